@@ -1,0 +1,57 @@
+# Shared build helpers for every QUIREL folder.
+
+set(QUIREL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# quirel_library(<name> [DIRS <dir>...] [DEPS <target>...] [PKGS <pkg-config module>...])
+# A static library from every .cpp of the given folders (default: the current one).
+function(quirel_library name)
+  cmake_parse_arguments(Q "" "" "DIRS;DEPS;PKGS" ${ARGN})
+  if(NOT Q_DIRS)
+    set(Q_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(srcs)
+  foreach(d ${Q_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND srcs ${s})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_compile_options(${name} PRIVATE ${QUIREL_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(Q_DEPS)
+    target_link_libraries(${name} PUBLIC ${Q_DEPS})
+  endif()
+  foreach(p ${Q_PKGS})
+    quirel_pkg(${p})
+    target_link_libraries(${name} PUBLIC quirel_pkg_${p})
+  endforeach()
+endfunction()
+
+# quirel_pkg(<module>): an imported target quirel_pkg_<module> from pkg-config.
+function(quirel_pkg mod)
+  if(TARGET quirel_pkg_${mod})
+    return()
+  endif()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(QPKG_${mod} REQUIRED IMPORTED_TARGET GLOBAL ${mod})
+  add_library(quirel_pkg_${mod} INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(quirel_pkg_${mod} INTERFACE PkgConfig::QPKG_${mod})
+endfunction()
+
+# quirel_test(<name> SOURCES <files>... DEPS <targets>... [DB] [LABELS <labels>...])
+# A GoogleTest program whose cases ctest runs one by one. DB marks tests that need the
+# database server of scripts/start-db; they read QUIREL_TEST_DB_HOST/PORT when set.
+function(quirel_test name)
+  cmake_parse_arguments(Q "DB" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${Q_SOURCES})
+  target_compile_options(${name} PRIVATE ${QUIREL_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(labels ${Q_LABELS})
+  if(Q_DB)
+    list(APPEND labels db)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QUIREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,278 @@
+#pragma once
+// The database layer the screens are written against: a MariaDB/MySQL connection, SQL queries
+// with :params, and an in-memory client dataset that grids and reports bind to.
+// Over MariaDB Connector/C. Errors are raised as EDatabaseError carrying the server's message.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/currency.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+class EDatabaseError : public Exception {
+public:
+  EDatabaseError(const std::string& msg, unsigned errorCode = 0) : Exception(msg), ErrorCode(errorCode) {}
+  unsigned ErrorCode;   // server error number (1062 duplicate key, ...), 0 when not from the server
+};
+
+enum class TFieldType { Unknown, String, Integer, LargeInt, Float, Currency, Date, Time, DateTime, Boolean, Blob, Memo };
+
+// A value as the toolkit's variants carried it: null, integer, float, text, date-time or bytes.
+struct Variant {
+  std::variant<std::monostate, int64_t, double, std::string, TDateTime> v;
+  bool blob = false;   // a std::string holding raw bytes
+  Variant() = default;
+  Variant(int64_t x) : v(x) {}
+  Variant(int x) : v(int64_t(x)) {}
+  Variant(double x) : v(x) {}
+  Variant(std::string x) : v(std::move(x)) {}
+  Variant(const char* x) : v(std::string(x)) {}
+  static Variant Date(TDateTime d) { Variant r; r.v = d; return r; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
+};
+
+// A column of the current row. Conversions follow the toolkit: AsString of a float uses the
+// decimal comma, of a date "dd/mm/yyyy"; a null reads as "", 0, 0.0 or date 0.
+class TField {
+public:
+  virtual ~TField() = default;
+  const std::string& FieldName() const { return name_; }
+  TFieldType DataType() const { return type_; }
+  int Size() const { return size_; }               // declared character width, 0 when unknown
+  bool IsNull() const;
+  std::string AsString() const;
+  int64_t AsInteger() const;                       // text that is not a number: EConvertError
+  double AsFloat() const;
+  Currency AsCurrency() const;
+  TDateTime AsDateTime() const;
+  bool AsBoolean() const;                          // "S"/"T"/"1"/nonzero
+  const Variant& Value() const;
+  // Writing is allowed on client datasets in Edit/Insert state and on calculated fields.
+  void SetAsString(std::string_view s);
+  void SetAsInteger(int64_t v);
+  void SetAsFloat(double v);
+  void SetAsCurrency(Currency v);
+  void SetAsDateTime(TDateTime v);
+  void SetValue(Variant v);
+  void Clear();
+  // Display: DisplayLabel (grid title), DisplayFormat (FormatFloat/FormatDateTime mask),
+  // DisplayWidth, Visible, Calculated. DisplayText applies the format.
+  std::string DisplayLabel, DisplayFormat;
+  int DisplayWidth = 0;
+  bool Visible = true;
+  bool Calculated = false;
+  std::string DisplayText() const;
+
+protected:
+  friend class TDataSet;
+  std::string name_;
+  TFieldType type_ = TFieldType::Unknown;
+  int size_ = 0;
+  class TDataSet* owner_ = nullptr;
+  int index_ = 0;
+};
+
+// Bookmark: an opaque position in a dataset.
+using TBookmark = int64_t;
+
+struct TLocateOptions { bool caseInsensitive = false; bool partialKey = false; };
+
+// Rows, a cursor and fields. TSQLQuery and TClientDataSet are the two kinds.
+class TDataSet {
+public:
+  TDataSet();
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  std::string Name;                 // component name, for messages and logs
+  virtual void Open();
+  virtual void Close();
+  bool Active() const { return active_; }
+  void SetActive(bool a) { a ? Open() : Close(); }
+
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const;
+  bool Bof() const;
+  bool IsEmpty() const;
+  int RecordCount() const;          // rows visible through the filter
+  int RecNo() const;                // 1-based, 0 when empty
+  void SetRecNo(int n);
+  int MoveBy(int distance);
+
+  int FieldCount() const;
+  TField& Fields(int index);
+  TField& FieldByName(std::string_view name);     // case-insensitive; EDatabaseError when absent
+  TField* FindField(std::string_view name);
+  std::vector<std::string> FieldNames() const;
+
+  // Locate: moves to the first row whose fields (";"-separated names) equal the values.
+  bool Locate(std::string_view fields, const std::vector<Variant>& values, TLocateOptions opt = {});
+  std::optional<Variant> Lookup(std::string_view keyFields, const std::vector<Variant>& keys, std::string_view resultField);
+
+  TBookmark GetBookmark() const;
+  void GotoBookmark(TBookmark b);
+  bool BookmarkValid(TBookmark b) const;
+
+  // Filtering: a predicate on the current row (OnFilterRecord) applied when Filtered is true.
+  std::function<bool(TDataSet&)> OnFilterRecord;
+  void SetFiltered(bool on);
+  bool Filtered() const { return filtered_; }
+
+  // Calculated fields: declare them before Open; OnCalcFields fills them for each row.
+  void AddCalculatedField(std::string name, TFieldType type, int size = 0);
+  std::function<void(TDataSet&)> OnCalcFields;
+
+  // Row events grids and screens hang on.
+  std::function<void(TDataSet&)> AfterOpen, AfterScroll, BeforePost, AfterPost;
+
+  // Editing (client datasets; a TSQLQuery is read-only and raises).
+  virtual void Append();
+  virtual void Insert();
+  virtual void Edit();
+  virtual void Post();
+  virtual void Cancel();
+  virtual void Delete();
+  enum class State { Inactive, Browse, Edit, Insert };
+  State GetState() const { return state_; }
+
+  // Disables grid refreshes while a loop moves the cursor.
+  void DisableControls() { ++disabled_; }
+  void EnableControls();
+  bool ControlsDisabled() const { return disabled_ > 0; }
+  // Observers (grids, reports) told when rows or the cursor changed.
+  int AddObserver(std::function<void()> fn);
+  void RemoveObserver(int id);
+
+protected:
+  // Storage shared by both kinds: column definitions and rows of values.
+  struct Column { std::string name; TFieldType type; int size; bool calculated; };
+  void SetColumns(std::vector<Column> cols);
+  void SetRows(std::vector<std::vector<Variant>> rows);
+  std::vector<Column> columns_;
+  std::vector<std::vector<Variant>> rows_;
+  std::vector<int> view_;            // indexes of rows_ visible through the filter/order
+  int cur_ = 0;                      // position in view_
+  bool active_ = false;
+  bool filtered_ = false;
+  State state_ = State::Inactive;
+  int disabled_ = 0;
+  void Notify();
+  void Rebuild();                    // recompute view_ and calculated fields
+  friend class TField;
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+class TSQLQuery;
+
+// A connection. Params holds Name=Value lines as the toolkit's did: HostName, Database,
+// User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
+// it first (and runs AfterConnect), which is how the data module reconnects lazily.
+class TSQLConnection {
+public:
+  TSQLConnection();
+  ~TSQLConnection();
+  TStringList Params;
+  bool LoginPrompt = false;
+  std::function<void(TSQLConnection&)> AfterConnect;
+  std::function<void(TSQLConnection&)> AfterDisconnect;
+
+  void Open();                      // EDatabaseError on failure
+  void Close();
+  bool Connected() const;
+  void SetConnected(bool c) { c ? Open() : Close(); }
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  bool InTransaction() const;
+
+  // Runs one statement and returns the affected row count.
+  int64_t ExecuteDirect(std::string_view sql);
+  // Runs a statement and returns its rows (used by TSQLQuery).
+  struct Result {
+    std::vector<std::pair<std::string, TFieldType>> columns;
+    std::vector<int> sizes;
+    std::vector<std::vector<Variant>> rows;
+    int64_t affected = 0;
+    uint64_t insertId = 0;
+  };
+  Result Run(std::string_view sql);
+  uint64_t LastInsertId() const;
+  // Escapes text for a literal of this server (quotes, backslashes, zero bytes).
+  std::string Escape(std::string_view s) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// A statement over a connection. SQL is a list of lines (screens replace lines by number);
+// :name parameters are bound by ParamByName and sent as properly quoted literals.
+class TParam {
+public:
+  std::string Name;
+  Variant Value;
+  void SetAsString(std::string_view s) { Value = Variant(std::string(s)); }
+  void SetAsInteger(int64_t v) { Value = Variant(v); }
+  void SetAsFloat(double v) { Value = Variant(v); }
+  void SetAsCurrency(Currency v) { Value = Variant(v.ToDouble()); }
+  void SetAsDate(TDateTime d) { Value = Variant::Date(DateOf(d)); }
+  void SetAsDateTime(TDateTime d) { Value = Variant::Date(d); }
+  void SetAsBlob(std::string bytes) { Value = Variant(std::move(bytes)); Value.blob = true; }
+  void Clear() { Value = Variant(); }
+};
+
+class TSQLQuery : public TDataSet {
+public:
+  explicit TSQLQuery(TSQLConnection* conn = nullptr);
+  ~TSQLQuery() override;
+  TSQLConnection* Connection = nullptr;
+  TStringList SQL;
+  TParam& ParamByName(std::string_view name);    // created on first use
+  std::vector<std::string> ParamNames() const;   // the :names found in SQL, in order
+  void Open() override;                          // runs SQL and keeps its rows
+  int64_t ExecSQL();                             // runs SQL, returns affected rows
+  int64_t RowsAffected() const { return rowsAffected_; }
+  // The statement text with every :param replaced by its literal.
+  std::string ExpandedSQL() const;
+
+private:
+  std::map<std::string, TParam> params_;
+  int64_t rowsAffected_ = 0;
+};
+
+// In-memory dataset: copied from a query through its provider (SetProviderName / SetProvider),
+// optionally with its own CommandText in place of the query's statement; or created from
+// field definitions and filled by code. Sorting by IndexFieldNames ("Fld1;Fld2").
+class TClientDataSet : public TDataSet {
+public:
+  TClientDataSet();
+  ~TClientDataSet() override;
+  TSQLQuery* Provider = nullptr;     // the query whose rows Open copies
+  std::string CommandText;           // when set, replaces the provider query's statement
+  TParam& ParamByName(std::string_view name);
+  void Open() override;
+  void Refresh();                    // reopens, keeping the position by RecNo
+  void CreateDataSet(const std::vector<std::pair<std::string, TFieldType>>& defs);
+  void EmptyDataSet();
+  void SetIndexFieldNames(std::string_view names);
+  // Copies structure and rows from any dataset (what the provider does).
+  void CopyFrom(TDataSet& src);
+
+private:
+  std::map<std::string, TParam> params_;
+  std::string index_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// TIniFile: "[section]" and "key=value" files read with defaults and written back.
+// Section and key names compare case-insensitively; writes keep the other lines and their order.
+// Files are read as UTF-8, falling back to Windows-1252 when the bytes are not valid UTF-8.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TIniFile {
+public:
+  explicit TIniFile(std::string path);   // a missing file reads as empty
+  const std::string& FileName() const { return path_; }
+
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  int64_t ReadInteger(std::string_view section, std::string_view key, int64_t def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;  // "1"/"0"
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  std::vector<std::string> ReadSection(std::string_view section) const;   // key names
+
+  // Each write saves the file at once (creating folders), as the toolkit's did.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int64_t value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+
+private:
+  void Load();
+  void Save() const;
+  std::string path_;
+  std::vector<std::string> lines_;
+};

@@ -1,0 +1,96 @@
+#pragma once
+// Text, number and file helpers with the behaviour the screens were written against.
+// Texts are UTF-8 std::string; positions and lengths that a person sees (Copy, Pos, Length,
+// padding) count characters, not bytes. Number texts use the Brazilian separators:
+// decimal comma, thousands point.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Base of the program's own exceptions; Message is what a dialog shows.
+class Exception : public std::runtime_error {
+public:
+  explicit Exception(const std::string& msg) : std::runtime_error(msg) {}
+  std::string Message() const { return what(); }
+};
+// A text that is not a number where one was expected ("'abc' não é um valor inteiro válido").
+class EConvertError : public Exception { using Exception::Exception; };
+
+// Format settings: fixed Brazilian values; the machine's locale is never consulted.
+constexpr char DecimalSeparator = ',';
+constexpr char ThousandSeparator = '.';
+constexpr char DateSeparator = '/';
+constexpr char TimeSeparator = ':';
+
+// ---- integers and floats --------------------------------------------------------------------
+std::string IntToStr(int64_t v);
+int64_t StrToInt(std::string_view s);                 // blanks around allowed; EConvertError
+int64_t StrToIntDef(std::string_view s, int64_t def);
+bool TryStrToInt(std::string_view s, int64_t& out);
+// Accepts a decimal comma (and, for texts coming from SQL, a decimal point when there is no comma);
+// thousands points are not accepted. EConvertError on anything else.
+double StrToFloat(std::string_view s);
+double StrToFloatDef(std::string_view s, double def);
+bool TryStrToFloat(std::string_view s, double& out);
+// Shortest text that reads back to the same double (up to 15 significant digits), decimal comma.
+std::string FloatToStr(double v);
+
+// FormatFloat with the mask language of the screens: '0' digit or zero, '#' digit or nothing,
+// '.' decimal separator position (written as ','), ',' anywhere before it turns on thousands
+// grouping (written as '.'), ';' separates the positive;negative;zero sections, quoted text and
+// other characters are copied. Rounding rule (ties): the value is first taken with 15 significant
+// digits (its decimal expansion as a person reads it), then rounded half away from zero at the
+// mask's last decimal: 1.005 -> "1,01", 2.675 -> "2,68", -0.125 with "0.00" -> "-0,13".
+// A value that rounds to zero prints without a minus sign.
+std::string FormatFloat(std::string_view mask, double v);
+
+// Rounds x to `decimals` places with the tie rule of FormatFloat.
+double RoundTo(double x, int decimals);
+
+// ---- text ----------------------------------------------------------------------------------
+std::string Trim(std::string_view s);        // removes leading/trailing characters <= ' '
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string UpperCase(std::string_view s);   // UTF-8 aware: "ação" -> "AÇÃO"
+std::string LowerCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);  // case-insensitive, UTF-8 aware
+int64_t Length(std::string_view s);          // characters (UTF-8 code points)
+// 1-based character positions like the screens use; out-of-range parts are clipped.
+std::string Copy(std::string_view s, int64_t index, int64_t count);
+int64_t Pos(std::string_view sub, std::string_view s);  // 1-based character index, 0 when absent
+std::string StringOfChar(std::string_view ch, int64_t count);
+std::string PadLeft(std::string_view s, int64_t width, char fill = ' ');   // never cuts
+std::string PadRight(std::string_view s, int64_t width, char fill = ' ');  // never cuts
+// Replaces every occurrence (or only the first), optionally ignoring case.
+std::string StringReplace(std::string_view s, std::string_view from, std::string_view to,
+                          bool all = true, bool ignoreCase = false);
+std::vector<std::string> SplitString(std::string_view s, char sep);
+// Removes accents and cedillas (Á->A, ç->c), keeping every other character.
+std::string RemoveAccents(std::string_view s);
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+std::u32string Utf8ToU32(std::string_view s);   // invalid bytes become U+FFFD
+std::string U32ToUtf8(std::u32string_view s);
+bool IsValidUtf8(std::string_view s);
+
+// ---- SQL text --------------------------------------------------------------------------------
+// The one quoting helper for values that go into SQL text: wraps in single quotes and escapes
+// quotes, backslashes and control bytes for the MariaDB server, so no typed text can end the
+// literal. QuotedStr("O'Brien\\") -> 'O\'Brien\\'
+std::string QuotedStr(std::string_view s);
+
+// ---- files -----------------------------------------------------------------------------------
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool ForceDirectories(const std::string& path);
+bool DeleteFile(const std::string& path);
+std::string ExtractFilePath(const std::string& path);   // up to and including the last '/'
+std::string ExtractFileName(const std::string& path);
+std::string ExtractFileExt(const std::string& path);    // with the dot
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+// Whole-file helpers; binary-safe. LoadFile throws Exception when the file cannot be read.
+std::string LoadFile(const std::string& path);
+// Writes via a temporary name and rename, so a failure never leaves a half-written file.
+void SaveFile(const std::string& path, std::string_view bytes);
