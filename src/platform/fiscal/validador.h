@@ -1,0 +1,22 @@
+#pragma once
+// Our stand-in for the fiscal component pack's validator: the public check-digit and format rules
+// of Brazilian tax identifiers. Shared by the NF-e model, the SPED writer and the screens.
+// Each Validar* returns an empty text when the value is valid, otherwise the reason in Portuguese.
+#include <string>
+#include <string_view>
+
+std::string ValidarCPF(std::string_view cpf);            // 11 digits after removing punctuation
+std::string ValidarCNPJ(std::string_view cnpj);          // 14 digits after removing punctuation
+std::string ValidarCNPJouCPF(std::string_view doc);      // CNPJ when more than 11 digits, else CPF
+std::string ValidarUF(std::string_view uf);              // the 27 states and "EX"
+// State registration of the given state; "ISENTO" is accepted. Each state's published rule.
+std::string ValidarIE(std::string_view ie, std::string_view uf);
+std::string ValidarCEP(std::string_view cep, std::string_view uf);   // 8 digits in the state's range
+std::string ValidarGTIN(std::string_view gtin);          // GTIN-8/12/13/14 check digit
+std::string ValidarPrefixoGTIN(std::string_view gtin);   // GS1 prefix in use (not 2xx restricted, etc.)
+// IBGE municipality code: 7 digits, the state's two leading digits and the IBGE check digit.
+std::string ValidarCodigoMunicipio(std::string_view cMun, std::string_view uf = {});
+
+// Modulo-11 check digit with weights from `pesoInicial` to `pesoFinal` applied right to left,
+// cycling; remainder 0 or 1 gives 0, otherwise 11 - remainder.
+int Modulo11(std::string_view digits, int pesoInicial = 2, int pesoFinal = 9);
