@@ -225,8 +225,7 @@ void TWinControl::KeyUp(WORD& key, TShiftState shift) {
 
 // ---- TImageList ---------------------------------------------------------------------------
 int TImageList::Add(const TPicture& pic) {
-  auto p = std::make_unique<TPicture>();
-  p->Assign(pic);
+  auto p = std::make_unique<TPicture>(pic);
   images_.push_back(std::move(p));
   return int(images_.size()) - 1;
 }

@@ -154,7 +154,7 @@ public:
   int Add(const TPicture& pic);
   int Count() const { return int(images_.size()); }
   const TPicture& Get(int index) const;
-  void GetBitmap(int index, TPicture& out) const { out.Assign(Get(index)); }
+  void GetBitmap(int index, TPicture& out) const { out = Get(index); }
   void Draw(TCanvas& canvas, int x, int y, int index) const { canvas.Draw(x, y, Get(index)); }
   void Clear() { images_.clear(); }
 

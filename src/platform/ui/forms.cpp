@@ -319,7 +319,7 @@ void TApplication::Reset() {
   mainForm_ = nullptr;
   activeForm_ = nullptr;
   modal_.clear();
-  lastInputTick_ = GetTickCount();
+  NoteInput();
 }
 
 void TApplication::Run() {
@@ -355,7 +355,9 @@ TForm* TApplication::InputForm() const {
   return activeForm_;
 }
 
-void TApplication::NoteInput() { lastInputTick_ = GetTickCount(); }
+void TApplication::NoteInput() { ::NoteInput(); }
+uint64_t TApplication::LastInputTick() const { return ::LastInputTick(); }
+void TApplication::SetLastInputTick(uint64_t tick) { ::SetLastInputTick(tick); }
 
 void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
   NoteInput();

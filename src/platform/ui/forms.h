@@ -166,8 +166,9 @@ public:
   void MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, int y, int caretPos = -1);
   void MouseUp(TControl& c, TMouseButton b, TShiftState s, int x, int y);
   // The tick of the last keyboard or mouse input this program received.
-  uint64_t LastInputTick() const { return lastInputTick_; }
-  void SetLastInputTick(uint64_t tick) { lastInputTick_ = tick; }
+  // (Kept by the OS layer, which the idle time reads.)
+  uint64_t LastInputTick() const;
+  void SetLastInputTick(uint64_t tick);
   void NoteInput();
 
   // The form that receives input now: the top modal form, else the active one.
@@ -195,7 +196,6 @@ private:
   std::vector<TForm*> modal_;
   std::vector<TTimer*> timers_;
   int focusCount_ = 0;
-  uint64_t lastInputTick_ = 0;
 };
 
 extern TApplication* Application;

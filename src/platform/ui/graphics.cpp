@@ -24,57 +24,6 @@ TColor ColorToRGB(TColor c) {
   }
 }
 
-void TPicture::LoadFromFile(const std::string& path) { LoadFromBytes(LoadFile(path)); }
-void TPicture::LoadFromBytes(std::string bytes) {
-  bytes_ = std::move(bytes);
-  ++version_;
-}
-void TPicture::Assign(const TPicture& other) { LoadFromBytes(other.bytes_); }
-void TPicture::Clear() {
-  bytes_.clear();
-  ++version_;
-}
-
-namespace {
-uint32_t Be32(const std::string& b, size_t at) {
-  return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
-         (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
-}
-// Width and height from a PNG IHDR or a JPEG start-of-frame marker.
-bool PictureSize(const std::string& b, int& w, int& h) {
-  if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
-    w = int(Be32(b, 16));
-    h = int(Be32(b, 20));
-    return true;
-  }
-  if (b.size() >= 4 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8) {
-    size_t i = 2;
-    while (i + 9 < b.size()) {
-      if (uint8_t(b[i]) != 0xFF) return false;
-      uint8_t m = uint8_t(b[i + 1]);
-      size_t len = (size_t(uint8_t(b[i + 2])) << 8) | uint8_t(b[i + 3]);
-      if ((m >= 0xC0 && m <= 0xC3) || (m >= 0xC5 && m <= 0xC7) || (m >= 0xC9 && m <= 0xCB) ||
-          (m >= 0xCD && m <= 0xCF)) {
-        h = (uint8_t(b[i + 5]) << 8) | uint8_t(b[i + 6]);
-        w = (uint8_t(b[i + 7]) << 8) | uint8_t(b[i + 8]);
-        return true;
-      }
-      i += 2 + len;
-    }
-  }
-  return false;
-}
-}  // namespace
-
-int TPicture::Width() const {
-  int w = 0, h = 0;
-  return PictureSize(bytes_, w, h) ? w : 0;
-}
-int TPicture::Height() const {
-  int w = 0, h = 0;
-  return PictureSize(bytes_, w, h) ? h : 0;
-}
-
 void TCanvas::FillRect(const TRect& r) {
   TCanvasOp op;
   op.kind = TCanvasOp::FillRect;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/os.h"
+
 // 0x00BBGGRR like the toolkit's; system colours carry the high byte 0xFF and an index.
 using TColor = int32_t;
 constexpr TColor RGB(int r, int g, int b) { return r | (g << 8) | (b << 16); }
@@ -58,25 +60,7 @@ struct TRect {
 };
 inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
 
-// A picture: the bytes of a PNG or JPEG file, decoded by the window. Version grows on every
-// change so the window knows when to decode again.
-class TPicture {
-public:
-  void LoadFromFile(const std::string& path);   // Exception when the file cannot be read
-  void LoadFromBytes(std::string bytes);
-  void Assign(const TPicture& other);
-  void Clear();
-  bool Empty() const { return bytes_.empty(); }
-  const std::string& Bytes() const { return bytes_; }
-  uint64_t Version() const { return version_; }
-  // Size in pixels read from the PNG or JPEG header; 0 when unknown.
-  int Width() const;
-  int Height() const;
-
-private:
-  std::string bytes_;
-  uint64_t version_ = 0;
-};
+// Pictures are the OS layer's TPicture (PNG bytes with their size); the window decodes them.
 
 // Text drawing flags of DrawText.
 constexpr unsigned DT_LEFT = 0, DT_CENTER = 1, DT_RIGHT = 2, DT_VCENTER = 4, DT_BOTTOM = 8,
@@ -92,7 +76,7 @@ struct TCanvasOp {
   TColor textBackground = clNone;   // opaque background behind text, clNone when transparent
   std::string text;
   unsigned flags = 0;         // DrawText flags
-  const class TPicture* picture = nullptr;   // Draw (valid while the picture lives)
+  const TPicture* picture = nullptr;   // Draw (valid while the picture lives)
 };
 
 class TCanvas {
