@@ -187,7 +187,7 @@ void TWinControl::SetFocus() {
   if (!CanFocus() || !f->Visible() || !f->Enabled())
     throw EInvalidOperation("Não é possível focar uma janela desabilitada ou invisível");
   f->SetActiveControl(this);
-  if (!f->Active() && Application->InputForm() == f) f->Activate();
+  if (!f->Active() && Application->MayTakeInput(f)) f->Activate();
 }
 
 void TWinControl::KeyDown(WORD& key, TShiftState shift) {

@@ -85,13 +85,13 @@ void TForm::SetVisible(bool v) {
 void TForm::Show() {
   AfterConstruction();
   if (visible_) {
-    if (Application->InputForm() == this) Activate();
+    if (Application->MayTakeInput(this)) Activate();
     return;
   }
   visible_ = true;
   Application->Driver().ShowForm(*this);
   if (OnShow) OnShow(this);
-  if (visible_ && Application->InputForm() == this) Activate();
+  if (visible_ && Application->MayTakeInput(this)) Activate();
 }
 
 void TForm::Hide() {
@@ -105,7 +105,8 @@ void TForm::Hide() {
   visible_ = false;
   Application->Driver().HideForm(*this);
   if (OnHide) OnHide(this);
-  if (TForm* next = Application->InputForm(); next && next->Visible()) next->Activate();
+  if (TForm* next = Application->MainForm(); next && next != this && next->Visible() && Application->MayTakeInput(next))
+    next->Activate();
 }
 
 TModalResult TForm::ShowModal() {
@@ -126,7 +127,7 @@ TModalResult TForm::ShowModal() {
     if (OnHide) a.Guard([&] { OnHide(this); });
     TForm* back = previousInputForm_;
     previousInputForm_ = nullptr;
-    if (back && back->Visible() && a.InputForm() == back) back->Activate();
+    if (back && back->Visible() && a.MayTakeInput(back)) back->Activate();
   };
   try {
     visible_ = true;
@@ -396,7 +397,7 @@ void TApplication::DispatchKeyUp(WORD key, TShiftState shift) {
 void TApplication::MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, int y, int caretPos) {
   NoteInput();
   TForm* f = c.ParentForm();
-  if (!f || (InputForm() && f != InputForm())) return;   // under a modal screen: no input
+  if (!f || !MayTakeInput(f) || !f->Visible()) return;   // under a modal screen: no input
   Guard([&] {
     if (!f->Active()) f->Activate();
     bool gained = false;
@@ -421,7 +422,7 @@ void TApplication::MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, 
 void TApplication::MouseUp(TControl& c, TMouseButton b, TShiftState s, int x, int y) {
   NoteInput();
   TForm* f = c.ParentForm();
-  if (!f || (InputForm() && f != InputForm())) return;
+  if (!f || !MayTakeInput(f) || !f->Visible()) return;
   Guard([&] { c.MouseUp(b, s, x, y); });
 }
 

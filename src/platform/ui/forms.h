@@ -173,6 +173,8 @@ public:
 
   // The form that receives input now: the top modal form, else the active one.
   TForm* InputForm() const;
+  // Whether f may take input now: no modal screen is open, or f is the top one.
+  bool MayTakeInput(const TForm* f) const { return modal_.empty() ? true : modal_.back() == f; }
   TForm* ActiveForm() const { return activeForm_; }
   const std::vector<TForm*>& Forms() const { return forms_; }
   const std::vector<TForm*>& ModalForms() const { return modal_; }

@@ -31,7 +31,8 @@ void TScriptedDriver::SetNow(TDateTime t) { now_ = t; }
 
 void TScriptedDriver::Advance(double seconds) {
   uint64_t target = tick_ + uint64_t(seconds * 1000.0 + 0.5);
-  for (;;) {
+  // Once the application terminated its loops end: no timer fires any more.
+  while (!Application->Terminated()) {
     int64_t wait = Application->MsToNextTimer();
     if (wait < 0 || tick_ + uint64_t(wait) > target) break;
     tick_ += uint64_t(wait);

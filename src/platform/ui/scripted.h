@@ -26,7 +26,7 @@ public:
   TDateTime NowValue() const { return now_; }
   uint64_t Tick() const { return tick_; }
   // Lets time pass without input: the clock moves and every timer fires when it is due
-  // (also while a modal screen's script runs).
+  // (also while a modal screen's script runs) until the application terminates.
   void Advance(double seconds);
   // The last keyboard or mouse input happened this many seconds ago.
   void SetIdleSeconds(int64_t seconds);
