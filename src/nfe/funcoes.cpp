@@ -78,7 +78,7 @@ TDateTime DomingoDePascoa(int ano) {
 // Latin-1 letters with diacritics and the few symbols the accent removal also folds.
 char32_t SemAcento(char32_t c) {
   static constexpr char kLatin1[] =
-      "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
+      "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
   if (c >= 0xC0 && c <= 0xFF) return static_cast<char32_t>(kLatin1[c - 0xC0]);
   switch (c) {
     case 0x160: return 'S';
