@@ -211,12 +211,6 @@ std::vector<TStrToTpEventoDFe>& Registro() {
   return r;
 }
 
-std::string MaiusculasAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 }  // namespace
 
@@ -299,7 +293,7 @@ TSchemaDFe StrToSchemaDFe(std::string_view s) {
 }
 
 void RegistrarStrToTpEventoDFe(TStrToTpEvento parser, std::string_view nomeDFe) {
-  std::string k = MaiusculasAscii(nomeDFe);
+  std::string k = UpperCase(nomeDFe);
   for (const auto& e : Registro())
     if (e.NomeDFe == k) return;
   Registro().push_back({parser, std::move(k)});
@@ -307,7 +301,7 @@ void RegistrarStrToTpEventoDFe(TStrToTpEvento parser, std::string_view nomeDFe) 
 
 TdfTpEvento StrToTpEventoDFe(bool& ok, std::string_view s, std::string_view nomeDFe) {
   ok = false;
-  std::string k = MaiusculasAscii(nomeDFe);
+  std::string k = UpperCase(nomeDFe);
   for (const auto& e : Registro())
     if (e.NomeDFe == k) return e.StrToTpEventoMethod(ok, s);
   return teNaoMapeado;

@@ -15,13 +15,6 @@ namespace nfe {
 
 namespace {
 
-std::string MaiusculasAscii(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
 bool EhDigito(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Country codes of the NF-e country table (1058 is Brazil).
@@ -347,7 +340,7 @@ TDateTime FimHorarioVerao(int ano) {
 bool EmHorarioDeVerao(std::string_view uf, TDateTime momento) {
   static constexpr std::string_view kEstados[] = {"MT", "MS", "GO", "MG", "ES", "RJ",
                                                   "SP", "PR", "SC", "RS", "DF"};
-  std::string u = MaiusculasAscii(uf);
+  std::string u = UpperCase(uf);
   if (std::find(std::begin(kEstados), std::end(kEstados), u) == std::end(kEstados)) return false;
   int ano, mes, dia;
   DecodeDate(momento, ano, mes, dia);
@@ -363,7 +356,7 @@ std::string FusoHorarioUF(std::string_view uf, TDateTime momento) {
     case tzManual: return conf.TimeZoneStr();
     case tzUF: break;
   }
-  std::string u = MaiusculasAscii(uf);
+  std::string u = UpperCase(uf);
   if (u.empty() || u == "90" || u == "91") u = "DF";
   int horas = -3;
   if (u == "AC") horas = -5;

@@ -173,21 +173,10 @@ struct TDest : TAtribuivel<TDest> {
   std::string Email;
 };
 
-// Pick-up and delivery places (the same fields).
-struct TLocal {
+// Pick-up and delivery places: a party with an address.
+struct TLocal : TEndereco {
   std::string CNPJCPF;
   std::string xNome;
-  std::string xLgr;
-  std::string nro;
-  std::string xCpl;
-  std::string xBairro;
-  int cMun = 0;
-  std::string xMun;
-  std::string UF;
-  int CEP = 0;
-  int cPais = 0;
-  std::string xPais;
-  std::string fone;
   std::string Email;
   std::string IE;
 };
