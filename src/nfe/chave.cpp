@@ -146,8 +146,10 @@ std::string FormatarChaveGrupos(std::string_view chave) {
   return r;
 }
 
+// Read from the digits, as the validity check is: a key given as "NFe" + key, or in groups of
+// four, gives its real model.
 std::string ChaveModelo(std::string_view chave) {
-  return ValidarChaveAcesso(chave) ? std::string(Trecho(chave, 21, 2)) : std::string();
+  return ValidarChaveAcesso(chave) ? std::string(Trecho(Digitos(chave), 21, 2)) : std::string();
 }
 int ChaveCodigoUF(std::string_view chave) { return Numero(Trecho(chave, 1, 2)); }
 std::string ChaveCNPJ(std::string_view chave) { return std::string(Trecho(chave, 7, 14)); }

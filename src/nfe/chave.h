@@ -26,8 +26,8 @@ bool ValidarChaveAcesso(std::string_view chave);
 bool ValidarAnoMes(std::string_view aamm);                          // 4 digits, month 01 to 12
 std::string FormatarChaveGrupos(std::string_view chave);            // "3519 0412 ..."
 
-// Fields of a key, read from the text as given.
 std::string ChaveModelo(std::string_view chave);                    // empty when the key is invalid
+// Fields of a key, read from the text as given (0 for a part that is not a number).
 int ChaveCodigoUF(std::string_view chave);
 std::string ChaveCNPJ(std::string_view chave);
 int ChaveSerie(std::string_view chave);                             // model 59: the equipment serial

@@ -132,6 +132,8 @@ TEST_F(Chave, GruposECampos) {
   EXPECT_EQ(FormatarChaveGrupos("NFe" + kChave), FormatarChaveGrupos(kChave));
   EXPECT_EQ(ChaveModelo(kChave), "55");
   EXPECT_EQ(ChaveModelo("35190411222333000181550010000001231123456783"), "");
+  EXPECT_EQ(ChaveModelo("NFe" + kChave), "55");
+  EXPECT_EQ(ChaveModelo(FormatarChaveGrupos(kChave)), "55");
   EXPECT_EQ(ChaveCodigoUF(kChave), 35);
   EXPECT_EQ(ChaveCNPJ(kChave), "11222333000181");
   EXPECT_EQ(ChaveSerie(kChave), 1);
