@@ -53,6 +53,7 @@ private:
   };
   std::vector<std::string> linhas_;
   std::unordered_set<size_t, Hash, Igual> vistas_;  // indexes into linhas_
+  bool indexada_ = false;
 };
 
 // One run of GerarArquivos: the component, its lists and the progress of the items.

@@ -151,10 +151,15 @@ bool Linhas::Igual::operator()(size_t a, size_t b) const {
 
 void Linhas::Add(std::string linha) {
   linhas_.push_back(std::move(linha));
-  vistas_.insert(linhas_.size() - 1);
+  if (indexada_) vistas_.insert(linhas_.size() - 1);
 }
 
 bool Linhas::AddSeNova(std::string linha) {
+  // The index is built on the first use, so lists that never drop duplicates never hash.
+  if (!indexada_) {
+    for (size_t i = 0; i < linhas_.size(); ++i) vistas_.insert(i);
+    indexada_ = true;
+  }
   linhas_.push_back(std::move(linha));
   if (vistas_.insert(linhas_.size() - 1).second) return true;
   linhas_.pop_back();
