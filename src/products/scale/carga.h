@@ -65,7 +65,18 @@ struct Carga {
   Linhas& operator[](Lista l) { return listas[l]; }
   std::string_view Arquivo(Lista l) const { return NomeArquivo(bal.Modelo, l); }
   Registro Novo(const TCargaBalItem& item, Lista l) const { return Registro(item, Arquivo(l)); }
-  // "Gerando produto 000123 QUEIJO", after item `indice` (zero-based).
+  // Walks the items in list order, calling fn(item, zero-based index), and reports the
+  // progress of each ("Gerando produto 000123 QUEIJO") after its lines are built.
+  template <class Fn>
+  void ParaCadaItem(Fn fn) {
+    const int n = bal.Produtos.Count();
+    for (int i = 0; i < n; ++i) {
+      fn(*bal.Produtos[i], i);
+      Progresso(i);
+    }
+  }
+
+private:
   void Progresso(int indice) const;
 };
 
@@ -108,6 +119,22 @@ inline constexpr std::string_view Tara = "tara";
 inline constexpr std::string_view Fornecedor = "código do fornecedor";
 inline constexpr std::string_view EAN13Fornecedor = "EAN-13 do fornecedor";
 }  // namespace campo
+
+// The seven nutrients in the order every layout writes them, carbohydrate to sodium.
+struct Nutriente {
+  Currency TCargaBalNutricional::*valor;
+  std::string_view campo;
+};
+inline constexpr Nutriente kNutrientes[] = {
+    {&TCargaBalNutricional::Carboidrato, campo::Carboidrato},
+    {&TCargaBalNutricional::Proteina, campo::Proteina},
+    {&TCargaBalNutricional::GorduraTotal, campo::GorduraTotal},
+    {&TCargaBalNutricional::GorduraSaturada, campo::GorduraSaturada},
+    {&TCargaBalNutricional::GorduraTrans, campo::GorduraTrans},
+    {&TCargaBalNutricional::Fibra, campo::Fibra},
+    {&TCargaBalNutricional::Sodio, campo::Sodio},
+};
+inline constexpr int kSodio = 6;
 
 // Text of a sale type in messages.
 std::string NomeTipo(TCargaBalTipoVenda t);

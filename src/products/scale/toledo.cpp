@@ -4,9 +4,7 @@
 namespace cargabal {
 
 void EscreverFilizola(Carga& c) {
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     const auto& nu = it.Nutricional;
 
     c[lsItens].Add(c.Novo(it, lsItens)
@@ -26,20 +24,18 @@ void EscreverFilizola(Carga& c) {
                          .Numero(it.Tecla, 3, campo::Tecla)
                          .Tirar());
 
-    if (!nu.Descricao.empty())
-      c[lsNutricional].Add(c.Novo(it, lsNutricional)
-                               .Numero(it.Codigo, 6, campo::Codigo)
-                               .Texto(nu.Descricao, 35)
-                               .Numero(nu.ValorEnergetico, 5, campo::ValorEnergetico).Zeros(4)
-                               .Decimal(nu.Carboidrato, 5, 1, campo::Carboidrato).Zeros(4)
-                               .Decimal(nu.Proteina, 5, 1, campo::Proteina).Zeros(4)
-                               .Decimal(nu.GorduraTotal, 5, 1, campo::GorduraTotal).Zeros(4)
-                               .Decimal(nu.GorduraSaturada, 5, 1, campo::GorduraSaturada).Zeros(4)
-                               .Decimal(nu.GorduraTrans, 5, 1, campo::GorduraTrans).Zeros(4)
-                               .Decimal(nu.Fibra, 5, 1, campo::Fibra).Zeros(4)
-                               .Const("*****").Const("****").Const("*****").Const("****")
-                               .Decimal(nu.Sodio, 5, 1, campo::Sodio).Zeros(4)
-                               .Tirar());
+    if (!nu.Descricao.empty()) {
+      Registro r = c.Novo(it, lsNutricional);
+      r.Numero(it.Codigo, 6, campo::Codigo)
+          .Texto(nu.Descricao, 35)
+          .Numero(nu.ValorEnergetico, 5, campo::ValorEnergetico)
+          .Zeros(4);
+      // Carbohydrate to fibre, each followed by four zeros; two starred groups; sodium.
+      for (int k = 0; k < kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, 5, 1, kNutrientes[k].campo).Zeros(4);
+      r.Const("*****").Const("****").Const("*****").Const("****");
+      r.Decimal(nu.Sodio, 5, 1, campo::Sodio).Zeros(4);
+      c[lsNutricional].Add(r.Tirar());
+    }
 
     if (Length(it.InformacaoExtra.Receita) >= 3)
       c[lsInfoExtra].AddSeNova(c.Novo(it, lsInfoExtra)
@@ -49,14 +45,11 @@ void EscreverFilizola(Carga& c) {
                                    .Texto(it.InformacaoExtra.Receita, 840)
                                    .Const("@")
                                    .Tirar());
-    c.Progresso(i);
-  }
+  });
 }
 
 void EscreverToledo(Carga& c) {
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    const TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     c[lsItens].Add(c.Novo(it, lsItens)
                        .Numero(it.Setor.Codigo, 2, campo::Setor)
                        .Numero(it.ModeloEtiqueta, 2, campo::ModeloEtiqueta)
@@ -67,8 +60,7 @@ void EscreverToledo(Carga& c) {
                        .Texto(it.Descricao, 50)
                        .Texto(it.InformacaoExtra.Receita, 250)
                        .Tirar());
-    c.Progresso(i);
-  }
+  });
 }
 
 namespace {
@@ -87,9 +79,7 @@ void EAN13Fornecedor(Registro& r, const TCargaBalItem& it) {
 void EscreverToledoMGV(Carga& c) {
   const TCargaBalModelo modelo = c.bal.Modelo;
   const bool ver1 = modelo == modToledoMGV5Ver1;
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     const auto& nu = it.Nutricional;
 
     Registro item = c.Novo(it, lsItens);
@@ -127,25 +117,22 @@ void EscreverToledoMGV(Carga& c) {
               .Texto(it.InformacaoExtra.Receita, 840)
               .Tirar());
 
-    if (nu.Codigo > 0)
-      c[lsNutricional].AddSeNova(c.Novo(it, lsNutricional)
-                                     .Const("N")
-                                     .Numero(nu.Codigo, 6, campo::NutriCodigo)
-                                     .Const("0")
-                                     .Numero(nu.Qtd, 3, campo::Porcao)
-                                     .Enumerado(nu.UndPorcao, 3, 1, campo::UndPorcao)
-                                     .Numero(nu.PartInteira, 2, campo::PartInteira)
-                                     .Enumerado(nu.PartDecimal, 6, 1, campo::PartDecimal)
-                                     .Enumerado(nu.MedCaseira, 27, 2, campo::MedCaseira)
-                                     .Numero(nu.ValorEnergetico, 4, campo::ValorEnergetico)
-                                     .Decimal(nu.Carboidrato, 4, 1, campo::Carboidrato)
-                                     .Decimal(nu.Proteina, 3, 1, campo::Proteina)
-                                     .Decimal(nu.GorduraTotal, 3, 1, campo::GorduraTotal)
-                                     .Decimal(nu.GorduraSaturada, 3, 1, campo::GorduraSaturada)
-                                     .Decimal(nu.GorduraTrans, 3, 1, campo::GorduraTrans)
-                                     .Decimal(nu.Fibra, 3, 1, campo::Fibra)
-                                     .Decimal(nu.Sodio, 5, 1, campo::Sodio)
-                                     .Tirar());
+    if (nu.Codigo > 0) {
+      Registro r = c.Novo(it, lsNutricional);
+      r.Const("N")
+          .Numero(nu.Codigo, 6, campo::NutriCodigo)
+          .Const("0")
+          .Numero(nu.Qtd, 3, campo::Porcao)
+          .Enumerado(nu.UndPorcao, 3, 1, campo::UndPorcao)
+          .Numero(nu.PartInteira, 2, campo::PartInteira)
+          .Enumerado(nu.PartDecimal, 6, 1, campo::PartDecimal)
+          .Enumerado(nu.MedCaseira, 27, 2, campo::MedCaseira)
+          .Numero(nu.ValorEnergetico, 4, campo::ValorEnergetico);
+      // Carbohydrate to sodium, one implied decimal.
+      constexpr int larguras[] = {4, 3, 3, 3, 3, 3, 5};
+      for (int k = 0; k <= kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, larguras[k], 1, kNutrientes[k].campo);
+      c[lsNutricional].AddSeNova(r.Tirar());
+    }
 
     if (it.Tara.Codigo > 0)
       c[lsTara].AddSeNova(c.Novo(it, lsTara)
@@ -171,8 +158,7 @@ void EscreverToledoMGV(Carga& c) {
                                .Numero(it.Setor.Codigo, 2, campo::Setor)
                                .Texto(it.Setor.Descricao, 40)
                                .Tirar());
-    c.Progresso(i);
-  }
+  });
 }
 
 }  // namespace cargabal

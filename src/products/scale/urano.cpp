@@ -33,9 +33,7 @@ std::string RegistroUrano(const Carga& c, const TCargaBalItem& it, char abertura
 
 void EscreverUrano(Carga& c) {
   const bool s = c.bal.Modelo == modUranoS;
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    const TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     const bool nutricao = it.Nutricional.Qtd > 0;
 
     if (s) {
@@ -65,14 +63,11 @@ void EscreverUrano(Carga& c) {
         if (!nutricao) r.Brancos(209);
         r.Texto(it.InformacaoExtra.Receita, 615);
       }));
-    c.Progresso(i);
-  }
+  });
 }
 
 void EscreverUranoURF32(Carga& c) {
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    const TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     const auto& nu = it.Nutricional;
 
     c[lsItens].Add(c.Novo(it, lsItens)
@@ -88,18 +83,14 @@ void EscreverUranoURF32(Carga& c) {
                                campo::TipoValidade, std::to_string(static_cast<int>(it.TipoValidade)))
                        .Tirar());
 
-    c[lsNutricional].Add(c.Novo(it, lsNutricional)
-                             .NumeroBrancos(it.Codigo, 5, campo::Codigo)
-                             .Numero(nu.Qtd, 6, campo::Porcao)
-                             .Numero(nu.ValorEnergetico, 5, campo::ValorEnergetico)
-                             .Decimal(nu.Carboidrato, 6, 1, campo::Carboidrato)
-                             .Decimal(nu.Proteina, 6, 1, campo::Proteina)
-                             .Decimal(nu.GorduraTotal, 6, 1, campo::GorduraTotal)
-                             .Decimal(nu.GorduraSaturada, 6, 1, campo::GorduraSaturada)
-                             .Decimal(nu.GorduraTrans, 6, 1, campo::GorduraTrans)
-                             .Decimal(nu.Fibra, 6, 1, campo::Fibra)
-                             .Decimal(nu.Sodio, 5, 2, campo::Sodio)
-                             .Tirar());
+    Registro r = c.Novo(it, lsNutricional);
+    r.NumeroBrancos(it.Codigo, 5, campo::Codigo)
+        .Numero(nu.Qtd, 6, campo::Porcao)
+        .Numero(nu.ValorEnergetico, 5, campo::ValorEnergetico);
+    // Carbohydrate to fibre in six places with one decimal; sodium in five with two.
+    for (int k = 0; k < kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, 6, 1, kNutrientes[k].campo);
+    r.Decimal(nu.Sodio, 5, 2, campo::Sodio);
+    c[lsNutricional].Add(r.Tirar());
 
     // A link names the product twice: in six places, then in five.
     auto vinculo = [&](Lista l) {
@@ -114,14 +105,11 @@ void EscreverUranoURF32(Carga& c) {
                                      .Texto(it.InformacaoExtra.Receita, 254)
                                      .Tirar()))
       c[lsProdutoReceita].Add(vinculo(lsProdutoReceita));
-    c.Progresso(i);
-  }
+  });
 }
 
 void EscreverRamuza(Carga& c) {
-  const int n = c.bal.Produtos.Count();
-  for (int i = 0; i < n; ++i) {
-    const TCargaBalItem& it = *c.bal.Produtos[i];
+  c.ParaCadaItem([&](TCargaBalItem& it, int i) {
     const auto& nu = it.Nutricional;
     Registro r = c.Novo(it, lsItens);
     r.Numero(i + 1, 4, campo::Posicao)
@@ -136,18 +124,13 @@ void EscreverRamuza(Carga& c) {
         .Numero(it.ModeloEtiqueta, 2, campo::ModeloEtiqueta)
         .Const("01").Numero(nu.Qtd, 5, campo::Porcao).Numero(nu.ValorEnergetico, 3, campo::ValorEnergetico);
     // Nutrients 02 to 08, each with the portion size in front.
-    const std::pair<const Currency*, std::string_view> nutrientes[] = {
-        {&nu.Carboidrato, campo::Carboidrato},         {&nu.Proteina, campo::Proteina},
-        {&nu.GorduraTotal, campo::GorduraTotal},       {&nu.GorduraSaturada, campo::GorduraSaturada},
-        {&nu.GorduraTrans, campo::GorduraTrans},       {&nu.Fibra, campo::Fibra},
-        {&nu.Sodio, campo::Sodio}};
-    int grupo = 2;
-    for (const auto& [valor, nome] : nutrientes)
-      r.Numero(grupo++, 2, nome).Numero(nu.Qtd, 5, campo::Porcao).Decimal(*valor, 3, 2, nome);
+    for (int k = 0; k <= kSodio; ++k)
+      r.Numero(k + 2, 2, kNutrientes[k].campo)
+          .Numero(nu.Qtd, 5, campo::Porcao)
+          .Decimal(nu.*kNutrientes[k].valor, 3, 2, kNutrientes[k].campo);
     r.Zeros(40).Const("##").Texto(it.Descricao, 24).Const("####");
     c[lsItens].Add(r.Tirar());
-    c.Progresso(i);
-  }
+  });
 }
 
 }  // namespace cargabal

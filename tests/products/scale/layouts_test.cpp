@@ -11,7 +11,7 @@ const std::string kPao = "P\xE3o de Queijo";          // as written in Windows-1
 const std::string kAcougue = "A\xC7OUGUE";
 
 // Generates the example load for a model and returns the lines of one of its files.
-class Layout : public ::testing::Test {
+class CargaBalLayout : public ::testing::Test {
 protected:
   std::vector<std::string> Gerar(TCargaBalModelo modelo, const std::string& arquivo) {
     bal_.Modelo = modelo;
@@ -27,7 +27,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Layout, Filizola) {
+TEST_F(CargaBalLayout, Filizola) {
   EXPECT_EQ(Gerar(modFilizola, "CADTXT.TXT"),
             (std::vector<std::string>{
                 "001234" "P" "Queijo Minas Frescal  " "0003990" "010",
@@ -51,7 +51,7 @@ TEST_F(Layout, Filizola) {
   EXPECT_EQ(Linhas("REC_ASS.TXT")[0].size(), 865u);
 }
 
-TEST_F(Layout, Toledo) {
+TEST_F(CargaBalLayout, Toledo) {
   bal_.Produtos[2]->InformacaoExtra.Receita = std::string(249, 'x') + "yz";   // cut to 250
   EXPECT_EQ(Gerar(modToledo, "TXITENS.TXT"),
             (std::vector<std::string>{
@@ -62,7 +62,7 @@ TEST_F(Layout, Toledo) {
   EXPECT_EQ(pasta_.Arquivos(), std::vector<std::string>{"TXITENS.TXT"});
 }
 
-TEST_F(Layout, ToledoMGV5eMGV6) {
+TEST_F(CargaBalLayout, ToledoMGV5eMGV6) {
   const std::vector<std::string> itens = {
       "03" "0" "001234" "003990" "010" + Campo("Queijo Minas Frescal", 50) +
           "001234" "0000" "001234" "1" "1" "0007" + Zeros(12) + Zeros(11) + "0" "0000" "0002" +
@@ -102,7 +102,7 @@ TEST_F(Layout, ToledoMGV5eMGV6) {
   }
 }
 
-TEST_F(Layout, ToledoMGV5Ver1) {
+TEST_F(CargaBalLayout, ToledoMGV5Ver1) {
   EXPECT_EQ(Gerar(modToledoMGV5Ver1, "ITENSMGV.TXT"),
             (std::vector<std::string>{
                 "03" "0" "001234" "003990" "010" + Campo("Queijo Minas Frescal", 50) +
@@ -127,7 +127,7 @@ const std::string kAlcatraUrano = "00777" "P" + Campo("Alcatra Bovina", 20) + "0
 
 }  // namespace
 
-TEST_F(Layout, Urano) {
+TEST_F(CargaBalLayout, Urano) {
   const auto linhas = Gerar(modUrano, "PRODUTOS.TXT");
   EXPECT_EQ(linhas, (std::vector<std::string>{
                         "\x0A\x02" + kQueijoUrano + "0B81\x03",
@@ -144,7 +144,7 @@ TEST_F(Layout, Urano) {
   EXPECT_EQ(linhas[3].size(), 47u);
 }
 
-TEST_F(Layout, UranoS) {
+TEST_F(CargaBalLayout, UranoS) {
   const auto linhas = Gerar(modUranoS, "PRODUTOS.TXT");
   ASSERT_EQ(linhas.size(), 6u);
   // Product records: six-digit code, thirty characters of name, lower-case checksum that leaves
@@ -162,7 +162,7 @@ TEST_F(Layout, UranoS) {
   EXPECT_EQ(linhas[5], "\x0C\x02" + kAlcatraUrano + Brancos(209) + Campo("ok", 615) + "71B8\x03");
 }
 
-TEST(LayoutUrano, ChecksumDeCincoDigitosSobreOsBytesGravados) {
+TEST(CargaBalUrano, ChecksumDeCincoDigitosSobreOsBytesGravados) {
   PastaTemp pasta;
   TCargaBal bal;
   bal.Modelo = modUrano;
@@ -182,7 +182,7 @@ TEST(LayoutUrano, ChecksumDeCincoDigitosSobreOsBytesGravados) {
   EXPECT_EQ(linhas[1].size(), 866u + 6u);
 }
 
-TEST_F(Layout, UranoURF32) {
+TEST_F(CargaBalLayout, UranoURF32) {
   EXPECT_EQ(Gerar(modUranoURF32, "PRODUTOS.TXT"),
             (std::vector<std::string>{
                 "  1234" "*" "0" "Queijo Minas Frescal" "    39,90" "   10" "D",
@@ -204,7 +204,7 @@ TEST_F(Layout, UranoURF32) {
   EXPECT_EQ(Linhas("RECEITAS.TXT")[0].size(), 259u);
 }
 
-TEST_F(Layout, Ramuza) {
+TEST_F(CargaBalLayout, Ramuza) {
   // Ramuza keeps every nutrient in three places with two decimals: below 10.
   bal_.Produtos[0]->Nutricional.Sodio = Currency::FromRaw(45000);
   const std::string semNutricao = "00000" "000" "02" "00000" "000" "03" "00000" "000" "04" "00000" "000"
