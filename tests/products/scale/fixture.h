@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the scale loading tests: a temporary target folder, file readers and the
+// Shared helpers of the scale loading tests: a temporary target folder, file readers and the
 // small load of three products the golden lines are written from.
 #include <filesystem>
 #include <string>
