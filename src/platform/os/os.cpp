@@ -152,7 +152,7 @@ std::string LibraryFolderName(std::string_view library) {
 
 std::vector<std::string> ResourceRoots() {
   std::vector<std::string> roots;
-  if (const char* r = std::getenv("QUIREL_RESOURCES"); r && *r) roots.emplace_back(r);
+  if (const char* r = std::getenv("QUIREL_RESOURCES"); r && *r) return {r};
   std::string dir = ProgramDir();
   for (int up = 0; up <= 3 && !dir.empty(); ++up) {
     roots.push_back(dir + "resources");

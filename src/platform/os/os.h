@@ -71,7 +71,8 @@ private:
 
 // Resource libraries are folders: resources/images/<LIBRARY>/<NAME>.png, with LIBRARY the
 // library's file name without ".dll" in capitals ("ZAZIVOZ", "DIZUROR"; the program's own
-// resources are "QUIREL"). Found in QUIREL_RESOURCES when set, else beside the program (its
-// folder and up to three folders above it), else in the source tree this build came from.
+// resources are "QUIREL"). Found only in QUIREL_RESOURCES when that is set, else beside the
+// program (its folder and up to three folders above it), else in the source tree this build
+// came from.
 std::optional<std::string> ResourceLibraryDir(std::string_view library);
 std::optional<std::string> FindResource(std::string_view library, std::string_view name);

@@ -87,10 +87,12 @@ TEST(Resources, PicturesAreFoundByLibraryAndName) {
   EXPECT_FALSE(FindResource("ZAZIVOZ", "IMG_NAOEXISTE").has_value());
   EXPECT_FALSE(ResourceLibraryDir("NAOHA.dll").has_value());
 
-  TempFolder t;   // QUIREL_RESOURCES comes first
+  TempFolder t;   // QUIREL_RESOURCES, when set, is the only place looked at
   SaveFile(t / "images/DIZUROR/IMG_DOG.png", LoadFile(*FindResource("DIZUROR", "IMG_HUM")));
   ::setenv("QUIREL_RESOURCES", t.Path().c_str(), 1);
   EXPECT_EQ(*FindResource("DIZUROR", "IMG_DOG"), t / "images/DIZUROR/IMG_DOG.png");
+  EXPECT_FALSE(FindResource("DIZUROR", "IMG_HUM").has_value());
+  EXPECT_FALSE(ResourceLibraryDir("ZAZIVOZ").has_value());
   ::unsetenv("QUIREL_RESOURCES");
 }
 
