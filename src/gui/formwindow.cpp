@@ -329,6 +329,7 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
       q->setFixedSize(tb->ButtonWidth, tb->ButtonHeight);
       q->setIconSize(QSize(24, 24));
       q->setAutoRaise(tb->Flat);
+      q->setFont(ToQFont(tb->Font));
       QObject::connect(q, &QToolButton::clicked, q, [this, b] {
         if (!widgets_.count(b)) return;
         Application->NoteInput();

@@ -72,6 +72,8 @@ QtDriver::QtDriver() {
   InstallMeasuring();
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   QFont::insertSubstitution("Tahoma", "DejaVu Sans");
+  // The screens were drawn for the toolkit's 8-point default font.
+  QApplication::setFont(QFont("DejaVu Sans", 8));
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { TimerFired(); });
   Application->SetDriver(this);
@@ -99,7 +101,11 @@ void QtDriver::ShowForm(TForm& f) {
   }
   w->setWindowModality(f.Modal() ? Qt::ApplicationModal : Qt::NonModal);
   w->Place();
-  if (f.WindowState == wsMaximized) w->showMaximized();
+  if (f.WindowState == wsMaximized) {
+    // Also the whole screen where no window manager maximises.
+    w->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    w->showMaximized();
+  }
   else w->show();
   w->raise();
   w->activateWindow();
