@@ -62,10 +62,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("QUIREL");
   QtDriver driver;
   Application->Title = "Retaguarda Operacional QUIREL";
-  if (!InstanciaUnica(lock)) {
-    Trace("outra cópia em execução");
-    return 0;
-  }
+  if (!lock.Acquired()) Trace("outra cópia em execução");
+  if (!InstanciaUnica(lock)) return 0;
   try {
     QPixmap icon;
     std::string png = PegaRecurso("ICONE");
