@@ -279,10 +279,14 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
         lines.back().push_back(c);
       }
     }
+    // Design positions count from the container's left edge; controls aligned to the left
+    // already take that much room.
+    int leftEdge = margin;
+    for (TControl* c : lefts) leftEdge += std::max(c->Width, 0);
     for (auto& l : lines) {
       auto* row = new QHBoxLayout;
       row->setSpacing(6);
-      int prevRight = 0;
+      int prevRight = leftEdge;
       for (TControl* c : l) {
         if (positioned) {
           int gap = std::clamp(c->Left - prevRight, 0, 240);
