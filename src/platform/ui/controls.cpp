@@ -190,37 +190,31 @@ void TWinControl::SetFocus() {
   if (!f->Active() && Application->MayTakeInput(f)) f->Activate();
 }
 
-void TWinControl::KeyDown(WORD& key, TShiftState shift) {
-  TForm* f = ParentForm();
-  if (f && f != this && f->KeyPreview && f->OnKeyDown) {
-    f->OnKeyDown(f, key, shift);
-    if (key == 0) return;
+namespace {
+// The handlers of a key event: the form's first when it previews keys, then the control's,
+// each only while the key is not cleared. True when the control's own behaviour may follow.
+template <class Event, class K, class... A>
+bool RunHandlers(TWinControl* self, Event TWinControl::*event, K& key, A... a) {
+  TForm* f = self->ParentForm();
+  if (f && f != self && f->KeyPreview && f->*event) {
+    (f->*event)(f, key, a...);
+    if (key == 0) return false;
   }
-  if (OnKeyDown) OnKeyDown(this, key, shift);
-  if (key == 0) return;
-  DefaultKeyDown(key, shift);
+  if (self->*event) (self->*event)(self, key, a...);
+  return key != 0;
+}
+}  // namespace
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+  if (RunHandlers(this, &TWinControl::OnKeyDown, key, shift)) DefaultKeyDown(key, shift);
 }
 
 void TWinControl::KeyPress(TChar& key) {
-  TForm* f = ParentForm();
-  if (f && f != this && f->KeyPreview && f->OnKeyPress) {
-    f->OnKeyPress(f, key);
-    if (key == 0) return;
-  }
-  if (OnKeyPress) OnKeyPress(this, key);
-  if (key == 0) return;
-  DefaultKeyPress(key);
+  if (RunHandlers(this, &TWinControl::OnKeyPress, key)) DefaultKeyPress(key);
 }
 
 void TWinControl::KeyUp(WORD& key, TShiftState shift) {
-  TForm* f = ParentForm();
-  if (f && f != this && f->KeyPreview && f->OnKeyUp) {
-    f->OnKeyUp(f, key, shift);
-    if (key == 0) return;
-  }
-  if (OnKeyUp) OnKeyUp(this, key, shift);
-  if (key == 0) return;
-  DefaultKeyUp(key, shift);
+  if (RunHandlers(this, &TWinControl::OnKeyUp, key, shift)) DefaultKeyUp(key, shift);
 }
 
 // ---- TImageList ---------------------------------------------------------------------------

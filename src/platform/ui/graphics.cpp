@@ -24,49 +24,36 @@ TColor ColorToRGB(TColor c) {
   }
 }
 
-void TCanvas::FillRect(const TRect& r) {
+TCanvasOp& TCanvas::Record(TCanvasOp::Kind kind) {
   TCanvasOp op;
-  op.kind = TCanvasOp::FillRect;
-  op.rect = r;
+  op.kind = kind;
   op.color = Brush.Color;
+  op.font = Font;
+  op.textBackground = Brush.Style == TBrushStyle::bsClear ? clNone : Brush.Color;
   Ops.push_back(std::move(op));
+  return Ops.back();
 }
-void TCanvas::FrameRect(const TRect& r) {
-  TCanvasOp op;
-  op.kind = TCanvasOp::FrameRect;
-  op.rect = r;
-  op.color = Brush.Color;
-  Ops.push_back(std::move(op));
-}
+void TCanvas::FillRect(const TRect& r) { Record(TCanvasOp::FillRect).rect = r; }
+void TCanvas::FrameRect(const TRect& r) { Record(TCanvasOp::FrameRect).rect = r; }
 void TCanvas::TextOut(int x, int y, const std::string& text) { TextRect(TRect{}, x, y, text); }
 void TCanvas::TextRect(const TRect& clip, int x, int y, const std::string& text) {
-  TCanvasOp op;
-  op.kind = TCanvasOp::TextOut;
+  TCanvasOp& op = Record(TCanvasOp::TextOut);
   op.rect = clip;
   op.x = x;
   op.y = y;
-  op.font = Font;
-  op.textBackground = Brush.Style == TBrushStyle::bsClear ? clNone : Brush.Color;
   op.text = text;
-  Ops.push_back(std::move(op));
 }
 void TCanvas::DrawText(const std::string& text, const TRect& r, unsigned flags) {
-  TCanvasOp op;
-  op.kind = TCanvasOp::DrawText;
+  TCanvasOp& op = Record(TCanvasOp::DrawText);
   op.rect = r;
-  op.font = Font;
-  op.textBackground = Brush.Style == TBrushStyle::bsClear ? clNone : Brush.Color;
   op.text = text;
   op.flags = flags;
-  Ops.push_back(std::move(op));
 }
 void TCanvas::Draw(int x, int y, const TPicture& pic) {
-  TCanvasOp op;
-  op.kind = TCanvasOp::Draw;
+  TCanvasOp& op = Record(TCanvasOp::Draw);
   op.x = x;
   op.y = y;
   op.picture = &pic;
-  Ops.push_back(std::move(op));
 }
 int TCanvas::TextWidth(const std::string& text) const {
   if (MeasureWidth) return MeasureWidth(Font, text);

@@ -100,4 +100,7 @@ public:
   // character width of 7 pixels and a line of 13.
   static std::function<int(const TFont&, const std::string&)> MeasureWidth;
   static std::function<int(const TFont&)> MeasureHeight;
+
+private:
+  TCanvasOp& Record(TCanvasOp::Kind kind);
 };
