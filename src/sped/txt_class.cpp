@@ -220,6 +220,35 @@ std::string Formatar(std::string_view formato, std::initializer_list<std::string
   return r;
 }
 
+// Position of the first byte of `s` at or after `i` that is not ASCII; s.size() when none.
+size_t PrimeiroNaoAscii(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  while (i + 8 <= n) {
+    uint64_t bloco;
+    std::memcpy(&bloco, s.data() + i, 8);
+    if (bloco & 0x8080808080808080ULL) break;
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// True when the text holds the byte `d`, a carriage return or a line feed; eight bytes at a time.
+bool TemQuebraOu(std::string_view s, char d) {
+  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  auto temZero = [](uint64_t v) { return ((v - kUns) & ~v & kAltos) != 0; };
+  const uint64_t md = kUns * static_cast<unsigned char>(d), mcr = kUns * '\r', mlf = kUns * '\n';
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, s.data() + i, 8);
+    if (temZero(v ^ md) || temZero(v ^ mcr) || temZero(v ^ mlf)) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] == d || s[i] == '\r' || s[i] == '\n') return true;
+  return false;
+}
+
 std::string ErroArquivo(const char* acao, const std::string& nome) {
   return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " +
          std::strerror(errno);
@@ -228,6 +257,46 @@ std::string ErroArquivo(const char* acao, const std::string& nome) {
 }  // namespace
 
 // ---- TTXTClass ----------------------------------------------------------------------------------
+
+// The Windows-1252 form of UTF-8 text. ASCII is copied as it is; each two-byte character is
+// converted by the runtime the first time it is met and remembered, so a long file pays the
+// conversion once per distinct letter; anything else goes through the runtime as it stands.
+std::string_view TTXTClass::ParaCp1252(std::string_view texto, std::string& saida) {
+  size_t i = PrimeiroNaoAscii(texto, 0);
+  if (i == texto.size()) return texto;
+  thread_local std::array<int16_t, 0x800> memo = [] {
+    std::array<int16_t, 0x800> m{};
+    m.fill(-1);
+    return m;
+  }();
+  saida.assign(texto.substr(0, i));
+  const size_t n = texto.size();
+  while (i < n) {
+    size_t j = PrimeiroNaoAscii(texto, i);
+    saida.append(texto.substr(i, j - i));
+    i = j;
+    if (i >= n) break;
+    unsigned char c = static_cast<unsigned char>(texto[i]);
+    if ((c & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) {
+      unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(texto[i + 1]) & 0x3Fu);
+      if (cp >= 0x80) {
+        int16_t& b = memo[cp];
+        if (b < 0) {
+          std::string um = Utf8ToCp1252(texto.substr(i, 2));
+          b = um.size() == 1 ? static_cast<unsigned char>(um[0]) : '?';
+        }
+        saida += static_cast<char>(b);
+        i += 2;
+        continue;
+      }
+    }
+    size_t fim = i;
+    while (fim < n && static_cast<unsigned char>(texto[fim]) >= 0x80) ++fim;
+    saida += Utf8ToCp1252(texto.substr(i, fim - i));
+    i = fim;
+  }
+  return saida;
+}
 
 TTXTClass::TTXTClass() = default;
 
@@ -242,16 +311,7 @@ int TTXTClass::Add(std::string_view linha, bool addDelimitador) {
 
 void TTXTClass::WriteBuffer() {
   if (nomeArquivo_.empty()) throw ETXTClassErro("\"NomeArquivo\" não especificado");
-  const std::string& texto = Conteudo.Bytes();
-  bool ascii = true;
-  for (unsigned char c : texto)
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
-  std::string convertido;
-  if (!ascii) convertido = Utf8ToCp1252(texto);
-  std::string_view bytes = ascii ? std::string_view(texto) : std::string_view(convertido);
+  std::string_view bytes = ParaCp1252(Conteudo.Bytes(), saida_);
 
   // An existing file is appended to, a missing one created (its folder must exist).
   int fd = ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -315,9 +375,16 @@ std::string TTXTClass::Prefixo() const {
 void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, char pad,
                          bool direita) {
   std::string limpo;
-  bool quebra = valor.find_first_of("\r\n") != std::string_view::npos;
-  bool delim = !Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos;
-  if (quebra || delim) {
+  bool especial = false;
+  if (Delimitador.size() == 1) {
+    especial = TemQuebraOu(valor, Delimitador[0]);
+  } else {
+    for (char c : valor)
+      if (c == '\r' || c == '\n') especial = true;
+    especial = especial ||
+               (!Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos);
+  }
+  if (especial) {
     limpo.reserve(valor.size());
     for (size_t i = 0; i < valor.size();) {
       if (!Delimitador.empty() && valor.compare(i, Delimitador.size(), Delimitador) == 0) {

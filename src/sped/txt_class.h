@@ -115,11 +115,13 @@ private:
   void AppTexto(std::string& out, std::string_view valor, int size, char pad, bool direita);
   void TrimCampo(std::string& out, size_t inicio);
   std::string Prefixo() const;
+  static std::string_view ParaCp1252(std::string_view texto, std::string& saida);
 
   int linhasBuffer_ = 0;
   std::string nomeArquivo_;
   std::string registroAtual_;
   std::string buffer_;   // reused by TLinhaSped
+  std::string saida_;    // the Windows-1252 bytes of a batch
 };
 
 // One register line under construction: starts with the delimiter and the register code, takes
