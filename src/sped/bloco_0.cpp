@@ -97,11 +97,7 @@ void TBloco_0::Cria() {
   r0001_ = std::make_unique<TRegistro0001>();
   r0002_ = std::make_unique<TRegistro0002>();
   r0990_ = std::make_unique<TRegistro0990>();
-  Registro0005Count = Registro0015Count = Registro0150Count = Registro0175Count = 0;
-  Registro0200Count = Registro0190Count = Registro0205Count = Registro0206Count = 0;
-  Registro0210Count = Registro0220Count = Registro0300Count = Registro0305Count = 0;
-  Registro0400Count = Registro0450Count = Registro0460Count = Registro0500Count = 0;
-  Registro0600Count = 0;
+  static_cast<TContadoresBloco_0&>(*this) = TContadoresBloco_0{};
 }
 
 void TBloco_0::LimpaRegistros() {
@@ -171,23 +167,23 @@ void TBloco_0::WriteRegistro0000() {
 }
 
 void TBloco_0::WriteRegistro0001() {
-  {
-    TLinhaSped l(*this, "0001");
-    l.LFill(static_cast<int64_t>(r0001_->IND_MOV), 0);
-    Linha(l);
-  }
+  EscreveAbertura("0001", *r0001_, r0990_->QTD_LIN_0);
   WriteRegistro0002();
   if (r0001_->IND_MOV != imComDados) return;
   WriteRegistro0005();
   WriteRegistro0015();
   WriteRegistro0100();
   WriteRegistro0150();
-  WriteRegistro0190();
+  WriteDoisTextos(r0001_->Registro0190, "0190", Registro0190Count, &TRegistro0190::UNID,
+                  &TRegistro0190::DESCR);
   WriteRegistro0200();
   WriteRegistro0300();
-  WriteRegistro0400();
-  WriteRegistro0450();
-  WriteRegistro0460();
+  WriteDoisTextos(r0001_->Registro0400, "0400", Registro0400Count, &TRegistro0400::COD_NAT,
+                  &TRegistro0400::DESCR_NAT);
+  WriteDoisTextos(r0001_->Registro0450, "0450", Registro0450Count, &TRegistro0450::COD_INF,
+                  &TRegistro0450::TXT);
+  WriteDoisTextos(r0001_->Registro0460, "0460", Registro0460Count, &TRegistro0460::COD_OBS,
+                  &TRegistro0460::TXT);
   WriteRegistro0500();
   WriteRegistro0600();
 }
@@ -309,14 +305,16 @@ void TBloco_0::WriteRegistro0175(const TRegistro0150& pai) {
   Registro0175Count += pai.Registro0175.Count();
 }
 
-void TBloco_0::WriteRegistro0190() {
-  const auto& lista = r0001_->Registro0190;
+// Registers of two text fields (units, natures, complementary information, observations).
+template <class Lista, class Registro>
+void TBloco_0::WriteDoisTextos(const Lista& lista, std::string_view codigo, int& contador,
+                               std::string Registro::*campo1, std::string Registro::*campo2) {
   for (const auto& r : lista) {
-    TLinhaSped l(*this, "0190");
-    l.LFill(r.UNID).LFill(r.DESCR);
+    TLinhaSped l(*this, codigo);
+    l.LFill(r.*campo1).LFill(r.*campo2);
     Linha(l);
   }
-  Registro0190Count += lista.Count();
+  contador += lista.Count();
 }
 
 void TBloco_0::WriteRegistro0200() {
@@ -423,36 +421,6 @@ void TBloco_0::WriteRegistro0305(const TRegistro0300& pai) {
   l.LFill(r.COD_CCUS).LFill(r.FUNC).DFill(r.VIDA_UTIL, 0);
   Linha(l);
   ++Registro0305Count;
-}
-
-void TBloco_0::WriteRegistro0400() {
-  const auto& lista = r0001_->Registro0400;
-  for (const auto& r : lista) {
-    TLinhaSped l(*this, "0400");
-    l.LFill(r.COD_NAT).LFill(r.DESCR_NAT);
-    Linha(l);
-  }
-  Registro0400Count += lista.Count();
-}
-
-void TBloco_0::WriteRegistro0450() {
-  const auto& lista = r0001_->Registro0450;
-  for (const auto& r : lista) {
-    TLinhaSped l(*this, "0450");
-    l.LFill(r.COD_INF).LFill(r.TXT);
-    Linha(l);
-  }
-  Registro0450Count += lista.Count();
-}
-
-void TBloco_0::WriteRegistro0460() {
-  const auto& lista = r0001_->Registro0460;
-  for (const auto& r : lista) {
-    TLinhaSped l(*this, "0460");
-    l.LFill(r.COD_OBS).LFill(r.TXT);
-    Linha(l);
-  }
-  Registro0460Count += lista.Count();
 }
 
 void TBloco_0::WriteRegistro0500() {

@@ -216,7 +216,17 @@ public:
   int QTD_LIN_0 = 0;
 };
 
-class TBloco_0 : public TSPED {
+// Lines of each repeatable register written in this generation, read by the component for
+// block 9.
+struct TContadoresBloco_0 {
+  int Registro0005Count = 0, Registro0015Count = 0, Registro0150Count = 0, Registro0175Count = 0,
+      Registro0200Count = 0, Registro0190Count = 0, Registro0205Count = 0, Registro0206Count = 0,
+      Registro0210Count = 0, Registro0220Count = 0, Registro0300Count = 0, Registro0305Count = 0,
+      Registro0400Count = 0, Registro0450Count = 0, Registro0460Count = 0, Registro0500Count = 0,
+      Registro0600Count = 0;
+};
+
+class TBloco_0 : public TSPED, public TContadoresBloco_0 {
 public:
   TBloco_0();
 
@@ -224,12 +234,6 @@ public:
   TRegistro0001& Registro0001() { return *r0001_; }
   TRegistro0002& Registro0002() { return *r0002_; }
   TRegistro0990& Registro0990() { return *r0990_; }
-
-  int Registro0005Count = 0, Registro0015Count = 0, Registro0150Count = 0, Registro0175Count = 0,
-      Registro0200Count = 0, Registro0190Count = 0, Registro0205Count = 0, Registro0206Count = 0,
-      Registro0210Count = 0, Registro0220Count = 0, Registro0300Count = 0, Registro0305Count = 0,
-      Registro0400Count = 0, Registro0450Count = 0, Registro0460Count = 0, Registro0500Count = 0,
-      Registro0600Count = 0;
 
   TWriteRegistroEvent OnBeforeWriteRegistro0000, OnBeforeWriteRegistro0200,
       OnBeforeWriteRegistro0206, OnBeforeWriteRegistro0500, OnBeforeWriteRegistro0600,
@@ -280,7 +284,9 @@ private:
   void WriteRegistro0100();
   void WriteRegistro0150();
   void WriteRegistro0175(const TRegistro0150& pai);
-  void WriteRegistro0190();
+  template <class Lista, class Registro>
+  void WriteDoisTextos(const Lista& lista, std::string_view codigo, int& contador,
+                       std::string Registro::*campo1, std::string Registro::*campo2);
   void WriteRegistro0200();
   void WriteRegistro0205(const TRegistro0200& pai);
   void WriteRegistro0206(const TRegistro0200& pai);
@@ -288,9 +294,6 @@ private:
   void WriteRegistro0220(const TRegistro0200& pai);
   void WriteRegistro0300();
   void WriteRegistro0305(const TRegistro0300& pai);
-  void WriteRegistro0400();
-  void WriteRegistro0450();
-  void WriteRegistro0460();
   void WriteRegistro0500();
   void WriteRegistro0600();
 

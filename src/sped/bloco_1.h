@@ -18,16 +18,8 @@ public:
   int QTD_LIN_1 = 0;
 };
 
-class TBloco_1 : public TSPED {
-public:
-  TBloco_1();
-
-  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
-
-  TRegistro1001& Registro1001() { return *r1001_; }
-  TRegistro1990& Registro1990() { return *r1990_; }
-  TRegistro1001* Registro1001New() { return r1001_.get(); }
-
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_1 {
   int Registro1010Count = 0, Registro1100Count = 0, Registro1105Count = 0, Registro1110Count = 0,
       Registro1200Count = 0, Registro1210Count = 0, Registro1250Count = 0, Registro1255Count = 0,
       Registro1300Count = 0, Registro1310Count = 0, Registro1320Count = 0, Registro1350Count = 0,
@@ -37,6 +29,17 @@ public:
       Registro1910Count = 0, Registro1920Count = 0, Registro1921Count = 0, Registro1922Count = 0,
       Registro1923Count = 0, Registro1925Count = 0, Registro1926Count = 0, Registro1960Count = 0,
       Registro1970Count = 0, Registro1975Count = 0, Registro1980Count = 0;
+};
+
+class TBloco_1 : public TSPED, public TContadoresBloco_1 {
+public:
+  TBloco_1();
+
+  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
+
+  TRegistro1001& Registro1001() { return *r1001_; }
+  TRegistro1990& Registro1990() { return *r1990_; }
+  TRegistro1001* Registro1001New() { return r1001_.get(); }
 
   void LimpaRegistros() override;
   void WriteRegistro1001();

@@ -16,12 +16,7 @@ void TBloco_9::LimpaRegistros() {
   Cria();
 }
 
-void TBloco_9::WriteRegistro9001() {
-  TLinhaSped l(*this, "9001");
-  l.LFill(static_cast<int64_t>(r9001_->IND_MOV), 0);
-  AddRegistro(l);
-  ++r9990_->QTD_LIN_9;
-}
+void TBloco_9::WriteRegistro9001() { EscreveAbertura("9001", *r9001_, r9990_->QTD_LIN_9); }
 
 void TBloco_9::WriteRegistro9900() {
   for (const auto& r : *r9900_) {

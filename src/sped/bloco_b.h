@@ -18,7 +18,14 @@ public:
   int QTD_LIN_B = 0;
 };
 
-class TBloco_B : public TSPED {
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_B {
+  int RegistroB020Count = 0, RegistroB025Count = 0, RegistroB030Count = 0, RegistroB035Count = 0,
+      RegistroB350Count = 0, RegistroB420Count = 0, RegistroB440Count = 0, RegistroB460Count = 0,
+      RegistroB470Count = 0, RegistroB500Count = 0, RegistroB510Count = 0;
+};
+
+class TBloco_B : public TSPED, public TContadoresBloco_B {
 public:
   TBloco_B();
 
@@ -27,10 +34,6 @@ public:
   TRegistroB001& RegistroB001() { return *rB001_; }
   TRegistroB990& RegistroB990() { return *rB990_; }
   TRegistroB001* RegistroB001New() { return rB001_.get(); }
-
-  int RegistroB020Count = 0, RegistroB025Count = 0, RegistroB030Count = 0, RegistroB035Count = 0,
-      RegistroB350Count = 0, RegistroB420Count = 0, RegistroB440Count = 0, RegistroB460Count = 0,
-      RegistroB470Count = 0, RegistroB500Count = 0, RegistroB510Count = 0;
 
   void LimpaRegistros() override;
   void WriteRegistroB001();

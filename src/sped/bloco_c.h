@@ -20,17 +20,8 @@ public:
   int QTD_LIN_C = 0;
 };
 
-class TBloco_C : public TSPED {
-public:
-  explicit TBloco_C(TSPEDFiscal* owner = nullptr);
-
-  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
-  TSPEDFiscal* FOwner = nullptr;  // not owned
-
-  TRegistroC001& RegistroC001() { return *rC001_; }
-  TRegistroC990& RegistroC990() { return *rC990_; }
-  TRegistroC001* RegistroC001New() { return rC001_.get(); }
-
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_C {
   int RegistroC100Count = 0, RegistroC101Count = 0, RegistroC110Count = 0, RegistroC105Count = 0,
       RegistroC112Count = 0, RegistroC113Count = 0, RegistroC114Count = 0, RegistroC115Count = 0,
       RegistroC116Count = 0, RegistroC111Count = 0, RegistroC120Count = 0, RegistroC130Count = 0,
@@ -49,6 +40,18 @@ public:
       RegistroC601Count = 0, RegistroC610Count = 0, RegistroC690Count = 0, RegistroC700Count = 0,
       RegistroC790Count = 0, RegistroC791Count = 0, RegistroC800Count = 0, RegistroC810Count = 0,
       RegistroC850Count = 0, RegistroC860Count = 0, RegistroC870Count = 0, RegistroC890Count = 0;
+};
+
+class TBloco_C : public TSPED, public TContadoresBloco_C {
+public:
+  explicit TBloco_C(TSPEDFiscal* owner = nullptr);
+
+  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
+  TSPEDFiscal* FOwner = nullptr;  // not owned
+
+  TRegistroC001& RegistroC001() { return *rC001_; }
+  TRegistroC990& RegistroC990() { return *rC990_; }
+  TRegistroC001* RegistroC001New() { return rC001_.get(); }
 
   void LimpaRegistros() override;
   void WriteRegistroC001();

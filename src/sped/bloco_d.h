@@ -18,16 +18,8 @@ public:
   int QTD_LIN_D = 0;
 };
 
-class TBloco_D : public TSPED {
-public:
-  TBloco_D();
-
-  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
-
-  TRegistroD001& RegistroD001() { return *rD001_; }
-  TRegistroD990& RegistroD990() { return *rD990_; }
-  TRegistroD001* RegistroD001New() { return rD001_.get(); }
-
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_D {
   int RegistroD100Count = 0, RegistroD101Count = 0, RegistroD110Count = 0, RegistroD120Count = 0,
       RegistroD130Count = 0, RegistroD140Count = 0, RegistroD150Count = 0, RegistroD160Count = 0,
       RegistroD161Count = 0, RegistroD162Count = 0, RegistroD170Count = 0, RegistroD180Count = 0,
@@ -38,6 +30,17 @@ public:
       RegistroD500Count = 0, RegistroD510Count = 0, RegistroD530Count = 0, RegistroD590Count = 0,
       RegistroD600Count = 0, RegistroD610Count = 0, RegistroD690Count = 0, RegistroD695Count = 0,
       RegistroD696Count = 0, RegistroD697Count = 0;
+};
+
+class TBloco_D : public TSPED, public TContadoresBloco_D {
+public:
+  TBloco_D();
+
+  TBloco_0* Bloco_0 = nullptr;  // set by the component, not owned
+
+  TRegistroD001& RegistroD001() { return *rD001_; }
+  TRegistroD990& RegistroD990() { return *rD990_; }
+  TRegistroD001* RegistroD001New() { return rD001_.get(); }
 
   void LimpaRegistros() override;
   void WriteRegistroD001();

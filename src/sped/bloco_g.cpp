@@ -7,11 +7,7 @@ TBloco_G::TBloco_G() { Cria(); }
 void TBloco_G::Cria() {
   rG001_ = std::make_unique<TRegistroG001>();
   rG990_ = std::make_unique<TRegistroG990>();
-  RegistroG110Count = 0;
-  RegistroG125Count = 0;
-  RegistroG126Count = 0;
-  RegistroG130Count = 0;
-  RegistroG140Count = 0;
+  static_cast<TContadoresBloco_G&>(*this) = TContadoresBloco_G{};
 }
 
 void TBloco_G::LimpaRegistros() {
@@ -20,17 +16,9 @@ void TBloco_G::LimpaRegistros() {
 }
 
 void TBloco_G::WriteRegistroG001() {
-  TLinhaSped l(*this, "G001");
-  l.LFill(static_cast<int64_t>(rG001_->IND_MOV), 0);
-  AddRegistro(l);
-  ++rG990_->QTD_LIN_G;
+  EscreveAbertura("G001", *rG001_, rG990_->QTD_LIN_G);
 }
 
-void TBloco_G::WriteRegistroG990() {
-  ++rG990_->QTD_LIN_G;  // the closing line itself
-  TLinhaSped l(*this, "G990");
-  l.LFill(static_cast<int64_t>(rG990_->QTD_LIN_G), 0);
-  AddRegistro(l);
-}
+void TBloco_G::WriteRegistroG990() { EscreveFechamento("G990", rG990_->QTD_LIN_G); }
 
 }  // namespace sped

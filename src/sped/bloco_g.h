@@ -18,7 +18,13 @@ public:
   int QTD_LIN_G = 0;
 };
 
-class TBloco_G : public TSPED {
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_G {
+  int RegistroG110Count = 0, RegistroG125Count = 0, RegistroG126Count = 0, RegistroG130Count = 0,
+      RegistroG140Count = 0;
+};
+
+class TBloco_G : public TSPED, public TContadoresBloco_G {
 public:
   TBloco_G();
 
@@ -27,9 +33,6 @@ public:
   TRegistroG001& RegistroG001() { return *rG001_; }
   TRegistroG990& RegistroG990() { return *rG990_; }
   TRegistroG001* RegistroG001New() { return rG001_.get(); }
-
-  int RegistroG110Count = 0, RegistroG125Count = 0, RegistroG126Count = 0, RegistroG130Count = 0,
-      RegistroG140Count = 0;
 
   void LimpaRegistros() override;
   void WriteRegistroG001();

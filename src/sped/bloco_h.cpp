@@ -7,10 +7,7 @@ TBloco_H::TBloco_H() { Cria(); }
 void TBloco_H::Cria() {
   rH001_ = std::make_unique<TRegistroH001>();
   rH990_ = std::make_unique<TRegistroH990>();
-  RegistroH005Count = 0;
-  RegistroH010Count = 0;
-  RegistroH020Count = 0;
-  RegistroH030Count = 0;
+  static_cast<TContadoresBloco_H&>(*this) = TContadoresBloco_H{};
 }
 
 void TBloco_H::LimpaRegistros() {
@@ -19,17 +16,9 @@ void TBloco_H::LimpaRegistros() {
 }
 
 void TBloco_H::WriteRegistroH001() {
-  TLinhaSped l(*this, "H001");
-  l.LFill(static_cast<int64_t>(rH001_->IND_MOV), 0);
-  AddRegistro(l);
-  ++rH990_->QTD_LIN_H;
+  EscreveAbertura("H001", *rH001_, rH990_->QTD_LIN_H);
 }
 
-void TBloco_H::WriteRegistroH990() {
-  ++rH990_->QTD_LIN_H;  // the closing line itself
-  TLinhaSped l(*this, "H990");
-  l.LFill(static_cast<int64_t>(rH990_->QTD_LIN_H), 0);
-  AddRegistro(l);
-}
+void TBloco_H::WriteRegistroH990() { EscreveFechamento("H990", rH990_->QTD_LIN_H); }
 
 }  // namespace sped

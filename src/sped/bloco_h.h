@@ -18,7 +18,12 @@ public:
   int QTD_LIN_H = 0;
 };
 
-class TBloco_H : public TSPED {
+// Lines of each register written in this generation, read by the component for block 9.
+struct TContadoresBloco_H {
+  int RegistroH005Count = 0, RegistroH010Count = 0, RegistroH020Count = 0, RegistroH030Count = 0;
+};
+
+class TBloco_H : public TSPED, public TContadoresBloco_H {
 public:
   TBloco_H();
 
@@ -27,8 +32,6 @@ public:
   TRegistroH001& RegistroH001() { return *rH001_; }
   TRegistroH990& RegistroH990() { return *rH990_; }
   TRegistroH001* RegistroH001New() { return rH001_.get(); }
-
-  int RegistroH005Count = 0, RegistroH010Count = 0, RegistroH020Count = 0, RegistroH030Count = 0;
 
   void LimpaRegistros() override;
   void WriteRegistroH001();

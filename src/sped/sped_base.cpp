@@ -24,6 +24,20 @@ void TSPED::AddRegistro(TLinhaSped& linha, const TWriteRegistroEvent* onWrite) {
   Add(linha.Texto(), true);
 }
 
+void TSPED::EscreveAbertura(std::string_view registro, const TOpenBlocos& abertura, int& qtdLin) {
+  TLinhaSped l(*this, registro);
+  l.LFill(static_cast<int64_t>(abertura.IND_MOV), 0);
+  AddRegistro(l);
+  ++qtdLin;
+}
+
+void TSPED::EscreveFechamento(std::string_view registro, int& qtdLin) {
+  ++qtdLin;  // the closing line itself
+  TLinhaSped l(*this, registro);
+  l.LFill(static_cast<int64_t>(qtdLin), 0);
+  AddRegistro(l);
+}
+
 // ---- validations ---------------------------------------------------------------------------------
 
 bool SpedValidaUF(std::string_view uf) { return ValidarUF(uf).empty(); }

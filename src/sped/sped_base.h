@@ -145,6 +145,11 @@ protected:
   // a register line, which is then added.
   void HookExtra(const TWriteRegistroEvent& hook);
   void AddRegistro(TLinhaSped& linha, const TWriteRegistroEvent* onWrite = nullptr);
+
+  // The opening line of a block ("|X001|IND_MOV|") and its closing line ("|X990|lines|"); both
+  // count themselves in the block's line count.
+  void EscreveAbertura(std::string_view registro, const TOpenBlocos& abertura, int& qtdLin);
+  void EscreveFechamento(std::string_view registro, int& qtdLin);
 };
 
 // The parent of a child register: the last register of its list, or the exception

@@ -24,11 +24,14 @@ bool TerminaEmSeparador(std::string_view s) {
   return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
 
-// Rows of block 9 for registers that appear only when counted.
+// A row of block 9 taken from a block's counter: made when the counter is above 0 (or always),
+// with a second register that has as many lines (C815 with C810, C880 with C870).
 template <class Bloco>
 struct Contador {
   const char* registro;
   int Bloco::*contador;
+  bool sempre = false;
+  const char* par = nullptr;
 };
 
 #define CONTADOR(B, R) Contador<TBloco_##B>{#R, &TBloco_##B::Registro##R##Count}
@@ -38,8 +41,7 @@ const Contador<TBloco_B> kContadoresB[] = {
     CONTADOR(B, B350), CONTADOR(B, B420), CONTADOR(B, B440), CONTADOR(B, B460),
     CONTADOR(B, B470), CONTADOR(B, B500), CONTADOR(B, B510)};
 
-// C810 and C870 come after C800 and C860 with their one-to-one C815 and C880 (see below).
-const Contador<TBloco_C> kContadoresC1[] = {
+const Contador<TBloco_C> kContadoresC[] = {
     CONTADOR(C, C100), CONTADOR(C, C101), CONTADOR(C, C105), CONTADOR(C, C110), CONTADOR(C, C111),
     CONTADOR(C, C112), CONTADOR(C, C113), CONTADOR(C, C114), CONTADOR(C, C115), CONTADOR(C, C116),
     CONTADOR(C, C120), CONTADOR(C, C130), CONTADOR(C, C140), CONTADOR(C, C141), CONTADOR(C, C160),
@@ -53,8 +55,11 @@ const Contador<TBloco_C> kContadoresC1[] = {
     CONTADOR(C, C480), CONTADOR(C, C490), CONTADOR(C, C495), CONTADOR(C, C500), CONTADOR(C, C510),
     CONTADOR(C, C590), CONTADOR(C, C591), CONTADOR(C, C595), CONTADOR(C, C597), CONTADOR(C, C600),
     CONTADOR(C, C601), CONTADOR(C, C610), CONTADOR(C, C690), CONTADOR(C, C700), CONTADOR(C, C790),
-    CONTADOR(C, C791), CONTADOR(C, C800)};
-const Contador<TBloco_C> kContadoresC2[] = {CONTADOR(C, C850), CONTADOR(C, C860)};
+    CONTADOR(C, C791), CONTADOR(C, C800),
+    {"C810", &TBloco_C::RegistroC810Count, false, "C815"},
+    CONTADOR(C, C850), CONTADOR(C, C860),
+    {"C870", &TBloco_C::RegistroC870Count, false, "C880"},
+    CONTADOR(C, C890)};
 
 const Contador<TBloco_D> kContadoresD[] = {
     CONTADOR(D, D100), CONTADOR(D, D101), CONTADOR(D, D110), CONTADOR(D, D120), CONTADOR(D, D130),
@@ -66,8 +71,9 @@ const Contador<TBloco_D> kContadoresD[] = {
     CONTADOR(D, D530), CONTADOR(D, D590), CONTADOR(D, D600), CONTADOR(D, D610), CONTADOR(D, D690),
     CONTADOR(D, D695), CONTADOR(D, D696), CONTADOR(D, D697)};
 
-// E100 and E110 have a row even with no line (see below).
+// E100 and E110 have their rows even without a line.
 const Contador<TBloco_E> kContadoresE[] = {
+    {"E100", &TBloco_E::RegistroE100Count, true}, {"E110", &TBloco_E::RegistroE110Count, true},
     CONTADOR(E, E111), CONTADOR(E, E112), CONTADOR(E, E113), CONTADOR(E, E115), CONTADOR(E, E116),
     CONTADOR(E, E200), CONTADOR(E, E210), CONTADOR(E, E220), CONTADOR(E, E230), CONTADOR(E, E240),
     CONTADOR(E, E250), CONTADOR(E, E300), CONTADOR(E, E310), CONTADOR(E, E311), CONTADOR(E, E312),
@@ -96,6 +102,27 @@ const Contador<TBloco_1> kContadores1[] = {
     CONTADOR(1, 1926), CONTADOR(1, 1960), CONTADOR(1, 1970), CONTADOR(1, 1975), CONTADOR(1, 1980)};
 
 #undef CONTADOR
+
+void Linha9900(TRegistro9900List& lista, std::string_view registro, int quantidade) {
+  TRegistro9900* r = lista.New();
+  r->REG_BLC = std::string(registro);
+  r->QTD_REG_BLC = quantidade;
+}
+
+// The rows of a block from its opener on: the opener, and when the block has data a row for
+// every register written.
+template <class Bloco, size_t N>
+void Linhas9900(TRegistro9900List& lista, const Bloco& b, const TOpenBlocos& abertura,
+                const char* x001, const Contador<Bloco> (&contadores)[N]) {
+  Linha9900(lista, x001, 1);
+  if (abertura.IND_MOV != imComDados) return;
+  for (const auto& c : contadores) {
+    int n = b.*c.contador;
+    if (n <= 0 && !c.sempre) continue;
+    Linha9900(lista, c.registro, n);
+    if (c.par) Linha9900(lista, c.par, n);
+  }
+}
 
 }  // namespace
 
@@ -269,9 +296,7 @@ void TSPEDFiscal::Termina(bool apagaParcial) {
 }
 
 void TSPEDFiscal::Add9900(std::string_view registro, int quantidade) {
-  TRegistro9900* r = b9_->Registro9900().New();
-  r->REG_BLC = std::string(registro);
-  r->QTD_REG_BLC = quantidade;
+  Linha9900(b9_->Registro9900(), registro, quantidade);
 }
 
 void TSPEDFiscal::Add9900Contador(std::string_view registro, int contador) {
@@ -326,9 +351,7 @@ void TSPEDFiscal::WriteBloco_B() {
   if (!b0_->Gravado) WriteBloco_0();
   if (dtIni_ >= Desde(2019)) {
     b.WriteRegistroB001();
-    Add9900("B001", 1);
-    if (b.RegistroB001().IND_MOV == imComDados)
-      for (const auto& c : kContadoresB) Add9900Contador(c.registro, b.*c.contador);
+    Linhas9900(b9_->Registro9900(), b, b.RegistroB001(), "B001", kContadoresB);
     Add9900("B990", 1);
     b.WriteRegistroB990();
   }
@@ -341,20 +364,7 @@ void TSPEDFiscal::WriteBloco_C(bool FechaBloco) {
   if (!bB_->Gravado) WriteBloco_B();
   b.WriteRegistroC001();
   if (FechaBloco || b.RegistroC001().IND_MOV == imSemDados) {
-    Add9900("C001", 1);
-    if (b.RegistroC001().IND_MOV == imComDados) {
-      for (const auto& c : kContadoresC1) Add9900Contador(c.registro, b.*c.contador);
-      if (b.RegistroC810Count > 0) {
-        Add9900("C810", b.RegistroC810Count);
-        Add9900("C815", b.RegistroC810Count);
-      }
-      for (const auto& c : kContadoresC2) Add9900Contador(c.registro, b.*c.contador);
-      if (b.RegistroC870Count > 0) {
-        Add9900("C870", b.RegistroC870Count);
-        Add9900("C880", b.RegistroC870Count);
-      }
-      Add9900Contador("C890", b.RegistroC890Count);
-    }
+    Linhas9900(b9_->Registro9900(), b, b.RegistroC001(), "C001", kContadoresC);
     Add9900("C990", 1);
     b.WriteRegistroC990();
     Grava(b);
@@ -370,9 +380,7 @@ void TSPEDFiscal::WriteBloco_D() {
   if (b.Gravado) return;
   if (!bC_->Gravado) WriteBloco_C(true);
   b.WriteRegistroD001();
-  Add9900("D001", 1);
-  if (b.RegistroD001().IND_MOV == imComDados)
-    for (const auto& c : kContadoresD) Add9900Contador(c.registro, b.*c.contador);
+  Linhas9900(b9_->Registro9900(), b, b.RegistroD001(), "D001", kContadoresD);
   Add9900("D990", 1);
   b.WriteRegistroD990();
   Grava(b);
@@ -383,12 +391,7 @@ void TSPEDFiscal::WriteBloco_E() {
   if (b.Gravado) return;
   if (!bD_->Gravado) WriteBloco_D();
   b.WriteRegistroE001();
-  Add9900("E001", 1);
-  if (b.RegistroE001().IND_MOV == imComDados) {
-    Add9900("E100", b.RegistroE100Count);
-    Add9900("E110", b.RegistroE110Count);
-    for (const auto& c : kContadoresE) Add9900Contador(c.registro, b.*c.contador);
-  }
+  Linhas9900(b9_->Registro9900(), b, b.RegistroE001(), "E001", kContadoresE);
   Add9900("E990", 1);
   b.WriteRegistroE990();
   Grava(b);
@@ -400,9 +403,7 @@ void TSPEDFiscal::WriteBloco_G() {
   if (!bE_->Gravado) WriteBloco_E();
   if (dtIni_ >= Desde(2011)) {
     b.WriteRegistroG001();
-    Add9900("G001", 1);
-    if (b.RegistroG001().IND_MOV == imComDados)
-      for (const auto& c : kContadoresG) Add9900Contador(c.registro, b.*c.contador);
+    Linhas9900(b9_->Registro9900(), b, b.RegistroG001(), "G001", kContadoresG);
     Add9900("G990", 1);
     b.WriteRegistroG990();
   }
@@ -414,9 +415,7 @@ void TSPEDFiscal::WriteBloco_H() {
   if (b.Gravado) return;
   if (!bG_->Gravado) WriteBloco_G();
   b.WriteRegistroH001();
-  Add9900("H001", 1);
-  if (b.RegistroH001().IND_MOV == imComDados)
-    for (const auto& c : kContadoresH) Add9900Contador(c.registro, b.*c.contador);
+  Linhas9900(b9_->Registro9900(), b, b.RegistroH001(), "H001", kContadoresH);
   Add9900("H990", 1);
   b.WriteRegistroH990();
   Grava(b);
@@ -428,9 +427,7 @@ void TSPEDFiscal::WriteBloco_K() {
   if (!bH_->Gravado) WriteBloco_H();
   if (dtIni_ >= Desde(2016)) {
     b.WriteRegistroK001();
-    Add9900("K001", 1);
-    if (b.RegistroK001().IND_MOV == imComDados)
-      for (const auto& c : kContadoresK) Add9900Contador(c.registro, b.*c.contador);
+    Linhas9900(b9_->Registro9900(), b, b.RegistroK001(), "K001", kContadoresK);
     Add9900("K990", 1);
     b.WriteRegistroK990();
   }
@@ -442,9 +439,7 @@ void TSPEDFiscal::WriteBloco_1() {
   if (b.Gravado) return;
   if (!bK_->Gravado) WriteBloco_K();
   b.WriteRegistro1001();
-  Add9900("1001", 1);
-  if (b.Registro1001().IND_MOV == imComDados)
-    for (const auto& c : kContadores1) Add9900Contador(c.registro, b.*c.contador);
+  Linhas9900(b9_->Registro9900(), b, b.Registro1001(), "1001", kContadores1);
   Add9900("1990", 1);
   b.WriteRegistro1990();
   Grava(b);

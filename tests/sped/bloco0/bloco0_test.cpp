@@ -14,12 +14,7 @@ using namespace sped;
 using sped_teste::ConfereEstrutura;
 using sped_teste::Geracao;
 using sped_teste::Linhas;
-
-std::string Todos(const std::vector<std::string>& v) {
-  std::string r;
-  for (const auto& x : v) r += x + "\n";
-  return r;
-}
+using sped_teste::Todos;
 
 std::vector<std::string> Do(const std::vector<std::string>& linhas, const std::string& reg) {
   std::vector<std::string> r;

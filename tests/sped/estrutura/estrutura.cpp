@@ -187,6 +187,12 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   return p;
 }
 
+std::string Todos(const std::vector<std::string>& mensagens) {
+  std::string r;
+  for (const auto& m : mensagens) r += m + "\n";
+  return r;
+}
+
 std::vector<std::string> ConfereArquivo(const std::string& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   if (!in) return {"arquivo não encontrado: " + caminho};

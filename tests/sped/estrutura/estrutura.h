@@ -15,4 +15,7 @@ std::vector<std::string> ConfereArquivo(const std::string& caminho);
 // The lines of a file without their CR LF (for comparisons in the tests).
 std::vector<std::string> Linhas(std::string_view bytes);
 
+// Messages one a line, so that a failed comparison shows them all.
+std::string Todos(const std::vector<std::string>& mensagens);
+
 }  // namespace sped_teste

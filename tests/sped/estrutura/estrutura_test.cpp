@@ -10,6 +10,8 @@
 
 namespace {
 
+using sped_teste::Todos;
+
 // An empty January 2024, typed by hand from the layout.
 const std::vector<std::string> kSemMovimento = {
     "|0000|017|0|01012024|31012024|LOJA|11222333000181||SP|110042490114|3550308|||B|1|",
@@ -29,12 +31,6 @@ const std::vector<std::string> kSemMovimento = {
 std::string Junta(const std::vector<std::string>& linhas) {
   std::string r;
   for (const auto& l : linhas) r += l + "\r\n";
-  return r;
-}
-
-std::string Todos(const std::vector<std::string>& problemas) {
-  std::string r;
-  for (const auto& p : problemas) r += p + "\n";
   return r;
 }
 
