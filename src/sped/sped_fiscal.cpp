@@ -1,9 +1,10 @@
 #include "sped/sped_fiscal.h"
 
+#include "platform/os/os.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 namespace sped {
@@ -11,14 +12,6 @@ namespace sped {
 namespace {
 
 TDateTime Desde(int ano) { return EncodeDate(ano, 1, 1); }
-
-// The folder of the running program.
-std::string PastaDoPrograma() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "./";
-  return exe.parent_path().string() + "/";
-}
 
 bool TerminaEmSeparador(std::string_view s) {
   return !s.empty() && (s.back() == '\\' || s.back() == '/');
@@ -140,7 +133,7 @@ TSPEDFiscal::TSPEDFiscal() {
   b9_ = std::make_unique<TBloco_9>();
   b1_->Bloco_0 = bB_->Bloco_0 = bC_->Bloco_0 = bD_->Bloco_0 = bE_->Bloco_0 = bG_->Bloco_0 =
       bH_->Bloco_0 = bK_->Bloco_0 = b0_.get();
-  path_ = PastaDoPrograma();
+  path_ = ProgramDir();
   SetDelimitador("|");
   SetCurMascara("#0.00");
   SetTrimString(true);
@@ -229,7 +222,9 @@ void TSPEDFiscal::IniciaGeracao() {
   if (Trim(arquivo_).empty() || Trim(path_).empty())
     throw ESPEDFiscalException("Caminho ou nome do arquivo não informado!");
 
-  txt_.SetNomeArquivo(path_ + arquivo_);
+  // A Windows folder ("c:\pelmo\quirel\sped\fiscal") is mapped to its local folder; the file
+  // keeps the case of its name, which goes to the accountant as it is.
+  txt_.SetNomeArquivo(MapPath(path_) + arquivo_);
   txt_.Reset();  // an earlier file of the same name goes
   nomeTemporario_ = txt_.NomeArquivo() + ".tmp";
   ParaCadaBloco([&](TSPED& b) {

@@ -3,6 +3,7 @@
 // generation leaves behind (nothing under the final name).
 #include "estrutura.h"
 #include "geracao.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(SpedArquivo, MesSemMovimentoByteAByte) {
   EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
   EXPECT_EQ(Todos(g.erros), "");
   // Only the finished file is left; the registers are gone with the save.
-  EXPECT_EQ(g.pasta.Arquivos(), std::vector<std::string>{Geracao::kArquivo});
+  EXPECT_EQ(g.Arquivos(), std::vector<std::string>{Geracao::kArquivo});
   EXPECT_EQ(g.sf.Bloco_0().Registro0000().NOME, "");
 }
 
@@ -196,7 +197,7 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   // An older file of the same name goes when the generation starts.
   SaveFile(g.Caminho(), "|0000|antigo|\r\n");
   EXPECT_EQ(MensagemDe([&] { g.sf.SaveFileTXT(); }), "falha no meio");
-  EXPECT_TRUE(g.pasta.Arquivos().empty());
+  EXPECT_TRUE(g.Arquivos().empty());
   // The registers went with the failure, as with a save.
   EXPECT_EQ(b0.Registro0001().Registro0190.Count(), 0);
 
@@ -204,19 +205,31 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   c.sf.SetLinhasBuffer(1);
   c.sf.IniciaGeracao();
   c.sf.WriteBloco_E();
-  EXPECT_EQ(c.pasta.Arquivos(), std::vector<std::string>{std::string(Geracao::kArquivo) + ".tmp"});
+  EXPECT_EQ(c.Arquivos(), std::vector<std::string>{std::string(Geracao::kArquivo) + ".tmp"});
   c.sf.CancelaGeracao();
-  EXPECT_TRUE(c.pasta.Arquivos().empty());
+  EXPECT_TRUE(c.Arquivos().empty());
   // A new generation after the cancellation starts clean.
   c.sf.SaveFileTXT();
   EXPECT_EQ(Todos(ConfereEstrutura(c.Bytes())), "");
 }
 
+TEST(SpedArquivo, PastaDoWindowsVaiParaAPastaMapeada) {
+  quirel::test::TempDrives drives;
+  std::filesystem::create_directories(drives / "c/pelmo/quirel/sped/fiscal");
+  Geracao g(2024, 1);
+  g.sf.SetPath("C:\\Pelmo\\QUIREL\\sped\\fiscal");
+  g.sf.SetArquivo("SpedFiscal-2024jan.txt");
+  g.sf.SaveFileTXT();
+  const std::string local = drives / "c/pelmo/quirel/sped/fiscal/SpedFiscal-2024jan.txt";
+  EXPECT_EQ(g.sf.NomeArquivo(), local);
+  EXPECT_EQ(Todos(ConfereEstrutura(LoadFile(local))), "");
+}
+
 TEST(SpedArquivo, PastaInexistenteFalhaSemFingirSucesso) {
   Geracao g(2024, 1);
-  g.sf.SetPath((g.pasta.p / "nao-existe").string());
+  g.sf.SetPath(g.pasta / "nao-existe");
   EXPECT_THROW(g.sf.SaveFileTXT(), sped::ETXTClassErro);
-  EXPECT_TRUE(g.pasta.Arquivos().empty());
+  EXPECT_TRUE(g.Arquivos().empty());
 }
 
 }  // namespace

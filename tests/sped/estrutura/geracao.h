@@ -5,39 +5,31 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "support/temp_folder.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace sped_teste {
 
-struct PastaTemp {
-  std::filesystem::path p;
-  PastaTemp() {
-    std::string modelo = (std::filesystem::temp_directory_path() / "sped_XXXXXX").string();
-    p = mkdtemp(modelo.data());
-  }
-  ~PastaTemp() { std::filesystem::remove_all(p); }
-  PastaTemp(const PastaTemp&) = delete;
-  PastaTemp& operator=(const PastaTemp&) = delete;
-  // Names of the files left in the folder.
-  std::vector<std::string> Arquivos() const {
-    std::vector<std::string> r;
-    for (const auto& e : std::filesystem::directory_iterator(p)) r.push_back(e.path().filename());
-    return r;
-  }
-};
+// Names of the files in a folder, in order.
+inline std::vector<std::string> ArquivosEm(const std::string& pasta) {
+  std::vector<std::string> r;
+  for (const auto& e : std::filesystem::directory_iterator(pasta)) r.push_back(e.path().filename());
+  std::sort(r.begin(), r.end());
+  return r;
+}
 
 struct Geracao {
-  PastaTemp pasta;
+  quirel::test::TempFolder pasta;
   sped::TSPEDFiscal sf;
   std::vector<std::string> erros;
   static constexpr const char* kArquivo = "SpedFiscal-teste.txt";
 
   Geracao(int ano, int mes) {
-    sf.SetPath(pasta.p.string());
+    sf.SetPath(pasta.Path());
     sf.SetArquivo(kArquivo);
     sf.SetOnError([this](const std::string& m) { erros.push_back(m); });
     Periodo(ano, mes);
@@ -57,7 +49,8 @@ struct Geracao {
     sf.SetDT_FIN(EncodeDate(ano, mes, DaysInAMonth(ano, mes)));
   }
 
-  std::string Caminho() const { return (pasta.p / kArquivo).string(); }
+  std::string Caminho() const { return pasta / kArquivo; }
+  std::vector<std::string> Arquivos() const { return ArquivosEm(pasta.Path()); }
   std::string Bytes() const { return LoadFile(Caminho()); }
 };
 

@@ -6,24 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include "support/temp_folder.h"
+
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
+using PastaTemp = quirel::test::TempFolder;
 using sped::TTXTClass;
-
-struct PastaTemp {
-  fs::path p;
-  PastaTemp() {
-    std::string modelo = (fs::temp_directory_path() / "sped_txt_XXXXXX").string();
-    p = mkdtemp(modelo.data());
-  }
-  ~PastaTemp() { fs::remove_all(p); }
-  std::string operator/(const char* nome) const { return (p / nome).string(); }
-};
 
 struct Builder : TTXTClass {
   Builder() {
