@@ -89,6 +89,7 @@ TEST(SpedArquivo, Bloco9SozinhoEscreveTudoNaOrdem) {
   b.sf.IniciaGeracao();
   b.sf.WriteBloco_9();
   EXPECT_EQ(b.Bytes(), a.Bytes());
+  EXPECT_EQ(Todos(ConfereEstrutura(b.Bytes())), "");
   // Writing a block again changes nothing.
   b.sf.WriteBloco_0();
   EXPECT_EQ(b.Bytes(), a.Bytes());
