@@ -1,6 +1,7 @@
 // Writing speed of the EFD file: a 1,000,000-line file (block 0 with 200,000 items, the rest in
 // participants, units and conversions) written by the SPED component, against writing the same
-// bytes with a plain fwrite loop, one call per line. Prints both rates and their ratio.
+// bytes with a plain fwrite loop, one call per line. Prints both rates (the best of five rounds,
+// since the machine is shared) and their ratio.
 #include "sped/sped_fiscal.h"
 
 #include "platform/rtl/datetime.h"
@@ -93,7 +94,7 @@ int main() {
 
   double melhorPreenche = 1e9, melhorSped = 1e9, melhorBruto = 1e9;
   std::string bytes;
-  for (int rodada = 0; rodada < 3; ++rodada) {
+  for (int rodada = 0; rodada < 5; ++rodada) {
     sped::TSPEDFiscal sf;
     sf.SetPath(pasta.string());
     sf.SetArquivo("SpedFiscal-2024jan.txt");

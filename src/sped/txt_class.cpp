@@ -374,30 +374,16 @@ std::string TTXTClass::Prefixo() const {
 // A value longer than its field is cut to its first characters, and that is reported too.
 void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, char pad,
                          bool direita) {
-  std::string limpo;
-  bool especial = false;
+  bool especial;
   if (Delimitador.size() == 1) {
     especial = TemQuebraOu(valor, Delimitador[0]);
   } else {
-    for (char c : valor)
-      if (c == '\r' || c == '\n') especial = true;
-    especial = especial ||
+    especial = valor.find_first_of("\r\n") != std::string_view::npos ||
                (!Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos);
   }
   if (especial) {
-    limpo.reserve(valor.size());
-    for (size_t i = 0; i < valor.size();) {
-      if (!Delimitador.empty() && valor.compare(i, Delimitador.size(), Delimitador) == 0) {
-        limpo += ' ';
-        i += Delimitador.size();
-      } else {
-        char c = valor[i++];
-        limpo += (c == '\r' || c == '\n') ? ' ' : c;
-      }
-    }
-    valor = limpo;
-    Check(false, "%sO valor \"%s\" continha o delimitador \"%s\" ou quebra de linha, trocados por espaço!",
-          {Prefixo(), valor, Delimitador});
+    AppTextoTrocado(out, valor, size, pad, direita);
+    return;
   }
   if (size <= 0) {
     out.append(valor);
@@ -406,12 +392,7 @@ void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, cha
   size_t tam = static_cast<size_t>(size);
   size_t n = Caracteres(valor);
   if (n > tam) {
-    std::string_view cortado = valor.substr(0, BytesDe(valor, tam));
-    std::string tamTxt = std::to_string(size);
-    Check(false,
-          "%sO valor \"%s\" excede o tamanho do campo (%s caracteres) e foi gravado cortado: \"%s\"!",
-          {Prefixo(), valor, tamTxt, cortado});
-    out.append(cortado);
+    AppTextoCortado(out, valor, size);
     return;
   }
   if (!direita) out.append(tam - n, pad);
@@ -423,6 +404,34 @@ void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, cha
       for (size_t i = ini; i < out.size(); ++i)
         if (out[i] == ' ') out[i] = '?';
   }
+}
+
+// The rare paths, kept out of the one every field takes.
+void TTXTClass::AppTextoTrocado(std::string& out, std::string_view valor, int size, char pad,
+                                bool direita) {
+  std::string limpo;
+  limpo.reserve(valor.size());
+  for (size_t i = 0; i < valor.size();) {
+    if (!Delimitador.empty() && valor.compare(i, Delimitador.size(), Delimitador) == 0) {
+      limpo += ' ';
+      i += Delimitador.size();
+    } else {
+      char c = valor[i++];
+      limpo += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+  }
+  Check(false, "%sO valor \"%s\" continha o delimitador \"%s\" ou quebra de linha, trocados por espaço!",
+        {Prefixo(), limpo, Delimitador});
+  AppTexto(out, limpo, size, pad, direita);
+}
+
+void TTXTClass::AppTextoCortado(std::string& out, std::string_view valor, int size) {
+  std::string_view cortado = valor.substr(0, BytesDe(valor, static_cast<size_t>(size)));
+  std::string tamTxt = std::to_string(size);
+  Check(false,
+        "%sO valor \"%s\" excede o tamanho do campo (%s caracteres) e foi gravado cortado: \"%s\"!",
+        {Prefixo(), valor, tamTxt, cortado});
+  out.append(cortado);
 }
 
 // Trims the field that starts at `inicio` (delimiter included) at both ends.

@@ -113,6 +113,10 @@ public:
 private:
   friend class TLinhaSped;
   void AppTexto(std::string& out, std::string_view valor, int size, char pad, bool direita);
+  [[gnu::noinline, gnu::cold]] void AppTextoTrocado(std::string& out, std::string_view valor,
+                                                    int size, char pad, bool direita);
+  [[gnu::noinline, gnu::cold]] void AppTextoCortado(std::string& out, std::string_view valor,
+                                                    int size);
   void TrimCampo(std::string& out, size_t inicio);
   std::string Prefixo() const;
   static std::string_view ParaCp1252(std::string_view texto, std::string& saida);
