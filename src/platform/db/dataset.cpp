@@ -661,12 +661,7 @@ void TDataSet::Cancel() {
 TClientDataSet::TClientDataSet() = default;
 TClientDataSet::~TClientDataSet() = default;
 
-TParam& TClientDataSet::ParamByName(std::string_view name) {
-  std::string key = LowerCase(name);
-  TParam& p = params_[key];
-  if (p.Name.empty()) p.Name = std::string(name);
-  return p;
-}
+TParam& TClientDataSet::ParamByName(std::string_view name) { return ParamIn(params_, name); }
 
 void TClientDataSet::Open() {
   if (active_) return;

@@ -282,6 +282,8 @@ private:
   int64_t rowsAffected_ = 0;
 };
 
+// The parameter of that name (case-insensitive), created on first use.
+TParam& ParamIn(std::map<std::string, TParam>& params, std::string_view name);
 // The SQL text with each :name outside quoted text and comments replaced by the literal of
 // its parameter ("::" stands for one colon). EDatabaseError when a parameter has no entry.
 std::string ExpandParams(std::string_view sql, const std::map<std::string, TParam>& params);
