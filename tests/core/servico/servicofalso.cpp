@@ -149,8 +149,9 @@ void ServicoFalso::Falhar(Falha f, std::string textoErro) {
   {
     std::lock_guard<std::mutex> l(mutex_);
     textoErro_ = std::move(textoErro);
+    falha_ = f;
   }
-  falha_ = f;
+  cv_.notify_all();
   if (f == Falha::Recusa) {
     // Wakes the loop, which closes the listening socket: the port answers with a refusal.
     ssize_t ignorado = ::write(acorda_[1], "r", 1);
@@ -187,7 +188,9 @@ json ServicoFalso::EventosNFe() const {
 
 bool ServicoFalso::Espera(int ms) {
   std::unique_lock<std::mutex> l(mutex_);
-  return !cv_.wait_for(l, std::chrono::milliseconds(ms), [this] { return parar_.load(); });
+  // Cut short when the server stops or the failure asked for changes.
+  return !cv_.wait_for(l, std::chrono::milliseconds(ms),
+                       [this] { return parar_.load() || falha_.load() != Falha::Demora; });
 }
 
 void ServicoFalso::Escuta() {
@@ -298,8 +301,8 @@ void ServicoFalso::Atende(int fd) {
     corpo = Gzip(corpo);
     extra = "Content-Encoding: gzip\r\n";
   }
-  std::string tipo = status == 200 ? "application/json; charset=utf-8" : "text/plain";
-  std::string resposta = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Internal Server Error") +
+  std::string tipo = f == Falha::Http500 ? "text/plain" : "application/json; charset=utf-8";
+  std::string resposta = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : status == 404 ? " Not Found" : " Internal Server Error") +
                          "\r\nContent-Type: " + tipo + "\r\n" + extra +
                          "Content-Length: " + std::to_string(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
   EnviaTudo(fd, resposta);
