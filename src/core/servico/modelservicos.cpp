@@ -10,6 +10,13 @@ TJSONParam& Param(TDWParams& params, const char* nome) {
   return *p;
 }
 
+// A parameter setter: stores the value and hands the model back for the next call of the chain.
+template <class V, class P>
+P Atribui(V& campo, const V& valor, P self) {
+  campo = valor;
+  return self;
+}
+
 std::string Saida(const TDWParams& params, const char* nome) {
   const TJSONParam* p = params.ItemsString(nome);
   return p ? p->AsString() : std::string();
@@ -125,20 +132,16 @@ std::shared_ptr<iModelServicoNfeEventosParametros> TModelServicoNFeEventos::Para
 std::shared_ptr<iModelServico> TModelServicoNFeEventos::Servico() { return shared_from_this(); }
 
 std::shared_ptr<iModelServicoNfeEventosParametros> TModelServicoNFeEventos::Filial(const int32_t& Value) {
-  FFilial = Value;
-  return Self();
+  return Atribui(FFilial, Value, Self());
 }
 std::shared_ptr<iModelServicoNfeEventosParametros> TModelServicoNFeEventos::Ordem(const int32_t& Value) {
-  FOrdem = Value;
-  return Self();
+  return Atribui(FOrdem, Value, Self());
 }
 std::shared_ptr<iModelServicoNfeEventosParametros> TModelServicoNFeEventos::Evento(const std::string& Value) {
-  FEvento = Value;
-  return Self();
+  return Atribui(FEvento, Value, Self());
 }
 std::shared_ptr<iModelServicoNfeEventosParametros> TModelServicoNFeEventos::ProtVazio(const bool& Value) {
-  FProtVazio = Value;
-  return Self();
+  return Atribui(FProtVazio, Value, Self());
 }
 std::shared_ptr<iModelServicoNfeEventos> TModelServicoNFeEventos::EndParametros() { return Self(); }
 
@@ -173,28 +176,22 @@ std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoE
 std::shared_ptr<iModelServico> TModelServicoMovimentoEstoque::Servico() { return shared_from_this(); }
 
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::Filial(const int32_t& Value) {
-  FFilial = Value;
-  return Self();
+  return Atribui(FFilial, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::MovE_S(const std::string& Value) {
-  FE_S = Value;
-  return Self();
+  return Atribui(FE_S, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::Codigo(const int32_t& Value) {
-  FCodigo = Value;
-  return Self();
+  return Atribui(FCodigo, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::Fornec(const int32_t& Value) {
-  FFor = Value;
-  return Self();
+  return Atribui(FFor, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::DatIni(const std::string& Value) {
-  FDatI = Value;
-  return Self();
+  return Atribui(FDatI, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoqueParametros> TModelServicoMovimentoEstoque::DatFim(const std::string& Value) {
-  FDatF = Value;
-  return Self();
+  return Atribui(FDatF, Value, Self());
 }
 std::shared_ptr<iModelServicoMovimentoEstoque> TModelServicoMovimentoEstoque::EndParametros() { return Self(); }
 

@@ -81,26 +81,11 @@ bool TServico::Execute(TDWParams& DWParams, std::string& Erro, std::string& Nati
   return Erro.empty();
 }
 
-std::shared_ptr<iModelServicoLocalParametros> TServico::Nome(const std::string& Value) {
-  FNome = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalParametros> TServico::JSonMode(const std::string& Value) {
-  FJSonMode = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalParametros> TServico::Encoding(const std::string& Value) {
-  FEncoding = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalParametros> TServico::Encodar(const std::string& Value) {
-  FEncodar = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalParametros> TServico::RequestTimeOut(const int32_t& Value) {
-  FReqTime = Value;
-  return shared_from_this();
-}
+std::shared_ptr<iModelServicoLocalParametros> TServico::Nome(const std::string& Value) { return Set<iModelServicoLocalParametros>(FNome, Value); }
+std::shared_ptr<iModelServicoLocalParametros> TServico::JSonMode(const std::string& Value) { return Set<iModelServicoLocalParametros>(FJSonMode, Value); }
+std::shared_ptr<iModelServicoLocalParametros> TServico::Encoding(const std::string& Value) { return Set<iModelServicoLocalParametros>(FEncoding, Value); }
+std::shared_ptr<iModelServicoLocalParametros> TServico::Encodar(const std::string& Value) { return Set<iModelServicoLocalParametros>(FEncodar, Value); }
+std::shared_ptr<iModelServicoLocalParametros> TServico::RequestTimeOut(const int32_t& Value) { return Set<iModelServicoLocalParametros>(FReqTime, Value); }
 
 std::shared_ptr<iModelServicoLocalComponent> TServico::EndParametros(std::unique_ptr<TDWParams>& Value) {
   FWelcome = WelcomeMessageDoEvento(FNome);
@@ -112,26 +97,11 @@ std::shared_ptr<iModelServicoLocalComponent> TServico::EndParametros(std::unique
   return shared_from_this();
 }
 
-std::shared_ptr<iModelServicoLocalHost> TServico::Path(const std::string& Value) {
-  FPath = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalHost> TServico::User(const std::string& Value) {
-  FUser = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalHost> TServico::Senha(const std::string& Value) {
-  FSenha = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalHost> TServico::Server(const std::string& Value) {
-  FServer = Value;
-  return shared_from_this();
-}
-std::shared_ptr<iModelServicoLocalHost> TServico::Porta(const int32_t& Value) {
-  FPorta = Value;
-  return shared_from_this();
-}
+std::shared_ptr<iModelServicoLocalHost> TServico::Path(const std::string& Value) { return Set<iModelServicoLocalHost>(FPath, Value); }
+std::shared_ptr<iModelServicoLocalHost> TServico::User(const std::string& Value) { return Set<iModelServicoLocalHost>(FUser, Value); }
+std::shared_ptr<iModelServicoLocalHost> TServico::Senha(const std::string& Value) { return Set<iModelServicoLocalHost>(FSenha, Value); }
+std::shared_ptr<iModelServicoLocalHost> TServico::Server(const std::string& Value) { return Set<iModelServicoLocalHost>(FServer, Value); }
+std::shared_ptr<iModelServicoLocalHost> TServico::Porta(const int32_t& Value) { return Set<iModelServicoLocalHost>(FPorta, Value); }
 
 std::shared_ptr<iModelServicoLocalComponent> TServico::EndHost() {
   FData->dwcp.DataRoute = FPath;

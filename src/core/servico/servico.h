@@ -45,6 +45,11 @@ public:
   std::shared_ptr<iModelServicoLocalComponent> EndHost() override;
 
 private:
+  template <class I, class V>
+  std::shared_ptr<I> Set(V& campo, const V& valor) {
+    campo = valor;
+    return shared_from_this();
+  }
   std::unique_ptr<TModelServiceData> FData;
   std::string FUser, FSenha, FServer;
   int32_t FPorta = PortaServicoPadrao;
