@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "core/conexao/modelconexoes.h"
-#include <cstdlib>
+#include "core/dm/udm.h"
 #include "platform/rtl/inifiles.h"
 
 namespace {
@@ -14,16 +14,7 @@ std::atomic<int> gPortaBanco{0};
 constexpr const char* kUsuarioBanco = "CyaOovb";
 constexpr const char* kSenhaBanco = "Jhu542607";
 
-// PROVISIONAL until the path mapping of platform/os lands.
-std::string MapWindowsPath(std::string p) {
-  const char* raiz = std::getenv("QUIREL_DRIVES");
-  std::string r = raiz && *raiz ? raiz : "/var/lib/quirel";
-  std::string resto = LowerCase(p.substr(2));
-  for (auto& c : resto) if (c == '\\') c = '/';
-  return r + "/" + LowerCase(p.substr(0, 1)) + resto;
-}
-
-TIniFile ServerDat() { return TIniFile(MapWindowsPath("c:\\pelmo\\quirel\\dat\\server.dat")); }
+TIniFile ServerDat() { return TIniFile(TDM::ServerDatPath()); }
 
 }  // namespace
 

@@ -14,7 +14,7 @@ TEST(JsonDataSet, LoadsEveryTypeWithNullsInFieldOrder) {
                 {"name": "T", "type": "time"},       {"name": "DT", "type": "datetime"},
                 {"name": "Bin", "type": "blob"} ],
     "rows": [ ["Ação \"x\"", "linha 1\nlinha 2", -7, 9007199254740993, 2.5, 1234.56, true,
-               "2024-02-29", "23:59:58", "2024-03-05 10:30:00", "AP8A"],
+               "2024-02-29", "23:59:58", "2024-03-05 10:30:00", "AP/A"],
               [null, null, null, null, null, null, null, null, null, null, null] ]
   })";
   TClientDataSet ds;
