@@ -769,8 +769,8 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
 void FormWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && form_ && isActiveWindow() && form_->Visible() &&
-      Application->MayTakeInput(form_) && !form_->Active()) {
-    Application->Guard([&] { form_->Activate(); });
-    drv_->Sync();
+      Application->MayTakeInput(form_)) {
+    if (!form_->Active()) Application->Guard([&] { form_->Activate(); });
+    drv_->Sync();   // the keyboard focus goes where the model has it
   }
 }
