@@ -27,8 +27,9 @@ QApplication& App() {
   static char name[] = "gui_window_test";
   static char* argv[] = {name, nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: Qt's own teardown at exit must not run after it.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 class Screen1 : public TcsEZForm {
