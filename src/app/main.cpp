@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSocketNotifier>
+#include <cfenv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +50,9 @@ void LigaEtapas() {}
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Floating-point faults give infinities or not-a-number here: the exceptions are masked by
-  // default on this platform, as the program expects.
+  // Floating-point faults anywhere give infinities or not-a-number instead of stopping the
+  // program: all the floating-point exceptions stay masked.
+  fedisableexcept(FE_ALL_EXCEPT);
   if (!HasDisplay()) {
     std::fprintf(stderr,
                  "quirel: não há tela (DISPLAY) nesta sessão. Para abrir o programa numa tela virtual:\n"
