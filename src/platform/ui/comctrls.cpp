@@ -61,4 +61,3 @@ void TToolButton::Click() {
   else TControl::Click();
 }
 
-void TToolButton::MouseUp(TMouseButton b, TShiftState s, int x, int y) { TControl::MouseUp(b, s, x, y); }

@@ -72,7 +72,6 @@ public:
   // Enabled, and the bound item enabled too.
   bool Usable() const;
   void Click() override;
-  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
 
 private:
   TMenuItem* menuItem_ = nullptr;

@@ -95,11 +95,15 @@ void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y, int, bool)
   if (OnMouseDown) OnMouseDown(this, b, s, x, y);
 }
 
-void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+bool TControl::EndPress(TMouseButton b, TShiftState s, int x, int y) {
   bool pressed = mousePressed_;
   mousePressed_ = false;
   if (OnMouseUp) OnMouseUp(this, b, s, x, y);
-  if (pressed && b == TMouseButton::mbLeft) Click();
+  return pressed && b == TMouseButton::mbLeft;
+}
+
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  if (EndPress(b, s, x, y)) Click();
 }
 
 void TControl::Invalidate() { Application->Driver().Invalidate(); }

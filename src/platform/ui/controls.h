@@ -93,6 +93,8 @@ public:
 protected:
   friend class TApplication;
   friend class TWinControl;
+  // Ends a press: runs OnMouseUp; true when a left click on this control completed.
+  bool EndPress(TMouseButton b, TShiftState s, int x, int y);
   TWinControl* parent_ = nullptr;
   bool visible_ = true;
   bool enabled_ = true;

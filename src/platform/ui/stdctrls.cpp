@@ -208,11 +208,8 @@ bool TButton::DialogKey(WORD key, TShiftState shift) {
 }
 
 void TButton::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
-  bool pressed = mousePressed_;
-  mousePressed_ = false;
-  if (OnMouseUp) OnMouseUp(this, b, s, x, y);
   // A button that lost the focus while pressed (a field refused to let it go) does not click.
-  if (pressed && b == TMouseButton::mbLeft && Focused()) Click();
+  if (EndPress(b, s, x, y) && Focused()) Click();
 }
 
 void TButton::DefaultKeyUp(WORD& key, TShiftState shift) {
@@ -234,10 +231,7 @@ void TCheckBox::SetChecked(bool c) {
 }
 
 void TCheckBox::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
-  bool pressed = mousePressed_;
-  mousePressed_ = false;
-  if (OnMouseUp) OnMouseUp(this, b, s, x, y);
-  if (pressed && b == TMouseButton::mbLeft && Focused()) Toggle();
+  if (EndPress(b, s, x, y) && Focused()) Toggle();
 }
 
 void TCheckBox::DefaultKeyUp(WORD& key, TShiftState shift) {
