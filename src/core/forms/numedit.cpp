@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/graphics.h"
 
 namespace {
 std::string Mask(int decimals, bool thousands) {
@@ -94,6 +95,14 @@ void TNumEdit::DoExit() {
   else MessageBeep(0);
   SelectAll();
   SetFocus();
+}
+
+bool TNumEdit::Fits(const std::u32string& text) const {
+  if (Width <= 0) return true;
+  TCanvas c;
+  c.Font = Font;
+  // Two pixels of border and one of margin on each side.
+  return c.TextWidth(U32ToUtf8(text)) <= Width - 6;
 }
 
 void TNumEdit::MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretPos, bool gainedFocus) {

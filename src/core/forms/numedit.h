@@ -36,6 +36,10 @@ public:
   // everything else skipped, negative when the text starts with "-").
   static double ParseValue(const std::string& text);
 
+protected:
+  // The edit does not scroll: typing stops where the text would no longer fit its width.
+  bool Fits(const std::u32string& text) const override;
+
 private:
   uint8_t FDecimals = 2;
   bool FShowSeparator = true;

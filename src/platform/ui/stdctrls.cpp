@@ -63,6 +63,12 @@ void TCustomEdit::InsertText(std::u32string s) {
     }
     if (int(s.size()) > room) s.resize(room);
   }
+  std::u32string after = buf_.text;
+  after.replace(size_t(buf_.SelStart()), size_t(buf_.SelLength()), s);
+  if (!Fits(after)) {
+    MessageBeep(0);
+    return;
+  }
   buf_.ReplaceSelection(s);
   Invalidate();
   Change();

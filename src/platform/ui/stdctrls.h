@@ -56,8 +56,10 @@ protected:
   TEditBuffer buf_;
   void Change() { if (OnChange) OnChange(this); }
   TChar ApplyCase(TChar c) const;
-  // Inserts typed or pasted text at the selection, within MaxLength.
+  // Inserts typed or pasted text at the selection, within MaxLength and what Fits.
   void InsertText(std::u32string s);
+  // Whether the edit can hold this text; edits that do not scroll refuse what would not show.
+  virtual bool Fits(const std::u32string& text) const { return true; }
 };
 
 class TEdit : public TCustomEdit {

@@ -50,6 +50,7 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     const char* result;
     int caret;
     int beeps;
+    int width = 0;   // a narrow control: 7 pixels a character on the test canvas
   };
   std::vector<Case> cases = {
       {"point becomes the comma", 2, "", 0, 0, "12.5", "12,5", 4, 0},
@@ -67,11 +68,13 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
       {"sign toggles from the front too", 2, "-15", 0, 0, "-", "15", 0, 0},
       {"backspace inside full decimals", 2, "12,34", 4, 0, "\b", "12,4", 3, 0},
       {"digits after a partial selection", 2, "1234", 1, 2, "9", "194", 2, 0},
+      {"no scrolling beyond the width", 2, "", 0, 0, "123456", "1234", 4, 2, 40},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
     auto f = NewForm<NumForm>();
     f->num.SetDecimals(uint8_t(c.decimals));
+    if (c.width) f->num.Width = c.width;
     f->Show();
     Prepare(f->num, c.text, c.selStart, c.selLength);
     for (char ch : std::string(c.typed)) {
