@@ -244,10 +244,13 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
   for (TControl* c : lefts) mid->addWidget(Create(c, host));
   auto* center = new QVBoxLayout;
   center->setSpacing(0);
-  if (client) center->addWidget(Create(client, host), 1);
+  // A picture filling the client area is the background of the other controls, which stand on it.
+  bool backdrop = client && dynamic_cast<TImage*>(client) && !free.empty();
+  QWidget* clientWidget = client ? Create(client, host) : nullptr;
+  if (client) center->addWidget(clientWidget, 1);
   if (!free.empty()) {
     // Controls without alignment: rows by their design position, captions beside their fields.
-    auto* area = new QWidget(host);
+    QWidget* area = backdrop ? clientWidget : new QWidget(host);
     auto* rows = new QVBoxLayout(area);
     int margin = isForm || dynamic_cast<TPanel*>(parent) ? 8 : 2;
     rows->setContentsMargins(margin, margin, margin, margin);
@@ -283,7 +286,17 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
     // already take that much room.
     int leftEdge = margin;
     for (TControl* c : lefts) leftEdge += std::max(c->Width, 0);
+    int prevBottom = margin;
     for (auto& l : lines) {
+      if (positioned) {
+        // The vertical gap of the design above the row.
+        int top = l.front()->Top, bottom = top;
+        for (TControl* c : l) top = std::min(top, c->Top);
+        for (TControl* c : l) bottom = std::max(bottom, c->Top + std::max(c->Height, 0));
+        int gap = std::clamp(top - prevBottom, 0, 120);
+        if (gap > 6) rows->addSpacing(gap - 6);
+        prevBottom = bottom;
+      }
       auto* row = new QHBoxLayout;
       row->setSpacing(6);
       int prevRight = leftEdge;
@@ -299,7 +312,7 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
       rows->addLayout(row);
     }
     rows->addStretch(1);
-    center->addWidget(area, client ? 0 : 1);
+    if (!backdrop) center->addWidget(area, client ? 0 : 1);
   }
   mid->addLayout(center, 1);
   for (auto it = rights.rbegin(); it != rights.rend(); ++it) mid->addWidget(Create(*it, host));
