@@ -207,6 +207,7 @@ void FormWindow::Build() {
     }
     widgets_.clear();
     controls_.clear();
+    content_->hide();
     content_->deleteLater();
   }
   content_ = new QWidget(this);
