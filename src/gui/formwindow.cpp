@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
@@ -33,6 +34,25 @@
 #include "platform/ui/stdctrls.h"
 
 namespace {
+
+// Keeps a widget exactly under another one of the same parent.
+class GeometryFollower : public QObject {
+public:
+  GeometryFollower(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+      auto* leader = static_cast<QWidget*>(o);
+      if (follower_) {
+        follower_->setGeometry(leader->geometry());
+        follower_->stackUnder(leader);
+      }
+    }
+    return false;
+  }
+
+private:
+  QPointer<QWidget> follower_;
+};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -258,6 +278,26 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
     rows->setSpacing(6);
     bool positioned = std::any_of(free.begin(), free.end(), [](TControl* c) { return c->Left > 0 || c->Top > 0; });
     std::vector<std::vector<TControl*>> lines;
+    // A control mostly hidden by one made after it (which the toolkit stacked on top) stays
+    // behind that one instead of taking a place of its own.
+    std::vector<std::pair<TControl*, TControl*>> behind;
+    if (positioned) {
+      auto overlap = [](TControl* a, TControl* b) {
+        int w = std::min(a->Left + a->Width, b->Left + b->Width) - std::max(a->Left, b->Left);
+        int h = std::min(a->Top + a->Height, b->Top + b->Height) - std::max(a->Top, b->Top);
+        return w > 0 && h > 0 ? w * h : 0;
+      };
+      std::vector<TControl*> kept;
+      for (size_t i = 0; i < free.size(); ++i) {
+        TControl* b = free[i];
+        TControl* cover = nullptr;
+        for (size_t j = i + 1; j < free.size() && !cover; ++j)
+          if (b->Width > 0 && b->Height > 0 && 2 * overlap(b, free[j]) >= b->Width * b->Height) cover = free[j];
+        if (cover) behind.emplace_back(b, cover);
+        else kept.push_back(b);
+      }
+      free = kept;
+    }
     if (positioned) {
       std::vector<TControl*> sorted = free;
       std::stable_sort(sorted.begin(), sorted.end(), [](TControl* a, TControl* b) { return a->Top < b->Top; });
@@ -313,6 +353,12 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
       rows->addLayout(row);
     }
     rows->addStretch(1);
+    for (auto [b, cover] : behind) {
+      QWidget* coverWidget = WidgetOf(cover);
+      QWidget* w = Create(b, area);
+      if (!coverWidget) continue;
+      coverWidget->installEventFilter(new GeometryFollower(w, coverWidget));
+    }
     if (!backdrop) center->addWidget(area, client ? 0 : 1);
   }
   mid->addLayout(center, 1);

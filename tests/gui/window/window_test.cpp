@@ -175,4 +175,43 @@ TEST_F(Window, ClosingTheWindowAsksTheModel) {
   EXPECT_TRUE(Win()->isVisible());
 }
 
+// A login-like form: a button parented before the user box sits behind it.
+class Overlap : public TForm {
+public:
+  TButton cmdOK{this};
+  TEdit edtUsu{this};
+  TEdit edtSen{this};
+  Overlap() {
+    Name = "Overlap";
+    Width = 300;
+    Height = 150;
+    cmdOK.SetParent(this);
+    cmdOK.SetBounds(20, 20, 100, 21);
+    edtUsu.SetParent(this);
+    edtUsu.SetBounds(20, 20, 120, 21);
+    edtSen.SetParent(this);
+    edtSen.SetBounds(20, 60, 120, 21);
+  }
+};
+
+TEST(WindowLayout, AControlCoveredByALaterOneStaysBehindIt) {
+  App();
+  QtDriver driver;
+  Application->Reset();
+  auto f = NewForm<Overlap>();
+  f->Show();
+  QApplication::processEvents();
+  FormWindow* win = driver.WindowOf(f.get());
+  QWidget* ok = win->WidgetOf(&f->cmdOK);
+  QWidget* usu = win->WidgetOf(&f->edtUsu);
+  QWidget* sen = win->WidgetOf(&f->edtSen);
+  EXPECT_EQ(ok->geometry(), usu->geometry());
+  EXPECT_GT(sen->y(), usu->y() + usu->height() - 1);   // the password box has a row of its own
+  // Under the user box in stacking order: a click there reaches the user box.
+  QPoint centre = usu->mapTo(win, QPoint(usu->width() / 2, usu->height() / 2));
+  EXPECT_EQ(win->childAt(centre), usu);
+  f.reset();
+  QApplication::processEvents();
+}
+
 }  // namespace
