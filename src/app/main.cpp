@@ -10,9 +10,15 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
+#include "core/login/ulogin.h"
+#include "core/login/uusuman.h"
 #include "core/main/umain.h"
+#include "core/menu/umanvei.h"
+#include "core/menu/umaninv.h"
+#include "core/menu/umenu.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -44,8 +50,22 @@ void LigaModuloDeDados() {
   TDM::ProcessMessages = [] { Application->ProcessMessages(); };
 }
 
+// The screens the main menu opens, by class: one line per screen (with the public fields
+// that menu entries set before showing it, see ItensMenu). A menu entry whose screen has no
+// line here stays in the menu, disabled.
+void LigaTelas() {
+  LigaTela("TFManVei", Tela(FManVei));
+  LigaTela("TFManInv", Tela(FManInv));
+  LigaTela("TfUsuMan", Tela(fUsuMan));
+}
+
 // The start-up steps of the other parts of the core join the main window here.
-void LigaEtapas() {}
+void LigaEtapas() {
+  LigaTelas();
+  TFMain::Steps.MontaMenu = MontaMenu;
+  TFMain::Steps.Login = ExecutaLogin;
+  TFMain::Steps.Comando = AbreComando;
+}
 
 }  // namespace
 

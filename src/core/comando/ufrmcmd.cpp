@@ -1,0 +1,122 @@
+#include "core/comando/ufrmcmd.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/funcs/urecurso.h"
+#include "core/main/umain.h"
+#include "platform/ui/menus.h"
+
+TfFrmCmd* fFrmCmd = nullptr;
+
+namespace {
+constexpr TColor clCream = 0xF0FBFF;
+}
+
+TfFrmCmd::TfFrmCmd(TComponent* owner) : TForm(owner) {
+  Name = "fFrmCmd";
+  BorderStyle = bsNone;
+  BorderIcons = 0;
+  Position = poMainFormCenter;
+  Width = 472;
+  Height = 91;
+  Color = clCream;
+  TransparentColor = true;
+  TransparentColorValue = clCream;
+  KeyPreview = true;
+
+  img.Name = "img";
+  img.SetParent(this);
+  img.Align = alClient;
+  img.Stretch = true;
+
+  edtCmd.Name = "edtCmd";
+  edtCmd.SetParent(this);
+  edtCmd.SetBounds(40, 22, 392, 46);
+  edtCmd.CharCase = ecUpperCase;
+  edtCmd.TabStop = true;
+  edtCmd.Font.Name = "Tahoma";
+  edtCmd.Font.Size = 24;   // 32 pixels
+  edtCmd.Font.Style = fsBold;
+  edtCmd.Font.Color = clNavy;
+  edtCmd.Color = clCream;
+  edtCmd.OnKeyDown = Method(this, &TfFrmCmd::edtCmdKeyDown);
+
+  qrRotina.Name = "qrRotina";
+  qrRotina.SQL.Add("select n.RotNom,n.RotAbr,r.RotCod,r.RotTip");
+  qrRotina.SQL.Add("from cdrotnom n, tbrot000 r");
+  qrRotina.SQL.Add("where n.RotAbr=r.RotAbr");
+
+  OnCreate = Method(this, &TfFrmCmd::FormCreate);
+  OnShow = Method(this, &TfFrmCmd::FormShow);
+  OnKeyDown = Method(this, &TfFrmCmd::FormKeyDown);
+}
+
+void TfFrmCmd::FormCreate(TObject*) {
+  CarregaImagem("IMG_MLDOVAL", img.Picture);
+  if (DM) qrRotina.Connection = &DM->dbQUIREL;
+}
+
+void TfFrmCmd::FormShow(TObject*) {
+  edtCmd.SetFocus();
+  if (edtCmd.TextLength() == 1) {
+    edtCmd.SetSelStart(1);
+    edtCmd.SetSelLength(0);
+  } else {
+    edtCmd.Clear();
+  }
+}
+
+void TfFrmCmd::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfFrmCmd::edtCmdKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_RETURN) return;
+  Key = 0;
+  const std::string nome = edtCmd.Text();
+  // A name that is itself a rights key above the operator's level ends here.
+  if (DM->UsuPode(nome)) rotina = AchaRotina(nome);
+  SetModalResult(mrOk);
+}
+
+TRotina TfFrmCmd::AchaRotina(const std::string& nome) {
+  TRotina r;
+  qrRotina.Close();
+  qrRotina.Open();
+  for (qrRotina.First(); !qrRotina.Eof(); qrRotina.Next())
+    if (qrRotina.FieldByName("RotNom").AsString() == nome) {
+      r.cod = static_cast<int32_t>(qrRotina.FieldByName("RotCod").AsInteger());
+      r.abr = qrRotina.FieldByName("RotAbr").AsString();
+      r.tip = qrRotina.FieldByName("RotTip").AsString();
+    }
+  qrRotina.Close();
+  return r;
+}
+
+void TfFrmCmd::ExecutaMenu(int cod) {
+  if (cod == 0 || !FMain) return;
+  // The items in their order of creation; clicking one may open a screen, so the list is
+  // taken first.
+  std::vector<TMenuItem*> itens;
+  for (int i = 0; i < FMain->ComponentCount(); ++i)
+    if (auto* m = dynamic_cast<TMenuItem*>(FMain->Components(i)); m && m->Tag == cod) itens.push_back(m);
+  for (TMenuItem* m : itens) {
+    if (Visible()) Close();
+    m->Click();
+  }
+}
+
+void AbreComando(TChar letra) {
+  std::unique_ptr<TfFrmCmd> box = NewForm<TfFrmCmd>(nullptr);
+  fFrmCmd = box.get();
+  struct Limpa {
+    ~Limpa() { fFrmCmd = nullptr; }
+  } limpa;
+  box->edtCmd.SetText(U32ToUtf8(std::u32string(1, letra)));
+  box->ShowModal();
+  TRotina r = box->rotina;
+  if (r.tip == "M" && DM->UsuPode(r.abr)) box->ExecutaMenu(r.cod);
+}

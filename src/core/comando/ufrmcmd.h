@@ -1,0 +1,39 @@
+#pragma once
+// The command box: the keyboard way into any routine. A letter typed in the main window opens
+// it with that letter; Enter looks the typed name up among the routine names, and the main
+// window then runs the menu entry of that routine.
+#include <string>
+
+#include "core/dm/ustructs.h"
+#include "platform/db/db.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+
+class TfFrmCmd : public TForm {
+public:
+  explicit TfFrmCmd(TComponent* owner = nullptr);
+
+  TRotina rotina;   // the routine found; empty when none
+
+  TImage img{this};
+  TEdit edtCmd{this};
+  TSQLQuery qrRotina;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtCmdKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+  // The routine whose name (cdrotnom.RotNom) is exactly `nome`; the last matching row wins.
+  TRotina AchaRotina(const std::string& nome);
+  // Clicks every item of the main menu whose Tag is `cod` (hidden ones too). A code of 0 names
+  // no entry (untagged items all carry it) and runs nothing.
+  void ExecutaMenu(int cod);
+};
+
+extern TfFrmCmd* fFrmCmd;
+
+// What the main window does with a letter typed in it: opens the box with the letter, and runs
+// the routine found when it is a menu routine whose own rights key the operator has.
+void AbreComando(TChar letra);

@@ -1,0 +1,106 @@
+#include "core/login/uusucad.h"
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfUsuCad* fUsuCad = nullptr;
+
+TfUsuCad::TfUsuCad(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fUsuCad";
+  Caption = "Manutenção de Usuários";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 260;
+  Height = 170;
+
+  struct Caixa {
+    TLabel& lab;
+    TEdit& edt;
+    const char* labName;
+    const char* edtName;
+    const char* caption;
+    int top;
+    int width;
+    int max;
+  };
+  for (auto c : {Caixa{labUsuCod, edtUsuCod, "labUsuCod", "edtUsuCod", "Código", 12, 40, 2},
+                 Caixa{labUsuNom, edtUsuNom, "labUsuNom", "edtUsuNom", "Nome", 52, 140, 15},
+                 Caixa{labUsuNiv, edtUsuNiv, "labUsuNiv", "edtUsuNiv", "Nível", 92, 40, 2}}) {
+    c.lab.Name = c.labName;
+    c.lab.SetParent(this);
+    c.lab.Caption = c.caption;
+    c.lab.SetBounds(16, c.top, 60, 13);
+    c.lab.FocusControl = &c.edt;
+    c.edt.Name = c.edtName;
+    c.edt.SetParent(this);
+    c.edt.SetBounds(16, c.top + 16, c.width, 21);
+    c.edt.MaxLength = c.max;
+    c.edt.TabStop = true;
+  }
+  edtUsuCod.CharCase = ecUpperCase;
+  edtUsuNom.CharCase = ecUpperCase;
+  edtUsuNiv.NumbersOnly = true;
+  edtUsuCod.OnExit = Method(this, &TfUsuCad::edtUsuCodExit);
+  edtUsuNom.OnExit = Method(this, &TfUsuCad::edtUsuNomExit);
+  edtUsuNiv.OnExit = Method(this, &TfUsuCad::edtUsuNivExit);
+
+  OnShow = Method(this, &TfUsuCad::FormShow);
+  OnKeyDown = Method(this, &TfUsuCad::FormKeyDown);
+}
+
+void TfUsuCad::FormShow(TObject*) {
+  checa_ = true;
+  if (oque == "A") {
+    edtUsuCod.SetEnabled(false);
+    edtUsuNom.SetFocus();
+  } else {
+    edtUsuCod.SetEnabled(true);
+    edtUsuCod.Clear();
+    edtUsuNom.Clear();
+    edtUsuNiv.SetText("0");
+    edtUsuCod.SetFocus();
+  }
+}
+
+void TfUsuCad::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  checa_ = false;
+  SetModalResult(mrCancel);
+}
+
+void TfUsuCad::edtUsuCodExit(TObject*) {
+  if (!checa_) return;
+  if (edtUsuCod.Text().empty()) {
+    ShowMessage("Código não pode ser em branco");
+    edtUsuCod.SetFocus();
+    return;
+  }
+  if (DM->FazGeral("select UsuNom from cdusu000 where UsuCod=" + QuotedStr(edtUsuCod.Text()), 'A') &&
+      DM->qrGeral.Active() && !DM->qrGeral.IsEmpty()) {
+    ShowMessage("Código já utilizado");
+    edtUsuCod.SetFocus();
+  }
+}
+
+void TfUsuCad::edtUsuNomExit(TObject*) {
+  if (!checa_) return;
+  if (edtUsuNom.Text().empty()) {
+    ShowMessage("Nome não pode ser em branco");
+    edtUsuNom.SetFocus();
+  }
+}
+
+void TfUsuCad::edtUsuNivExit(TObject*) {
+  if (!checa_) return;
+  checa_ = false;
+  std::string niv = SoNumeros(edtUsuNiv.Text());
+  if (niv.empty()) niv = "0";
+  std::string sql = oque == "I" ? "insert into cdusu000 set" : "update cdusu000 set";
+  sql += " UsuCod=" + QuotedStr(edtUsuCod.Text()) + ",UsuNom=" + QuotedStr(edtUsuNom.Text()) + ",UsuNiv=" + niv;
+  if (oque == "A") sql += " where UsuCod=" + QuotedStr(edtUsuCod.Text());
+  DM->FazGeral(sql, 'E');
+  SetModalResult(mrOk);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The record window of a user: code, name and level.
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "platform/ui/stdctrls.h"
+
+class TfUsuCad : public TcsEZForm {
+public:
+  explicit TfUsuCad(TComponent* owner = nullptr);
+
+  std::string oque;   // "I" new user, "A" change
+
+  TLabel labUsuCod{this};
+  TEdit edtUsuCod{this};
+  TLabel labUsuNom{this};
+  TEdit edtUsuNom{this};
+  TLabel labUsuNiv{this};
+  TEdit edtUsuNiv{this};
+
+  void FormShow(TObject* Sender);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtUsuCodExit(TObject* Sender);
+  void edtUsuNomExit(TObject* Sender);
+  void edtUsuNivExit(TObject* Sender);
+
+private:
+  bool checa_ = true;   // leaving a box checks it (Esc stops that)
+};
+
+extern TfUsuCad* fUsuCad;

@@ -1,0 +1,117 @@
+#include "core/login/uusuman.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/login/uusucad.h"
+#include "core/login/uususen.h"
+#include "core/main/umain.h"
+
+TfUsuMan* fUsuMan = nullptr;
+
+TfUsuMan::TfUsuMan(TComponent* owner) : TForm(owner) {
+  Name = "fUsuMan";
+  Caption = "Manutenção de Usuários";
+  BorderStyle = bsSizeToolWin;
+  Position = poScreenCenter;
+  Width = 240;
+  Height = 320;
+
+  dsUsu.Name = "dsUsu";
+  dsUsu.DataSet = &cdsUsu;
+  cdsUsu.Name = "cdsUsu";
+
+  dbgUsu.Name = "dbgUsu";
+  dbgUsu.SetParent(this);
+  dbgUsu.Align = alClient;
+  dbgUsu.TabStop = true;
+  dbgUsu.DataSource = &dsUsu;
+  dbgUsu.ReadOnly = true;
+  dbgUsu.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
+                   dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit;
+  TColumn& cod = dbgUsu.Columns.Add();
+  cod.FieldName = "UsuCod";
+  cod.Title.Caption = "Codigo";
+  cod.Alignment = taCenter;
+  cod.Width = 52;
+  TColumn& nom = dbgUsu.Columns.Add();
+  nom.FieldName = "UsuNom";
+  nom.Title.Caption = "Nome";
+  nom.Width = 126;
+  TColumn& marca = dbgUsu.Columns.Add();
+  marca.Width = 25;
+  dbgUsu.OnKeyDown = Method(this, &TfUsuMan::dbgUsuKeyDown);
+  dbgUsu.OnDrawColumnCell = Method(this, &TfUsuMan::dbgUsuDrawColumnCell);
+
+  OnCreate = Method(this, &TfUsuMan::FormCreate);
+}
+
+void TfUsuMan::FormCreate(TObject*) {
+  cdsUsu.Provider = &DM->qrUsu;
+  cdsUsu.Open();
+}
+
+std::string TfUsuMan::Atual(const char* campo) {
+  if (!cdsUsu.Active() || cdsUsu.IsEmpty()) return "";
+  return cdsUsu.FieldByName(campo).AsString();
+}
+
+void TfUsuMan::dbgUsuKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_ESCAPE:
+      Close();
+      break;
+    case VK_INSERT:
+      AbreCad("I");
+      break;
+    case VK_SPACE:
+      if (!Atual("UsuNom").empty()) AbreCad("A");
+      break;
+    case VK_F9:
+      AbreSen(Atual("UsuSen").empty() ? "I" : "A");
+      break;
+    default:
+      return;
+  }
+  Key = 0;
+}
+
+void TfUsuMan::dbgUsuDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn*, unsigned) {
+  if (DataCol != 2 || !FMain || cdsUsu.IsEmpty()) return;
+  if (cdsUsu.FieldByName("UsuNiv").AsInteger() == 99)
+    FMain->imlMain.Draw(dbgUsu.Canvas, Rect.Left + 4, Rect.Top + 3, imlNivel99);
+}
+
+void TfUsuMan::AbreCad(const std::string& oque) {
+  if (!fUsuCad) fUsuCad = NewForm<TfUsuCad>(nullptr).release();
+  std::unique_ptr<TfUsuCad> cad(fUsuCad);
+  struct Limpa {
+    ~Limpa() { fUsuCad = nullptr; }
+  } limpa;
+  cad->oque = oque;
+  if (oque == "A") {
+    cad->edtUsuCod.SetText(Atual("UsuCod"));
+    cad->edtUsuNom.SetText(Atual("UsuNom"));
+    cad->edtUsuNiv.SetText(Atual("UsuNiv"));
+  }
+  cad->ShowModal();
+  Rele();
+}
+
+void TfUsuMan::AbreSen(const std::string& oque) {
+  if (!fUsuSen) fUsuSen = NewForm<TfUsuSen>(nullptr).release();
+  std::unique_ptr<TfUsuSen> sen(fUsuSen);
+  struct Limpa {
+    ~Limpa() { fUsuSen = nullptr; }
+  } limpa;
+  sen->oque = oque;
+  sen->ShowModal();
+  Rele();
+}
+
+void TfUsuMan::Rele() {
+  std::string cod = Atual("UsuCod");
+  cdsUsu.Close();
+  cdsUsu.Open();
+  if (!cod.empty()) cdsUsu.Locate("UsuCod", {Variant(cod)});
+}

@@ -1,0 +1,133 @@
+// The command box: a letter typed in the main window opens it, Enter looks the name up among
+// the routine names, and the main window runs the menu entry of a menu routine whose rights
+// key the operator has, hidden entries included; anything else runs nothing.
+#include "core/comando/ufrmcmd.h"
+#include "core/login/uusuman.h"
+#include "core/menu/ambiente.h"
+
+using quirel::test::Ambiente;
+
+namespace {
+
+class TelaFalsa : public TForm {
+public:
+  explicit TelaFalsa(TComponent* owner = nullptr) : TForm(owner) { Name = "TelaFalsa"; }
+  std::string oper;
+};
+TelaFalsa* falsa = nullptr;
+
+class Comando : public Ambiente {
+protected:
+  void SetUp() override {
+    Ambiente::SetUp();
+    LigaTela("TfUsuMan", Tela(fUsuMan));
+    for (const char* classe : {"TfCliMan", "TFPetCad", "TfRelMovCtaCor"})
+      LigaTela(classe, Tela(falsa).Campo("oper", &TelaFalsa::oper));
+    TFMain::Steps.Comando = AbreComando;
+    CriaJanela();
+    FMain->Show();
+    // The installation's routine catalogue.
+    Rotina("MANUSU", 50, 100100);
+    NomeRotina("USUARIOS", "MANUSU");
+    Rotina("MANCLI", 10, 200100);
+    NomeRotina("CLIENTES", "MANCLI");
+    NomeRotina("CLI", "MANCLI");
+    NomeRotina("MANUSU", "MANCLI");     // a name that is also a key
+    Rotina("RELPOS", 1, 200100, "R");   // a report routine: not a menu entry
+    NomeRotina("POSICAO", "RELPOS");
+    Rotina("AGENDA", 0, 250200);        // the Tag of "Agendamentos", which has no handler
+    NomeRotina("AGENDA", "AGENDA");
+    Rotina("ZERO", 0, 0);
+    NomeRotina("ZERO", "ZERO");
+    Rotina("MOVCCO", 0, 400300200);
+    NomeRotina("MOVCCO", "MOVCCO");
+    NomeRotina("SEMROTINA", "NAOHA");   // a key without a tbrot000 row
+    // Two rows of the same name: the one read last runs.
+    Rotina("ASAIDA", 0, 999999);
+    Rotina("BCLI", 0, 200100);
+    NomeRotina("DUPLO", "ASAIDA");
+    NomeRotina("DUPLO", "BCLI");
+  }
+
+  // Types the name in the main window and Enter in the box; returns the screens shown after it.
+  std::vector<std::string> Digita(const std::string& nome) {
+    drv.ModalShown.clear();
+    drv.OnModal("fFrmCmd", [&](TForm&) {
+      drv.Type(nome.substr(1));
+      drv.Key(VK_RETURN);
+    });
+    drv.Type(nome.substr(0, 1));
+    std::vector<std::string> depois(drv.ModalShown.begin() + (drv.ModalShown.empty() ? 0 : 1), drv.ModalShown.end());
+    EXPECT_EQ(drv.ModalShown.empty() ? "" : drv.ModalShown.front(), "fFrmCmd") << nome;
+    EXPECT_EQ(fFrmCmd, nullptr);
+    return depois;
+  }
+};
+
+TEST_F(Comando, ALetterOpensTheBoxWithItInCapitalsOtherKeysNothing) {
+  drv.OnModal("fFrmCmd", [&](TForm& f) {
+    auto& box = static_cast<TfFrmCmd&>(f);
+    EXPECT_EQ(&box, fFrmCmd);
+    EXPECT_EQ(box.edtCmd.Text(), "M");
+    EXPECT_EQ(drv.Focused(), &box.edtCmd);
+    EXPECT_EQ(box.edtCmd.SelStart(), 1);
+    EXPECT_EQ(box.edtCmd.SelLength(), 0);
+    drv.Type("anusu");
+    EXPECT_EQ(box.edtCmd.Text(), "MANUSU");
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(box.rotina.cod, 0);
+  });
+  Operador(99);
+  drv.Type("7\xC3\xA9-m");   // a digit, an accented letter and a sign open nothing
+  EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"fFrmCmd"}));
+  EXPECT_EQ(fFrmCmd, nullptr);
+}
+
+TEST_F(Comando, NamesRunTheirMenuEntryOnlyWhenAllowedAndOfKindM) {
+  struct Caso {
+    const char* nome;
+    int operador;
+    std::vector<std::string> abre;
+  };
+  const std::vector<std::string> nada;
+  const Caso casos[] = {
+      {"USUARIOS", 50, {"fUsuMan"}},   // a hidden entry
+      {"USUARIOS", 49, nada},          // its routine's key is above the operator
+      {"CLIENTES", 10, {"TelaFalsa"}},
+      {"CLI", 10, {"TelaFalsa"}},      // another name of the same routine
+      {"CLIENTES", 9, nada},
+      {"MANUSU", 49, nada},            // the name is itself a key the operator lacks: no lookup
+      {"POSICAO", 99, nada},           // kind "R"
+      {"AGENDA", 99, nada},            // an entry without a handler
+      {"ZERO", 99, nada},              // code 0 names no entry
+      {"SEMROTINA", 99, nada},
+      {"NINGUEM", 99, nada},
+      {"clientes", 10, {"TelaFalsa"}}, // typed in small letters: the box turns them to capitals
+      {"MOVCCO", 0, {"TelaFalsa"}},    // an entry without a rights test
+      {"DUPLO", 0, {"TelaFalsa"}},     // the later row (customers), not the first (Encerrar)
+  };
+  for (const Caso& c : casos) {
+    Operador(c.operador);
+    std::vector<std::string> esperado = c.abre;
+    for (const std::string& tela : esperado)
+      if (tela == "fUsuMan") drv.OnModal("fUsuMan", [&](TForm& f) { drv.Key(VK_ESCAPE); });
+      else drv.OnModal("TelaFalsa", [&](TForm& f) { f.SetModalResult(mrOk); });
+    EXPECT_EQ(Digita(c.nome), esperado) << c.nome << " nível " << c.operador;
+  }
+  EXPECT_FALSE(Application->Terminated());
+  EXPECT_TRUE(drv.Dialogs.empty());
+}
+
+TEST_F(Comando, TheLookupReadsTheLastMatchingRow) {
+  auto box = NewForm<TfFrmCmd>(nullptr);
+  TRotina r = box->AchaRotina("DUPLO");
+  EXPECT_EQ(r.abr, "BCLI");
+  EXPECT_EQ(r.cod, 200100);
+  EXPECT_EQ(r.tip, "M");
+  r = box->AchaRotina("SEMROTINA");
+  EXPECT_EQ(r.cod, 0);
+  EXPECT_EQ(r.abr, "");
+  EXPECT_EQ(r.tip, "");
+}
+
+}  // namespace
