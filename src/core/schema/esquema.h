@@ -1,0 +1,70 @@
+#pragma once
+// Database schema of QUIREL: the tables that exist before the first numbered upgrade step
+// (created here for a new database), the numbered steps themselves, and the runner that brings a
+// database to the newest version at start-up (TDM::vChecaMudanca).
+#include <functional>
+#include <string>
+#include <vector>
+
+class TDM;
+
+namespace esquema {
+
+// Newest schema version: the number of the last step of the list.
+inline constexpr const char* VersaoAtual = "01010155";
+
+// Conversions that a few steps run in code after their statements (E runs before them).
+enum class TConversao { Nenhuma, A, B, C, D, E, F };
+
+// One numbered step: statement texts in order, each ending in ";" (an entry without ";" joins
+// the following ones, see TDM::FazPasso), and the conversion it runs, if any.
+struct TPasso {
+  std::string num;
+  std::vector<std::string> sentencas;
+  TConversao conversao = TConversao::Nenhuma;
+};
+
+// The step list in the order it is applied ("01010057" stands twice).
+const std::vector<TPasso>& Passos();
+
+// Statements that create the tables that exist before the first step, and the single row of
+// tbsis000 with an empty version. Every table is created "if not exists".
+const std::vector<std::string>& SentencasBase();
+
+// Tables whose rows are seeded by the steps or are system records: rows there do not make a
+// database one that "holds data" (see the upgrade's decision on an unreadable version).
+bool TabelaDeSistema(const std::string& tabelaMinuscula);
+
+// Follows the upgrade from outside: the progress window, and tests.
+class IProgresso {
+public:
+  virtual ~IProgresso() = default;
+  // A step is about to run: the version read at start and the step's number.
+  virtual void Inicio(const std::string& instalada, const std::string& passo) = 0;
+  // The step ended; stamped is false when one of its statements failed.
+  virtual void Fim(const std::string& passo, bool carimbado) = 0;
+};
+
+// What an upgrade run did, for tests and for the log of a refused upgrade.
+struct TResultado {
+  enum class Caso {
+    Normal,          // the stored version was read; the steps above it ran
+    BancoNovo,       // no version and no trace of any step: base tables created, every step ran
+    VersaoRecuperada,// no version in tbsis000, restored from the second copy in tbpar000
+    SemDados,        // no version, steps have left traces but no table holds data: every step ran
+    Recusado,        // no version on a database that holds data: nothing ran
+  };
+  Caso caso = Caso::Normal;
+  std::string versaoLida;                       // what PegaVersaoBD returned at the start
+  std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
+};
+
+// The upgrade with a given step list (TDM::vChecaMudanca passes Passos()).
+TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso);
+
+// Every statement a new database receives from the base and the steps, with the stamps, in the
+// order the upgrade sends them (statements joined as the runner joins them, without the final
+// ";"). Conversions are left out: on a new database they find no rows.
+std::vector<std::string> SentencasBancoNovo();
+
+}  // namespace esquema
