@@ -134,7 +134,7 @@ const std::vector<std::string>& SentencasBase() {
   PreAPo INT DEFAULT 0,
   PrePre DOUBLE(15,4) DEFAULT 0,
   PrePos DOUBLE(15,4) DEFAULT 0,
-  PreHor DATETIME,
+  PreHor DATETIME DEFAULT CURRENT_TIMESTAMP,
   KEY PorPro (PreCod, PreDat),
   KEY PorDat (PreDat)
 );)",
@@ -194,24 +194,24 @@ const std::vector<std::string>& SentencasBase() {
   PRIMARY KEY (PreCmp, PreCod)
 );)",
       R"(create table if not exists cdgrp000 (
-  GrpCod INT NOT NULL DEFAULT 0,
+  GrpCod INT NOT NULL AUTO_INCREMENT,
   GrpDsc CHAR(30) DEFAULT '',
   PRIMARY KEY (GrpCod)
 );)",
       R"(create table if not exists cdgrp001 (
-  GrpCod INT NOT NULL DEFAULT 0,
+  GrpCod INT NOT NULL AUTO_INCREMENT,
   GrpDsc CHAR(30) DEFAULT '',
   GrpTip CHAR(1) DEFAULT '',
   GrpDif DOUBLE(15,4) DEFAULT 0,
   PRIMARY KEY (GrpCod)
 );)",
       R"(create table if not exists cdmar000 (
-  MarCod INT NOT NULL DEFAULT 0,
+  MarCod INT NOT NULL AUTO_INCREMENT,
   MarDsc CHAR(30) DEFAULT '',
   PRIMARY KEY (MarCod)
 );)",
       R"(create table if not exists cdicm000 (
-  IcmCod TINYINT UNSIGNED NOT NULL DEFAULT 0,
+  IcmCod TINYINT UNSIGNED NOT NULL AUTO_INCREMENT,
   IcmDsc CHAR(10) DEFAULT '',
   IcmImp CHAR(2) DEFAULT '',
   IcmAlq DOUBLE(15,4) DEFAULT 0,
@@ -220,7 +220,7 @@ const std::vector<std::string>& SentencasBase() {
   PRIMARY KEY (IcmCod)
 );)",
       R"(create table if not exists cdtrf000 (
-  TrfIde INT NOT NULL DEFAULT 0,
+  TrfIde INT NOT NULL AUTO_INCREMENT,
   TrfDat DATE,
   TrfOri INT DEFAULT 0,
   TrfDst INT DEFAULT 0,
@@ -242,6 +242,7 @@ const std::vector<std::string>& SentencasBase() {
   TrfPrc CHAR(1) DEFAULT 'N',
   PRIMARY KEY (TrfIde, TrfSeq)
 );)",
+      NumeracaoNoGrupo("cdtrf00d", "TrfSeq", "TrfIde", true),
 
       // ---- customers, suppliers, pets, services, agreements
       R"(create table if not exists cdcli000 (
@@ -312,6 +313,7 @@ const std::vector<std::string>& SentencasBase() {
   ForBai CHAR(40) DEFAULT '',
   ForEst CHAR(2) DEFAULT '',
   ForCep CHAR(9) DEFAULT '',
+  ForCid CHAR(60) DEFAULT '',
   ForEma CHAR(50) DEFAULT '',
   ForTl1 CHAR(36) DEFAULT '',
   ForTl2 CHAR(36) DEFAULT '',
@@ -352,7 +354,7 @@ const std::vector<std::string>& SentencasBase() {
   PRIMARY KEY (PetCod)
 );)",
       R"(create table if not exists cdrac000 (
-  RacCod INT NOT NULL DEFAULT 0,
+  RacCod INT NOT NULL AUTO_INCREMENT,
   RacEsp INT DEFAULT 0,
   RacNom CHAR(30) DEFAULT '',
   PRIMARY KEY (RacCod)
@@ -375,7 +377,7 @@ const std::vector<std::string>& SentencasBase() {
   KEY PorSrv (SrvCod)
 );)",
       R"(create table if not exists cdcnv000 (
-  CnvCod INT NOT NULL DEFAULT 0,
+  CnvCod INT NOT NULL AUTO_INCREMENT,
   CnvDsc CHAR(15) DEFAULT '',
   CnvTip CHAR(1) DEFAULT '',
   CnvSit CHAR(1) DEFAULT '',
@@ -405,7 +407,7 @@ const std::vector<std::string>& SentencasBase() {
 
       // ---- purchases, payables, quotations
       R"(create table if not exists cdent000 (
-  EntIde INT NOT NULL DEFAULT 0,
+  EntIde INT NOT NULL AUTO_INCREMENT,
   EntFil TINYINT UNSIGNED DEFAULT 0,
   EntDat DATE,
   EntNot INT DEFAULT 0,
@@ -415,7 +417,7 @@ const std::vector<std::string>& SentencasBase() {
   EntPrtAut CHAR(20) DEFAULT '',
   EntFor INT DEFAULT 0,
   EntTip CHAR(1) DEFAULT '',
-  EntTipEnt CHAR(1) DEFAULT '',
+  EntTipEnt CHAR(1) DEFAULT 'M',
   EntFat CHAR(1) DEFAULT '',
   EntTipLnc CHAR(1) DEFAULT '',
   EntPrc CHAR(1) DEFAULT 'N',
@@ -445,7 +447,7 @@ const std::vector<std::string>& SentencasBase() {
   EntQtd DOUBLE(15,4) DEFAULT 0,
   EntUnd CHAR(3) DEFAULT '',
   EntEmb INT DEFAULT 1,
-  EntPrc DOUBLE(15,4) DEFAULT 0,
+  EntPrc CHAR(1) DEFAULT 'N',
   EntCst DOUBLE(15,4) DEFAULT 0,
   EntCstEmb DOUBLE(15,4) DEFAULT 0,
   EntCstVnd DOUBLE(15,4) DEFAULT 0,
@@ -498,9 +500,9 @@ const std::vector<std::string>& SentencasBase() {
   ForIde INT NOT NULL DEFAULT 0,
   ForFil TINYINT UNSIGNED DEFAULT 0,
   ForDoc INT DEFAULT 0,
-  ForTit CHAR(15) DEFAULT '',
+  ForTit CHAR(50) DEFAULT '',
   ForTip CHAR(2) DEFAULT '',
-  ForSit CHAR(1) DEFAULT '',
+  ForSit CHAR(1) DEFAULT 'A',
   ForDti DATE,
   ForDtv DATE,
   ForDtp DATE,
@@ -510,14 +512,15 @@ const std::vector<std::string>& SentencasBase() {
   ForDes INT DEFAULT 0,
   ForMul DOUBLE(15,4) DEFAULT 0,
   ForBco INT DEFAULT 0,
-  PRIMARY KEY (ForCod, ForIde),
+  KEY PorTit (ForCod, ForIde, ForDoc, ForDes),
   KEY PorVnc (ForDtv)
 );)",
       R"(create table if not exists cdcot000 (
-  CotNum INT NOT NULL DEFAULT 0,
+  CotNum INT NOT NULL AUTO_INCREMENT,
   CotDsc CHAR(40) DEFAULT '',
   CotDti DATE,
-  CotSit CHAR(1) DEFAULT '',
+  CotDtf DATE,
+  CotSit CHAR(1) DEFAULT 'A',
   CotQtd CHAR(1) DEFAULT '',
   CotObs CHAR(100) DEFAULT '',
   PRIMARY KEY (CotNum)
@@ -627,6 +630,8 @@ const std::vector<std::string>& SentencasBase() {
   OrcNum INT(6) NOT NULL DEFAULT 0,
   OrcFil TINYINT UNSIGNED DEFAULT 0,
   OrcDat DATETIME,
+  OrcSubP CHAR(6) DEFAULT '',
+  OrcSubO CHAR(6) DEFAULT '',
   OrcCli INT DEFAULT 0,
   OrcNom CHAR(50) DEFAULT '',
   OrcRaz CHAR(50) DEFAULT '',
@@ -670,7 +675,7 @@ const std::vector<std::string>& SentencasBase() {
       // ---- issued NF-e
       R"(create table if not exists cdnot000 (
   NotFil INT NOT NULL DEFAULT 0,
-  NotOrd INT NOT NULL DEFAULT 0,
+  NotOrd INT NOT NULL AUTO_INCREMENT,
   NotNum INT DEFAULT 0,
   NotSer INT DEFAULT 1,
   NotMod INT DEFAULT 55,
@@ -678,7 +683,7 @@ const std::vector<std::string>& SentencasBase() {
   NotcDV CHAR(1) DEFAULT '',
   NotID CHAR(50) DEFAULT '',
   NotNfe CHAR(45) DEFAULT '',
-  NotSta CHAR(1) DEFAULT '',
+  NotSta CHAR(1) DEFAULT 'D',
   NotDat DATE,
   NotDte DATE,
   NotEmi INT DEFAULT 0,
@@ -714,6 +719,7 @@ const std::vector<std::string>& SentencasBase() {
   NotCofTot DOUBLE(15,4) DEFAULT 0,
   NotTot DOUBLE(15,4) DEFAULT 0,
   PRIMARY KEY (NotFil, NotOrd),
+  KEY PorOrd (NotOrd),
   KEY PorNum (NotFil, NotNum),
   KEY PorDat (NotFil, NotDte)
 );)",
@@ -769,7 +775,7 @@ const std::vector<std::string>& SentencasBase() {
       // ---- banks, accounts and cards
       R"(create table if not exists cdbco000 (
   BcoCod SMALLINT NOT NULL DEFAULT 0,
-  BcoNom CHAR(30) DEFAULT '',
+  BcoNom CHAR(20) DEFAULT '',
   BcoBco SMALLINT DEFAULT 0,
   BcoAge CHAR(15) DEFAULT '',
   BcoCta CHAR(15) DEFAULT '',
@@ -812,7 +818,7 @@ const std::vector<std::string>& SentencasBase() {
   PRIMARY KEY (HisCod)
 );)",
       R"(create table if not exists cdcrt000 (
-  CrtCod INT NOT NULL DEFAULT 0,
+  CrtCod INT NOT NULL AUTO_INCREMENT,
   CrtDsc CHAR(30) DEFAULT '',
   CrtD_C CHAR(1) DEFAULT '',
   CrtDia INT DEFAULT 0,
@@ -1009,6 +1015,7 @@ const std::vector<std::string>& SentencasBase() {
   UsuNom CHAR(15) DEFAULT '',
   UsuSen CHAR(6) DEFAULT '',
   UsuNiv SMALLINT DEFAULT 0,
+  UsuNum INT DEFAULT 0,
   PRIMARY KEY (UsuCod),
   KEY PorNom (UsuNom)
 );)",

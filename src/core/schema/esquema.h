@@ -62,6 +62,23 @@ struct TResultado {
 // The upgrade with a given step list (TDM::vChecaMudanca passes Passos()).
 TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso);
 
+// Joins the entries of a step as the runner does: each entry is appended after a blank to a
+// pending text; once that text holds a ";" it becomes one statement, without its last
+// character. Entries left without a ";" at the end form no statement.
+std::vector<std::string> JuntaSentencas(const std::vector<std::string>& entradas);
+
+// Tables a step sets aside ("rename table X to X_ant") to copy their rows into the table it
+// creates in their place; the upgrade brings the rows back after the step's statements.
+std::vector<std::string> TabelasGuardadas(const TPasso& passo);
+
+// A trigger that gives a new row of `tabela` without a sequence (0 or null in `seq`) the next
+// number within its group (`grupo`: the comma-separated columns that identify the group).
+std::string NumeracaoNoGrupo(const std::string& tabela, const std::string& seq, const std::string& grupo,
+                             bool seNaoExiste = false);
+
+// The stamp a step writes when all its statements succeeded.
+std::string Carimbo(const std::string& num);
+
 // Every statement a new database receives from the base and the steps, with the stamps, in the
 // order the upgrade sends them (statements joined as the runner joins them, without the final
 // ";"). Conversions are left out: on a new database they find no rows.

@@ -15,22 +15,6 @@ namespace {
 
 using V = std::vector<std::string>;
 
-// A trigger that numbers a new row within its group when no sequence was given.
-std::string Numeracao(const std::string& tabela, const std::string& seq, const std::string& grupo) {
-  std::string onde;
-  size_t ini = 0;
-  while (ini <= grupo.size()) {
-    size_t fim = grupo.find(',', ini);
-    if (fim == std::string::npos) fim = grupo.size();
-    std::string col = grupo.substr(ini, fim - ini);
-    onde += (onde.empty() ? "" : " and ") + col + "=NEW." + col;
-    ini = fim + 1;
-  }
-  return "create trigger " + tabela + "_seq before insert on " + tabela + " for each row set NEW." + seq +
-         "=if(ifnull(NEW." + seq + ",0)=0,(select ifnull(max(" + seq + "),0)+1 from " + tabela +
-         " where " + onde + "),NEW." + seq + ");";
-}
-
 V Junta(std::initializer_list<V> partes) {
   V r;
   for (const V& p : partes) r.insert(r.end(), p.begin(), p.end());
@@ -159,7 +143,7 @@ std::vector<TPasso> MontaPassos() {
   };
 
   passo("01010001", {R"(create table if not exists cdmot000 (
-  MotCod INT(6) UNSIGNED NOT NULL DEFAULT 0,
+  MotCod INT(6) UNSIGNED NOT NULL AUTO_INCREMENT,
   MotDsc CHAR(30) DEFAULT '',
   MotCnc CHAR(1) DEFAULT 'S',
   MotDes CHAR(1) DEFAULT 'S',
@@ -246,7 +230,7 @@ std::vector<TPasso> MontaPassos() {
       "add primary key (NotFil, NotOrd);",
       "drop table if exists cdnot00i;",
       kCdnot00i,
-      Numeracao("cdnot00i", "NotSeq", "NotFil,NotOrd"),
+      NumeracaoNoGrupo("cdnot00i", "NotSeq", "NotFil,NotOrd"),
   });
   passo("01010011", {
       "insert into tbtip012 (TipCod,TipDsc) values ('G','DENEGADO');",
@@ -655,7 +639,7 @@ std::vector<TPasso> MontaPassos() {
   PRIMARY KEY (CliCod, CliSeq),
   KEY PorCli (CliCod, CliTip)
 ) ENGINE=MyISAM;)",
-      Numeracao("cdcli00t", "CliSeq", "CliCod"),
+      NumeracaoNoGrupo("cdcli00t", "CliSeq", "CliCod"),
   }, TConversao::A);
   passo("01010063", {"alter table cdcli000 add CliEndRef CHAR(100) DEFAULT '';"});
   passo("01010064", {"alter table cdcli000 modify CliPes INT(2) UNSIGNED DEFAULT 0;"});
@@ -739,7 +723,7 @@ std::vector<TPasso> MontaPassos() {
   PesObs CHAR(20) DEFAULT '',
   PRIMARY KEY (PesCod, PesSeq)
 ) ENGINE=MyISAM;)",
-      Numeracao("cdpes00t", "PesSeq", "PesCod"),
+      NumeracaoNoGrupo("cdpes00t", "PesSeq", "PesCod"),
       "alter table tbtip001 add TipPes CHAR(1) DEFAULT 'A';",
       "insert into tbtip001 (TipCod,TipDsc,TipPes) values (9,'Vendedor','F');",
   }, TConversao::C);
