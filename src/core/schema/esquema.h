@@ -2,8 +2,9 @@
 // Database schema of QUIREL: the tables that exist before the first numbered upgrade step
 // (created here for a new database), the numbered steps themselves, and the runner that brings a
 // database to the newest version at start-up (TDM::vChecaMudanca).
-#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TDM;
@@ -59,8 +60,20 @@ struct TResultado {
   std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
 };
 
+// The progress window of the upgrade (one window per step, shown while the step runs).
+std::unique_ptr<IProgresso> ProgressoJanela();
+
 // The upgrade with a given step list (TDM::vChecaMudanca passes Passos()).
 TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso);
+
+// Runs the entries of one step (joined by JuntaSentencas), each statement in a transaction of
+// its own, every one of them whatever happened to the others; stamps the step when none failed.
+// `instalada` is what the progress shows as the installed version. True when stamped.
+bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
+                 const std::string& instalada);
+
+// The digits of a text, in order.
+std::string SoDigitos(std::string_view s);
 
 // Joins the entries of a step as the runner does: each entry is appended after a blank to a
 // pending text; once that text holds a ";" it becomes one statement, without its last
