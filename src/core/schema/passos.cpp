@@ -39,7 +39,9 @@ const char* kCdnot00i = R"(create table cdnot00i (
   PRIMARY KEY (NotFil, NotOrd, NotSeq)
 ) ENGINE=MyISAM;)";
 
-const char* kTbtip013d = R"(create table tbtip013d (
+// tbtip013d and tbtip013p share their layout; TipICSSRed came later to tbtip013d.
+std::string TabelaNaturezas(const std::string& tabela, bool comRed) {
+  return "create table " + tabela + R"( (
   TipCod TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,
   TipCrt TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,
   TipCFT CHAR(4),
@@ -51,26 +53,11 @@ const char* kTbtip013d = R"(create table tbtip013d (
   TipPisCST CHAR(2),
   TipPisAlq DOUBLE(8,3),
   TipCofCST CHAR(2),
-  TipCofAlq DOUBLE(8,3),
+  TipCofAlq DOUBLE(8,3),)" +
+         (comRed ? "\n  TipICSSRed CHAR(3)," : "") + R"(
   PRIMARY KEY (TipCrt, TipCod)
 );)";
-
-const char* kTbtip013p = R"(create table tbtip013p (
-  TipCod TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,
-  TipCrt TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,
-  TipCFT CHAR(4),
-  TipCFS CHAR(4),
-  TipICSI CHAR(3),
-  TipICST CHAR(3),
-  TipICSTRed CHAR(3),
-  TipICSS CHAR(3),
-  TipPisCST CHAR(2),
-  TipPisAlq DOUBLE(8,3),
-  TipCofCST CHAR(2),
-  TipCofAlq DOUBLE(8,3),
-  TipICSSRed CHAR(3),
-  PRIMARY KEY (TipCrt, TipCod)
-);)";
+}
 
 const char* kTbtip028 = R"(create table tbtip028 (
   TipCod CHAR(3) NOT NULL DEFAULT 'NFE',
@@ -236,7 +223,7 @@ std::vector<TPasso> MontaPassos() {
       "insert into tbtip012 (TipCod,TipDsc) values ('G','DENEGADO');",
       "alter table cdter000 add TerSer CHAR(30) DEFAULT '';",
       "drop table if exists tbtip013d;",
-      kTbtip013d,
+      TabelaNaturezas("tbtip013d", false),
       NaturezasCfop("tbtip013d", 0, 9, false),
   });
   passo("01010012", {
@@ -463,7 +450,7 @@ std::vector<TPasso> MontaPassos() {
       NaturezasCfop("tbtip013d", 0, 11, true),
       "alter table cdnot000 add NotTipPes INTEGER(2) DEFAULT 0;",
       "drop table if exists tbtip013p;",
-      kTbtip013p,
+      TabelaNaturezas("tbtip013p", true),
       NaturezasCfop("tbtip013p", 0, 11, true),
       R"(create table tbtip027 (
   TipCod INT(4) UNSIGNED NOT NULL DEFAULT 0,

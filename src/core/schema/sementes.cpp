@@ -75,7 +75,7 @@ const TLinhaNat kProducao[] = {
     {13, 3, {"1102", "1403", "40", "00", "20", "10", "00", "0", "00", "0", "60"}},
 };
 
-// Rates are numbers, every other column text.
+// Rates (TipPisAlq, TipCofAlq) are numbers, every other column text: "01" keeps its zero.
 std::string Valor(int coluna, const char* v) {
   if (coluna == 7 || coluna == 9) return v;
   return std::string("'") + v + "'";
@@ -428,7 +428,7 @@ std::string NaturezasCfop(const std::string& tabela, int natDe, int natAte, bool
     s += primeira ? "" : ",";
     primeira = false;
     s += "(" + std::to_string(l.nat) + "," + std::to_string(l.crt);
-    for (int c = 0; c < (comRed ? 11 : 10); ++c) s += "," + Valor(c + 1, l.v[c]);
+    for (int c = 0; c < (comRed ? 11 : 10); ++c) s += "," + Valor(c, l.v[c]);
     s += ")";
   }
   return s + ";";

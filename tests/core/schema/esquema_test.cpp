@@ -173,6 +173,7 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
        "6102/00/00/00"},
       {"select concat(TipICSI,'/',TipICSTRed,'/',TipICSSRed) from tbtip013p where TipCod=3 and TipCrt=3", "00/00/10"},
       {"select concat(TipPisCST,'/',TipPisAlq,'/',TipCofAlq) from tbtip013d where TipCod=2 and TipCrt=3", "0/0.650/3.000"},
+      {"select concat(TipPisCST,'/',TipCofCST,'/',TipCofAlq) from tbtip013p where TipCod=6 and TipCrt=3", "49/01/0.000"},
       {"select concat(TipTnf,TipPes,TipMov,TipCFn,TipOpr) from tbtip013 where TipCod=9999", "-----"},
       {"select concat(TipCFn,TipOpr) from tbtip013 where TipCod=13", "NI"},
       {"select concat(TipCFn,TipOpr) from tbtip013 where TipCod=11", "SI"},
