@@ -468,6 +468,8 @@ const std::vector<std::string>& SentencasBase() {
   EntFrt DOUBLE(15,4) DEFAULT 0,
   EntDes DOUBLE(15,4) DEFAULT 0,
   EntOut DOUBLE(15,4) DEFAULT 0,
+  EntTipEnt CHAR(1) DEFAULT '',
+  EntIcmDesonCst CHAR(1) DEFAULT 'N',
   KEY PorIde (EntIde),
   KEY PorCod (EntCod)
 );)",

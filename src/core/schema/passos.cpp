@@ -848,6 +848,7 @@ std::vector<TPasso> MontaPassos() {
   EntCofAlq DOUBLE(8,4) UNSIGNED DEFAULT 0.0000,
   EntCof DOUBLE(8,2) UNSIGNED DEFAULT 0.00,
   EntTot DOUBLE(10,2) UNSIGNED DEFAULT 0.00,
+  EntIcmDesonCst CHAR(1) DEFAULT 'N',
   PRIMARY KEY (EntFil, EntIde, EntIte)
 );)"});
   passo("01010094", {"alter table cdent00d add EntSigCad TINYINT(1) UNSIGNED NOT NULL DEFAULT 0, "
