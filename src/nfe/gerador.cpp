@@ -457,7 +457,7 @@ bool TGerador::SalvarArquivo(const std::string& CaminhoArquivo, TdfFormatoGravac
   return true;
 }
 
-std::string EscaparAtributoXml(std::string_view texto) {
+std::string EscaparTextoXml(std::string_view texto) {
   std::string r;
   r.reserve(texto.size());
   for (char c : texto) {

@@ -117,7 +117,7 @@ private:
 };
 
 // The five XML special characters escaped and control characters turned into blanks; nothing
-// trimmed. For attribute values built from document data.
-std::string EscaparAtributoXml(std::string_view texto);
+// trimmed. For values that go into ready-made markup (the authorisation protocol).
+std::string EscaparTextoXml(std::string_view texto);
 
 }  // namespace nfe

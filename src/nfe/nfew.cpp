@@ -139,20 +139,8 @@ void TNFeW::GerarProtocolo() {
   std::string dh = DataHoraXml(p.dhRecbto);
   if (FUsar_tcDe4) dh += FusoHorarioUF(UFDoCodigo(NFe.Ide.cUF), p.dhRecbto);
   // Values that came from a reply are escaped, so that no text of theirs can break the document.
-  auto t = [](std::string_view s) { return EscaparAtributoXml(s); };
-  std::string x = "<protNFe " + NFe.infNFe.VersaoStr() + "><infProt>";
-  x += "<tpAmb>" + TipoAmbienteToStr(p.tpAmb) + "</tpAmb>";
-  x += "<verAplic>" + t(p.verAplic) + "</verAplic>";
-  x += "<chNFe>" + t(p.chNFe) + "</chNFe>";
-  x += "<dhRecbto>" + dh + "</dhRecbto>";
-  x += "<nProt>" + t(p.nProt) + "</nProt>";
-  x += "<digVal>" + t(p.digVal) + "</digVal>";
-  x += "<cStat>" + std::to_string(p.cStat) + "</cStat>";
-  x += "<xMotivo>" + t(p.xMotivo) + "</xMotivo>";
-  if (p.cMsg > 0 || !p.xMsg.empty())
-    x += "<cMsg>" + std::to_string(p.cMsg) + "</cMsg><xMsg>" + t(p.xMsg) + "</xMsg>";
-  x += "</infProt></protNFe>";
-  Gerador.wTexto(x);
+  Gerador.wTexto("<protNFe " + NFe.infNFe.VersaoStr() + "><infProt>" + nfew::ElementosProtocolo(p, dh) +
+                 "</infProt></protNFe>");
 }
 
 void TNFeW::GerarInfNFe() {

@@ -24,13 +24,13 @@ void TNFeW::GerarInfAdic() {
 
 namespace {
 
-// One observation group: the field name goes into the xCampo attribute escaped like any other
-// XML text, so that a quote or an ampersand in it cannot break the document.
+// One observation group. The field name in the xCampo attribute is XML text like any other: it
+// passes the text filter (escaped, blanks and accents as the options say, trimmed), so that a
+// quote or an ampersand cannot break the document and no blank at its ends makes it invalid.
 template <class Item>
 void GerarObservacao(TGerador& g, const Item& o, std::string_view grupo, std::string_view idGrupo,
-                     std::string_view idCampo, std::string_view idTexto, bool aparar) {
-  std::string campo = aparar ? Trim(o.xCampo) : o.xCampo;
-  g.wGrupo(std::string(grupo) + " xCampo=\"" + EscaparAtributoXml(campo) + "\"", idGrupo);
+                     std::string_view idCampo, std::string_view idTexto) {
+  g.wGrupo(std::string(grupo) + " xCampo=\"" + g.FiltrarTexto(Trim(o.xCampo)) + "\"", idGrupo);
   int64_t tamanho = Length(Trim(o.xCampo));
   if (tamanho > 20) g.wAlerta(idCampo, "xCampo", "Identificação do Campo", "Tamanho maior que o máximo permitido");
   else if (tamanho == 0) g.wAlerta(idCampo, "xCampo", "Identificação do Campo", nfew::kNenhumValor);
@@ -43,13 +43,13 @@ void GerarObservacao(TGerador& g, const Item& o, std::string_view grupo, std::st
 void TNFeW::GerarObsCont() {
   const TobsContCollection& l = NFe.InfAdic.obsCont;
   AlertaOcorrencias("Z04", "obsCont", "Observações de interesse do contribuite", l.Count(), 10);
-  for (const TobsContCollectionItem& o : l) GerarObservacao(Gerador, o, "obsCont", "Z04", "Z05", "Z06", false);
+  for (const TobsContCollectionItem& o : l) GerarObservacao(Gerador, o, "obsCont", "Z04", "Z05", "Z06");
 }
 
 void TNFeW::GerarObsFisco() {
   const TobsFiscoCollection& l = NFe.InfAdic.obsFisco;
   AlertaOcorrencias("Z07", "obsFisco", "Observações de interesse do fisco", l.Count(), 10);
-  for (const TobsFiscoCollectionItem& o : l) GerarObservacao(Gerador, o, "obsFisco", "Z07", "Z08", "Z09", true);
+  for (const TobsFiscoCollectionItem& o : l) GerarObservacao(Gerador, o, "obsFisco", "Z07", "Z08", "Z09");
 }
 
 void TNFeW::GerarProcRef() {

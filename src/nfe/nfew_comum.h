@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+namespace nfe {
+class TProcNFe;
+}
+
 namespace nfe::nfew {
 
 constexpr std::string_view kNamespaceNFe = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
@@ -22,5 +26,9 @@ inline std::string Digitos(std::string_view s) {
     if (c >= '0' && c <= '9') r += c;
   return r;
 }
+
+// The elements of infProt from tpAmb to xMsg, with the receipt time as given; the message pair
+// only when there is a message (an empty xMsg is no valid protocol). Texts are escaped.
+std::string ElementosProtocolo(const TProcNFe& p, std::string_view dhRecbto);
 
 }  // namespace nfe::nfew

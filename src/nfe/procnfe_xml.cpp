@@ -3,6 +3,7 @@
 
 #include "nfe/funcoes.h"
 #include "nfe/gerador.h"
+#include "nfe/nfew_comum.h"
 #include "nfe/protocolo.h"
 #include "platform/rtl/sysutils.h"
 
@@ -63,9 +64,25 @@ std::string_view ExtrairElemento(std::string_view texto, std::string_view nome, 
 }
 
 // Protocol values from a reply or from the document go into XML text escaped.
-std::string Texto(std::string_view s) { return EscaparAtributoXml(s); }
+std::string Texto(std::string_view s) { return EscaparTextoXml(s); }
 
 }  // namespace
+
+std::string nfew::ElementosProtocolo(const TProcNFe& p, std::string_view dhRecbto) {
+  std::string r = Elemento("tpAmb", TipoAmbienteToStr(p.tpAmb));
+  r += Elemento("verAplic", Texto(p.verAplic));
+  r += Elemento("chNFe", Texto(p.chNFe));
+  r += Elemento("dhRecbto", dhRecbto);
+  r += Elemento("nProt", Texto(p.nProt));
+  r += Elemento("digVal", Texto(p.digVal));
+  r += Elemento("cStat", std::to_string(p.cStat));
+  r += Elemento("xMotivo", Texto(p.xMotivo));
+  if (p.cMsg > 0 || !p.xMsg.empty()) {
+    r += Elemento("cMsg", std::to_string(p.cMsg));
+    r += Elemento("xMsg", Texto(p.xMsg));
+  }
+  return r;
+}
 
 TGerador& TProcNFe::Gerador() {
   if (!FGerador) FGerador = std::make_shared<TGerador>();
@@ -97,22 +114,8 @@ bool TProcNFe::GerarXML() {
           }
           dh += FusoHorarioUF(uf, dhRecbto);
         }
-        prot = "<protNFe versao=\"" + Texto(Versao) + "\"><infProt Id=\"" + Texto(id) + "\">";
-        prot += Elemento("tpAmb", TipoAmbienteToStr(tpAmb));
-        prot += Elemento("verAplic", Texto(verAplic));
-        prot += Elemento("chNFe", Texto(chNFe));
-        prot += Elemento("dhRecbto", dh);
-        prot += Elemento("nProt", Texto(nProt));
-        prot += Elemento("digVal", Texto(digVal));
-        prot += Elemento("cStat", std::to_string(cStat));
-        prot += Elemento("xMotivo", Texto(xMotivo));
-        // The message pair only when there is a message, as the authoriser writes it (an empty
-        // xMsg is no valid protocol).
-        if (cMsg > 0 || !xMsg.empty()) {
-          prot += Elemento("cMsg", std::to_string(cMsg));
-          prot += Elemento("xMsg", Texto(xMsg));
-        }
-        prot += "</infProt></protNFe>";
+        prot = "<protNFe versao=\"" + Texto(Versao) + "\"><infProt Id=\"" + Texto(id) + "\">" +
+               nfew::ElementosProtocolo(*this, dh) + "</infProt></protNFe>";
       } else {
         g.wAlerta("XR06", "RECIBO/SITUAÇÃO", "RECIBO/SITUAÇÃO", kArquivoNaoEncontrado);
       }
@@ -151,7 +154,10 @@ bool TProcNFe::GerarXML() {
         prot += CopiaElemento("chNFe", r);
         prot += CopiaElemento("dhRecbto", p);
         prot += CopiaElemento("nProt", p);
-        for (std::string_view e : {"digVal", "cStat", "xMotivo", "cMsg", "xMsg"}) prot += CopiaElemento(e, r);
+        for (std::string_view e : {"digVal", "cStat", "xMotivo"}) prot += CopiaElemento(e, r);
+        // The message pair only when the reply has one (empty, it is no valid protocol).
+        if (r.find("<cMsg>") != std::string::npos || r.find("<xMsg>") != std::string::npos)
+          for (std::string_view e : {"cMsg", "xMsg"}) prot += CopiaElemento(e, r);
         prot += "</infProt></protNFe>";
       }
     }
@@ -159,11 +165,13 @@ bool TProcNFe::GerarXML() {
     XML_prot = prot;
   }
 
-  // Nothing written is a failure, never a success: a missing text is reported.
+  // Nothing written is a failure, never a success: a text still missing is reported.
   std::string corpoNFe = Entre(XML_NFe, "<NFe xmlns", "</NFe>");
-  if (XML_NFe.empty()) g.wAlerta("XR04", "NFE", "NFE", kNenhumValor);
-  else if (corpoNFe.empty()) g.wAlerta("XR04", "NFE", "NFE", "Conteúdo inválido");
-  if (XML_prot.empty()) g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
+  if (g.ListaDeAlertas.Count() == 0) {
+    if (XML_NFe.empty()) g.wAlerta("XR04", "NFE", "NFE", kNenhumValor);
+    else if (corpoNFe.empty()) g.wAlerta("XR04", "NFE", "NFE", "Conteúdo inválido");
+    if (XML_prot.empty()) g.wAlerta("XR01", "PROTOCOLO/NFe", "Numero do protocolo", kNenhumValor);
+  }
 
   if (g.ListaDeAlertas.Count() == 0) {
     g.ArquivoFormatoXML.clear();

@@ -238,8 +238,8 @@ TEST(Gerador, Identacao) {
   EXPECT_EQ(g.Opcoes.FNivelIdentacao, 0);
 }
 
-TEST(Gerador, AtributoEscapado) {
-  EXPECT_EQ(EscaparAtributoXml(" a\"b&c<d>'\te "), " a&quot;b&amp;c&lt;d&gt;&#39; e ");
+TEST(Gerador, TextoEscapado) {
+  EXPECT_EQ(EscaparTextoXml(" a\"b&c<d>'\te "), " a&quot;b&amp;c&lt;d&gt;&#39; e ");
 }
 
 }  // namespace
