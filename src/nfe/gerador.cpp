@@ -420,24 +420,27 @@ void TGerador::wCampoCNPJCPF(std::string_view ID1, std::string_view ID2, std::st
     wAlerta(std::string(ID2) + "-" + std::string(ID1), "CNPJ-CPF", "CNPJ/CPF", kConteudoInvalido);
 }
 
-void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
+// A CNPJ or CPF element validated for Brazil; abroad an empty element.
+void TGerador::wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view documento, int cPais,
+                               bool obrigatorio) {
   if (cPais != 1058) {
-    wCampo(tcStr, ID, "CNPJ", 0, 0, 1, "");
+    wCampo(tcStr, ID, TAG, 0, 0, 1, "");
     return;
   }
-  std::string d = Digitos(Aparar(CNPJ));
-  wCampo(tcEsp, ID, "CNPJ", 14, 14, obrigatorio ? 1 : 0, d, "CNPJ(MF)");
-  if (!CNPJValido(d)) wAlerta(ID, "CNPJ", "CNPJ(MF)", kConteudoInvalido);
+  bool cnpj = TAG == "CNPJ";
+  std::string_view descricao = cnpj ? "CNPJ(MF)" : "CPF";
+  int tamanho = cnpj ? 14 : 11;
+  std::string d = Digitos(Aparar(documento));
+  wCampo(tcEsp, ID, TAG, tamanho, tamanho, obrigatorio ? 1 : 0, d, descricao);
+  if (!(cnpj ? CNPJValido(d) : CPFValido(d))) wAlerta(ID, TAG, descricao, kConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(std::string_view ID, std::string_view CNPJ, int cPais, bool obrigatorio) {
+  wCampoDocumento(ID, "CNPJ", CNPJ, cPais, obrigatorio);
 }
 
 void TGerador::wCampoCPF(std::string_view ID, std::string_view CPF, int cPais, bool obrigatorio) {
-  if (cPais != 1058) {
-    wCampo(tcStr, ID, "CPF", 0, 0, 1, "");
-    return;
-  }
-  std::string d = Digitos(Aparar(CPF));
-  wCampo(tcEsp, ID, "CPF", 11, 11, obrigatorio ? 1 : 0, d, "CPF");
-  if (!CPFValido(d)) wAlerta(ID, "CPF", "CPF", kConteudoInvalido);
+  wCampoDocumento(ID, "CPF", CPF, cPais, obrigatorio);
 }
 
 void TGerador::wAlerta(std::string_view ID, std::string_view TAG, std::string_view Descricao,

@@ -113,6 +113,8 @@ public:
 
 private:
   void Identacao();
+  void wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view documento, int cPais,
+                       bool obrigatorio);
   std::string FTagNivel;
 };
 

@@ -310,19 +310,7 @@ void TNFeW::GerarEnderEmit() {
   std::string xMun = a.xMun, uf = a.UF;
   AjustarMunicipio(1058, cMun, xMun, uf);
   g.wGrupo("enderEmit", "C05");
-  g.wCampo(tcStr, "C06", "xLgr", 2, 60, 1, a.xLgr, "Logradouro");
-  g.wCampo(tcStr, "C07", "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, a.nro), "Número");
-  g.wCampo(tcStr, "C08", "xCpl", 1, 60, 0, a.xCpl, "Complemento (Endereço)");
-  g.wCampo(tcStr, "C09", "xBairro", 2, 60, 1, a.xBairro, "Bairro");
-  g.wCampo(tcInt, "C10", "cMun", 1, 7, 1, cMun, "Código do Município");
-  AlertaMunicipio("C10", "cMun", cMun);
-  g.wCampo(tcStr, "C11", "xMun", 2, 60, 1, xMun, "Nome do Município");
-  g.wCampo(tcStr, "C12", "UF", 2, 2, 1, uf, "Sigla da UF");
-  AlertaUF("C12", "UF", uf);
-  g.wCampo(tcInt, "C13", "CEP", 8, 8, 1, a.CEP, "CEP");
-  g.wCampo(tcInt, "C14", "cPais", 4, 4, 0, 1058, "Código do País");
-  g.wCampo(tcStr, "C15", "xPais", 1, 60, 0, a.xPais, "Nome do País");
-  g.wCampo(tcStr, "C16", "fone", 6, 14, 0, nfew::Digitos(a.fone), "Telefone");
+  GerarCamposEndereco('C', 6, a, cMun, xMun, uf, true);
   g.wGrupo("/enderEmit");
 }
 
@@ -343,6 +331,33 @@ void TNFeW::GerarAvulsa() {
   g.wCampo(tcStr, "D11", "repEmi", 1, 60, 1, a.repEmi, "Repartição Fiscal emitente");
   g.wCampo(tcDat, "D12", "dPag", 10, 10, 0, a.dPag, "Data de pagamento do Documento de Arrecadação");
   g.wGrupo("/avulsa");
+}
+
+// The address fields of the issuer, the addressee and the pick-up and delivery places, with
+// consecutive ids from the letter and number of the first (C06, E06, F03, G03). The issuer's
+// address is always in Brazil: its country is the constant 1058.
+void TNFeW::GerarCamposEndereco(char letra, int primeiro, const TEndereco& e, int cMun, const std::string& xMun,
+                                const std::string& UF, bool emitente) {
+  TGerador& g = Gerador;
+  auto id = [&](int k) { return std::string(1, letra) + ZerosEsquerda(primeiro + k, 2); };
+  g.wCampo(tcStr, id(0), "xLgr", 2, 60, 1, e.xLgr, "Logradouro");
+  g.wCampo(tcStr, id(1), "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, e.nro), "Número");
+  g.wCampo(tcStr, id(2), "xCpl", 1, 60, 0, e.xCpl, "Complemento (Endereço)");
+  g.wCampo(tcStr, id(3), "xBairro", emitente ? 2 : 1, 60, 1, e.xBairro, "Bairro");
+  g.wCampo(tcInt, id(4), "cMun", 1, 7, 1, cMun, "Código do Município");
+  AlertaMunicipio(id(4), "cMun", cMun);
+  g.wCampo(tcStr, id(5), "xMun", 2, 60, 1, xMun, "Nome do Município");
+  g.wCampo(tcStr, id(6), "UF", 2, 2, 1, UF, "Sigla da UF");
+  AlertaUF(id(6), "UF", UF);
+  g.wCampo(tcInt, id(7), "CEP", 8, 8, emitente ? 1 : 0, e.CEP, "CEP");
+  if (emitente) {
+    g.wCampo(tcInt, id(8), "cPais", 4, 4, 0, 1058, "Código do País");
+  } else {
+    g.wCampo(tcInt, id(8), "cPais", 2, 4, 0, e.cPais, "Código do País");
+    AlertaPais(id(8), "cPais", e.cPais);
+  }
+  g.wCampo(tcStr, id(9), "xPais", emitente ? 1 : 2, 60, 0, e.xPais, "Nome do País");
+  g.wCampo(tcStr, id(10), "fone", 6, 14, 0, nfew::Digitos(e.fone), "Telefone");
 }
 
 // ---- dest, retirada, entrega, autXML -----------------------------------------------------------------
@@ -394,20 +409,7 @@ void TNFeW::GerarEnderDest(int cMun, const std::string& xMun, const std::string&
   TGerador& g = Gerador;
   const TenderDest& a = NFe.Dest.EnderDest;
   g.wGrupo("enderDest", "E05");
-  g.wCampo(tcStr, "E06", "xLgr", 2, 60, 1, a.xLgr, "Logradouro");
-  g.wCampo(tcStr, "E07", "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, a.nro), "Número");
-  g.wCampo(tcStr, "E08", "xCpl", 1, 60, 0, a.xCpl, "Complemento (Endereço)");
-  g.wCampo(tcStr, "E09", "xBairro", 1, 60, 1, a.xBairro, "Bairro");
-  g.wCampo(tcInt, "E10", "cMun", 1, 7, 1, cMun, "Código do Município");
-  AlertaMunicipio("E10", "cMun", cMun);
-  g.wCampo(tcStr, "E11", "xMun", 2, 60, 1, xMun, "Nome do Município");
-  g.wCampo(tcStr, "E12", "UF", 2, 2, 1, UF, "Sigla da UF");
-  AlertaUF("E12", "UF", UF);
-  g.wCampo(tcInt, "E13", "CEP", 8, 8, 0, a.CEP, "CEP");
-  g.wCampo(tcInt, "E14", "cPais", 2, 4, 0, a.cPais, "Código do País");
-  AlertaPais("E14", "cPais", a.cPais);
-  g.wCampo(tcStr, "E15", "xPais", 2, 60, 0, a.xPais, "Nome do País");
-  g.wCampo(tcStr, "E16", "fone", 6, 14, 0, nfew::Digitos(a.fone), "Telefone");
+  GerarCamposEndereco('E', 6, a, cMun, xMun, UF, false);
   g.wGrupo("/enderDest");
 }
 
@@ -423,20 +425,7 @@ void TNFeW::GerarLocal(const TLocal& l, char letra, bool ajustarMunicipio) {
   g.wGrupo(letra == 'F' ? "retirada" : "entrega", id("01"));
   g.wCampoCNPJCPF(id("02"), id("02a"), l.CNPJCPF, true, false);
   g.wCampo(tcStr, id("02b"), "xNome", 2, 60, 0, l.xNome, "Razão Social ou Nome");
-  g.wCampo(tcStr, id("03"), "xLgr", 2, 60, 1, l.xLgr, "Logradouro");
-  g.wCampo(tcStr, id("04"), "nro", 1, 60, 1, AjustarNumeroEndereco(Opcoes.AjustarTagNro, l.nro), "Número");
-  g.wCampo(tcStr, id("05"), "xCpl", 1, 60, 0, l.xCpl, "Complemento (Endereço)");
-  g.wCampo(tcStr, id("06"), "xBairro", 1, 60, 1, l.xBairro, "Bairro");
-  g.wCampo(tcInt, id("07"), "cMun", 1, 7, 1, cMun, "Código do Município");
-  AlertaMunicipio(id("07"), "cMun", cMun);
-  g.wCampo(tcStr, id("08"), "xMun", 2, 60, 1, xMun, "Nome do Município");
-  g.wCampo(tcStr, id("09"), "UF", 2, 2, 1, uf, "Sigla da UF");
-  AlertaUF(id("09"), "UF", uf);
-  g.wCampo(tcInt, id("10"), "CEP", 8, 8, 0, l.CEP, "CEP");
-  g.wCampo(tcInt, id("11"), "cPais", 2, 4, 0, l.cPais, "Código do País");
-  AlertaPais(id("11"), "cPais", l.cPais);
-  g.wCampo(tcStr, id("12"), "xPais", 2, 60, 0, l.xPais, "Nome do País");
-  g.wCampo(tcStr, id("13"), "fone", 6, 14, 0, nfew::Digitos(l.fone), "Telefone");
+  GerarCamposEndereco(letra, 3, l, cMun, xMun, uf, false);
   g.wCampo(tcStr, id("14"), "email", 1, 60, 0, l.Email, "Endereço de Email");
   if (l.IE == "ISENTO") g.wCampo(tcStr, id("15"), "IE", 0, 14, 1, l.IE, "Inscrição Estadual");
   else g.wCampo(tcStr, id("15"), "IE", 2, 14, 0, nfew::Digitos(l.IE), "Inscrição Estadual");

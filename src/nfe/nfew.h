@@ -11,6 +11,11 @@
 
 namespace nfe {
 
+namespace nfew {
+struct TContribuicao;
+struct TValoresContribuicao;
+}
+
 class TNFeW {
 public:
   // Writer options (not the generator's text options, which live in Gerador.Opcoes).
@@ -52,6 +57,8 @@ private:
   void GerarDest();
   void GerarEnderDest(int cMun, const std::string& xMun, const std::string& UF);
   void GerarLocal(const TLocal& local, char letra, bool ajustarMunicipio);
+  void GerarCamposEndereco(char letra, int primeiro, const TEndereco& e, int cMun, const std::string& xMun,
+                           const std::string& UF, bool emitente);
   void GerarAutXML();
   void GerarProtocolo();
   // items and product groups
@@ -60,6 +67,8 @@ private:
   void GerarDetProdDI(int i);
   void GerarDetProdDetExport(int i);
   void GerarDetProdRastro(int i);
+  void GerarCamposLote(char letra, int primeiro, const std::string& nLote, Currency qLote, TDateTime dFab,
+                       TDateTime dVal);
   void GerarDetProdVeicProd(int i);
   void GerarDetProdMed(int i);
   void GerarDetProdArma(int i);
@@ -79,6 +88,8 @@ private:
   void GerarISSQN(int i);
   void GerarICMSUFDest(int i);
   void GerarImpostoDevol(int i);
+  void GerarContribuicao(const nfew::TContribuicao& c, const nfew::TValoresContribuicao& v);
+  void GerarContribuicaoST(const nfew::TContribuicao& c, const nfew::TValoresContribuicao& v);
   // totals, transport, billing and payment
   void GerarTotal();
   void GerarICMSTot();

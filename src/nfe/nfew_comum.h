@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/currency.h"
+
 namespace nfe {
 class TProcNFe;
 }
@@ -26,6 +28,23 @@ inline std::string Digitos(std::string_view s) {
     if (c >= '0' && c <= '9') r += c;
   return r;
 }
+
+// PIS and COFINS (and their substitution groups) are written by the same rules under their own
+// names and ids.
+struct TContribuicao {
+  std::string_view nome;        // "PIS", "COFINS"
+  std::string_view artigo;      // "do", "da"
+  std::string_view aliquota;    // "pPIS", "pCOFINS"
+  std::string_view valor;       // "vPIS", "vCOFINS"
+  char letra;                   // ids Q..., S... (substitution: R..., T...)
+  const char* ids[6];           // CST, vBC, aliquota, qBCProd, vAliqProd, valor
+  const char* descricaoAlerta;  // description of the alert for both forms filled
+};
+
+struct TValoresContribuicao {
+  std::string cst;
+  Currency vBC, aliquota, valor, qBCProd, vAliqProd;
+};
 
 // The elements of infProt from tpAmb to xMsg, with the receipt time as given; the message pair
 // only when there is a message (an empty xMsg is no valid protocol). Texts are escaped.

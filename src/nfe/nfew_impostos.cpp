@@ -71,162 +71,106 @@ void TNFeW::GerarII(int i) {
   g.wGrupo("/II");
 }
 
-void TNFeW::GerarPIS(int i) {
-  TGerador& g = Gerador;
-  const TPIS& pis = NFe.Det[i].Imposto.PIS;
-  Currency zero;
-  bool semValores = pis.vBC == zero && pis.pPIS == zero && pis.vPIS == zero && pis.qBCProd == zero &&
-                    pis.vAliqProd == zero;
-  bool semTributacao = (pis.CST >= pis04 && pis.CST <= pis09) || pis.CST == pis49 || pis.CST == pis99;
-  if (NFe.Ide.modelo != 55 && semValores && !semTributacao) return;
+namespace {
 
-  auto cst = [&] { g.wCampo(tcStr, "Q06", "CST", 2, 2, 1, CstPisToStr(pis.CST), "Código de Situação Tributária do PIS"); };
-  auto porValor = [&] {
-    CampoValor("Q07", "vBC", pis.vBC, 1, "Valor da Base de Cálculo do PIS");
-    CampoPerc("Q08", "pPIS", pis.pPIS, 1, "Alíquota do PIS (em percentual)");
-  };
-  auto porQuantidade = [&] {
-    g.wCampo(tcDe4, "Q10", "qBCProd", 1, 16, 1, pis.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, "Q11", "vAliqProd", 1, 15, 1, pis.vAliqProd, "Alíquota do PIS (em reais)");
-  };
-  auto valorPIS = [&] { CampoValor("Q09", "vPIS", pis.vPIS, 1, "Valor do PIS"); };
+using nfew::TContribuicao;
+using nfew::TValoresContribuicao;
 
-  g.wGrupo("PIS", "Q01");
-  if (pis.CST == pis01 || pis.CST == pis02) {
-    g.wGrupo("PISAliq", "Q02");
-    cst();
-    porValor();
-    valorPIS();
-    g.wGrupo("/PISAliq");
-  } else if (pis.CST == pis03) {
-    g.wGrupo("PISQtde", "Q03");
-    cst();
-    porQuantidade();
-    valorPIS();
-    g.wGrupo("/PISQtde");
-  } else if (pis.CST >= pis04 && pis.CST <= pis09) {
-    g.wGrupo("PISNT", "Q04");
-    cst();
-    g.wGrupo("/PISNT");
-  } else {
-    bool quantidade = Positivo(pis.vAliqProd + pis.qBCProd);
-    if (Positivo(pis.pPIS + pis.vBC) && quantidade)
-      g.wAlerta("Q05", "PISOutr", "Grupo PIS outras operações",
-                "As TAG <vBC> e <pPIS>" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>");
-    g.wGrupo("PISOutr", "Q05");
-    cst();
-    if (!quantidade) porValor();
-    else porQuantidade();
-    valorPIS();
-    g.wGrupo("/PISOutr");
-  }
-  g.wGrupo("/PIS");
+constexpr TContribuicao kPIS{"PIS", "do", "pPIS", "vPIS", 'Q', {"Q06", "Q07", "Q08", "Q10", "Q11", "Q09"},
+                             "Grupo PIS outras operações"};
+constexpr TContribuicao kCOFINS{"COFINS", "da", "pCOFINS", "vCOFINS", 'S', {"S06", "S07", "S08", "S09", "S10", "S11"},
+                                "Grupo COFINS outras operações"};
+constexpr TContribuicao kPISST{"PIS", "do", "pPIS", "vPIS", 'R', {"", "R02", "R03", "R04", "R05", "R06"},
+                               "Grupo PIS Substituição Tributária"};
+constexpr TContribuicao kCOFINSST{"COFINS", "da", "pCOFINS", "vCOFINS", 'T', {"", "T02", "T03", "T04", "T05", "T06"},
+                                  "Grupo de COFINS Substituição Tributária"};
+
+std::string Conjunto(const TContribuicao& c) {
+  return "As TAG <vBC> e <" + std::string(c.aliquota) + ">" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>";
 }
 
-void TNFeW::GerarPISST(int i) {
+}  // namespace
+
+void TNFeW::GerarContribuicao(const nfew::TContribuicao& c, const nfew::TValoresContribuicao& v) {
   TGerador& g = Gerador;
-  const TPISST& st = NFe.Det[i].Imposto.PISST;
-  if (!(Positivo(st.vBc) || Positivo(st.pPis) || Positivo(st.qBCProd) || Positivo(st.vAliqProd) ||
-        Positivo(st.vPIS)))
+  std::string nome(c.nome), de = std::string(c.artigo) + " " + nome;
+  // By the CST: 01 and 02 by rate, 03 by quantity, 04 to 09 not taxed, the others other operations.
+  std::string sub = v.cst == "01" || v.cst == "02" ? "Aliq"
+                    : v.cst == "03"                ? "Qtde"
+                    : v.cst >= "04" && v.cst <= "09" ? "NT"
+                                                     : "Outr";
+  bool semValores = v.vBC == Currency() && v.aliquota == Currency() && v.valor == Currency() &&
+                    v.qBCProd == Currency() && v.vAliqProd == Currency();
+  bool semTributacao = sub == "NT" || v.cst == "49" || v.cst == "99";
+  if (NFe.Ide.modelo != 55 && semValores && !semTributacao) return;
+
+  auto porValor = [&] {
+    CampoValor(c.ids[1], "vBC", v.vBC, 1, "Valor da Base de Cálculo " + de);
+    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, "Alíquota " + de + " (em percentual)");
+  };
+  auto porQuantidade = [&] {
+    g.wCampo(tcDe4, c.ids[3], "qBCProd", 1, 16, 1, v.qBCProd, "Quantidade Vendida");
+    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, "Alíquota " + de + " (em reais)");
+  };
+  std::string grupo = nome + sub, id = std::string(1, c.letra) + (sub == "Aliq" ? "02" : sub == "Qtde" ? "03" : sub == "NT" ? "04" : "05");
+  g.wGrupo(nome, std::string(1, c.letra) + "01");
+  bool quantidade = sub == "Qtde" || (sub == "Outr" && Positivo(v.vAliqProd + v.qBCProd));
+  if (sub == "Outr" && Positivo(v.aliquota + v.vBC) && quantidade) g.wAlerta(id, grupo, c.descricaoAlerta, Conjunto(c));
+  g.wGrupo(grupo, id);
+  g.wCampo(tcStr, c.ids[0], "CST", 2, 2, 1, v.cst, "Código de Situação Tributária " + de);
+  if (sub != "NT") {
+    if (quantidade) porQuantidade();
+    else porValor();
+    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+  }
+  g.wGrupo("/" + grupo);
+  g.wGrupo("/" + nome);
+}
+
+// The substitution groups: one for the rate form, one for the quantity form; both when both are
+// filled, besides the alert.
+void TNFeW::GerarContribuicaoST(const nfew::TContribuicao& c, const nfew::TValoresContribuicao& v) {
+  TGerador& g = Gerador;
+  if (!(Positivo(v.vBC) || Positivo(v.aliquota) || Positivo(v.qBCProd) || Positivo(v.vAliqProd) || Positivo(v.valor)))
     return;
-  bool valor = Positivo(st.pPis + st.vBc), quantidade = Positivo(st.vAliqProd + st.qBCProd);
-  if (valor && quantidade)
-    g.wAlerta("R01", "PISST", "Grupo PIS Substituição Tributária",
-              "As TAG <vBC> e <pPIS>" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>");
+  std::string grupo = std::string(c.nome) + "ST", id = std::string(1, c.letra) + "01";
+  std::string de = std::string(c.artigo) + " " + std::string(c.nome) + " ST";
+  bool valor = Positivo(v.aliquota + v.vBC), quantidade = Positivo(v.vAliqProd + v.qBCProd);
+  if (valor && quantidade) g.wAlerta(id, grupo, c.descricaoAlerta, Conjunto(c));
   if (valor) {
-    g.wGrupo("PISST", "R01");
-    CampoValor("R02", "vBC", st.vBc, 1, "Valor da Base de Cálculo do PIS ST");
-    CampoPerc("R03", "pPIS", st.pPis, 1, "Alíquota do PIS ST (em percentual)");
-    CampoValor("R06", "vPIS", st.vPIS, 1, "Valor do PIS ST");
-    g.wGrupo("/PISST");
+    g.wGrupo(grupo, id);
+    CampoValor(c.ids[1], "vBC", v.vBC, 1, "Valor da Base de Cálculo " + de);
+    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, "Alíquota " + de + " (em percentual)");
+    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+    g.wGrupo("/" + grupo);
   }
   if (quantidade) {
-    g.wGrupo("PISST", "R01");
-    g.wCampo(tcDe4, "R04", "qBCProd", 1, 16, 1, st.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, "R05", "vAliqProd", 1, 15, 1, st.vAliqProd, "Alíquota do PIS ST (em reais)");
-    CampoValor("R06", "vPIS", st.vPIS, 1, "Valor do PIS ST");
-    g.wGrupo("/PISST");
+    g.wGrupo(grupo, id);
+    g.wCampo(tcDe4, c.ids[3], "qBCProd", 1, 16, 1, v.qBCProd, "Quantidade Vendida");
+    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, "Alíquota " + de + " (em reais)");
+    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+    g.wGrupo("/" + grupo);
   }
+}
+
+void TNFeW::GerarPIS(int i) {
+  const TPIS& p = NFe.Det[i].Imposto.PIS;
+  GerarContribuicao(kPIS, {CstPisToStr(p.CST), p.vBC, p.pPIS, p.vPIS, p.qBCProd, p.vAliqProd});
 }
 
 void TNFeW::GerarCOFINS(int i) {
-  TGerador& g = Gerador;
   const TCOFINS& c = NFe.Det[i].Imposto.COFINS;
-  Currency zero;
-  bool semValores = c.vBC == zero && c.pCOFINS == zero && c.vCOFINS == zero && c.qBCProd == zero &&
-                    c.vAliqProd == zero;
-  bool semTributacao = (c.CST >= cof04 && c.CST <= cof09) || c.CST == cof49 || c.CST == cof99;
-  if (NFe.Ide.modelo != 55 && semValores && !semTributacao) return;
+  GerarContribuicao(kCOFINS, {CstCofinsToStr(c.CST), c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd});
+}
 
-  auto cst = [&] {
-    g.wCampo(tcStr, "S06", "CST", 2, 2, 1, CstCofinsToStr(c.CST), "Código de Situação Tributária da COFINS");
-  };
-  auto porValor = [&] {
-    CampoValor("S07", "vBC", c.vBC, 1, "Valor da Base de Cálculo da COFINS");
-    CampoPerc("S08", "pCOFINS", c.pCOFINS, 1, "Alíquota da COFINS (em percentual)");
-  };
-  auto porQuantidade = [&] {
-    g.wCampo(tcDe4, "S09", "qBCProd", 1, 16, 1, c.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, "S10", "vAliqProd", 1, 15, 1, c.vAliqProd, "Alíquota da COFINS (em reais)");
-  };
-  auto valorCOFINS = [&] { CampoValor("S11", "vCOFINS", c.vCOFINS, 1, "Valor da COFINS"); };
-
-  g.wGrupo("COFINS", "S01");
-  if (c.CST == cof01 || c.CST == cof02) {
-    g.wGrupo("COFINSAliq", "S02");
-    cst();
-    porValor();
-    valorCOFINS();
-    g.wGrupo("/COFINSAliq");
-  } else if (c.CST == cof03) {
-    g.wGrupo("COFINSQtde", "S03");
-    cst();
-    porQuantidade();
-    valorCOFINS();
-    g.wGrupo("/COFINSQtde");
-  } else if (c.CST >= cof04 && c.CST <= cof09) {
-    g.wGrupo("COFINSNT", "S04");
-    cst();
-    g.wGrupo("/COFINSNT");
-  } else {
-    bool quantidade = Positivo(c.vAliqProd + c.qBCProd);
-    if (Positivo(c.pCOFINS + c.vBC) && quantidade)
-      g.wAlerta("S05", "COFINSOutr", "Grupo COFINS outras operações",
-                "As TAG <vBC> e <pCOFINS>" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>");
-    g.wGrupo("COFINSOutr", "S05");
-    cst();
-    if (!quantidade) porValor();
-    else porQuantidade();
-    valorCOFINS();
-    g.wGrupo("/COFINSOutr");
-  }
-  g.wGrupo("/COFINS");
+void TNFeW::GerarPISST(int i) {
+  const TPISST& p = NFe.Det[i].Imposto.PISST;
+  GerarContribuicaoST(kPISST, {"", p.vBc, p.pPis, p.vPIS, p.qBCProd, p.vAliqProd});
 }
 
 void TNFeW::GerarCOFINSST(int i) {
-  TGerador& g = Gerador;
-  const TCOFINSST& st = NFe.Det[i].Imposto.COFINSST;
-  if (!(Positivo(st.vBC) || Positivo(st.pCOFINS) || Positivo(st.qBCProd) || Positivo(st.vAliqProd) ||
-        Positivo(st.vCOFINS)))
-    return;
-  bool valor = Positivo(st.pCOFINS + st.vBC), quantidade = Positivo(st.vAliqProd + st.qBCProd);
-  if (valor && quantidade)
-    g.wAlerta("T01", "COFINSST", "Grupo de COFINS Substituição Tributária",
-              "As TAG <vBC> e <pCOFINS>" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>");
-  if (valor) {
-    g.wGrupo("COFINSST", "T01");
-    CampoValor("T02", "vBC", st.vBC, 1, "Valor da Base de Cálculo da COFINS ST");
-    CampoPerc("T03", "pCOFINS", st.pCOFINS, 1, "Alíquota da COFINS ST (em percentual)");
-    CampoValor("T06", "vCOFINS", st.vCOFINS, 1, "Valor da COFINS ST");
-    g.wGrupo("/COFINSST");
-  }
-  if (quantidade) {
-    g.wGrupo("COFINSST", "T01");
-    g.wCampo(tcDe4, "T04", "qBCProd", 1, 16, 1, st.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, "T05", "vAliqProd", 1, 15, 1, st.vAliqProd, "Alíquota da COFINS ST (em reais)");
-    CampoValor("T06", "vCOFINS", st.vCOFINS, 1, "Valor da COFINS ST");
-    g.wGrupo("/COFINSST");
-  }
+  const TCOFINSST& c = NFe.Det[i].Imposto.COFINSST;
+  GerarContribuicaoST(kCOFINSST, {"", c.vBC, c.pCOFINS, c.vCOFINS, c.qBCProd, c.vAliqProd});
 }
 
 void TNFeW::GerarISSQN(int i) {

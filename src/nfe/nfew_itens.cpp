@@ -165,15 +165,23 @@ void TNFeW::GerarDetProdDetExport(int i) {
   AlertaOcorrencias("I50", "detExport", nfew::kDescItem, p.detExport.Count(), 500);
 }
 
+// Batch number, quantity and dates, of a tracked batch (I81...) or, before 4.00, of a medicine (K02...).
+void TNFeW::GerarCamposLote(char letra, int primeiro, const std::string& nLote, Currency qLote, TDateTime dFab,
+                            TDateTime dVal) {
+  TGerador& g = Gerador;
+  auto id = [&](int k) { return std::string(1, letra) + ZerosEsquerda(primeiro + k, 2); };
+  g.wCampo(tcStr, id(0), "nLote", 1, 20, 1, nLote, "Número do Lote do medicamento");
+  g.wCampo(tcDe3, id(1), "qLote", 0, 11, 1, qLote, "Quantidade de produto no Lote do medicamento");
+  g.wCampo(tcDat, id(2), "dFab", 10, 10, 1, dFab, "Data de fabricação");
+  g.wCampo(tcDat, id(3), "dVal", 10, 10, 1, dVal, "Data de validade");
+}
+
 void TNFeW::GerarDetProdRastro(int i) {
   TGerador& g = Gerador;
   const TProd& p = NFe.Det[i].Prod;
   for (const TRastroCollectionItem& r : p.rastro) {
     g.wGrupo("rastro", "I80");
-    g.wCampo(tcStr, "I81", "nLote", 1, 20, 1, r.nLote, "Número do Lote do medicamento");
-    g.wCampo(tcDe3, "I82", "qLote", 0, 11, 1, r.qLote, "Quantidade de produto no Lote do medicamento");
-    g.wCampo(tcDat, "I83", "dFab", 10, 10, 1, r.dFab, "Data de fabricação");
-    g.wCampo(tcDat, "I84", "dVal", 10, 10, 1, r.dVal, "Data de validade");
+    GerarCamposLote('I', 81, r.nLote, r.qLote, r.dFab, r.dVal);
     g.wCampo(tcStr, "I85", "cAgreg", 1, 20, 0, r.cAgreg, "Código de Agregação");
     g.wGrupo("/rastro");
   }
@@ -227,10 +235,7 @@ void TNFeW::GerarDetProdMed(int i) {
         g.wAlerta("K01a", "cProdANVISA", "Código de Produto da ANVISA", "Valor inválido.");
       g.wCampo(tcStr, "K01b", "xMotivoIsencao", 1, 255, 0, m.xMotivoIsencao, "Código de Produto da ANVISA");
     } else {
-      g.wCampo(tcStr, "K02", "nLote", 1, 20, 1, m.nLote, "Número do Lote do medicamento");
-      g.wCampo(tcDe3, "K03", "qLote", 0, 11, 1, m.qLote, "Quantidade de produto no Lote do medicamento");
-      g.wCampo(tcDat, "K04", "dFab", 10, 10, 1, m.dFab, "Data de fabricação");
-      g.wCampo(tcDat, "K05", "dVal", 10, 10, 1, m.dVal, "Data de validade");
+      GerarCamposLote('K', 2, m.nLote, m.qLote, m.dFab, m.dVal);
     }
     g.wCampo(tcDe2, "K06", "vPMC", 0, 15, 1, m.vPMC, "Preço Máximo ao Consumidor");
     g.wGrupo("/med");

@@ -282,6 +282,27 @@ TEST_F(Documento, LocaisDeRetiradaEEntregaEAutorizados) {
                            "TAG: ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."}));
 }
 
+TEST_F(Documento, MunicipiosCompletadosPelaTabela) {
+  TNFe n = escrita::DocumentoBase();
+  n.Emit.EnderEmit.cMun = 0;
+  n.Emit.EnderEmit.xMun = "CAMPINAS";
+  n.Dest.EnderDest.xMun.clear();
+  TNFeW::TGeradorOpcoes o;
+  o.NormatizarMunicipios = true;
+  std::string tabela = escrita::CaminhoReferencia("MunIBGE");
+  o.PathArquivoMunicipios = tabela;
+  auto r = escrita::Escrever(n, &o);
+  EXPECT_TRUE(r.ok) << r.Alertas();
+  EXPECT_NE(Fragmento(r.xml, "enderEmit").find("<cMun>3509502</cMun><xMun>CAMPINAS</xMun>"), std::string::npos);
+  EXPECT_NE(Fragmento(r.xml, "enderDest").find("<cMun>3550308</cMun><xMun>Sao Paulo</xMun>"), std::string::npos);
+
+  // Without the option nothing is looked up.
+  TNFe m = escrita::DocumentoBase();
+  m.Emit.EnderEmit.cMun = 0;
+  auto s = escrita::Escrever(m);
+  EXPECT_TRUE(s.TemAlerta("ID:C10/cMun(Código do Município) - Conteúdo inválido.")) << s.Alertas();
+}
+
 TEST_F(Documento, ValidacaoDasInscricoes) {
   TNFe n = escrita::DocumentoBase();
   n.Emit.IE = "123";

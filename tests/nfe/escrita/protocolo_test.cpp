@@ -179,8 +179,9 @@ TEST_F(Protocolo, DosValores) {
                   "</dhRecbto><nProt>" + c.nProt + "</nProt><digVal>2jmj7l5rSw0yVb/vlWAYkK/YBwk=</digVal>"
                   "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
         << c.nome;
-    if (c.versao == "4.00" && c.nProt == "135240000012345")
+    if (c.versao == "4.00" && c.nProt == "135240000012345") {
       EXPECT_EQ(escrita::ValidarEsquema(p.Gerador().ArquivoFormatoXML, "procNFe_v4.00.xsd"), "") << c.nome;
+    }
   }
 
   // A contingency authoriser in another state's key: that state's offset.
