@@ -17,6 +17,7 @@
 #include <set>
 
 #include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
 #include "core/schema/conversoes.h"
 #include "core/schema/esquema.h"
 #include "platform/rtl/sysutils.h"
@@ -75,7 +76,7 @@ TResultado::Caso SemVersao(TDM& dm, const std::vector<TPasso>& passos, std::stri
     if (existentes.count("tbpar000") && existentes.count("tbsis000")) {
       std::vector<std::string> copia =
           Coluna(dm, "select ParVal from tbpar000 where ParCod='SISVERBCO' and ParUsu='GERAL'");
-      std::string v = copia.empty() ? "" : Trim(SoDigitos(copia[0]));
+      std::string v = copia.empty() ? "" : Trim(SoNumeros(copia[0]));
       if (v.size() == 8) {
         dm.FazTransacao("insert into tbsis000 (SisVerBco) select '' from dual where not exists "
                         "(select 1 from tbsis000)");
@@ -123,13 +124,6 @@ private:
 };
 
 }  // namespace
-
-std::string SoDigitos(std::string_view s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
 
 bool TabelaDeSistema(const std::string& t) {
   if (t == "tbema000" || t == "tbema001") return false;   // the e-mails sent are the shop's data
@@ -182,7 +176,7 @@ std::string TDM::PegaVersaoBD() {
     FazConsult("select SisVerBco from tbsis000");
     if (qrConsult.Active() && !qrConsult.IsEmpty()) {
       qrConsult.First();
-      return Trim(esquema::SoDigitos(qrConsult.FieldByName("SisVerBco").AsString()));
+      return Trim(SoNumeros(qrConsult.FieldByName("SisVerBco").AsString()));
     }
   } catch (const std::exception&) {
   }

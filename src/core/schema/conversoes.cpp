@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -89,7 +90,7 @@ std::string TipoPessoa(const std::string& valor, int padrao) {
 
 // A postal code as an SQL number: its digits, or null when it has none.
 std::string Cep(const std::string& valor) {
-  std::string d = Trim(SoDigitos(valor));
+  std::string d = Trim(SoNumeros(valor));
   return d.empty() ? "null" : d;
 }
 

@@ -72,8 +72,6 @@ TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* prog
 bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
                  const std::string& instalada);
 
-// The digits of a text, in order.
-std::string SoDigitos(std::string_view s);
 
 // Joins the entries of a step as the runner does: each entry is appended after a blank to a
 // pending text; once that text holds a ";" it becomes one statement, without its last
