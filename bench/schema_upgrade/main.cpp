@@ -3,7 +3,7 @@
 // mariadb client; prints both and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), the program's user.
-// Usage: bench_schema_upgrade [rounds]   (default 3; the best round of each side is reported)
+// Usage: bench_schema_upgrade [rounds]   (default 5; the best round of each side is reported)
 #include <unistd.h>
 
 #include <chrono>
@@ -86,7 +86,7 @@ double PeloCliente(const std::string& nome, const std::string& arquivo) {
 int main(int argc, char** argv) {
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
+  int rodadas = argc > 1 ? std::atoi(argv[1]) : 5;
   if (rodadas < 1) rodadas = 1;
 
   std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-" + std::to_string(getpid()));

@@ -36,7 +36,13 @@ TFMstADB::TFMstADB(TComponent* owner) : TForm(owner) {
   img.SetBounds(6, 7, 105, 105);
   img.Stretch = true;
   img.Proportional = true;
-  CarregaImagem("ENGRENAGEM", img.Picture);
+  // Read once: the upgrade opens one window per step.
+  static const TPicture figura = [] {
+    TPicture p;
+    CarregaImagem("ENGRENAGEM", p);
+    return p;
+  }();
+  img.Picture = figura;
 
   Legenda(panTit, this, "panTit", 117, 7, 244, 26, "ATUALIZANDO O BANCO DE DADOS");
   panTit.Font.Color = clNavy;
