@@ -104,9 +104,10 @@ TResultado::Caso SemVersao(TDM& dm, const std::vector<TPasso>& passos, std::stri
 // Writes why the upgrade did not run into the data module's error log ("Int").
 void RegistraRecusa() {
   GravaLogErro("Int", "select SisVerBco from tbsis000",
-               Exception("A versão do banco de dados (tbsis000.SisVerBco) não pôde ser lida e o banco já "
-                         "contém dados: os passos de atualização não foram executados, para não recriar tabelas "
-                         "em uso. Grave a versão instalada em tbsis000 para que a atualização prossiga."));
+               Exception("A versão do banco de dados (tbsis000.SisVerBco) não pôde ser lida e não há como "
+                         "confirmar que o banco está sem dados: os passos de atualização não foram executados, "
+                         "para não recriar tabelas em uso. Grave a versão instalada em tbsis000 para que a "
+                         "atualização prossiga."));
 }
 
 // Tells the progress the step ended also when an exception passes through the step.
