@@ -1173,6 +1173,18 @@ std::vector<TPasso> MontaPassos() {
 );)",
       CopiaVersao("01010155"),
   });
+  // Routine keys of twelve characters ("DEMVNDSEMPIS") did not fit the nine-character key
+  // columns: no row could carry one, so its check let every operator in. A row stored before,
+  // cut to nine characters, gets its whole key back.
+  passo("01010156", {
+      "alter table tbrot000 modify RotAbr CHAR(12) NOT NULL DEFAULT '';",
+      "alter table cdrotnom modify RotAbr CHAR(12) NOT NULL DEFAULT '';",
+      "alter table cdprf001 modify PrfRot CHAR(12) NOT NULL DEFAULT '';",
+      "update tbrot000 set RotAbr='DEMVNDSEMPIS' where RotAbr='DEMVNDSEM';",
+      "update cdrotnom set RotAbr='DEMVNDSEMPIS' where RotAbr='DEMVNDSEM';",
+      "update cdprf001 set PrfRot='DEMVNDSEMPIS' where PrfRot='DEMVNDSEM';",
+      CopiaVersao("01010156"),
+  });
   return p;
 }
 

@@ -127,8 +127,8 @@ protected:
 
 TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSeedRow) {
   EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
-  EXPECT_EQ(bd_->dm->PegaVersaoBD(), "01010155");
-  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO' and ParUsu='GERAL'"), "01010155");
+  EXPECT_EQ(bd_->dm->PegaVersaoBD(), esquema::VersaoAtual);
+  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO' and ParUsu='GERAL'"), esquema::VersaoAtual);
   EXPECT_EQ(Conta("select count(*) from tbsis000"), 1);
 
   // every table and column the program reads or writes
@@ -218,9 +218,9 @@ TEST_F(EsquemaTest, NewDatabaseRunsEveryStepAndOnlyTheInherentFailuresStayUnstam
   auto res = Roda(esquema::Passos(), &r);
   EXPECT_EQ(res.caso, Caso::BancoNovo);
   EXPECT_EQ(res.versaoLida, "");
-  EXPECT_EQ(r.abertos.size(), 154u);
+  EXPECT_EQ(r.abertos.size(), 155u);
   EXPECT_EQ(r.falhos, kFalhosNoBancoNovo);
-  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
 }
 
 
@@ -262,7 +262,7 @@ TEST_F(EsquemaTest, DatabasesStoppedAtOlderStepsReachTheSameNewestSchema) {
     EXPECT_EQ(r.abertos.front(), p.primeiro);
     EXPECT_EQ(std::set<std::string>(r.instaladas.begin(), r.instaladas.end()), std::set<std::string>{p.versao});
     EXPECT_EQ(r.falhos, p.falhos) << p.versao;
-    EXPECT_EQ(antiga.Versao(), "01010155") << p.versao;
+    EXPECT_EQ(antiga.Versao(), esquema::VersaoAtual) << p.versao;
     EXPECT_EQ(antiga.Retrato(), novo) << p.versao;
   }
 }
@@ -286,7 +286,7 @@ TEST_F(EsquemaTest, OldCustomersSuppliersAndPackedPhonesBecomePersonsWithPhones)
   Exec("insert into cdnot000 set NotFil=1,NotOrd=2,NotPes='C',NotCod=10,NotNat=5");
 
   bd_->dm->vChecaMudanca();
-  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Lista("select CliCod,CliSeq,CliTip,CliDDD,CliTel,CliObs from cdcli00t order by 1,2"),
             (std::vector<std::string>{"1|1|1|11|33334444|RECADO", "1|2|2|12|987654321|", "2|1|1|11|912345678|"}));
   // customers first, suppliers after; blank names make no person
@@ -319,7 +319,7 @@ TEST_F(EsquemaTest, IssuedDocumentsEntryItemsAndCertificatesAreCarriedOver) {
 
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(std::count(r.falhos.begin(), r.falhos.end(), "01010118"), 0);
   EXPECT_EQ(Lista("select NotFil,NotOrd,NotSeq,NotEve,NotSeqEve,NotPrt,NotDat from cdnot00e order by 1,2"),
             (std::vector<std::string>{"1|1|0|NFE|1|135210000000001|2021-03-04 00:00:00",
@@ -350,7 +350,7 @@ TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Registro r;
   Roda(esquema::Passos(), &r);
   EXPECT_TRUE(r.falhos.empty()) << r.falhos.front();
-  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Lista("select PreCod,PreQtd,PreEne,PreCar,PreInt,PreDec from cdpre00n order by 1"),
             (std::vector<std::string>{"10|100|250|12,5|1|3", "11|30|90|1|1|3"}));
   EXPECT_EQ(Um("select PreInf from cdpre00in where PreCod=10"), "Farinha, ovos e leite.");
@@ -375,10 +375,10 @@ TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinish
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155"}));
+  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156"}));
   EXPECT_TRUE(r.falhos.empty());
-  EXPECT_EQ(Versao(), "01010155");
-  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
+  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);
 }
 
 TEST_F(EsquemaTest, AFailedStatementIsRolledBackAloneAndEveryOtherStatementStillRuns) {
@@ -436,20 +436,20 @@ TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
          comDados(i);
          i.db.Exec("delete from tbsis000");
        },
-       Caso::VersaoRecuperada, false, "01010155"},
+       Caso::VersaoRecuperada, false, esquema::VersaoAtual},
       {"version emptied, steps ran, nothing but seed rows",
        [&](Instalacao& i) {
          i.Roda(esquema::Passos());
          i.db.Exec("update tbsis000 set SisVerBco=''");
          i.db.Exec("delete from tbpar000");
        },
-       Caso::SemDados, true, "01010155"},
+       Caso::SemDados, true, esquema::VersaoAtual},
       {"database from before the first step, with a customer",
        [&](Instalacao& i) {
          for (const auto& s : esquema::JuntaSentencas(esquema::SentencasBase())) i.db.Exec(s);
          i.db.Exec("insert into cdcli000 set CliCod=1,CliNom='ANA',CliTl1='0011333344445555'");
        },
-       Caso::BancoNovo, true, "01010155"},
+       Caso::BancoNovo, true, esquema::VersaoAtual},
   };
   for (const Situacao& s : situacoes) {
     Instalacao i;
@@ -459,7 +459,7 @@ TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
     auto res = i.Roda(esquema::Passos(), &r);
     EXPECT_EQ(res.versaoLida, "") << s.nome;
     EXPECT_EQ(res.caso, s.caso) << s.nome;
-    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 154u : 0u) << s.nome;
+    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 155u : 0u) << s.nome;
     if (!s.rodaTudo && s.caso == Caso::Recusado) EXPECT_EQ(i.Retrato(), antes) << s.nome;
     if (s.caso != Caso::Recusado && std::string(s.versaoDepois) != "") EXPECT_EQ(i.Versao(), s.versaoDepois) << s.nome;
   }
@@ -474,7 +474,7 @@ TEST_F(EsquemaTest, ADatabaseFromBeforeTheFirstStepKeepsItsCustomerAsAPerson) {
   for (const auto& s : esquema::JuntaSentencas(esquema::SentencasBase())) Exec(s);
   Exec("insert into cdcli000 set CliCod=7,CliNom='ANA',CliTl1='0011333344445555'");
   bd_->dm->vChecaMudanca();
-  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Lista("select c.CliCod,p.PesNom,t.PesSeq,t.PesDDD,t.PesTel from cdcli000 c join cdpes000 p on "
                   "p.PesCod=c.CliCad join cdpes00t t on t.PesCod=p.PesCod"),
             (std::vector<std::string>{"7|ANA|1|11|333344445555"}));

@@ -74,12 +74,13 @@ TEST(JanelaAtualizacao, TheStartUpUpgradeShowsOnlyThePendingStepsAndNothingWhenC
 
   Pintura drv;
   EXPECT_EQ(dm.vChecaMudanca(), 0);
-  EXPECT_EQ(drv.vistos, (std::vector<std::string>{"01010153|01010154|visivel", "01010153|01010155|visivel"}));
+  EXPECT_EQ(drv.vistos, (std::vector<std::string>{"01010153|01010154|visivel", "01010153|01010155|visivel",
+                                                       "01010153|01010156|visivel"}));
   EXPECT_EQ(FMstADB, nullptr);
   drv.vistos.clear();
   EXPECT_EQ(dm.vChecaMudanca(), 0);
   EXPECT_TRUE(drv.vistos.empty());
-  EXPECT_EQ(dm.PegaVersaoBD(), "01010155");
+  EXPECT_EQ(dm.PegaVersaoBD(), esquema::VersaoAtual);
 }
 
 }  // namespace

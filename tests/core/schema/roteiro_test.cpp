@@ -9,7 +9,7 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  ASSERT_EQ(passos.size(), 154u);   // 153 numbers, "01010057" applied twice
+  ASSERT_EQ(passos.size(), 155u);   // 154 numbers, "01010057" applied twice
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;
@@ -59,7 +59,7 @@ TEST(Roteiro, ANewDatabaseScriptHoldsBaseStepsAndStamps) {
     return x.rfind("update tbsis000 set SisVerBco='", 0) == 0;
   });
   EXPECT_EQ(carimbos, esquema::Passos().size());
-  EXPECT_EQ(s.back(), "update tbsis000 set SisVerBco='01010155'");
+  EXPECT_EQ(s.back(), std::string("update tbsis000 set SisVerBco='") + esquema::VersaoAtual + "'");
   for (const auto& x : s) EXPECT_NE(x.back(), ';') << x;
 }
 
