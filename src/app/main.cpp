@@ -65,6 +65,8 @@ void LigaEtapas() {
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = ExecutaLogin;
   TFMain::Steps.Comando = AbreComando;
+  TFMain::Steps.ChecaMudanca = [] { DM->vChecaMudanca(); };
+  TFMain::Steps.PegaVersaoBD = [] { return DM->PegaVersaoBD(); };
 }
 
 }  // namespace
