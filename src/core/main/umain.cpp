@@ -158,7 +158,9 @@ void TFMain::FormShow(TObject*) {
   stMain.Repaint();
   if (Steps.Login) {
     Steps.Login();
-    if (DM->Usuario.cod.empty()) {
+    // The window may have been closed while the login was open (the session ended), which
+    // freed the data module.
+    if (!DM || DM->Usuario.cod.empty()) {
       Close();
       return;
     }
