@@ -62,8 +62,12 @@ function(quirel_test name)
   if(Q_DB)
     list(APPEND labels db)
   endif()
+  set(props ENVIRONMENT "QUIREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(labels)
+    list(APPEND props LABELS "${labels}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QUIREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -2,6 +2,7 @@
 // TIniFile: "[section]" and "key=value" files read with defaults and written back.
 // Section and key names compare case-insensitively; writes keep the other lines and their order.
 // Files are read as UTF-8, falling back to Windows-1252 when the bytes are not valid UTF-8.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 private:
   void Load();
   void Save() const;
+  int FindSection(std::string_view section) const;           // line index, -1 when absent
+  int FindKey(int sectionLine, std::string_view key) const;  // line index, -1 when absent
   std::string path_;
   std::vector<std::string> lines_;
+  bool ansi_ = false;   // read as Windows-1252: written back the same way
 };

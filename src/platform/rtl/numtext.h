@@ -1,0 +1,25 @@
+#pragma once
+// Decimal digits of a number, shared by FormatFloat, FormatCurr and the Currency conversions so
+// that doubles and fixed-point amounts round by the same rule (ties away from zero on the
+// decimal expansion a person reads).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct DecimalText {
+  bool negative = false;
+  std::string intPart;    // no leading zeros; empty for a magnitude below one
+  std::string fracPart;   // exactly as many digits as asked for
+
+  bool IsZero() const;
+};
+
+// The value with 15 significant digits, rounded half away from zero to `decimals` places.
+DecimalText DecimalOf(double v, int decimals);
+// A Currency raw value (ten-thousandths), rounded half away from zero to `decimals` places.
+DecimalText DecimalOfRaw(int64_t tenThousandths, int decimals);
+
+// Formats with the FormatFloat mask language; `digits` gives the number rounded to a count of
+// decimals (its sign included).
+std::string FormatWithMask(std::string_view mask, const std::function<DecimalText(int)>& digits);

@@ -1,0 +1,454 @@
+#include "platform/rtl/sysutils.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/rtl/numtext.h"
+
+namespace fs = std::filesystem;
+
+// ---- integers and floats --------------------------------------------------------------------
+
+std::string IntToStr(int64_t v) { return std::to_string(v); }
+
+bool TryStrToInt(std::string_view s, int64_t& out) {
+  std::string t = Trim(s);
+  if (t.empty()) return false;
+  size_t i = 0;
+  bool neg = false;
+  if (t[0] == '+' || t[0] == '-') { neg = t[0] == '-'; i = 1; }
+  if (i >= t.size()) return false;
+  uint64_t mag = 0;
+  const uint64_t limit = neg ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c < '0' || c > '9') return false;
+    uint64_t d = uint64_t(c - '0');
+    if (mag > (limit - d) / 10) return false;
+    mag = mag * 10 + d;
+  }
+  out = neg ? static_cast<int64_t>(uint64_t(0) - mag) : static_cast<int64_t>(mag);
+  return true;
+}
+
+int64_t StrToInt(std::string_view s) {
+  int64_t v;
+  if (!TryStrToInt(s, v)) throw EConvertError("'" + std::string(s) + "' não é um valor inteiro válido");
+  return v;
+}
+
+int64_t StrToIntDef(std::string_view s, int64_t def) {
+  int64_t v;
+  return TryStrToInt(s, v) ? v : def;
+}
+
+bool TryStrToFloat(std::string_view s, double& out) {
+  std::string t = Trim(s);
+  if (t.empty()) return false;
+  // sign, digits, one decimal separator, digits, optional exponent; nothing else.
+  bool hasComma = t.find(',') != std::string::npos;
+  char sep = hasComma ? ',' : '.';
+  std::string c;
+  size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') c += t[i++];
+  int digits = 0;
+  bool seenSep = false;
+  for (; i < t.size(); ++i) {
+    char ch = t[i];
+    if (ch >= '0' && ch <= '9') { c += ch; ++digits; }
+    else if (ch == sep && !seenSep) { c += '.'; seenSep = true; }
+    else break;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    c += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) c += t[i++];
+    int ed = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) { c += t[i]; ++ed; }
+    if (ed == 0) return false;
+  }
+  if (i != t.size()) return false;
+  errno = 0;
+  double v = std::strtod(c.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) return false;
+  out = v;
+  return true;
+}
+
+double StrToFloat(std::string_view s) {
+  double v;
+  if (!TryStrToFloat(s, v))
+    throw EConvertError("'" + std::string(s) + "' não é um valor de ponto flutuante válido");
+  return v;
+}
+
+double StrToFloatDef(std::string_view s, double def) {
+  double v;
+  return TryStrToFloat(s, v) ? v : def;
+}
+
+std::string FloatToStr(double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::string s(buf), out;
+  size_t e = s.find('e');
+  std::string mant = e == std::string::npos ? s : s.substr(0, e);
+  for (char c : mant) out += c == '.' ? DecimalSeparator : c;
+  if (e != std::string::npos) {
+    int ex = std::atoi(s.c_str() + e + 1);
+    out += 'E';
+    out += std::to_string(ex);
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
+
+std::string FormatFloat(std::string_view mask, double v) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  if (mask.empty()) return FloatToStr(v);
+  return FormatWithMask(mask, [v](int decimals) { return DecimalOf(v, decimals); });
+}
+
+double RoundTo(double x, int decimals) {
+  if (!std::isfinite(x)) return x;
+  DecimalText d = DecimalOf(x, decimals);
+  std::string t = (d.negative ? "-" : "") + (d.intPart.empty() ? std::string("0") : d.intPart);
+  if (!d.fracPart.empty()) t += "." + d.fracPart;
+  double r = std::strtod(t.c_str(), nullptr);
+  return r == 0 ? 0.0 : r;
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+namespace {
+
+// Decodes one code point at s[i]; advances i. Invalid sequences give U+FFFD and skip one byte.
+char32_t DecodeOne(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) { ++i; return c; }
+  int n;
+  char32_t cp;
+  if ((c & 0xE0) == 0xC0) { n = 1; cp = c & 0x1F; }
+  else if ((c & 0xF0) == 0xE0) { n = 2; cp = c & 0x0F; }
+  else if ((c & 0xF8) == 0xF0) { n = 3; cp = c & 0x07; }
+  else { ++i; return 0xFFFD; }
+  if (i + n >= s.size()) { ++i; return 0xFFFD; }
+  for (int k = 1; k <= n; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // overlong forms, surrogates and values past U+10FFFF are invalid
+  static const char32_t minFor[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < minFor[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) { ++i; return 0xFFFD; }
+  i += n + 1;
+  return cp;
+}
+
+void EncodeOne(char32_t cp, std::string& out) {
+  if (cp < 0x80) out += static_cast<char>(cp);
+  else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Byte offset of the character with 0-based index `ch` (s.size() past the end).
+size_t ByteOffset(std::string_view s, int64_t ch) {
+  size_t i = 0;
+  while (ch > 0 && i < s.size()) { DecodeOne(s, i); --ch; }
+  return i;
+}
+
+// Case mapping for the Latin scripts the screens show (ASCII, Latin-1, Latin Extended-A).
+char32_t ToUpper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c < 0x80) return c;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (oddUpper) return (c % 2 == 0) ? c - 1 : c;
+    return (c % 2 == 1) ? c - 1 : c;
+  }
+  return c;
+}
+
+char32_t ToLower(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 0x80) return c;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x100 && c <= 0x17F) {
+    bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    if (oddUpper) return (c % 2 == 1) ? c + 1 : c;
+    return (c % 2 == 0) ? c + 1 : c;
+  }
+  return c;
+}
+
+template <class F>
+std::string MapChars(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t start = i;
+    char32_t c = DecodeOne(s, i);
+    if (c == 0xFFFD && !(i - start == 3 && s.substr(start, 3) == "\xEF\xBF\xBD")) {
+      out.append(s.substr(start, i - start));   // keep bytes that are not UTF-8 as they were
+      continue;
+    }
+    EncodeOne(f(c), out);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u32string Utf8ToU32(std::string_view s) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < s.size()) out += DecodeOne(s, i);
+  return out;
+}
+
+std::string U32ToUtf8(std::u32string_view s) {
+  std::string out;
+  for (char32_t c : s) EncodeOne(c, out);
+  return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t start = i;
+    char32_t c = DecodeOne(s, i);
+    if (c == 0xFFFD && !(i - start == 3 && s.substr(start, 3) == "\xEF\xBF\xBD")) return false;
+  }
+  return true;
+}
+
+// ---- text ----------------------------------------------------------------------------------
+
+std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+std::string TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return std::string(s.substr(i));
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string UpperCase(std::string_view s) { return MapChars(s, ToUpper); }
+std::string LowerCase(std::string_view s) { return MapChars(s, ToLower); }
+bool SameText(std::string_view a, std::string_view b) { return LowerCase(a) == LowerCase(b); }
+
+int64_t Length(std::string_view s) {
+  int64_t n = 0;
+  size_t i = 0;
+  while (i < s.size()) { DecodeOne(s, i); ++n; }
+  return n;
+}
+
+std::string Copy(std::string_view s, int64_t index, int64_t count) {
+  if (index < 1) index = 1;
+  if (count <= 0) return {};
+  size_t a = ByteOffset(s, index - 1);
+  size_t b = a + ByteOffset(s.substr(a), count);
+  return std::string(s.substr(a, b - a));
+}
+
+int64_t Pos(std::string_view sub, std::string_view s) {
+  if (sub.empty()) return 0;
+  size_t p = s.find(sub);
+  if (p == std::string_view::npos) return 0;
+  return Length(s.substr(0, p)) + 1;
+}
+
+std::string StringOfChar(std::string_view ch, int64_t count) {
+  std::string out;
+  for (int64_t i = 0; i < count; ++i) out += ch;
+  return out;
+}
+
+std::string PadLeft(std::string_view s, int64_t width, char fill) {
+  int64_t n = Length(s);
+  if (n >= width) return std::string(s);
+  return std::string(width - n, fill) + std::string(s);
+}
+
+std::string PadRight(std::string_view s, int64_t width, char fill) {
+  int64_t n = Length(s);
+  if (n >= width) return std::string(s);
+  return std::string(s) + std::string(width - n, fill);
+}
+
+std::string StringReplace(std::string_view s, std::string_view from, std::string_view to, bool all,
+                          bool ignoreCase) {
+  if (from.empty()) return std::string(s);
+  // The case mapping keeps byte lengths, so positions found in the lowered text hold for s.
+  std::string hay = ignoreCase ? LowerCase(s) : std::string(s);
+  std::string needle = ignoreCase ? LowerCase(from) : std::string(from);
+  std::string out;
+  size_t i = 0;
+  while (true) {
+    size_t p = hay.find(needle, i);
+    if (p == std::string::npos) break;
+    out.append(s.substr(i, p - i));
+    out.append(to);
+    i = p + needle.size();
+    if (!all) break;
+  }
+  out.append(s.substr(i));
+  return out;
+}
+
+std::vector<std::string> SplitString(std::string_view s, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == sep) {
+      out.emplace_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+std::string RemoveAccents(std::string_view s) {
+  return MapChars(s, [](char32_t c) -> char32_t {
+    if (c < 0xC0 || c > 0xFF) return c;
+    static const char* up = "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTs";   // U+00C0..U+00DF
+    static const char* lo = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";   // U+00E0..U+00FF
+    char32_t base = c < 0xE0 ? char32_t(up[c - 0xC0]) : char32_t(lo[c - 0xE0]);
+    // Æ, ×, Þ, ß, æ, ÷, þ have no plain letter: keep them.
+    if (c == 0xC6 || c == 0xD7 || c == 0xDE || c == 0xDF || c == 0xE6 || c == 0xF7 || c == 0xFE) return c;
+    return base;
+  });
+}
+
+// ---- SQL text --------------------------------------------------------------------------------
+
+std::string QuotedStr(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '\'';
+  for (char c : s) {
+    switch (c) {
+      case '\'': out += "\\'"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\0': out += "\\0"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\x1a': out += "\\Z"; break;
+      default: out += c;
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return DirectoryExists(path);
+}
+
+bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+namespace {
+size_t LastDelimiter(const std::string& path) { return path.find_last_of("/\\"); }
+}  // namespace
+
+std::string ExtractFilePath(const std::string& path) {
+  size_t p = LastDelimiter(path);
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  size_t p = LastDelimiter(path);
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+  std::string name = ExtractFileName(path);
+  size_t p = name.rfind('.');
+  return p == std::string::npos ? std::string() : name.substr(p);
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return path;
+  return path + "/";
+}
+
+std::string LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Exception("Não foi possível abrir o arquivo " + path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw Exception("Erro lendo o arquivo " + path);
+  return ss.str();
+}
+
+void SaveFile(const std::string& path, std::string_view bytes) {
+  std::string dir = ExtractFilePath(path);
+  if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw Exception("Não foi possível criar o arquivo " + path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      ::unlink(tmp.c_str());
+      throw Exception("Erro gravando o arquivo " + path);
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    throw Exception("Não foi possível gravar o arquivo " + path);
+  }
+}

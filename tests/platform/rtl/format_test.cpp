@@ -1,0 +1,141 @@
+// Number texts: FormatFloat masks, the tie rule, Currency and the string conversions.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/currency.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+struct FloatCase { const char* mask; double value; const char* expected; };
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.mask << " of " << c.value; }
+
+class FormatFloatTable : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(FormatFloatTable, Formats) {
+  const FloatCase& c = GetParam();
+  EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << "mask " << c.mask << " value " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, FormatFloatTable, ::testing::Values(
+    // the masks the screens use
+    FloatCase{"###,##0.00", 1234567.891, "1.234.567,89"},
+    FloatCase{"###,##0.00", 0, "0,00"},
+    FloatCase{"###,##0.00", -1234.5, "-1.234,50"},
+    FloatCase{"###,##0.00", 999.999, "1.000,00"},
+    FloatCase{"###,###,##0.00", 12345678901.0, "12.345.678.901,00"},
+    FloatCase{"#,##0.000", 1.5, "1,500"},
+    FloatCase{"#,##0.000", 1000, "1.000,000"},
+    FloatCase{"000000", 42, "000042"},
+    FloatCase{"000000", 1234567, "1234567"},     // wider than the mask: never cut
+    FloatCase{"#######0.00", 3.14159, "3,14"},
+    FloatCase{"########0.0000", 0.00005, "0,0001"},
+    FloatCase{"0", 2.5, "3"},
+    FloatCase{"0", -2.5, "-3"},
+    FloatCase{"00", 7, "07"},
+    FloatCase{"#", 0, ""},
+    FloatCase{"#.##", 0.5, ",5"},
+    FloatCase{"0.##", 1, "1"},
+    FloatCase{"0.0#", 1.25, "1,25"},
+    FloatCase{"0.0#", 1.2, "1,2"},
+    FloatCase{".00", 12.5, "12,50"},
+    // literal text and sections
+    FloatCase{"R$ #,##0.00", 1500, "R$ 1.500,00"},
+    FloatCase{"0.00%", 12.345, "12,35%"},
+    FloatCase{"\"x\"0", 5, "x5"},
+    FloatCase{"00-00", 1234, "12-34"},
+    FloatCase{"#,##0.00;(#,##0.00)", -1234, "(1.234,00)"},
+    FloatCase{"#,##0.00;;Zero", 0, "Zero"},
+    FloatCase{"#,##0.00;;Zero", 0.001, "Zero"},
+    FloatCase{"#,##0.00;;Zero", -5, "-5,00"},
+    // the tie rule: 15 significant digits, then half away from zero
+    FloatCase{"0.00", 1.005, "1,01"},
+    FloatCase{"0.00", 2.675, "2,68"},
+    FloatCase{"0.00", -0.125, "-0,13"},
+    FloatCase{"0.00", 1.0049999999, "1,00"},
+    FloatCase{"0.0", 0.05, "0,1"},
+    FloatCase{"0.000", 1.0005, "1,001"},
+    // a value that rounds to zero has no minus sign
+    FloatCase{"0.00", -0.001, "0,00"},
+    FloatCase{"0", -0.4, "0"}));
+
+TEST(FormatFloat, EmptyMaskAndSpecialValues) {
+  EXPECT_EQ(FormatFloat("", 1.5), "1,5");
+  EXPECT_EQ(FloatToStr(0.1 + 0.2), "0,3");
+  EXPECT_EQ(FloatToStr(-3), "-3");
+  EXPECT_EQ(FloatToStr(1e20), "1E20");
+  EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
+}
+
+TEST(RoundTo, UsesTheTieRuleOfFormatFloat) {
+  EXPECT_DOUBLE_EQ(RoundTo(1.005, 2), 1.01);
+  EXPECT_DOUBLE_EQ(RoundTo(-2.5, 0), -3);
+  EXPECT_DOUBLE_EQ(RoundTo(2.4449, 2), 2.44);
+  EXPECT_DOUBLE_EQ(RoundTo(-0.001, 2), 0);
+}
+
+TEST(Currency, FromDoubleRoundsDecimalExpansionAtFourPlaces) {
+  struct { double in; int64_t raw; } cases[] = {
+      {1.23455, 12346}, {-1.23455, -12346}, {0.1 + 0.2, 3000}, {19.99, 199900},
+      {1.00004999, 10000}, {0, 0}, {123456789012.3456, 1234567890123460}};  // 15 digits kept
+  for (auto& c : cases) EXPECT_EQ(Currency(c.in).Raw(), c.raw) << c.in;
+  EXPECT_THROW(Currency(1e16), EConvertError);
+}
+
+TEST(Currency, ArithmeticStaysExact) {
+  Currency sum;
+  for (int i = 0; i < 1000; ++i) sum += Currency(0.1);
+  EXPECT_EQ(sum, Currency::FromInt(100));
+  EXPECT_EQ((Currency(10.0) * 0.333).Raw(), 33300);
+  EXPECT_EQ((Currency(10.0) / 3).Raw(), 33333);
+  EXPECT_EQ((Currency(0.0005) * 0.5).Raw(), 3);   // 0.00025 -> 0.0003, away from zero
+  EXPECT_EQ((Currency(-0.0005) * 0.5).Raw(), -3);
+  EXPECT_LT(Currency(-1.0), Currency(0.5));
+  EXPECT_THROW(Currency(1.0) / 0, EConvertError);
+}
+
+TEST(Currency, TextConversions) {
+  struct { int64_t raw; const char* text; } cases[] = {
+      {12345600, "1234,56"}, {100000, "10"}, {-100, "-0,01"}, {0, "0"}, {12345, "1,2345"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(CurrToStr(Currency::FromRaw(c.raw)), c.text);
+    EXPECT_EQ(StrToCurr(c.text).Raw(), c.raw) << c.text;
+  }
+  EXPECT_EQ(StrToCurr(" 12.5 ").Raw(), 125000);      // point from SQL text
+  EXPECT_EQ(StrToCurr("0,00005").Raw(), 1);
+  EXPECT_THROW(StrToCurr("1.234,56"), EConvertError);
+  EXPECT_THROW(StrToCurr("abc"), EConvertError);
+  EXPECT_THROW(StrToCurr(""), EConvertError);
+}
+
+TEST(FormatCurr, RoundsTheExactAmount) {
+  // 0,125 as an exact amount rounds away from zero; no binary detour.
+  EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(1250)), "0,13");
+  EXPECT_EQ(FormatCurr("0.00", Currency::FromRaw(-1250)), "-0,13");
+  EXPECT_EQ(FormatCurr("###,##0.00", Currency::FromRaw(12345678900)), "1.234.567,89");
+  EXPECT_EQ(FormatCurr("###,##0.00", Currency::FromRaw(-49)), "0,00");
+  EXPECT_EQ(FormatCurr("", Currency::FromRaw(15000)), "1,5");
+}
+
+TEST(StrToInt, AcceptsOnlyWholeNumbers) {
+  EXPECT_EQ(StrToInt(" 42 "), 42);
+  EXPECT_EQ(StrToInt("-9223372036854775808"), INT64_MIN);
+  for (const char* bad : {"", "4x", "1,5", "9223372036854775808", "+", "0x10", "1 2"})
+    EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+  EXPECT_EQ(StrToIntDef("abc", 7), 7);
+  try {
+    StrToInt("abc");
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'abc' não é um valor inteiro válido");
+  }
+}
+
+TEST(StrToFloat, DecimalCommaOrSqlPoint) {
+  struct { const char* in; double out; } good[] = {
+      {"1,5", 1.5}, {"-0,25", -0.25}, {"3.75", 3.75}, {" 10 ", 10}, {"1E3", 1000}, {",5", 0.5}};
+  for (auto& c : good) EXPECT_DOUBLE_EQ(StrToFloat(c.in), c.out) << c.in;
+  for (const char* bad : {"", "1.234,56", "1,2,3", "abc", "nan", "inf", "0x1p3", "1e", "--1", "1;drop"})
+    EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
+  EXPECT_DOUBLE_EQ(StrToFloatDef("x", 2.5), 2.5);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Text helpers: UTF-8 aware positions and case, SQL quoting, Windows-1252 and files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+TEST(Text, PositionsCountCharactersNotBytes) {
+  const std::string s = "Açúcar União";
+  EXPECT_EQ(Length(s), 12);
+  EXPECT_EQ(Copy(s, 2, 3), "çúc");
+  EXPECT_EQ(Copy(s, 0, 2), "Aç");        // index below 1 starts at the first character
+  EXPECT_EQ(Copy(s, 10, 99), "ião");
+  EXPECT_EQ(Copy(s, 20, 1), "");
+  EXPECT_EQ(Copy(s, 1, -1), "");
+  EXPECT_EQ(Pos("União", s), 8);
+  EXPECT_EQ(Pos("x", s), 0);
+  EXPECT_EQ(PadLeft("ção", 5, '0'), "00ção");
+  EXPECT_EQ(PadRight("ção", 5), "ção  ");
+  EXPECT_EQ(PadRight("longo", 3), "longo");
+  EXPECT_EQ(StringOfChar("-", 3), "---");
+  EXPECT_EQ(StringOfChar("é", 2), "éé");
+}
+
+TEST(Text, CaseMappingOfAccentedLetters) {
+  struct { const char* in; const char* up; const char* low; } cases[] = {
+      {"ação", "AÇÃO", "ação"}, {"Ñandú Øre", "ÑANDÚ ØRE", "ñandú øre"}, {"ÿ ß", "Ÿ ß", "ÿ ß"},
+      {"Łódź", "ŁÓDŹ", "łódź"}, {"abc123", "ABC123", "abc123"}};
+  for (auto& c : cases) {
+    EXPECT_EQ(UpperCase(c.in), c.up) << c.in;
+    EXPECT_EQ(LowerCase(c.in), c.low) << c.in;
+  }
+  EXPECT_TRUE(SameText("CAFÉ", "café"));
+  EXPECT_FALSE(SameText("cafe", "café"));
+  EXPECT_EQ(UpperCase(std::string("a\xFF" "b")), "A\xFF" "B");   // stray bytes kept as they were
+}
+
+TEST(Text, TrimReplaceSplitAccents) {
+  EXPECT_EQ(Trim("\t x y \r\n"), "x y");
+  EXPECT_EQ(TrimLeft("  a "), "a ");
+  EXPECT_EQ(TrimRight("  a \t"), "  a");
+  EXPECT_EQ(StringReplace("a.b.c", ".", ""), "abc");
+  EXPECT_EQ(StringReplace("a.b.c", ".", "-", false), "a-b.c");
+  EXPECT_EQ(StringReplace("Ação AÇÃO ação", "ação", "x", true, true), "x x x");
+  EXPECT_EQ(StringReplace("abc", "", "x"), "abc");
+  EXPECT_EQ(SplitString("a;;b;", ';'), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(RemoveAccents("Ação Ébano Çà ü ÿ ß"), "Acao Ebano Ca u y ß");
+}
+
+TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
+  EXPECT_TRUE(IsValidUtf8("ação €"));
+  for (const char* bad : {"\xC3", "\xC3(", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80"})
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+  EXPECT_EQ(Utf8ToU32("a\xC3"), U"a\uFFFD");
+  EXPECT_EQ(U32ToUtf8(U"ç€😀"), "ç€😀");
+}
+
+TEST(QuotedStr, EscapesEverythingThatCouldEndTheLiteral) {
+  struct { std::string in, out; } cases[] = {
+      {"O'Brien\\", "'O\\'Brien\\\\'"},
+      {"", "''"},
+      {"a\"b", "'a\\\"b'"},
+      {std::string("nul\0byte", 8), "'nul\\0byte'"},
+      {"x\r\ny\x1a", "'x\\r\\ny\\Z'"},
+      {"'; drop table cdusu000; --", "'\\'; drop table cdusu000; --'"},
+      {"\\'", "'\\\\\\''"},
+      {"ação", "'ação'"}};
+  for (auto& c : cases) EXPECT_EQ(QuotedStr(c.in), c.out) << c.in;
+}
+
+TEST(Cp1252, RoundTripsEveryAssignedCharacter) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8 = Cp1252ToUtf8(all);
+  EXPECT_EQ(Utf8ToCp1252(utf8), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80\x93\xE7"), "€“ç");
+  EXPECT_EQ(Utf8ToCp1252("ação € “x”"), "a\xE7\xE3o \x80 \x93x\x94");
+  EXPECT_EQ(Utf8ToCp1252("日本 😀"), "?? ?");     // no Windows-1252 form: one '?' per character
+  EXPECT_TRUE(FitsCp1252("Preço R$ 1,50 — ok"));
+  EXPECT_FALSE(FitsCp1252("日"));
+  EXPECT_EQ(Length(Cp1252ToUtf8("\xE7\xE3")), 2);   // widths still count characters
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("quirel-rtl-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FilesTest, SaveCreatesFoldersAndIsBinarySafe) {
+  std::string path = (dir_ / "a" / "b" / "f.bin").string();
+  std::string bytes("x\0y\r\n\xFF", 6);
+  SaveFile(path, bytes);
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_FALSE(FileExists((dir_ / "a").string()));
+  EXPECT_TRUE(DirectoryExists((dir_ / "a").string()));
+  EXPECT_EQ(LoadFile(path), bytes);
+  SaveFile(path, "new");
+  EXPECT_EQ(LoadFile(path), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "a" / "b"), {}), 1);  // no temporaries left
+  EXPECT_TRUE(DeleteFile(path));
+  EXPECT_THROW(LoadFile(path), Exception);
+}
+
+TEST(FileNames, Parts) {
+  EXPECT_EQ(ExtractFilePath("/x/y/z.txt"), "/x/y/");
+  EXPECT_EQ(ExtractFileName("/x/y/z.txt"), "z.txt");
+  EXPECT_EQ(ExtractFileExt("/x.d/y/z.tar.gz"), ".gz");
+  EXPECT_EQ(ExtractFileExt("/x.d/y/z"), "");
+  EXPECT_EQ(ExtractFilePath("c:\\pelmo\\a.ini"), "c:\\pelmo\\");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/x"), "/x/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/x/"), "/x/");
+}
+
+}  // namespace
