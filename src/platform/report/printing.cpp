@@ -46,7 +46,7 @@ void TReport::Print(const std::string& printer, int copies) const {
   }
   cups_option_t* opts = nullptr;
   int nopts = cupsAddOption("copies", std::to_string(copies < 1 ? 1 : copies).c_str(), 0, &opts);
-  std::string title = Title.empty() ? tpl_->title : Title;
+  std::string title = DocumentTitle();
   int job = cupsPrintFile(dest.c_str(), pdf.c_str(), title.empty() ? "QUIREL" : title.c_str(), nopts, opts);
   cupsFreeOptions(nopts, opts);
   std::remove(pdf.c_str());

@@ -142,7 +142,7 @@ void TReport::SaveToPDF(const std::string& path) const {
   cairo_status_t st;
   {
     CairoSurface s{cairo_pdf_surface_create(tmp.c_str(), PageWidthPt(), PageHeightPt())};
-    std::string title = Title.empty() ? tpl_->title : Title;
+    std::string title = DocumentTitle();
     if (!title.empty()) cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_CREATOR, "QUIREL");
     {

@@ -36,6 +36,8 @@ void TReport::SetVariable(const std::string& name, const std::string& text) { Se
 void TReport::SetVariable(const std::string& name, double number) { SetVar(vars_, name, Value::Number(number)); }
 void TReport::SetVariableDate(const std::string& name, double dateTime) { SetVar(vars_, name, Value::Date(dateTime)); }
 
+std::string TReport::DocumentTitle() const { return Title.empty() && tpl_ ? tpl_->title : Title; }
+
 double TReport::PageWidthPt() const { return tpl_ ? tpl_->pageWidth * 72.0 / 25.4 : 0; }
 double TReport::PageHeightPt() const { return tpl_ ? tpl_->pageHeight * 72.0 / 25.4 : 0; }
 
@@ -184,6 +186,21 @@ struct TReport::Layout {
     }
   }
 };
+
+namespace {
+TReport::PreviewHandler& Previewer() {
+  static TReport::PreviewHandler handler;
+  return handler;
+}
+}  // namespace
+
+void TReport::SetPreviewHandler(PreviewHandler handler) { Previewer() = std::move(handler); }
+
+void TReport::ShowReport() {
+  if (!Previewer()) throw EReportError("Nenhuma janela de visualização de relatórios disponível");
+  PrepareReport();
+  Previewer()(*this);
+}
 
 void TReport::PrepareReport() {
   if (!tpl_) throw EReportError("Nenhum modelo de relatório carregado");

@@ -11,6 +11,7 @@
 //
 // Page coordinates are points (1/72 inch) from the top-left corner of the paper.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +46,9 @@ public:
   void SetVariable(const std::string& name, const std::string& text);
   void SetVariable(const std::string& name, double number);
   void SetVariableDate(const std::string& name, double dateTime);
-  // PDF title; the template's report title when not set.
+  // Document title (PDF, print job, preview); the template's report title when not set.
   std::string Title;
+  std::string DocumentTitle() const;
 
   // Lays the pages out. EReportError for a name that is neither a field, a variable nor a system
   // value, naming it and the template line.
@@ -63,6 +65,14 @@ public:
   void SavePageToPNG(int page, const std::string& path, double dpi = 150) const;
   // Writes every page; the file appears complete or not at all. EReportError on failure.
   void SaveToPDF(const std::string& path) const;
+
+  // Prepares the report and shows it in the preview window (pages, zoom, print, save as PDF);
+  // returns when the window closes. The window is whatever the program installed
+  // with SetPreviewHandler (the Qt preview; a test's recorder); EReportError when none is.
+  void ShowReport();
+  using PreviewHandler = std::function<void(TReport&)>;
+  static void SetPreviewHandler(PreviewHandler handler);
+  bool Prepared() const { return !pages_.empty(); }
 
   // Printing through CUPS: the prepared pages as a PDF job. Empty printer: the default one.
   // EReportError when no printer is available or the job is refused.
