@@ -121,6 +121,12 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       if (!ToNumber(s, d)) Fail(file, lineNo, std::string(what) + " inválido: " + s);
       return d;
     };
+    // Lengths beyond any paper are typing mistakes (and would overflow the layout's arithmetic).
+    auto measure = [&](const std::string& s, const char* what, double lo = 0, double hi = 5000) {
+      double d = number(s, what);
+      if (!(d >= lo && d <= hi)) Fail(file, lineNo, std::string(what) + " fora do limite: " + s);
+      return d;
+    };
     auto unknown = [&](const Word& a) { Fail(file, lineNo, "atributo desconhecido: " + a.key); };
 
     if (stmt == "report") {
@@ -142,16 +148,16 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
           if (SameText(a.value, "landscape")) landscape = true;
           else if (!SameText(a.value, "portrait")) Fail(file, lineNo, "orientação desconhecida: " + a.value);
         } else if (a.key == "width") {
-          t->pageWidth = number(a.value, "largura");
+          t->pageWidth = measure(a.value, "largura", 10);
         } else if (a.key == "height") {
-          t->pageHeight = number(a.value, "altura");
+          t->pageHeight = measure(a.value, "altura", 10);
         } else if (a.key == "margins") {
           auto m = SplitString(a.value, ',');
           if (m.size() != 4) Fail(file, lineNo, "margins pede esquerda,topo,direita,base");
-          t->marginLeft = number(m[0], "margem");
-          t->marginTop = number(m[1], "margem");
-          t->marginRight = number(m[2], "margem");
-          t->marginBottom = number(m[3], "margem");
+          t->marginLeft = measure(m[0], "margem");
+          t->marginTop = measure(m[1], "margem");
+          t->marginRight = measure(m[2], "margem");
+          t->marginBottom = measure(m[3], "margem");
         } else if (a.key == "font") {
           t->font = a.value;
         } else {
@@ -182,10 +188,10 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       bool hasHeight = false;
       for (auto& a : attrs) {
         if (a.key == "height") {
-          b.height = number(a.value, "altura");
+          b.height = measure(a.value, "altura");
           hasHeight = true;
         } else if (a.key == "level" && isGroup) {
-          b.level = static_cast<int>(number(a.value, "nível"));
+          b.level = static_cast<int>(measure(a.value, "nível", 1, 20));
           if (b.level < 1) Fail(file, lineNo, "nível de grupo começa em 1");
         } else if (a.key == "key" && b.kind == BandKind::GroupHeader) {
           try {
@@ -211,7 +217,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       while (numbers < pos_.size() && numbers < 4 && !pos_[numbers].quoted) ++numbers;
       if (numbers != 4) Fail(file, lineNo, stmt + " pede quatro medidas");
       double* dst[] = {&e.x, &e.y, &e.w, &e.h};
-      for (int i = 0; i < 4; ++i) *dst[i] = number(pos_[i].value, "medida");
+      for (int i = 0; i < 4; ++i) *dst[i] = measure(pos_[i].value, "medida");
       if (e.kind == Element::Kind::Text) {
         if (pos_.size() != 5 || !pos_[4].quoted) Fail(file, lineNo, "text pede o conteúdo entre aspas");
         e.content = pos_[4].value;
@@ -225,7 +231,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       }
       for (auto& a : attrs) {
         if (a.key == "width" && e.kind == Element::Kind::Line) {
-          e.lineWidth = number(a.value, "espessura");
+          e.lineWidth = measure(a.value, "espessura", 0, 50);
         } else if (e.kind == Element::Kind::Line) {
           unknown(a);
         } else if (a.key == "font") {

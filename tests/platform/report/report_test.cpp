@@ -412,3 +412,23 @@ TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
   EXPECT_EQ(be(16), 827);
   EXPECT_EQ(be(20), 1169);
 }
+
+TEST(ReportPreview, ShowReportPreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  rep.LoadFromFile(Example());
+  rep.SetDataSet(&cds);
+  TReport::SetPreviewHandler(nullptr);
+  EXPECT_THROW(rep.ShowReport(), EReportError);
+
+  std::vector<std::string> shown;
+  TReport::SetPreviewHandler([&](TReport& r) { shown = r.PageTexts(0); });
+  rep.SetVariable("NomRel", "Primeiro");
+  rep.ShowReport();
+  rep.SetVariable("NomRel", "Segundo");
+  rep.ShowReport();
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "Segundo");
+}
