@@ -26,8 +26,13 @@ public:
 enum class TFieldType { Unknown, String, Integer, LargeInt, Float, Currency, Date, Time, DateTime, Boolean, Blob, Memo };
 
 // A value as the toolkit's variants carried it: null, integer, float, text, date-time or bytes.
+// Dates are wrapped (TDateValue) so that they stay apart from plain floats.
+struct TDateValue {
+  TDateTime value = 0;
+  bool operator==(const TDateValue&) const = default;
+};
 struct Variant {
-  std::variant<std::monostate, int64_t, double, std::string, TDateTime> v;
+  std::variant<std::monostate, int64_t, double, std::string, TDateValue> v;
   bool blob = false;   // a std::string holding raw bytes
   Variant() = default;
   Variant(int64_t x) : v(x) {}
@@ -35,8 +40,15 @@ struct Variant {
   Variant(double x) : v(x) {}
   Variant(std::string x) : v(std::move(x)) {}
   Variant(const char* x) : v(std::string(x)) {}
-  static Variant Date(TDateTime d) { Variant r; r.v = d; return r; }
+  static Variant Date(TDateTime d) { Variant r; r.v = TDateValue{d}; return r; }
   bool IsNull() const { return std::holds_alternative<std::monostate>(v); }
+  bool IsDate() const { return std::holds_alternative<TDateValue>(v); }
+  // Conversions with the field rules: a null reads as "", 0 or date 0; a text that is not a
+  // number raises EConvertError.
+  std::string AsString() const;
+  int64_t AsInteger() const;
+  double AsFloat() const;
+  TDateTime AsDateTime() const;
 };
 
 // A column of the current row. Conversions follow the toolkit: AsString of a float uses the
@@ -156,10 +168,12 @@ public:
   void RemoveObserver(int id);
 
 protected:
-  // Storage shared by both kinds: column definitions and rows of values.
+  // Storage shared by both kinds: column definitions and rows of values. Calculated fields
+  // declared with AddCalculatedField are appended to the columns by SetColumns.
   struct Column { std::string name; TFieldType type; int size; bool calculated; };
   void SetColumns(std::vector<Column> cols);
-  void SetRows(std::vector<std::vector<Variant>> rows);
+  void SetRows(std::vector<std::vector<Variant>> rows);   // makes the dataset active, cursor first
+  void CloseStorage();
   std::vector<Column> columns_;
   std::vector<std::vector<Variant>> rows_;
   std::vector<int> view_;            // indexes of rows_ visible through the filter/order
@@ -170,9 +184,21 @@ protected:
   int disabled_ = 0;
   void Notify();
   void Rebuild();                    // recompute view_ and calculated fields
+  void Scrolled();                   // AfterScroll and observers
+  void CheckActive() const;
+  void CheckBrowse() const;
   friend class TField;
+  friend class TClientDataSet;
   struct Impl;
   std::unique_ptr<Impl> d_;
+  std::vector<int>& SortColumns();   // IndexFieldNames of client datasets
+  const Variant& ValueAt(int col) const;   // of the current (or calculating/filtering) row
+  void StoreValue(int col, Variant v);     // checks the state, converts to the column type
+
+private:
+  int ContextRow() const;
+  int RowOfView(int pos) const;
+  void ComputeCalculated(int row);
 };
 
 class TSQLQuery;
@@ -215,6 +241,7 @@ public:
   std::string Escape(std::string_view s) const;
 
 private:
+  void EnsureOpen();
   struct Impl;
   std::unique_ptr<Impl> d_;
 };
@@ -250,9 +277,17 @@ public:
   std::string ExpandedSQL() const;
 
 private:
+  TSQLConnection::Result Execute();
   std::map<std::string, TParam> params_;
   int64_t rowsAffected_ = 0;
 };
+
+// The SQL text with each :name outside quoted text and comments replaced by the literal of
+// its parameter ("::" stands for one colon). EDatabaseError when a parameter has no entry.
+std::string ExpandParams(std::string_view sql, const std::map<std::string, TParam>& params);
+// The SQL literal of a value: NULL, a number with a point, a quoted and escaped text, a quoted
+// "yyyy-mm-dd[ hh:nn:ss]" date, or X'..' bytes.
+std::string SqlLiteral(const Variant& v);
 
 // In-memory dataset: copied from a query through its provider (SetProviderName / SetProvider),
 // optionally with its own CommandText in place of the query's statement; or created from
@@ -271,8 +306,15 @@ public:
   void SetIndexFieldNames(std::string_view names);
   // Copies structure and rows from any dataset (what the provider does).
   void CopyFrom(TDataSet& src);
+  // Editing in memory: Append adds at the end, Insert before the current row; Post keeps the
+  // order of IndexFieldNames and the filter; Cancel undoes; Delete removes the current row.
+  void Append() override;
+  void Insert() override;
+  void Edit() override;
+  void Delete() override;
 
 private:
+  void ApplyIndex();
   std::map<std::string, TParam> params_;
   std::string index_;
 };

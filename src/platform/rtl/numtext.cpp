@@ -3,7 +3,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -61,9 +61,10 @@ void SplitDigits(const std::string& digits, int intLen, std::string& ip, std::st
 }  // namespace
 
 DecimalText DecimalOf(double v, int decimals) {
+  // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", v);   // d.dddddddddddddde[+-]XX: 15 significant digits
-  std::string s(buf);
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  std::string s(buf, res.ptr);
   bool neg = false;
   size_t p = 0;
   if (s[p] == '-') { neg = true; ++p; }

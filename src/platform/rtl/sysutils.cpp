@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,9 +78,13 @@ bool TryStrToFloat(std::string_view s, double& out) {
     if (ed == 0) return false;
   }
   if (i != t.size()) return false;
-  errno = 0;
-  double v = std::strtod(c.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(v)) return false;
+  // from_chars reads the point whatever the C locale says (the window toolkit sets it).
+  double v = 0;
+  const char* b = c.c_str();
+  if (*b == '+') ++b;
+  auto res = std::from_chars(b, c.c_str() + c.size(), v);
+  if (res.ec != std::errc()) return false;   // includes values out of the double range
+  if (std::isinf(v)) return false;
   out = v;
   return true;
 }
@@ -100,8 +105,8 @@ std::string FloatToStr(double v) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  std::string s(buf), out;
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  std::string s(buf, res.ptr), out;
   size_t e = s.find('e');
   std::string mant = e == std::string::npos ? s : s.substr(0, e);
   for (char c : mant) out += c == '.' ? DecimalSeparator : c;
@@ -126,7 +131,8 @@ double RoundTo(double x, int decimals) {
   DecimalText d = DecimalOf(x, decimals);
   std::string t = (d.negative ? "-" : "") + (d.intPart.empty() ? std::string("0") : d.intPart);
   if (!d.fracPart.empty()) t += "." + d.fracPart;
-  double r = std::strtod(t.c_str(), nullptr);
+  double r = 0;
+  std::from_chars(t.c_str(), t.c_str() + t.size(), r);
   return r == 0 ? 0.0 : r;
 }
 

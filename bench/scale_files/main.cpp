@@ -1,0 +1,146 @@
+// Seconds to write the scale loading files of 50,000 products for every scale model, beside
+// the seconds to write the same bytes with a plain fwrite loop, and their ratio.
+//   bench_scale_files [products]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "products/scale/cargabal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRepeticoes = 3;
+
+// Products that every model can take. The limits of the layouts shape the load: Filizola and
+// Ramuza number the products in four places (Filizola only those with a department or key),
+// URF32 gives recipes a four-digit number, MGV5 Ver1 a four-digit nutrition number, Ramuza
+// keeps nutrients below 10.
+void Preencher(TCargaBal& bal, int n) {
+  const TCargaBalModelo m = bal.Modelo;
+  for (int k = 1; k <= n; ++k) {
+    TCargaBalItem* i = bal.Produtos.New();
+    i->Codigo = k;
+    i->Tipo = k % 2 ? tpvPeso : tpvUnidade;
+    i->ModeloEtiqueta = 1;
+    i->Descricao = "PRODUTO " + std::to_string(k) + " DE BALANÇA";
+    i->ValorVenda = Currency::FromRaw(10000 + static_cast<int64_t>(k) * 2537 % 20000000);
+    i->Validade = static_cast<int16_t>(k % 90);
+    if (m != modFilizola || k <= 9999) {
+      i->Setor.Codigo = 1 + k % 20;
+      i->Setor.Descricao = "SETOR " + std::to_string(1 + k % 20);
+      i->Tecla = k % 7 == 0 ? k % 999 : 0;
+    }
+    if (m != modUranoURF32 || k <= 9999)
+      i->InformacaoExtra.Receita = "Ingredientes do produto " + std::to_string(k) +
+                                   ": farinha de trigo enriquecida com ferro e ácido fólico, açúcar, "
+                                   "gordura vegetal, sal, fermento. Contém glúten.";
+    auto& nu = i->Nutricional;
+    if (k % 3 != 0) {
+      nu.Codigo = m == modToledoMGV5Ver1 && k > 9999 ? 0 : k;
+      nu.Descricao = "1 Fatia ou 30 gramas";
+      nu.Qtd = 30;
+      nu.PartInteira = 1;
+      nu.PartDecimal = tpPara12;
+      nu.MedCaseira = tpFatia;
+      nu.ValorEnergetico = 85;
+      nu.Carboidrato = Currency::FromRaw(45000);
+      nu.Proteina = Currency::FromRaw(32000);
+      nu.GorduraTotal = Currency::FromRaw(21000);
+      nu.GorduraSaturada = Currency::FromRaw(10000);
+      nu.Fibra = Currency::FromRaw(5000);
+      nu.Sodio = Currency::FromRaw(85000);
+    }
+    i->Tara.Codigo = 1 + k % 20;
+    i->Tara.Descricao = "BANDEJA " + std::to_string(1 + k % 20);
+    i->Tara.Valor = Currency::FromRaw(150);
+    i->CodigoTara = i->Tara.Codigo;
+    i->Fornecedor.Codigo = static_cast<int16_t>(1 + k % 50);
+    i->Fornecedor.Descricao1 = "FORNECEDOR " + std::to_string(1 + k % 50);
+    i->CodigoFornecedor = i->Fornecedor.Codigo;
+    i->EAN13Fornecedor = "789" + std::to_string(1000000000 + k);
+  }
+  // A handler like the loading screen's, so the progress texts are built as they would be.
+  bal.OnProgresso = [](const std::string& m, int32_t, int32_t) { static size_t total; total += m.size(); };
+}
+
+double Segundos(std::chrono::steady_clock::time_point desde) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
+}
+
+std::string Ler(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The files as lines with their CR LF, ready for the fwrite loop.
+struct Arquivo {
+  std::string nome;
+  std::vector<std::string> linhas;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int produtos = argc > 1 ? std::atoi(argv[1]) : 50000;
+  const fs::path raiz = fs::temp_directory_path() / ("quirel-bench-balanca-" + std::to_string(getpid()));
+  fs::create_directories(raiz / "carga");
+  fs::create_directories(raiz / "fwrite");
+
+  std::printf("%-17s %9s %6s %12s %11s %11s %7s\n", "model", "products", "files", "bytes", "writer s",
+              "fwrite s", "ratio");
+  for (int m = modFilizola; m <= modToledoMGV5Ver1; ++m) {
+    TCargaBal bal;
+    bal.Modelo = static_cast<TCargaBalModelo>(m);
+    // Ramuza numbers every product in four places: 9,999 is its largest load.
+    const int n = bal.Modelo == modRamuza ? std::min(produtos, 9999) : produtos;
+    Preencher(bal, n);
+
+    double escritor = 1e9;
+    for (int r = 0; r < kRepeticoes; ++r) {
+      const auto t0 = std::chrono::steady_clock::now();
+      bal.GerarArquivos((raiz / "carga").string());
+      escritor = std::min(escritor, Segundos(t0));
+    }
+
+    std::vector<Arquivo> arquivos;
+    size_t bytes = 0;
+    for (const auto& item : bal.ArquivosGerados()) {
+      Arquivo a{fs::path(item.text).filename().string(), {}};
+      const std::string t = Ler(item.text);
+      bytes += t.size();
+      for (size_t i = 0; i < t.size();) {
+        const size_t fim = t.find("\r\n", i);
+        a.linhas.push_back(t.substr(i, fim + 2 - i));
+        i = fim + 2;
+      }
+      arquivos.push_back(std::move(a));
+    }
+
+    double simples = 1e9;
+    for (int r = 0; r < kRepeticoes; ++r) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (const auto& a : arquivos) {
+        FILE* f = std::fopen((raiz / "fwrite" / a.nome).c_str(), "wb");
+        if (!f) return 1;
+        for (const auto& l : a.linhas) std::fwrite(l.data(), 1, l.size(), f);
+        std::fclose(f);
+      }
+      simples = std::min(simples, Segundos(t0));
+    }
+
+    std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.1f\n", bal.ModeloStr().c_str(), n, arquivos.size(),
+                bytes, escritor, simples, escritor / simples);
+  }
+  fs::remove_all(raiz);
+  return 0;
+}

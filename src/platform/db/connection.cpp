@@ -1,0 +1,425 @@
+// The MariaDB connection (Connector/C, text protocol) and SQL queries with :params.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <mysql.h>
+#include <errmsg.h>
+
+#include "platform/db/db.h"
+
+struct TSQLConnection::Impl {
+  MYSQL* mysql = nullptr;
+  bool inTransaction = false;
+  unsigned mbMaxLen = 4;
+  uint64_t connects = 0;       // counts successful connects, so a query notices a reconnect
+  uint64_t lastInsertId = 0;
+};
+
+namespace {
+
+std::string Param(const TStringList& p, std::string_view name, std::string_view def = {}) {
+  int i = p.IndexOfName(name);
+  return i < 0 ? std::string(def) : Trim(p.ValueFromIndex(i));
+}
+
+EDatabaseError ServerError(MYSQL* m, std::string_view context = {}) {
+  std::string msg = mysql_error(m);
+  if (msg.empty()) msg = "Erro desconhecido do servidor de banco de dados";
+  if (!context.empty()) msg = std::string(context) + ": " + msg;
+  return EDatabaseError(msg, mysql_errno(m));
+}
+
+TFieldType TypeOf(const MYSQL_FIELD& f) {
+  bool binary = f.charsetnr == 63;
+  switch (f.type) {
+    case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR:
+      return TFieldType::Integer;
+    case MYSQL_TYPE_LONG:
+      return (f.flags & UNSIGNED_FLAG) ? TFieldType::LargeInt : TFieldType::Integer;
+    case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_BIT:
+      return TFieldType::LargeInt;
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL:
+      return f.decimals == 0 ? TFieldType::LargeInt : TFieldType::Float;
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE:
+      return TFieldType::Float;
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE:
+      return TFieldType::Date;
+    case MYSQL_TYPE_TIME:
+      return TFieldType::Time;
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP:
+      return TFieldType::DateTime;
+    case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB: case MYSQL_TYPE_BLOB:
+      return binary ? TFieldType::Blob : TFieldType::Memo;
+    case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR:
+      return binary ? TFieldType::Blob : TFieldType::String;
+    case MYSQL_TYPE_JSON:
+      return TFieldType::Memo;
+    default:
+      return TFieldType::String;
+  }
+}
+
+double ParseDouble(std::string_view s) {
+  double v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+// "hh:mm:ss[.ffffff]", possibly negative or beyond 24 hours, as a fraction of days.
+double ParseTimeValue(std::string_view s) {
+  bool neg = !s.empty() && s[0] == '-';
+  if (neg) s.remove_prefix(1);
+  int parts[3] = {0, 0, 0};
+  int k = 0;
+  double frac = 0;
+  size_t i = 0;
+  while (i < s.size() && k < 3) {
+    if (s[i] >= '0' && s[i] <= '9') parts[k] = parts[k] * 10 + (s[i] - '0');
+    else if (s[i] == ':') ++k;
+    else if (s[i] == '.') { frac = ParseDouble("0" + std::string(s.substr(i))); break; }
+    ++i;
+  }
+  double days = ((parts[0] * 60.0 + parts[1]) * 60.0 + parts[2] + frac) / 86400.0;
+  return neg ? -days : days;
+}
+
+Variant ValueOf(const char* data, unsigned long len, const MYSQL_FIELD& f, TFieldType t) {
+  if (!data) return Variant();
+  std::string_view s(data, len);
+  switch (t) {
+    case TFieldType::Integer: case TFieldType::LargeInt: {
+      if (f.type == MYSQL_TYPE_BIT) {
+        int64_t v = 0;
+        for (unsigned char c : s) v = (v << 8) | c;
+        return Variant(v);
+      }
+      int64_t v = 0;
+      auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+      if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Variant(v);
+      return Variant(ParseDouble(s));   // beyond int64 (unsigned bigint, huge decimals)
+    }
+    case TFieldType::Float:
+      return Variant(ParseDouble(s));
+    case TFieldType::Date: case TFieldType::DateTime: {
+      TDateTime d;
+      if (TrySQLToDateTime(s, d) && d != 0) return Variant::Date(d);
+      return Variant();   // the zero date reads as empty
+    }
+    case TFieldType::Time:
+      return Variant::Date(ParseTimeValue(s));
+    case TFieldType::Blob: {
+      Variant v{std::string(s)};
+      v.blob = true;
+      return v;
+    }
+    default:
+      return Variant(std::string(s));
+  }
+}
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+
+// Walks SQL text, calling onParam for each :name outside quotes and comments and onText for
+// everything else (with "::" reduced to ":").
+template <class Text, class Par>
+void ScanSql(std::string_view sql, Text onText, Par onParam) {
+  size_t i = 0, n = sql.size();
+  size_t textStart = 0;
+  auto flush = [&](size_t end) { if (end > textStart) onText(sql.substr(textStart, end - textStart)); };
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`') {
+      size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == '\\' && c != '`') { j += 2; continue; }
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      i = std::min(j + 1, n);
+    } else if (c == '#' || (c == '-' && i + 1 < n && sql[i + 1] == '-' &&
+                            (i + 2 == n || static_cast<unsigned char>(sql[i + 2]) <= ' '))) {
+      size_t j = sql.find('\n', i);
+      i = j == std::string_view::npos ? n : j + 1;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      i = j == std::string_view::npos ? n : j + 2;
+    } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
+      flush(i + 1);   // keep one colon
+      i += 2;
+      textStart = i;
+    } else if (c == ':' && i + 1 < n && IsIdentStart(sql[i + 1])) {
+      flush(i);
+      size_t j = i + 1;
+      while (j < n && IsIdentChar(sql[j])) ++j;
+      onParam(sql.substr(i + 1, j - i - 1));
+      i = j;
+      textStart = i;
+    } else {
+      ++i;
+    }
+  }
+  flush(n);
+}
+
+}  // namespace
+
+std::string SqlLiteral(const Variant& v) {
+  if (v.IsNull()) return "NULL";
+  if (auto p = std::get_if<int64_t>(&v.v)) return std::to_string(*p);
+  if (auto p = std::get_if<double>(&v.v)) {
+    if (!std::isfinite(*p)) throw EDatabaseError("Valor numérico inválido para a sentença");
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, *p);
+    return std::string(buf, r.ptr);
+  }
+  if (auto p = std::get_if<TDateValue>(&v.v)) {
+    double frac = p->value - std::trunc(p->value);
+    return "'" + (frac == 0 ? DateToSQL(p->value) : DateTimeToSQL(p->value)) + "'";
+  }
+  const std::string& s = std::get<std::string>(v.v);
+  if (v.blob) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "X'";
+    for (unsigned char c : s) { out += hex[c >> 4]; out += hex[c & 15]; }
+    return out + "'";
+  }
+  return QuotedStr(s);
+}
+
+std::string ExpandParams(std::string_view sql, const std::map<std::string, TParam>& params) {
+  std::string out;
+  out.reserve(sql.size() + 32);
+  ScanSql(sql, [&](std::string_view t) { out.append(t); },
+          [&](std::string_view name) {
+            auto it = params.find(LowerCase(name));
+            if (it == params.end())
+              throw EDatabaseError("Parâmetro '" + std::string(name) + "' sem valor na sentença");
+            out += SqlLiteral(it->second.Value);
+          });
+  return out;
+}
+
+// ---- TSQLConnection ----------------------------------------------------------------------------
+
+TSQLConnection::TSQLConnection() : d_(std::make_unique<Impl>()) {}
+
+TSQLConnection::~TSQLConnection() {
+  if (d_->mysql) {
+    mysql_close(d_->mysql);
+    d_->mysql = nullptr;
+  }
+}
+
+void TSQLConnection::Open() {
+  if (d_->mysql) return;
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) throw EDatabaseError("Sem memória para a conexão com o banco de dados");
+  unsigned timeout = static_cast<unsigned>(StrToIntDef(Param(Params, "ConnectTimeout"), 60));
+  unsigned protocol = MYSQL_PROTOCOL_TCP;   // "LocalHost" means the TCP port too, never a socket
+  mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  std::string host = Param(Params, "HostName", "localhost");
+  std::string db = Param(Params, "Database");
+  std::string user = Param(Params, "User_Name");
+  std::string pass = Param(Params, "Password");
+  unsigned port = static_cast<unsigned>(StrToIntDef(Param(Params, "Port"), 3306));
+  if (!mysql_real_connect(m, host.c_str(), user.c_str(), pass.c_str(), db.empty() ? nullptr : db.c_str(), port,
+                          nullptr, CLIENT_FOUND_ROWS)) {
+    EDatabaseError e = ServerError(m);
+    mysql_close(m);
+    throw e;
+  }
+  // QuotedStr escapes with backslashes: a server mode that turns them into plain characters
+  // would let a quote end the literal, so the session never runs with it.
+  if (mysql_query(m, "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')") != 0) {
+    EDatabaseError e = ServerError(m);
+    mysql_close(m);
+    throw e;
+  }
+  MY_CHARSET_INFO cs;
+  mysql_get_character_set_info(m, &cs);
+  d_->mbMaxLen = cs.mbmaxlen ? cs.mbmaxlen : 4;
+  d_->mysql = m;
+  d_->inTransaction = false;
+  ++d_->connects;
+  if (AfterConnect) AfterConnect(*this);
+}
+
+void TSQLConnection::Close() {
+  if (!d_->mysql) return;
+  mysql_close(d_->mysql);
+  d_->mysql = nullptr;
+  d_->inTransaction = false;
+  if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+bool TSQLConnection::Connected() const { return d_->mysql != nullptr; }
+
+void TSQLConnection::EnsureOpen() {
+  if (!d_->mysql) Open();
+}
+
+void TSQLConnection::StartTransaction() {
+  EnsureOpen();
+  if (mysql_query(d_->mysql, "START TRANSACTION") != 0) throw ServerError(d_->mysql);
+  d_->inTransaction = true;
+}
+
+void TSQLConnection::Commit() {
+  if (!d_->mysql) throw EDatabaseError("Conexão fechada: a transação foi perdida");
+  d_->inTransaction = false;
+  if (mysql_commit(d_->mysql) != 0) throw ServerError(d_->mysql);
+}
+
+void TSQLConnection::Rollback() {
+  if (!d_->mysql) return;
+  d_->inTransaction = false;
+  if (mysql_rollback(d_->mysql) != 0) throw ServerError(d_->mysql);
+}
+
+bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
+
+int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
+
+TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
+  EnsureOpen();
+  if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) {
+    unsigned err = mysql_errno(d_->mysql);
+    if (err == CR_SERVER_GONE_ERROR || err == CR_SERVER_LOST) {
+      // The server dropped the connection (restart, idle time-out). Nothing of this statement
+      // ran when it was gone before sending, so it is sent once more on a new connection.
+      bool retry = err == CR_SERVER_GONE_ERROR && !d_->inTransaction;
+      EDatabaseError e = ServerError(d_->mysql);
+      Close();
+      if (!retry) throw e;
+      Open();
+      if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) throw ServerError(d_->mysql);
+    } else {
+      throw ServerError(d_->mysql);
+    }
+  }
+  Result r;
+  MYSQL_RES* res = mysql_store_result(d_->mysql);
+  if (!res) {
+    if (mysql_field_count(d_->mysql) != 0) throw ServerError(d_->mysql);
+    r.affected = static_cast<int64_t>(mysql_affected_rows(d_->mysql));
+    r.insertId = mysql_insert_id(d_->mysql);
+    if (r.insertId) d_->lastInsertId = r.insertId;
+    return r;
+  }
+  unsigned nf = mysql_num_fields(res);
+  MYSQL_FIELD* fields = mysql_fetch_fields(res);
+  std::vector<TFieldType> types(nf);
+  for (unsigned i = 0; i < nf; ++i) {
+    types[i] = TypeOf(fields[i]);
+    r.columns.emplace_back(fields[i].name, types[i]);
+    int size = 0;
+    if (types[i] == TFieldType::String)
+      size = static_cast<int>(fields[i].length / (fields[i].charsetnr == 63 ? 1 : d_->mbMaxLen));
+    else if (types[i] == TFieldType::Blob && fields[i].type != MYSQL_TYPE_BLOB)
+      size = static_cast<int>(fields[i].length);
+    r.sizes.push_back(size);
+  }
+  r.rows.reserve(mysql_num_rows(res));
+  while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    unsigned long* lens = mysql_fetch_lengths(res);
+    std::vector<Variant> vals;
+    vals.reserve(nf);
+    for (unsigned i = 0; i < nf; ++i) vals.push_back(ValueOf(row[i], lens[i], fields[i], types[i]));
+    r.rows.push_back(std::move(vals));
+  }
+  mysql_free_result(res);
+  r.affected = static_cast<int64_t>(r.rows.size());
+  return r;
+}
+
+uint64_t TSQLConnection::LastInsertId() const { return d_->lastInsertId; }
+
+std::string TSQLConnection::Escape(std::string_view s) const {
+  if (!d_->mysql) {
+    std::string q = QuotedStr(s);
+    return q.substr(1, q.size() - 2);
+  }
+  std::string out(s.size() * 2 + 1, '\0');
+  unsigned long n = mysql_real_escape_string(d_->mysql, out.data(), s.data(), s.size());
+  out.resize(n);
+  return out;
+}
+
+// ---- TSQLQuery ---------------------------------------------------------------------------------
+
+TSQLQuery::TSQLQuery(TSQLConnection* conn) : Connection(conn) {}
+TSQLQuery::~TSQLQuery() = default;
+
+TParam& TSQLQuery::ParamByName(std::string_view name) {
+  std::string key = LowerCase(name);
+  TParam& p = params_[key];
+  if (p.Name.empty()) p.Name = std::string(name);
+  return p;
+}
+
+std::vector<std::string> TSQLQuery::ParamNames() const {
+  std::vector<std::string> out;
+  std::string text = SQL.Text();
+  ScanSql(text, [](std::string_view) {}, [&](std::string_view name) {
+    for (const std::string& o : out)
+      if (SameText(o, name)) return;
+    out.emplace_back(name);
+  });
+  return out;
+}
+
+std::string TSQLQuery::ExpandedSQL() const {
+  std::string text = SQL.Text();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return ExpandParams(text, params_);
+}
+
+TSQLConnection::Result TSQLQuery::Execute() {
+  if (!Connection) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + " não tem conexão");
+  std::string sql = ExpandedSQL();
+  if (Trim(sql).empty()) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + ": sentença vazia");
+  // Connecting runs AfterConnect, which may itself run statements through this very query;
+  // this statement, its text and its parameters stay as they were.
+  TStringList savedSQL;
+  savedSQL.Assign(SQL);
+  auto savedParams = params_;
+  bool reconnect = !Connection->Connected();
+  TSQLConnection::Result r;
+  try {
+    if (reconnect) Connection->Open();
+    r = Connection->Run(sql);
+  } catch (...) {
+    if (reconnect || !Connection->Connected()) { SQL.Assign(savedSQL); params_ = savedParams; }
+    throw;
+  }
+  SQL.Assign(savedSQL);
+  params_ = std::move(savedParams);
+  return r;
+}
+
+void TSQLQuery::Open() {
+  Close();
+  TSQLConnection::Result r = Execute();
+  CloseStorage();   // AfterConnect may have left this query open with its own rows
+  std::vector<Column> cols;
+  for (size_t i = 0; i < r.columns.size(); ++i)
+    cols.push_back(Column{r.columns[i].first, r.columns[i].second, r.sizes[i], false});
+  SetColumns(std::move(cols));
+  rowsAffected_ = r.affected;
+  SetRows(std::move(r.rows));
+}
+
+int64_t TSQLQuery::ExecSQL() {
+  Close();
+  TSQLConnection::Result r = Execute();
+  CloseStorage();
+  rowsAffected_ = r.affected;
+  return rowsAffected_;
+}

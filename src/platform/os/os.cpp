@@ -1,0 +1,183 @@
+#include "platform/os/os.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+// ---- Windows paths ---------------------------------------------------------------------------
+
+std::string DrivesRoot() {
+  const char* r = std::getenv("QUIREL_DRIVES");
+  std::string root = r && *r ? r : "/var/lib/quirel";
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+std::string MapPath(std::string_view p) {
+  bool drive = p.size() >= 2 && p[1] == ':' &&
+               ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'));
+  if (!drive && p.find('\\') == std::string_view::npos) return std::string(p);
+  std::string rest(drive ? p.substr(2) : p);
+  for (char& c : rest)
+    if (c == '\\') c = '/';
+  rest = LowerCase(rest);
+  if (!drive) return rest;
+  char letter = static_cast<char>(p[0] | 0x20);
+  if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
+  return DrivesRoot() + "/" + letter + rest;
+}
+
+// ---- the program -----------------------------------------------------------------------------
+
+// The version this build stamps into the program file; ReadFileVersion finds it by its prefix.
+// One array serves both, so the prefix stands only once in the file.
+extern "C" __attribute__((used)) const char quirel_file_version_stamp[] = "\x01QUIREL-FileVersion=" QUIREL_FILE_VERSION;
+namespace {
+constexpr size_t kStampPrefix = sizeof("\x01QUIREL-FileVersion=") - 1;
+}  // namespace
+
+std::string ProgramPath() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string ProgramDir() { return ExtractFilePath(ProgramPath()); }
+
+std::string ProgramVersion() { return quirel_file_version_stamp + kStampPrefix; }
+
+std::string ReadFileVersion(const std::string& path) {
+  std::string bytes = LoadFile(path);
+  std::string_view prefix(quirel_file_version_stamp, kStampPrefix);
+  size_t p = bytes.find(prefix);
+  if (p == std::string::npos) return {};
+  size_t start = p + prefix.size();
+  size_t end = start;
+  while (end < bytes.size() && bytes[end] != '\0' && end - start < 64) ++end;
+  return bytes.substr(start, end - start);
+}
+
+// ---- idle time -------------------------------------------------------------------------------
+
+namespace {
+std::mutex g_inputMutex;
+bool g_inputSet = false;
+uint64_t g_lastInput = 0;
+}  // namespace
+
+uint64_t LastInputTick() {
+  std::lock_guard<std::mutex> lock(g_inputMutex);
+  if (!g_inputSet) {
+    g_lastInput = GetTickCount();
+    g_inputSet = true;
+  }
+  return g_lastInput;
+}
+
+void SetLastInputTick(uint64_t tick) {
+  std::lock_guard<std::mutex> lock(g_inputMutex);
+  g_lastInput = tick;
+  g_inputSet = true;
+}
+
+void NoteInput() { SetLastInputTick(GetTickCount()); }
+
+// ---- single instance -------------------------------------------------------------------------
+
+std::string RuntimeDir() {
+  const char* x = std::getenv("XDG_RUNTIME_DIR");
+  if (x && *x && DirectoryExists(x)) return std::string(x) + "/quirel";
+  return "/tmp/quirel-" + std::to_string(::getuid());
+}
+
+TInstanceLock::TInstanceLock(std::string_view name) {
+  std::string safe;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    safe += ok ? c : '_';
+  }
+  std::string dir = RuntimeDir();
+  ::mkdir(dir.c_str(), 0700);
+  file_ = dir + "/" + safe + ".lock";
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+TInstanceLock::~TInstanceLock() {
+  if (fd_ >= 0) ::close(fd_);   // closing releases the lock; the file stays for the next start
+}
+
+// ---- pictures and resources ------------------------------------------------------------------
+
+bool TPicture::LoadFromPng(std::string bytes) {
+  static const char sig[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+  if (bytes.size() < 33 || std::memcmp(bytes.data(), sig, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return false;
+  auto be32 = [&](size_t at) {
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return (uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) | (uint32_t(u[2]) << 8) | u[3];
+  };
+  if (be32(8) != 13) return false;
+  uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > 100000 || h > 100000) return false;
+  if (bytes.find("IEND") == std::string::npos) return false;   // cut short
+  png_ = std::move(bytes);
+  width_ = static_cast<int>(w);
+  height_ = static_cast<int>(h);
+  return true;
+}
+
+namespace {
+
+std::string LibraryFolderName(std::string_view library) {
+  std::string lib = UpperCase(library);
+  if (lib.size() > 4 && lib.compare(lib.size() - 4, 4, ".DLL") == 0) lib.resize(lib.size() - 4);
+  return lib;
+}
+
+std::vector<std::string> ResourceRoots() {
+  std::vector<std::string> roots;
+  if (const char* r = std::getenv("QUIREL_RESOURCES"); r && *r) return {r};
+  std::string dir = ProgramDir();
+  for (int up = 0; up <= 3 && !dir.empty(); ++up) {
+    roots.push_back(dir + "resources");
+    if (dir.size() <= 1) break;
+    dir = ExtractFilePath(dir.substr(0, dir.size() - 1));
+  }
+  roots.emplace_back(QUIREL_SOURCE_RESOURCES);
+  return roots;
+}
+
+}  // namespace
+
+std::optional<std::string> ResourceLibraryDir(std::string_view library) {
+  std::string lib = LibraryFolderName(library);
+  for (const std::string& root : ResourceRoots()) {
+    std::string d = root + "/images/" + lib;
+    if (DirectoryExists(d)) return d;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FindResource(std::string_view library, std::string_view name) {
+  auto dir = ResourceLibraryDir(library);
+  if (!dir) return std::nullopt;
+  std::string f = *dir + "/" + UpperCase(name) + ".png";
+  if (FileExists(f)) return f;
+  return std::nullopt;
+}

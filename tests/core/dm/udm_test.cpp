@@ -1,0 +1,226 @@
+// The data module against the real server: server.dat and the fallback host, the branch record
+// after every connect, the runners with their mode letters and their error logs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/dm/udm.h"
+#include "platform/os/os.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "support/temp_folder.h"
+#include "support/test_database.h"
+
+using quirel::test::TempDrives;
+using quirel::test::TestDatabase;
+
+namespace {
+
+class DmTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TDM::ShowMessage = [this](const std::string& m) { messages_.push_back(m); };
+    TDM::ShowError = [this](const std::string& m) { errors_.push_back(m); };
+    db_.Exec("create table cdfil000 (FilCod int primary key, FilFan varchar(40), FilRaz varchar(60),"
+             " FilRed varchar(20), FilEtq varchar(30), FilCGC varchar(18), FilCrt char(1), FilAlqPis double,"
+             " FilAlqCof double, FilInd char(1), FilAtu char(1))");
+    db_.Exec("create table tbsis000 (SisEsp char(1), SisEnt char(1))");
+    db_.Exec("insert into cdfil000 values (1,'Mercado Sol','Mercado Sol Ltda','SOL','SOL CENTRO','12.345.678/0001-95',"
+             "'3',1.65,7.6,'N','S'), (2,'Sol Bairro','Mercado Sol Ltda','SOL2','SOL BAIRRO','12.345.678/0002-76','1',0,0,'S','N')");
+    db_.Exec("insert into tbsis000 values ('S','N')");
+  }
+  void TearDown() override {
+    TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+    TDM::ShowError = TDM::ShowMessage;
+  }
+  void WriteServerDat(const std::string& text) { SaveFile(TDM::ServerDatPath(), text); }
+  // A module whose port follows the test server, connected as at program start.
+  std::unique_ptr<TDM> Create() {
+    auto dm = std::make_unique<TDM>(TDM::NoConnect);
+    dm->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
+    dm->dbQUIREL.Params.SetValue("ConnectTimeout", "5");
+    dm->DataModuleCreate();
+    return dm;
+  }
+  std::vector<std::string> LogFiles() {
+    std::vector<std::string> out;
+    if (!DirectoryExists(TDM::LogDir())) return out;
+    for (auto& e : std::filesystem::directory_iterator(TDM::LogDir())) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  TempDrives drives_;
+  TestDatabase db_;
+  std::vector<std::string> messages_, errors_;
+  const std::string down_ = "127.0.0.2";   // nothing listens there
+};
+
+TEST_F(DmTest, MissingServerDatGivesTheDefaults) {
+  auto dm = std::make_unique<TDM>(TDM::NoConnect);
+  dm->dbQUIREL.Params.SetValue("Port", "1");   // refuse at once, whatever runs on this machine
+  dm->DataModuleCreate();
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("HostName"), "LocalHost");
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("Database"), "QUIREL");
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("User_Name"), "CyaOovb");
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("ConnectTimeout"), "60");
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("Port"), "1");
+  EXPECT_FALSE(FileExists(TDM::ServerDatPath()));   // only read, never written
+  // no fallback: one message, then the driver's error once, and the module stays unconnected
+  EXPECT_EQ(messages_, (std::vector<std::string>{"\nErro conectando ao Banco de Dados Primário"}));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_FALSE(errors_[0].empty());
+  EXPECT_FALSE(dm->dbQUIREL.Connected());
+  EXPECT_EQ(dm->mLoja, 0);
+  // later statements try again and fail their own way
+  EXPECT_FALSE(dm->FazGeral("select 1", 'A'));
+  EXPECT_THROW(dm->FazDMConsult("select 1"), EDatabaseError);
+}
+
+TEST_F(DmTest, PrimaryDownSecondaryUpAndReconnectsStayOnTheSecondary) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + down_ + "\r\nSECUNDARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  int pumped = 0;
+  TDM::ProcessMessages = [&] { ++pumped; };
+  auto dm = Create();
+  TDM::ProcessMessages = [] {};
+  EXPECT_EQ(messages_, (std::vector<std::string>{"\nErro conectando ao Banco de Dados Primário"}));
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(pumped, 1);
+  ASSERT_TRUE(dm->dbQUIREL.Connected());
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("HostName"), TestDatabase::Host());
+  EXPECT_EQ(dm->mLoja, 1);
+  dm->FechaDB();
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\n");   // not read again while running
+  dm->FazConsult("select count(*) as n from cdfil000");
+  EXPECT_TRUE(dm->dbQUIREL.Connected());
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("HostName"), TestDatabase::Host());
+  EXPECT_EQ(dm->qrConsult.FieldByName("n").AsInteger(), 2);
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(DmTest, BothHostsDownShowsBothMessagesAndStaysUnconnected) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + down_ + "\r\nSECUNDARIO=127.0.0.3\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  EXPECT_EQ(messages_, (std::vector<std::string>{"\nErro conectando ao Banco de Dados Primário",
+                                                 "\nErro conectando ao Banco de Dados Secundário"}));
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_FALSE(dm->dbQUIREL.Connected());
+  EXPECT_FALSE(dm->AbreDB());
+}
+
+TEST_F(DmTest, BranchRecordIsReloadedAfterEveryConnect) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  ASSERT_TRUE(dm->dbQUIREL.Connected());
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(dm->mLoja, 1);
+  EXPECT_EQ(dm->mMatriz, "S");
+  EXPECT_EQ(dm->CliPel.nom, "Mercado Sol Ltda");
+  EXPECT_EQ(dm->CliPel.nomFan, "Mercado Sol");
+  EXPECT_EQ(dm->CliPel.nomRed, "SOL");
+  EXPECT_EQ(dm->CliPel.nomEtq, "SOL CENTRO");
+  EXPECT_EQ(dm->CliPel.CNPJ, "12.345.678/0001-95");
+  EXPECT_EQ(dm->CliPel.CRT, "3");
+  EXPECT_DOUBLE_EQ(dm->CliPel.PIS, 1.65);
+  EXPECT_DOUBLE_EQ(dm->CliPel.COF, 7.6);
+  EXPECT_EQ(dm->CliPel.ind, "N");
+  EXPECT_EQ(dm->CliPel.esp, "S");
+  EXPECT_EQ(dm->CliPel.ent, "N");
+  EXPECT_EQ(dm->CliPel.corDbg, 12639424);
+  EXPECT_EQ(dm->CliPel.cod, 0);
+  EXPECT_EQ(dm->Usuario.cod, "");
+  EXPECT_EQ(dm->Usuario.niv, 0);
+
+  // another branch becomes the current one while a screen has the connection closed
+  db_.Exec("update cdfil000 set FilAtu = if(FilCod=2,'S','N')");
+  db_.Exec("update tbsis000 set SisEsp='N', SisEnt='S'");
+  dm->FechaDB();
+  EXPECT_FALSE(dm->dbQUIREL.Connected());
+  // the statement that reconnects is itself a FazConsult: it still gets its own result
+  dm->FazConsult("select FilCod from cdfil000 order by FilCod desc");
+  ASSERT_TRUE(dm->qrConsult.Active());
+  EXPECT_EQ(dm->qrConsult.RecordCount(), 2);
+  EXPECT_EQ(dm->qrConsult.FieldByName("FilCod").AsInteger(), 2);
+  EXPECT_EQ(dm->mLoja, 2);
+  EXPECT_EQ(dm->mMatriz, "N");
+  EXPECT_EQ(dm->CliPel.nomFan, "Sol Bairro");
+  EXPECT_EQ(dm->CliPel.ind, "S");
+  EXPECT_EQ(dm->CliPel.esp, "N");
+  EXPECT_EQ(dm->CliPel.ent, "S");
+
+  // no branch flagged: code 0, "N", empty texts
+  db_.Exec("update cdfil000 set FilAtu='N'");
+  EXPECT_TRUE(dm->AbreDB());
+  EXPECT_EQ(dm->mLoja, 0);
+  EXPECT_EQ(dm->mMatriz, "N");
+  EXPECT_EQ(dm->CliPel.nomFan, "");
+  EXPECT_EQ(dm->CliPel.CNPJ, "");
+  EXPECT_DOUBLE_EQ(dm->CliPel.PIS, 0);
+  EXPECT_TRUE(LogFiles().empty());
+}
+
+TEST_F(DmTest, ModeLettersEExecutesAnyOtherOpens) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  EXPECT_TRUE(dm->FazGeral("insert into tbsis000 set SisEsp='X'", 'E'));
+  EXPECT_FALSE(dm->qrGeral.Active());
+  EXPECT_EQ(db_.Scalar("select count(*) from tbsis000"), "2");
+  for (char mode : {'A', 'X', 'e', ' '}) {
+    EXPECT_TRUE(dm->FazInterno("select FilCod from cdfil000 order by FilCod", mode)) << mode;
+    ASSERT_TRUE(dm->qrInterno.Active()) << mode;
+    EXPECT_EQ(dm->qrInterno.RecordCount(), 2);
+  }
+  dm->FazDMConsult("select FilFan from cdfil000 where FilCod=2");
+  EXPECT_EQ(dm->qrDMConsult.FieldByName("FilFan").AsString(), "Sol Bairro");
+  EXPECT_THROW(dm->FazDMConsult("select * from naoexiste"), EDatabaseError);
+  EXPECT_TRUE(LogFiles().empty());   // FazDMConsult never logs
+}
+
+TEST_F(DmTest, FailuresAreLoggedWithTheExactNameAndLines) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  SetClock([] { return EncodeDate(2024, 3, 9) + EncodeTime(7, 5, 3, 0); });
+  EXPECT_FALSE(dm->FazGeral("update naoexiste set x='ação'", 'E'));
+  EXPECT_FALSE(dm->qrGeral.Active());
+  EXPECT_FALSE(dm->FazInterno("select * from outra", 'A'));
+  dm->FazConsult("select * from semtabela");
+  EXPECT_FALSE(dm->qrConsult.Active());
+  // a second failure of the same runner in the same second keeps the first one's lines
+  EXPECT_FALSE(dm->FazGeral("delete from naoexiste", 'E'));
+  SetClock(nullptr);
+
+  EXPECT_EQ(TDM::LogDir(), drives_.Path() + "/c/pelmo/quirel/ret/log/");
+  EXPECT_EQ(LogFiles(), (std::vector<std::string>{"Con20240309070503.err", "Ger20240309070503.err",
+                                                   "Int20240309070503.err"}));
+  std::string table = db_.Name() + ".naoexiste";
+  EXPECT_EQ(LoadFile(TDM::LogDir() + "Ger20240309070503.err"),
+            "Sentenca : update naoexiste set x='a\xE7\xE3o'\r\n"
+            "Mensagem : Table '" + table + "' doesn't exist\r\n"
+            "Trace: \r\n"
+            "String: Table '" + table + "' doesn't exist\r\n"
+            "Sentenca : delete from naoexiste\r\n"
+            "Mensagem : Table '" + table + "' doesn't exist\r\n"
+            "Trace: \r\n"
+            "String: Table '" + table + "' doesn't exist\r\n");
+  EXPECT_EQ(LoadFile(TDM::LogDir() + "Con20240309070503.err"),
+            "Sentenca : select * from semtabela\r\n"
+            "Mensagem : Table '" + db_.Name() + ".semtabela' doesn't exist\r\n"
+            "Trace: \r\n"
+            "String: Table '" + db_.Name() + ".semtabela' doesn't exist\r\n");
+}
+
+TEST_F(DmTest, FazTransacaoCommitsOrRollsBackSilently) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  db_.Exec("create table t (a int primary key)");
+  EXPECT_TRUE(dm->FazTransacao("insert into t values (1)"));
+  EXPECT_FALSE(dm->FazTransacao("insert into t values (1)"));
+  EXPECT_FALSE(dm->dbQUIREL.InTransaction());
+  EXPECT_EQ(db_.Scalar("select count(*) from t"), "1");
+  dm->FechaDB();
+  EXPECT_TRUE(dm->FazTransacao("insert into t values (2)"));   // reconnects first
+  EXPECT_EQ(dm->mLoja, 1);
+  EXPECT_TRUE(LogFiles().empty());
+}
+
+}  // namespace

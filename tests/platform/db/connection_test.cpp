@@ -1,0 +1,250 @@
+// The connection and queries against the real server: quoting, parameters, typed fields,
+// errors and the lazy reconnect.
+#include <gtest/gtest.h>
+
+#include "support/test_database.h"
+
+using quirel::test::TestDatabase;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db_.Configure(conn_);
+    db_.Exec("create table cdcli000 (CliCod int primary key, CliNom varchar(60), CliSal double,"
+             " CliDat date, CliHor datetime, CliObs mediumtext, CliFot blob, CliVal decimal(12,2), CliBig bigint)");
+  }
+  TestDatabase db_;
+  TSQLConnection conn_;
+};
+
+TEST_F(DbTest, HostileNamesAreStoredAndFoundIntact) {
+  const std::string names[] = {"O'Brien\\", "a\\'b", "x\" or \"1\"=\"1", std::string("nul\0l", 5),
+                               "'; drop table cdcli000; --", "linha\r\nnova\x1a", "ação 😀", "\\"};
+  int cod = 1;
+  for (const std::string& n : names) {
+    // as text pasted through the quoting helper ...
+    conn_.ExecuteDirect("insert into cdcli000 set CliCod=" + std::to_string(cod) + ", CliNom=" + QuotedStr(n));
+    // ... and as a parameter
+    TSQLQuery q(&conn_);
+    q.SQL.Add("insert into cdcli000 set CliCod=:cod, CliNom=:nom");
+    q.ParamByName("cod").SetAsInteger(cod + 100);
+    q.ParamByName("nom").SetAsString(n);
+    EXPECT_EQ(q.ExecSQL(), 1);
+    TSQLQuery f(&conn_);
+    f.SQL.Add("select CliCod, CliNom from cdcli000 where CliNom=" + QuotedStr(n) + " order by CliCod");
+    f.Open();
+    ASSERT_EQ(f.RecordCount(), 2) << n;
+    EXPECT_EQ(f.FieldByName("CliNom").AsString(), n);
+    f.Next();
+    EXPECT_EQ(f.FieldByName("CliCod").AsInteger(), cod + 100);
+    ++cod;
+  }
+  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), std::to_string(2 * std::size(names)));
+}
+
+TEST_F(DbTest, CraftedValuesCannotChangeTheStatement) {
+  conn_.ExecuteDirect("insert into cdcli000 (CliCod, CliNom) values (1,'Ana'),(2,'Bia')");
+  const char* attacks[] = {"x' or '1'='1", "x\\' or 1=1 -- ", "x'; delete from cdcli000; --",
+                           "x\\\\' or 1=1 #", "\xbf' or 1=1 -- "};
+  for (const char* a : attacks) {
+    TSQLQuery q(&conn_);
+    q.SQL.Add("select count(*) as n from cdcli000 where CliNom = :nom");
+    q.ParamByName("nom").SetAsString(a);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 0) << a;
+    q.SQL.Clear();
+    q.SQL.Add("update cdcli000 set CliObs='x' where CliNom = " + QuotedStr(a));
+    EXPECT_EQ(q.ExecSQL(), 0) << a;
+  }
+  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000 where CliObs is null"), "2");
+  // the session never runs with NO_BACKSLASH_ESCAPES, which would undo the quoting helper
+  std::string mode = conn_.Run("select @@session.sql_mode").rows[0][0].AsString();
+  EXPECT_EQ(mode.find("NO_BACKSLASH_ESCAPES"), std::string::npos);
+  conn_.ExecuteDirect("insert into cdcli000 set CliCod=9, CliNom=" + QuotedStr("O'Brien\\"));
+  EXPECT_EQ(db_.Scalar("select CliNom from cdcli000 where CliCod=9"), "O'Brien\\");
+}
+
+TEST_F(DbTest, ParametersExpandOutsideQuotedTextAndComments) {
+  TSQLQuery q(&conn_);
+  q.SQL.Add("select ':nao' as a, \":nao\" as b, `CliNom` as c, :sim as d -- :comentario");
+  q.SQL.Add("from cdcli000 /* :outro */ where CliCod = :cod and @x:=1 # :fim");
+  q.ParamByName("SIM").SetAsFloat(1.5);
+  q.ParamByName("cod").SetAsInteger(7);
+  EXPECT_EQ(q.ParamNames(), (std::vector<std::string>{"sim", "cod"}));
+  EXPECT_EQ(q.ExpandedSQL(),
+            "select ':nao' as a, \":nao\" as b, `CliNom` as c, 1.5 as d -- :comentario\r\n"
+            "from cdcli000 /* :outro */ where CliCod = 7 and @x:=1 # :fim");
+  struct { Variant v; const char* literal; } lits[] = {
+      {Variant(), "NULL"}, {Variant(int64_t(-3)), "-3"}, {Variant(0.1), "0.1"},
+      {Variant("it's"), "'it\\'s'"}, {Variant::Date(EncodeDate(2024, 2, 29)), "'2024-02-29'"},
+      {Variant::Date(EncodeDate(2024, 2, 29) + 0.5), "'2024-02-29 12:00:00'"}};
+  for (auto& l : lits) EXPECT_EQ(SqlLiteral(l.v), l.literal);
+  TParam blob;
+  blob.SetAsBlob(std::string("\0\xff'", 3));
+  EXPECT_EQ(SqlLiteral(blob.Value), "X'00FF27'");
+  TSQLQuery missing(&conn_);
+  missing.SQL.Add("select :semvalor");
+  EXPECT_THROW(missing.Open(), EDatabaseError);
+  TSQLQuery colons(&conn_);
+  colons.SQL.Add("select 'a::b' as x, concat('1','::') as y");
+  colons.Open();
+  EXPECT_EQ(colons.FieldByName("x").AsString(), "a::b");
+}
+
+TEST_F(DbTest, FieldsAreTypedFromTheResult) {
+  TSQLQuery w(&conn_);
+  w.SQL.Add("insert into cdcli000 set CliCod=1, CliNom=:n, CliSal=:s, CliDat=:d, CliHor=:h, CliObs=:o,"
+            " CliFot=:f, CliVal=12.34, CliBig=9007199254740993");
+  w.ParamByName("n").SetAsString("Zé");
+  w.ParamByName("s").SetAsCurrency(Currency::FromRaw(12345));
+  w.ParamByName("d").SetAsDate(EncodeDate(2023, 12, 31) + 0.75);
+  w.ParamByName("h").SetAsDateTime(EncodeDate(2023, 12, 31) + EncodeTime(18, 30, 5, 0));
+  w.ParamByName("o").SetAsString(std::string(70000, 'x'));
+  w.ParamByName("f").SetAsBlob(std::string("\x89PNG\0\r\n", 7));
+  w.ExecSQL();
+  conn_.ExecuteDirect("insert into cdcli000 set CliCod=2");
+
+  TSQLQuery q(&conn_);
+  q.SQL.Add("select c.*, sum(CliCod) over () as tot, time('10:15:30') as tm, '0000-00-00' + interval 0 day as z"
+            " from cdcli000 c order by CliCod");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("CliCod").DataType(), TFieldType::Integer);
+  EXPECT_EQ(q.FieldByName("CliNom").DataType(), TFieldType::String);
+  EXPECT_EQ(q.FieldByName("CliNom").Size(), 60);
+  EXPECT_EQ(q.FieldByName("clisal").DataType(), TFieldType::Float);
+  EXPECT_EQ(q.FieldByName("CliDat").DataType(), TFieldType::Date);
+  EXPECT_EQ(q.FieldByName("CliHor").DataType(), TFieldType::DateTime);
+  EXPECT_EQ(q.FieldByName("CliObs").DataType(), TFieldType::Memo);
+  EXPECT_EQ(q.FieldByName("CliFot").DataType(), TFieldType::Blob);
+  EXPECT_EQ(q.FieldByName("CliBig").DataType(), TFieldType::LargeInt);
+  EXPECT_EQ(q.FieldByName("tm").DataType(), TFieldType::Time);
+
+  EXPECT_EQ(q.FieldByName("CliNom").AsString(), "Zé");
+  EXPECT_EQ(q.FieldByName("CliSal").AsCurrency(), Currency::FromRaw(12345));
+  EXPECT_EQ(q.FieldByName("CliSal").AsString(), "1,2345");
+  EXPECT_EQ(q.FieldByName("CliDat").AsString(), "31/12/2023");
+  EXPECT_EQ(q.FieldByName("CliDat").AsDateTime(), EncodeDate(2023, 12, 31));
+  EXPECT_EQ(q.FieldByName("CliHor").AsString(), "31/12/2023 18:30:05");
+  EXPECT_EQ(q.FieldByName("CliObs").AsString().size(), 70000u);
+  EXPECT_EQ(q.FieldByName("CliFot").AsString(), std::string("\x89PNG\0\r\n", 7));
+  EXPECT_EQ(q.FieldByName("CliVal").AsCurrency(), Currency::FromRaw(123400));
+  EXPECT_EQ(q.FieldByName("CliBig").AsInteger(), 9007199254740993);   // beyond double precision
+  EXPECT_EQ(q.FieldByName("tot").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("tm").AsString(), "10:15:30");
+  EXPECT_TRUE(q.FieldByName("z").IsNull());
+  EXPECT_THROW(q.FieldByName("CliNom").AsInteger(), EConvertError);
+  q.Next();
+  EXPECT_TRUE(q.FieldByName("CliNom").IsNull());
+  EXPECT_EQ(q.FieldByName("CliNom").AsString(), "");
+  EXPECT_EQ(q.FieldByName("CliSal").AsFloat(), 0);
+  EXPECT_EQ(q.FieldByName("CliDat").AsDateTime(), 0);
+  EXPECT_THROW(q.FieldByName("inexistente"), EDatabaseError);
+  EXPECT_THROW(q.Edit(), EDatabaseError);   // a query is read-only
+}
+
+TEST_F(DbTest, ServerErrorsCarryMessageAndNumber) {
+  conn_.ExecuteDirect("insert into cdcli000 set CliCod=1");
+  try {
+    conn_.ExecuteDirect("insert into cdcli000 set CliCod=1");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode, 1062u);
+    EXPECT_NE(e.Message().find("Duplicate"), std::string::npos);
+  }
+  try {
+    conn_.ExecuteDirect("select * from naoexiste");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode, 1146u);
+  }
+  TSQLConnection bad;
+  bad.Params.Assign(db_.Params());
+  bad.Params.SetValue("Password", "errada");
+  try {
+    bad.Open();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.ErrorCode, 1045u);
+  }
+  EXPECT_FALSE(bad.Connected());
+  // an update opened as a query runs and opens empty
+  TSQLQuery q(&conn_);
+  q.SQL.Add("update cdcli000 set CliNom='x'");
+  q.Open();
+  EXPECT_TRUE(q.Active());
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(db_.Scalar("select CliNom from cdcli000"), "x");
+}
+
+TEST_F(DbTest, ClosedConnectionReconnectsOnTheNextStatementAndRunsAfterConnect) {
+  conn_.ExecuteDirect("insert into cdcli000 (CliCod, CliNom) values (1,'Ana'),(2,'Bia'),(3,'Caio')");
+  conn_.Close();
+  TSQLQuery shared(&conn_);   // like the data module's runner query
+  int connects = 0;
+  std::string seenInside;
+  conn_.AfterConnect = [&](TSQLConnection&) {
+    ++connects;
+    // the handler runs its own statement through the very query that triggered the connect
+    shared.Close();
+    shared.SQL.Clear();
+    shared.SQL.Add("select CliNom from cdcli000 where CliCod=:c");
+    shared.ParamByName("c").SetAsInteger(1);
+    shared.Open();
+    seenInside = shared.FieldByName("CliNom").AsString();
+  };
+  conn_.Open();
+  EXPECT_EQ(connects, 1);
+  conn_.Close();
+  EXPECT_FALSE(conn_.Connected());
+
+  shared.Close();
+  shared.SQL.Clear();
+  shared.SQL.Add("select CliNom from cdcli000 where CliCod=:c");
+  shared.ParamByName("c").SetAsInteger(3);
+  shared.Open();
+  EXPECT_TRUE(conn_.Connected());
+  EXPECT_EQ(connects, 2);
+  EXPECT_EQ(seenInside, "Ana");
+  ASSERT_EQ(shared.RecordCount(), 1);
+  EXPECT_EQ(shared.FieldByName("CliNom").AsString(), "Caio");   // the triggering statement's own result
+  EXPECT_EQ(shared.ParamByName("c").Value.AsInteger(), 3);
+
+  conn_.Close();
+  TSQLQuery upd(&conn_);
+  upd.SQL.Add("update cdcli000 set CliNom='Bia2' where CliCod=2");
+  EXPECT_EQ(upd.ExecSQL(), 1);
+  EXPECT_EQ(connects, 3);
+}
+
+TEST_F(DbTest, ConnectionKilledByTheServerIsReopenedForTheNextStatement) {
+  conn_.Open();
+  std::string id = conn_.Run("select connection_id()").rows[0][0].AsString();
+  db_.Exec("kill " + id);
+  TSQLQuery q(&conn_);
+  q.SQL.Add("select count(*) as n from cdcli000");
+  try {
+    q.Open();
+  } catch (const EDatabaseError&) {
+    q.Open();   // lost in the middle: reported once, then the next statement reconnects
+  }
+  EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+  EXPECT_NE(conn_.Run("select connection_id()").rows[0][0].AsString(), id);
+}
+
+TEST_F(DbTest, TransactionsCommitAndRollBack) {
+  conn_.StartTransaction();
+  EXPECT_TRUE(conn_.InTransaction());
+  conn_.ExecuteDirect("insert into cdcli000 set CliCod=1");
+  conn_.Rollback();
+  EXPECT_FALSE(conn_.InTransaction());
+  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), "0");
+  conn_.StartTransaction();
+  conn_.ExecuteDirect("insert into cdcli000 set CliCod=2");
+  conn_.Commit();
+  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), "1");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The client dataset: copy from a provider query, CommandText, calculated fields, filters,
+// Locate/Lookup, bookmarks, sorting and editing in memory.
+#include <gtest/gtest.h>
+
+#include "support/test_database.h"
+
+using quirel::test::TestDatabase;
+
+namespace {
+
+// A small in-memory price list.
+void Fill(TClientDataSet& cds) {
+  cds.CreateDataSet({{"PreCod", TFieldType::Integer}, {"PreDes", TFieldType::String},
+                     {"PreVnd", TFieldType::Float}, {"PreDat", TFieldType::Date}});
+  struct { int cod; const char* des; double vnd; int day; } rows[] = {
+      {30, "Feijão", 8.5, 3}, {10, "arroz", 25.9, 1}, {20, "Açúcar", 4.99, 2}, {40, "Café", 18, 4}};
+  for (auto& r : rows) {
+    cds.Append();
+    cds.FieldByName("PreCod").SetAsInteger(r.cod);
+    cds.FieldByName("PreDes").SetAsString(r.des);
+    cds.FieldByName("PreVnd").SetAsFloat(r.vnd);
+    cds.FieldByName("PreDat").SetAsDateTime(EncodeDate(2024, 5, r.day));
+    cds.Post();
+  }
+}
+
+std::string Codes(TDataSet& ds) {
+  std::string out;
+  ds.DisableControls();
+  for (ds.First(); !ds.Eof(); ds.Next()) out += ds.FieldByName("PreCod").AsString() + " ";
+  ds.EnableControls();
+  return out;
+}
+
+TEST(ClientDataSet, NavigationAndEof) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"PreCod", TFieldType::Integer}});
+  EXPECT_TRUE(cds.Eof());
+  EXPECT_TRUE(cds.IsEmpty());
+  EXPECT_EQ(cds.RecNo(), 0);
+  Fill(cds);
+  EXPECT_EQ(cds.RecordCount(), 4);
+  EXPECT_EQ(Codes(cds), "30 10 20 40 ");
+  cds.First();
+  EXPECT_TRUE(cds.Bof());
+  EXPECT_FALSE(cds.Eof());
+  cds.Last();
+  EXPECT_EQ(cds.RecNo(), 4);
+  cds.Next();
+  EXPECT_TRUE(cds.Eof());
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 40);   // Eof stays on the last row
+  EXPECT_EQ(cds.MoveBy(-2), -2);
+  EXPECT_EQ(cds.RecNo(), 2);
+  cds.SetRecNo(99);
+  EXPECT_EQ(cds.RecNo(), 4);
+}
+
+TEST(ClientDataSet, EditingCancelDeleteAndValueConversion) {
+  TClientDataSet cds;
+  Fill(cds);
+  cds.First();
+  EXPECT_THROW(cds.FieldByName("PreDes").SetAsString("x"), EDatabaseError);   // not in edit mode
+  cds.Edit();
+  cds.FieldByName("PreDes").SetAsString("Feijão preto");
+  cds.FieldByName("PreVnd").SetAsString("9,75");          // typed text converts to the column type
+  EXPECT_THROW(cds.FieldByName("PreVnd").SetAsString("nove"), EConvertError);
+  cds.Post();
+  EXPECT_EQ(cds.FieldByName("PreDes").AsString(), "Feijão preto");
+  EXPECT_EQ(cds.FieldByName("PreVnd").AsCurrency(), Currency::FromRaw(97500));
+  cds.Edit();
+  cds.FieldByName("PreDes").SetAsString("perdido");
+  cds.Cancel();
+  EXPECT_EQ(cds.FieldByName("PreDes").AsString(), "Feijão preto");
+  cds.Append();
+  cds.FieldByName("PreCod").SetAsInteger(99);
+  cds.Cancel();
+  EXPECT_EQ(cds.RecordCount(), 4);
+  cds.SetRecNo(2);
+  cds.Delete();
+  EXPECT_EQ(Codes(cds), "30 20 40 ");
+  cds.Last();
+  cds.Delete();
+  EXPECT_EQ(cds.RecNo(), 2);
+  cds.Insert();                                           // before the current row
+  cds.FieldByName("PreCod").SetAsInteger(5);
+  cds.Next();                                             // moving posts the row
+  EXPECT_EQ(cds.GetState(), TDataSet::State::Browse);
+  EXPECT_EQ(Codes(cds), "30 5 20 ");
+  cds.EmptyDataSet();
+  EXPECT_TRUE(cds.IsEmpty());
+  EXPECT_THROW(cds.Delete(), EDatabaseError);
+}
+
+TEST(ClientDataSet, CalculatedFieldsFiltersAndSorting) {
+  TClientDataSet cds;
+  cds.AddCalculatedField("Dobro", TFieldType::Float);
+  cds.OnCalcFields = [](TDataSet& ds) {
+    ds.FieldByName("Dobro").SetAsFloat(ds.FieldByName("PreVnd").AsFloat() * 2);
+  };
+  Fill(cds);
+  cds.First();
+  EXPECT_DOUBLE_EQ(cds.FieldByName("Dobro").AsFloat(), 17);
+  EXPECT_TRUE(cds.FieldByName("Dobro").Calculated);
+  cds.Edit();
+  cds.FieldByName("PreVnd").SetAsFloat(1);
+  cds.Post();
+  EXPECT_DOUBLE_EQ(cds.FieldByName("Dobro").AsFloat(), 2);   // recalculated after the post
+
+  cds.OnFilterRecord = [](TDataSet& ds) { return ds.FieldByName("Dobro").AsFloat() > 9; };
+  cds.SetFiltered(true);
+  EXPECT_EQ(cds.RecordCount(), 3);
+  EXPECT_EQ(Codes(cds), "10 20 40 ");
+  cds.SetIndexFieldNames("PreDes");
+  EXPECT_EQ(Codes(cds), "20 40 10 ");                      // byte order: capitals and accents first
+  cds.SetIndexFieldNames("PreVnd");
+  EXPECT_EQ(Codes(cds), "20 40 10 ");
+  cds.SetFiltered(false);
+  EXPECT_EQ(Codes(cds), "30 20 40 10 ");
+  cds.First();
+  cds.Edit();   // a change that moves the row in the order keeps the cursor on it
+  cds.FieldByName("PreVnd").SetAsFloat(100);
+  cds.Post();
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 30);
+  EXPECT_EQ(cds.RecNo(), 4);
+  EXPECT_THROW(cds.SetIndexFieldNames("naoexiste"), EDatabaseError);
+  cds.FieldByName("PreVnd").DisplayFormat = "###,##0.00";
+  EXPECT_EQ(cds.FieldByName("PreVnd").DisplayText(), "100,00");
+  cds.FieldByName("PreDat").DisplayFormat = "dd/mm";
+  EXPECT_EQ(cds.FieldByName("PreDat").DisplayText(), "03/05");
+}
+
+TEST(ClientDataSet, LocateLookupAndBookmarks) {
+  TClientDataSet cds;
+  Fill(cds);
+  EXPECT_TRUE(cds.Locate("PreCod", {20}));
+  EXPECT_EQ(cds.FieldByName("PreDes").AsString(), "Açúcar");
+  EXPECT_TRUE(cds.Locate("PreDes", {"AÇÚ"}, {true, true}));   // case-insensitive, partial
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 20);
+  EXPECT_FALSE(cds.Locate("PreDes", {"açúcar"}));
+  EXPECT_TRUE(cds.Locate("PreCod;PreDes", {Variant("40"), Variant("Café")}));
+  EXPECT_TRUE(cds.Locate("PreDat", {Variant::Date(EncodeDate(2024, 5, 1))}));
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 10);
+  EXPECT_THROW(cds.Locate("PreCod;PreDes", {1}), EDatabaseError);
+
+  TBookmark b = cds.GetBookmark();
+  auto v = cds.Lookup("PreCod", {30}, "PreVnd");
+  ASSERT_TRUE(v.has_value());
+  EXPECT_DOUBLE_EQ(v->AsFloat(), 8.5);
+  EXPECT_FALSE(cds.Lookup("PreCod", {31}, "PreVnd").has_value());
+  EXPECT_EQ(cds.GetBookmark(), b);                          // Lookup does not move
+  cds.SetIndexFieldNames("PreCod");
+  cds.Last();
+  cds.GotoBookmark(b);                                      // bookmarks survive a new order
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 10);
+  cds.Delete();
+  EXPECT_FALSE(cds.BookmarkValid(b));
+  EXPECT_THROW(cds.GotoBookmark(b), EDatabaseError);
+}
+
+TEST(ClientDataSet, ObserversAndDisabledControls) {
+  TClientDataSet cds;
+  Fill(cds);
+  cds.First();
+  int calls = 0, scrolls = 0;
+  int id = cds.AddObserver([&] { ++calls; });
+  cds.AfterScroll = [&](TDataSet&) { ++scrolls; };
+  cds.Next();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(scrolls, 1);
+  cds.DisableControls();
+  cds.Next();
+  cds.Next();
+  EXPECT_EQ(calls, 1);
+  cds.EnableControls();
+  EXPECT_EQ(calls, 2);
+  cds.RemoveObserver(id);
+  cds.First();
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(ClientDataSet, CopiesItsProviderQueryOrItsOwnCommandText) {
+  TestDatabase db;
+  db.Exec("create table cdpre000 (PreCod int, PreDes varchar(40), PreVnd double)");
+  db.Exec("insert into cdpre000 values (1,'Arroz',25.9),(2,'Feijão',8.5),(3,'O''Brien\\\\',1)");
+  TSQLConnection conn;
+  db.Configure(conn);
+  TSQLQuery qr(&conn);
+  qr.Name = "qrPre";
+  qr.SQL.Add("select * from cdpre000 order by PreCod");
+  TClientDataSet cds;
+  cds.Provider = &qr;
+  cds.AddCalculatedField("Total", TFieldType::Float);
+  cds.OnCalcFields = [](TDataSet& ds) { ds.FieldByName("Total").SetAsFloat(ds.FieldByName("PreVnd").AsFloat() * 10); };
+  cds.Open();
+  EXPECT_FALSE(qr.Active());     // the provider closes the query it opened
+  ASSERT_EQ(cds.RecordCount(), 3);
+  EXPECT_EQ(cds.FieldCount(), 4);
+  EXPECT_DOUBLE_EQ(cds.FieldByName("Total").AsFloat(), 259);
+  cds.Last();
+  EXPECT_EQ(cds.FieldByName("PreDes").AsString(), "O'Brien\\");
+
+  db.Exec("insert into cdpre000 values (4,'Sal',2)");
+  cds.SetRecNo(2);
+  cds.Refresh();
+  EXPECT_EQ(cds.RecordCount(), 4);
+  EXPECT_EQ(cds.RecNo(), 2);
+
+  cds.Close();
+  cds.CommandText = "select PreCod, PreDes, PreVnd from cdpre000 where PreDes = :des";
+  cds.ParamByName("des").SetAsString("O'Brien\\");
+  cds.Open();
+  ASSERT_EQ(cds.RecordCount(), 1);
+  EXPECT_EQ(cds.FieldByName("PreCod").AsInteger(), 3);
+  cds.Edit();                   // edits stay in memory
+  cds.FieldByName("PreDes").SetAsString("x");
+  cds.Post();
+  EXPECT_EQ(db.Scalar("select PreDes from cdpre000 where PreCod=3"), "O'Brien\\");
+
+  TField& kept = cds.FieldByName("PreDes");
+  cds.Close();
+  cds.Open();
+  EXPECT_EQ(&cds.FieldByName("PreDes"), &kept);   // field references stay valid across reopen
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// A database of its own for one test: created with a unique name on the test server
+// (127.0.0.1:3309, or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT) and dropped by the destructor,
+// so test programs run in parallel.
+#include <string>
+
+#include "platform/db/db.h"
+
+namespace quirel::test {
+
+class TestDatabase {
+public:
+  TestDatabase();
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  const std::string& Name() const { return name_; }
+  static std::string Host();
+  static int Port();
+  static const char* User() { return "CyaOovb"; }
+  static const char* Password() { return "Jhu542607"; }
+
+  // Params lines for a TSQLConnection to this database (HostName, Database, User_Name, ...).
+  TStringList Params() const;
+  void Configure(TSQLConnection& conn) const;
+  // Runs statements on an administrative connection to this database (fixtures, checks).
+  void Exec(std::string_view sql);
+  // The first column of the first row as text ("" when no row).
+  std::string Scalar(std::string_view sql);
+
+private:
+  std::string name_;
+  TSQLConnection admin_;
+};
+
+}  // namespace quirel::test
