@@ -10,6 +10,8 @@
 // without stock rows collapse into one row.
 #include "core/dm/udm_consultas.h"
 
+#include "core/dm/udm.h"
+
 #include "platform/rtl/sysutils.h"
 
 const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
@@ -1224,5 +1226,166 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
 const TConsultaNomeada* AchaConsultaNomeada(const std::string& nome) {
   for (const auto& c : ConsultasNomeadas())
     if (SameText(c.nome, nome)) return &c;
+  return nullptr;
+}
+
+namespace {
+
+struct Membro {
+  const char* nome;
+  TSQLQuery TDM::*consulta;
+};
+
+// The query members in the order of the catalogue.
+const Membro kMembros[] = {
+      {"qrInterno", &TDM::qrInterno},
+      {"qrGeral", &TDM::qrGeral},
+      {"qrConsult", &TDM::qrConsult},
+      {"qrDMConsult", &TDM::qrDMConsult},
+      {"qrFecCaiHor", &TDM::qrFecCaiHor},
+      {"qrFecCaiInd", &TDM::qrFecCaiInd},
+      {"qrDetCai", &TDM::qrDetCai},
+      {"qrDetPag", &TDM::qrDetPag},
+      {"qrDetIte", &TDM::qrDetIte},
+      {"qrFecCaiCai", &TDM::qrFecCaiCai},
+      {"qrFecCaiDat", &TDM::qrFecCaiDat},
+      {"qrFecSan", &TDM::qrFecSan},
+      {"qrAcePag", &TDM::qrAcePag},
+      {"qrMapFis", &TDM::qrMapFis},
+      {"qrMapFisPrd", &TDM::qrMapFisPrd},
+      {"qrCrtMov", &TDM::qrCrtMov},
+      {"qrCli", &TDM::qrCli},
+      {"qrCliFot", &TDM::qrCliFot},
+      {"qrCliFotSav", &TDM::qrCliFotSav},
+      {"qrCliHis", &TDM::qrCliHis},
+      {"qrCliInd", &TDM::qrCliInd},
+      {"qrMovCtaCor", &TDM::qrMovCtaCor},
+      {"qrTel", &TDM::qrTel},
+      {"qrCnv", &TDM::qrCnv},
+      {"qrCnvCli", &TDM::qrCnvCli},
+      {"qrCnvVal", &TDM::qrCnvVal},
+      {"qrPet", &TDM::qrPet},
+      {"qrPetCad", &TDM::qrPetCad},
+      {"qrPetFot", &TDM::qrPetFot},
+      {"qrPetFotSav", &TDM::qrPetFotSav},
+      {"qrEsp", &TDM::qrEsp},
+      {"qrRac", &TDM::qrRac},
+      {"qrSrv", &TDM::qrSrv},
+      {"qrOrcAbt", &TDM::qrOrcAbt},
+      {"qrLstCom", &TDM::qrLstCom},
+      {"qrOrcCli", &TDM::qrOrcCli},
+      {"qrOrcDet", &TDM::qrOrcDet},
+      {"qrPosOrc", &TDM::qrPosOrc},
+      {"qrUsu", &TDM::qrUsu},
+      {"qrUsuPrf", &TDM::qrUsuPrf},
+      {"qrPrfDet", &TDM::qrPrfDet},
+      {"qrRot", &TDM::qrRot},
+      {"qrMovBco", &TDM::qrMovBco},
+      {"qrBco", &TDM::qrBco},
+      {"qrCrt", &TDM::qrCrt},
+      {"qrCrtAdm", &TDM::qrCrtAdm},
+      {"qrMot", &TDM::qrMot},
+      {"qrForPag", &TDM::qrForPag},
+      {"qrForMovPag", &TDM::qrForMovPag},
+      {"qrPrvCtaPag", &TDM::qrPrvCtaPag},
+      {"qrMovPagInc", &TDM::qrMovPagInc},
+      {"qrMovPagBai", &TDM::qrMovPagBai},
+      {"qrMovPagEnt", &TDM::qrMovPagEnt},
+      {"qrPosCtaPag", &TDM::qrPosCtaPag},
+      {"qrMovDsp", &TDM::qrMovDsp},
+      {"qrBsc", &TDM::qrBsc},
+      {"qrGrp", &TDM::qrGrp},
+      {"qrSbg", &TDM::qrSbg},
+      {"qrMar", &TDM::qrMar},
+      {"qrIcm", &TDM::qrIcm},
+      {"qrTipUnd", &TDM::qrTipUnd},
+      {"qrOri", &TDM::qrOri},
+      {"qrPIS", &TDM::qrPIS},
+      {"qrPreBsc", &TDM::qrPreBsc},
+      {"qrProd", &TDM::qrProd},
+      {"qrProdInt", &TDM::qrProdInt},
+      {"qrProdCrg", &TDM::qrProdCrg},
+      {"qrPreDer", &TDM::qrPreDer},
+      {"qrPreEst", &TDM::qrPreEst},
+      {"qrEstxFil", &TDM::qrEstxFil},
+      {"qrPreIUF", &TDM::qrPreIUF},
+      {"qrPrePrm", &TDM::qrPrePrm},
+      {"qrCnj", &TDM::qrCnj},
+      {"qrProXCnj", &TDM::qrProXCnj},
+      {"qrProCmp", &TDM::qrProCmp},
+      {"qrProCmpIte", &TDM::qrProCmpIte},
+      {"qrAltPre", &TDM::qrAltPre},
+      {"qrAltPreDat", &TDM::qrAltPreDat},
+      {"qrPreCnfGnd", &TDM::qrPreCnfGnd},
+      {"qrMovEst", &TDM::qrMovEst},
+      {"qrTrf", &TDM::qrTrf},
+      {"qrTrfDet", &TDM::qrTrfDet},
+      {"qrCrgBal", &TDM::qrCrgBal},
+      {"qrDiv", &TDM::qrDiv},
+      {"qrRelInv", &TDM::qrRelInv},
+      {"qrProdRel", &TDM::qrProdRel},
+      {"qrProdMovRel", &TDM::qrProdMovRel},
+      {"qrProdRelABC", &TDM::qrProdRelABC},
+      {"qrMovFinEstSai", &TDM::qrMovFinEstSai},
+      {"qrMovFinEstEnt", &TDM::qrMovFinEstEnt},
+      {"qrMovFinEstTmp", &TDM::qrMovFinEstTmp},
+      {"qrFor", &TDM::qrFor},
+      {"qrEntCap", &TDM::qrEntCap},
+      {"qrMovEnt", &TDM::qrMovEnt},
+      {"qrMovEntTip", &TDM::qrMovEntTip},
+      {"qrMovEntFat", &TDM::qrMovEntFat},
+      {"qrMovEntDet", &TDM::qrMovEntDet},
+      {"qrMovEntNPr", &TDM::qrMovEntNPr},
+      {"qrEntDet", &TDM::qrEntDet},
+      {"qrEntDetRep", &TDM::qrEntDetRep},
+      {"qrPrdxEnt", &TDM::qrPrdxEnt},
+      {"qrEntNfe", &TDM::qrEntNfe},
+      {"qrIncNfe", &TDM::qrIncNfe},
+      {"qrIncEntXML", &TDM::qrIncEntXML},
+      {"qrEntSpd", &TDM::qrEntSpd},
+      {"qrRelNotEnt", &TDM::qrRelNotEnt},
+      {"qrRelNotEntSnt", &TDM::qrRelNotEntSnt},
+      {"qrRelNotEntAna", &TDM::qrRelNotEntAna},
+      {"qrCot", &TDM::qrCot},
+      {"qrCotDet", &TDM::qrCotDet},
+      {"qrCotFor", &TDM::qrCotFor},
+      {"qrForTrc", &TDM::qrForTrc},
+      {"qrForTrcAll", &TDM::qrForTrcAll},
+      {"qrForTrcTot", &TDM::qrForTrcTot},
+      {"qrNfeNot", &TDM::qrNfeNot},
+      {"qrNfeCap", &TDM::qrNfeCap},
+      {"qrNotIte", &TDM::qrNotIte},
+      {"qrNfeImp", &TDM::qrNfeImp},
+      {"qrNfeCor", &TDM::qrNfeCor},
+      {"qrEmiNot", &TDM::qrEmiNot},
+      {"qrFil", &TDM::qrFil},
+      {"qrSis", &TDM::qrSis},
+      {"qrTer", &TDM::qrTer},
+      {"qrCid", &TDM::qrCid},
+      {"qrCertificados", &TDM::qrCertificados},
+      {"qrCrtDig", &TDM::qrCrtDig},
+      {"qrCrtDigInc", &TDM::qrCrtDigInc},
+      {"qrSFMan", &TDM::qrSFMan}
+};
+
+}  // namespace
+
+TDM::ConsultasNomeadasInit::ConsultasNomeadasInit(TDM& dm) {
+  const auto& catalogo = ConsultasNomeadas();
+  static_assert(sizeof(kMembros) / sizeof(kMembros[0]) == 128);
+  for (size_t i = 0; i < catalogo.size(); ++i) {
+    TSQLQuery& q = dm.*kMembros[i].consulta;
+    q.Connection = &dm.dbQUIREL;
+    q.Name = kMembros[i].nome;
+    q.SQL.Clear();
+    for (const auto& linha : catalogo[i].linhas) q.SQL.Add(linha);
+  }
+  dm.cdsCid.Name = "cdsCid";
+  dm.cdsCid.Provider = &dm.qrCid;
+}
+
+TSQLQuery* TDM::ConsultaNomeada(std::string_view nome) {
+  for (const Membro& m : kMembros)
+    if (SameText(m.nome, nome)) return &(this->*m.consulta);
   return nullptr;
 }
