@@ -126,3 +126,58 @@ TEST(NamedQueries, EveryStatementRunsAgainstTheNewestSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+int Rows(TSQLQuery& q) {
+  q.Open();
+  int n = q.RecordCount();
+  q.Close();
+  return n;
+}
+
+TEST(NamedQueries, ProductListsKeepEveryProductOnceAndFilterAsTheirScreensExpect) {
+  TempDrives drives;
+  TestDatabase db;
+  TDM dm(TDM::NoConnect);
+  dm.dbQUIREL.Params.Assign(db.Params());
+  if (!Upgrade(dm)) GTEST_SKIP() << "the schema upgrade is not part of this build yet";
+  db.Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreAtv,PreBalSet) values"
+          " (1,789001,'Arroz 5 kg','S',''),(2,789002,'Feijão 1 kg','S',''),"
+          " (3,11,'Queijo prato kg','S','01FRIOS'),(4,12,'Presunto kg','N','01FRIOS')");
+  db.Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values (3,1,2.5),(3,2,1.5)");
+  db.Exec("insert into cdpre00a (PreDat,PreCod,PreUsu,PreMot,PrePre,PrePos,PreHor) values"
+          " ('2024-03-15',1,'01','A',10,11,'2024-03-15 08:00:00'),"
+          " ('2024-03-15',1,'01','A',11,12,'2024-03-15 09:00:00'),"
+          " ('2024-03-15',2,'01','M',0,0,'2024-03-15 09:30:00'),"
+          " ('2024-03-14',3,'01','A',20,21,'2024-03-14 10:00:00')");
+  db.Exec("insert into tbtip004 (TipCod,TipDsc) values ('A','PRECO DE VENDA'),('M','TRIBUTACAO')");
+
+  // Products without stock rows are listed once each; stock of all branches is summed.
+  dm.qrProdRel.ParamByName("fil").SetAsInteger(1);
+  dm.qrProdRel.Open();
+  EXPECT_EQ(dm.qrProdRel.RecordCount(), 4);
+  ASSERT_TRUE(dm.qrProdRel.Locate("PreCod", {Variant(3)}));
+  EXPECT_DOUBLE_EQ(dm.qrProdRel.FieldByName("PreQtd").AsFloat(), 4.0);
+  dm.qrProdRel.Close();
+
+  // Price confirmations of a day: reason "A" only, one row per barcode.
+  dm.qrPreCnfGnd.ParamByName("dat").SetAsDate(EncodeDate(2024, 3, 15));
+  dm.qrPreCnfGnd.Open();
+  EXPECT_EQ(dm.qrPreCnfGnd.RecordCount(), 1);
+  EXPECT_EQ(dm.qrPreCnfGnd.FieldByName("PreCod").AsInteger(), 1);
+  dm.qrPreCnfGnd.Close();
+
+  // Scale load: active products with a scale sector.
+  dm.qrCrgBal.Open();
+  ASSERT_EQ(dm.qrCrgBal.RecordCount(), 1);
+  EXPECT_EQ(dm.qrCrgBal.FieldByName("PreDsc").AsString(), "Queijo prato kg");
+  dm.qrCrgBal.Close();
+
+  // A screen rewrites the shift lines of qrDetCai and opens it.
+  dm.qrDetCai.SQL[3] = "where c.CupPdv=2";
+  dm.qrDetCai.SQL[4] = "   and c.CupDHA=" + QuotedStr("20240315080000");
+  EXPECT_EQ(Rows(dm.qrDetCai), 0);
+}
+
+}  // namespace
