@@ -26,10 +26,7 @@ std::string SourceDir() {
 std::string Example() { return SourceDir() + "/resources/reports/Exemplo.fr3"; }
 
 struct Row {
-  const char* grp;
-  const char* sbg;
-  const char* cba;
-  const char* dsc;
+  std::string grp, sbg, cba, dsc;
   double qtd;
   double vnd;
 };
@@ -155,9 +152,7 @@ TEST(ReportPdf, ThreeGroupsPrintTitlesRowsGroupSumsAndPageNumbersInOrder) {
 
 TEST(ReportPdf, MoreRowsThanAPageBreakPagesAndRepeatColumnTitles) {
   std::vector<Row> rows;
-  std::vector<std::string> names;
-  for (int i = 1; i <= 130; ++i) names.push_back("Produto número " + std::to_string(i));
-  for (int i = 0; i < 130; ++i) rows.push_back({"Mercearia", "Grãos", "789", names[i].c_str(), 1, 1});
+  for (int i = 1; i <= 130; ++i) rows.push_back({"Mercearia", "Grãos", "789", "Produto número " + std::to_string(i), 1, 1});
   TClientDataSet cds;
   Fill(cds, rows);
   TReport rep;
@@ -185,9 +180,7 @@ TEST(ReportPdf, MoreRowsThanAPageBreakPagesAndRepeatColumnTitles) {
 
 TEST(ReportLayout, PageTotalsRestartOnEveryPageAndRowsKeepTheirOrder) {
   std::vector<Row> rows;
-  std::vector<std::string> names;
-  for (int i = 1; i <= 100; ++i) names.push_back("P" + std::to_string(i));
-  for (int i = 0; i < 100; ++i) rows.push_back({"G", "S", "1", names[i].c_str(), 1, 2});
+  for (int i = 1; i <= 100; ++i) rows.push_back({"G", "S", "1", "P" + std::to_string(i), 1, 2});
   TClientDataSet cds;
   Fill(cds, rows);
   TReport rep;
@@ -217,9 +210,7 @@ TEST(ReportLayout, GroupHeaderNeverEndsAPageWithoutItsFirstRow) {
   // Each group is one row, so headers and footers fill the pages; a header must always be
   // followed on its page by a row.
   std::vector<Row> rows;
-  std::vector<std::string> grp;
-  for (int i = 0; i < 60; ++i) grp.push_back("Grupo" + std::to_string(1000 + i));
-  for (int i = 0; i < 60; ++i) rows.push_back({grp[i].c_str(), "S", "1", "Item", 1, 1});
+  for (int i = 0; i < 60; ++i) rows.push_back({"Grupo" + std::to_string(1000 + i), "S", "1", "Item", 1, 1});
   TClientDataSet cds;
   Fill(cds, rows);
   TReport rep;
