@@ -404,7 +404,7 @@ TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
   EXPECT_EQ(be(20), 1169);
 }
 
-TEST(ReportPreview, ShowReportPreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {
+TEST(ReportShow, PreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {
   TClientDataSet cds;
   Fill(cds, kThreeGroups);
   TReport rep;
