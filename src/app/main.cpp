@@ -19,6 +19,7 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("QUIREL");
   QtDriver driver;
+  InstallReportPreview();
   Application->Title = "Retaguarda Operacional QUIREL";
   if (!lock.Acquired()) Trace("outra cópia em execução");
   if (!InstanciaUnica(lock)) return 0;

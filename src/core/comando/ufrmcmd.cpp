@@ -9,10 +9,6 @@
 
 TfFrmCmd* fFrmCmd = nullptr;
 
-namespace {
-constexpr TColor clCream = 0xF0FBFF;
-}
-
 TfFrmCmd::TfFrmCmd(TComponent* owner) : TForm(owner) {
   Name = "fFrmCmd";
   BorderStyle = bsNone;
