@@ -64,7 +64,10 @@ void LigaTelas() {
 void LigaEtapas() {
   LigaTelas();
   TFMain::Steps.MontaMenu = MontaMenu;
-  TFMain::Steps.Login = ExecutaLogin;
+  TFMain::Steps.Login = [] {
+    Trace("pedindo login: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);
+    ExecutaLogin();
+  };
   TFMain::Steps.Comando = AbreComando;
   TFMain::Steps.ChecaMudanca = [] { DM->vChecaMudanca(); };
   TFMain::Steps.PegaVersaoBD = [] { return DM->PegaVersaoBD(); };

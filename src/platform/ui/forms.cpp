@@ -213,11 +213,20 @@ bool TForm::SetFocusedControl(TWinControl* c) {
   int mine = ++a.focusCount_;
   activeControl_ = c;
   a.Driver().Invalidate();
-  // Leave the old control and its containers that do not hold the new one.
+  // Leave the old control and its containers that do not hold the new one. A control whose
+  // OnExit is running (a handler there moves the focus elsewhere) is not left a second time.
   while (focusedControl_ && !focusedControl_->ContainsControl(c)) {
     TWinControl* leaving = focusedControl_;
-    leaving->DoExit();
-    if (mine != a.focusCount_) return false;
+    if (leaving != leaving_) {
+      struct Restore {
+        TWinControl*& ref;
+        TWinControl* old;
+        ~Restore() { ref = old; }
+      } restore{leaving_, leaving_};
+      leaving_ = leaving;
+      leaving->DoExit();
+      if (mine != a.focusCount_) return false;
+    }
     TWinControl* up = leaving->Parent();
     focusedControl_ = up == this ? nullptr : up;
   }

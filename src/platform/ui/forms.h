@@ -101,6 +101,7 @@ private:
   TModalResult modalResult_ = mrNone;
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  TWinControl* leaving_ = nullptr;   // the control whose OnExit runs
   TForm* previousInputForm_ = nullptr;
   void CloseModal();
   bool CloseQuery();

@@ -1,6 +1,6 @@
-// Starts the program as a person would (offscreen), sees the main window come up against a
-// database of its own, then asks it to close and sees it end cleanly; a second copy started
-// meanwhile ends at once without touching the first.
+// Starts the program as a person would (offscreen), sees it come up against a database of its
+// own and ask for the login, then asks it to close (with the login window open) and sees it end
+// cleanly; a second copy started meanwhile ends at once without touching the first.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/schema/esquema.h"
 #include "platform/rtl/sysutils.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
@@ -86,20 +87,21 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
           " FilInd char(1), FilAtu char(1))");
   db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
   db.Exec("create table tbsis000 (SisVerBco char(8), SisEsp char(1), SisEnt char(1), SisTipBlc char(1), SisUsoCom char(1))");
-  db.Exec("insert into tbsis000 values ('01010155','N','N','N','N')");
+  db.Exec(std::string("insert into tbsis000 values ('") + esquema::VersaoAtual + "','N','N','N','N')");
   TempFolder drives, runtime;
   SaveFile(drives / "c/pelmo/quirel/dat/server.dat",
            "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
 
   Program first(drives.Path(), runtime.Path());
-  ASSERT_TRUE(first.WaitFor("janela principal aberta")) << first.output;
-  EXPECT_NE(first.output.find("janela principal aberta: QUIREL V."), std::string::npos) << first.output;
+  ASSERT_TRUE(first.WaitFor("pedindo login")) << first.output;
+  EXPECT_NE(first.output.find("pedindo login: QUIREL V."), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find(std::string(" / BD V.") + esquema::VersaoAtual), std::string::npos) << first.output;
 
   // A second copy meets the first one's lock. Its message box waits for an answer, so it is
   // seen through its trace and then stopped.
   Program second(drives.Path(), runtime.Path());
   EXPECT_TRUE(second.WaitFor("outra cópia em execução")) << second.output;
-  EXPECT_EQ(second.output.find("janela principal aberta"), std::string::npos);
+  EXPECT_EQ(second.output.find("pedindo login"), std::string::npos);
 
   first.Terminate();
   EXPECT_TRUE(first.WaitFor("encerrado")) << first.output;

@@ -104,7 +104,7 @@ TEST_F(Comando, NamesRunTheirMenuEntryOnlyWhenAllowedAndOfKindM) {
       {"NINGUEM", 99, nada},
       {"clientes", 10, {"TelaFalsa"}}, // typed in small letters: the box turns them to capitals
       {"MOVCCO", 0, {"TelaFalsa"}},    // an entry without a rights test
-      {"DUPLO", 0, {"TelaFalsa"}},     // the later row (customers), not the first (Encerrar)
+      {"DUPLO", 10, {"TelaFalsa"}},    // the later row (customers), not the first (Encerrar)
   };
   for (const Caso& c : casos) {
     Operador(c.operador);

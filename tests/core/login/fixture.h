@@ -56,10 +56,8 @@ protected:
       FLogin->edtSen.SetText(senha);
       drv.Key(VK_RETURN);
       if (ficouAberta) *ficouAberta = f.ModalResult() == mrNone;
-      if (f.ModalResult() == mrNone) {
-        drv.Focus(FLogin->edtUsu);
-        drv.Key(VK_ESCAPE);
-      }
+      // Esc leaves the password box for the user box, and closes from the empty user box.
+      for (int i = 0; i < 3 && f.ModalResult() == mrNone; ++i) drv.Key(VK_ESCAPE);
     });
     ExecutaLogin();
     EXPECT_EQ(FLogin, nullptr);

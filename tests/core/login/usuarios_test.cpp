@@ -161,7 +161,7 @@ TEST_F(Usuarios, ThePasswordWindowChecksTheOldPasswordAndTheConfirmation) {
     const char* volta;
   };
   const Caso casos[] = {
-      {"segreda", "nova12", "nova12", "Senha Anterior não confere", "edtSenAnt"},
+      {"segrxdo", "nova12", "nova12", "Senha Anterior não confere", "edtSenAnt"},
       {"", "nova12", "nova12", "Senha Anterior não confere", "edtSenAnt"},
       {"segredo", "nova12", "nova13", "Senhas não conferem, reentre nova senha !!!", "edtSenNov"},
       {"segredo", "nova12", "nova12", "", ""},

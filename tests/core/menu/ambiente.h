@@ -1,6 +1,6 @@
 #pragma once
-// A database of its own with the users, routine and routine-name tables, a data module
-// connected to it, the scripted driver, and the main window with the real menu.
+// A database of its own brought to the newest schema, a data module connected to it, the
+// scripted driver, and the main window with the real menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "core/dm/udm.h"
 #include "core/main/umain.h"
 #include "core/menu/umenu.h"
+#include "core/schema/esquema.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/scripted.h"
 #include "support/temp_folder.h"
@@ -28,13 +29,14 @@ protected:
     TDM::ShowError = TDM::ShowMessage;
     TFMain::Steps = {};
     DesligaTelas();
-    CriaTabelas();
-    db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
-    db.Exec("insert into tbsis000 (SisVerBco, SisEsp, SisEnt, SisTipBlc, SisUsoCom) values ('01010155','N','N','O','L')");
     SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
     DM = new TDM(TDM::NoConnect);
     DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
     DM->DataModuleCreate();
+    // The tables as a new installation has them, and its one branch.
+    esquema::Atualiza(*DM, esquema::Passos(), nullptr);
+    db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
+    DM->FechaDB();
   }
 
   void TearDown() override {
@@ -50,9 +52,6 @@ protected:
     DesligaTelas();
     EXPECT_TRUE(drv.Failures.empty());
   }
-
-  // The tables as a new installation has them.
-  void CriaTabelas();
 
   // The main window with the real menu (no start-up run).
   void CriaJanela() {
@@ -74,23 +73,3 @@ protected:
 
 }  // namespace quirel::test
 
-namespace quirel::test {
-
-inline void Ambiente::CriaTabelas() {
-  db.Exec("create table cdfil000 (FilCod TINYINT UNSIGNED NOT NULL DEFAULT 0, FilRaz CHAR(60) DEFAULT '',"
-          " FilFan CHAR(60) DEFAULT '', FilRed CHAR(15) DEFAULT '', FilEtq CHAR(30) DEFAULT '', FilAtu CHAR(1),"
-          " FilCGC CHAR(14) DEFAULT '', FilCrt CHAR(1) DEFAULT '3', FilAlqPis DOUBLE, FilAlqCof DOUBLE,"
-          " FilInd CHAR(1) DEFAULT 'N', PRIMARY KEY (FilCod))");
-  db.Exec("create table tbsis000 (SisVerBco CHAR(10) DEFAULT '', SisEsp CHAR(1) DEFAULT 'N',"
-          " SisEnt CHAR(1) DEFAULT 'N', SisTipBlc CHAR(1) DEFAULT 'O', SisUsoCom CHAR(1) DEFAULT 'L')");
-  db.Exec("create table cdusu000 (UsuCod CHAR(3) NOT NULL DEFAULT '', UsuNom CHAR(15) DEFAULT '',"
-          " UsuSen CHAR(6) DEFAULT '', UsuNiv SMALLINT DEFAULT 0, UsuNum INT DEFAULT 0, PRIMARY KEY (UsuCod),"
-          " KEY PorNom (UsuNom))");
-  db.Exec("create table tbrot000 (RotAbr CHAR(9) NOT NULL DEFAULT '', RotNiv INT DEFAULT 0, RotNom CHAR(40) DEFAULT '',"
-          " RotCod INT DEFAULT 0, RotTip CHAR(1) DEFAULT '', RotOrd INT DEFAULT 0, RotGrp INT DEFAULT 0,"
-          " PRIMARY KEY (RotAbr))");
-  db.Exec("create table cdrotnom (RotNom CHAR(15) NOT NULL DEFAULT '', RotAbr CHAR(9) NOT NULL DEFAULT '',"
-          " KEY PorNom (RotNom))");
-}
-
-}  // namespace quirel::test
