@@ -89,6 +89,19 @@ TEST_F(FocusTest, AnExitHandlerThatSetsTheFocusBackKeepsItWithoutEnteringAgain) 
   EXPECT_EQ(drv.Focused(), &f.edtA);
 }
 
+TEST_F(FocusTest, AnExitHandlerThatMovesTheFocusElsewhereLeavesItsControlOnce) {
+  // Leaving edtB for edtC, the handler sends the focus to edtA instead.
+  drv.Focus(f.edtB);
+  log.lines.clear();
+  f.edtB.OnExit = [&](TObject*) {
+    log.lines.push_back("exit edtB");
+    f.edtA.SetFocus();
+  };
+  drv.Key(VK_TAB);
+  EXPECT_EQ(drv.Focused(), &f.edtA);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"exit edtB", "exit pan", "enter edtA"}));
+}
+
 TEST_F(FocusTest, AnEnterHandlerMayMoveTheFocusOnAgain) {
   f.edtB.OnEnter = [&](TObject*) {
     log.lines.push_back("enter edtB");
