@@ -1,10 +1,9 @@
 #include "core/comando/ufrmcmd.h"
 
-#include <memory>
-
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
 #include "core/main/umain.h"
+#include "core/menu/instancia.h"
 #include "platform/ui/menus.h"
 
 TfFrmCmd* fFrmCmd = nullptr;
@@ -106,11 +105,7 @@ void TfFrmCmd::ExecutaMenu(int cod) {
 }
 
 void AbreComando(TChar letra) {
-  std::unique_ptr<TfFrmCmd> box = NewForm<TfFrmCmd>(nullptr);
-  fFrmCmd = box.get();
-  struct Limpa {
-    ~Limpa() { fFrmCmd = nullptr; }
-  } limpa;
+  TInstancia<TfFrmCmd> box(fFrmCmd);
   box->edtCmd.SetText(U32ToUtf8(std::u32string(1, letra)));
   box->ShowModal();
   TRotina r = box->rotina;

@@ -1,11 +1,10 @@
 #include "core/login/ulogin.h"
 
-#include <memory>
-
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/login/usenha.h"
 #include "core/main/umain.h"
+#include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 
 TFLogin* FLogin = nullptr;
@@ -35,7 +34,7 @@ TFLogin::TFLogin(TComponent* owner) : TcsEZForm(owner) {
   labTit.Name = "labTit";
   labTit.SetParent(&panTit);
   labTit.Caption = "Q U I R E L";
-  labTit.SetBounds(0, 10, 300, 24);
+  labTit.Align = alClient;
   labTit.Alignment = taCenter;
   labTit.Transparent = true;
   labTit.Font.Name = "Tahoma";
@@ -52,12 +51,12 @@ TFLogin::TFLogin(TComponent* owner) : TcsEZForm(owner) {
 
   edtAux.Name = "edtAux";
   edtAux.SetParent(this);
-  edtAux.SetBounds(60, 72, 180, 21);
+  edtAux.SetBounds(150, 72, 90, 21);
   edtAux.TabStop = true;
   cmdOK.Name = "cmdOK";
   cmdOK.SetParent(this);
   cmdOK.Caption = "OK";
-  cmdOK.SetBounds(60, 72, 180, 21);
+  cmdOK.SetBounds(60, 72, 90, 21);
   cmdOK.TabStop = true;
 
   edtUsu.Name = "edtUsu";
@@ -177,10 +176,6 @@ void TFLogin::edtSenExit(TObject*) {
 }
 
 void ExecutaLogin() {
-  if (!FLogin) FLogin = NewForm<TFLogin>(nullptr).release();
-  std::unique_ptr<TFLogin> janela(FLogin);
-  struct Limpa {
-    ~Limpa() { FLogin = nullptr; }
-  } limpa;
+  TInstancia<TFLogin> janela(FLogin);
   janela->ShowModal();
 }

@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
+#include "core/login/ucaixa.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -15,30 +16,12 @@ TfUsuCad::TfUsuCad(TComponent* owner) : TcsEZForm(owner) {
   Width = 260;
   Height = 170;
 
-  struct Caixa {
-    TLabel& lab;
-    TEdit& edt;
-    const char* labName;
-    const char* edtName;
-    const char* caption;
-    int top;
-    int width;
-    int max;
-  };
-  for (auto c : {Caixa{labUsuCod, edtUsuCod, "labUsuCod", "edtUsuCod", "Código", 12, 40, 2},
-                 Caixa{labUsuNom, edtUsuNom, "labUsuNom", "edtUsuNom", "Nome", 52, 140, 15},
-                 Caixa{labUsuNiv, edtUsuNiv, "labUsuNiv", "edtUsuNiv", "Nível", 92, 40, 2}}) {
-    c.lab.Name = c.labName;
-    c.lab.SetParent(this);
-    c.lab.Caption = c.caption;
-    c.lab.SetBounds(16, c.top, 60, 13);
-    c.lab.FocusControl = &c.edt;
-    c.edt.Name = c.edtName;
-    c.edt.SetParent(this);
-    c.edt.SetBounds(16, c.top + 16, c.width, 21);
-    c.edt.MaxLength = c.max;
-    c.edt.TabStop = true;
-  }
+  PoeCaixa(*this, labUsuCod, edtUsuCod, "UsuCod", "Código", 12, 40);
+  PoeCaixa(*this, labUsuNom, edtUsuNom, "UsuNom", "Nome", 52, 140);
+  PoeCaixa(*this, labUsuNiv, edtUsuNiv, "UsuNiv", "Nível", 92, 40);
+  edtUsuCod.MaxLength = 2;
+  edtUsuNom.MaxLength = 15;
+  edtUsuNiv.MaxLength = 2;
   edtUsuCod.CharCase = ecUpperCase;
   edtUsuNom.CharCase = ecUpperCase;
   edtUsuNiv.NumbersOnly = true;

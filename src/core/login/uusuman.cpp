@@ -1,11 +1,10 @@
 #include "core/login/uusuman.h"
 
-#include <memory>
-
 #include "core/dm/udm.h"
 #include "core/login/uusucad.h"
 #include "core/login/uususen.h"
 #include "core/main/umain.h"
+#include "core/menu/instancia.h"
 
 TfUsuMan* fUsuMan = nullptr;
 
@@ -83,11 +82,7 @@ void TfUsuMan::dbgUsuDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TC
 }
 
 void TfUsuMan::AbreCad(const std::string& oque) {
-  if (!fUsuCad) fUsuCad = NewForm<TfUsuCad>(nullptr).release();
-  std::unique_ptr<TfUsuCad> cad(fUsuCad);
-  struct Limpa {
-    ~Limpa() { fUsuCad = nullptr; }
-  } limpa;
+  TInstancia<TfUsuCad> cad(fUsuCad);
   cad->oque = oque;
   if (oque == "A") {
     cad->edtUsuCod.SetText(Atual("UsuCod"));
@@ -99,11 +94,7 @@ void TfUsuMan::AbreCad(const std::string& oque) {
 }
 
 void TfUsuMan::AbreSen(const std::string& oque) {
-  if (!fUsuSen) fUsuSen = NewForm<TfUsuSen>(nullptr).release();
-  std::unique_ptr<TfUsuSen> sen(fUsuSen);
-  struct Limpa {
-    ~Limpa() { fUsuSen = nullptr; }
-  } limpa;
+  TInstancia<TfUsuSen> sen(fUsuSen);
   sen->oque = oque;
   sen->ShowModal();
   Rele();

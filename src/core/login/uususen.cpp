@@ -1,6 +1,7 @@
 #include "core/login/uususen.h"
 
 #include "core/dm/udm.h"
+#include "core/login/ucaixa.h"
 #include "core/login/usenha.h"
 #include "core/login/uusuman.h"
 #include "platform/rtl/sysutils.h"
@@ -16,28 +17,10 @@ TfUsuSen::TfUsuSen(TComponent* owner) : TcsEZForm(owner) {
   Width = 220;
   Height = 170;
 
-  struct Caixa {
-    TLabel& lab;
-    TEdit& edt;
-    const char* labName;
-    const char* edtName;
-    const char* caption;
-    int top;
-  };
-  for (auto c : {Caixa{labSenAnt, edtSenAnt, "labSenAnt", "edtSenAnt", "Senha Anterior", 12},
-                 Caixa{labSenNov, edtSenNov, "labSenNov", "edtSenNov", "Nova Senha", 52},
-                 Caixa{labSenCnf, edtSenCnf, "labSenCnf", "edtSenCnf", "Confirme Senha", 92}}) {
-    c.lab.Name = c.labName;
-    c.lab.SetParent(this);
-    c.lab.Caption = c.caption;
-    c.lab.SetBounds(16, c.top, 100, 13);
-    c.lab.FocusControl = &c.edt;
-    c.edt.Name = c.edtName;
-    c.edt.SetParent(this);
-    c.edt.SetBounds(16, c.top + 16, 120, 21);
-    c.edt.PasswordChar = U'*';
-    c.edt.TabStop = true;
-  }
+  PoeCaixa(*this, labSenAnt, edtSenAnt, "SenAnt", "Senha Anterior", 12, 120);
+  PoeCaixa(*this, labSenNov, edtSenNov, "SenNov", "Nova Senha", 52, 120);
+  PoeCaixa(*this, labSenCnf, edtSenCnf, "SenCnf", "Confirme Senha", 92, 120);
+  for (TEdit* e : {&edtSenAnt, &edtSenNov, &edtSenCnf}) e->PasswordChar = U'*';
   edtSenCnf.OnExit = Method(this, &TfUsuSen::edtSenCnfExit);
 
   OnShow = Method(this, &TfUsuSen::FormShow);

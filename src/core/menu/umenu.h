@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/menu/instancia.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
@@ -96,13 +97,7 @@ TTelaMenu Tela(T*& global) {
   auto setters = t.setters_;
   T** ref = &global;
   t.abre_ = [ref, setters](const std::vector<TCampoTela>& campos, const std::function<void()>& aoFechar) {
-    std::unique_ptr<T> tela = NewForm<T>(nullptr);
-    *ref = tela.get();
-    // The global is emptied however the screen ends.
-    struct Limpa {
-      T** r;
-      ~Limpa() { *r = nullptr; }
-    } limpa{ref};
+    TInstancia<T> tela(*ref);
     for (const TCampoTela& c : campos) setters->at(c.nome)(*tela, c.valor);
     tela->ShowModal();
     if (aoFechar) aoFechar();

@@ -6,14 +6,10 @@
 #include "core/menu/ambiente.h"
 
 using quirel::test::Ambiente;
+using quirel::test::TelaFalsa;
 
 namespace {
 
-class TelaFalsa : public TForm {
-public:
-  explicit TelaFalsa(TComponent* owner = nullptr) : TForm(owner) { Name = "TelaFalsa"; }
-  std::string oper;
-};
 TelaFalsa* falsa = nullptr;
 
 class Comando : public Ambiente {
@@ -22,7 +18,7 @@ protected:
     Ambiente::SetUp();
     LigaTela("TfUsuMan", Tela(fUsuMan));
     for (const char* classe : {"TfCliMan", "TFPetCad", "TfRelMovCtaCor"})
-      LigaTela(classe, Tela(falsa).Campo("oper", &TelaFalsa::oper));
+      LigaTela(classe, TelaFalsa::Abridor(falsa));
     TFMain::Steps.Comando = AbreComando;
     CriaJanela();
     FMain->Show();

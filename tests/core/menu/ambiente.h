@@ -17,6 +17,19 @@
 
 namespace quirel::test {
 
+// Stands in for the screens the menu opens that other parts of the program bring.
+class TelaFalsa : public TForm {
+public:
+  explicit TelaFalsa(TComponent* owner = nullptr) : TForm(owner) { Name = "TelaFalsa"; }
+  std::string oper;
+  std::string tipMov = "F";   // what the sales map gives itself
+  int Qual = 0;
+  // The opener of a stand-in, with every field a menu entry sets.
+  static TTelaMenu Abridor(TelaFalsa*& global) {
+    return Tela(global).Campo("oper", &TelaFalsa::oper).Campo("tipMov", &TelaFalsa::tipMov).Campo("Qual", &TelaFalsa::Qual);
+  }
+};
+
 class Ambiente : public ::testing::Test {
 protected:
   TempDrives drives;

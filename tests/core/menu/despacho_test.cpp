@@ -8,17 +8,9 @@
 #include "core/menu/umanvei.h"
 
 using quirel::test::Ambiente;
+using quirel::test::TelaFalsa;
 
 namespace {
-
-// Stands in for every screen the menu opens.
-class TelaFalsa : public TForm {
-public:
-  explicit TelaFalsa(TComponent* owner = nullptr) : TForm(owner) { Name = "TelaFalsa"; }
-  std::string oper;
-  std::string tipMov = "F";   // what the sales map gives itself
-  int Qual = 0;
-};
 
 std::map<std::string, TelaFalsa*> globais;
 
@@ -28,10 +20,7 @@ protected:
     Ambiente::SetUp();
     for (const TItemMenu& e : ItensMenu())
       if (e.acao == TAcaoMenu::Tela && !TelaLigada(e.tela))
-        LigaTela(e.tela, Tela(globais[e.tela])
-                             .Campo("oper", &TelaFalsa::oper)
-                             .Campo("tipMov", &TelaFalsa::tipMov)
-                             .Campo("Qual", &TelaFalsa::Qual));
+        LigaTela(e.tela, TelaFalsa::Abridor(globais[e.tela]));
     CriaJanela();
     FMain->Show();   // the start-up without a login step
   }
