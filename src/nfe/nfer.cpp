@@ -74,6 +74,9 @@ bool TNFeR::LerXml() {
   LerExportaCompraCana();
   LerAssinatura();
   LerProtocolo();
+  // A file cut short still reads up to the cut; it must not pass for a whole document.
+  if (FLeitor.Arquivo().find("</infNFe>") == std::string::npos)
+    Alertar("O XML da NF-e está incompleto: falta o fim do grupo infNFe.");
   return true;
 }
 

@@ -61,9 +61,8 @@ void TNFeR::LerItens() {
     char aspas = C[q] == '"' || C[q] == '\'' ? C[q] : FAspas;
     std::size_t fimNumero = C.find(aspas, q + 1);
     std::string numero = C.substr(q + 1, fimNumero == std::string::npos ? std::string::npos : fimNumero - q - 1);
-    InteiroDoTexto(numero);   // only locates the element: items are numbered by their position
-
     FLeitor.SetArquivo(std::move(C));
+    InteiroDoTexto(numero);   // only locates the element: items are numbered by their position
     std::string tag = "det nItem=" + std::string(1, aspas) + numero + std::string(1, aspas);
     if (FLeitor.rExtrai(1, tag, "det").empty()) {
       Alertar("Item da NF-e não pôde ser lido: " + Trecho(FLeitor.Arquivo()));
