@@ -457,6 +457,21 @@ TEST(LeitorNFe, VersaoDoNfeProcNaoEADoDocumento) {
   EXPECT_EQ(nfe.pag.Count(), 2);
 }
 
+TEST(LeitorNFe, TextoQueNaoEUtf8VemDoWindows1252) {
+  // The model's entry point takes text in UTF-8 or, failing that, in the Windows code page.
+  std::string xml = Fixture("nfe400.xml");
+  std::string ansi = xml;
+  ansi.replace(ansi.find("Distribuidora Agua"), 18, "Distribuidora \xC1gua");
+  std::string utf8 = xml;
+  utf8.replace(utf8.find("Distribuidora Agua"), 18, "Distribuidora Água");
+  for (const std::string& texto : {ansi, utf8}) {
+    TNFe nfe;
+    EXPECT_EQ(nfe.SetXMLString(texto), "");
+    EXPECT_EQ(nfe.Emit.xNome, "Distribuidora Água & Cia Ltda");
+    EXPECT_EQ(nfe.Det.Count(), 2);
+  }
+}
+
 // ---- layout 3.10 --------------------------------------------------------------------------------
 
 TEST(LeitorNFe, Layout310CampoACampo) {
