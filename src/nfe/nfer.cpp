@@ -137,11 +137,8 @@ void TNFeR::LerIde() {
 
 void TNFeR::LerNFref() {
   if (!Achou(1, "ide")) return;
-  TNFrefCollection& refs = NFe().Ide.NFref;
-  refs.Clear();
   // The fields come from the whole NFref element, whichever of its sub-groups holds them.
-  for (int n = 1; Achou(2, "NFref", n); ++n) {
-    TNFrefCollectionItem& ref = refs.New();
+  LerRepetidos(NFe().Ide.NFref, 2, "NFref", [&](TNFrefCollectionItem& ref) {
     ref.refNFe = Bruto("refNFe");
     if (!Trim(Bruto("refNF")).empty()) {
       ref.RefNF.cUF = Inteiro("cUF");
@@ -164,7 +161,7 @@ void TNFeR::LerNFref() {
     ref.RefECF.modelo = Codigo(StrToECFModRef, "mod");
     ref.RefECF.nECF = Texto("nECF");
     ref.RefECF.nCOO = Texto("nCOO");
-  }
+  });
 }
 
 namespace {
@@ -257,8 +254,7 @@ void TNFeR::LerParticipantes() {
   lerLocal("retirada", nfe.Retirada);
   lerLocal("entrega", nfe.Entrega);
 
-  nfe.autXML.Clear();
-  for (int n = 1; Achou(1, "autXML", n); ++n) nfe.autXML.New().CNPJCPF = FLeitor.rCampoCNPJCPF();
+  LerRepetidos(nfe.autXML, 1, "autXML", [&](auto& e) { e.CNPJCPF = FLeitor.rCampoCNPJCPF(); });
 }
 
 void TNFeR::LerTotal() {
@@ -348,25 +344,20 @@ void TNFeR::LerTransp() {
     t.veicTransp.UF = Texto("UF");
     t.veicTransp.RNTC = Texto("RNTC");
   }
-  t.Reboque.Clear();
-  for (int n = 1; Achou(2, "reboque", n); ++n) {
-    TreboqueCollectionItem& r = t.Reboque.New();
+  LerRepetidos(t.Reboque, 2, "reboque", [&](TreboqueCollectionItem& r) {
     r.placa = Texto("placa");
     r.UF = Texto("UF");
     r.RNTC = Texto("RNTC");
-  }
-  t.Vol.Clear();
-  for (int n = 1; Achou(2, "vol", n); ++n) {
-    TVolCollectionItem& v = t.Vol.New();
+  });
+  LerRepetidos(t.Vol, 2, "vol", [&](TVolCollectionItem& v) {
     v.qVol = Inteiro("qVol");
     v.esp = Texto("esp");
     v.marca = Texto("marca");
     v.nVol = Texto("nVol");
     v.pesoL = Decimal("pesoL");
     v.pesoB = Decimal("pesoB");
-    v.Lacres.Clear();
-    for (int k = 1; Achou(3, "lacres", k); ++k) v.Lacres.New().nLacre = Texto("nLacre");
-  }
+    LerRepetidos(v.Lacres, 3, "lacres", [&](auto& e) { e.nLacre = Texto("nLacre"); });
+  });
 }
 
 void TNFeR::LerCobr() {
@@ -379,26 +370,22 @@ void TNFeR::LerCobr() {
     c.Fat.vDesc = Decimal("vDesc");
     c.Fat.vLiq = Decimal("vLiq");
   }
-  c.Dup.Clear();
-  for (int n = 1; Achou(1, "dup", n); ++n) {
-    TDupCollectionItem& d = c.Dup.New();
+  LerRepetidos(c.Dup, 1, "dup", [&](TDupCollectionItem& d) {
     d.nDup = Texto("nDup");
     d.dVenc = Data("dVenc");
     d.vDup = Decimal("vDup");
-  }
+  });
 }
 
 void TNFeR::LerPagamento() {
   if (FVersao < 3) return;   // layout 2.00 has no payment group: the list stays as it was
   TpagCollection& pag = NFe().pag;
-  pag.Clear();
   std::string_view elemento = "pag";
   if (FVersao >= 4) {
     if (Achou(1, "pag")) pag.vTroco = Decimal("vTroco");
     elemento = "detPag";
   }
-  for (int n = 1; Achou(1, elemento, n); ++n) {
-    TpagCollectionItem& p = pag.New();
+  LerRepetidos(pag, 1, elemento, [&](TpagCollectionItem& p) {
     p.indPag = Codigo(StrToIndicadorPagamento, "indPag");
     p.tPag = Codigo(StrToFormaPagamento, "tPag");
     p.vPag = Decimal("vPag");
@@ -408,7 +395,7 @@ void TNFeR::LerPagamento() {
       p.tBand = Codigo(StrToBandeiraCartao, "tBand");
       p.cAut = Texto("cAut");
     }
-  }
+  });
 }
 
 void TNFeR::LerInfAdic() {
@@ -416,24 +403,16 @@ void TNFeR::LerInfAdic() {
   TInfAdic& i = NFe().InfAdic;
   i.infAdFisco = Texto("infAdFisco");
   i.infCpl = Texto("infCpl");
-  i.obsCont.Clear();
-  for (int n = 1; Achou(2, "obsCont", n); ++n) {
-    TobsContCollectionItem& o = i.obsCont.New();
+  auto lerObservacao = [&](auto& o) {
     o.xCampo = FLeitor.rAtributo("xCampo");
     o.xTexto = Texto("xTexto");
-  }
-  i.obsFisco.Clear();
-  for (int n = 1; Achou(2, "obsFisco", n); ++n) {
-    TobsFiscoCollectionItem& o = i.obsFisco.New();
-    o.xCampo = FLeitor.rAtributo("xCampo");
-    o.xTexto = Texto("xTexto");
-  }
-  i.procRef.Clear();
-  for (int n = 1; Achou(2, "procRef", n); ++n) {
-    TprocRefCollectionItem& p = i.procRef.New();
+  };
+  LerRepetidos(i.obsCont, 2, "obsCont", lerObservacao);
+  LerRepetidos(i.obsFisco, 2, "obsFisco", lerObservacao);
+  LerRepetidos(i.procRef, 2, "procRef", [&](TprocRefCollectionItem& p) {
     p.nProc = Texto("nProc");
     p.indProc = Codigo(StrToIndicadorProcesso, "indProc");
-  }
+  });
 }
 
 void TNFeR::LerExportaCompraCana() {
@@ -460,18 +439,14 @@ void TNFeR::LerExportaCompraCana() {
     c.vFor = Decimal("vFor");
     c.vTotDed = Decimal("vTotDed");
     c.vLiqFor = Decimal("vLiqFor");
-    c.fordia.Clear();
-    for (int n = 1; Achou(2, "forDia", n); ++n) {
-      TForDiaCollectionItem& f = c.fordia.New();
+    LerRepetidos(c.fordia, 2, "forDia", [&](TForDiaCollectionItem& f) {
       f.dia = InteiroDoTexto(FLeitor.rAtributo("dia"));
       f.qtde = Decimal("qtde");
-    }
-    c.deduc.Clear();
-    for (int n = 1; Achou(2, "deduc", n); ++n) {
-      TDeducCollectionItem& d = c.deduc.New();
+    });
+    LerRepetidos(c.deduc, 2, "deduc", [&](TDeducCollectionItem& d) {
       d.xDed = Texto("xDed");
       d.vDed = Decimal("vDed");
-    }
+    });
   }
   if (Achou(1, "infRespTec")) {
     TinfRespTec& r = nfe.infRespTec;

@@ -51,6 +51,13 @@ private:
     return conversao(ok, Texto(tag));
   }
   bool Achou(int nivel, std::string_view tag, int item = 1);
+  // A repeated group: the list emptied, then one entry per occurrence cut out at that level,
+  // read by `lerEntrada` while that occurrence is the group.
+  template <class Lista, class F>
+  void LerRepetidos(Lista& lista, int nivel, std::string_view tag, F&& lerEntrada) {
+    lista.Clear();
+    for (int n = 1; Achou(nivel, tag, n); ++n) lerEntrada(lista.New());
+  }
   // A whole number written as text, within Integer; EConvertError otherwise.
   static int InteiroDoTexto(const std::string& texto);
   void Alertar(std::string texto);

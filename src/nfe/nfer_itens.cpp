@@ -1,5 +1,6 @@
 // The item loop of TNFeR: every det element into the document's Det list, each read from a text
 // that holds that item only, so that the field searches never run over the whole document.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -130,12 +131,9 @@ void TNFeR::LerProd(TProd& p) {
 
 void TNFeR::LerDetalhesProd(TProd& p) {
   // Each group is searched inside prod, which stays cut out at level 2.
-  p.NVE.Clear();
-  for (int n = 1; Achou(3, "NVE", n); ++n) p.NVE.New().NVE = Texto("NVE");
+  LerRepetidos(p.NVE, 3, "NVE", [&](auto& e) { e.NVE = Texto("NVE"); });
 
-  p.DI.Clear();
-  for (int n = 1; Achou(3, "DI", n); ++n) {
-    TDICollectionItem& di = p.DI.New();
+  LerRepetidos(p.DI, 3, "DI", [&](TDICollectionItem& di) {
     di.nDi = Texto("nDI");
     di.dDi = Data("dDI");
     di.xLocDesemb = Texto("xLocDesemb");
@@ -148,37 +146,31 @@ void TNFeR::LerDetalhesProd(TProd& p) {
     di.CNPJ = FLeitor.rCampoCNPJCPF();
     di.UFTerceiro = Texto("UFTerceiro");
     di.cExportador = Texto("cExportador");
-    di.adi.Clear();
-    for (int k = 1; Achou(4, "adi", k); ++k) {
-      TAdiCollectionItem& a = di.adi.New();
+    LerRepetidos(di.adi, 4, "adi", [&](TAdiCollectionItem& a) {
       a.nAdicao = Inteiro("nAdicao");
       a.nSeqAdi = Inteiro("nSeqAdic");
       a.cFabricante = Texto("cFabricante");
       a.vDescDI = Decimal("vDescDI");
       a.nDraw = Texto("nDraw");
-    }
-  }
+    });
+  });
 
-  p.detExport.Clear();
-  for (int n = 1; Achou(3, "detExport", n); ++n) {
-    TdetExportCollectionItem& d = p.detExport.New();
+  LerRepetidos(p.detExport, 3, "detExport", [&](TdetExportCollectionItem& d) {
     d.nDraw = Texto("nDraw");
     // Without exportInd the group read is empty, so these read as empty and 0.
     FLeitor.rExtrai(4, "exportInd");
     d.nRE = Texto("nRE");
     d.chNFe = Texto("chNFe");
     d.qExport = Decimal("qExport");
-  }
+  });
 
-  p.rastro.Clear();
-  for (int n = 1; Achou(3, "rastro", n); ++n) {
-    TRastroCollectionItem& r = p.rastro.New();
+  LerRepetidos(p.rastro, 3, "rastro", [&](TRastroCollectionItem& r) {
     r.nLote = Texto("nLote");
     r.qLote = Decimal("qLote");
     r.dFab = Data("dFab");
     r.dVal = Data("dVal");
     r.cAgreg = Texto("cAgreg");
-  }
+  });
 
   if (Achou(3, "veicProd")) {
     TveicProd& v = p.veicProd;
@@ -208,9 +200,7 @@ void TNFeR::LerDetalhesProd(TProd& p) {
     v.tpRest = Inteiro("tpRest");
   }
 
-  p.med.Clear();
-  for (int n = 1; Achou(3, "med", n); ++n) {
-    TmedCollectionItem& m = p.med.New();
+  LerRepetidos(p.med, 3, "med", [&](TmedCollectionItem& m) {
     m.cProdANVISA = Texto("cProdANVISA");
     m.xMotivoIsencao = Texto("xMotivoIsencao");
     m.nLote = Texto("nLote");
@@ -218,16 +208,14 @@ void TNFeR::LerDetalhesProd(TProd& p) {
     m.dFab = Data("dFab");
     m.dVal = Data("dVal");
     m.vPMC = Decimal("vPMC");
-  }
+  });
 
-  p.arma.Clear();
-  for (int n = 1; Achou(3, "arma", n); ++n) {
-    TarmaCollectionItem& a = p.arma.New();
+  LerRepetidos(p.arma, 3, "arma", [&](TarmaCollectionItem& a) {
     a.tpArma = Codigo(StrToTipoArma, "tpArma");
     a.nSerie = Texto("nSerie");
     a.nCano = Texto("nCano");
     a.descr = Texto("descr");
-  }
+  });
 
   if (Achou(3, "comb")) {
     TComb& c = p.comb;
