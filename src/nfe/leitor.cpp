@@ -148,7 +148,9 @@ std::string TValorCampo::AsString() const {
 int64_t TValorCampo::AsInteger() const {
   if (auto s = std::get_if<std::string>(&FValor)) return StrToInt(*s);
   if (auto i = std::get_if<int64_t>(&FValor)) return *i;
-  return std::llround(std::get<double>(FValor));
+  double d = std::get<double>(FValor);
+  if (!(std::fabs(d) < 9.2e18)) throw EConvertError(FloatToStr(d) + " não é um valor inteiro válido");
+  return std::llround(d);
 }
 
 double TValorCampo::AsFloat() const {

@@ -81,7 +81,6 @@ bool TNFeR::LerXml() {
 }
 
 void TNFeR::LerIdentificacao() {
-  FLeitor.SetGrupo(FLeitor.Arquivo());
   FAspas = FLeitor.Arquivo().find("versao=\"") != std::string::npos ? '"' : '\'';
 
   // Id and versao are read from infNFe's own opening tag only: an Id or a versao of another
@@ -94,7 +93,7 @@ void TNFeR::LerIdentificacao() {
   if (!TryStrToFloat(versao, v)) throw Exception("Não encontrei o atributo: versao");
   NFe().infNFe.SetVersao(v);
   FVersao = NFe().infNFe.Versao();
-  FLeitor.SetGrupo(FLeitor.Arquivo());
+  FLeitor.SetGrupo(FLeitor.Arquivo());   // the whole text, as a reader of the root would leave it
 }
 
 void TNFeR::LerIde() {
