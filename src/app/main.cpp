@@ -45,7 +45,10 @@ void LigaModuloDeDados() {
 }
 
 // The start-up steps of the other parts of the core join the main window here.
-void LigaEtapas() {}
+void LigaEtapas() {
+  TFMain::Steps.ChecaMudanca = [] { DM->vChecaMudanca(); };
+  TFMain::Steps.PegaVersaoBD = [] { return DM->PegaVersaoBD(); };
+}
 
 }  // namespace
 

@@ -94,6 +94,14 @@ public:
   // ---- fiscal, issuer, certificate, bank, address and phone lookups
 
   // ---- schema version and upgrade
+  // Brings the schema to the newest version: applies every numbered step above the recorded
+  // one (core/schema). Reports nothing; the result is always 0.
+  int vChecaMudanca();
+  // The recorded schema version (tbsis000.SisVerBco), its digits only; empty when unreadable.
+  std::string PegaVersaoBD();
+  // Applies one step's statement texts, each in a transaction of its own, and stamps the step
+  // when none failed; true when stamped.
+  bool FazPasso(const TStringList& lista, const std::string& passo);
 
 private:
   bool Runner(TSQLQuery& q, std::string_view sentenca, char E_A, const char* prefixo);
