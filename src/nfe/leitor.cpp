@@ -121,31 +121,31 @@ std::string Utf16ParaUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-// ---- TValorCampo ----------------------------------------------------------------------------------
+// ---- TValorLido ----------------------------------------------------------------------------------
 
-TValorCampo TValorCampo::Texto(std::string s) {
-  TValorCampo v;
+TValorLido TValorLido::Texto(std::string s) {
+  TValorLido v;
   v.FValor = std::move(s);
   return v;
 }
-TValorCampo TValorCampo::Inteiro(int64_t i) {
-  TValorCampo v;
+TValorLido TValorLido::Inteiro(int64_t i) {
+  TValorLido v;
   v.FValor = i;
   return v;
 }
-TValorCampo TValorCampo::Real(double d) {
-  TValorCampo v;
+TValorLido TValorLido::Real(double d) {
+  TValorLido v;
   v.FValor = d;
   return v;
 }
 
-std::string TValorCampo::AsString() const {
+std::string TValorLido::AsString() const {
   if (auto s = std::get_if<std::string>(&FValor)) return *s;
   if (auto i = std::get_if<int64_t>(&FValor)) return IntToStr(*i);
   return FloatToStr(std::get<double>(FValor));
 }
 
-int64_t TValorCampo::AsInteger() const {
+int64_t TValorLido::AsInteger() const {
   if (auto s = std::get_if<std::string>(&FValor)) return StrToInt(*s);
   if (auto i = std::get_if<int64_t>(&FValor)) return *i;
   double d = std::get<double>(FValor);
@@ -153,7 +153,7 @@ int64_t TValorCampo::AsInteger() const {
   return std::llround(d);
 }
 
-double TValorCampo::AsFloat() const {
+double TValorLido::AsFloat() const {
   if (auto s = std::get_if<std::string>(&FValor)) return StrToFloat(*s);
   if (auto i = std::get_if<int64_t>(&FValor)) return static_cast<double>(*i);
   return std::get<double>(FValor);
@@ -271,7 +271,7 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
   return resultado;
 }
 
-TValorCampo TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada) {
+TValorLido TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada) {
   const std::string T = MaiusculasAscii(SemBrancos(TAG));
   const std::string& G = GrupoMaiusculo();
   const std::string abertura = "<" + T + ">";
@@ -307,16 +307,16 @@ TValorCampo TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string
     case tcNumStr:
       throw Exception("Tag <" + UpperCase(SemBrancos(TAG)) + "> com conteúdo inválido. " + std::string(valor));
     case tcStr:
-      return TValorCampo::Texto(valor.empty() ? std::string() : DecodificarTextoXml(valor));
+      return TValorLido::Texto(valor.empty() ? std::string() : DecodificarTextoXml(valor));
     case tcEsp:
-      return TValorCampo::Texto(std::string(valor));
+      return TValorLido::Texto(std::string(valor));
     default:
       break;
   }
-  if (valor.empty()) return TValorCampo::Inteiro(0);
+  if (valor.empty()) return TValorLido::Inteiro(0);
   switch (Tipo) {
     case tcInt:
-      return TValorCampo::Inteiro(InteiroDoCampo(valor));
+      return TValorLido::Inteiro(InteiroDoCampo(valor));
     case tcDe2:
     case tcDe3:
     case tcDe4:
@@ -324,27 +324,27 @@ TValorCampo TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string
     case tcDe10: {
       double d = 0;
       if (!TryStrToFloat(valor, d)) d = 0;
-      return TValorCampo::Real(d);
+      return TValorLido::Real(d);
     }
     case tcDat:
-      return TValorCampo::Real(Data(valor, 1, 6, 9));
+      return TValorLido::Real(Data(valor, 1, 6, 9));
     case tcDatHor:
-      if (valor.find('/') == npos) return TValorCampo::Real(Data(valor, 1, 6, 9) + Hora(valor, 12, 15, 18));
+      if (valor.find('/') == npos) return TValorLido::Real(Data(valor, 1, 6, 9) + Hora(valor, 12, 15, 18));
       // dd/mm/yyyy hh:nn:ss: the time starts after the blank that follows the year.
-      return TValorCampo::Real(EncodeDate(ParteData(valor, 7, 4), ParteData(valor, 4, 2), ParteData(valor, 1, 2)) +
+      return TValorLido::Real(EncodeDate(ParteData(valor, 7, 4), ParteData(valor, 4, 2), ParteData(valor, 1, 2)) +
                                Hora(valor, 12, 15, 18));
     case tcHor:
-      return TValorCampo::Real(Hora(valor, 1, 4, 7));
+      return TValorLido::Real(Hora(valor, 1, 4, 7));
     case tcDatCFe:
-      return TValorCampo::Real(Data(valor, 1, 5, 7));
+      return TValorLido::Real(Data(valor, 1, 5, 7));
     case tcHorCFe:
-      return TValorCampo::Real(Hora(valor, 1, 3, 5));
+      return TValorLido::Real(Hora(valor, 1, 3, 5));
     case tcDatVcto:
-      return TValorCampo::Real(EncodeDate(ParteData(valor, 7, 4), ParteData(valor, 4, 2), ParteData(valor, 1, 2)));
+      return TValorLido::Real(EncodeDate(ParteData(valor, 7, 4), ParteData(valor, 4, 2), ParteData(valor, 1, 2)));
     case tcDatHorCFe:
-      return TValorCampo::Real(Data(valor, 1, 5, 7) + Hora(valor, 9, 11, 13));
+      return TValorLido::Real(Data(valor, 1, 5, 7) + Hora(valor, 9, 11, 13));
     default:
-      return TValorCampo::Inteiro(0);
+      return TValorLido::Inteiro(0);
   }
 }
 

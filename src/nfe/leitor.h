@@ -23,12 +23,12 @@
 namespace nfe {
 
 // What rCampo gives: a text, an Integer or a Double (dates and times are Doubles).
-class TValorCampo {
+class TValorLido {
 public:
-  TValorCampo() = default;
-  static TValorCampo Texto(std::string s);
-  static TValorCampo Inteiro(int64_t v);
-  static TValorCampo Real(double v);
+  TValorLido() = default;
+  static TValorLido Texto(std::string s);
+  static TValorLido Inteiro(int64_t v);
+  static TValorLido Real(double v);
 
   bool EhTexto() const { return std::holds_alternative<std::string>(FValor); }
   // The text; an Integer in decimal; a Double by FloatToStr (1 gives "1", 1.5 gives "1,5").
@@ -77,7 +77,7 @@ public:
   // digits and a leading minus sign; decimals take "." or "," and give 0 for anything else;
   // dates and times raise EConvertError when their parts are no numbers or form no valid date;
   // tcBoolStr, tcStrOrig and tcNumStr cannot be read and raise Exception.
-  TValorCampo rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada = "");
+  TValorLido rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada = "");
   // The text of the "CNPJ" child, or of the "CPF" child when that one is blank.
   std::string rCampoCNPJCPF(std::string_view TAGparada = "");
   // The decoded value of an attribute (name with or without "=") in Grupo; when `Tag` is given

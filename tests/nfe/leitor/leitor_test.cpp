@@ -124,7 +124,7 @@ TEST(LeitorCampo, AusenteOuVazioPorTipo) {
     EXPECT_EQ(l.rCampo(tcStr, tag).AsString(), "") << tag;
     EXPECT_EQ(l.rCampo(tcEsp, tag).AsString(), "") << tag;
     for (TdfTipoCampo t : {tcInt, tcDe2, tcDe4, tcDat, tcDatHor, tcHor}) {
-      TValorCampo v = l.rCampo(t, tag);
+      TValorLido v = l.rCampo(t, tag);
       EXPECT_FALSE(v.EhTexto()) << tag;
       EXPECT_EQ(v.AsInteger(), 0) << tag;
     }
