@@ -75,22 +75,22 @@ TIdade TDM::GeraIdade(TDateTime dtN) {
   r.dtH = Now();
   r.tot = DifDias(r.dtH, r.dtN);
 
+  // Whole months are counted from the birth date (a day the month lacks falls on its last
+  // day); the days are those left after the last whole month.
+  TDateTime nasc = DateOf(r.dtN), hoje = DateOf(r.dtH);
   int ny, nm, nd, hy, hm, hd;
-  DecodeDate(r.dtN, ny, nm, nd);
-  DecodeDate(r.dtH, hy, hm, hd);
-  int anos = hy - ny, meses = hm - nm, dias = hd - nd;
-  if (dias < 0) {
-    // borrow the month before the current one, with that month's length
-    --meses;
-    int py = hm == 1 ? hy - 1 : hy, pm = hm == 1 ? 12 : hm - 1;
-    dias += DaysInAMonth(py, pm);
-    if (dias < 0) dias = 0;   // a birth on the 31st seen from after a short month
+  DecodeDate(nasc, ny, nm, nd);
+  DecodeDate(hoje, hy, hm, hd);
+  int meses = (hy - ny) * 12 + (hm - nm);
+  if (meses > 0 && IncMonth(nasc, meses) > hoje) --meses;
+  int anos = 0, dias = 0;
+  if (meses < 0 || nasc > hoje) {
+    meses = 0;   // a birth date still to come
+  } else {
+    dias = static_cast<int>(hoje - IncMonth(nasc, meses));
+    anos = meses / 12;
+    meses %= 12;
   }
-  if (meses < 0) {
-    --anos;
-    meses += 12;
-  }
-  if (anos < 0) anos = meses = dias = 0;   // a birth date in the future
   r.ano = static_cast<uint16_t>(anos);
   r.mes = static_cast<uint16_t>(meses);
   r.dia = static_cast<uint16_t>(dias);
