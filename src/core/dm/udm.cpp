@@ -50,9 +50,11 @@ TDM::TDM(NoConnectTag) {
 }
 
 TDM::~TDM() {
-  FechaDB();
+  DataModulrueDestroy();
   if (DM == this) DM = nullptr;
 }
+
+void TDM::DataModulrueDestroy() { FechaDB(); }
 
 std::string TDM::ServerDatPath() { return MapPath("c:\\pelmo\\quirel\\dat\\server.dat"); }
 

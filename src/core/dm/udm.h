@@ -72,6 +72,7 @@ public:
   bool _MOD_PET_ = false;      // pet module present; set by the main form
 
   void DataModuleCreate();
+  void DataModulrueDestroy();   // closes the connection; the destructor runs it
   void dbQUIRELBeforeConnect();
   void dbQUIRELAfterConnect();
   bool AbreDB();

@@ -357,12 +357,13 @@ std::string TSQLConnection::Escape(std::string_view s) const {
 TSQLQuery::TSQLQuery(TSQLConnection* conn) : Connection(conn) {}
 TSQLQuery::~TSQLQuery() = default;
 
-TParam& TSQLQuery::ParamByName(std::string_view name) {
-  std::string key = LowerCase(name);
-  TParam& p = params_[key];
+TParam& ParamIn(std::map<std::string, TParam>& params, std::string_view name) {
+  TParam& p = params[LowerCase(name)];
   if (p.Name.empty()) p.Name = std::string(name);
   return p;
 }
+
+TParam& TSQLQuery::ParamByName(std::string_view name) { return ParamIn(params_, name); }
 
 std::vector<std::string> TSQLQuery::ParamNames() const {
   std::vector<std::string> out;

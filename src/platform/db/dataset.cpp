@@ -240,6 +240,7 @@ void TDataSet::SetColumns(std::vector<Column> cols) {
   }
   columns_ = std::move(cols);
   d_->fields.clear();
+  for (auto& f : d_->allFields) f->index_ = -1;   // a field of an earlier structure no longer reads
   for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
     const Column& c = columns_[i];
     TField* f = nullptr;
@@ -352,6 +353,8 @@ int TDataSet::RowOfView(int pos) const { return view_.at(pos); }
 const Variant& TDataSet::ValueAt(int col) const {
   static const Variant null;
   if (!active_) throw EDatabaseError("O conjunto de dados " + Name + " está fechado");
+  if (col < 0 || col >= static_cast<int>(columns_.size()))
+    throw EDatabaseError("O campo não pertence mais ao conjunto de dados " + Name);
   int r = ContextRow();
   if (r < 0) return null;
   return rows_[r][col];
@@ -359,7 +362,9 @@ const Variant& TDataSet::ValueAt(int col) const {
 
 void TDataSet::StoreValue(int col, Variant v) {
   if (!active_) throw EDatabaseError("O conjunto de dados " + Name + " está fechado");
-  const Column& c = columns_.at(col);
+  if (col < 0 || col >= static_cast<int>(columns_.size()))
+    throw EDatabaseError("O campo não pertence mais ao conjunto de dados " + Name);
+  const Column& c = columns_[col];
   bool calcWrite = d_->calculating && c.calculated;
   if (!calcWrite && state_ != State::Edit && state_ != State::Insert)
     throw EDatabaseError("O conjunto de dados " + Name + " não está em modo de edição ou inclusão");
@@ -488,7 +493,7 @@ TField* TDataSet::FindField(std::string_view name) {
 
 TField& TDataSet::FieldByName(std::string_view name) {
   TField* f = FindField(name);
-  if (!f) throw EDatabaseError(Name + ": campo '" + std::string(name) + "' não encontrado");
+  if (!f) throw EDatabaseError((Name.empty() ? std::string() : Name + ": ") + "campo '" + std::string(name) + "' não encontrado");
   return *f;
 }
 
@@ -661,12 +666,7 @@ void TDataSet::Cancel() {
 TClientDataSet::TClientDataSet() = default;
 TClientDataSet::~TClientDataSet() = default;
 
-TParam& TClientDataSet::ParamByName(std::string_view name) {
-  std::string key = LowerCase(name);
-  TParam& p = params_[key];
-  if (p.Name.empty()) p.Name = std::string(name);
-  return p;
-}
+TParam& TClientDataSet::ParamByName(std::string_view name) { return ParamIn(params_, name); }
 
 void TClientDataSet::Open() {
   if (active_) return;

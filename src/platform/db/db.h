@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -35,8 +36,8 @@ struct Variant {
   std::variant<std::monostate, int64_t, double, std::string, TDateValue> v;
   bool blob = false;   // a std::string holding raw bytes
   Variant() = default;
-  Variant(int64_t x) : v(x) {}
-  Variant(int x) : v(int64_t(x)) {}
+  template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+  Variant(T x) : v(static_cast<int64_t>(x)) {}   // any integer type (and bool as 0/1)
   Variant(double x) : v(x) {}
   Variant(std::string x) : v(std::move(x)) {}
   Variant(const char* x) : v(std::string(x)) {}
@@ -282,6 +283,8 @@ private:
   int64_t rowsAffected_ = 0;
 };
 
+// The parameter of that name (case-insensitive), created on first use.
+TParam& ParamIn(std::map<std::string, TParam>& params, std::string_view name);
 // The SQL text with each :name outside quoted text and comments replaced by the literal of
 // its parameter ("::" stands for one colon). EDatabaseError when a parameter has no entry.
 std::string ExpandParams(std::string_view sql, const std::map<std::string, TParam>& params);

@@ -89,7 +89,7 @@ DecimalText DecimalOfRaw(int64_t raw, int decimals) {
 namespace {
 
 struct MaskTok {
-  enum Kind { Lit, IntDigit, Dot, FracDigit } kind;
+  enum Kind { Lit, IntDigit, Dot, FracDigit, Sep } kind;
   bool zero = false;    // '0' (forced digit) rather than '#'
   std::string text;     // literal text
 };
@@ -97,6 +97,7 @@ struct MaskTok {
 struct MaskSection {
   std::vector<MaskTok> toks;
   bool thousands = false;
+  bool picture = false;   // literals between the integer digits: separators stand where the commas are
   int intCount = 0, fracCount = 0, minInt = 0, minFrac = 0;
   bool hasDigits() const { return intCount + fracCount > 0; }
 };
@@ -129,11 +130,21 @@ MaskSection ParseSection(std::string_view m) {
       }
     } else if (c == ',') {
       s.thousands = true;
+      if (!afterDot) s.toks.push_back({MaskTok::Sep, false, {}});
     } else {
       s.toks.push_back({MaskTok::Lit, false, std::string(1, c)});
     }
   }
   s.minInt = firstZeroInt < 0 ? 0 : s.intCount - firstZeroInt;
+  // A mask such as "00,000,000/0000-00" draws a document number: its commas are written where
+  // they stand instead of grouping every three digits.
+  int seen = 0;
+  for (const MaskTok& t : s.toks) {
+    if (t.kind == MaskTok::Dot) break;
+    if (t.kind == MaskTok::IntDigit) ++seen;
+    else if (t.kind == MaskTok::Lit && seen > 0 && seen < s.intCount) s.picture = true;
+  }
+  if (s.picture) s.thousands = false;
   return s;
 }
 
@@ -161,9 +172,11 @@ std::string Render(const MaskSection& s, const DecimalText& d, bool minus) {
   std::string out;
   bool signDone = !minus;
   bool intDone = false;
+  bool anyDigit = false;
   auto sign = [&] { if (!signDone) { out += '-'; signDone = true; } };
   auto digit = [&](int i) {
     out += ip[i];
+    anyDigit = true;
     int rest = len - 1 - i;
     if (s.thousands && rest > 0 && rest % 3 == 0) out += ThousandSeparator;
   };
@@ -174,6 +187,9 @@ std::string Render(const MaskSection& s, const DecimalText& d, bool minus) {
   for (const MaskTok& t : s.toks) {
     switch (t.kind) {
       case MaskTok::Lit: out += t.text; break;
+      case MaskTok::Sep:
+        if (s.picture && anyDigit) out += ThousandSeparator;
+        break;
       case MaskTok::IntDigit: {
         sign();
         if (k == 0) for (int i = 0; i < offset; ++i) digit(i);

@@ -77,7 +77,7 @@ TEST_F(DbTest, ParametersExpandOutsideQuotedTextAndComments) {
             "select ':nao' as a, \":nao\" as b, `CliNom` as c, 1.5 as d -- :comentario\r\n"
             "from cdcli000 /* :outro */ where CliCod = 7 and @x:=1 # :fim");
   struct { Variant v; const char* literal; } lits[] = {
-      {Variant(), "NULL"}, {Variant(int64_t(-3)), "-3"}, {Variant(0.1), "0.1"},
+      {Variant(), "NULL"}, {Variant(int64_t(-3)), "-3"}, {Variant(7LL), "7"}, {Variant(2u), "2"}, {Variant(0.1), "0.1"},
       {Variant("it's"), "'it\\'s'"}, {Variant::Date(EncodeDate(2024, 2, 29)), "'2024-02-29'"},
       {Variant::Date(EncodeDate(2024, 2, 29) + 0.5), "'2024-02-29 12:00:00'"}};
   for (auto& l : lits) EXPECT_EQ(SqlLiteral(l.v), l.literal);

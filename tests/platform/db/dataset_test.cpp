@@ -220,6 +220,11 @@ TEST(ClientDataSet, CopiesItsProviderQueryOrItsOwnCommandText) {
   cds.Close();
   cds.Open();
   EXPECT_EQ(&cds.FieldByName("PreDes"), &kept);   // field references stay valid across reopen
+  cds.Close();
+  cds.OnCalcFields = nullptr;
+  cds.CommandText = "select PreCod from cdpre000";
+  cds.Open();
+  EXPECT_THROW(kept.AsString(), EDatabaseError);    // a column the new statement lacks never reads another one
 }
 
 }  // namespace

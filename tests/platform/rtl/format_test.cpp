@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Masks, FormatFloatTable, ::testing::Values(
     FloatCase{"0.00%", 12.345, "12,35%"},
     FloatCase{"\"x\"0", 5, "x5"},
     FloatCase{"00-00", 1234, "12-34"},
+    // document numbers: the commas stand where they are written
+    FloatCase{"00,000,000/0000-00", 12345678000195, "12.345.678/0001-95"},
+    FloatCase{"00,000,000/0000-00", 345678000195, "00.345.678/0001-95"},
+    FloatCase{"000,000,000-00", 11144477735, "111.444.777-35"},
+    FloatCase{"###,###,##,#0", 1234567, "1.234.567"},
     FloatCase{"#,##0.00;(#,##0.00)", -1234, "(1.234,00)"},
     FloatCase{"#,##0.00;;Zero", 0, "Zero"},
     FloatCase{"#,##0.00;;Zero", 0.001, "Zero"},

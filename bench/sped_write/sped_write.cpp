@@ -1,0 +1,139 @@
+// Writing speed of the EFD file: a 1,000,000-line file (block 0 with 200,000 items, the rest in
+// participants, units and conversions) written by the SPED component, against writing the same
+// bytes with a plain fwrite loop, one call per line. Prints both rates (the best of five rounds,
+// since the machine is shared) and their ratio.
+#include "sped/sped_fiscal.h"
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+double Segundos(Relogio::time_point a, Relogio::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+constexpr int kItens = 200000;
+constexpr int kParticipantes = 300000;
+constexpr int kConversoesPorItem = 2;
+// 53 lines are fixed: 0000, 0001, 0005, 0100, 0990, the openers and closers of the other blocks
+// and block 9 with its 29 rows.
+constexpr int kUnidades = 1000000 - 53 - kItens - kParticipantes - kItens * kConversoesPorItem;
+
+const char* const kDescricoes[] = {"ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "AÇÚCAR CRISTAL 2KG",
+                                   "CAFÉ TORRADO 500G", "ÓLEO DE SOJA 900ML", "SABÃO EM PÓ 1KG"};
+
+void Preenche(sped::TSPEDFiscal& sf) {
+  sped::TBloco_0& b = sf.Bloco_0();
+  sped::TRegistro0000& r = b.Registro0000();
+  r.COD_VER = sped::vlVersao109;
+  r.NOME = "MERCADO BOM PREÇO LTDA";
+  r.CNPJ = "11222333000181";
+  r.UF = "SP";
+  r.IE = "110042490114";
+  r.COD_MUN = 3550308;
+  r.IND_PERFIL = sped::pfPerfilB;
+  r.IND_ATIV = sped::atOutros;
+  b.Registro0001().IND_MOV = sped::imComDados;
+  b.Registro0005New()->CEP = "01310100";
+  sped::TRegistro0100* c = b.Registro0100New();
+  c->NOME = "JOÃO CONTADOR";
+  c->COD_MUN = 3550308;
+  for (int i = 0; i < kParticipantes; ++i) {
+    sped::TRegistro0150* p = b.Registro0150New();
+    p->COD_PART = std::to_string(i + 1);
+    p->NOME = "FORNECEDOR E CLIENTE NÚMERO " + std::to_string(i + 1);
+    p->COD_PAIS = "1058";
+    p->CNPJ = "33000167000101";
+    p->IE = "110042490114";
+    p->COD_MUN = 3550308;
+    p->ENDERECO = "AVENIDA DAS NAÇÕES UNIDAS";
+    p->NUM = std::to_string(100 + i % 900);
+    p->BAIRRO = "VILA OLÍMPIA";
+  }
+  for (int i = 0; i < kUnidades; ++i) {
+    sped::TRegistro0190* u = b.Registro0190New();
+    u->UNID = "CX" + std::to_string(i + 1);
+    u->DESCR = "CAIXA C/ " + std::to_string(i + 1);
+  }
+  for (int i = 0; i < kItens; ++i) {
+    sped::TRegistro0200* it = b.Registro0200New();
+    it->COD_ITEM = std::to_string(100000 + i);
+    it->DESCR_ITEM = kDescricoes[i % 6];
+    it->COD_BARRA = "7894900011517";
+    it->UNID_INV = "UN";
+    it->COD_NCM = "10063021";
+    it->COD_GEN = "10";
+    it->ALIQ_ICMS = (i % 3 == 0) ? sped::Variant{} : sped::Variant{18.0};
+    it->CEST = "1700100";
+    for (int k = 0; k < kConversoesPorItem; ++k) {
+      sped::TRegistro0220* f = b.Registro0220New();
+      f->UNID_CONV = "CX" + std::to_string(k * 6 + 6);
+      f->FAT_CONV = k * 6 + 6 + 0.125 * (i % 4);
+    }
+  }
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  std::string modelo = (fs::temp_directory_path() / "sped_write_XXXXXX").string();
+  fs::path pasta = mkdtemp(modelo.data());
+  const std::string arquivo = (pasta / "SpedFiscal-2024jan.txt").string();
+  const std::string bruto = (pasta / "bruto.txt").string();
+
+  double melhorPreenche = 1e9, melhorSped = 1e9, melhorBruto = 1e9;
+  std::string bytes;
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    sped::TSPEDFiscal sf;
+    sf.SetPath(pasta.string());
+    sf.SetArquivo("SpedFiscal-2024jan.txt");
+    sf.SetDT_INI(EncodeDate(2024, 1, 1));
+    sf.SetDT_FIN(EncodeDate(2024, 1, 31));
+    auto t0 = Relogio::now();
+    Preenche(sf);
+    auto t1 = Relogio::now();
+    sf.SaveFileTXT();
+    auto t2 = Relogio::now();
+    melhorPreenche = std::min(melhorPreenche, Segundos(t0, t1));
+    melhorSped = std::min(melhorSped, Segundos(t1, t2));
+    bytes = LoadFile(arquivo);
+
+    // The same bytes, line by line, each written with one fwrite.
+    std::vector<std::string_view> linhas;
+    linhas.reserve(1000000);
+    for (size_t i = 0; i < bytes.size();) {
+      size_t j = bytes.find("\r\n", i) + 2;
+      linhas.emplace_back(bytes.data() + i, j - i);
+      i = j;
+    }
+    auto t3 = Relogio::now();
+    std::FILE* f = std::fopen(bruto.c_str(), "wb");
+    for (std::string_view l : linhas) std::fwrite(l.data(), 1, l.size(), f);
+    std::fclose(f);
+    auto t4 = Relogio::now();
+    melhorBruto = std::min(melhorBruto, Segundos(t3, t4));
+    if (rodada == 0)
+      std::printf("linhas: %zu\nbytes: %zu\n", linhas.size(), bytes.size());
+  }
+
+  double mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+  double taxaSped = mb / melhorSped;
+  double taxaBruta = mb / melhorBruto;
+  std::printf("preenchimento dos registros: %.3f s\n", melhorPreenche);
+  std::printf("gravação pelo componente SPED: %.3f s, %.1f MB/s\n", melhorSped, taxaSped);
+  std::printf("gravação bruta (fwrite por linha): %.3f s, %.1f MB/s\n", melhorBruto, taxaBruta);
+  std::printf("razão SPED/bruta: %.3f (meta: pelo menos 0,25)\n", taxaSped / taxaBruta);
+  fs::remove_all(pasta);
+  return 0;
+}

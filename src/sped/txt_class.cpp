@@ -1,0 +1,611 @@
+#include "sped/txt_class.h"
+
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/numtext.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sped {
+
+// ---- TLinhas ----------------------------------------------------------------------------------
+
+std::string_view TLinhas::operator[](int i) const {
+  size_t ini = inicio_.at(static_cast<size_t>(i));
+  size_t fim = static_cast<size_t>(i) + 1 < inicio_.size() ? inicio_[i + 1] : dados_.size();
+  return std::string_view(dados_).substr(ini, fim - ini - 2);
+}
+
+void TLinhas::Clear() {
+  dados_.clear();
+  inicio_.clear();
+}
+
+void TLinhas::Add(std::string_view linha, std::string_view sufixo) {
+  inicio_.push_back(dados_.size());
+  dados_.append(linha);
+  dados_.append(sufixo);
+  dados_.append("\r\n", 2);
+}
+
+// ---- number texts -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint64_t kPot10[] = {1ULL,
+                               10ULL,
+                               100ULL,
+                               1000ULL,
+                               10000ULL,
+                               100000ULL,
+                               1000000ULL,
+                               10000000ULL,
+                               100000000ULL,
+                               1000000000ULL,
+                               10000000000ULL,
+                               100000000000ULL,
+                               1000000000000ULL,
+                               10000000000000ULL,
+                               100000000000000ULL,
+                               1000000000000000ULL,
+                               10000000000000000ULL,
+                               100000000000000000ULL,
+                               1000000000000000000ULL};
+
+long double Pot10L(int k) {
+  // Exact in the 64-bit mantissa up to 10^27.
+  static const auto tabela = [] {
+    std::array<long double, 28> t{};
+    long double p = 1;
+    for (auto& x : t) {
+      x = p;
+      p *= 10;
+    }
+    return t;
+  }();
+  return tabela[static_cast<size_t>(k)];
+}
+
+void AppUInt(std::string& out, uint64_t v, int minDigitos) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  int n = static_cast<int>(r.ptr - buf);
+  if (n < minDigitos) out.append(static_cast<size_t>(minDigitos - n), '0');
+  out.append(buf, static_cast<size_t>(n));
+}
+
+// The value rounded to `dec` decimals, as a count of 10^-dec units, by the runtime's rule: the
+// decimal expansion with 15 significant digits, then half away from zero (so 1.005 gives 1.01,
+// as a person who typed 1,005 expects). Returns false when the value is outside the range this
+// quick route handles exactly; the caller then takes the runtime's own digits.
+bool Escalado(double v, int dec, uint64_t& q) {
+  if (!std::isfinite(v) || dec < 0 || dec > 8) return false;
+  double a = std::fabs(v);
+  if (a == 0) {
+    q = 0;
+    return true;
+  }
+  if (a * static_cast<double>(kPot10[dec]) >= 9e17) return false;
+  if (a * static_cast<double>(kPot10[dec]) < 0.1) {  // the first digit dropped is 0: zero
+    q = 0;
+    return true;
+  }
+  // k such that a * 10^k has 15 digits before the point.
+  int k = 14 - static_cast<int>(std::floor(std::log10(a)));
+  long double x = 0;
+  for (int tentativa = 0; tentativa < 4; ++tentativa) {
+    if (k < -3 || k > 27) return false;
+    x = k >= 0 ? static_cast<long double>(a) * Pot10L(k)
+               : static_cast<long double>(a) / Pot10L(-k);
+    if (x >= 1e15L - 0.5L) --k;
+    else if (x < 1e14L - 0.5L) ++k;
+    else break;
+  }
+  if (x >= 1e15L - 0.5L || x < 1e14L - 0.5L) return false;
+  // The product carries a relative error below 2^-64; near a tie of the 15-digit rounding the
+  // exact digits decide, so leave those to the runtime.
+  long double frac = x - std::floor(x);
+  if (std::fabs(frac - 0.5L) < 1e-3L) return false;
+  uint64_t n = static_cast<uint64_t>(std::llround(x));
+  if (dec >= k) {
+    q = n * kPot10[dec - k];
+  } else {
+    int corte = k - dec;
+    if (corte > 16) {
+      q = 0;
+    } else {
+      uint64_t p = kPot10[corte];
+      q = n / p;
+      if ((n % p) * 2 >= p) ++q;
+    }
+  }
+  return true;
+}
+
+// Appends v with exactly `dec` decimals (comma as separator unless `semSeparador`), at least
+// `minInteiros` integer digits, a minus sign only when the rounded value is not zero.
+void AppDecimal(std::string& out, double v, int dec, int minInteiros, bool semSeparador) {
+  if (dec < 0) dec = 0;
+  uint64_t q;
+  if (Escalado(v, dec, q)) {
+    if (q != 0 && v < 0) out += '-';
+    uint64_t p = kPot10[dec];
+    AppUInt(out, q / p, minInteiros);
+    if (dec > 0) {
+      if (!semSeparador) out += DecimalSeparator;
+      AppUInt(out, q % p, dec);
+    }
+    return;
+  }
+  DecimalText t = DecimalOf(v, dec);
+  if (t.negative && !t.IsZero()) out += '-';
+  if (static_cast<int>(t.intPart.size()) < minInteiros)
+    out.append(static_cast<size_t>(minInteiros) - t.intPart.size(), '0');
+  out += t.intPart;
+  if (dec > 0) {
+    if (!semSeparador) out += DecimalSeparator;
+    out += t.fracPart;
+  }
+}
+
+// Masks of the form "#...#0...0" or "#...#0...0.0...0": digits with at least as many integer
+// digits as zeros before the point and exactly as many decimals as zeros after it, no grouping.
+bool MascaraSimples(std::string_view m, int& minInteiros, int& decimais) {
+  size_t i = 0;
+  while (i < m.size() && m[i] == '#') ++i;
+  size_t z = i;
+  while (i < m.size() && m[i] == '0') ++i;
+  minInteiros = static_cast<int>(i - z);
+  if (minInteiros < 1) return false;
+  decimais = 0;
+  if (i == m.size()) return true;
+  if (m[i] != '.') return false;
+  ++i;
+  size_t d = i;
+  while (i < m.size() && m[i] == '0') ++i;
+  decimais = static_cast<int>(i - d);
+  return i == m.size() && decimais > 0;
+}
+
+size_t Caracteres(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Byte length of the first `n` characters.
+size_t BytesDe(std::string_view s, size_t n) {
+  size_t i = 0;
+  while (i < s.size() && n > 0) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    --n;
+  }
+  return i;
+}
+
+std::string_view Aparar(std::string_view s) {
+  size_t i = 0, j = s.size();
+  while (i < j && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  while (j > i && static_cast<unsigned char>(s[j - 1]) <= ' ') --j;
+  return s.substr(i, j - i);
+}
+
+std::string Formatar(std::string_view formato, std::initializer_list<std::string_view> args) {
+  std::string r;
+  r.reserve(formato.size() + 32);
+  auto arg = args.begin();
+  for (size_t i = 0; i < formato.size(); ++i) {
+    char c = formato[i];
+    if (c == '%' && i + 1 < formato.size()) {
+      char n = formato[i + 1];
+      if (n == 's') {
+        if (arg != args.end()) r += *arg++;
+        ++i;
+        continue;
+      }
+      if (n == '%') {
+        r += '%';
+        ++i;
+        continue;
+      }
+    }
+    r += c;
+  }
+  return r;
+}
+
+// Position of the first byte of `s` at or after `i` that is not ASCII; s.size() when none.
+size_t PrimeiroNaoAscii(std::string_view s, size_t i) {
+  const size_t n = s.size();
+  while (i + 8 <= n) {
+    uint64_t bloco;
+    std::memcpy(&bloco, s.data() + i, 8);
+    if (bloco & 0x8080808080808080ULL) break;
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// True when the text holds the byte `d`, a carriage return or a line feed; eight bytes at a time.
+bool TemQuebraOu(std::string_view s, char d) {
+  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  auto temZero = [](uint64_t v) { return ((v - kUns) & ~v & kAltos) != 0; };
+  const uint64_t md = kUns * static_cast<unsigned char>(d), mcr = kUns * '\r', mlf = kUns * '\n';
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t v;
+    std::memcpy(&v, s.data() + i, 8);
+    if (temZero(v ^ md) || temZero(v ^ mcr) || temZero(v ^ mlf)) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] == d || s[i] == '\r' || s[i] == '\n') return true;
+  return false;
+}
+
+std::string ErroArquivo(const char* acao, const std::string& nome) {
+  return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " +
+         std::strerror(errno);
+}
+
+}  // namespace
+
+// ---- TTXTClass ----------------------------------------------------------------------------------
+
+// The Windows-1252 form of UTF-8 text. ASCII is copied as it is; each two-byte character is
+// converted by the runtime the first time it is met and remembered, so a long file pays the
+// conversion once per distinct letter; anything else goes through the runtime as it stands.
+std::string_view TTXTClass::ParaCp1252(std::string_view texto, std::string& saida) {
+  size_t i = PrimeiroNaoAscii(texto, 0);
+  if (i == texto.size()) return texto;
+  thread_local std::array<int16_t, 0x800> memo = [] {
+    std::array<int16_t, 0x800> m{};
+    m.fill(-1);
+    return m;
+  }();
+  saida.assign(texto.substr(0, i));
+  const size_t n = texto.size();
+  while (i < n) {
+    size_t j = PrimeiroNaoAscii(texto, i);
+    saida.append(texto.substr(i, j - i));
+    i = j;
+    if (i >= n) break;
+    unsigned char c = static_cast<unsigned char>(texto[i]);
+    if ((c & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(texto[i + 1]) & 0xC0) == 0x80) {
+      unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(texto[i + 1]) & 0x3Fu);
+      if (cp >= 0x80) {
+        int16_t& b = memo[cp];
+        if (b < 0) {
+          std::string um = Utf8ToCp1252(texto.substr(i, 2));
+          b = um.size() == 1 ? static_cast<unsigned char>(um[0]) : '?';
+        }
+        saida += static_cast<char>(b);
+        i += 2;
+        continue;
+      }
+    }
+    size_t fim = i;
+    while (fim < n && static_cast<unsigned char>(texto[fim]) >= 0x80) ++fim;
+    saida += Utf8ToCp1252(texto.substr(i, fim - i));
+    i = fim;
+  }
+  return saida;
+}
+
+TTXTClass::TTXTClass() = default;
+
+int TTXTClass::Add(std::string_view linha, bool addDelimitador) {
+  if (TrimString) linha = Aparar(linha);
+  if (linha.empty()) return -1;
+  Conteudo.Add(linha, addDelimitador ? std::string_view(Delimitador) : std::string_view());
+  int indice = Conteudo.Count() - 1;
+  if (linhasBuffer_ > 0 && Conteudo.Count() >= linhasBuffer_) WriteBuffer();
+  return indice;
+}
+
+void TTXTClass::WriteBuffer() {
+  if (nomeArquivo_.empty()) throw ETXTClassErro("\"NomeArquivo\" não especificado");
+  std::string_view bytes = ParaCp1252(Conteudo.Bytes(), saida_);
+
+  // An existing file is appended to, a missing one created (its folder must exist).
+  int fd = ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) throw ETXTClassErro(ErroArquivo("abrir", nomeArquivo_));
+  size_t feito = 0;
+  while (feito < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string msg = ErroArquivo("gravar", nomeArquivo_);
+      ::close(fd);
+      throw ETXTClassErro(msg);
+    }
+    feito += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw ETXTClassErro(ErroArquivo("gravar", nomeArquivo_));
+  if (linhasBuffer_ > 0) Conteudo.Clear();
+}
+
+void TTXTClass::LoadFromFile() {
+  if (nomeArquivo_.empty()) throw ETXTClassErro("\"Nome do Arquivo\" não especificado");
+  std::string texto = Cp1252ToUtf8(LoadFile(nomeArquivo_));
+  Conteudo.Clear();
+  size_t i = 0;
+  while (i < texto.size()) {
+    size_t j = texto.find_first_of("\r\n", i);
+    if (j == std::string::npos) j = texto.size();
+    Conteudo.Add(std::string_view(texto).substr(i, j - i));
+    if (j < texto.size() && texto[j] == '\r' && j + 1 < texto.size() && texto[j + 1] == '\n') ++j;
+    i = j + 1;
+  }
+}
+
+void TTXTClass::Reset() {
+  Conteudo.Clear();
+  if (nomeArquivo_.empty()) return;
+  // An old file that stays would be appended to: refuse to go on instead.
+  if (::unlink(nomeArquivo_.c_str()) != 0 && errno != ENOENT)
+    throw ETXTClassErro(ErroArquivo("apagar", nomeArquivo_));
+}
+
+void TTXTClass::Check(bool condicao, std::string_view msg) {
+  if (condicao || !OnError) return;
+  OnError(std::string(msg));
+}
+
+void TTXTClass::Check(bool condicao, std::string_view formato,
+                      std::initializer_list<std::string_view> args) {
+  if (condicao || !OnError) return;
+  OnError(Formatar(formato, args));
+}
+
+std::string TTXTClass::Prefixo() const {
+  if (registroAtual_.empty()) return {};
+  return "(" + registroAtual_.substr(0, 1) + "-" + registroAtual_ + ") ";
+}
+
+// The text of one field cut or padded to `size` characters. A delimiter, carriage return or line
+// feed inside the value would break the line: each becomes a blank and the change is reported.
+// A value longer than its field is cut to its first characters, and that is reported too.
+void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, char pad,
+                         bool direita) {
+  bool especial;
+  if (Delimitador.size() == 1) {
+    especial = TemQuebraOu(valor, Delimitador[0]);
+  } else {
+    especial = valor.find_first_of("\r\n") != std::string_view::npos ||
+               (!Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos);
+  }
+  if (especial) {
+    AppTextoTrocado(out, valor, size, pad, direita);
+    return;
+  }
+  if (size <= 0) {
+    out.append(valor);
+    return;
+  }
+  size_t tam = static_cast<size_t>(size);
+  size_t n = Caracteres(valor);
+  if (n > tam) {
+    AppTextoCortado(out, valor, size);
+    return;
+  }
+  if (!direita) out.append(tam - n, pad);
+  size_t ini = out.size();
+  out.append(valor);
+  if (direita) {
+    out.append(tam - n, pad);
+    if (pad == '?')
+      for (size_t i = ini; i < out.size(); ++i)
+        if (out[i] == ' ') out[i] = '?';
+  }
+}
+
+// The rare paths, kept out of the one every field takes.
+void TTXTClass::AppTextoTrocado(std::string& out, std::string_view valor, int size, char pad,
+                                bool direita) {
+  std::string limpo;
+  limpo.reserve(valor.size());
+  for (size_t i = 0; i < valor.size();) {
+    if (!Delimitador.empty() && valor.compare(i, Delimitador.size(), Delimitador) == 0) {
+      limpo += ' ';
+      i += Delimitador.size();
+    } else {
+      char c = valor[i++];
+      limpo += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+  }
+  Check(false, "%sO valor \"%s\" continha o delimitador \"%s\" ou quebra de linha, trocados por espaço!",
+        {Prefixo(), limpo, Delimitador});
+  AppTexto(out, limpo, size, pad, direita);
+}
+
+void TTXTClass::AppTextoCortado(std::string& out, std::string_view valor, int size) {
+  std::string_view cortado = valor.substr(0, BytesDe(valor, static_cast<size_t>(size)));
+  std::string tamTxt = std::to_string(size);
+  Check(false,
+        "%sO valor \"%s\" excede o tamanho do campo (%s caracteres) e foi gravado cortado: \"%s\"!",
+        {Prefixo(), valor, tamTxt, cortado});
+  out.append(cortado);
+}
+
+// Trims the field that starts at `inicio` (delimiter included) at both ends.
+void TTXTClass::TrimCampo(std::string& out, size_t inicio) {
+  size_t fim = out.size();
+  while (fim > inicio && static_cast<unsigned char>(out[fim - 1]) <= ' ') --fim;
+  out.resize(fim);
+  size_t i = inicio;
+  while (i < out.size() && static_cast<unsigned char>(out[i]) <= ' ') ++i;
+  if (i > inicio) out.erase(inicio, i - inicio);
+}
+
+void TTXTClass::AppLFill(std::string& out, std::string_view value, int size, bool nullable,
+                         char pad) {
+  if (nullable && value.empty()) {
+    out += Delimitador;
+    return;
+  }
+  size_t inicio = out.size();
+  out += Delimitador;
+  AppTexto(out, value, size, pad, false);
+  if (TrimString) TrimCampo(out, inicio);
+}
+
+void TTXTClass::AppLFill(std::string& out, int64_t value, int size, bool nullable, char pad) {
+  if (nullable && value == 0) {
+    out += Delimitador;
+    return;
+  }
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  AppLFill(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), size, false, pad);
+}
+
+void TTXTClass::AppLFill(std::string& out, double value, int size, int decimals, bool nullable,
+                         char pad, std::string_view mask) {
+  std::string_view mascara = mask.empty() ? std::string_view(CurMascara) : mask;
+  if (nullable && value == 0) {
+    out += Delimitador;
+    return;
+  }
+  if (!mascara.empty() && mascara != "#") {
+    // Rounded to four decimals first (ties to even), then shaped by the mask.
+    double v = std::nearbyint(value * 10000.0) / 10000.0;
+    out += Delimitador;
+    int minInteiros, decimais;
+    if (MascaraSimples(mascara, minInteiros, decimais)) AppDecimal(out, v, decimais, minInteiros, false);
+    else out += FormatFloat(mascara, v);
+    return;
+  }
+  // No mask: the digits with `decimals` implied decimals.
+  std::string digitos;
+  AppDecimal(digitos, value, decimals < 1 ? 0 : decimals, 1, true);
+  if (nullable) {
+    int64_t n = 0;
+    std::from_chars(digitos.data(), digitos.data() + digitos.size(), n);
+    AppLFill(out, n, size, true, pad);
+  } else {
+    AppLFill(out, std::string_view(digitos), size, false, pad);
+  }
+}
+
+void TTXTClass::AppLFillData(std::string& out, TDateTime value, std::string_view mask,
+                             bool nullable) {
+  out += Delimitador;
+  if (nullable && value == 0) return;
+  if (mask == "ddmmyyyy") {
+    int a, m, d;
+    DecodeDate(value, a, m, d);
+    AppUInt(out, static_cast<uint64_t>(d), 2);
+    AppUInt(out, static_cast<uint64_t>(m), 2);
+    AppUInt(out, static_cast<uint64_t>(a), 4);
+    return;
+  }
+  out += FormatDateTime(mask, value);
+}
+
+void TTXTClass::AppDFill(std::string& out, double value, int decimals, bool nullable) {
+  out += Delimitador;
+  if (nullable && value == 0) return;
+  AppDecimal(out, value, decimals < 1 ? 0 : decimals, 1, false);
+}
+
+void TTXTClass::AppVLFill(std::string& out, const Variant& value, int size, int decimals, char pad,
+                          std::string_view mask) {
+  if (std::holds_alternative<std::monostate>(value)) {
+    out += Delimitador;
+    return;
+  }
+  if (!std::holds_alternative<double>(value))
+    throw ETXTClassErro("Parâmetro \"Value\" não possui um valor numérico.");
+  AppLFill(out, std::get<double>(value), size, decimals, false, pad, mask);
+}
+
+void TTXTClass::AppVDFill(std::string& out, const Variant& value, int decimals) {
+  if (std::holds_alternative<std::monostate>(value)) {
+    out += Delimitador;
+    return;
+  }
+  if (!std::holds_alternative<double>(value))
+    throw ETXTClassErro("Parâmetro \"Value\" não possui um valor numérico.");
+  AppDFill(out, std::get<double>(value), decimals, false);
+}
+
+void TTXTClass::AppRFill(std::string& out, std::string_view value, int size, char pad) {
+  size_t inicio = out.size();
+  out += Delimitador;
+  AppTexto(out, value, size, pad, true);
+  if (TrimString) TrimCampo(out, inicio);
+}
+
+std::string TTXTClass::LFill(std::string_view value, int size, bool nullable, char pad) {
+  std::string r;
+  AppLFill(r, value, size, nullable, pad);
+  return r;
+}
+
+std::string TTXTClass::LFill(int64_t value, int size, bool nullable, char pad) {
+  std::string r;
+  AppLFill(r, value, size, nullable, pad);
+  return r;
+}
+
+std::string TTXTClass::LFill(double value, int size, int decimals, bool nullable, char pad,
+                             std::string_view mask) {
+  std::string r;
+  AppLFill(r, value, size, decimals, nullable, pad, mask);
+  return r;
+}
+
+std::string TTXTClass::LFill(TDateTime value, std::string_view mask, bool nullable) {
+  std::string r;
+  AppLFillData(r, value, mask, nullable);
+  return r;
+}
+
+std::string TTXTClass::DFill(double value, int decimals, bool nullable) {
+  std::string r;
+  AppDFill(r, value, decimals, nullable);
+  return r;
+}
+
+std::string TTXTClass::VLFill(const Variant& value, int size, int decimals, char pad,
+                              std::string_view mask) {
+  std::string r;
+  AppVLFill(r, value, size, decimals, pad, mask);
+  return r;
+}
+
+std::string TTXTClass::VDFill(const Variant& value, int decimals) {
+  std::string r;
+  AppVDFill(r, value, decimals);
+  return r;
+}
+
+std::string TTXTClass::RFill(std::string_view value, int size, char pad) {
+  std::string r;
+  AppRFill(r, value, size, pad);
+  return r;
+}
+
+// ---- TLinhaSped ---------------------------------------------------------------------------------
+
+TLinhaSped::TLinhaSped(TTXTClass& txt, std::string_view registro) : t_(txt) {
+  s_.swap(t_.buffer_);
+  s_.clear();
+  t_.registroAtual_.assign(registro);
+  t_.AppLFill(s_, registro, 0, false, '0');
+}
+
+TLinhaSped::~TLinhaSped() {
+  t_.registroAtual_.clear();
+  s_.clear();
+  t_.buffer_.swap(s_);
+}
+
+}  // namespace sped

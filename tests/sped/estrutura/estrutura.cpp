@@ -1,0 +1,204 @@
+#include "estrutura.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace sped_teste {
+
+namespace {
+
+// Number of fields (the register code included) of each register; `desde` is the first period
+// (yyyymm) in which the count `depois` replaces `antes`.
+struct Layout {
+  const char* reg;
+  int antes;
+  int desde = 0;
+  int depois = 0;
+};
+
+const Layout kLayouts[] = {
+    {"0000", 15}, {"0001", 2},  {"0002", 2},  {"0005", 10}, {"0015", 3},
+    {"0100", 14}, {"0150", 13}, {"0175", 4},  {"0190", 3},  {"0200", 12, 201701, 13},
+    {"0205", 5},  {"0206", 2},  {"0210", 4},  {"0220", 3},  {"0300", 7},
+    {"0305", 4},  {"0400", 3},  {"0450", 3},  {"0460", 3},  {"0500", 7},
+    {"0600", 4},  {"0990", 2},  {"B001", 2},  {"B990", 2},  {"C001", 2},
+    {"C990", 2},  {"D001", 2},  {"D990", 2},  {"E001", 2},  {"E990", 2},
+    {"G001", 2},  {"G990", 2},  {"H001", 2},  {"H990", 2},  {"K001", 2},
+    {"K990", 2},  {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},
+    {"9990", 2},  {"9999", 2},
+};
+
+const std::string kOrdem = "0BCDEGHK19";
+
+std::vector<std::string> Campos(std::string_view linha) {
+  std::vector<std::string> r;
+  size_t i = 1;
+  while (i < linha.size()) {
+    size_t j = linha.find('|', i);
+    if (j == std::string_view::npos) break;
+    r.emplace_back(linha.substr(i, j - i));
+    i = j + 1;
+  }
+  return r;
+}
+
+bool Inteiro(const std::string& s, long& v) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  v = std::stol(s);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> Linhas(std::string_view bytes) {
+  std::vector<std::string> r;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t j = bytes.find("\r\n", i);
+    if (j == std::string_view::npos) {
+      r.emplace_back(bytes.substr(i));
+      break;
+    }
+    r.emplace_back(bytes.substr(i, j - i));
+    i = j + 2;
+  }
+  return r;
+}
+
+std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
+  std::vector<std::string> p;
+  auto erro = [&p](int n, const std::string& m) {
+    p.push_back(n > 0 ? "linha " + std::to_string(n) + ": " + m : m);
+  };
+  if (bytes.empty()) {
+    erro(0, "arquivo vazio");
+    return p;
+  }
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") erro(0, "marca de ordem de bytes no início");
+  if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n")
+    erro(0, "a última linha não termina em CR LF");
+
+  std::vector<std::string> linhas = Linhas(bytes);
+  int periodo = 0;  // yyyymm of the period start, from 0000
+  std::map<std::string, long> porRegistro;
+  std::map<char, long> porBloco;
+  std::map<std::string, long> linhas9900;
+  std::map<std::string, long> fechamento;  // X990, 9990, 9999 as declared
+  int posBloco = -1;
+  char blocoAtual = 0;
+  std::string ultimoReg;
+  std::map<char, long> indMov;
+
+  for (size_t k = 0; k < linhas.size(); ++k) {
+    int n = static_cast<int>(k) + 1;
+    const std::string& l = linhas[k];
+    if (l.find_first_of("\r\n") != std::string::npos) erro(n, "CR ou LF solto dentro da linha");
+    if (l.size() < 2 || l.front() != '|' || l.back() != '|') {
+      erro(n, "a linha não começa e termina com \"|\": " + l);
+      continue;
+    }
+    std::vector<std::string> c = Campos(l);
+    if (c.empty() || c[0].size() != 4) {
+      erro(n, "código de registro inválido: " + l);
+      continue;
+    }
+    const std::string& reg = c[0];
+    if (k == 0 && reg != "0000") erro(n, "o arquivo não começa com 0000");
+    if (reg == "0000" && c.size() > 3 && c[3].size() == 8)
+      periodo = std::stoi(c[3].substr(4, 4)) * 100 + std::stoi(c[3].substr(2, 2));
+
+    const Layout* lay = nullptr;
+    for (const auto& x : kLayouts)
+      if (reg == x.reg) lay = &x;
+    if (!lay) {
+      erro(n, "registro desconhecido " + reg);
+    } else {
+      int esperado = (lay->desde && periodo >= lay->desde) ? lay->depois : lay->antes;
+      if (static_cast<int>(c.size()) != esperado)
+        erro(n, reg + " com " + std::to_string(c.size()) + " campos, esperados " +
+                    std::to_string(esperado));
+    }
+
+    char bloco = reg[0];
+    int pos = static_cast<int>(kOrdem.find(bloco));
+    if (pos < 0) {
+      erro(n, "bloco desconhecido em " + reg);
+    } else if (bloco != blocoAtual) {
+      if (pos <= posBloco) erro(n, std::string("bloco ") + bloco + " fora de ordem");
+      if (blocoAtual && ultimoReg != std::string(1, blocoAtual) + "990" && blocoAtual != '9')
+        erro(n, std::string("o bloco ") + blocoAtual + " não termina com seu registro 990");
+      std::string abertura = bloco == '0' ? "0000" : std::string(1, bloco) + "001";
+      if (reg != abertura) erro(n, std::string("o bloco ") + bloco + " não começa com " + abertura);
+      posBloco = pos;
+      blocoAtual = bloco;
+    }
+    if (reg.substr(1) == "001" && c.size() > 1) {
+      long v;
+      if (!Inteiro(c[1], v) || v > 1) erro(n, reg + " com IND_MOV inválido");
+      else indMov[bloco] = v;
+    }
+    // A block declared without data holds only its opening and closing lines (block 0 also its
+    // taxpayer and classification lines).
+    auto sem = indMov.find(bloco);
+    if (sem != indMov.end() && sem->second == 1 && reg.substr(1) != "001" &&
+        reg.substr(1) != "990" && reg != "0000" && reg != "0002")
+      erro(n, std::string("o bloco ") + bloco + " sem dados tem o registro " + reg);
+    ++porRegistro[reg];
+    ++porBloco[bloco];
+    if (reg == "9900" && c.size() == 3) {
+      long v;
+      if (!Inteiro(c[2], v)) erro(n, "9900 com quantidade não numérica");
+      else if (linhas9900.count(c[1])) erro(n, "9900 repetido para " + c[1]);
+      else linhas9900[c[1]] = v;
+    }
+    if ((reg.substr(1) == "990" || reg == "9999") && c.size() == 2) {
+      long v;
+      if (!Inteiro(c[1], v)) erro(n, reg + " com quantidade não numérica");
+      else fechamento[reg] = v;
+    }
+    ultimoReg = reg;
+  }
+
+  if (ultimoReg != "9999") erro(0, "o arquivo não termina com 9999");
+  for (const auto& [reg, decl] : fechamento) {
+    long real;
+    if (reg == "9999") real = static_cast<long>(linhas.size());
+    else real = porBloco[reg[0]];
+    if (decl != real)
+      erro(0, reg + " declara " + std::to_string(decl) + " linhas, o arquivo tem " +
+                  std::to_string(real));
+  }
+  for (const auto& [bloco, total] : porBloco) {
+    std::string fecha = bloco == '9' ? "9990" : std::string(1, bloco) + "990";
+    if (!fechamento.count(fecha)) erro(0, "falta o registro " + fecha);
+  }
+  for (const auto& [reg, qtd] : porRegistro) {
+    auto it = linhas9900.find(reg);
+    if (it == linhas9900.end()) erro(0, "falta a linha 9900 de " + reg);
+    else if (it->second != qtd)
+      erro(0, "9900 de " + reg + " declara " + std::to_string(it->second) + ", o arquivo tem " +
+                  std::to_string(qtd));
+  }
+  for (const auto& [reg, qtd] : linhas9900)
+    if (!porRegistro.count(reg)) erro(0, "9900 de " + reg + " sem nenhuma linha desse registro");
+  return p;
+}
+
+std::string Todos(const std::vector<std::string>& mensagens) {
+  std::string r;
+  for (const auto& m : mensagens) r += m + "\n";
+  return r;
+}
+
+std::vector<std::string> ConfereArquivo(const std::string& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  if (!in) return {"arquivo não encontrado: " + caminho};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ConfereEstrutura(ss.str());
+}
+
+}  // namespace sped_teste

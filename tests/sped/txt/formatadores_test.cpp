@@ -1,0 +1,185 @@
+// Field formatters of the line builder: every documented case in one table, then the rounding of
+// the quick decimal route against the runtime's, and the faults the builder refuses to pass on.
+#include "sped/txt_class.h"
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sped::TTXTClass;
+using sped::Variant;
+
+// Configured as the SPED component configures every block writer.
+struct Builder : TTXTClass {
+  std::vector<std::string> erros;
+  Builder() {
+    Delimitador = "|";
+    CurMascara = "#0.00";
+    TrimString = true;
+    OnError = [this](const std::string& m) { erros.push_back(m); };
+  }
+};
+
+struct Caso {
+  const char* nome;
+  std::function<std::string(TTXTClass&)> campo;
+  const char* esperado;
+};
+
+TEST(SpedFormatadores, TabelaDeCampos) {
+  const TDateTime dia = EncodeDate(2024, 1, 5);
+  const Caso casos[] = {
+      {"texto", [](TTXTClass& t) { return t.LFill("ABC"); }, "|ABC"},
+      {"texto vazio anulável", [](TTXTClass& t) { return t.LFill("", 0, true); }, "|"},
+      {"texto vazio tamanho 0", [](TTXTClass& t) { return t.LFill("", 0, false); }, "|"},
+      {"texto vazio tamanho 2", [](TTXTClass& t) { return t.LFill("", 2, false); }, "|00"},
+      {"texto completado", [](TTXTClass& t) { return t.LFill("7", 3); }, "|007"},
+      {"brancos à direita saem", [](TTXTClass& t) { return t.LFill("ABC  "); }, "|ABC"},
+      {"brancos à esquerda ficam", [](TTXTClass& t) { return t.LFill("  ABC"); }, "|  ABC"},
+      {"só brancos", [](TTXTClass& t) { return t.LFill("   "); }, "|"},
+      {"texto longo cortado", [](TTXTClass& t) { return t.LFill("12345", 3); }, "|123"},
+      {"caracteres, não bytes", [](TTXTClass& t) { return t.LFill("ção", 5, false, ' '); }, "|  ção"},
+      {"inteiro completado", [](TTXTClass& t) { return t.LFill(int64_t{7}, 3); }, "|007"},
+      {"inteiro zero", [](TTXTClass& t) { return t.LFill(int64_t{0}, 0, false); }, "|0"},
+      {"inteiro zero anulável", [](TTXTClass& t) { return t.LFill(int64_t{0}, 0, true); }, "|"},
+      {"número máscara padrão", [](TTXTClass& t) { return t.LFill(1234.567, 0, 2); }, "|1234,57"},
+      {"máscara manda nas decimais", [](TTXTClass& t) { return t.LFill(1234.567, 0, 6); }, "|1234,57"},
+      {"número zero", [](TTXTClass& t) { return t.LFill(0.0, 0, 2); }, "|0,00"},
+      {"número zero anulável", [](TTXTClass& t) { return t.LFill(0.0, 0, 2, true); }, "|"},
+      {"número negativo", [](TTXTClass& t) { return t.LFill(-5.0, 0, 2); }, "|-5,00"},
+      {"empate longe do zero", [](TTXTClass& t) { return t.LFill(1.005, 0, 2); }, "|1,01"},
+      {"empate negativo", [](TTXTClass& t) { return t.LFill(-2.675, 0, 2); }, "|-2,68"},
+      {"sem máscara", [](TTXTClass& t) { return t.LFill(1234.567, 6, 2, false, '0', "#"); }, "|123457"},
+      {"sem máscara completado", [](TTXTClass& t) { return t.LFill(12.5, 6, 2, false, '0', "#"); }, "|001250"},
+      {"sem máscara, zero nas decimais", [](TTXTClass& t) { return t.LFill(0.001, 6, 2, true, '0', "#"); }, "|"},
+      {"sem máscara, inteiro", [](TTXTClass& t) { return t.LFill(7.5, 3, 0, false, '0', "#"); }, "|008"},
+      {"máscara com milhar", [](TTXTClass& t) { return t.LFill(1234567.891, 0, 2, false, '0', "#,##0.00"); }, "|1.234.567,89"},
+      {"máscara de três decimais", [](TTXTClass& t) { return t.LFill(2.5, 0, 2, false, '0', "0.000"); }, "|2,500"},
+      {"data", [dia](TTXTClass& t) { return t.LFill(dia, "ddmmyyyy"); }, "|05012024"},
+      {"data vazia", [](TTXTClass& t) { return t.LFill(TDateTime{0}, "ddmmyyyy", true); }, "|"},
+      {"decimais fixas", [](TTXTClass& t) { return t.DFill(2.5, 3); }, "|2,500"},
+      {"decimais zero", [](TTXTClass& t) { return t.DFill(0, 3); }, "|0,000"},
+      {"decimais zero anulável", [](TTXTClass& t) { return t.DFill(0, 3, true); }, "|"},
+      {"decimais arredondadas", [](TTXTClass& t) { return t.DFill(1.005, 2); }, "|1,01"},
+      {"decimais: inteiro", [](TTXTClass& t) { return t.DFill(123.5, 0); }, "|124"},
+      {"decimais: seis", [](TTXTClass& t) { return t.DFill(0.0000005, 6); }, "|0,000001"},
+      {"decimais: negativo que vira zero", [](TTXTClass& t) { return t.DFill(-0.0004, 3); }, "|0,000"},
+      {"decimais: grande", [](TTXTClass& t) { return t.DFill(98765432109.125, 2); }, "|98765432109,13"},
+      {"variante vazia", [](TTXTClass& t) { return t.VLFill(Variant{}, 0, 2); }, "|"},
+      {"variante número", [](TTXTClass& t) { return t.VLFill(Variant{12.0}, 0, 2); }, "|12,00"},
+      {"variante decimais vazia", [](TTXTClass& t) { return t.VDFill(Variant{}, 3); }, "|"},
+      {"variante decimais", [](TTXTClass& t) { return t.VDFill(Variant{2.5}, 1); }, "|2,5"},
+      {"à direita", [](TTXTClass& t) { return t.RFill("AB", 4, ' '); }, "|AB"},
+      {"à direita com ?", [](TTXTClass& t) { return t.RFill("A B", 5, '?'); }, "|A?B??"},
+      {"à direita cortado", [](TTXTClass& t) { return t.RFill("ABCDE", 3, ' '); }, "|ABC"},
+  };
+  for (const auto& c : casos) {
+    Builder b;
+    EXPECT_EQ(c.campo(b), c.esperado) << c.nome;
+  }
+}
+
+TEST(SpedFormatadores, SemAparoOsBrancosFicam) {
+  Builder b;
+  b.TrimString = false;
+  EXPECT_EQ(b.LFill("ABC  "), "|ABC  ");
+  EXPECT_EQ(b.RFill("AB", 4, ' '), "|AB  ");
+}
+
+TEST(SpedFormatadores, VarianteTextoNaoENumero) {
+  Builder b;
+  try {
+    b.VLFill(Variant{std::string("12")}, 0, 2);
+    FAIL() << "sem exceção";
+  } catch (const sped::ETXTClassErro& e) {
+    EXPECT_EQ(e.Message(), "Parâmetro \"Value\" não possui um valor numérico.");
+  }
+}
+
+// The quick decimal route must print exactly what the runtime's FormatFloat prints for the same
+// number of decimals, ties and large magnitudes included.
+TEST(SpedFormatadores, DecimaisIguaisAoRuntime) {
+  std::mt19937_64 gerador(20240105);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> expoente(-9, 13);
+  std::uniform_int_distribution<int> decimais(0, 8);
+  std::vector<double> valores = {0.5, 1.5, 2.5, 0.125, 1.005, 2.675, 1.115, 1234.5675, 999.995,
+                                 9.9999999999999995, 0.0000000049999, 0.000000005, 123456789.125};
+  for (int i = 0; i < 20000; ++i)
+    valores.push_back(mantissa(gerador) * std::pow(10.0, expoente(gerador)));
+  // Values a person types: a few decimals, then half a unit of the last printed place.
+  for (int i = 0; i < 5000; ++i) {
+    int d = decimais(gerador);
+    double base = std::round(mantissa(gerador) * 1e6) / 1e3;
+    valores.push_back(base + 0.5 / std::pow(10.0, d));
+  }
+  Builder b;
+  int falhas = 0;
+  for (size_t i = 0; i < valores.size() && falhas < 10; ++i) {
+    int d = static_cast<int>(i % 9);
+    std::string mascara = d == 0 ? "0" : "0." + std::string(static_cast<size_t>(d), '0');
+    std::string esperado = "|" + FormatFloat(mascara, valores[i]);
+    std::string obtido = b.DFill(valores[i], d);
+    if (obtido != esperado) {
+      ++falhas;
+      ADD_FAILURE() << valores[i] << " com " << d << " decimais: " << obtido << " != " << esperado;
+    }
+  }
+}
+
+// A "|", CR or LF inside a value would split the register: it becomes a blank, and it is said.
+TEST(SpedFormatadores, DelimitadorEQuebraDeLinhaViramEspaco) {
+  Builder b;
+  EXPECT_EQ(b.LFill("A|B\r\nC"), "|A B  C");
+  EXPECT_EQ(b.RFill("X|Y", 0, ' '), "|X Y");
+  ASSERT_EQ(b.erros.size(), 2u);
+  EXPECT_EQ(b.erros[0],
+            "O valor \"A B  C\" continha o delimitador \"|\" ou quebra de linha, trocados por espaço!");
+  // Within a register line the message names the register.
+  sped::TLinhaSped l(b, "0150");
+  l.LFill("RUA A|B");
+  EXPECT_EQ(l.Texto(), "|0150|RUA A B");
+  EXPECT_EQ(b.erros.back(),
+            "(0-0150) O valor \"RUA A B\" continha o delimitador \"|\" ou quebra de linha, trocados "
+            "por espaço!");
+}
+
+// A value longer than its field is still cut (the line keeps its shape) but never silently.
+TEST(SpedFormatadores, ValorMaiorQueOCampoEAvisado) {
+  Builder b;
+  {
+    sped::TLinhaSped l(b, "0000");
+    l.LFill(int64_t{12345678}, 7);
+    EXPECT_EQ(l.Texto(), "|0000|1234567");
+  }
+  ASSERT_EQ(b.erros.size(), 1u);
+  EXPECT_EQ(b.erros[0],
+            "(0-0000) O valor \"12345678\" excede o tamanho do campo (7 caracteres) e foi gravado "
+            "cortado: \"1234567\"!");
+  b.erros.clear();
+  EXPECT_EQ(b.LFill("1234567", 7), "|1234567");
+  EXPECT_EQ(b.LFill("", 7), "|0000000");
+  EXPECT_TRUE(b.erros.empty());
+}
+
+TEST(SpedFormatadores, CheckFormataEmOrdem) {
+  Builder b;
+  b.Check(true, "nunca %s", {"x"});
+  b.Check(false, "(0-0150) %s-%s, o CNPJ \"%s\" digitado é inválido! 100%%", {"7", "ACME", "123"});
+  b.Check(false, "simples");
+  ASSERT_EQ(b.erros.size(), 2u);
+  EXPECT_EQ(b.erros[0], "(0-0150) 7-ACME, o CNPJ \"123\" digitado é inválido! 100%");
+  EXPECT_EQ(b.erros[1], "simples");
+  TTXTClass semEvento;
+  EXPECT_NO_THROW(semEvento.Check(false, "ninguém ouve"));
+}
+
+}  // namespace
