@@ -1,10 +1,13 @@
 #pragma once
 // TSignature: the four values of a document's XML signature (enveloped XML-DSig). The writer
 // appends them after infNFe; the reader fills them from a signed document; the collection
-// refreshes them after signing.
+// refreshes them after signing. GerarXML writes the Signature element (assinatura_xml.cpp).
+#include <memory>
 #include <string>
 
 namespace nfe {
+
+class TGerador;
 
 class TSignature {
 public:
@@ -34,6 +37,14 @@ public:
     SignatureValue = o.SignatureValue;
     X509Certificate = o.X509Certificate;
   }
+
+  // The Signature element (the template the signing layer fills, or a signed one) into
+  // Gerador().ArquivoFormatoXML; true when no alert was raised.
+  bool GerarXML();
+  TGerador& Gerador();   // its own generator, made on first use and never shared by a copy
+
+private:
+  std::shared_ptr<TGerador> FGerador;
 };
 
 }  // namespace nfe

@@ -1,12 +1,15 @@
 #pragma once
 // TProcNFe: the authorisation protocol of a document (the protNFe data) and the texts from which
-// the distributable nfeProc is built.
+// the distributable nfeProc is built (GerarXML, procnfe_xml.cpp).
+#include <memory>
 #include <string>
 
 #include "nfe/conversao.h"
 #include "platform/rtl/datetime.h"
 
 namespace nfe {
+
+class TGerador;
 
 class TProcNFe {
 public:
@@ -54,6 +57,14 @@ public:
     XML_NFe = o.XML_NFe;
     XML_prot = o.XML_prot;
   }
+
+  // Builds XML_NFe and XML_prot when both are empty (from the files or the values above), then
+  // writes the nfeProc into Gerador().ArquivoFormatoXML; true when no alert was raised.
+  bool GerarXML();
+  TGerador& Gerador();   // its own generator, made on first use and never shared by a copy
+
+private:
+  std::shared_ptr<TGerador> FGerador;
 };
 
 }  // namespace nfe

@@ -350,6 +350,14 @@ int TDataSet::ContextRow() const {
 
 int TDataSet::RowOfView(int pos) const { return view_.at(pos); }
 
+int TDataSet::DisplayRow(int recNo) {
+  int saved = d_->contextRow;
+  if (active_ && recNo >= 1 && recNo <= static_cast<int>(view_.size())) d_->contextRow = view_[recNo - 1];
+  return saved;
+}
+
+void TDataSet::RestoreDisplayRow(int saved) { d_->contextRow = saved; }
+
 const Variant& TDataSet::ValueAt(int col) const {
   static const Variant null;
   if (!active_) throw EDatabaseError("O conjunto de dados " + Name + " está fechado");

@@ -122,6 +122,10 @@ public:
   int RecordCount() const;          // rows visible through the filter
   int RecNo() const;                // 1-based, 0 when empty
   void SetRecNo(int n);
+  // Grids paint rows other than the current one: the fields read visible row recNo (1-based)
+  // until RestoreDisplayRow, without moving the cursor and without events.
+  int DisplayRow(int recNo);        // returns what RestoreDisplayRow takes back
+  void RestoreDisplayRow(int saved);
   int MoveBy(int distance);
 
   int FieldCount() const;

@@ -1,0 +1,108 @@
+// The program block: one copy only, the application's title, the main window and the message
+// loop. The parts of the core that join the main window's start-up are wired here.
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <cfenv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/dm/udm.h"
+#include "core/funcs/urecurso.h"
+#include "core/main/umain.h"
+#include "gui/qtdriver.h"
+#include "platform/os/os.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  char c = 1;
+  [[maybe_unused]] auto n = write(signalPipe[1], &c, 1);
+}
+
+// QUIREL_TRACE=1 writes the start-up milestones to the error output (for checks and support).
+void Trace(const std::string& line) {
+  if (std::getenv("QUIREL_TRACE")) std::fprintf(stderr, "quirel: %s\n", line.c_str());
+}
+
+bool HasDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    if (const char* s = std::getenv(v); s && *s) return true;
+  return false;
+}
+
+// The data module's messages go to the dialog service; its waits let the window paint.
+void LigaModuloDeDados() {
+  TDM::ShowMessage = [](const std::string& text) { ShowMessage(text); };
+  TDM::ShowError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
+  TDM::ProcessMessages = [] { Application->ProcessMessages(); };
+}
+
+// The start-up steps of the other parts of the core join the main window here.
+void LigaEtapas() {}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Floating-point faults anywhere give infinities or not-a-number instead of stopping the
+  // program: all the floating-point exceptions stay masked.
+  fedisableexcept(FE_ALL_EXCEPT);
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "quirel: não há tela (DISPLAY) nesta sessão. Para abrir o programa numa tela virtual:\n"
+                 "    xvfb-run -a scripts/run\n");
+    return 1;
+  }
+  TInstanceLock lock(kTravaInstancia);
+  QApplication qapp(argc, argv);
+  QApplication::setApplicationName("QUIREL");
+  QtDriver driver;
+  Application->Title = "Retaguarda Operacional QUIREL";
+  if (!lock.Acquired()) Trace("outra cópia em execução");
+  if (!InstanciaUnica(lock)) return 0;
+  try {
+    QPixmap icon;
+    std::string png = PegaRecurso("ICONE");
+    if (icon.loadFromData(reinterpret_cast<const uchar*>(png.data()), uint(png.size())))
+      QApplication::setWindowIcon(QIcon(icon));
+  } catch (const std::exception&) {
+  }
+
+  // A request to end (SIGTERM from the session, Ctrl+C) closes the main window the normal way.
+  if (pipe(signalPipe) == 0) {
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &qapp);
+    QObject::connect(notifier, &QSocketNotifier::activated, &qapp, [] {
+      char c;
+      [[maybe_unused]] auto n = read(signalPipe[0], &c, 1);
+      Trace("pedido de encerramento");
+      if (TForm* main = Application->MainForm()) Application->Guard([&] { main->Close(); });
+      else Application->Terminate();
+    });
+  }
+
+  LigaModuloDeDados();
+  LigaEtapas();
+  Application->Initialize();
+  Application->MainFormOnTaskBar = true;
+  Application->CreateForm(FMain);
+  FMain->OnActivate = [](TObject*) {
+    Trace("janela principal aberta: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);
+    FMain->OnActivate = nullptr;
+  };
+  Application->Run();
+  if (DM) {
+    DM->FechaDB();
+    delete DM;
+    DM = nullptr;
+  }
+  Trace("encerrado");
+  return 0;
+}

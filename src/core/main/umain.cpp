@@ -1,0 +1,245 @@
+#include "core/main/umain.h"
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "core/funcs/libfuncs.h"
+#include "core/funcs/urecurso.h"
+#include "platform/os/os.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+
+TFMain* FMain = nullptr;
+TFMain::TSteps TFMain::Steps;
+
+const char* const kTravaInstancia = "[{RIDOZORE-7C1E4A92-3B5D-4F08-9A61-D2E8B07F53C4}]";
+
+bool InstanciaUnica(TInstanceLock& lock) {
+  if (lock.Acquired()) return true;
+  MessageBox("Aplicação já em execução !!!", "", MB_OK);
+  return false;
+}
+
+namespace {
+// A picture of the program's own resources; an empty one when it is missing.
+TPicture Recurso(const char* name) {
+  TPicture p;
+  try {
+    p.LoadFromPng(PegaRecurso(name));
+  } catch (const std::exception&) {
+  }
+  return p;
+}
+}  // namespace
+
+TFMain::TFMain(TComponent* owner) : TForm(owner) {
+  Name = "FMain";
+  Caption = "QUIREL";
+  WindowState = wsMaximized;
+  Position = poDesktopCenter;
+  KeyPreview = true;
+  Width = 1024;
+  Height = 700;
+  Menu = &memMain;
+  memMain.Name = "memMain";
+  memMain.Images = &imlMain;
+  imlMain.Name = "imlMain";
+  imlMain.Width = imlMain.Height = 24;
+  for (const char* pic : {"IML_CLIENTES", "IML_CAIXA", "IML_PRECOS", "IML_NIVEL99", "IML_PRODUTOS",
+                          "IML_ENTRADAS", "IML_NFE", "IML_LOGOUT"})
+    imlMain.Add(Recurso(pic));
+
+  tlbMain.Name = "tlbMain";
+  tlbMain.SetParent(this);
+  tlbMain.ButtonHeight = 36;
+  tlbMain.ButtonWidth = 151;
+  tlbMain.ShowCaptions = true;
+  tlbMain.Images = &imlMain;
+  struct Btn {
+    TToolButton* b;
+    const char* name;
+    bool separator;
+  };
+  for (auto [b, name, sep] : {Btn{&ToolButton1, "ToolButton1", true}, Btn{&tbtMain, "tbtMain", false},
+                              Btn{&ToolButton3, "ToolButton3", true}, Btn{&tbtAltPre, "tbtAltPre", false},
+                              Btn{&ToolButton2, "ToolButton2", false}, Btn{&tbEnt, "tbEnt", false},
+                              Btn{&ToolButton4, "ToolButton4", false}, Btn{&tbtLogout, "tbtLogout", false}}) {
+    b->Name = name;
+    b->SetParent(&tlbMain);
+    b->Style = sep ? tbsSeparator : tbsButton;
+  }
+  tbtLogout.Caption = "LogOut";
+  tbtLogout.ImageIndex = imlLogout;
+  tbtLogout.OnClick = Method(this, &TFMain::tbtLogoutClick);
+
+  imgMain.Name = "imgMain";
+  imgMain.SetParent(this);
+  imgMain.Align = alClient;
+  imgMain.Stretch = true;
+  imgMain.Picture = Recurso("FUNDO_PRINCIPAL");
+
+  panMst.Name = "panMst";
+  panMst.SetParent(this);
+  panMst.Align = alLeft;
+  panMst.Width = 8;
+  panMst.BevelOuter = bvNone;
+
+  stMain.Name = "stMain";
+  stMain.SetParent(this);
+  struct Panel {
+    int width;
+    TStatusPanelStyle style;
+    TAlignment alignment;
+  };
+  for (auto p : {Panel{30, psOwnerDraw, taLeftJustify}, Panel{200, psText, taLeftJustify},
+                 Panel{80, psOwnerDraw, taLeftJustify}, Panel{100, psOwnerDraw, taLeftJustify},
+                 Panel{100, psText, taCenter}, Panel{50, psText, taLeftJustify}}) {
+    TStatusPanel& sp = stMain.Panels.Add();
+    sp.Width = p.width;
+    sp.Style = p.style;
+    sp.Alignment = p.alignment;
+  }
+  stMain.OnDrawPanel = Method(this, &TFMain::stMainDrawPanel);
+
+  timMain.Name = "timMain";
+  timMain.SetInterval(1000);
+  timMain.OnTimer = Method(this, &TFMain::timMainTimer);
+
+  OnShow = Method(this, &TFMain::FormShow);
+  OnClose = Method(this, &TFMain::FormClose);
+  OnKeyPress = Method(this, &TFMain::FormKeyPress);
+  OnResize = Method(this, &TFMain::FormResize);
+
+  EntData = Date();
+  if (Steps.MontaMenu) Steps.MontaMenu(*this);
+  BindToolbar();
+}
+
+TMenuItem* TFMain::Item(const char* name) const { return dynamic_cast<TMenuItem*>(FindComponent(name)); }
+
+void TFMain::BindToolbar() {
+  struct Binding {
+    TToolButton* button;
+    const char* item;
+    const char* caption;   // shown, disabled, while the entry is not in the menu
+    int image;
+  };
+  for (auto [b, item, caption, image] :
+       {Binding{&tbtMain, "memCliMan", "Cadastro de Clientes", imlClientes},
+        Binding{&tbtAltPre, "memQRLProAltInd", "Alteração Individual de Preços", imlPrecos},
+        Binding{&ToolButton2, "memQRLCentral", "Produtos", imlProdutos},
+        Binding{&tbEnt, "memQRLProEnt", "Entradas", imlEntradas},
+        Binding{&ToolButton4, "memFscNfeEmi", "Emissão NF-e", imlNfe}}) {
+    if (TMenuItem* m = Item(item)) {
+      if (m->ImageIndex < 0) m->ImageIndex = image;
+      b->SetMenuItem(m);
+      b->SetEnabled(true);
+    } else {
+      b->Caption = caption;
+      b->ImageIndex = image;
+      b->SetEnabled(false);
+    }
+  }
+  tbtLogout.SetEnabled(static_cast<bool>(Steps.Login));
+}
+
+void TFMain::FazMens(const std::string& text) {
+  stMain.Panels[5].Text = text;
+  stMain.Repaint();
+  Application->ProcessMessages();
+}
+
+void TFMain::FormShow(TObject*) {
+  if (started_) return;
+  started_ = true;
+  if (!DM) DM = new TDM();
+  if (Steps.ChecaMudanca) Steps.ChecaMudanca();
+  stMain.Panels[1].Text = "V." + VersaoExe() + " / BD V." + (Steps.PegaVersaoBD ? Steps.PegaVersaoBD() : "");
+  stMain.Repaint();
+  if (Steps.Login) {
+    Steps.Login();
+    if (DM->Usuario.cod.empty()) {
+      Close();
+      return;
+    }
+    DM->FechaDB();
+  }
+  DM->_MOD_PET_ = FileExists(MapPath("C:\\pelmo\\quirel\\ret\\bin\\DIzuRor.exe"));
+  if (TMenuItem* pet = Item("memPet")) pet->Visible = DM->_MOD_PET_;
+  DM->FazConsult("select FilCod from cdfil000");
+  if (TMenuItem* trf = Item("memQRLTrf")) trf->Visible = DM->qrConsult.Active() && DM->qrConsult.RecordCount() > 1;
+  DM->FazConsult("select SisTipBlc,SisUsoCom from tbsis000");
+  std::string tipBlc, usoCom;
+  if (DM->qrConsult.Active() && !DM->qrConsult.IsEmpty()) {
+    tipBlc = DM->qrConsult.FieldByName("SisTipBlc").AsString();
+    usoCom = DM->qrConsult.FieldByName("SisUsoCom").AsString();
+  }
+  if (TMenuItem* com = Item("memQRLCom")) com->Visible = tipBlc == "C";
+  if (TMenuItem* num = Item("memQRLGerNCom")) num->Visible = usoCom == "R";
+  Invalidate();
+}
+
+void TFMain::FormClose(TObject*, TCloseAction&) {
+  if (DM) {
+    DM->FechaDB();
+    delete DM;
+    DM = nullptr;
+  }
+}
+
+void TFMain::FormKeyPress(TObject*, TChar& Key) {
+  if (Key == 13) {
+    if (auto* grid = dynamic_cast<TCustomDBGrid*>(ActiveControl())) {
+      int n = int(grid->VisibleColumns().size());
+      grid->SetSelectedIndex(grid->SelectedIndex() + 1 < n ? grid->SelectedIndex() + 1 : 0);
+      return;
+    }
+    Key = 0;
+    SelectNext(ActiveControl(), true, true);
+    return;
+  }
+  if (Key < 128 && EhLetra(char(Key)) && Steps.Comando) Steps.Comando(Key);
+}
+
+void TFMain::FormResize(TObject*) {
+  Width = Screen->Width();
+  Height = Screen->Height();
+}
+
+void TFMain::timMainTimer(TObject*) {
+  if (TempoOcioso() >= 21600) {
+    Application->Terminate();
+    return;
+  }
+  stMain.Repaint();
+}
+
+void TFMain::stMainDrawPanel(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect) {
+  TCanvas& c = StatusBar->Canvas;
+  if (Panel->Index == 2) {
+    if (DateOf(Date()) != DateOf(EntData)) passouDia_ = true;
+    c.Brush.Color = passouDia_ ? RGB(255, 0, 0) : clBtnFace;
+    c.Font.Color = passouDia_ ? clWhite : clBlack;
+    c.FillRect(Rect);
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.DrawText(DateToStr(Date()), Rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  } else if (Panel->Index == 3) {
+    c.Brush.Color = RGB(0, 0, 128);
+    c.Font.Color = RGB(0, 255, 0);
+    c.FillRect(Rect);
+    c.Brush.Style = TBrushStyle::bsClear;
+    c.DrawText(TimeToStr(Time()), Rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+}
+
+void TFMain::tbtLogoutClick(TObject*) {
+  if (DM) DM->Usuario = TIdOper{};
+  stMain.Panels[4].Text = "";
+  stMain.Repaint();
+  if (Steps.Login) Steps.Login();
+  if (!DM || DM->Usuario.cod.empty()) {
+    Close();
+    return;
+  }
+  DM->FechaDB();
+}

@@ -1,0 +1,836 @@
+#include "gui/formwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "gui/painting.h"
+#include "gui/qtdriver.h"
+#include "gui/widgets.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+namespace {
+
+// Keeps a widget exactly under another one of the same parent.
+class GeometryFollower : public QObject {
+public:
+  GeometryFollower(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+      auto* leader = static_cast<QWidget*>(o);
+      if (follower_) {
+        follower_->setGeometry(leader->geometry());
+        follower_->stackUnder(leader);
+      }
+    }
+    return false;
+  }
+
+private:
+  QPointer<QWidget> follower_;
+};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+Qt::Alignment HAlign(TAlignment a) {
+  return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+// Qt key to the toolkit's virtual key.
+WORD VirtualKey(const QKeyEvent* k) {
+  int key = k->key();
+  bool keypad = k->modifiers() & Qt::KeypadModifier;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return WORD('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return WORD('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return WORD(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Comma: return keypad ? VK_DECIMAL : VK_OEM_COMMA;
+    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    default: return 0;
+  }
+}
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
+  unsigned s = 0;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  if (b & Qt::LeftButton) s |= ssLeft;
+  if (b & Qt::RightButton) s |= ssRight;
+  if (b & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? TMouseButton::mbRight
+         : b == Qt::MiddleButton ? TMouseButton::mbMiddle
+                                 : TMouseButton::mbLeft;
+}
+
+QString StyleKey(const TControl* c) {
+  const TFont& f = c->Font;
+  return Q(f.Name) + QString::number(f.Size) + QString::number(f.Style) + QString::number(f.Color) + ":" +
+         QString::number(c->Color);
+}
+
+void ApplyFontAndColors(QWidget* w, const TControl* c, bool background) {
+  QString key = StyleKey(c);
+  if (w->property("quirelStyle").toString() == key) return;
+  w->setProperty("quirelStyle", key);
+  w->setFont(ToQFont(c->Font));
+  QPalette pal = w->palette();
+  if (c->Font.Color != clWindowText) {
+    pal.setColor(QPalette::WindowText, ToQColor(c->Font.Color));
+    pal.setColor(QPalette::Text, ToQColor(c->Font.Color));
+    pal.setColor(QPalette::ButtonText, ToQColor(c->Font.Color));
+  }
+  if (background) {
+    pal.setColor(QPalette::Window, ToQColor(c->Color));
+    pal.setColor(QPalette::Base, ToQColor(c->Color));
+    w->setAutoFillBackground(true);
+  }
+  w->setPalette(pal);
+}
+
+}  // namespace
+
+FormWindow::FormWindow(QtDriver* driver, TForm* form) : QWidget(nullptr), drv_(driver), form_(form) {
+  Qt::WindowFlags flags = Qt::Window;
+  switch (form->BorderStyle) {
+    case bsNone: flags |= Qt::FramelessWindowHint; break;
+    case bsToolWindow:
+    case bsSizeToolWin: flags = Qt::Tool; break;
+    default: {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (form->BorderIcons & biSystemMenu) flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+      if (form->BorderIcons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+      if ((form->BorderIcons & biMaximize) && form->BorderStyle == bsSizeable) flags |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  if (form->FormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  setWindowFlags(flags);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  installEventFilter(this);
+  setFocusPolicy(Qt::StrongFocus);
+  Build();
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::Detach() {
+  for (auto& [c, w] : widgets_) {
+    if (auto* s = dynamic_cast<StatusBarWidget*>(w)) s->Detach();
+    if (auto* g = dynamic_cast<GridView*>(w)) g->Detach();
+  }
+  widgets_.clear();
+  controls_.clear();
+  form_ = nullptr;
+}
+
+void FormWindow::Forget(TControl* c) {
+  auto it = widgets_.find(c);
+  if (it == widgets_.end()) return;
+  if (auto* s = dynamic_cast<StatusBarWidget*>(it->second)) s->Detach();
+  if (auto* g = dynamic_cast<GridView*>(it->second)) g->Detach();
+  for (auto i = controls_.begin(); i != controls_.end();)
+    i = i->second == c ? controls_.erase(i) : std::next(i);
+  widgets_.erase(it);
+  pictureHash_.erase(c);
+}
+
+QWidget* FormWindow::WidgetOf(TControl* c) const {
+  auto it = widgets_.find(c);
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+void FormWindow::Register(TControl* c, QWidget* w) {
+  widgets_[c] = w;
+  controls_[w] = c;
+  w->installEventFilter(this);
+  w->setFocusPolicy(Qt::NoFocus);
+  if (auto* area = dynamic_cast<QAbstractScrollArea*>(w)) {
+    controls_[area->viewport()] = c;
+    area->viewport()->installEventFilter(this);
+  }
+}
+
+std::string FormWindow::StructureSignature() const {
+  std::string sig;
+  std::function<void(const TWinControl*)> walk = [&](const TWinControl* p) {
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      const TControl* c = p->Controls(i);
+      sig += std::to_string(reinterpret_cast<uintptr_t>(c)) + ":" + std::to_string(int(c->Align)) + ",";
+      if (auto* w = dynamic_cast<const TWinControl*>(c)) {
+        sig += "(";
+        walk(w);
+        sig += ")";
+      }
+    }
+  };
+  if (form_) walk(form_);
+  return sig;
+}
+
+void FormWindow::Build() {
+  if (content_) {
+    for (auto& [c, w] : widgets_) {
+      if (auto* s = dynamic_cast<StatusBarWidget*>(w)) s->Detach();
+      if (auto* g = dynamic_cast<GridView*>(w)) g->Detach();
+    }
+    widgets_.clear();
+    controls_.clear();
+    content_->hide();
+    content_->deleteLater();
+  }
+  content_ = new QWidget(this);
+  layout()->addWidget(content_);
+  structureSig_ = StructureSignature();
+  if (form_) BuildChildren(form_, content_, true);
+  menuSig_.clear();
+  SyncMenu();
+}
+
+void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) {
+  auto* v = new QVBoxLayout(host);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  if (auto* gb = dynamic_cast<QGroupBox*>(host)) {
+    v->setContentsMargins(6, 4, 6, 6);
+    (void)gb;
+  }
+  std::vector<TControl*> tops, bottoms, lefts, rights, free;
+  TControl* client = nullptr;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    switch (c->Align) {
+      case alTop: tops.push_back(c); break;
+      case alBottom: bottoms.push_back(c); break;
+      case alLeft: lefts.push_back(c); break;
+      case alRight: rights.push_back(c); break;
+      case alClient: client = c; break;
+      default: free.push_back(c); break;
+    }
+  }
+  for (TControl* c : tops) v->addWidget(Create(c, host));
+  auto* mid = new QHBoxLayout;
+  mid->setSpacing(0);
+  for (TControl* c : lefts) mid->addWidget(Create(c, host));
+  auto* center = new QVBoxLayout;
+  center->setSpacing(0);
+  // A picture filling the client area is the background of the other controls, which stand on it.
+  bool backdrop = client && dynamic_cast<TImage*>(client) && !free.empty();
+  QWidget* clientWidget = client ? Create(client, host) : nullptr;
+  if (client) center->addWidget(clientWidget, 1);
+  if (!free.empty()) {
+    // Controls without alignment: rows by their design position, captions beside their fields.
+    QWidget* area = backdrop ? clientWidget : new QWidget(host);
+    auto* rows = new QVBoxLayout(area);
+    int margin = isForm || dynamic_cast<TPanel*>(parent) ? 8 : 2;
+    rows->setContentsMargins(margin, margin, margin, margin);
+    rows->setSpacing(6);
+    bool positioned = std::any_of(free.begin(), free.end(), [](TControl* c) { return c->Left > 0 || c->Top > 0; });
+    std::vector<std::vector<TControl*>> lines;
+    // A control mostly hidden by one made after it (which the toolkit stacked on top) stays
+    // behind that one instead of taking a place of its own.
+    std::vector<std::pair<TControl*, TControl*>> behind;
+    if (positioned) {
+      auto overlap = [](TControl* a, TControl* b) {
+        int w = std::min(a->Left + a->Width, b->Left + b->Width) - std::max(a->Left, b->Left);
+        int h = std::min(a->Top + a->Height, b->Top + b->Height) - std::max(a->Top, b->Top);
+        return w > 0 && h > 0 ? w * h : 0;
+      };
+      std::vector<TControl*> kept;
+      for (size_t i = 0; i < free.size(); ++i) {
+        TControl* b = free[i];
+        TControl* cover = nullptr;
+        for (size_t j = i + 1; j < free.size() && !cover; ++j)
+          if (b->Width > 0 && b->Height > 0 && 2 * overlap(b, free[j]) >= b->Width * b->Height) cover = free[j];
+        if (cover) behind.emplace_back(b, cover);
+        else kept.push_back(b);
+      }
+      free = kept;
+    }
+    if (positioned) {
+      std::vector<TControl*> sorted = free;
+      std::stable_sort(sorted.begin(), sorted.end(), [](TControl* a, TControl* b) { return a->Top < b->Top; });
+      int rowTop = -1000;
+      for (TControl* c : sorted) {
+        if (lines.empty() || c->Top > rowTop + 12) {
+          lines.emplace_back();
+          rowTop = c->Top;
+        }
+        lines.back().push_back(c);
+      }
+      for (auto& l : lines)
+        std::stable_sort(l.begin(), l.end(), [](TControl* a, TControl* b) { return a->Left < b->Left; });
+    } else {
+      for (TControl* c : free) {
+        auto* lbl = dynamic_cast<TLabel*>(c);
+        bool pairedLater = lbl && lbl->FocusControl &&
+                           std::find(free.begin(), free.end(), lbl->FocusControl) != free.end();
+        if (pairedLater) continue;
+        lines.emplace_back();
+        for (TControl* o : free)
+          if (auto* l2 = dynamic_cast<TLabel*>(o); l2 && l2->FocusControl == c) lines.back().push_back(o);
+        lines.back().push_back(c);
+      }
+    }
+    // Design positions count from the container's left edge; controls aligned to the left
+    // already take that much room.
+    int leftEdge = margin;
+    for (TControl* c : lefts) leftEdge += std::max(c->Width, 0);
+    int prevBottom = margin;
+    for (auto& l : lines) {
+      if (positioned) {
+        // The vertical gap of the design above the row.
+        int top = l.front()->Top, bottom = top;
+        for (TControl* c : l) top = std::min(top, c->Top);
+        for (TControl* c : l) bottom = std::max(bottom, c->Top + std::max(c->Height, 0));
+        int gap = std::clamp(top - prevBottom, 0, 120);
+        if (gap > 6) rows->addSpacing(gap - 6);
+        prevBottom = bottom;
+      }
+      auto* row = new QHBoxLayout;
+      row->setSpacing(6);
+      int prevRight = leftEdge;
+      for (TControl* c : l) {
+        if (positioned) {
+          int gap = std::clamp(c->Left - prevRight, 0, 240);
+          if (gap > 6) row->addSpacing(gap - 6);
+          prevRight = c->Left + std::max(c->Width, 0);
+        }
+        row->addWidget(Create(c, area));
+      }
+      row->addStretch(1);
+      rows->addLayout(row);
+    }
+    rows->addStretch(1);
+    for (auto [b, cover] : behind) {
+      QWidget* coverWidget = WidgetOf(cover);
+      QWidget* w = Create(b, area);
+      if (!coverWidget) continue;
+      coverWidget->installEventFilter(new GeometryFollower(w, coverWidget));
+    }
+    if (!backdrop) center->addWidget(area, client ? 0 : 1);
+  }
+  mid->addLayout(center, 1);
+  for (auto it = rights.rbegin(); it != rights.rend(); ++it) mid->addWidget(Create(*it, host));
+  v->addLayout(mid, 1);
+  for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) v->addWidget(Create(*it, host));
+}
+
+QWidget* FormWindow::Create(TControl* c, QWidget* host) {
+  QWidget* w = nullptr;
+  if (auto* bar = dynamic_cast<TStatusBar*>(c)) {
+    w = new StatusBarWidget(bar, host);
+  } else if (auto* tb = dynamic_cast<TToolBar*>(c)) {
+    w = new QWidget(host);
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+    for (int i = 0; i < tb->ControlCount(); ++i) {
+      auto* b = dynamic_cast<TToolButton*>(tb->Controls(i));
+      if (!b) continue;
+      if (b->Style == tbsSeparator || b->Style == tbsDivider) {
+        auto* sep = new QFrame(w);
+        sep->setFrameShape(QFrame::VLine);
+        sep->setFrameShadow(QFrame::Sunken);
+        sep->setFixedWidth(8);
+        row->addWidget(sep);
+        Register(b, sep);
+        continue;
+      }
+      auto* q = new QToolButton(w);
+      q->setToolButtonStyle(tb->ShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+      q->setFixedSize(tb->ButtonWidth, tb->ButtonHeight);
+      q->setIconSize(QSize(24, 24));
+      q->setAutoRaise(tb->Flat);
+      q->setFont(ToQFont(tb->Font));
+      QObject::connect(q, &QToolButton::clicked, q, [this, b] {
+        if (!widgets_.count(b)) return;
+        Application->NoteInput();
+        Application->Guard([&] { b->Click(); });
+        drv_->Sync();
+      });
+      row->addWidget(q);
+      Register(b, q);
+      q->removeEventFilter(this);   // clicks come through the clicked signal
+    }
+    row->addStretch(1);
+    w->setFixedHeight(tb->ButtonHeight + 6);
+  } else if (auto* g = dynamic_cast<TCustomDBGrid*>(c)) {
+    w = new GridView(g, host);
+  } else if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
+    if (e->MultiLine()) {
+      auto* m = new QPlainTextEdit(host);
+      m->setMinimumSize(std::max(e->Width, 60), std::max(e->Height, 40));
+      w = m;
+    } else {
+      auto* le = new QLineEdit(host);
+      if (e->Width > 0) le->setFixedWidth(e->Width);
+      w = le;
+    }
+  } else if (auto* cb = dynamic_cast<TComboBox*>(c)) {
+    auto* q = new QComboBox(host);
+    q->setEditable(cb->Style != csDropDownList);
+    if (cb->Width > 0) q->setFixedWidth(cb->Width);
+    QObject::connect(q, qOverload<int>(&QComboBox::activated), q, [this, cb](int i) {
+      if (!widgets_.count(cb)) return;
+      Application->NoteInput();
+      Application->Guard([&] { cb->SelectByUser(i); });
+      drv_->Sync();
+    });
+    w = q;
+  } else if (auto* b = dynamic_cast<TButton*>(c)) {
+    auto* q = new QPushButton(host);
+    q->setMinimumSize(std::max(b->Width, 40), std::max(b->Height, 22));
+    w = q;
+  } else if (dynamic_cast<TCheckBox*>(c)) {
+    w = new QCheckBox(host);
+  } else if (auto* gb = dynamic_cast<TGroupBox*>(c)) {
+    auto* q = new QGroupBox(host);
+    if (gb->Width > 0) q->setMinimumWidth(gb->Width);
+    BuildChildren(gb, q, false);
+    w = q;
+  } else if (auto* pan = dynamic_cast<TPanel*>(c)) {
+    auto* q = new QFrame(host);
+    q->setFrameShape(pan->BevelOuter == bvNone && !pan->BorderSingle ? QFrame::NoFrame : QFrame::Panel);
+    q->setFrameShadow(pan->BevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised);
+    BuildChildren(pan, q, false);
+    if (!pan->Caption.empty() && pan->ControlCount() == 0) {
+      auto* cap = new QLabel(q);
+      cap->setObjectName("caption");
+      cap->setAlignment(HAlign(pan->Alignment) | Qt::AlignVCenter);
+      q->layout()->addWidget(cap);
+    }
+    if (pan->Align == alTop || pan->Align == alBottom) q->setFixedHeight(pan->Height);
+    else if (pan->Align == alLeft || pan->Align == alRight) q->setFixedWidth(pan->Width);
+    else if (pan->Align == alNone && pan->Width > 0 && pan->Height > 0) q->setMinimumSize(pan->Width, pan->Height);
+    w = q;
+  } else if (auto* img = dynamic_cast<TImage*>(c)) {
+    auto* q = new QLabel(host);
+    if (img->Align == alClient) q->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    else if (img->Align == alLeft || img->Align == alRight) q->setFixedWidth(img->Width);
+    else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
+    w = q;
+  } else if (dynamic_cast<TLabel*>(c)) {
+    w = new QLabel(host);
+  } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+    w = new QWidget(host);
+    BuildChildren(wc, w, false);
+  } else {
+    w = new QWidget(host);
+  }
+  Register(c, w);
+  SyncControl(c, w);
+  return w;
+}
+
+void FormWindow::Place() {
+  if (!form_) return;
+  setWindowTitle(Q(form_->Caption));
+  QSize size(form_->Width > 0 ? form_->Width : 400, form_->Height > 0 ? form_->Height : 300);
+  resize(size.expandedTo(minimumSizeHint()));
+  lastW_ = form_->Width;
+  lastH_ = form_->Height;
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect around = screen;
+  if (form_->Position == poMainFormCenter || form_->Position == poOwnerFormCenter)
+    if (TForm* main = Application->MainForm(); main && main != form_ && main->Visible())
+      if (FormWindow* mw = drv_->WindowOf(main)) around = mw->frameGeometry();
+  switch (form_->Position) {
+    case poScreenCenter:
+    case poDesktopCenter:
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+      move(around.center() - QPoint(width() / 2, height() / 2));
+      break;
+    default:
+      if (form_->Left > 0 || form_->Top > 0) move(form_->Left, form_->Top);
+      break;
+  }
+  if (form_->AlphaBlend) setWindowOpacity(form_->AlphaBlendValue / 255.0);
+}
+
+void FormWindow::SyncControl(TControl* c, QWidget* w) {
+  bool visible = c->Visible();
+  if (auto* tbtn = dynamic_cast<TToolButton*>(c)) {
+    if (w->isHidden() == visible) w->setVisible(visible);
+    w->setEnabled(tbtn->Usable());
+    if (auto* q = dynamic_cast<QToolButton*>(w)) {
+      q->setText(Q(tbtn->Caption));
+      auto* bar = dynamic_cast<TToolBar*>(tbtn->Parent());
+      if (bar && bar->Images && tbtn->ImageIndex >= 0) {
+        QPixmap px = ToPixmap(bar->Images->Get(tbtn->ImageIndex));
+        if (!px.isNull() && q->icon().isNull()) q->setIcon(QIcon(px));
+      }
+    }
+    return;
+  }
+  if (w->isHidden() == visible) w->setVisible(visible);
+  if (w->isEnabled() != c->Enabled()) w->setEnabled(c->Enabled());
+  if (!c->Hint.empty()) w->setToolTip(Q(c->Hint));
+
+  if (auto* lbl = dynamic_cast<TLabel*>(c)) {
+    auto* q = static_cast<QLabel*>(w);
+    if (q->text() != Q(lbl->Caption)) q->setText(Q(lbl->Caption));
+    q->setAlignment(HAlign(lbl->Alignment) | Qt::AlignVCenter);
+    q->setWordWrap(lbl->WordWrap);
+    ApplyFontAndColors(q, c, !lbl->Transparent && c->Color != clBtnFace);
+  } else if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
+    ApplyFontAndColors(w, c, c->Color != clWindow);
+    bool focused = e->Focused();
+    if (auto* le = dynamic_cast<QLineEdit*>(w)) {
+      QString shown = Q(focused ? e->Text() : e->DisplayText());
+      if (le->text() != shown) le->setText(shown);
+      le->setAlignment(HAlign(e->Alignment) | Qt::AlignVCenter);
+      le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
+      le->setReadOnly(e->ReadOnly);
+      if (focused) {
+        int caret = e->CaretPos();
+        int anchor = caret == e->SelStart() ? e->SelStart() + e->SelLength() : e->SelStart();
+        if (e->SelLength() == 0) le->setCursorPosition(caret);
+        else le->setSelection(anchor, caret - anchor);
+      } else {
+        le->deselect();
+      }
+    } else if (auto* m = dynamic_cast<QPlainTextEdit*>(w)) {
+      QString t = Q(e->Text()).replace("\r\n", "\n");
+      if (m->toPlainText() != t) m->setPlainText(t);
+      m->setReadOnly(e->ReadOnly);
+    }
+  } else if (auto* b = dynamic_cast<TButton*>(c)) {
+    auto* q = static_cast<QPushButton*>(w);
+    q->setText(Q(b->Caption));
+    q->setDefault(b->Default);
+    ApplyFontAndColors(q, c, false);
+  } else if (auto* cb = dynamic_cast<TCheckBox*>(c)) {
+    auto* q = static_cast<QCheckBox*>(w);
+    q->setText(Q(cb->Caption));
+    q->setChecked(cb->Checked());
+    q->setLayoutDirection(cb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    ApplyFontAndColors(q, c, false);
+  } else if (auto* cmb = dynamic_cast<TComboBox*>(c)) {
+    auto* q = static_cast<QComboBox*>(w);
+    bool same = q->count() == cmb->Items.Count();
+    for (int i = 0; same && i < q->count(); ++i) same = q->itemText(i) == Q(cmb->Items[i]);
+    QSignalBlocker block(q);
+    if (!same) {
+      q->clear();
+      for (int i = 0; i < cmb->Items.Count(); ++i) q->addItem(Q(cmb->Items[i]));
+    }
+    if (q->currentIndex() != cmb->ItemIndex()) q->setCurrentIndex(cmb->ItemIndex());
+    if (q->isEditable() && q->lineEdit()->text() != Q(cmb->Text())) q->lineEdit()->setText(Q(cmb->Text()));
+    ApplyFontAndColors(q, c, false);
+  } else if (auto* gb = dynamic_cast<TGroupBox*>(c)) {
+    static_cast<QGroupBox*>(w)->setTitle(Q(gb->Caption));
+    ApplyFontAndColors(w, c, false);
+  } else if (auto* pan = dynamic_cast<TPanel*>(c)) {
+    ApplyFontAndColors(w, c, !pan->ParentBackground || c->Color != clBtnFace);
+    if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) cap->setText(Q(pan->Caption));
+  } else if (auto* img = dynamic_cast<TImage*>(c)) {
+    auto* q = static_cast<QLabel*>(w);
+    size_t h = std::hash<std::string>{}(img->Picture.Png()) ^ (img->Stretch ? 1 : 0);
+    auto it = pictureHash_.find(c);
+    if (it == pictureHash_.end() || it->second != h) {
+      pictureHash_[c] = h;
+      q->setPixmap(ToPixmap(img->Picture));
+      q->setScaledContents(img->Stretch);
+      q->setAlignment(img->Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    }
+  } else if (dynamic_cast<TStatusBar*>(c)) {
+    w->update();
+  } else if (auto* gv = dynamic_cast<GridView*>(w)) {
+    gv->SyncFromModel();
+  }
+}
+
+void FormWindow::SyncMenu() {
+  if (!form_) return;
+  TMainMenu* menu = form_->Menu;
+  std::string sig;
+  std::function<void(TMenuItem*)> walk = [&](TMenuItem* it) {
+    for (int i = 0; i < it->Count(); ++i) {
+      TMenuItem* m = it->Items(i);
+      sig += m->Caption + "|" + (m->Visible ? "v" : "h") + (m->Enabled ? "e" : "d") + (m->Checked ? "c" : "") +
+             std::to_string(m->ShortCut) + "," + std::to_string(m->ImageIndex) + "(";
+      walk(m);
+      sig += ")";
+    }
+  };
+  if (menu) walk(&menu->Items);
+  if (sig == menuSig_ && (menuBar_ != nullptr) == (menu != nullptr)) return;
+  menuSig_ = sig;
+  if (!menu) {
+    if (menuBar_) menuBar_->hide();
+    return;
+  }
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(menuBar_);
+  }
+  menuBar_->show();
+  menuBar_->clear();
+  auto action = [this, menu](QAction* a, TMenuItem* m) {
+    a->setEnabled(m->Enabled);
+    a->setCheckable(m->Checked);
+    a->setChecked(m->Checked);
+    if (menu->Images && m->ImageIndex >= 0) {
+      QPixmap px = ToPixmap(menu->Images->Get(m->ImageIndex));
+      if (!px.isNull()) a->setIcon(QIcon(px));
+    }
+    QObject::connect(a, &QAction::triggered, a, [this, m] {
+      Application->NoteInput();
+      Application->Guard([&] { m->Click(); });
+      drv_->Sync();
+    });
+  };
+  std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TMenuItem* m = parent->Items(i);
+      if (!m->Visible) continue;
+      if (m->IsLine()) {
+        qm->addSeparator();
+        continue;
+      }
+      QString text = Q(m->Caption);
+      if (m->ShortCut) text += "\t" + Q(ShortCutToText(m->ShortCut));
+      if (m->Count() > 0) {
+        QMenu* sub = qm->addMenu(text);
+        sub->setEnabled(m->Enabled);
+        fill(sub, m);
+      } else {
+        action(qm->addAction(text), m);
+      }
+    }
+  };
+  for (int i = 0; i < menu->Items.Count(); ++i) {
+    TMenuItem* m = menu->Items.Items(i);
+    if (!m->Visible) continue;
+    if (m->Count() > 0) {
+      QMenu* sub = menuBar_->addMenu(Q(m->Caption));
+      sub->setEnabled(m->Enabled);
+      fill(sub, m);
+    } else {
+      action(menuBar_->addAction(Q(m->Caption)), m);
+    }
+  }
+}
+
+void FormWindow::Sync() {
+  if (!form_) return;
+  if (StructureSignature() != structureSig_) Build();
+  if (windowTitle() != Q(form_->Caption)) setWindowTitle(Q(form_->Caption));
+  if ((form_->Width != lastW_ || form_->Height != lastH_) && !isMaximized() && form_->WindowState != wsMaximized) {
+    lastW_ = form_->Width;
+    lastH_ = form_->Height;
+    if (form_->Width > 0 && form_->Height > 0) resize(form_->Width, form_->Height);
+  }
+  ApplyFontAndColors(this, form_, form_->Color != clBtnFace);
+  for (auto& [c, w] : widgets_) SyncControl(c, w);
+  SyncMenu();
+  // The keyboard focus follows the model's.
+  if (isVisible() && Application->MayTakeInput(form_) && form_->Active()) {
+    QWidget* target = this;
+    if (TWinControl* f = form_->FocusedControl())
+      if (QWidget* w = WidgetOf(f)) target = w;
+    if (auto* cb = dynamic_cast<QComboBox*>(target); cb && cb->isEditable()) target = cb->lineEdit();
+    if (QApplication::focusWidget() != target && isActiveWindow()) target->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool FormWindow::HandleKey(QEvent* e) {
+  if (!form_) return false;
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    WORD vk = VirtualKey(k);
+    TShiftState shift = ShiftOf(k->modifiers());
+    if (k->key() == Qt::Key_Backtab) shift = TShiftState(shift.bits | ssShift);
+    QString text = k->text();
+    TChar ch = 0;
+    if (!text.isEmpty()) {
+      std::u32string u = text.toStdU32String();
+      ch = u.empty() ? 0 : u[0];
+      if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) ch = TChar(vk == VK_TAB ? 9 : vk);
+    }
+    if (vk == 0 && ch == 0) return true;
+    Application->DispatchKey(vk, shift, ch);
+    drv_->Sync();
+    return true;
+  }
+  if (e->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    Application->DispatchKeyUp(VirtualKey(k), ShiftOf(k->modifiers()));
+    drv_->Sync();
+    return true;
+  }
+  if (e->type() == QEvent::InputMethod) {
+    auto* im = static_cast<QInputMethodEvent*>(e);
+    for (char32_t c : im->commitString().toStdU32String()) Application->DispatchKey(0, {}, c);
+    drv_->Sync();
+    return true;
+  }
+  return false;
+}
+
+bool FormWindow::HandleMouse(TControl* c, QObject* o, QEvent* e) {
+  auto* m = static_cast<QMouseEvent*>(e);
+  QPoint pos = m->position().toPoint();
+  if (auto* ow = qobject_cast<QWidget*>(o); ow && widgets_.count(c) && ow != widgets_[c])
+    pos = ow->mapTo(widgets_[c], pos);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      int caret = -1;
+      if (auto* le = qobject_cast<QLineEdit*>(o)) caret = le->cursorPositionAt(pos);
+      Application->MouseDown(*c, ButtonOf(m->button()), ShiftOf(m->modifiers(), m->buttons()), pos.x(), pos.y(), caret);
+      if (auto* gv = dynamic_cast<GridView*>(WidgetOf(c))) {
+        QModelIndex idx = gv->indexAt(m->position().toPoint());
+        if (idx.isValid() && c->Enabled())
+          Application->Guard([&] { static_cast<TCustomDBGrid*>(c)->CellClicked(idx.row() + 1, idx.column()); });
+      }
+      if (auto* pb = qobject_cast<QPushButton*>(o)) pb->setDown(true);
+      drv_->Sync();
+      // A combo box opens its list itself once it has the focus.
+      if (qobject_cast<QComboBox*>(o)) return !static_cast<TWinControl*>(c)->Focused();
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      if (dragging_) {
+        dragging_ = false;
+        releaseMouse();
+      }
+      if (auto* pb = qobject_cast<QPushButton*>(o)) pb->setDown(false);
+      Application->MouseUp(*c, ButtonOf(m->button()), ShiftOf(m->modifiers(), m->buttons()), pos.x(), pos.y());
+      drv_->Sync();
+      return !qobject_cast<QComboBox*>(o);
+    case QEvent::MouseButtonDblClick:
+      Application->NoteInput();
+      if (c->OnDblClick) Application->Guard([&] { c->OnDblClick(c); });
+      drv_->Sync();
+      return !qobject_cast<QComboBox*>(o);
+    default: return false;
+  }
+}
+
+bool FormWindow::eventFilter(QObject* o, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+      return HandleKey(e);
+    case QEvent::MouseMove:
+      if (dragging_) {
+        move(static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - dragOffset_);
+        return true;
+      }
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto it = controls_.find(o);
+      if (it == controls_.end()) {
+        if (e->type() == QEvent::MouseButtonRelease && dragging_) {
+          dragging_ = false;
+          releaseMouse();
+          return true;
+        }
+        return false;
+      }
+      return HandleMouse(it->second, o, e);
+    }
+    case QEvent::Enter:
+      if (auto it = controls_.find(o); it != controls_.end()) {
+        it->second->MouseEnter();
+        drv_->Sync();
+      }
+      return false;
+    case QEvent::Leave:
+      if (auto it = controls_.find(o); it != controls_.end()) {
+        it->second->MouseLeave();
+        drv_->Sync();
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void FormWindow::StartManualDrag() {
+  dragging_ = true;
+  dragOffset_ = QCursor::pos() - frameGeometry().topLeft();
+  grabMouse();
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  if (!form_) return;
+  Application->NoteInput();
+  Application->Guard([&] { form_->Close(); });
+  drv_->Sync();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!form_ || !isVisible()) return;
+  lastW_ = width();
+  lastH_ = height();
+  Application->Guard([&] { form_->Resized(width(), height()); });
+  lastW_ = form_->Width;
+  lastH_ = form_->Height;
+}
+
+void FormWindow::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && form_ && isActiveWindow() && form_->Visible() &&
+      Application->MayTakeInput(form_)) {
+    if (!form_->Active()) Application->Guard([&] { form_->Activate(); });
+    drv_->Sync();   // the keyboard focus goes where the model has it
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One model form as a Qt window. Controls become widgets laid out automatically: aligned
+// controls (toolbar, status bar, side strips, client area) as the toolkit aligned them, the
+// others in rows by their design position, a label beside (or above) the field it names,
+// group boxes framed. Input is forwarded to the model; Sync shows the model.
+#include <QWidget>
+#include <string>
+#include <unordered_map>
+
+class QtDriver;
+class QMenuBar;
+class TForm;
+class TControl;
+class TWinControl;
+
+class FormWindow : public QWidget {
+public:
+  FormWindow(QtDriver* driver, TForm* form);
+  ~FormWindow() override;
+
+  TForm* Form() const { return form_; }
+  void Detach();                     // the model form is going away
+  void Forget(TControl* c);          // a model control is going away
+  void Place();                      // size, position and state before the first show
+  void Sync();
+  void StartManualDrag();            // moving a borderless window without the window manager
+  QWidget* WidgetOf(TControl* c) const;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+private:
+  QtDriver* drv_;
+  TForm* form_;
+  QWidget* content_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
+  std::string menuSig_;
+  std::string structureSig_;
+  std::unordered_map<TControl*, QWidget*> widgets_;
+  std::unordered_map<QObject*, TControl*> controls_;
+  std::unordered_map<TControl*, size_t> pictureHash_;
+  int lastW_ = 0, lastH_ = 0;
+  bool dragging_ = false;
+  QPoint dragOffset_;
+
+  void Build();
+  void BuildChildren(TWinControl* parent, QWidget* host, bool isForm);
+  QWidget* Create(TControl* c, QWidget* host);
+  void Register(TControl* c, QWidget* w);
+  void SyncControl(TControl* c, QWidget* w);
+  void SyncMenu();
+  std::string StructureSignature() const;
+  bool HandleKey(QEvent* e);
+  bool HandleMouse(TControl* c, QObject* o, QEvent* e);
+};

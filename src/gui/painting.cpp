@@ -1,0 +1,97 @@
+#include "gui/painting.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <map>
+
+#include "platform/ui/graphics.h"
+
+QColor ToQColor(TColor c) {
+  TColor rgb = ColorToRGB(c);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFont& f) {
+  QFont q(QString::fromStdString(f.Name));
+  // The screens were designed in 96-dpi points; the same point size reads alike here.
+  q.setPointSizeF(f.Size > 0 ? f.Size : 8);
+  q.setBold(f.Style & fsBold);
+  q.setItalic(f.Style & fsItalic);
+  q.setUnderline(f.Style & fsUnderline);
+  q.setStrikeOut(f.Style & fsStrikeOut);
+  return q;
+}
+
+QPixmap ToPixmap(const TPicture& pic) {
+  static std::map<std::string, QPixmap> cache;
+  if (pic.Empty()) return QPixmap();
+  auto it = cache.find(pic.Png());
+  if (it != cache.end()) return it->second;
+  QPixmap px;
+  px.loadFromData(reinterpret_cast<const uchar*>(pic.Png().data()), uint(pic.Png().size()));
+  if (cache.size() > 64) cache.clear();
+  cache.emplace(pic.Png(), px);
+  return px;
+}
+
+namespace {
+Qt::Alignment AlignmentOf(unsigned flags) {
+  Qt::Alignment a = Qt::AlignLeft;
+  if (flags & DT_CENTER) a = Qt::AlignHCenter;
+  else if (flags & DT_RIGHT) a = Qt::AlignRight;
+  if (flags & DT_VCENTER) a |= Qt::AlignVCenter;
+  else if (flags & DT_BOTTOM) a |= Qt::AlignBottom;
+  else a |= Qt::AlignTop;
+  return a;
+}
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+}  // namespace
+
+void Replay(QPainter& p, const std::vector<TCanvasOp>& ops) {
+  for (const TCanvasOp& op : ops) {
+    switch (op.kind) {
+      case TCanvasOp::FillRect: p.fillRect(ToQRect(op.rect), ToQColor(op.color)); break;
+      case TCanvasOp::FrameRect:
+        p.setPen(ToQColor(op.color));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(ToQRect(op.rect).adjusted(0, 0, -1, -1));
+        break;
+      case TCanvasOp::TextOut:
+      case TCanvasOp::DrawText: {
+        p.save();
+        p.setFont(ToQFont(op.font));
+        QFontMetrics fm(p.font());
+        QString text = QString::fromStdString(op.text);
+        QRect r;
+        Qt::Alignment align;
+        if (op.kind == TCanvasOp::TextOut) {
+          r = QRect(op.x, op.y, fm.horizontalAdvance(text) + 1, fm.height());
+          align = Qt::AlignLeft | Qt::AlignTop;
+          if (op.rect.Width() > 0) p.setClipRect(ToQRect(op.rect));
+        } else {
+          r = ToQRect(op.rect);
+          align = AlignmentOf(op.flags);
+          p.setClipRect(r);
+        }
+        if (op.textBackground != clNone) {
+          QRect bg = op.kind == TCanvasOp::TextOut ? r : fm.boundingRect(r, int(align), text);
+          p.fillRect(bg, ToQColor(op.textBackground));
+        }
+        p.setPen(ToQColor(op.font.Color));
+        p.drawText(r, int(align) | Qt::TextSingleLine, text);
+        p.restore();
+        break;
+      }
+      case TCanvasOp::Draw:
+        if (op.picture) p.drawPixmap(op.x, op.y, ToPixmap(*op.picture));
+        break;
+    }
+  }
+}
+
+void InstallMeasuring() {
+  TCanvas::MeasureWidth = [](const TFont& f, const std::string& s) {
+    return QFontMetrics(ToQFont(f)).horizontalAdvance(QString::fromStdString(s));
+  };
+  TCanvas::MeasureHeight = [](const TFont& f) { return QFontMetrics(ToQFont(f)).height(); };
+}

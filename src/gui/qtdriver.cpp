@@ -1,0 +1,252 @@
+#include "gui/qtdriver.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <dlfcn.h>
+
+#include "gui/formwindow.h"
+#include "gui/painting.h"
+#include "platform/os/os.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/forms.h"
+
+namespace {
+
+// Keyboard and mouse input to any program on the desktop counts as activity: the X server's
+// screen-saver extension tells how long the whole desktop has been idle. Loaded at run time,
+// so the program still runs (counting its own input only) where the extension is missing.
+class DesktopIdle {
+public:
+  DesktopIdle() {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    void* xss = dlopen("libXss.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!x11 || !xss || qEnvironmentVariableIsEmpty("DISPLAY")) return;
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(x11, "XDefaultRootWindow"));
+    auto query = reinterpret_cast<int (*)(void*, int*, int*)>(dlsym(xss, "XScreenSaverQueryExtension"));
+    alloc_ = reinterpret_cast<Info* (*)()>(dlsym(xss, "XScreenSaverAllocInfo"));
+    info_ = reinterpret_cast<int (*)(void*, unsigned long, Info*)>(dlsym(xss, "XScreenSaverQueryInfo"));
+    if (!open || !root || !query || !alloc_ || !info_) return;
+    display_ = open(nullptr);
+    int ev = 0, err = 0;
+    if (!display_ || !query(display_, &ev, &err)) {
+      display_ = nullptr;
+      return;
+    }
+    root_ = root(display_);
+    data_ = alloc_();
+  }
+  // Milliseconds since the last input on the desktop, or -1 when unknown.
+  long IdleMs() {
+    if (!display_ || !data_ || !info_(display_, root_, data_)) return -1;
+    return long(data_->idle);
+  }
+
+private:
+  struct Info {
+    unsigned long window;
+    int state, kind;
+    unsigned long til_or_since, idle, eventMask;
+  };
+  void* display_ = nullptr;
+  unsigned long root_ = 0;
+  Info* data_ = nullptr;
+  Info* (*alloc_)() = nullptr;
+  int (*info_)(void*, unsigned long, Info*) = nullptr;
+};
+
+DesktopIdle& Idle() {
+  static DesktopIdle idle;
+  return idle;
+}
+
+}  // namespace
+
+QtDriver::QtDriver() {
+  InstallMeasuring();
+  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
+  QFont::insertSubstitution("Tahoma", "DejaVu Sans");
+  // The screens were drawn for the toolkit's 8-point default font.
+  QApplication::setFont(QFont("DejaVu Sans", 8));
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { TimerFired(); });
+  Application->SetDriver(this);
+  ArmTimer();
+}
+
+QtDriver::~QtDriver() {
+  if (&Application->Driver() == this) Application->SetDriver(nullptr);
+  for (auto& [f, w] : windows_) {
+    w->Detach();
+    delete w;
+  }
+}
+
+FormWindow* QtDriver::WindowOf(TForm* f) const {
+  auto it = windows_.find(f);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+void QtDriver::ShowForm(TForm& f) {
+  FormWindow* w = WindowOf(&f);
+  if (!w) {
+    w = new FormWindow(this, &f);
+    windows_[&f] = w;
+  }
+  w->setWindowModality(f.Modal() ? Qt::ApplicationModal : Qt::NonModal);
+  w->Place();
+  if (f.WindowState == wsMaximized) {
+    // Also the whole screen where no window manager maximises.
+    w->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    w->showMaximized();
+  }
+  else w->show();
+  w->raise();
+  w->activateWindow();
+  Sync();
+}
+
+void QtDriver::HideForm(TForm& f) {
+  if (FormWindow* w = WindowOf(&f)) w->hide();
+}
+
+void QtDriver::FormDestroyed(TForm& f) {
+  FormWindow* w = WindowOf(&f);
+  if (!w) return;
+  windows_.erase(&f);
+  w->Detach();
+  w->hide();
+  w->deleteLater();
+}
+
+void QtDriver::ControlDestroyed(TControl& c) {
+  for (auto& [f, w] : windows_) w->Forget(&c);
+}
+
+void QtDriver::RunModal(TForm& f) {
+  QEventLoop loop;
+  while (!f.ModalDone()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  Sync();
+}
+
+void QtDriver::RunMainLoop() {
+  while (!Application->Terminated()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtDriver::ProcessMessages() {
+  Sync();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtDriver::Wake() {
+  if (openBox_ && Application->Terminated()) openBox_->done(QMessageBox::Cancel);
+  if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+}
+
+void QtDriver::Invalidate() {
+  if (syncPending_) return;
+  syncPending_ = true;
+  QMetaObject::invokeMethod(this, [this] { Sync(); }, Qt::QueuedConnection);
+}
+
+void QtDriver::Sync() {
+  syncPending_ = false;
+  std::vector<FormWindow*> ws;
+  for (auto& [f, w] : windows_) ws.push_back(w);
+  for (FormWindow* w : ws)
+    if (w->Form() && w->isVisible()) w->Sync();
+}
+
+void QtDriver::TimersChanged() { ArmTimer(); }
+
+void QtDriver::ArmTimer() {
+  int64_t ms = Application->MsToNextTimer();
+  if (ms < 0) {
+    timer_.stop();
+    return;
+  }
+  timer_.start(int(std::clamp<int64_t>(ms, 1, 60000)));
+}
+
+void QtDriver::TimerFired() {
+  long idle = Idle().IdleMs();
+  if (idle >= 0) {
+    uint64_t now = GetTickCount();
+    uint64_t desktopInput = now > uint64_t(idle) ? now - uint64_t(idle) : 0;
+    if (desktopInput > LastInputTick()) SetLastInputTick(desktopInput);
+  }
+  Application->FireTimers();
+  Sync();
+  ArmTimer();
+}
+
+TModalResult QtDriver::ShowDialog(const TDialogRequest& r) {
+  if (Application->Terminated()) return mrCancel;
+  QMessageBox box;
+  box.setWindowTitle(QString::fromStdString(r.caption));
+  box.setText(QString::fromStdString(r.text));
+  switch (r.type) {
+    case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
+    case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
+    case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  struct B {
+    unsigned bit;
+    TModalResult result;
+    const char* text;
+  };
+  static const B kinds[] = {{mbYes, mrYes, "&Sim"},          {mbNo, mrNo, "&Não"},
+                            {mbOK, mrOk, "OK"},              {mbCancel, mrCancel, "Cancelar"},
+                            {mbAbort, mrAbort, "&Anular"},   {mbRetry, mrRetry, "&Repetir"},
+                            {mbIgnore, mrIgnore, "&Ignorar"}};
+  std::vector<std::pair<QPushButton*, TModalResult>> buttons;
+  for (const B& b : kinds) {
+    if (!(r.buttons & b.bit)) continue;
+    QMessageBox::ButtonRole role = b.result == mrYes || b.result == mrOk ? QMessageBox::AcceptRole
+                                   : b.result == mrNo                    ? QMessageBox::RejectRole
+                                                                         : QMessageBox::DestructiveRole;
+    if (b.result == mrCancel) role = QMessageBox::RejectRole;
+    QPushButton* pb = box.addButton(QString::fromUtf8(b.text), role);
+    buttons.emplace_back(pb, b.result);
+    if (b.result == r.defaultResult) box.setDefaultButton(pb);
+  }
+  openBox_ = &box;
+  box.exec();
+  openBox_ = nullptr;
+  Application->NoteInput();
+  if (Application->Terminated()) return mrCancel;
+  for (auto& [pb, res] : buttons)
+    if (box.clickedButton() == pb) return res;
+  // Closed by Esc or the window's button: Cancel, else No, else the only answer.
+  if (r.buttons & mbCancel) return mrCancel;
+  if (r.buttons & mbNo) return mrNo;
+  return buttons.empty() ? mrOk : buttons.front().second;
+}
+
+void QtDriver::Beep() { QApplication::beep(); }
+
+void QtDriver::BeginMoveDrag(TForm& f) {
+  FormWindow* w = WindowOf(&f);
+  if (!w) return;
+  if (w->windowHandle() && w->windowHandle()->startSystemMove()) return;
+  w->StartManualDrag();
+}
+
+TRect QtDriver::ScreenRect() {
+  QRect g = QGuiApplication::primaryScreen()->geometry();
+  return TRect{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+}
+
+std::string QtDriver::ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtDriver::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The Qt driver: every model form becomes a real window laid out automatically; real keys,
+// mouse clicks and focus go into the model, and the windows show the model after each event.
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/ui/driver.h"
+
+class FormWindow;
+class QMessageBox;
+
+class QtDriver : public QObject, public UIDriver {
+public:
+  QtDriver();
+  ~QtDriver() override;
+
+  void ShowForm(TForm& f) override;
+  void HideForm(TForm& f) override;
+  void FormDestroyed(TForm& f) override;
+  void ControlDestroyed(TControl& c) override;
+  void RunModal(TForm& f) override;
+  void RunMainLoop() override;
+  void ProcessMessages() override;
+  void Wake() override;
+  void Invalidate() override;
+  void TimersChanged() override;
+  TModalResult ShowDialog(const TDialogRequest& r) override;
+  void Beep() override;
+  void BeginMoveDrag(TForm& f) override;
+  TRect ScreenRect() override;
+  std::string ClipboardText() override;
+  void SetClipboardText(const std::string& text) override;
+
+  // Brings every window up to date with the model.
+  void Sync();
+  FormWindow* WindowOf(TForm* f) const;
+
+private:
+  std::unordered_map<TForm*, FormWindow*> windows_;
+  QTimer timer_;
+  bool syncPending_ = false;
+  QMessageBox* openBox_ = nullptr;
+  void TimerFired();
+  void ArmTimer();
+};

@@ -1,0 +1,70 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/forms.h"
+
+TModalResult ShowDialog(const TDialogRequest& r) {
+  TDialogRequest req = r;
+  if (req.caption.empty()) req.caption = Application->Title;
+  return Application->Driver().ShowDialog(req);
+}
+
+void ShowMessage(const std::string& text) {
+  TDialogRequest r;
+  r.type = TMsgDlgType::mtCustom;
+  r.text = text;
+  ShowDialog(r);
+}
+
+TModalResult MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, int) {
+  TDialogRequest r;
+  r.type = type;
+  r.text = text;
+  r.buttons = buttons;
+  r.caption = type == TMsgDlgType::mtWarning        ? "Aviso"
+              : type == TMsgDlgType::mtError        ? "Erro"
+              : type == TMsgDlgType::mtInformation  ? "Informação"
+              : type == TMsgDlgType::mtConfirmation ? "Confirmação"
+                                                    : "";
+  // The first button in the toolkit's order is the default one.
+  static const std::pair<unsigned, TModalResult> order[] = {
+      {mbYes, mrYes}, {mbNo, mrNo}, {mbOK, mrOk}, {mbCancel, mrCancel},
+      {mbAbort, mrAbort}, {mbRetry, mrRetry}, {mbIgnore, mrIgnore}};
+  for (auto [b, m] : order)
+    if (buttons & b) {
+      r.defaultResult = m;
+      break;
+    }
+  return ShowDialog(r);
+}
+
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  TDialogRequest r;
+  r.text = text;
+  r.caption = caption;
+  switch (flags & 0x0F) {
+    case MB_OKCANCEL: r.buttons = mbOK | mbCancel; break;
+    case MB_ABORTRETRYIGNORE: r.buttons = mbAbort | mbRetry | mbIgnore; break;
+    case MB_YESNOCANCEL: r.buttons = mbYes | mbNo | mbCancel; break;
+    case MB_YESNO: r.buttons = mbYes | mbNo; break;
+    case MB_RETRYCANCEL: r.buttons = mbRetry | mbCancel; break;
+    default: r.buttons = mbOK; break;
+  }
+  switch (flags & 0xF0) {
+    case MB_ICONERROR: r.type = TMsgDlgType::mtError; break;
+    case MB_ICONQUESTION: r.type = TMsgDlgType::mtConfirmation; break;
+    case MB_ICONWARNING: r.type = TMsgDlgType::mtWarning; break;
+    case MB_ICONINFORMATION: r.type = TMsgDlgType::mtInformation; break;
+    default: r.type = TMsgDlgType::mtCustom; break;
+  }
+  // Buttons in the box's order; MB_DEFBUTTONn picks the n-th as default.
+  std::vector<TModalResult> order;
+  for (auto [b, m] : {std::pair{mbOK, mrOk}, {mbYes, mrYes}, {mbNo, mrNo}, {mbAbort, mrAbort},
+                      {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbCancel, mrCancel}})
+    if (r.buttons & b) order.push_back(m);
+  size_t def = (flags & 0xF00) >> 8;
+  r.defaultResult = order[def < order.size() ? def : 0];
+  return ShowDialog(r);
+}
+
+void MessageBeep(unsigned) { Application->Driver().Beep(); }
+void Beep() { Application->Driver().Beep(); }

@@ -1,0 +1,214 @@
+#pragma once
+// Forms, the application object and the screen: showing (modal or not), closing, focus
+// order with OnEnter/OnExit, keyboard routing with KeyPreview, menu shortcuts, timers.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/driver.h"
+
+class TMainMenu;
+class TTimer;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+enum TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+class TForm : public TWinControl {
+public:
+  explicit TForm(TComponent* owner = nullptr);
+  ~TForm() override;
+
+  // Runs the steps a form takes once it is fully built (Loaded, then OnCreate). Called by
+  // CreateForm/NewForm, and at the latest when the form is first shown.
+  void AfterConstruction();
+
+  bool KeyPreview = false;
+  TFormBorderStyle BorderStyle = bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
+  TPosition Position = poDesigned;
+  TFormStyle FormStyle = fsNormal;
+  TWindowState WindowState = wsNormal;
+  bool AlphaBlend = false;
+  int AlphaBlendValue = 255;
+  bool TransparentColor = false;
+  TColor TransparentColorValue = clNone;
+  TMainMenu* Menu = nullptr;
+
+  TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnResize;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+
+  void SetVisible(bool v) override;
+  void Show();
+  void Hide();
+  // Shows the form and returns when its ModalResult is set (or the application ends, which
+  // gives mrCancel).
+  TModalResult ShowModal();
+  // Modal: ModalResult := mrCancel. Otherwise asks OnCloseQuery and OnClose; closing the main
+  // form ends the application.
+  void Close();
+  bool Modal() const { return modal_; }
+
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult r);
+  // For the drivers' modal loops: true once the modal form may close (runs OnCloseQuery and
+  // OnClose when a result was set; either may keep it open).
+  bool ModalDone();
+
+  // The control that has (or will have, when the form is activated) the focus.
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* c);
+  // The control whose OnEnter ran last (the form itself when none).
+  TWinControl* FocusedControl() const { return focusedControl_; }
+  // Moves the focus: OnExit of the old control and its containers, then OnEnter of the new
+  // one's. False when a handler moved the focus elsewhere meanwhile.
+  bool SetFocusedControl(TWinControl* c);
+  // Takes the focus away from c (being hidden, disabled or removed) without events.
+  void DefocusControl(TWinControl* c);
+  void SelectFirst();
+  bool Active() const { return active_; }
+  void Activate();     // becomes the form that receives input
+  void Deactivate();
+
+  // Menu shortcut of this form's menu; true when one ran.
+  bool IsShortCut(WORD key, TShiftState shift);
+  // The form's own handling of navigation keys the control did not want: Tab, arrows,
+  // Enter (default button) and Esc (cancel button).
+  virtual bool DialogKey(WORD key, TShiftState shift);
+
+  // Lets the operator drag the window with the mouse button that is down now.
+  void BeginMoveDrag();
+
+  // The window size changed (the driver tells); runs OnResize.
+  void Resized(int w, int h);
+
+protected:
+  // Design is in place: the place for base forms to look at what the screen declared.
+  virtual void Loaded() {}
+
+private:
+  friend class TApplication;
+  bool constructed_ = false;
+  bool modal_ = false;
+  bool active_ = false;
+  bool closing_ = false;
+  TModalResult modalResult_ = mrNone;
+  TWinControl* activeControl_ = nullptr;
+  TWinControl* focusedControl_ = nullptr;
+  TForm* previousInputForm_ = nullptr;
+  void CloseModal();
+  bool CloseQuery();
+};
+
+// Creates a form of class T and runs its after-construction steps.
+template <class T, class... A>
+std::unique_ptr<T> NewForm(A&&... args) {
+  auto f = std::make_unique<T>(std::forward<A>(args)...);
+  f->AfterConstruction();
+  return f;
+}
+
+class TApplication : public TComponent {
+public:
+  TApplication();
+  ~TApplication() override;
+
+  std::string Title;
+  bool MainFormOnTaskBar = false;
+  TForm* MainForm() const { return mainForm_; }
+  void SetMainForm(TForm* f) { mainForm_ = f; }
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class T>
+  void CreateForm(T*& ref) {
+    auto f = std::make_unique<T>(this);
+    ref = f.get();
+    Adopt(std::move(f));
+    ref->AfterConstruction();
+    if (!mainForm_) mainForm_ = ref;
+  }
+  void Initialize() {}
+  // Shows the main form and runs the message loop until the application terminates.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+
+  // The installed driver (a harmless one that refuses modal screens and dialogs when none is).
+  UIDriver& Driver() const;
+  void SetDriver(UIDriver* d);
+  // Back to the state of a fresh process (for tests): not terminated, no main form.
+  void Reset();
+
+  // Error handling of event handlers: the message goes to the dialog service.
+  void HandleException(const std::exception& e);
+  template <class F>
+  void Guard(F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+  // Input from the driver. Keys go to the focused control of the form that takes input:
+  // menu shortcuts, then the form's navigation keys the control does not want, then
+  // OnKeyDown (form first with KeyPreview) and, for keys that type a character, OnKeyPress.
+  void DispatchKey(WORD key, TShiftState shift, TChar ch);
+  void DispatchKeyUp(WORD key, TShiftState shift);
+  // Mouse: a left click first gives the focus to a control that takes it.
+  void MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, int y, int caretPos = -1);
+  void MouseUp(TControl& c, TMouseButton b, TShiftState s, int x, int y);
+  // The tick of the last keyboard or mouse input this program received.
+  // (Kept by the OS layer, which the idle time reads.)
+  uint64_t LastInputTick() const;
+  void SetLastInputTick(uint64_t tick);
+  void NoteInput();
+
+  // The form that receives input now: the top modal form, else the active one.
+  TForm* InputForm() const;
+  // Whether f may take input now: no modal screen is open, or f is the top one.
+  bool MayTakeInput(const TForm* f) const { return modal_.empty() ? true : modal_.back() == f; }
+  TForm* ActiveForm() const { return activeForm_; }
+  const std::vector<TForm*>& Forms() const { return forms_; }
+  const std::vector<TForm*>& ModalForms() const { return modal_; }
+
+  // Timers: fires every enabled timer whose interval has passed on the tick clock.
+  void FireTimers();
+  // Milliseconds until the next timer is due; -1 without enabled timers.
+  int64_t MsToNextTimer() const;
+
+  // Focus bookkeeping: grows on every focus change, so a handler's move is noticed.
+  int FocusCount() const { return focusCount_; }
+
+private:
+  friend class TForm;
+  friend class TTimer;
+  UIDriver* driver_ = nullptr;
+  TForm* mainForm_ = nullptr;
+  TForm* activeForm_ = nullptr;
+  bool terminated_ = false;
+  std::vector<TForm*> forms_;
+  std::vector<TForm*> modal_;
+  std::vector<TTimer*> timers_;
+  int focusCount_ = 0;
+};
+
+extern TApplication* Application;
+
+class TScreen {
+public:
+  int FormCount() const { return int(Application->Forms().size()); }
+  TForm* Forms(int i) const { return Application->Forms().at(i); }
+  TForm* ActiveForm() const { return Application->InputForm(); }
+  TWinControl* ActiveControl() const;
+  int Width() const;
+  int Height() const;
+};
+extern TScreen* Screen;

@@ -1,0 +1,111 @@
+// Starts the program as a person would (offscreen), sees the main window come up against a
+// database of its own, then asks it to close and sees it end cleanly; a second copy started
+// meanwhile ends at once without touching the first.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/rtl/sysutils.h"
+#include "support/temp_folder.h"
+#include "support/test_database.h"
+
+using quirel::test::TempFolder;
+using quirel::test::TestDatabase;
+
+namespace {
+
+// The program running with its error output captured.
+class Program {
+public:
+  Program(const std::string& drives, const std::string& runtime) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], STDERR_FILENO);
+      close(fds[0]);
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      setenv("QUIREL_DRIVES", drives.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      setenv("QUIREL_TRACE", "1", 1);
+      execl(QUIREL_APP, QUIREL_APP, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    fd_ = fds[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+  }
+  ~Program() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  // Waits up to the time given for a line of output containing the text.
+  bool WaitFor(const std::string& text, int seconds = 30) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (output.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, int(left.count())) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n > 0) output.append(buf, size_t(n));
+      else if (n == 0) return output.find(text) != std::string::npos;
+    }
+    return true;
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    WaitFor("\x01", 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Terminate() { kill(pid_, SIGTERM); }
+  std::string output;
+
+private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool ended_ = false;
+};
+
+TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
+  TestDatabase db;
+  db.Exec("create table cdfil000 (FilCod int primary key, FilFan varchar(40), FilRaz varchar(60), FilRed varchar(20),"
+          " FilEtq varchar(30), FilCGC varchar(18), FilCrt char(1), FilAlqPis double, FilAlqCof double,"
+          " FilInd char(1), FilAtu char(1))");
+  db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
+  db.Exec("create table tbsis000 (SisVerBco char(8), SisEsp char(1), SisEnt char(1), SisTipBlc char(1), SisUsoCom char(1))");
+  db.Exec("insert into tbsis000 values ('01010155','N','N','N','N')");
+  TempFolder drives, runtime;
+  SaveFile(drives / "c/pelmo/quirel/dat/server.dat",
+           "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
+
+  Program first(drives.Path(), runtime.Path());
+  ASSERT_TRUE(first.WaitFor("janela principal aberta")) << first.output;
+  EXPECT_NE(first.output.find("janela principal aberta: QUIREL V."), std::string::npos) << first.output;
+
+  // A second copy meets the first one's lock. Its message box waits for an answer, so it is
+  // seen through its trace and then stopped.
+  Program second(drives.Path(), runtime.Path());
+  EXPECT_TRUE(second.WaitFor("outra cópia em execução")) << second.output;
+  EXPECT_EQ(second.output.find("janela principal aberta"), std::string::npos);
+
+  first.Terminate();
+  EXPECT_TRUE(first.WaitFor("encerrado")) << first.output;
+  EXPECT_EQ(first.Wait(), 0) << first.output;
+  // Nothing failed against the database: no error log was written.
+  EXPECT_FALSE(DirectoryExists(drives / "c/pelmo/quirel/ret/log")) << first.output;
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The numeric edit: reading the value, the key filter with its sign, separator and decimal
+// rules, the display with and without the focus, and the range check on leaving.
+#include <gtest/gtest.h>
+
+#include "core/forms/csezform.h"
+#include "core/forms/numedit.h"
+#include "platform/ui/scripted.h"
+
+namespace {
+
+TEST(NumEditValue, ReadsDigitsAndTheFirstSeparatorOnly) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  for (auto c : {Case{"", 0}, Case{"-", 0}, Case{"1.234,56", 1234.56}, Case{"12,5", 12.5},
+                 Case{"-7,25", -7.25}, Case{"1,2,3", 1.23}, Case{"abc", 0}, Case{"- 5", -5},
+                 Case{"12,", 12}, Case{"5-", 5}, Case{"-0,00", 0}})
+    EXPECT_DOUBLE_EQ(TNumEdit::ParseValue(c.text), c.value) << c.text;
+}
+
+class NumForm : public TcsEZForm {
+public:
+  TNumEdit num{this};
+  TEdit other{this};
+  std::vector<std::string> log;
+  NumForm() {
+    Name = "NumForm";
+    num.Name = "num";
+    num.SetParent(this);
+    other.SetParent(this);
+    num.OnExit = [this](TObject*) { log.push_back("exit"); };
+  }
+};
+
+// Puts text and caret in place the way the operator would have left them.
+void Prepare(TNumEdit& n, const char* text, int selStart, int selLength) {
+  n.SetText(text);
+  n.SetSelStart(selStart);
+  n.SetSelLength(selLength);
+}
+
+TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
+  struct Case {
+    const char* what;
+    int decimals;
+    const char* text;
+    int selStart, selLength;
+    const char* typed;   // "\b" is Backspace
+    const char* result;
+    int caret;
+    int beeps;
+    int width = 0;   // a narrow control: 7 pixels a character on the test canvas
+  };
+  std::vector<Case> cases = {
+      {"point becomes the comma", 2, "", 0, 0, "12.5", "12,5", 4, 0},
+      {"letters refused", 2, "1", 1, 0, "a", "1", 1, 1},
+      {"no decimals: separator refused", 0, "12", 2, 0, ",", "12", 2, 1},
+      {"full decimals at the end", 2, "12,34", 5, 0, "5", "12,34", 5, 1},
+      {"inside full decimals overwrites from the end", 2, "12,34", 4, 0, "9", "12,39", 5, 0},
+      {"separator jumps behind the existing one", 2, "12,34", 0, 0, ",", "12,34", 3, 0},
+      {"separator cuts the decimals to fit", 2, "12345", 2, 0, ",", "12,34", 3, 0},
+      {"minus on a positive value", 2, "15", 2, 0, "-", "-15", 3, 0},
+      {"minus twice gives the value back", 2, "15", 2, 0, "--", "15", 2, 0},
+      {"minus on zero changes nothing", 2, "0", 1, 0, "-", "0", 1, 0},
+      {"minus replaces a fully selected text", 2, "15", 0, 2, "-", "-", 1, 0},
+      {"nothing in front of the sign", 2, "-15", 0, 0, "5", "-15", 0, 1},
+      {"sign toggles from the front too", 2, "-15", 0, 0, "-", "15", 0, 0},
+      {"backspace inside full decimals", 2, "12,34", 4, 0, "\b", "12,4", 3, 0},
+      {"digits after a partial selection", 2, "1234", 1, 2, "9", "194", 2, 0},
+      {"no scrolling beyond the width", 2, "", 0, 0, "123456", "1234", 4, 2, 40},
+  };
+  for (auto& c : cases) {
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->num.SetDecimals(uint8_t(c.decimals));
+    if (c.width) f->num.Width = c.width;
+    f->Show();
+    Prepare(f->num, c.text, c.selStart, c.selLength);
+    for (char ch : std::string(c.typed)) {
+      if (ch == '\b') drv.Key(VK_BACK);
+      else drv.Type(std::string(1, ch));
+    }
+    EXPECT_EQ(f->num.Text(), c.result) << c.what;
+    EXPECT_EQ(f->num.SelStart(), c.caret) << c.what;
+    EXPECT_EQ(drv.Beeps, c.beeps) << c.what;
+  }
+}
+
+TEST(NumEditDisplay, SeparatorsOnlyWithoutTheFocusAndTheTypedTextKept) {
+  TScriptedDriver drv;
+  auto f = NewForm<NumForm>();
+  f->num.SetValue(1234.5);
+  f->Show();   // the numeric edit is first: it has the focus
+  EXPECT_EQ(f->num.Text(), "1234,50");
+  EXPECT_EQ(f->num.DisplayText(), "1234,50");
+  EXPECT_EQ(f->num.SelLength(), 7);
+  drv.Type("12,5");
+  drv.Key(VK_TAB);
+  EXPECT_EQ(f->num.Text(), "12,5");
+  EXPECT_EQ(f->num.DisplayText(), "12,50");
+  f->num.SetValue(-1234567.891);
+  EXPECT_EQ(f->num.DisplayText(), "-1.234.567,89");
+  f->num.SetShowSeparator(false);
+  EXPECT_EQ(f->num.DisplayText(), "-1234567,89");
+  f->num.SetDecimals(3);
+  EXPECT_EQ(f->num.Text(), "-1234567,890");
+  drv.Key(VK_TAB, ssShift);
+  EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
+  // Right after entering, the whole text is selected, so a minus sign replaces it.
+  drv.Type("-");
+  EXPECT_EQ(f->num.Text(), "-");
+  EXPECT_DOUBLE_EQ(f->num.Value(), 0);
+}
+
+TEST(NumEditDisplay, AClickThatGivesTheFocusSelectsAllAClickInsideMovesTheCaret) {
+  TScriptedDriver drv;
+  auto f = NewForm<NumForm>();
+  f->num.SetValue(7);
+  f->Show();
+  drv.Focus(f->other);
+  drv.ClickAt(f->num, 1);
+  EXPECT_EQ(f->num.SelLength(), 4);
+  drv.ClickAt(f->num, 1);
+  EXPECT_EQ(f->num.SelLength(), 0);
+  EXPECT_EQ(f->num.SelStart(), 1);
+}
+
+TEST(NumEditRange, LeavingIsRefusedOutsideTheRange) {
+  struct Case {
+    const char* what;
+    double min, max, value;
+    bool handler;
+    bool leaves;
+  };
+  std::vector<Case> cases = {
+      {"no range", 0, 0, 150, false, true},
+      {"above the maximum", 0, 100, 150, false, false},
+      {"above the maximum, handler instead of beep", 0, 100, 150, true, false},
+      {"inside", 0, 100, 100, false, true},
+      {"minimum alone lets nothing pass", 1, 0, 5, false, false},
+      {"below the minimum", 0.001, 999, 0, false, false},
+  };
+  for (auto& c : cases) {
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->num.MinValue = c.min;
+    f->num.MaxValue = c.max;
+    int outOfRange = 0;
+    if (c.handler) f->num.OnOutOfRange = [&](TObject* s) { outOfRange += s == &f->num; };
+    f->Show();
+    f->num.SetValue(c.value);
+    f->num.SetSelStart(0);
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.Focused(), c.leaves ? static_cast<TWinControl*>(&f->other) : &f->num) << c.what;
+    EXPECT_EQ(f->log.size(), c.leaves ? 1u : 0u) << c.what;   // OnExit only when it leaves
+    EXPECT_EQ(drv.Beeps, !c.leaves && !c.handler ? 1 : 0) << c.what;
+    EXPECT_EQ(outOfRange, c.handler ? 1 : 0) << c.what;
+    if (!c.leaves) EXPECT_EQ(f->num.SelLength(), f->num.TextLength()) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Real Qt windows (offscreen): keys and clicks reach the model through the widgets, the
+// widgets show the model, the keyboard focus follows the model's, the status bar paints the
+// owner-drawn panels, and the menu bar shows the model's visible entries.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <cstdlib>
+
+#include "core/forms/csezform.h"
+#include "core/forms/numedit.h"
+#include "gui/formwindow.h"
+#include "gui/qtdriver.h"
+#include "gui/widgets.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/menus.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "gui_window_test";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Kept to the end of the process: Qt's own teardown at exit must not run after it.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class Screen1 : public TcsEZForm {
+public:
+  TEdit edtCod{this};
+  TNumEdit edtPre{this};
+  TButton btnOk{this};
+  TStatusBar st{this};
+  TMainMenu mnu{this};
+  TMenuItem top{this}, shown{this}, hidden{this};
+  int clicks = 0;
+  std::vector<std::string> ran;
+  Screen1() {
+    Name = "Screen1";
+    Caption = "Teste";
+    Width = 400;
+    Height = 200;
+    edtCod.SetParent(this);
+    edtCod.CharCase = ecUpperCase;
+    edtPre.SetParent(this);
+    edtPre.SetValue(1234.5);
+    btnOk.SetParent(this);
+    btnOk.Caption = "OK";
+    btnOk.OnClick = [this](TObject*) { ++clicks; };
+    st.SetParent(this);
+    st.Panels.Add().Width = 60;
+    st.Panels[0].Style = psOwnerDraw;
+    st.Panels.Add().Text = "mensagem";
+    st.OnDrawPanel = [](TStatusBar* b, TStatusPanel*, const TRect& r) {
+      b->Canvas.Brush.Color = RGB(255, 0, 0);
+      b->Canvas.FillRect(r);
+    };
+    Menu = &mnu;
+    top.Caption = "Arquivo";
+    shown.Caption = "Abrir";
+    hidden.Caption = "Oculto";
+    hidden.Visible = false;
+    shown.OnClick = [this](TObject*) { ran.push_back("Abrir"); };
+    mnu.Items.Add(&top);
+    top.Add(&shown);
+    top.Add(&hidden);
+  }
+};
+
+class Window : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    driver = std::make_unique<QtDriver>();
+    Application->Reset();
+    f = NewForm<Screen1>();
+    f->Show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    f.reset();
+    QApplication::processEvents();
+    driver.reset();
+  }
+  FormWindow* Win() { return driver->WindowOf(f.get()); }
+  QWidget* W(TControl& c) { return Win()->WidgetOf(&c); }
+  void Key(int key, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Win();
+    QKeyEvent press(QEvent::KeyPress, key, m, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, m, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : Win(), &release);
+  }
+  void Click(QWidget* w) {
+    QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+  }
+  std::unique_ptr<QtDriver> driver;
+  std::unique_ptr<Screen1> f;
+};
+
+TEST_F(Window, TypingGoesThroughTheModelAndTheFocusFollowsIt) {
+  ASSERT_NE(Win(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
+  Key(Qt::Key_A, "a");
+  Key(Qt::Key_Ccedilla, QString::fromUtf8("ç"));
+  EXPECT_EQ(f->edtCod.Text(), "AÇ");
+  EXPECT_EQ(static_cast<QLineEdit*>(W(f->edtCod))->text(), QString::fromUtf8("AÇ"));
+  Key(Qt::Key_Return, "\r");   // Enter moves on in the base form
+  EXPECT_EQ(f->ActiveControl(), &f->edtPre);
+  EXPECT_EQ(QApplication::focusWidget(), W(f->edtPre));
+  auto* pre = static_cast<QLineEdit*>(W(f->edtPre));
+  EXPECT_EQ(pre->text(), "1234,50");
+  EXPECT_EQ(pre->selectedText(), "1234,50");
+  Key(Qt::Key_Tab, "\t");
+  EXPECT_EQ(pre->text(), "1.234,50");   // unfocused: thousands separators
+  EXPECT_EQ(pre->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(Window, AClickOnTheButtonClicksItUnlessTheFieldKeepsTheFocus) {
+  Click(W(f->btnOk));
+  EXPECT_EQ(f->clicks, 1);
+  EXPECT_EQ(QApplication::focusWidget(), W(f->btnOk));
+  f->edtCod.OnExit = [this](TObject*) { f->edtCod.SetFocus(); };
+  Click(W(f->edtCod));
+  Click(W(f->btnOk));
+  EXPECT_EQ(f->clicks, 1);
+  EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
+}
+
+TEST_F(Window, StatusBarPaintsOwnerDrawnPanels) {
+  auto* bar = W(f->st);
+  ASSERT_NE(bar, nullptr);
+  QImage img = bar->grab().toImage();
+  TRect r = f->st.PanelRect(0, bar->width(), bar->height());
+  EXPECT_EQ(img.pixelColor(r.Left + 5, r.Top + 5), QColor(255, 0, 0));
+  TRect r1 = f->st.PanelRect(1, bar->width(), bar->height());
+  EXPECT_NE(img.pixelColor(r1.Left + 5, r1.Top + 5), QColor(255, 0, 0));
+}
+
+TEST_F(Window, MenuBarShowsVisibleEntriesAndRunsThem) {
+  auto* bar = Win()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* menu = bar->actions()[0]->menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), "Abrir");
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(f->ran, (std::vector<std::string>{"Abrir"}));
+  f->hidden.Visible = true;
+  driver->Sync();
+  EXPECT_EQ(bar->actions()[0]->menu()->actions().size(), 2);
+}
+
+TEST_F(Window, ClosingTheWindowAsksTheModel) {
+  bool asked = false;
+  f->OnCloseQuery = [&](TObject*, bool& can) {
+    asked = true;
+    can = false;
+  };
+  Win()->close();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(f->Visible());
+  EXPECT_TRUE(Win()->isVisible());
+}
+
+// A login-like form: a button parented before the user box sits behind it.
+class Overlap : public TForm {
+public:
+  TButton cmdOK{this};
+  TEdit edtUsu{this};
+  TEdit edtSen{this};
+  Overlap() {
+    Name = "Overlap";
+    Width = 300;
+    Height = 150;
+    cmdOK.SetParent(this);
+    cmdOK.SetBounds(20, 20, 100, 21);
+    edtUsu.SetParent(this);
+    edtUsu.SetBounds(20, 20, 120, 21);
+    edtSen.SetParent(this);
+    edtSen.SetBounds(20, 60, 120, 21);
+  }
+};
+
+TEST(WindowLayout, AControlCoveredByALaterOneStaysBehindIt) {
+  App();
+  QtDriver driver;
+  Application->Reset();
+  auto f = NewForm<Overlap>();
+  f->Show();
+  QApplication::processEvents();
+  FormWindow* win = driver.WindowOf(f.get());
+  QWidget* ok = win->WidgetOf(&f->cmdOK);
+  QWidget* usu = win->WidgetOf(&f->edtUsu);
+  QWidget* sen = win->WidgetOf(&f->edtSen);
+  EXPECT_EQ(ok->geometry(), usu->geometry());
+  EXPECT_GT(sen->y(), usu->y() + usu->height() - 1);   // the password box has a row of its own
+  // Under the user box in stacking order: a click there reaches the user box.
+  QPoint centre = usu->mapTo(win, QPoint(usu->width() / 2, usu->height() / 2));
+  EXPECT_EQ(win->childAt(centre), usu);
+  f.reset();
+  QApplication::processEvents();
+}
+
+}  // namespace

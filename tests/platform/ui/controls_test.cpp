@@ -1,0 +1,199 @@
+// Edits (typing, limits, case, paste, selection on entry), combo boxes carrying objects,
+// status bar panels and the data grid.
+#include <gtest/gtest.h>
+
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/scripted.h"
+#include "platform/ui/stdctrls.h"
+
+namespace {
+
+class EditForm : public TForm {
+public:
+  TEdit a{this};
+  TEdit b{this};
+  TComboBox cmb{this};
+  EditForm() {
+    Name = "EditForm";
+    a.SetParent(this);
+    b.SetParent(this);
+    cmb.SetParent(this);
+  }
+};
+
+TEST(Edit, TypingFollowsTheBoxsRules) {
+  struct Case {
+    const char* what;
+    std::function<void(TEdit&)> setup;
+    const char* typed;
+    const char* text;
+    int beeps;
+  };
+  std::vector<Case> cases = {
+      {"plain", [](TEdit&) {}, "ab c", "ab c", 0},
+      {"capitals", [](TEdit& e) { e.CharCase = ecUpperCase; }, "ação", "AÇÃO", 0},
+      {"max length counts characters", [](TEdit& e) { e.MaxLength = 3; }, "çãoé", "ção", 1},
+      {"digits only", [](TEdit& e) { e.NumbersOnly = true; }, "1a2", "12", 1},
+      {"read only", [](TEdit& e) { e.ReadOnly = true; }, "xy", "", 0},
+  };
+  for (auto& c : cases) {
+    TScriptedDriver drv;
+    EditForm f;
+    c.setup(f.a);
+    f.Show();
+    drv.Type(c.typed);
+    EXPECT_EQ(f.a.Text(), c.text) << c.what;
+    EXPECT_EQ(drv.Beeps, c.beeps) << c.what;
+  }
+}
+
+TEST(Edit, CaretBackspacePasteAndChangeEvents) {
+  TScriptedDriver drv;
+  EditForm f;
+  int changes = 0;
+  f.a.OnChange = [&](TObject*) { ++changes; };
+  f.Show();
+  drv.Type("abcd");
+  drv.Key(VK_LEFT);
+  drv.Key(VK_LEFT);
+  drv.Key(VK_BACK);
+  EXPECT_EQ(f.a.Text(), "acd");
+  EXPECT_EQ(f.a.SelStart(), 1);
+  drv.Clipboard = "XY\r\nsegunda linha";
+  drv.Key('V', ssCtrl);
+  EXPECT_EQ(f.a.Text(), "aXYcd");
+  drv.Key(VK_HOME, ssShift);
+  drv.Key(VK_DELETE);
+  EXPECT_EQ(f.a.Text(), "cd");
+  EXPECT_EQ(changes, 7);
+}
+
+TEST(Edit, EnteringByKeyboardSelectsTheTextButAClickPlacesTheCaret) {
+  TScriptedDriver drv;
+  EditForm f;
+  f.Show();
+  f.b.SetText("12345");
+  drv.Key(VK_TAB);
+  EXPECT_EQ(f.b.SelStart(), 0);
+  EXPECT_EQ(f.b.SelLength(), 5);
+  drv.Focus(f.a);
+  drv.ClickAt(f.b, 2);
+  EXPECT_EQ(f.b.SelLength(), 0);
+  EXPECT_EQ(f.b.SelStart(), 2);
+}
+
+struct Key {
+  int code;
+  std::string text;
+};
+
+TEST(ComboBox, ItemsCarryObjectsAndTheOperatorsChoiceRunsTheEvents) {
+  TScriptedDriver drv;
+  EditForm f;
+  f.cmb.Style = csDropDownList;
+  for (auto [code, name] : {std::pair{1, "Alimentos"}, {2, "Bebidas"}, {3, "Bazar"}}) {
+    int i = f.cmb.Items.Add(name);
+    f.cmb.Items.SetObject(i, std::make_shared<Key>(Key{code, name}));
+  }
+  std::vector<std::string> events;
+  f.cmb.OnClick = [&](TObject*) { events.push_back("click"); };
+  f.cmb.OnChange = [&](TObject*) { events.push_back("change " + f.cmb.Text()); };
+  f.cmb.SetItemIndex(0);   // by code: no events
+  f.Show();
+  drv.Focus(f.cmb);
+  drv.Key(VK_DOWN);
+  drv.Type("b");           // the next item starting with B after Bebidas
+  drv.Key(VK_UP);
+  EXPECT_EQ(events, (std::vector<std::string>{"click", "change Bebidas", "click", "change Bazar", "click",
+                                              "change Bebidas"}));
+  EXPECT_EQ(f.cmb.Items.Object<Key>(f.cmb.ItemIndex())->code, 2);
+  f.cmb.SetText("nada disso");
+  EXPECT_EQ(f.cmb.ItemIndex(), -1);
+}
+
+TEST(StatusBar, LastPanelReachesTheEdgeAndOwnerDrawingIsRecorded) {
+  TScriptedDriver drv;
+  TForm f;
+  TStatusBar sb{&f};
+  sb.SetParent(&f);
+  for (int w : {30, 200, 80}) sb.Panels.Add().Width = w;
+  sb.Panels[0].Style = psOwnerDraw;
+  sb.OnDrawPanel = [](TStatusBar* bar, TStatusPanel*, const TRect& r) {
+    bar->Canvas.Brush.Color = clRed;
+    bar->Canvas.FillRect(r);
+    bar->Canvas.Font.Color = clWhite;
+    bar->Canvas.DrawText("x", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  };
+  EXPECT_EQ(sb.PanelRect(1, 1000, 19).Left, 32);
+  EXPECT_EQ(sb.PanelRect(2, 1000, 19).Right, 999);
+  auto& ops = sb.DrawPanel(0, sb.PanelRect(0, 1000, 19));
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].color, clRed);
+  EXPECT_EQ(ops[1].font.Color, clWhite);
+  EXPECT_EQ(ops[1].text, "x");
+}
+
+class GridForm : public TForm {
+public:
+  TClientDataSet cds;
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+  TEdit after{this};
+  GridForm() {
+    Name = "GridForm";
+    cds.CreateDataSet({{"UsuCod", TFieldType::String}, {"UsuNiv", TFieldType::Integer}});
+    for (auto [cod, niv] : {std::pair{"01", 10}, {"02", 99}, {"03", 5}}) {
+      cds.Append();
+      cds.FieldByName("UsuCod").SetAsString(cod);
+      cds.FieldByName("UsuNiv").SetAsInteger(niv);
+      cds.Post();
+    }
+    cds.First();
+    ds.DataSet = &cds;
+    dbg.DataSource = &ds;
+    dbg.SetParent(this);
+    after.SetParent(this);
+    auto& c1 = dbg.Columns.Add();
+    c1.FieldName = "UsuCod";
+    c1.Title.Caption = "Codigo";
+    dbg.Columns.Add().Width = 25;   // a column without a field
+  }
+};
+
+TEST(Grid, PaintingReadsEachRowWithoutMovingTheCursor) {
+  TScriptedDriver drv;
+  GridForm f;
+  int scrolls = 0;
+  f.cds.AfterScroll = [&](TDataSet&) { ++scrolls; };
+  std::vector<std::string> marked;
+  f.dbg.OnDrawColumnCell = [&](TObject*, const TRect&, int col, TColumn*, unsigned) {
+    if (col == 1 && f.cds.FieldByName("UsuNiv").AsInteger() == 99) marked.push_back(f.cds.FieldByName("UsuCod").AsString());
+  };
+  for (int row = 1; row <= 3; ++row)
+    for (int col = 0; col < 2; ++col) f.dbg.DrawCell(row, col, TRect{0, 0, 50, 18}, 0);
+  EXPECT_EQ(marked, (std::vector<std::string>{"02"}));
+  EXPECT_EQ(f.cds.RecNo(), 1);
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(f.dbg.CellText(3, 0), "03");
+  auto& ops = f.dbg.DrawCell(2, 0, TRect{0, 0, 50, 18}, gdSelected);
+  ASSERT_GE(ops.size(), 2u);
+  EXPECT_EQ(ops[1].text, "02");
+}
+
+TEST(Grid, KeysMoveRowsAndColumnsAndTabStaysInside) {
+  TScriptedDriver drv;
+  GridForm f;
+  f.Show();
+  drv.Key(VK_DOWN);
+  drv.Key(VK_DOWN);
+  drv.Key(VK_DOWN);
+  EXPECT_EQ(f.cds.RecNo(), 3);
+  drv.Key(VK_TAB);
+  EXPECT_EQ(f.dbg.SelectedIndex(), 1);
+  EXPECT_EQ(drv.Focused(), &f.dbg);
+  drv.Key(VK_UP);
+  EXPECT_EQ(f.cds.RecNo(), 2);
+}
+
+}  // namespace

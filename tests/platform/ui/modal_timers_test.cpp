@@ -1,0 +1,239 @@
+// Modal screens and their results, timers (also while a modal screen is open), menus with
+// hidden items and shortcuts, toolbar buttons bound to menu items, and the dialog service.
+#include <gtest/gtest.h>
+
+#include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/scripted.h"
+#include "platform/ui/stdctrls.h"
+
+namespace {
+
+class Child : public TForm {
+public:
+  TEdit edt{this};
+  TButton btnOk{this};
+  Child() {
+    Name = "Child";
+    edt.SetParent(this);
+    btnOk.SetParent(this);
+    btnOk.ModalResult = mrOk;
+  }
+};
+
+class Owner : public TForm {
+public:
+  TEdit edtX{this};
+  TEdit edtY{this};
+  TTimer tim{this};
+  int ticks = 0;
+  Owner() {
+    Name = "Owner";
+    edtX.Name = "edtX";
+    edtY.Name = "edtY";
+    edtX.SetParent(this);
+    edtY.SetParent(this);
+    tim.OnTimer = [this](TObject*) { ++ticks; };
+  }
+};
+
+TEST(Modal, ButtonResultEndsTheScreenAndTheCallerKeepsItsFocusWithoutEvents) {
+  TScriptedDriver drv;
+  Owner o;
+  o.Show();
+  drv.Focus(o.edtY);
+  int enters = 0;
+  o.edtY.OnEnter = [&](TObject*) { ++enters; };
+  Child c;
+  drv.OnModal("Child", [&](TForm&) {
+    EXPECT_EQ(drv.Focused(), &c.edt);
+    drv.Type("abc");
+    drv.Click(c.btnOk);
+  });
+  EXPECT_EQ(c.ShowModal(), mrOk);
+  EXPECT_EQ(c.edt.Text(), "abc");
+  EXPECT_FALSE(c.Visible());
+  EXPECT_EQ(drv.Focused(), &o.edtY);
+  EXPECT_EQ(enters, 0);
+}
+
+TEST(Modal, CloseQueryAndCloseActionCanKeepTheScreenOpen) {
+  TScriptedDriver drv;
+  Child c;
+  int asked = 0;
+  c.OnCloseQuery = [&](TObject*, bool& can) { can = ++asked > 1; };
+  TCloseAction seenAction = caNone;
+  c.OnClose = [&](TObject*, TCloseAction& a) { seenAction = a; };
+  drv.OnModal("Child", [&](TForm&) {
+    c.Close();                 // refused by OnCloseQuery
+    EXPECT_FALSE(c.ModalDone());
+    drv.Key(VK_ESCAPE);        // no cancel button: nothing happens
+    EXPECT_FALSE(c.ModalDone());
+    c.Close();                 // now allowed
+  });
+  EXPECT_EQ(c.ShowModal(), mrCancel);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(seenAction, caHide);
+}
+
+TEST(Modal, ATimerKeepsTickingUnderAModalScreenAndTerminatingCancelsIt) {
+  TScriptedDriver drv;
+  Owner o;
+  o.tim.OnTimer = [&](TObject*) {
+    if (++o.ticks == 5) Application->Terminate();
+  };
+  o.Show();
+  Child c;
+  drv.OnModal("Child", [&](TForm&) { drv.Advance(10); });
+  EXPECT_EQ(c.ShowModal(), mrCancel);
+  EXPECT_EQ(o.ticks, 5);
+  EXPECT_TRUE(Application->Terminated());
+  // Once terminated, a modal screen ends at once as cancelled.
+  Child d;
+  EXPECT_EQ(d.ShowModal(), mrCancel);
+  EXPECT_EQ(drv.ModalShown.size(), 1u);
+}
+
+TEST(Timers, FireOncePerIntervalOnlyWhileEnabled) {
+  TScriptedDriver drv;
+  Owner o;
+  o.tim.SetInterval(1000);
+  drv.Advance(3.5);
+  EXPECT_EQ(o.ticks, 3);
+  o.tim.SetEnabled(false);
+  drv.Advance(5);
+  EXPECT_EQ(o.ticks, 3);
+  o.tim.SetEnabled(true);   // counts its interval from now
+  drv.Advance(0.9);
+  EXPECT_EQ(o.ticks, 3);
+  drv.Advance(0.2);
+  EXPECT_EQ(o.ticks, 4);
+}
+
+TEST(Timers, AnExceptionInAHandlerIsShownAndTheTimerGoesOn) {
+  TScriptedDriver drv;
+  Owner o;
+  o.tim.OnTimer = [&](TObject*) {
+    ++o.ticks;
+    throw Exception("falhou");
+  };
+  drv.Advance(2);
+  EXPECT_EQ(o.ticks, 2);
+  ASSERT_EQ(drv.Dialogs.size(), 2u);
+  EXPECT_EQ(drv.Dialogs[0].request.text, "falhou");
+}
+
+// ---- menus and toolbar --------------------------------------------------------------------
+class MenuForm : public TForm {
+public:
+  TMainMenu mnu{this};
+  TMenuItem top{this};
+  TMenuItem shown{this};
+  TMenuItem hidden{this};
+  TMenuItem off{this};
+  TToolBar bar{this};
+  TToolButton tbShown{this};
+  TToolButton tbHidden{this};
+  TToolButton tbOff{this};
+  std::vector<std::string> ran;
+  MenuForm() {
+    Name = "MenuForm";
+    Menu = &mnu;
+    mnu.Items.Add(&top);
+    top.Caption = "Topo";
+    using Entry = std::pair<TMenuItem*, const char*>;
+    for (auto [item, name] : {Entry{&shown, "Mostrado"}, Entry{&hidden, "Oculto"}, Entry{&off, "Desabilitado"}}) {
+      item->Caption = name;
+      item->ImageIndex = 3;
+      item->OnClick = [this, name](TObject*) { ran.push_back(name); };
+      top.Add(item);
+    }
+    hidden.Visible = false;
+    off.Enabled = false;
+    shown.ShortCut = ShortCut(VK_F4, {});
+    hidden.ShortCut = ShortCut(VK_F10, ssCtrl);
+    bar.SetParent(this);
+    for (auto* b : {&tbShown, &tbHidden, &tbOff}) b->SetParent(&bar);
+    tbShown.SetMenuItem(&shown);
+    tbHidden.SetMenuItem(&hidden);
+    tbOff.SetMenuItem(&off);
+  }
+};
+
+TEST(Menus, ClickRunsHiddenItemsButNotDisabledOnesAndShortcutsWaitForModalScreens) {
+  TScriptedDriver drv;
+  MenuForm f;
+  Application->SetMainForm(&f);
+  f.Show();
+  f.shown.Click();
+  f.hidden.Click();
+  f.off.Click();
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"Mostrado", "Oculto"}));
+  f.ran.clear();
+  drv.Key(VK_F4);
+  drv.Key(VK_F10, ssCtrl);
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"Mostrado", "Oculto"}));
+  // The main form's shortcuts do nothing while a modal screen is open.
+  f.ran.clear();
+  Child c;
+  drv.OnModal("Child", [&](TForm&) {
+    drv.Key(VK_F4);
+    c.Close();
+  });
+  c.ShowModal();
+  EXPECT_TRUE(f.ran.empty());
+  // The same key typed in an edit of the main form still reaches the menu first.
+  TEdit e{&f};
+  e.SetParent(&f);
+  drv.Focus(e);
+  drv.Key(VK_F4);
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"Mostrado"}));
+}
+
+TEST(Menus, ToolButtonsTakeTheirItemsCaptionPictureAndClick) {
+  TScriptedDriver drv;
+  MenuForm f;
+  f.Show();
+  EXPECT_EQ(f.tbShown.Caption, "Mostrado");
+  EXPECT_EQ(f.tbShown.ImageIndex, 3);
+  EXPECT_FALSE(f.tbHidden.Visible());
+  EXPECT_FALSE(f.tbOff.Usable());
+  drv.Click(f.tbShown);
+  drv.Click(f.tbOff);
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"Mostrado"}));
+  // An item enabled later makes its button usable.
+  f.off.Enabled = true;
+  drv.Click(f.tbOff);
+  EXPECT_EQ(f.ran, (std::vector<std::string>{"Mostrado", "Desabilitado"}));
+}
+
+// ---- dialogs ------------------------------------------------------------------------------
+TEST(Dialogs, OneServiceAnswersBoxesQuestionsAndMessages) {
+  TScriptedDriver drv;
+  Application->Title = "Retaguarda";
+  drv.Answer(mrNo);
+  drv.Answer(mrYes);
+  EXPECT_EQ(MessageBox("Excluir ?", "Atenção", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageDlg("Confirma ?", TMsgDlgType::mtConfirmation, mbYesNo), mrYes);
+  ShowMessage("Gravado !!!");
+  ASSERT_EQ(drv.Dialogs.size(), 3u);
+  EXPECT_EQ(drv.Dialogs[0].request.buttons, unsigned(mbYes | mbNo));
+  EXPECT_EQ(drv.Dialogs[0].request.defaultResult, mrNo);
+  EXPECT_EQ(drv.Dialogs[0].request.type, TMsgDlgType::mtConfirmation);
+  EXPECT_EQ(drv.Dialogs[1].request.defaultResult, mrYes);
+  EXPECT_EQ(drv.Dialogs[2].request.caption, "Retaguarda");
+  EXPECT_EQ(drv.LastMessage(), "Gravado !!!");
+  // A question nobody answered stops the test instead of guessing.
+  EXPECT_THROW(MessageDlg("Sair ?", TMsgDlgType::mtConfirmation, mbYesNo), ScriptFailure);
+  drv.Failures.clear();
+}
+
+TEST(Dialogs, AModalScreenWithoutScriptStopsTheTest) {
+  TScriptedDriver drv;
+  Child c;
+  EXPECT_THROW(c.ShowModal(), ScriptFailure);
+  EXPECT_FALSE(c.Visible());
+  EXPECT_TRUE(Application->ModalForms().empty());
+}
+}  // namespace
