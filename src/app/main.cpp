@@ -13,6 +13,7 @@
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
 #include "core/main/umain.h"
+#include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -45,7 +46,10 @@ void LigaModuloDeDados() {
 }
 
 // The start-up steps of the other parts of the core join the main window here.
-void LigaEtapas() {}
+void LigaEtapas() {
+  TFMain::Steps.ChecaMudanca = [] { DM->vChecaMudanca(); };
+  TFMain::Steps.PegaVersaoBD = [] { return DM->PegaVersaoBD(); };
+}
 
 }  // namespace
 
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("QUIREL");
   QtDriver driver;
+  InstallReportPreview();
   Application->Title = "Retaguarda Operacional QUIREL";
   if (!lock.Acquired()) Trace("outra cópia em execução");
   if (!InstanciaUnica(lock)) return 0;

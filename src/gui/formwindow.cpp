@@ -445,7 +445,9 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     q->setFrameShape(pan->BevelOuter == bvNone && !pan->BorderSingle ? QFrame::NoFrame : QFrame::Panel);
     q->setFrameShadow(pan->BevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised);
     BuildChildren(pan, q, false);
-    if (!pan->Caption.empty() && pan->ControlCount() == 0) {
+    // A panel without children carries a caption label even while its caption is empty, so a
+    // caption set after the window was built still shows.
+    if (pan->ControlCount() == 0) {
       auto* cap = new QLabel(q);
       cap->setObjectName("caption");
       cap->setAlignment(HAlign(pan->Alignment) | Qt::AlignVCenter);

@@ -13,6 +13,8 @@
 #include "core/dm/ustructs.h"
 #include "platform/db/db.h"
 
+class TComboBox;
+
 // The logged-in operator (filled by the login from cdusu000).
 struct TIdOper {
   std::string cod;   // UsuCod: written into every history row as the acting user
@@ -89,6 +91,49 @@ public:
   static std::string LogDir();
 
   // ---- rights check, combo filling, report templates, named queries
+  // 1 when the operator may run the routine `PodeOque` (a key absent from tbrot000 is free for
+  // everybody; otherwise its RotNiv must not exceed Usuario.niv), 0 when refused. A failed
+  // lookup refuses: an unreachable catalogue never opens a guarded routine.
+  int UsuPode(const std::string& PodeOque);
+  // Fills `cmb` with one item per row of `cds` (TGener objects by key kind "A", "N" or "D"),
+  // with "NENHUM" first for price sets (prc "CnjDsc") and "TODOS" for branches and terminals.
+  bool FillCmb(TComboBox& cmb, TDataSet& cds, const std::string& prc, const std::string& alf,
+               const std::string& num, const std::string& A_N);
+  int AchaCmb(const std::string& oque, const TStringList& cmb);   // -1 when absent
+  int AchaCmbGen(TComboBox& cmb, const std::string& oque, const std::string& A_N);
+  // Extracts the report template `recurso` to "c:\pelmo\QUIREL\ret\dat\" + recurso + ".fr3"
+  // and returns that file's path; ExcluiReport deletes it.
+  std::string CarregaReport(const std::string& recurso);
+  void ExcluiReport(const std::string& recurso);
+
+  // Named queries (besides the runners above), bound to dbQUIREL with their design-time
+  // statements; screens rewrite numbered lines of some of them.
+  TSQLQuery qrFecCaiHor, qrFecCaiInd, qrDetCai, qrDetPag, qrDetIte, qrFecCaiCai, qrFecCaiDat;
+  TSQLQuery qrFecSan, qrAcePag, qrMapFis, qrMapFisPrd, qrCrtMov, qrCli, qrCliFot, qrCliFotSav;
+  TSQLQuery qrCliHis, qrCliInd, qrMovCtaCor, qrTel, qrCnv, qrCnvCli, qrCnvVal, qrPet, qrPetCad;
+  TSQLQuery qrPetFot, qrPetFotSav, qrEsp, qrRac, qrSrv, qrOrcAbt, qrLstCom, qrOrcCli, qrOrcDet;
+  TSQLQuery qrPosOrc, qrUsu, qrUsuPrf, qrPrfDet, qrRot, qrMovBco, qrBco, qrCrt, qrCrtAdm, qrMot;
+  TSQLQuery qrForPag, qrForMovPag, qrPrvCtaPag, qrMovPagInc, qrMovPagBai, qrMovPagEnt, qrPosCtaPag;
+  TSQLQuery qrMovDsp, qrBsc, qrGrp, qrSbg, qrMar, qrIcm, qrTipUnd, qrOri, qrPIS, qrPreBsc, qrProd;
+  TSQLQuery qrProdInt, qrProdCrg, qrPreDer, qrPreEst, qrEstxFil, qrPreIUF, qrPrePrm, qrCnj;
+  TSQLQuery qrProXCnj, qrProCmp, qrProCmpIte, qrAltPre, qrAltPreDat, qrPreCnfGnd, qrMovEst, qrTrf;
+  TSQLQuery qrTrfDet, qrCrgBal, qrDiv, qrRelInv, qrProdRel, qrProdMovRel, qrProdRelABC;
+  TSQLQuery qrMovFinEstSai, qrMovFinEstEnt, qrMovFinEstTmp, qrFor, qrEntCap, qrMovEnt, qrMovEntTip;
+  TSQLQuery qrMovEntFat, qrMovEntDet, qrMovEntNPr, qrEntDet, qrEntDetRep, qrPrdxEnt, qrEntNfe;
+  TSQLQuery qrIncNfe, qrIncEntXML, qrEntSpd, qrRelNotEnt, qrRelNotEntSnt, qrRelNotEntAna, qrCot;
+  TSQLQuery qrCotDet, qrCotFor, qrForTrc, qrForTrcAll, qrForTrcTot, qrNfeNot, qrNfeCap, qrNotIte;
+  TSQLQuery qrNfeImp, qrNfeCor, qrEmiNot, qrFil, qrSis, qrTer, qrCid, qrCertificados, qrCrtDig;
+  TSQLQuery qrCrtDigInc, qrSFMan;
+  TClientDataSet cdsCid;   // over qrCid (its provider dspCid)
+  // The named query of that name (case-insensitive), nullptr when none.
+  TSQLQuery* ConsultaNomeada(std::string_view nome);
+
+private:
+  struct ConsultasNomeadasInit {
+    explicit ConsultasNomeadasInit(TDM& dm);
+  } consultasNomeadasInit_{*this};
+
+public:
 
   // ---- product, price, stock, label and till-load services
   // Product code of a barcode or alternative code as typed; 0 when none (or not a number).
@@ -160,6 +205,14 @@ public:
   static std::string ConvRef(const std::string& ref);
 
   // ---- schema version and upgrade
+  // Brings the schema to the newest version: applies every numbered step above the recorded
+  // one (core/schema). Reports nothing; the result is always 0.
+  int vChecaMudanca();
+  // The recorded schema version (tbsis000.SisVerBco), its digits only; empty when unreadable.
+  std::string PegaVersaoBD();
+  // Applies one step's statement texts, each in a transaction of its own, and stamps the step
+  // when none failed; true when stamped.
+  bool FazPasso(const TStringList& lista, const std::string& passo);
 
 private:
   bool Runner(TSQLQuery& q, std::string_view sentenca, char E_A, const char* prefixo);

@@ -1,0 +1,198 @@
+// The schema upgrade at start-up: read the recorded version, apply every step numbered above it,
+// stamp each step whose statements all succeeded. A failed statement is rolled back alone, its
+// step stays unstamped, nothing is shown, and the start-up goes on.
+//
+// When no version can be read, running every step again would drop and rebuild tables (persons,
+// phones, e-mails, certificates ...) of a database in use, so the upgrade first looks at what
+// the database holds:
+// - no tables at all: a new database; the base tables are created and every step runs;
+// - tbsis000 lost its version but tbpar000 keeps the upgrade's second copy: the version is put
+//   back and the upgrade goes on from it;
+// - no table that only the steps create exists: a database from before the first step; the
+//   missing base tables are created and every step runs, as it always did for such a database;
+// - steps have run but no table holds data: nothing can be lost; every step runs;
+// - otherwise nothing runs, and the reason goes to the error log for whoever looks after the
+//   installation (the version can then be written back by hand).
+// Any failure while looking counts as "otherwise".
+#include <set>
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "core/schema/conversoes.h"
+#include "core/schema/esquema.h"
+#include "platform/rtl/sysutils.h"
+
+namespace esquema {
+namespace {
+
+// Rows of a select through the lookup runner, whose errors reach the caller.
+std::vector<std::string> Coluna(TDM& dm, const std::string& sql) {
+  std::vector<std::string> r;
+  dm.FazDMConsult(sql);
+  for (dm.qrDMConsult.First(); !dm.qrDMConsult.Eof(); dm.qrDMConsult.Next())
+    r.push_back(dm.qrDMConsult.Fields(0).AsString());
+  return r;
+}
+
+// Tables the steps create with a plain "create table": their presence shows that steps ran.
+// Tables a step creates only "if not exists" may have been made by other programs.
+std::set<std::string> TabelasDosPassos(const std::vector<TPasso>& passos) {
+  static const std::string kIni = "create table ";
+  std::set<std::string> r;
+  for (const TPasso& p : passos)
+    for (const std::string& s : p.sentencas) {
+      if (s.compare(0, kIni.size(), kIni) != 0 || s.compare(kIni.size(), 3, "if ") == 0) continue;
+      size_t fim = s.find_first_of(" (", kIni.size());
+      r.insert(LowerCase(s.substr(kIni.size(), fim - kIni.size())));
+    }
+  return r;
+}
+
+bool TemDados(TDM& dm, const std::vector<std::string>& tabelas) {
+  std::string sql;
+  for (const std::string& t : tabelas) {
+    if (TabelaDeSistema(t)) continue;
+    sql += (sql.empty() ? "" : " union all ") + std::string("(select 1 from `") + t + "` limit 1)";
+  }
+  if (sql.empty()) return false;
+  return !Coluna(dm, "select 1 from (" + sql + ") x limit 1").empty();
+}
+
+void CriaBase(TDM& dm) {
+  for (const std::string& s : JuntaSentencas(SentencasBase())) dm.FazTransacao(s);
+}
+
+// Decides what to do when the recorded version is empty; returns the case and, for a
+// recovered version, sets `versao`.
+TResultado::Caso SemVersao(TDM& dm, const std::vector<TPasso>& passos, std::string& versao) {
+  try {
+    std::vector<std::string> tabelas =
+        Coluna(dm, "select lower(table_name) from information_schema.tables where table_schema=database()");
+    std::set<std::string> existentes(tabelas.begin(), tabelas.end());
+    if (existentes.empty()) {
+      CriaBase(dm);
+      return TResultado::Caso::BancoNovo;
+    }
+    if (existentes.count("tbpar000") && existentes.count("tbsis000")) {
+      std::vector<std::string> copia =
+          Coluna(dm, "select ParVal from tbpar000 where ParCod='SISVERBCO' and ParUsu='GERAL'");
+      std::string v = copia.empty() ? "" : Trim(SoNumeros(copia[0]));
+      if (v.size() == 8) {
+        dm.FazTransacao("insert into tbsis000 (SisVerBco) select '' from dual where not exists "
+                        "(select 1 from tbsis000)");
+        dm.FazTransacao(Carimbo(v));
+        versao = dm.PegaVersaoBD();
+        if (versao == v) return TResultado::Caso::VersaoRecuperada;
+        versao.clear();
+      }
+    }
+    bool passosRodaram = false;
+    for (const std::string& t : TabelasDosPassos(passos)) passosRodaram = passosRodaram || existentes.count(t) > 0;
+    if (!passosRodaram) {
+      CriaBase(dm);
+      return TResultado::Caso::BancoNovo;
+    }
+    if (!TemDados(dm, tabelas)) {
+      CriaBase(dm);
+      return TResultado::Caso::SemDados;
+    }
+  } catch (const std::exception&) {
+  }
+  return TResultado::Caso::Recusado;
+}
+
+// Writes why the upgrade did not run into the data module's error log ("Int").
+void RegistraRecusa() {
+  GravaLogErro("Int", "select SisVerBco from tbsis000",
+               Exception("A versão do banco de dados (tbsis000.SisVerBco) não pôde ser lida e não há como "
+                         "confirmar que o banco está sem dados: os passos de atualização não foram executados, "
+                         "para não recriar tabelas em uso. Grave a versão instalada em tbsis000 para que a "
+                         "atualização prossiga."));
+}
+
+// Tells the progress the step ended also when an exception passes through the step.
+class TFimPasso {
+public:
+  TFimPasso(IProgresso* p, const std::string& num) : p_(p), num_(num) {}
+  ~TFimPasso() {
+    if (p_) p_->Fim(num_, carimbado);
+  }
+  bool carimbado = false;
+
+private:
+  IProgresso* p_;
+  std::string num_;
+};
+
+}  // namespace
+
+bool TabelaDeSistema(const std::string& t) {
+  if (t == "tbema000" || t == "tbema001") return false;   // the e-mails sent are the shop's data
+  return t.compare(0, 2, "tb") == 0 || t == "cdcnt000" || t == "cdcnt001" || t == "cdcad001";
+}
+
+bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
+                 const std::string& instalada) {
+  if (progresso) progresso->Inicio(instalada, num);
+  TFimPasso fim(progresso, num);
+  int falha = 0;
+  for (const std::string& s : JuntaSentencas(entradas))
+    if (!dm.FazTransacao(s)) falha = -1;
+  if (falha == 0) {
+    dm.FazTransacao(Carimbo(num));
+    fim.carimbado = true;
+  }
+  return fim.carimbado;
+}
+
+TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso) {
+  TResultado r;
+  std::string versao = dm.PegaVersaoBD();
+  r.versaoLida = versao;
+  if (versao.empty()) {
+    r.caso = SemVersao(dm, passos, versao);
+    if (r.caso == TResultado::Caso::Recusado) {
+      RegistraRecusa();
+      return r;
+    }
+  }
+  for (const TPasso& p : passos) {
+    // Plain ordinal comparison of the texts, as the versions are stored.
+    if (!(versao < p.num)) continue;
+    if (p.conversao == TConversao::E) Converte(dm, p.conversao);
+    bool ok = AplicaPasso(dm, p.sentencas, p.num, progresso, versao);
+    for (const std::string& t : TabelasGuardadas(p)) RestauraGuardada(dm, t);
+    if (p.conversao != TConversao::E) Converte(dm, p.conversao);
+    r.passos.emplace_back(p.num, ok);
+  }
+  return r;
+}
+
+}  // namespace esquema
+
+// ---- the data module's side
+
+std::string TDM::PegaVersaoBD() {
+  try {
+    FazConsult("select SisVerBco from tbsis000");
+    if (qrConsult.Active() && !qrConsult.IsEmpty()) {
+      qrConsult.First();
+      return Trim(SoNumeros(qrConsult.FieldByName("SisVerBco").AsString()));
+    }
+  } catch (const std::exception&) {
+  }
+  return "";
+}
+
+bool TDM::FazPasso(const TStringList& lista, const std::string& passo) {
+  std::vector<std::string> entradas;
+  for (int i = 0; i < lista.Count(); ++i) entradas.push_back(lista[i]);
+  std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
+  return esquema::AplicaPasso(*this, entradas, passo, progresso.get(), "");
+}
+
+int TDM::vChecaMudanca() {
+  std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
+  esquema::Atualiza(*this, esquema::Passos(), progresso.get());
+  return 0;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Database schema of QUIREL: the tables that exist before the first numbered upgrade step
+// (created here for a new database), the numbered steps themselves, and the runner that brings a
+// database to the newest version at start-up (TDM::vChecaMudanca).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDM;
+
+namespace esquema {
+
+// Newest schema version: the number of the last step of the list.
+inline constexpr const char* VersaoAtual = "01010155";
+
+// Conversions that a few steps run in code after their statements (E runs before them).
+enum class TConversao { Nenhuma, A, B, C, D, E, F };
+
+// One numbered step: statement texts in order, each ending in ";" (an entry without ";" joins
+// the following ones, see TDM::FazPasso), and the conversion it runs, if any.
+struct TPasso {
+  std::string num;
+  std::vector<std::string> sentencas;
+  TConversao conversao = TConversao::Nenhuma;
+};
+
+// The step list in the order it is applied ("01010057" stands twice).
+const std::vector<TPasso>& Passos();
+
+// Statements that create the tables that exist before the first step, and the single row of
+// tbsis000 with an empty version. Every table is created "if not exists".
+const std::vector<std::string>& SentencasBase();
+
+// Tables whose rows are seeded by the steps or are system records: rows there do not make a
+// database one that "holds data" (see the upgrade's decision on an unreadable version).
+bool TabelaDeSistema(const std::string& tabelaMinuscula);
+
+// Follows the upgrade from outside: the progress window, and tests.
+class IProgresso {
+public:
+  virtual ~IProgresso() = default;
+  // A step is about to run: the version read at start and the step's number.
+  virtual void Inicio(const std::string& instalada, const std::string& passo) = 0;
+  // The step ended; stamped is false when one of its statements failed.
+  virtual void Fim(const std::string& passo, bool carimbado) = 0;
+};
+
+// What an upgrade run did, for tests and for the log of a refused upgrade.
+struct TResultado {
+  enum class Caso {
+    Normal,          // the stored version was read; the steps above it ran
+    BancoNovo,       // no version and no trace of any step: base tables created, every step ran
+    VersaoRecuperada,// no version in tbsis000, restored from the second copy in tbpar000
+    SemDados,        // no version, steps have left traces but no table holds data: every step ran
+    Recusado,        // no version on a database that holds data: nothing ran
+  };
+  Caso caso = Caso::Normal;
+  std::string versaoLida;                       // what PegaVersaoBD returned at the start
+  std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
+};
+
+// The progress window of the upgrade (one window per step, shown while the step runs).
+std::unique_ptr<IProgresso> ProgressoJanela();
+
+// The upgrade with a given step list (TDM::vChecaMudanca passes Passos()).
+TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso);
+
+// Runs the entries of one step (joined by JuntaSentencas), each statement in a transaction of
+// its own, every one of them whatever happened to the others; stamps the step when none failed.
+// `instalada` is what the progress shows as the installed version. True when stamped.
+bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
+                 const std::string& instalada);
+
+
+// Joins the entries of a step as the runner does: each entry is appended after a blank to a
+// pending text; once that text holds a ";" it becomes one statement, without its last
+// character. Entries left without a ";" at the end form no statement.
+std::vector<std::string> JuntaSentencas(const std::vector<std::string>& entradas);
+
+// Tables a step sets aside ("rename table X to X_ant") to copy their rows into the table it
+// creates in their place; the upgrade brings the rows back after the step's statements.
+std::vector<std::string> TabelasGuardadas(const TPasso& passo);
+
+// A trigger that gives a new row of `tabela` without a sequence (0 or null in `seq`) the next
+// number within its group (`grupo`: the comma-separated columns that identify the group).
+std::string NumeracaoNoGrupo(const std::string& tabela, const std::string& seq, const std::string& grupo,
+                             bool seNaoExiste = false);
+
+// The stamp a step writes when all its statements succeeded.
+std::string Carimbo(const std::string& num);
+
+// Every statement a new database receives from the base and the steps, with the stamps, in the
+// order the upgrade sends them (statements joined as the runner joins them, without the final
+// ";"). Conversions are left out: on a new database they find no rows.
+std::vector<std::string> SentencasBancoNovo();
+
+}  // namespace esquema

@@ -1,0 +1,540 @@
+// The schema upgrade against the real server: a new database, databases stopped at older steps,
+// the conversions in code, repeated runs, failing statements, unreadable versions, and the
+// per-group numbering of the phone and reference tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/dm/udm.h"
+#include "core/schema/esquema.h"
+#include "platform/rtl/sysutils.h"
+#include "support/temp_folder.h"
+#include "support/test_database.h"
+
+using quirel::test::TempDrives;
+using quirel::test::TestDatabase;
+using Caso = esquema::TResultado::Caso;
+
+namespace {
+
+// Records what the upgrade shows while it runs.
+class Registro : public esquema::IProgresso {
+public:
+  void Inicio(const std::string& instalada, const std::string& passo) override {
+    abertos.push_back(passo);
+    instaladas.push_back(instalada);
+  }
+  void Fim(const std::string& passo, bool carimbado) override {
+    if (!carimbado) falhos.push_back(passo);
+  }
+  std::vector<std::string> abertos, instaladas, falhos;
+};
+
+// The steps that fail on a database that never saw them: statements that repeat a column an
+// earlier step added, and drops or set-asides of tables that do not exist yet.
+const std::vector<std::string> kFalhosNoBancoNovo = {"01010029", "01010043", "01010057", "01010099", "01010118",
+                                                     "01010131", "01010132", "01010133", "01010134"};
+
+std::vector<esquema::TPasso> Ate(const std::string& num) {
+  std::vector<esquema::TPasso> r;
+  for (const auto& p : esquema::Passos())
+    if (p.num <= num) r.push_back(p);
+  return r;
+}
+
+// A database of its own with a data module connected to it through server.dat.
+class Instalacao {
+public:
+  Instalacao() {
+    SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
+    dm = std::make_unique<TDM>(TDM::NoConnect);
+    dm->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
+    dm->DataModuleCreate();
+  }
+  esquema::TResultado Roda(const std::vector<esquema::TPasso>& passos, Registro* r = nullptr) {
+    return esquema::Atualiza(*dm, passos, r);
+  }
+  std::string Um(const std::string& sql) { return db.Scalar(sql); }
+  int Conta(const std::string& sql) { return std::stoi(Um(sql)); }
+  std::string Versao() { return Um("select SisVerBco from tbsis000"); }
+  std::vector<std::string> Lista(const std::string& sql) {
+    TSQLConnection c;
+    db.Configure(c);
+    std::vector<std::string> r;
+    for (auto& row : c.Run(sql).rows) {
+      std::string l;
+      for (auto& v : row) {
+        if (!l.empty()) l += "|";
+        if (v.IsNull()) l += "<null>";
+        else if (auto s = std::get_if<std::string>(&v.v)) l += *s;
+        else if (auto i = std::get_if<int64_t>(&v.v)) l += std::to_string(*i);
+        else if (auto d = std::get_if<double>(&v.v)) l += FloatToStr(*d);
+        else l += DateTimeToSQL(std::get<TDateValue>(v.v).value);
+      }
+      r.push_back(l);
+    }
+    return r;
+  }
+  // Tables with their columns (type, default, key), row counts and triggers.
+  std::vector<std::string> Retrato() {
+    auto r = Lista("select table_name,column_name,column_type,column_default,column_key from information_schema.columns "
+                   "where table_schema=database() order by 1,ordinal_position");
+    for (auto& t : Lista("select table_name from information_schema.tables where table_schema=database() order by 1"))
+      r.push_back(t + "=" + Um("select count(*) from `" + t + "`"));
+    for (auto& t : Lista("select trigger_name from information_schema.triggers where trigger_schema=database() order by 1"))
+      r.push_back(t);
+    return r;
+  }
+
+  TestDatabase db;
+  std::unique_ptr<TDM> dm;
+};
+
+class EsquemaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TDM::ShowMessage = [](const std::string&) {};
+    TDM::ShowError = [](const std::string&) {};
+    bd_ = std::make_unique<Instalacao>();
+    ASSERT_TRUE(bd_->dm->dbQUIREL.Connected());
+  }
+  void TearDown() override { bd_.reset(); }
+
+  std::vector<std::string> LogsInt() {
+    std::vector<std::string> r;
+    if (!DirectoryExists(TDM::LogDir())) return r;
+    for (auto& e : std::filesystem::directory_iterator(TDM::LogDir()))
+      if (e.path().filename().string().rfind("Int", 0) == 0) r.push_back(LoadFile(e.path().string()));
+    return r;
+  }
+  esquema::TResultado Roda(const std::vector<esquema::TPasso>& passos, Registro* r = nullptr) {
+    return bd_->Roda(passos, r);
+  }
+  std::string Um(const std::string& sql) { return bd_->Um(sql); }
+  int Conta(const std::string& sql) { return bd_->Conta(sql); }
+  std::string Versao() { return bd_->Versao(); }
+  void Exec(const std::string& sql) { bd_->db.Exec(sql); }
+  std::vector<std::string> Lista(const std::string& sql) { return bd_->Lista(sql); }
+
+  TempDrives drives_;
+  std::unique_ptr<Instalacao> bd_;
+};
+
+TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSeedRow) {
+  EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
+  EXPECT_EQ(bd_->dm->PegaVersaoBD(), "01010155");
+  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO' and ParUsu='GERAL'"), "01010155");
+  EXPECT_EQ(Conta("select count(*) from tbsis000"), 1);
+
+  // every table and column the program reads or writes
+  std::ifstream f(std::string(std::getenv("QUIREL_SOURCE_DIR")) + "/tests/core/schema/colunas_esperadas.txt");
+  std::string linha;
+  int tabelas = 0;
+  while (std::getline(f, linha)) {
+    std::istringstream in(linha);
+    std::string tabela, coluna;
+    in >> tabela;
+    ++tabelas;
+    std::set<std::string> existentes;
+    for (auto& c : Lista("select lower(column_name) from information_schema.columns where table_schema=database() "
+                         "and table_name='" + tabela + "'"))
+      existentes.insert(c);
+    EXPECT_FALSE(existentes.empty()) << "missing table " << tabela;
+    while (in >> coluna) EXPECT_TRUE(existentes.count(coluna)) << tabela << "." << coluna;
+  }
+  EXPECT_EQ(tabelas, 151);
+  EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database()"), 151);
+
+  // seed rows: every code table the steps fill, and nothing in those no step fills
+  const std::pair<const char*, int> sementes[] = {
+      {"tbtip007", 4},  {"tbtip015", 10}, {"tbtip021", 7},  {"tbtip022", 5},   {"tbtip023", 4},  {"tbtip024", 20},
+      {"tbtip025", 12}, {"tbtip026", 149}, {"tbtip027", 8}, {"tbtip028", 32},  {"tbtip029", 27}, {"tbtip030", 4},
+      {"tbtip031", 8},  {"tbtip032", 11}, {"tbtip033", 3},  {"tbtip034", 2},   {"tbtip035", 11}, {"tbtip036", 27},
+      {"tbtip037", 12}, {"tbtip038", 6},  {"tbtip801", 28}, {"tbtip901", 96},  {"tbtip013d", 28}, {"tbtip013p", 28},
+      {"cdcad001", 2},  {"cdcnt000", 10}, {"cdcnt001", 63}, {"tbsis001", 6},   {"tbpar000", 1},  {"tbtip013", 6},
+      {"tbtip003", 2},  {"tbtip009", 1},  {"tbtip012", 1},  {"tbtip001", 1},   {"tbtip000", 0},  {"tbtip900", 0},
+      {"tbtip800", 0},  {"tbcid000", 0},  {"tbrot000", 0},  {"cdusu000", 0},   {"cdfil000", 0},
+  };
+  for (auto [t, n] : sementes) EXPECT_EQ(Conta(std::string("select count(*) from ") + t), n) << t;
+
+  // rows the later steps correct in place
+  const std::pair<const char*, const char*> valores[] = {
+      {"select TipDsc from tbtip015 where TipCod=49", "OUTRAS"},
+      {"select count(*) from tbtip015 where TipCod=99", "0"},
+      {"select group_concat(CntCod order by CntCod) from cdcnt001 where CntMan='N'", "1,2,3,8,9"},
+      {"select count(*) from cdcnt001 where CntCod=35", "0"},
+      {"select TipGer from tbtip031 where TipCod='DSCCNC'", "64"},
+      {"select concat(TipCFS,'/',TipICSI,'/',TipICSS,'/',TipICSSRed) from tbtip013d where TipCod=3 and TipCrt=1",
+       "6102/00/00/00"},
+      {"select concat(TipICSI,'/',TipICSTRed,'/',TipICSSRed) from tbtip013p where TipCod=3 and TipCrt=3", "00/00/10"},
+      {"select concat(TipPisCST,'/',TipPisAlq,'/',TipCofAlq) from tbtip013d where TipCod=2 and TipCrt=3", "0/0.650/3.000"},
+      {"select concat(TipPisCST,'/',TipCofCST,'/',TipCofAlq) from tbtip013p where TipCod=6 and TipCrt=3", "49/01/0.000"},
+      {"select concat(TipTnf,TipPes,TipMov,TipCFn,TipOpr) from tbtip013 where TipCod=9999", "-----"},
+      {"select concat(TipCFn,TipOpr) from tbtip013 where TipCod=13", "NI"},
+      {"select concat(TipCFn,TipOpr) from tbtip013 where TipCod=11", "SI"},
+      {"select TipOpe from tbtip026 where TipCod=2652", "I"},
+      {"select TipOpe from tbtip026 where TipCod=6661", "E"},
+      {"select TipDsc from tbtip026 where TipCod=5929", "VENDA JA REGISTRADA EM CUPOM FISCAL"},
+      {"select concat(TipDsc,'/',TipAlq) from tbtip029 where TipSlg='MA'", "MARANHÃO/7.00"},
+      {"select group_concat(TipSlg order by TipSlg) from tbtip029 where TipAlq=12", "MG,PR,RJ,RS,SC"},
+      {"select TipAlq from tbtip029 where TipSlg='SP'", "0"},
+      {"select TipDsc from tbtip901 where Tipcod='22'", "Bebidas, líquidos alcoólicos e vinagres."},
+      {"select count(*) from tbtip901 where Tipcod='77'", "0"},
+      {"select TipUso from tbtip028 where TipCod='MDN'", "ManifDestOperNaoRealizada"},
+      {"select concat(SisVal,SisTip) from tbsis001 where SisPar='BCOQRL'", "01010134I"},
+      {"select TipDsc from tbtip021 where Tipcod=6", "ESTRANGEIRO"},
+  };
+  for (auto [sql, v] : valores) EXPECT_EQ(Um(sql), v) << sql;
+
+  // keys the steps rebuilt
+  const std::pair<const char*, const char*> chaves[] = {
+      {"cdcup00p", "PagPdv,PagDHA,PagTrn,PagSeq"}, {"cdnotxml", "NotFil,NotOrd,NotSeq"},
+      {"cdorc00d", "OrcNum,OrcSeq"},                {"cdent00d", "EntIde,EntIte"},
+      {"cdpre00ed", "PreFil,PreCod,PreDat"},        {"cdicm001", "IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq"},
+      {"cdent00x", "EntFil,EntIde"},                {"cdfil00c", "FilSer"},
+      {"cdnot00e", "NotFil,NotOrd,NotSeq"},         {"tbtip900", "TipCod,TipEx"},
+      {"cdpes00t", "PesCod,PesSeq"},                {"cdnot00i", "NotFil,NotOrd,NotSeq"},
+  };
+  for (auto [t, k] : chaves)
+    EXPECT_EQ(Um(std::string("select group_concat(column_name order by seq_in_index) from information_schema.statistics "
+                             "where table_schema=database() and index_name='PRIMARY' and table_name='") + t + "'"),
+              k)
+        << t;
+  EXPECT_EQ(Um("select column_type from information_schema.columns where table_schema=database() "
+               "and table_name='cdent00do' and column_name='EntIpiExt'"),
+            "char(3)");
+  EXPECT_EQ(Um("select group_concat(column_name) from information_schema.columns where table_schema=database() "
+               "and table_name='cdent000' and column_name like 'EntSig%'"),
+            "");
+}
+
+TEST_F(EsquemaTest, NewDatabaseRunsEveryStepAndOnlyTheInherentFailuresStayUnstamped) {
+  Registro r;
+  auto res = Roda(esquema::Passos(), &r);
+  EXPECT_EQ(res.caso, Caso::BancoNovo);
+  EXPECT_EQ(res.versaoLida, "");
+  EXPECT_EQ(r.abertos.size(), 154u);
+  EXPECT_EQ(r.falhos, kFalhosNoBancoNovo);
+  EXPECT_EQ(Versao(), "01010155");
+}
+
+
+TEST_F(EsquemaTest, RunningTheUpgradeAgainChangesNothing) {
+  bd_->dm->vChecaMudanca();
+  Exec("insert into cdpes000 set PesNom='MARIA'");
+  Exec("insert into cdpes00t set PesCod=1,PesTel='99999999'");
+  auto antes = bd_->Retrato();
+  Registro r;
+  auto res = Roda(esquema::Passos(), &r);
+  EXPECT_EQ(res.caso, Caso::Normal);
+  EXPECT_TRUE(r.abertos.empty());
+  bd_->dm->vChecaMudanca();
+  EXPECT_EQ(bd_->Retrato(), antes);
+}
+
+TEST_F(EsquemaTest, DatabasesStoppedAtOlderStepsReachTheSameNewestSchema) {
+  Roda(esquema::Passos());
+  const auto novo = bd_->Retrato();
+  struct Parada {
+    const char* versao;
+    const char* primeiro;
+    std::vector<std::string> falhos;
+  };
+  const Parada paradas[] = {
+      {"01010041", "01010042",
+       {"01010043", "01010057", "01010099", "01010118", "01010131", "01010132", "01010133", "01010134"}},
+      {"01010094", "01010096", {"01010099", "01010118", "01010131", "01010132", "01010133", "01010134"}},
+      {"01010154", "01010155", {}},
+  };
+  for (const Parada& p : paradas) {
+    Instalacao antiga;
+    antiga.Roda(Ate(p.versao));
+    ASSERT_EQ(antiga.Versao(), p.versao);
+    Registro r;
+    auto res = antiga.Roda(esquema::Passos(), &r);
+    EXPECT_EQ(res.caso, Caso::Normal) << p.versao;
+    ASSERT_FALSE(r.abertos.empty()) << p.versao;
+    EXPECT_EQ(r.abertos.front(), p.primeiro);
+    EXPECT_EQ(std::set<std::string>(r.instaladas.begin(), r.instaladas.end()), std::set<std::string>{p.versao});
+    EXPECT_EQ(r.falhos, p.falhos) << p.versao;
+    EXPECT_EQ(antiga.Versao(), "01010155") << p.versao;
+    EXPECT_EQ(antiga.Retrato(), novo) << p.versao;
+  }
+}
+
+TEST_F(EsquemaTest, OldCustomersSuppliersAndPackedPhonesBecomePersonsWithPhones) {
+  Roda(Ate("01010061"));
+  auto tel = [](const char* tip, const char* ddd, const char* num, const char* obs) {
+    return QuotedStr(std::string(tip) + ddd + PadRight(num, 12) + obs);
+  };
+  Exec("insert into cdcli000 set CliCod=1,CliNom='ANA',CliCep='',CliTl1=" + tel("00", "11", "33334444", "RECADO") +
+       ",CliTl2=" + tel("01", "00", "987654321", ""));
+  Exec("insert into cdcli000 set CliCod=2,CliNom='  ',CliTl1=" + tel("00", "11", "912345678", ""));
+  Exec("insert into cdcli000 set CliCod=3,CliNom='BETO',CliPes=1,CliCep='12.245-000',CliDti='2020-05-06 10:00:00',"
+       "CliFun='ADM',CliTl1=" + tel("00", "11", "1234", "") + ",CliTl2='  x'");
+  Exec("insert into cdfor000 set ForCod=10,ForRaz='DISTRIBUIDORA X',ForPes=null,ForMun='',ForInsMun='IM9',"
+       "ForTl1=" + tel("01", "12", "32221111", "") + ",ForTl2=" + tel("01", "00", "11112222", "") +
+       ",ForTlc=" + tel("02", "19", "40041234", "FAX") + ",ForVndTel=''");
+  Exec("insert into cdfor000 set ForCod=11,ForRaz='',ForTl1=" + tel("01", "12", "55556666", ""));
+  Exec("insert into cdent000 set EntIde=1,EntFor=10");
+  Exec("insert into cdnot000 set NotFil=1,NotOrd=1,NotPes='C',NotCod=1,NotNat=0");
+  Exec("insert into cdnot000 set NotFil=1,NotOrd=2,NotPes='C',NotCod=10,NotNat=5");
+
+  bd_->dm->vChecaMudanca();
+  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Lista("select CliCod,CliSeq,CliTip,CliDDD,CliTel,CliObs from cdcli00t order by 1,2"),
+            (std::vector<std::string>{"1|1|1|11|33334444|RECADO", "1|2|2|12|987654321|", "2|1|1|11|912345678|"}));
+  // customers first, suppliers after; blank names make no person
+  EXPECT_EQ(Lista("select PesCod,PesNom,PesTip,PesCep,PesInsMun,PesDti,PesUsi from cdpes000 order by 1"),
+            (std::vector<std::string>{"1|ANA|0|<null>||<null>|<null>", "2|BETO|1|12245000||2020-05-06 00:00:00|ADM",
+                                      "3|DISTRIBUIDORA X|2|<null>|IM9|<null>|<null>"}));
+  EXPECT_EQ(Lista("select CliCod,CliCad from cdcli000 order by 1"), (std::vector<std::string>{"1|1", "2|0", "3|2"}));
+  EXPECT_EQ(Lista("select ForCod,ForCad from cdfor000 order by 1"), (std::vector<std::string>{"10|3", "11|0"}));
+  EXPECT_EQ(Lista("select PesCod,PesSeq,PesTip,PesDDD,PesTel,PesObs from cdpes00t order by 1,2"),
+            (std::vector<std::string>{"1|1|1|11|33334444|RECADO", "1|2|2|12|987654321|", "3|1|2|12|32221111|",
+                                      "3|2|2|19|40041234|FAX"}));
+  EXPECT_EQ(Um("select EntCpe from cdent000 where EntIde=1"), "3");
+  EXPECT_EQ(Lista("select NotOrd,NotPes,NotCpe from cdnot000 order by 1"),
+            (std::vector<std::string>{"1|C|1", "2|F|3"}));
+}
+
+TEST_F(EsquemaTest, IssuedDocumentsEntryItemsAndCertificatesAreCarriedOver) {
+  Roda(Ate("01010052"));
+  Exec("insert into cdnot000 set NotFil=1,NotOrd=1,NotSta='A',NotPrt='135210000000001',NotDte='2021-03-04',"
+       "NotID='NFe35210300000000000000550010000000011000000011'");
+  Exec("insert into cdnot000 set NotFil=1,NotOrd=2,NotSta='D',NotID='NFe-em-digitacao'");
+  Exec("insert into cdnot000 set NotFil=2,NotOrd=3,NotSta=null,NotPrt='P3',NotDte='2021-04-05',NotID='NFe3'");
+  Exec("insert into cdnotxml (NotFil,NotOrd,NotXml) values (1,1,'<a/>'),(1,2,'<b/>'),(2,3,'<c/>')");
+  Exec("insert into cdent00d (EntIde,EntIte,EntCod) values (7,1,1),(7,1,2),(7,1,3),(7,2,4),(8,1,5),(8,1,6)");
+  Exec("insert into cdfil000 set FilCod=1,FilCerSer='ABCDEF0123456789ABCDEF0123456789',FilCerSen='senha'");
+  Exec("insert into cdfil000 set FilCod=2,FilCerSer=''");
+  // a certificate table made before the steps knew it: its certificate must survive step 01010118
+  Exec("create table cdfil00c (FilCod tinyint, FilSer char(20), FilSen char(20), FilCrt blob)");
+  Exec("insert into cdfil00c values (2,'OLD','s2','pfx-bytes')");
+
+  Registro r;
+  Roda(esquema::Passos(), &r);
+  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(std::count(r.falhos.begin(), r.falhos.end(), "01010118"), 0);
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotSeq,NotEve,NotSeqEve,NotPrt,NotDat from cdnot00e order by 1,2"),
+            (std::vector<std::string>{"1|1|0|NFE|1|135210000000001|2021-03-04 00:00:00",
+                                      "2|3|0|NFE|1|P3|2021-04-05 00:00:00"}));
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotSeq,ifnull(NotID,'-') from cdnotxml order by 1,2"),
+            (std::vector<std::string>{"1|1|0|NFe35210300000000000000550010000000011000000011", "1|2|0|-",
+                                      "2|3|0|NFe3"}));
+  EXPECT_EQ(Lista("select EntIde,EntIte,count(*) from cdent00d group by 1,2 order by 1,2"),
+            (std::vector<std::string>{"7|1|1", "7|2|1", "8|1|1"}));
+  EXPECT_EQ(Lista("select FilCod,FilSer,ifnull(FilSen,'-'),ifnull(FilCrt,'-') from cdfil00c order by 1"),
+            (std::vector<std::string>{"1|ABCDEF0123456789ABCDEF0123456789|senha|-", "2|OLD|s2|pfx-bytes"}));
+  EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database() "
+                  "and table_name like '%\\_ant'"),
+            0);
+}
+
+TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
+  Roda(Ate("01010130"));
+  // the tables as an installation had them before the steps that recreate them
+  Exec("create table tbtip036 (TipCod tinyint, TipDsc char(20))");
+  Exec("create table cdpre00n (PreCod int primary key, PreQtd int, PreEne int, PreCar double, PreObs char(10))");
+  Exec("insert into cdpre00n values (10,100,250,12.5,'x'),(11,30,90,1,'y')");
+  Exec("create table cdpre00in (PreCod int primary key, PreInf text)");
+  Exec("insert into cdpre00in values (10,'Farinha, ovos e leite.')");
+  Exec("create table tbsis001 (SisPar char(12) primary key, SisVal char(50), SisTip char(1))");
+  Exec("create table tbsis001p (SisPar char(12), SisUsu char(3), SisVal char(50), SisTip char(1))");
+
+  Registro r;
+  Roda(esquema::Passos(), &r);
+  EXPECT_TRUE(r.falhos.empty()) << r.falhos.front();
+  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Lista("select PreCod,PreQtd,PreEne,PreCar,PreInt,PreDec from cdpre00n order by 1"),
+            (std::vector<std::string>{"10|100|250|12,5|1|3", "11|30|90|1|1|3"}));
+  EXPECT_EQ(Um("select PreInf from cdpre00in where PreCod=10"), "Farinha, ovos e leite.");
+  EXPECT_EQ(Conta("select count(*) from tbtip036"), 27);
+  EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database() "
+                  "and table_name like '%\\_ant'"),
+            0);
+}
+
+TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinishesIt) {
+  Roda(Ate("01010154"));
+  ASSERT_EQ(Versao(), "01010154");
+  // the second copy of the version cannot be written: the last step fails
+  Exec("rename table tbpar000 to tbpar000_x");
+  Exec("create view tbpar000 as select ParCod,ParUsu,max(ParVal) as ParVal from tbpar000_x group by ParCod,ParUsu");
+  EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
+  EXPECT_EQ(Versao(), "01010154");
+  EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database() "
+                  "and table_name='tbtok000'"),
+            1);   // the step's other statement ran
+  Exec("drop view tbpar000");
+  Exec("rename table tbpar000_x to tbpar000");
+  Registro r;
+  Roda(esquema::Passos(), &r);
+  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155"}));
+  EXPECT_TRUE(r.falhos.empty());
+  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), "01010155");
+}
+
+TEST_F(EsquemaTest, AFailedStatementIsRolledBackAloneAndEveryOtherStatementStillRuns) {
+  const std::vector<esquema::TPasso> passos = {
+      {"09990001", {"create table t (id int primary key) engine=InnoDB;"}},
+      {"09990002",
+       {"insert into t values (1);", "insert into t values (2),(1);", "insert into t", "values (3);"}},
+  };
+  Registro r;
+  Roda(passos, &r);
+  EXPECT_EQ(Lista("select id from t order by id"), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(r.falhos, (std::vector<std::string>{"09990002"}));
+  EXPECT_EQ(Versao(), "09990001");
+  // once a later step is stamped, the failed one is not tried again
+  auto mais = passos;
+  mais.push_back({"09990003", {"insert into t values (4);"}});
+  Roda(mais);
+  EXPECT_EQ(Versao(), "09990003");
+  Registro r2;
+  Roda(mais, &r2);
+  EXPECT_TRUE(r2.abertos.empty());
+  EXPECT_EQ(Conta("select count(*) from t"), 3);
+}
+
+TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
+  struct Situacao {
+    const char* nome;
+    std::function<void(Instalacao&)> prepara;
+    Caso caso;
+    bool rodaTudo;
+    const char* versaoDepois;
+  };
+  auto comDados = [](Instalacao& i) {
+    i.Roda(esquema::Passos());
+    i.db.Exec("insert into cdpes000 set PesCod=1,PesNom='ANA'");
+    i.db.Exec("insert into cdpes00t set PesCod=1,PesTel='33334444'");
+  };
+  const Situacao situacoes[] = {
+      {"row of tbsis000 gone, second copy gone, data present",
+       [&](Instalacao& i) {
+         comDados(i);
+         i.db.Exec("delete from tbsis000");
+         i.db.Exec("delete from tbpar000");
+       },
+       Caso::Recusado, false, ""},
+      {"tbsis000 gone, data present",
+       [&](Instalacao& i) {
+         comDados(i);
+         i.db.Exec("drop table tbsis000");
+         i.db.Exec("delete from tbpar000");
+       },
+       Caso::Recusado, false, ""},
+      {"row of tbsis000 gone, second copy kept",
+       [&](Instalacao& i) {
+         comDados(i);
+         i.db.Exec("delete from tbsis000");
+       },
+       Caso::VersaoRecuperada, false, "01010155"},
+      {"version emptied, steps ran, nothing but seed rows",
+       [&](Instalacao& i) {
+         i.Roda(esquema::Passos());
+         i.db.Exec("update tbsis000 set SisVerBco=''");
+         i.db.Exec("delete from tbpar000");
+       },
+       Caso::SemDados, true, "01010155"},
+      {"database from before the first step, with a customer",
+       [&](Instalacao& i) {
+         for (const auto& s : esquema::JuntaSentencas(esquema::SentencasBase())) i.db.Exec(s);
+         i.db.Exec("insert into cdcli000 set CliCod=1,CliNom='ANA',CliTl1='0011333344445555'");
+       },
+       Caso::BancoNovo, true, "01010155"},
+  };
+  for (const Situacao& s : situacoes) {
+    Instalacao i;
+    s.prepara(i);
+    const auto antes = i.Retrato();
+    Registro r;
+    auto res = i.Roda(esquema::Passos(), &r);
+    EXPECT_EQ(res.versaoLida, "") << s.nome;
+    EXPECT_EQ(res.caso, s.caso) << s.nome;
+    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 154u : 0u) << s.nome;
+    if (!s.rodaTudo && s.caso == Caso::Recusado) EXPECT_EQ(i.Retrato(), antes) << s.nome;
+    if (s.caso != Caso::Recusado && std::string(s.versaoDepois) != "") EXPECT_EQ(i.Versao(), s.versaoDepois) << s.nome;
+  }
+  // the refusals were logged for whoever looks after the installation
+  auto logs = LogsInt();
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+    return l.find("SisVerBco") != std::string::npos;
+  }));
+}
+
+TEST_F(EsquemaTest, ADatabaseFromBeforeTheFirstStepKeepsItsCustomerAsAPerson) {
+  for (const auto& s : esquema::JuntaSentencas(esquema::SentencasBase())) Exec(s);
+  Exec("insert into cdcli000 set CliCod=7,CliNom='ANA',CliTl1='0011333344445555'");
+  bd_->dm->vChecaMudanca();
+  EXPECT_EQ(Versao(), "01010155");
+  EXPECT_EQ(Lista("select c.CliCod,p.PesNom,t.PesSeq,t.PesDDD,t.PesTel from cdcli000 c join cdpes000 p on "
+                  "p.PesCod=c.CliCad join cdpes00t t on t.PesCod=p.PesCod"),
+            (std::vector<std::string>{"7|ANA|1|11|333344445555"}));
+}
+
+TEST_F(EsquemaTest, RowsNumberedWithinTheirGroupKeepTheirNumberingWhateverTheEngine) {
+  bd_->dm->vChecaMudanca();
+  struct Tabela {
+    const char* nome;
+    const char* grupoA;
+    const char* grupoB;
+    const char* seq;
+    const char* grupo;   // how the group reads back
+    const char* rotA;
+    const char* rotB;
+  };
+  const Tabela tabelas[] = {
+      {"cdpes00t", "PesCod=5", "PesCod=6", "PesSeq", "PesCod", "5", "6"},
+      {"cdcli00t", "CliCod=5", "CliCod=6", "CliSeq", "CliCod", "5", "6"},
+      {"cdnot00i", "NotFil=1,NotOrd=9", "NotFil=2,NotOrd=9", "NotSeq", "concat(NotFil,'-',NotOrd)", "1-9", "2-9"},
+      {"cdtrf00d", "TrfIde=5", "TrfIde=6", "TrfSeq", "TrfIde", "5", "6"},
+  };
+  for (const char* motor : {"MyISAM", "InnoDB", "Aria"}) {
+    for (const Tabela& t : tabelas) {
+      std::string n = t.nome, a = t.rotA, b = t.rotB;
+      Exec("delete from " + n);
+      Exec("alter table " + n + " engine=" + motor);
+      Exec("insert into " + n + " set " + t.grupoA);
+      Exec("insert into " + n + " set " + t.grupoA);
+      Exec("insert into " + n + " set " + t.grupoB);
+      Exec("insert into " + n + " set " + t.grupoA + "," + t.seq + "=7");   // a number given is kept
+      Exec("insert into " + n + " set " + t.grupoA);
+      EXPECT_EQ(Lista(std::string("select ") + t.grupo + "," + t.seq + " from " + n + " order by 1,2"),
+                (std::vector<std::string>{a + "|1", a + "|2", a + "|7", a + "|8", b + "|1"}))
+          << n << " " << motor;
+    }
+  }
+}
+
+TEST_F(EsquemaTest, IsnumericAcceptsOnlyWholeSignedDecimalNumbers) {
+  bd_->dm->vChecaMudanca();
+  const std::pair<const char*, int> casos[] = {
+      {"123", 1}, {"-1.5", 1}, {"+.5", 1}, {"1.", 1},  {"0007", 1}, {"abc", 0}, {"", 0},
+      {"1e5", 0}, {" 1", 0},   {"1-", 0},  {".", 0},   {"--1", 0},  {"1.2.3", 0}, {"12a", 0},
+  };
+  for (auto [texto, esperado] : casos)
+    EXPECT_EQ(Um("select isnumeric(" + QuotedStr(texto) + ")"), std::to_string(esperado)) << "'" << texto << "'";
+}
+
+TEST_F(EsquemaTest, RecordedVersionIsReadAsItsDigits) {
+  EXPECT_EQ(bd_->dm->PegaVersaoBD(), "");   // no tbsis000
+  Exec("create table tbsis000 (SisVerBco char(10))");
+  EXPECT_EQ(bd_->dm->PegaVersaoBD(), "");   // no row
+  const std::pair<const char*, const char*> casos[] = {
+      {"01010094", "01010094"}, {"v01010094.", "01010094"}, {" 0101-0094 ", "01010094"}, {"", ""}};
+  Exec("insert into tbsis000 values ('')");
+  for (auto [gravado, lido] : casos) {
+    Exec(std::string("update tbsis000 set SisVerBco=") + QuotedStr(gravado));
+    EXPECT_EQ(bd_->dm->PegaVersaoBD(), lido) << gravado;
+  }
+}
+
+}  // namespace
