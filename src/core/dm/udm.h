@@ -192,6 +192,8 @@ public:
   std::string ChecaServer(const std::string& chave);
   static std::string SysComputerName();
   int IncXmlEnt(int ide, const std::string& arq);
+  // Fills `cid` with the municipalities of a state ("SP" when empty), keyed by their IBGE code.
+  bool PegaMunEst(std::string est, TComboBox& cid);
   TMunic PegaDadosMunIBGE(const std::string& IBGE);
   TMunic PegaDadosMunNome(const std::string& est, const std::string& mun);
   // Packed phone texts: type in characters 1-2, area code 3-4, number 5-16, note 17-36.
