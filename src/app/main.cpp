@@ -13,6 +13,7 @@
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
 #include "core/main/umain.h"
+#include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("QUIREL");
   QtDriver driver;
+  InstallReportPreview();
   Application->Title = "Retaguarda Operacional QUIREL";
   if (!lock.Acquired()) Trace("outra cópia em execução");
   if (!InstanciaUnica(lock)) return 0;

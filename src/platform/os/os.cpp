@@ -150,6 +150,8 @@ std::string LibraryFolderName(std::string_view library) {
   return lib;
 }
 
+}  // namespace
+
 std::vector<std::string> ResourceRoots() {
   std::vector<std::string> roots;
   if (const char* r = std::getenv("QUIREL_RESOURCES"); r && *r) return {r};
@@ -162,8 +164,6 @@ std::vector<std::string> ResourceRoots() {
   roots.emplace_back(QUIREL_SOURCE_RESOURCES);
   return roots;
 }
-
-}  // namespace
 
 std::optional<std::string> ResourceLibraryDir(std::string_view library) {
   std::string lib = LibraryFolderName(library);

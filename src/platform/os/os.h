@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- Windows paths ---------------------------------------------------------------------------
 // The folder that stands for the drives: QUIREL_DRIVES when set, else /var/lib/quirel.
@@ -75,4 +76,6 @@ private:
 // program (its folder and up to three folders above it), else in the source tree this build
 // came from.
 std::optional<std::string> ResourceLibraryDir(std::string_view library);
+// The folders searched for resources, in that order (QUIREL_RESOURCES alone when set).
+std::vector<std::string> ResourceRoots();
 std::optional<std::string> FindResource(std::string_view library, std::string_view name);

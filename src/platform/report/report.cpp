@@ -1,0 +1,371 @@
+#include "platform/report/report.h"
+
+#include <map>
+
+#include "platform/db/db.h"
+#include "platform/rtl/datetime.h"
+
+using rpt::Band;
+using rpt::BandKind;
+using rpt::Element;
+using rpt::Node;
+using rpt::Value;
+
+TReport::TReport() = default;
+TReport::~TReport() = default;
+
+void TReport::LoadFromFile(const std::string& path) {
+  pages_.clear();
+  tpl_ = rpt::Template::Load(path);
+}
+
+void TReport::LoadFromString(std::string_view text, const std::string& name) {
+  pages_.clear();
+  tpl_ = rpt::Template::Parse(text, name);
+}
+
+namespace {
+void SetVar(std::vector<std::pair<std::string, Value>>& vars, const std::string& name, Value v) {
+  for (auto& [n, val] : vars)
+    if (SameText(n, name)) { val = std::move(v); return; }
+  vars.emplace_back(name, std::move(v));
+}
+}  // namespace
+
+void TReport::SetVariable(const std::string& name, const std::string& text) { SetVar(vars_, name, Value::Text(text)); }
+void TReport::SetVariable(const std::string& name, double number) { SetVar(vars_, name, Value::Number(number)); }
+void TReport::SetVariableDate(const std::string& name, double dateTime) { SetVar(vars_, name, Value::Date(dateTime)); }
+
+std::string TReport::DocumentTitle() const { return Title.empty() && tpl_ ? tpl_->title : Title; }
+
+double TReport::PageWidthPt() const { return tpl_ ? tpl_->pageWidth * 72.0 / 25.4 : 0; }
+double TReport::PageHeightPt() const { return tpl_ ? tpl_->pageHeight * 72.0 / 25.4 : 0; }
+
+std::vector<std::string> TReport::PageTexts(int page) const {
+  std::vector<std::string> out;
+  for (auto& p : pages_.at(page).items)
+    if (p.element->kind == Element::Kind::Text) out.push_back(p.text);
+  return out;
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+struct TReport::Layout {
+  // One row's values of the fields the template reads, and the display texts of those printed
+  // bare (a content that is exactly one field and has no format).
+  struct Row {
+    std::vector<Value> values;
+    std::vector<std::string> display;
+  };
+
+  rpt::Template& t;
+  std::vector<Page>& pages;
+  std::vector<Value> variables;
+  std::vector<TField*> fields;
+  std::vector<bool> needDisplay;
+  std::vector<rpt::Accumulator> totals;
+  Row rowA, rowB;
+  Row* cur = &rowA;
+  Row* prev = &rowB;
+  int knownPages = 0;
+  int pageNo = 0;
+  double line = 0;
+  double now = 0;
+  double y = 0;              // mm from the top of the paper
+  double bodyBottom = 0;     // where the page footer begins
+  bool bodyOnPage = false;   // a band other than the page's own headers is on this page
+
+  Layout(rpt::Template& tpl, std::vector<Page>& p) : t(tpl), pages(p) {}
+
+  static Value Read(TField& f) {
+    if (f.IsNull()) return Value();
+    switch (f.DataType()) {
+      case TFieldType::Integer:
+      case TFieldType::LargeInt: return Value::Number(static_cast<double>(f.AsInteger()));
+      case TFieldType::Float:
+      case TFieldType::Currency: return Value::Number(f.AsFloat());
+      case TFieldType::Date:
+      case TFieldType::Time:
+      case TFieldType::DateTime: return Value::Date(f.AsDateTime());
+      case TFieldType::Boolean: return Value::Bool(f.AsBoolean());
+      default: return Value::Text(f.AsString());
+    }
+  }
+
+  void LoadRow(Row& r) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      r.values[i] = Read(*fields[i]);
+      if (needDisplay[i]) r.display[i] = fields[i]->DisplayText();
+    }
+  }
+
+  rpt::Scope ScopeFor(const Row& r) const {
+    rpt::Scope s;
+    s.variables = &variables;
+    s.fields = &r.values;
+    s.totals = &totals;
+    s.page = pageNo;
+    s.pages = knownPages;
+    s.line = line;
+    s.now = now;
+    return s;
+  }
+
+  static const Node* BareField(const Element& e) {
+    if (e.parts.size() != 1 || !e.parts[0].expr || !e.format.empty()) return nullptr;
+    const Node* n = e.parts[0].expr.get();
+    return n->op == Node::Op::Name && n->bind == Node::Bind::Field ? n : nullptr;
+  }
+
+  void Emit(const Band& b, const Row& r) {
+    auto& items = pages.back().items;
+    rpt::Scope s = ScopeFor(r);
+    for (auto& e : b.elements) {
+      Placed p{&e, y, {}};
+      if (e.kind == Element::Kind::Text) {
+        if (const Node* f = BareField(e)) {
+          p.text = r.display[f->index];
+        } else {
+          for (auto& part : e.parts)
+            p.text += part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal;
+        }
+      }
+      items.push_back(std::move(p));
+    }
+    y += b.height;
+  }
+
+  void ResetTotals(rpt::TotalScope scope, int fromLevel = 0) {
+    for (size_t i = 0; i < totals.size(); ++i) {
+      auto& slot = t.totals[i];
+      if (slot.scope == scope && (scope != rpt::TotalScope::Group || slot.level >= fromLevel)) totals[i].Reset();
+    }
+  }
+
+  void StartPage(const Row& r) {
+    pages.emplace_back();
+    ++pageNo;
+    ResetTotals(rpt::TotalScope::Page);
+    y = t.marginTop;
+    const Band* footer = t.Find(BandKind::PageFooter);
+    bodyBottom = t.pageHeight - t.marginBottom - (footer ? footer->height : 0);
+    bodyOnPage = false;
+    if (pageNo == 1)
+      if (const Band* b = t.Find(BandKind::Title)) Emit(*b, r);
+    if (const Band* b = t.Find(BandKind::PageHeader)) Emit(*b, r);
+    if (const Band* b = t.Find(BandKind::Columns)) Emit(*b, r);
+  }
+
+  void EndPage(const Row& r) {
+    if (const Band* b = t.Find(BandKind::PageFooter)) {
+      y = t.pageHeight - t.marginBottom - b->height;
+      Emit(*b, r);
+    }
+  }
+
+  // Moves to a new page when `height` does not fit above the page footer. A band taller than a
+  // whole page is placed anyway (and overflows) rather than opening pages without end.
+  void Room(double height, const Row& r) {
+    if (bodyOnPage && y + height > bodyBottom + 1e-9) {
+      EndPage(r);
+      StartPage(r);
+    }
+    bodyOnPage = true;
+  }
+
+  void Body(const Band& b, const Row& r) {
+    Room(b.height, r);
+    Emit(b, r);
+  }
+
+  void Accumulate(const Row& r) {
+    rpt::Scope s = ScopeFor(r);
+    for (size_t i = 0; i < totals.size(); ++i) {
+      const rpt::TotalSlot& slot = t.totals[i];
+      totals[i].Add(slot.arg ? rpt::Evaluate(*slot.arg, s) : Value::Bool(true));
+    }
+  }
+};
+
+namespace {
+TReport::PreviewHandler& Previewer() {
+  static TReport::PreviewHandler handler;
+  return handler;
+}
+}  // namespace
+
+void TReport::SetPreviewHandler(PreviewHandler handler) { Previewer() = std::move(handler); }
+
+void TReport::ShowReport() {
+  if (!Previewer()) throw EReportError("Nenhuma janela de visualização de relatórios disponível");
+  PrepareReport();
+  Previewer()(*this);
+}
+
+void TReport::PrepareReport() {
+  if (!tpl_) throw EReportError("Nenhum modelo de relatório carregado");
+  RunLayout(0);
+  if (tpl_->usesPages) RunLayout(PageCount());
+}
+
+void TReport::RunLayout(int knownPages) {
+  rpt::Template& t = *tpl_;
+  pages_.clear();
+  Layout L(t, pages_);
+  L.knownPages = knownPages;
+  L.now = Now();
+
+  bool opened = false;
+  if (ds_ && !ds_->Active()) {
+    ds_->Open();
+    opened = true;
+  }
+
+  // Bind names: variables first (template defaults, then the screen's values), then fields of the
+  // dataset, then the system values.
+  std::map<std::string, int> varIndex, fieldIndex;
+  for (auto& [n, v] : t.variables) {
+    auto key = UpperCase(n);
+    if (!varIndex.count(key)) {
+      varIndex[key] = static_cast<int>(L.variables.size());
+      L.variables.push_back(Value::Text(v));
+    }
+  }
+  for (auto& [n, v] : vars_) {
+    auto key = UpperCase(n);
+    auto it = varIndex.find(key);
+    if (it != varIndex.end()) {
+      L.variables[it->second] = v;
+    } else {
+      varIndex[key] = static_cast<int>(L.variables.size());
+      L.variables.push_back(v);
+    }
+  }
+  static const std::pair<const char*, rpt::SysValue> sys[] = {
+      {"PAGE", rpt::SysValue::Page}, {"PAGES", rpt::SysValue::Pages}, {"LINE", rpt::SysValue::Line},
+      {"DATE", rpt::SysValue::Date}, {"TIME", rpt::SysValue::Time}, {"NOW", rpt::SysValue::Now}};
+  auto bind = [&](Node& n, int line) {
+    if (n.op != Node::Op::Name) return;
+    std::string key = UpperCase(n.name);
+    if (auto it = varIndex.find(key); it != varIndex.end()) {
+      n.bind = Node::Bind::Variable;
+      n.index = it->second;
+      return;
+    }
+    if (auto it = fieldIndex.find(key); it != fieldIndex.end()) {
+      n.bind = Node::Bind::Field;
+      n.index = it->second;
+      return;
+    }
+    if (TField* f = ds_ ? ds_->FindField(n.name) : nullptr) {
+      n.bind = Node::Bind::Field;
+      n.index = fieldIndex[key] = static_cast<int>(L.fields.size());
+      L.fields.push_back(f);
+      return;
+    }
+    for (auto& [s, v] : sys)
+      if (key == s) {
+        n.bind = Node::Bind::System;
+        n.index = static_cast<int>(v);
+        return;
+      }
+    throw EReportError("Modelo de relatório " + t.name + ", linha " + std::to_string(line) +
+                       ": campo ou variável desconhecida: " + n.name);
+  };
+  try {
+    for (auto& b : t.bands) {
+      if (b.key) rpt::Walk(*b.key, [&](Node& n) { bind(n, b.line); });
+      for (auto& e : b.elements)
+        for (auto& p : e.parts)
+          if (p.expr) rpt::Walk(*p.expr, [&](Node& n) { bind(n, e.line); });
+    }
+  } catch (...) {
+    if (opened) ds_->Close();
+    throw;
+  }
+  L.needDisplay.assign(L.fields.size(), false);
+  for (auto& b : t.bands)
+    for (auto& e : b.elements)
+      if (const Node* f = Layout::BareField(e)) L.needDisplay[f->index] = true;
+  for (Layout::Row* r : {&L.rowA, &L.rowB}) {
+    r->values.assign(L.fields.size(), Value());
+    r->display.assign(L.fields.size(), std::string());
+  }
+  L.totals.resize(t.totals.size());
+  for (size_t i = 0; i < t.totals.size(); ++i) L.totals[i].func = t.totals[i].func;
+
+  const size_t levels = t.groupHeaders.size();
+  const Band* detail = t.Find(BandKind::Detail);
+  std::vector<std::string> curKeys(levels), prevKeys(levels);
+  auto keysOf = [&](const Layout::Row& r, std::vector<std::string>& out) {
+    rpt::Scope s = L.ScopeFor(r);
+    for (size_t i = 0; i < levels; ++i) {
+      Value v = rpt::Evaluate(*t.groupHeaders[i]->key, s);
+      // The kind is part of the key, so a null never equals an empty text.
+      out[i] = std::to_string(static_cast<int>(v.kind)) + v.AsText();
+    }
+  };
+  // The headers of the groups that start, kept on one page with the first row that follows them.
+  auto headers = [&](size_t from, const Layout::Row& r) {
+    if (from >= levels) return;
+    double height = detail ? detail->height : 0;
+    for (size_t i = from; i < levels; ++i) height += t.groupHeaders[i]->height;
+    L.Room(height, r);
+    L.ResetTotals(rpt::TotalScope::Group, static_cast<int>(from) + 1);
+    for (size_t i = from; i < levels; ++i) L.Emit(*t.groupHeaders[i], r);
+  };
+  auto footer = [&](size_t level, const Layout::Row& r) {
+    if (const Band* f = t.groupFooters[level]) L.Body(*f, r);
+  };
+
+  bool hasRows = ds_ && !ds_->IsEmpty();
+  TBookmark mark = 0;
+  if (hasRows) {
+    mark = ds_->GetBookmark();
+    ds_->DisableControls();
+    ds_->First();
+    L.LoadRow(*L.cur);
+  }
+  try {
+    L.StartPage(*L.cur);
+    bool first = true;
+    while (hasRows && !ds_->Eof()) {
+      if (!first) L.LoadRow(*L.cur);
+      keysOf(*L.cur, curKeys);
+      size_t changed = levels;
+      if (first) {
+        changed = 0;
+      } else {
+        for (size_t i = 0; i < levels; ++i)
+          if (curKeys[i] != prevKeys[i]) { changed = i; break; }
+        for (size_t i = levels; i-- > changed;) footer(i, *L.prev);
+      }
+      headers(changed, *L.cur);
+      L.line += 1;
+      if (detail) L.Room(detail->height, *L.cur);
+      L.Accumulate(*L.cur);
+      if (detail) L.Emit(*detail, *L.cur);
+      std::swap(L.cur, L.prev);
+      curKeys.swap(prevKeys);
+      first = false;
+      ds_->Next();
+    }
+    const Layout::Row& last = first ? *L.cur : *L.prev;
+    if (!first)
+      for (size_t i = levels; i-- > 0;) footer(i, last);
+    if (const Band* s = t.Find(BandKind::Summary)) L.Body(*s, last);
+    L.EndPage(last);
+  } catch (...) {
+    if (hasRows) {
+      ds_->GotoBookmark(mark);
+      ds_->EnableControls();
+    }
+    if (opened) ds_->Close();
+    throw;
+  }
+  if (hasRows) {
+    ds_->GotoBookmark(mark);
+    ds_->EnableControls();
+  }
+  if (opened) ds_->Close();
+}

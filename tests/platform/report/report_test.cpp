@@ -1,0 +1,425 @@
+// The report engine filled from in-memory datasets: layout (groups, totals, page breaks, page
+// numbers), template errors, and the PDF and page pictures it writes, read back with poppler.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+#include "platform/rtl/datetime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SourceDir() {
+  const char* d = std::getenv("QUIREL_SOURCE_DIR");
+  return d ? d : "../../..";
+}
+std::string Example() { return SourceDir() + "/resources/reports/Exemplo.fr3"; }
+
+struct Row {
+  std::string grp, sbg, cba, dsc;
+  double qtd;
+  double vnd;
+};
+
+void Fill(TClientDataSet& cds, const std::vector<Row>& rows) {
+  cds.CreateDataSet({{"GrpDsc", TFieldType::String},
+                     {"SbgDsc", TFieldType::String},
+                     {"PreCba", TFieldType::String},
+                     {"PreDsc", TFieldType::String},
+                     {"PreQtd", TFieldType::Float},
+                     {"PreVnd", TFieldType::Currency}});
+  for (const Row& r : rows) {
+    cds.Append();
+    cds.FieldByName("GrpDsc").SetAsString(r.grp);
+    cds.FieldByName("SbgDsc").SetAsString(r.sbg);
+    cds.FieldByName("PreCba").SetAsString(r.cba);
+    cds.FieldByName("PreDsc").SetAsString(r.dsc);
+    cds.FieldByName("PreQtd").SetAsFloat(r.qtd);
+    cds.FieldByName("PreVnd").SetAsFloat(r.vnd);
+    cds.Post();
+  }
+  cds.First();
+}
+
+// Three groups; the second has two subgroups. Totals: Bebidas 1.295,00; Limpeza 61,70 (40,50 +
+// 21,20); Padaria 7,50; report 1.364,20.
+const std::vector<Row> kThreeGroups = {
+    {"Bebidas", "Refrigerantes", "7891000100103", "Guaraná Antártica 2 l", 120, 7.95},
+    {"Bebidas", "Refrigerantes", "7894900011517", "Coca-Cola lata 350 ml", 100, 2.84},
+    {"Bebidas", "Refrigerantes", "7891991010856", "Água tônica Schweppes", 50, 1.14},
+    {"Limpeza", "Detergentes", "7891022100105", "Detergente Ypê maçã", 15, 2.70},
+    {"Limpeza", "Sabões", "7896098900208", "Sabão em pó Omo 1 kg", 2, 10.60},
+    {"Padaria", "Pães", "2000000000015", "Pão francês (kg)", 0.5, 15.00},
+};
+
+// Runs a poppler tool on a file and returns what it printed.
+std::string Run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+std::string PdfText(const std::string& pdf, int page = 0) {
+  std::string range = page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+  return Run("pdftotext -layout -enc UTF-8" + range + " '" + pdf + "' -");
+}
+
+// Asserts that every piece appears in `text`, each after the previous one.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& pieces) {
+  size_t at = 0;
+  for (const auto& p : pieces) {
+    size_t f = text.find(p, at);
+    ASSERT_NE(f, std::string::npos) << "\"" << p << "\" missing after offset " << at << " in:\n" << text;
+    at = f + p.size();
+  }
+}
+
+// Joins the texts of every page, one per line, for order checks without a PDF.
+std::string AllTexts(const TReport& r) {
+  std::string s;
+  for (int i = 0; i < r.PageCount(); ++i)
+    for (auto& t : r.PageTexts(i)) s += t + "\n";
+  return s;
+}
+
+class TempDir {
+public:
+  TempDir() {
+    char tmpl[] = "/tmp/quirel-report-XXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string operator/(const std::string& f) const { return path_ + "/" + f; }
+
+private:
+  std::string path_;
+};
+
+TReport& Prepared(TReport& r, TDataSet& ds) {
+  r.LoadFromFile(Example());
+  r.SetDataSet(&ds);
+  r.SetVariable("NomRel", "Relatório de Produtos");
+  r.SetVariable("NomCli", "Mercado São João Ltda");
+  r.SetVariable("NomUsu", "José Antônio");
+  r.SetVariable("dti", "Filtro : SOMENTE ATIVOS - GRUPO");
+  r.PrepareReport();
+  return r;
+}
+
+}  // namespace
+
+TEST(ReportPdf, ThreeGroupsPrintTitlesRowsGroupSumsAndPageNumbersInOrder) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  Prepared(rep, cds);
+  ASSERT_EQ(rep.PageCount(), 1);
+  TempDir dir;
+  rep.SaveToPDF(dir / "rel.pdf");
+  std::string text = PdfText(dir / "rel.pdf");
+  ExpectInOrder(text, {"Relatório de Produtos", "Filtro : SOMENTE ATIVOS - GRUPO",
+                       "Mercado São João Ltda", "Código", "Descrição", "Estoque", "Venda R$", "Total R$",
+                       "Grupo: Bebidas", "Subgrupo: Refrigerantes",
+                       "Guaraná Antártica 2 l", "120,000", "7,95", "954,00",
+                       "Coca-Cola lata 350 ml", "Água tônica Schweppes", "57,00",
+                       "Subtotal Refrigerantes (3 itens):", "1.295,00",
+                       "Total do grupo Bebidas:", "1.295,00",
+                       "Grupo: Limpeza", "Subgrupo: Detergentes", "Detergente Ypê maçã", "40,50",
+                       "Subtotal Detergentes (1 itens):", "40,50",
+                       "Subgrupo: Sabões", "Sabão em pó Omo 1 kg", "21,20",
+                       "Subtotal Sabões (1 itens):", "21,20",
+                       "Total do grupo Limpeza:", "61,70",
+                       "Grupo: Padaria", "Pão francês (kg)", "0,500", "15,00", "7,50",
+                       "Total do grupo Padaria:", "7,50",
+                       "Total geral (6 itens):", "R$ 1.364,20",
+                       "Usuário: José Antônio", "Nesta página: 1.364,20", "Página 1 de 1"});
+}
+
+TEST(ReportPdf, MoreRowsThanAPageBreakPagesAndRepeatColumnTitles) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= 130; ++i) rows.push_back({"Mercearia", "Grãos", "789", "Produto número " + std::to_string(i), 1, 1});
+  TClientDataSet cds;
+  Fill(cds, rows);
+  TReport rep;
+  Prepared(rep, cds);
+  ASSERT_GE(rep.PageCount(), 3);
+  TempDir dir;
+  rep.SaveToPDF(dir / "rel.pdf");
+  const int pages = rep.PageCount();
+  int printed = 0;
+  for (int p = 1; p <= pages; ++p) {
+    std::string text = PdfText(dir / "rel.pdf", p);
+    SCOPED_TRACE("page " + std::to_string(p));
+    // The column titles sit under the page header of every page; the title only on the first.
+    ExpectInOrder(text, {"Mercado São João Ltda", "Código", "Descrição", "Estoque"});
+    EXPECT_EQ(text.find("Filtro :") != std::string::npos, p == 1);
+    ExpectInOrder(text, {"Página " + std::to_string(p) + " de " + std::to_string(pages)});
+    for (int i = 1; i <= 130; ++i)
+      if (text.find("Produto número " + std::to_string(i) + " ") != std::string::npos ||
+          text.find("Produto número " + std::to_string(i) + "\n") != std::string::npos)
+        ++printed;
+  }
+  EXPECT_EQ(printed, 130);   // every row once, none lost at a page break
+  ExpectInOrder(PdfText(dir / "rel.pdf", pages), {"Total geral (130 itens):", "R$ 130,00"});
+}
+
+TEST(ReportLayout, PageTotalsRestartOnEveryPageAndRowsKeepTheirOrder) {
+  std::vector<Row> rows;
+  for (int i = 1; i <= 100; ++i) rows.push_back({"G", "S", "1", "P" + std::to_string(i), 1, 2});
+  TClientDataSet cds;
+  Fill(cds, rows);
+  TReport rep;
+  Prepared(rep, cds);
+  ASSERT_GE(rep.PageCount(), 2);
+  double sum = 0;
+  int last = 0;
+  for (int p = 0; p < rep.PageCount(); ++p) {
+    auto texts = rep.PageTexts(p);
+    int onPage = 0;
+    for (auto& t : texts)
+      if (t.size() > 1 && t[0] == 'P' && std::isdigit(static_cast<unsigned char>(t[1]))) {
+        int n = std::stoi(t.substr(1));
+        EXPECT_EQ(n, last + 1);
+        last = n;
+        ++onPage;
+      }
+    std::string expected = "Nesta página: " + FormatFloat("#,##0.00", onPage * 2.0);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << "page " << p + 1;
+    sum += onPage * 2.0;
+  }
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(sum, 200);
+}
+
+TEST(ReportLayout, GroupHeaderNeverEndsAPageWithoutItsFirstRow) {
+  // Each group is one row, so headers and footers fill the pages; a header must always be
+  // followed on its page by a row.
+  std::vector<Row> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({"Grupo" + std::to_string(1000 + i), "S", "1", "Item", 1, 1});
+  TClientDataSet cds;
+  Fill(cds, rows);
+  TReport rep;
+  Prepared(rep, cds);
+  ASSERT_GE(rep.PageCount(), 2);
+  for (int p = 0; p < rep.PageCount(); ++p) {
+    auto texts = rep.PageTexts(p);
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (texts[i].rfind("Grupo: ", 0) == 0) {
+        bool rowFollows = false;
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          if (texts[j] == "Item") { rowFollows = true; break; }
+        EXPECT_TRUE(rowFollows) << texts[i] << " alone at the end of page " << p + 1;
+      }
+  }
+}
+
+TEST(ReportLayout, EmptyDatasetPrintsHeadersSummaryAndFooterOnOnePage) {
+  TClientDataSet cds;
+  Fill(cds, {});
+  TReport rep;
+  Prepared(rep, cds);
+  ASSERT_EQ(rep.PageCount(), 1);
+  std::string all = AllTexts(rep);
+  ExpectInOrder(all, {"Relatório de Produtos", "Código", "Total geral (0 itens):", "R$ 0,00", "Página 1 de 1"});
+  EXPECT_EQ(all.find("Grupo:"), std::string::npos);
+}
+
+TEST(ReportLayout, DatasetCursorIsPutBackAfterPreparing) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  cds.Next();
+  cds.Next();
+  TReport rep;
+  Prepared(rep, cds);
+  EXPECT_EQ(cds.FieldByName("PreDsc").AsString(), "Água tônica Schweppes");
+  EXPECT_FALSE(cds.ControlsDisabled());
+}
+
+// Small templates over one field show how expressions, formats and totals print.
+TEST(ReportExpressions, PrintAsExpected) {
+  struct Case {
+    const char* content;
+    const char* attrs;
+    const char* expected;   // text of the summary element
+  };
+  const Case cases[] = {
+      {"[SUM(v)]", "format=\"#,##0.00\"", "1.234.568,02"},
+      {"R$ [FormatFloat('#,##0.00', SUM(v))]", "", "R$ 1.234.568,02"},
+      {"[COUNT()] / [COUNT(n)]", "", "3 / 2"},
+      {"[AVG(q)]", "format=\"0.0\"", "2,0"},
+      {"[MIN(v)] a [MAX(v)]", "format=\"0.00\"", "0,01 a 1234567,00"},
+      {"[MIN(s)]-[MAX(s)]", "", "Ação-Óleo"},
+      {"[IIF(SUM(q) > 5, 'muito', 'pouco')]", "", "muito"},
+      {"[UpperCase('ação') + Copy('abcdef', 2, 3)]", "", "AÇÃObcd"},
+      {"[1 / 0]", "", ""},
+      {"[FormatDateTime('dd/mm/yyyy', d)]", "", "31/01/2024"},
+      {"[[literal] [2 * (3 + 4)]", "", "[literal] 14"},
+      {"[var1]", "", "valor da tela"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    TClientDataSet cds;
+    cds.CreateDataSet({{"v", TFieldType::Currency}, {"q", TFieldType::Integer}, {"s", TFieldType::String},
+                       {"n", TFieldType::String}, {"d", TFieldType::Date}});
+    struct R { double v; int q; const char* s; bool nNull; };
+    for (R r : {R{1234567.0, 1, "Óleo", false}, R{1.01, 2, "Ação", true}, R{0.01, 3, "Feijão", false}}) {
+      cds.Append();
+      cds.FieldByName("v").SetAsFloat(r.v);
+      cds.FieldByName("q").SetAsInteger(r.q);
+      cds.FieldByName("s").SetAsString(r.s);
+      if (!r.nNull) cds.FieldByName("n").SetAsString("x");
+      cds.FieldByName("d").SetAsDateTime(EncodeDate(2024, 1, 31));
+      cds.Post();
+    }
+    std::string tpl = std::string("var var1 \"padrão\"\nband summary height=5\n  text 0 0 100 5 ") + c.attrs +
+                      " \"" + c.content + "\"\n";
+    TReport rep;
+    rep.LoadFromString(tpl, "caso");
+    rep.SetDataSet(&cds);
+    rep.SetVariable("var1", "valor da tela");
+    rep.PrepareReport();
+    ASSERT_EQ(rep.PageCount(), 1);
+    auto texts = rep.PageTexts(0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], c.expected);
+  }
+}
+
+TEST(ReportExpressions, GroupFooterPrintsItsOwnGroupsLastRowAndTotals) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"g", TFieldType::String}, {"x", TFieldType::Integer}});
+  for (auto [g, x] : std::vector<std::pair<const char*, int>>{{"A", 1}, {"A", 2}, {"B", 10}, {"C", 100}, {"C", 200}}) {
+    cds.Append();
+    cds.FieldByName("g").SetAsString(g);
+    cds.FieldByName("x").SetAsInteger(x);
+    cds.Post();
+  }
+  TReport rep;
+  rep.LoadFromString(
+      "band groupheader key=\"g\" height=5\n text 0 0 50 5 \"<[g]>\"\n"
+      "band detail height=5\n text 0 0 50 5 \"[x] [SUM(x)] [LINE]\"\n"
+      "band groupfooter height=5\n text 0 0 50 5 \"</[g] [x] [SUM(x)] [COUNT()]>\"\n"
+      "band summary height=5\n text 0 0 50 5 \"=[SUM(x)]\"\n");
+  rep.SetDataSet(&cds);
+  rep.PrepareReport();
+  EXPECT_EQ(AllTexts(rep),
+            "<A>\n1 1 1\n2 3 2\n</A 2 3 2>\n"
+            "<B>\n10 13 3\n</B 10 10 1>\n"
+            "<C>\n100 113 4\n200 313 5\n</C 200 300 2>\n=313\n");
+}
+
+TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"band detail height=5\n  text 0 0 10 5 \"[Nome]\"\n", "linha 2: campo ou variável desconhecida: Nome"},
+      {"band detail height=5\n\n  text 0 0 10 5 \"[SUM(x]\"\n", "linha 3: "},
+      {"band detalhe height=5\n", "linha 1: tipo de banda desconhecido: detalhe"},
+      {"band detail\n", "linha 1: a banda pede height="},
+      {"text 0 0 10 5 \"x\"\n", "linha 1: text fora de uma banda"},
+      {"band detail height=5\n  text 0 0 10 \"x\"\n", "linha 2: text pede quatro medidas"},
+      {"band detail height=5\n  text 0 0 10 5 \"x\n", "linha 2: texto sem as aspas finais"},
+      {"band detail height=5\n  text 0 0 10 5 \"[Fmt(1)]\"\n", "função desconhecida Fmt"},
+      {"band groupfooter height=5\n", "groupfooter de nível 1 sem groupheader"},
+      {"band groupheader height=5\n", "groupheader pede key="},
+      {"band summary height=5\n  text 0 0 10 5 \"[SUM(SUM(1))]\"\n", "um total dentro de outro total"},
+      {"page size=A4 margins=100,10,120,10\n", "linha 1: as margens não deixam espaço na página"},
+      {"band detail height=5\n  text 0 0 10 5 align=middle \"x\"\n", "alinhamento desconhecido: middle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TClientDataSet cds;
+    cds.CreateDataSet({{"x", TFieldType::Integer}});
+    try {
+      TReport rep;
+      rep.LoadFromString(c.text, "teste.fr3");
+      rep.SetDataSet(&cds);
+      rep.PrepareReport();
+      ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find("teste.fr3"), std::string::npos) << e.Message();
+    }
+  }
+}
+
+TEST(ReportFiles, MissingTemplateAndUnwritablePdfAreErrorsAndLeaveNoFile) {
+  TReport rep;
+  EXPECT_THROW(rep.LoadFromFile("/nao/existe/RelPro.fr3"), EReportError);
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  Prepared(rep, cds);
+  EXPECT_THROW(rep.SaveToPDF("/nao/existe/rel.pdf"), EReportError);
+  EXPECT_FALSE(fs::exists("/nao/existe/rel.pdf.part"));
+}
+
+TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  Prepared(rep, cds);
+  TPageImage img = rep.RenderPage(0, 72);
+  ASSERT_EQ(img.width, 595);    // A4 at 72 dpi
+  ASSERT_EQ(img.height, 842);
+  auto dark = [&](int x, int y) {
+    uint32_t px;
+    std::memcpy(&px, &img.pixels[static_cast<size_t>(y) * img.stride + x * 4], 4);
+    return ((px >> 8) & 0xff) < 128;
+  };
+  int inMargin = 0, inBody = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      if (!dark(x, y)) continue;
+      bool margin = x < 27 || x >= img.width - 27 || y < 27 || y >= img.height - 27;   // 10 mm
+      (margin ? inMargin : inBody)++;
+    }
+  EXPECT_EQ(inMargin, 0);
+  EXPECT_GT(inBody, 1000);
+  TempDir dir;
+  rep.SavePageToPNG(0, dir / "p1.png", 100);
+  // A4 at 100 dpi, read from the PNG header (width and height, big-endian, at bytes 16 and 20).
+  std::ifstream png(dir / "p1.png", std::ios::binary);
+  unsigned char h[24] = {};
+  png.read(reinterpret_cast<char*>(h), 24);
+  ASSERT_EQ(std::string(reinterpret_cast<char*>(h) + 1, 3), "PNG");
+  auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+  EXPECT_EQ(be(16), 827);
+  EXPECT_EQ(be(20), 1169);
+}
+
+TEST(ReportShow, PreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  rep.LoadFromFile(Example());
+  rep.SetDataSet(&cds);
+  TReport::SetPreviewHandler(nullptr);
+  EXPECT_THROW(rep.ShowReport(), EReportError);
+
+  std::vector<std::string> shown;
+  TReport::SetPreviewHandler([&](TReport& r) { shown = r.PageTexts(0); });
+  rep.SetVariable("NomRel", "Primeiro");
+  rep.ShowReport();
+  rep.SetVariable("NomRel", "Segundo");
+  rep.ShowReport();
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "Segundo");
+}
