@@ -8,6 +8,7 @@
 // the copy operations) copies the whole tree: the copy shares nothing with its source.
 // Texts are UTF-8; money, rates and most quantities are Currency; dates are TDateTime, 0 = not set.
 #include <string>
+#include <string_view>
 
 #include "nfe/assinatura.h"
 #include "nfe/conversao.h"
@@ -774,6 +775,11 @@ class TNFe : public TAtribuivel<TNFe> {
 public:
   // Every group present; both addresses in Brazil (BRASIL, 1058); version unset (reads 2.00).
   TNFe();
+
+  // Fills this document from an NF-e XML text through the XML reader (TNFeR, nfer.h); text that
+  // is not UTF-8 is taken as Windows-1252. Returns the reader's alerts, one per line, empty when
+  // the document was read whole; raises what the reader raises.
+  std::string SetXMLString(std::string_view xml);
 
   TInfNFe infNFe;
   TIde Ide;

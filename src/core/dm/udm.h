@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/dm/ustructs.h"
 #include "platform/db/db.h"
 
 class TComboBox;
@@ -135,8 +136,75 @@ private:
 public:
 
   // ---- product, price, stock, label and till-load services
+  // Product code of a barcode or alternative code as typed; 0 when none (or not a number).
+  int SeekProd(const std::string& codigo);
+  // Everything an NF-e item needs of the product with this barcode or alternative code.
+  TProd SeekProdIte(int fil, const std::string& codigo);
+  // `prod` with its ICMS part for the nature's destination state.
+  TProd PegaIUF(const TProd& prod, const TNatOp& NatOp);
+  // Stock of a product in a branch: "E" adds, "S" subtracts, any other kind sets the quantity.
+  void FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
+  // Price ("A" normal, "B" special) or tax-code ("M") change with its history row.
+  bool FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
+  // Shelf-label queue: "CAD" queues, "IMP" marks printed, "ICJ" marks a price set's printed.
+  int FazEtiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd);
+  // History row of a new product and its stock row in every branch.
+  bool FazIncPro(int cod, const std::string& Ope, double Pre, int Imp);
+  int TemCnjPre(int codigo);
+  // Carries a price to every product of a price set: 0 done, 1 the price update failed.
+  int AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,
+                     const std::string& usu);
+  TProdFor PegaIntFor(int frn, const std::string& codfor);
+  int FazIntFor(int frn, const std::string& codfor, int codInt, const std::string& und, int emb, double ind);
+  // Quick-load rows of a product (and of its alternative codes) for every point-of-sale terminal.
+  int ToIte(int64_t cba, TDateTime dat);
+  std::string NomeArq(int PDV, int qual);
+  bool TemPdv();
+  TSaldoEstoque PegaSaldoDiario(int fil, int cod, TDateTime data);
+  bool DadosProd(int64_t cba);
+  bool DadosProdInt(int cod);
 
   // ---- fiscal, issuer, certificate, bank, address and phone lookups
+  TNCM GetDadosNCM(const std::string& NCM, int ex);
+  TCEST GetDadosCEST(const std::string& CEST);
+  TCEST BuscaCEST(const std::string& NCM);
+  // Takes the branch's next NF-e number (production for amb 1, homologation otherwise). Each
+  // number is handed out once, also to workstations asking at the same moment.
+  TNNFe PegaNumNfe(int fil, int amb);
+  int NumNfe(bool inc);
+  TCli PegaDadosEmi(int fil);
+  TCONTRIB PegaDadosContr(int fil);
+  // The branch's valid signing certificate; a file certificate comes in memory (PFXDados),
+  // never written to disk.
+  TCrtDig PegaCertDig(int fil);
+  TNatOp LoadNatOp(int fil, int cod, int dpes, const std::string& UF);
+  int LimpaAcumNF(int fil, int ide);
+  int FazAcumNF(int fil, int ide, const std::string& CST, const std::string& CFOP, double alq, double tot, double bas,
+                double icm, double basST, double icmST, double ipi, double dsn);
+  static std::string ConvNat(const std::string& NAT);
+  static int PesqNAT(const std::string& IND_EMIT, std::string NAT);
+  TCrtInfo PegaCrtInfo(int crt);
+  TCli PegaDadosCli(int cod);
+  TFor PegaDadosFor(int cod);
+  int PegaFil(const std::string& CNPJ);
+  std::string NomeCliente() const { return CliPel.nom; }
+  std::string NomeFilial(int fil);
+  std::string ChecaServer(const std::string& chave);
+  static std::string SysComputerName();
+  int IncXmlEnt(int ide, const std::string& arq);
+  // Fills `cid` with the municipalities of a state ("SP" when empty), keyed by their IBGE code.
+  bool PegaMunEst(std::string est, TComboBox& cid);
+  TMunic PegaDadosMunIBGE(const std::string& IBGE);
+  TMunic PegaDadosMunNome(const std::string& est, const std::string& mun);
+  // Packed phone texts: type in characters 1-2, area code 3-4, number 5-16, note 17-36.
+  static std::string FormataTel(const TTel& tel);
+  static TTel GetTel(const std::string& tel);
+  static std::string PutTel(const TTel& tel);
+  static TIdade GeraIdade(TDateTime dtN);
+  // Posts ("E" removes) an amount into the bank's daily balances from `dat` on.
+  void AcertaSaldoBco(int bco, TDateTime dat, double val, const std::string& DC, const std::string& oque);
+  double PegaSaldoBco(int bco, TDateTime dat);
+  static std::string ConvRef(const std::string& ref);
 
   // ---- schema version and upgrade
   // Brings the schema to the newest version: applies every numbered step above the recorded

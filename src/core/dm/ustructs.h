@@ -241,7 +241,8 @@ struct TCrtInfo {
 // The branch's signing certificate.
 struct TCrtDig {
   std::string NumSer;    // empty when there is no valid certificate
-  std::string PFX;       // path of the extracted PFX file
+  std::string PFX;       // path of a PFX file; empty for a file certificate read from the database,
+                         // which comes in PFXDados instead (its private key never touches the disk)
   std::string Sen;
   TDateTime Valid = 0;
   std::string libSeg;    // "W" certificate store, "O" OpenSSL with a PFX file
@@ -250,6 +251,7 @@ struct TCrtDig {
   int32_t Amb = 0;       // 1 production, 2 homologation
   std::string Trace;
   std::string UF;
+  std::string PFXDados;  // the PFX file's bytes (password-protected) of a file certificate ("O")
 };
 
 // The number taken for a new NF-e.

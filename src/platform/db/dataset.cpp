@@ -475,7 +475,15 @@ bool TDataSet::Eof() const { return !active_ || d_->eof; }
 bool TDataSet::Bof() const { return !active_ || d_->bof; }
 bool TDataSet::IsEmpty() const { return !active_ || view_.empty(); }
 int TDataSet::RecordCount() const { return active_ ? static_cast<int>(view_.size()) : 0; }
-int TDataSet::RecNo() const { return active_ && !view_.empty() ? cur_ + 1 : 0; }
+int TDataSet::RecNo() const {
+  if (!active_ || view_.empty()) return 0;
+  // While a row is being painted, calculated or filtered, the record number is that row's.
+  if (d_->contextRow >= 0) {
+    auto it = std::find(view_.begin(), view_.end(), d_->contextRow);
+    if (it != view_.end()) return static_cast<int>(it - view_.begin()) + 1;
+  }
+  return cur_ + 1;
+}
 
 void TDataSet::SetRecNo(int n) {
   CheckActive();

@@ -120,7 +120,7 @@ public:
   bool Bof() const;
   bool IsEmpty() const;
   int RecordCount() const;          // rows visible through the filter
-  int RecNo() const;                // 1-based, 0 when empty
+  int RecNo() const;                // 1-based, 0 when empty; the displayed row's while one is (DisplayRow)
   void SetRecNo(int n);
   // Grids paint rows other than the current one: the fields read visible row recNo (1-based)
   // until RestoreDisplayRow, without moving the cursor and without events.

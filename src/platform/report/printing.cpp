@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/print/rawjob.h"
 #include "platform/report/report.h"
 
 std::vector<std::string> TReport::Printers() {
@@ -20,14 +21,8 @@ std::vector<std::string> TReport::Printers() {
   return out;
 }
 
-std::string TReport::DefaultPrinter() {
-  cups_dest_t* dests = nullptr;
-  int n = cupsGetDests(&dests);
-  std::string name;
-  if (cups_dest_t* d = cupsGetDest(nullptr, nullptr, n, dests)) name = d->name;
-  cupsFreeDests(n, dests);
-  return name;
-}
+// The system's default queue, the same one raw jobs go to.
+std::string TReport::DefaultPrinter() { return DefaultRawPrinter(); }
 
 void TReport::Print(const std::string& printer, int copies) const {
   std::string dest = printer.empty() ? DefaultPrinter() : printer;

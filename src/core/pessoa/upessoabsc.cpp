@@ -1,0 +1,225 @@
+#include "core/pessoa/upessoabsc.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/libfuncs.h"
+#include "core/funcs/urecurso.h"
+#include "core/pessoa/upessoa.h"
+
+TFPesPsq* FPesPsq = nullptr;
+
+namespace {
+
+// A letter of any alphabet: the ASCII ones, and every character beyond ASCII the edit takes
+// (accented capitals, the cedilla).
+bool TemLetra(const std::string& s) {
+  for (unsigned char c : s)
+    if (EhLetra(static_cast<char>(c)) || c >= 0x80) return true;
+  return false;
+}
+
+}  // namespace
+
+TFPesPsq::TFPesPsq(TComponent* owner) : TForm(owner) {
+  Name = "FPesPsq";
+  Caption = "Pesquisar Clientes";
+  BorderStyle = bsNone;
+  Width = 526;
+  Height = 425;
+  Position = poScreenCenter;
+  AlphaBlend = true;
+  AlphaBlendValue = 250;
+  TransparentColor = true;
+  TransparentColorValue = clCream;   // the frame picture gives the window its shape
+  KeyPreview = true;
+
+  img.Name = "img";
+  img.SetParent(this);
+  img.Align = alClient;
+  CarregaImagem("IMG_MOLDURA", img.Picture);
+
+  edtPes.Name = "edtPes";
+  edtPes.SetParent(this);
+  edtPes.SetBounds(32, 44, 460, 21);
+  edtPes.CharCase = ecUpperCase;
+  edtPes.MaxLength = 30;
+  edtPes.TabStop = true;
+  edtPes.OnKeyDown = Method(this, &TFPesPsq::edtPesKeyDown);
+
+  dbg.Name = "dbg";
+  dbg.SetParent(this);
+  dbg.SetBounds(32, 72, 460, 318);
+  dbg.TabStop = true;
+  dbg.ReadOnly = true;
+  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+  };
+  for (Coluna c : {Coluna{"codigo", "Codigo", 64}, Coluna{"PesNom", "Nome / Nome Empresarial", 273},
+                   Coluna{"PesCPFJ", "CPF / CNPJ", 110}}) {
+    TColumn& col = dbg.Columns.Add();
+    col.FieldName = c.campo;
+    col.Title.Caption = c.titulo;
+    col.Width = c.largura;
+  }
+  ds.DataSet = &cds;
+  dbg.DataSource = &ds;
+  dbg.OnKeyDown = Method(this, &TFPesPsq::dbgKeyDown);
+  dbg.OnDblClick = Method(this, &TFPesPsq::dbgDblClick);
+  dbg.OnDrawColumnCell = Method(this, &TFPesPsq::dbgDrawColumnCell);
+  qr.Name = "qr";
+  cds.Name = "cds";
+  cds.Provider = &qr;
+
+  OnShow = Method(this, &TFPesPsq::FormShow);
+  OnKeyDown = Method(this, &TFPesPsq::FormKeyDown);
+}
+
+std::string TFPesPsq::Codigo() const { return PFC == "F" ? "f.ForCod" : "c.CliCod"; }
+
+void TFPesPsq::FormShow(TObject*) {
+  TDM& m = dm ? *dm : *DM;
+  qr.Connection = &m.dbQUIREL;
+  bool fornecedor = PFC == "F";
+  qr.SQL.Clear();
+  for (const char* l : {fornecedor ? "select f.ForCod as codigo," : "select c.CliCod as codigo,", "p.PesCod,p.PesCPFJ,",
+                        "p.PesNom,", "p.PesFan,", "p.PesEnd,", "p.PesEndNum,", "p.PesBai,", "p.PesCidIBGE,m.CidNom,",
+                        "m.CidEstIBGE,m.CidEst", fornecedor ? "from cdfor000 f" : "from cdcli000 c",
+                        fornecedor ? "left outer join cdpes000 p on (p.PesCod=f.ForCad)"
+                                   : "left outer join cdpes000 p on (p.PesCod=c.CliCad)",
+                        "left outer join tbcid000 m on (m.CidCod=p.PesCidIBGE)"})
+    qr.SQL.Add(l);
+  qr.SQL.Add("where p.PesNom like " + QuotedStr("A%"));
+  qr.SQL.Add("order by p.PesNom");
+  // attached only now: the text set before showing searches nothing by itself
+  edtPes.OnChange = Method(this, &TFPesPsq::edtPesChange);
+  edtPes.OnKeyPress = Method(this, &TFPesPsq::edtPesKeyPress);
+  Nom.clear();
+  Cod = 0;
+  std::string t = edtPes.Text();
+  if (Length(t) == 2) edtPes.SetText(Copy(t, 2, 1));
+  edtPes.SetFocus();
+  edtPes.SetSelStart(static_cast<int>(Length(edtPes.Text())));
+}
+
+void TFPesPsq::Abre(const std::string& onde) {
+  cds.Close();
+  qr.SQL[kLinhaOnde] = onde;
+  cds.Open();
+}
+
+void TFPesPsq::edtPesChange(TObject*) {
+  std::string t = edtPes.Text();
+  if (t.empty()) {
+    edtPes.NumbersOnly = false;
+    cds.Close();
+    return;
+  }
+  int64_t n = 0;
+  if (TryStrToInt(t, n)) {
+    // a code (and, from five digits on, the beginning of a CPF/CNPJ); the number written into
+    // the statement is the one read, never the text typed
+    edtPes.NumbersOnly = true;
+    cds.Close();
+    if (Length(t) < 5)
+      Abre("where    (" + Codigo() + "=" + std::to_string(n) + ")");
+    else
+      Abre("where (p.PesCPFJ like " + QuotedStr(t + "%") + ")" + "   or (" + Codigo() + "=" + std::to_string(n) + ")");
+    return;
+  }
+  cds.Close();
+  Abre("where p.PesNom like " + QuotedStr(t + "%"));
+}
+
+void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
+  if (Key != U'\r') return;
+  Key = 0;
+  std::string t = edtPes.Text();
+  std::string onde;
+  auto porNome = [&] {
+    onde = t.empty() ? std::string()
+                     : "where p.PesNom like " + QuotedStr("%" + t + "%") + "   or p.PesFan like " + QuotedStr("%" + t + "%");
+  };
+  if (!t.empty() && !EhLetra(t[0])) {
+    if (cds.Active() && cds.RecordCount() == 1) {
+      Escolhe();
+      return;
+    }
+    if (udm::SoDigitos(t)) {
+      onde = "where (p.PesCPFJ like " + QuotedStr("%" + t + "%") + ")" + "   or (" + Codigo() + "=" + t + ")";
+    } else if (TemLetra(t)) {
+      porNome();   // a name that begins with an accented letter
+    } else if (std::string d = SoNumeros(t); !d.empty()) {
+      onde = "where (p.PesCPFJ like " + QuotedStr("%" + d + "%") + ")";   // a punctuated CPF/CNPJ
+    } else {
+      porNome();
+    }
+  } else {
+    porNome();
+  }
+  Abre(onde);
+  if (!cds.IsEmpty()) dbg.SetFocus();
+}
+
+void TFPesPsq::edtPesKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_DOWN) {
+    dbg.SetFocus();
+    Key = 0;
+  }
+}
+
+void TFPesPsq::Escolhe() {
+  if (cds.Active() && !cds.IsEmpty()) {
+    Cod = static_cast<int>(cds.FieldByName("codigo").AsInteger());
+    Nom = cds.FieldByName("PesNom").AsString();
+  }
+  SetModalResult(mrOk);
+}
+
+void TFPesPsq::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    Escolhe();
+  }
+}
+
+void TFPesPsq::dbgDblClick(TObject*) { Escolhe(); }
+
+void TFPesPsq::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    Cod = 0;
+    SetModalResult(mrCancel);
+  }
+}
+
+void TFPesPsq::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn* Column, unsigned State) {
+  TDataSet* d = dbg.DataSet();
+  if ((State & gdSelected) || !d || d->RecNo() % 2 != 0) return;
+  // every other row in the branch's grid colour
+  dbg.Canvas.Brush.Color = (dm ? dm : DM)->CliPel.corDbg;
+  dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}
+
+int TPessoa::pesquisa(char32_t car) { return pesquisa("", car); }
+
+int TPessoa::pesquisa(const std::string& texto, char32_t car) {
+  if (!FPesPsq) FPesPsq = NewForm<TFPesPsq>().release();
+  // the window goes with the search, also when it raises
+  struct Libera {
+    ~Libera() {
+      delete FPesPsq;
+      FPesPsq = nullptr;
+    }
+  } libera;
+  FPesPsq->PFC = PFC;
+  FPesPsq->dm = dm_;
+  FPesPsq->edtPes.SetText(texto + U32ToUtf8(std::u32string(1, car)));
+  FPesPsq->ShowModal();
+  int escolhido = FPesPsq->Cod;
+  if (escolhido == 0) return 0;
+  buscaCod(escolhido);
+  return cod;
+}

@@ -1,0 +1,339 @@
+// The text-search XML reader: cutting groups out by level and occurrence, typed field values,
+// attributes, and loading files in the encodings suppliers send.
+#include "nfe/leitor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace nfe;
+
+TDateTime Momento(int a, int m, int d, int h = 0, int n = 0, int s = 0) {
+  return EncodeDate(a, m, d) + EncodeTime(h, n, s, 0);
+}
+
+// ---- rExtrai ------------------------------------------------------------------------------------
+
+TEST(LeitorExtrai, CortaOElementoInteiroPeloNivelDeCima) {
+  TLeitor l;
+  l.SetArquivo("<NFe><emit><xNome>A</xNome></emit>  \r\n<dest><xNome>B</xNome></dest></NFe>");
+  EXPECT_EQ(l.rExtrai(1, "emit"), "<emit><xNome>A</xNome></emit>");
+  EXPECT_EQ(l.Grupo(), "<emit><xNome>A</xNome></emit>");
+  // Level 2 searches inside the level-1 element only: dest lies outside emit.
+  EXPECT_EQ(l.rExtrai(2, "dest"), "");
+  EXPECT_EQ(l.rExtrai(2, "xNome"), "<xNome>A</xNome>");
+
+  // An opening tag with attributes is found through its "<name " form; trailing blanks go.
+  l.SetArquivo("<infNFe versao=\"4.00\" Id=\"NFe1\"><ide/></infNFe>\r\n");
+  EXPECT_EQ(l.rExtrai(1, "infNFe"), "<infNFe versao=\"4.00\" Id=\"NFe1\"><ide/></infNFe>");
+}
+
+TEST(LeitorExtrai, OcorrenciaAusenteDeixaONivelComoEstava) {
+  TLeitor l;
+  l.SetArquivo("<ide><NFref><refNFe>1</refNFe></NFref><NFref><refNFe>2</refNFe></NFref></ide>");
+  ASSERT_FALSE(l.rExtrai(1, "ide").empty());
+  EXPECT_EQ(l.rExtrai(2, "NFref", "", 2), "<NFref><refNFe>2</refNFe></NFref>");
+  EXPECT_EQ(l.rExtrai(2, "NFref", "", 3), "");
+  EXPECT_EQ(l.Grupo(), "");
+  EXPECT_EQ(l.Nivel(2), "<NFref><refNFe>2</refNFe></NFref>");
+}
+
+TEST(LeitorExtrai, ElementoComAtributoFechadoPorOutroNome) {
+  TLeitor l;
+  l.SetArquivo("<det nItem=\"1\"><a>1</a></det><det nItem=\"2\"><a>2</a></det>");
+  EXPECT_EQ(l.rExtrai(1, "det nItem=\"2\"", "det", 2), "<det nItem=\"2\"><a>2</a></det>");
+  // The search window ends at the first closing tag, so the second item is not found as the
+  // first occurrence: that is why items are read from a text that holds one item only.
+  EXPECT_EQ(l.rExtrai(1, "det nItem=\"2\"", "det"), "");
+  l.SetArquivo("<det nItem=\"2\"><a>2</a></det>");
+  EXPECT_EQ(l.rExtrai(1, "det nItem=\"2\"", "det"), "<det nItem=\"2\"><a>2</a></det>");
+}
+
+TEST(LeitorExtrai, GrupoInternoDeMesmoInicioNaoConfunde) {
+  TLeitor l;
+  l.SetArquivo("<imposto><ICMS><ICMS00><vBC>1</vBC></ICMS00></ICMS><ICMSUFDest><vBCUFDest>2</vBCUFDest>"
+               "</ICMSUFDest><PIS><CST>01</CST></PIS><PISST><vPIS>3</vPIS></PISST></imposto>");
+  ASSERT_FALSE(l.rExtrai(1, "imposto").empty());
+  EXPECT_EQ(l.rExtrai(2, "ICMS"), "<ICMS><ICMS00><vBC>1</vBC></ICMS00></ICMS>");
+  EXPECT_EQ(l.rExtrai(2, "PISST"), "<PISST><vPIS>3</vPIS></PISST>");
+  EXPECT_EQ(l.rExtrai(2, "PIS"), "<PIS><CST>01</CST></PIS>");
+  EXPECT_EQ(l.rExtrai(2, "ICMSST"), "");
+}
+
+TEST(LeitorExtrai, ItensEmQualquerOrdemDaoOMesmoResultado) {
+  // Items asked for in turn resume after the previous one; asked for out of turn they must
+  // still be the same elements.
+  TLeitor l;
+  std::string texto = "<cobr>";
+  for (int i = 1; i <= 6; ++i) texto += "<dup><nDup>" + std::to_string(i) + "</nDup></dup>\n";
+  texto += "</cobr>";
+  l.SetArquivo(texto);
+  for (int item : {1, 2, 3, 5, 4, 4, 6, 2, 7, 1, 6}) {
+    std::string g = l.rExtrai(1, "dup", "", item);
+    if (item > 6) {
+      EXPECT_EQ(g, "") << item;
+    } else {
+      EXPECT_EQ(g, "<dup><nDup>" + std::to_string(item) + "</nDup></dup>") << item;
+    }
+  }
+  // A new text, or a new parent at the level above, starts the count again.
+  l.SetArquivo("<dup><nDup>X</nDup></dup><dup><nDup>Y</nDup></dup>");
+  EXPECT_EQ(l.rExtrai(1, "dup", "", 2), "<dup><nDup>Y</nDup></dup>");
+}
+
+TEST(LeitorExtrai, NivelForaDeUmADezEErroDeIndice) {
+  TLeitor l;
+  l.SetArquivo("<a></a>");
+  EXPECT_THROW(l.rExtrai(0, "a"), std::out_of_range);
+  EXPECT_THROW(l.rExtrai(11, "a"), std::out_of_range);
+  EXPECT_NO_THROW(l.rExtrai(10, "a"));
+}
+
+// ---- rCampo -------------------------------------------------------------------------------------
+
+TEST(LeitorCampo, PrimeiroDoGrupoEmQualquerCaixa) {
+  TLeitor l;
+  l.SetGrupo("<det><imposto><ICMS><vBC>10.00</vBC></ICMS><PIS><vBC>20.00</vBC></PIS></imposto></det>");
+  EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, "vBC").AsFloat(), 10.0);
+  EXPECT_DOUBLE_EQ(l.rCampo(tcDe2, "VBC").AsFloat(), 10.0);
+
+  // A child whose opening tag carries an attribute.
+  l.SetGrupo("<obsCont xCampo=\"Rota\"><xTexto nivel=\"1\">Norte</xTexto></obsCont>");
+  EXPECT_EQ(l.rCampo(tcStr, "xTexto").AsString(), "Norte");
+
+  // A stop element: the field counts only when it opens before it.
+  l.SetGrupo("<g><a>1</a><parar></parar><b>2</b></g>");
+  EXPECT_EQ(l.rCampo(tcStr, "a", "parar").AsString(), "1");
+  EXPECT_EQ(l.rCampo(tcStr, "b", "parar").AsString(), "");
+}
+
+TEST(LeitorCampo, AusenteOuVazioPorTipo) {
+  TLeitor l;
+  l.SetGrupo("<g><vazio></vazio><branco>   </branco></g>");
+  for (const char* tag : {"falta", "vazio", "branco"}) {
+    EXPECT_TRUE(l.rCampo(tcStr, tag).EhTexto()) << tag;
+    EXPECT_EQ(l.rCampo(tcStr, tag).AsString(), "") << tag;
+    EXPECT_EQ(l.rCampo(tcEsp, tag).AsString(), "") << tag;
+    for (TdfTipoCampo t : {tcInt, tcDe2, tcDe4, tcDat, tcDatHor, tcHor}) {
+      TValorLido v = l.rCampo(t, tag);
+      EXPECT_FALSE(v.EhTexto()) << tag;
+      EXPECT_EQ(v.AsInteger(), 0) << tag;
+    }
+  }
+}
+
+TEST(LeitorCampo, TextosDecodificadosUmaVez) {
+  const struct {
+    const char* escrito;
+    const char* tcStr;
+    const char* tcEsp;
+  } casos[] = {
+      {"Agua &amp; Cia", "Agua & Cia", "Agua &amp; Cia"},
+      {"&amp;lt;b&amp;gt;", "&lt;b&gt;", "&amp;lt;b&amp;gt;"},
+      {"r&#xE1;pido &#233;", "rápido é", "r&#xE1;pido &#233;"},
+      {"<![CDATA[a & <b>]]>", "a & <b>", "<![CDATA[a & <b>]]>"},
+      {"  com brancos  ", "com brancos", "com brancos"},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.SetGrupo(std::string("<g><t>") + c.escrito + "</t></g>");
+    EXPECT_EQ(l.rCampo(tcStr, "t").AsString(), c.tcStr) << c.escrito;
+    EXPECT_EQ(l.rCampo(tcEsp, "t").AsString(), c.tcEsp) << c.escrito;
+  }
+}
+
+TEST(LeitorCampo, Inteiros) {
+  const struct {
+    const char* escrito;
+    int64_t valor;
+  } casos[] = {
+      {"12", 12},          {"-12", -12},         {"0012", 12},       {"+7", 7},
+      {"1.234", 1234},     {"abc", 0},           {"-", 0},           {"2147483647", 2147483647},
+      {"-2147483648", -2147483648LL},            {"2147483648", 0},  {"99999999999999999999", 0},
+      {"12-", 12},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.SetGrupo(std::string("<g><n>") + c.escrito + "</n></g>");
+    EXPECT_EQ(l.rCampo(tcInt, "n").AsInteger(), c.valor) << c.escrito;
+  }
+}
+
+TEST(LeitorCampo, Decimais) {
+  const struct {
+    const char* escrito;
+    double valor;
+  } casos[] = {
+      {"10,50", 10.5},   {"10.50", 10.5},     {"1.234,50", 0},   {"abc", 0},     {"-3.25", -3.25},
+      {"0.0000001", 1e-7}, {"12.3456789012", 12.3456789012}, {"inf", 0}, {"nan", 0}, {"1e999", 0},
+      {"10.5.1", 0},
+  };
+  for (TdfTipoCampo t : {tcDe2, tcDe3, tcDe4, tcDe6, tcDe10})
+    for (const auto& c : casos) {
+      TLeitor l;
+      l.SetGrupo(std::string("<g><v>") + c.escrito + "</v></g>");
+      double lido = l.rCampo(t, "v").AsFloat();
+      EXPECT_DOUBLE_EQ(lido, c.valor) << c.escrito;
+      EXPECT_TRUE(std::isfinite(lido)) << c.escrito;
+    }
+}
+
+TEST(LeitorCampo, DatasEHoras) {
+  const struct {
+    TdfTipoCampo tipo;
+    const char* escrito;
+    TDateTime valor;
+  } casos[] = {
+      {tcDat, "2019-05-10", Momento(2019, 5, 10)},
+      {tcDat, "2019-05-10T14:30:00", Momento(2019, 5, 10)},
+      {tcDatHor, "2019-05-10T14:30:00-03:00", Momento(2019, 5, 10, 14, 30, 0)},
+      {tcDatHor, "2019-05-10T14:30:00", Momento(2019, 5, 10, 14, 30, 0)},
+      {tcDatHor, "2019-05-10T14:30:00+05:00", Momento(2019, 5, 10, 14, 30, 0)},
+      // Day first: the time is read from after the blank that follows the year.
+      {tcDatHor, "10/05/2019 14:30:07", Momento(2019, 5, 10, 14, 30, 7)},
+      {tcHor, "08:30:15", EncodeTime(8, 30, 15, 0)},
+      {tcDatCFe, "20190510", Momento(2019, 5, 10)},
+      {tcHorCFe, "143007", EncodeTime(14, 30, 7, 0)},
+      {tcDatVcto, "10/05/2019", Momento(2019, 5, 10)},
+      {tcDatHorCFe, "20190510143007", Momento(2019, 5, 10, 14, 30, 7)},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.SetGrupo(std::string("<g><d>") + c.escrito + "</d></g>");
+    EXPECT_DOUBLE_EQ(l.rCampo(c.tipo, "d").AsDateTime(), c.valor) << c.escrito;
+  }
+}
+
+TEST(LeitorCampo, DatasInvalidasSaoErroDeConversao) {
+  const struct {
+    TdfTipoCampo tipo;
+    const char* escrito;
+  } casos[] = {
+      {tcDat, "2019-13-01"},          // month 13
+      {tcDat, "2019-02-30"},          // no such day
+      {tcDat, "10/05/2019"},          // day first where year first is due
+      {tcDat, "2019"},                // parts missing
+      {tcDatHor, "2019-05-10"},       // no time
+      {tcDatHor, "2019-05-10T25:00:00"},
+      {tcDatHor, "2019-05-10Tab:00:00"},
+      {tcHor, "8h30"},
+      {tcDatVcto, "2019-05-10"},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.SetGrupo(std::string("<g><d>") + c.escrito + "</d></g>");
+    EXPECT_THROW(l.rCampo(c.tipo, "d"), EConvertError) << c.escrito;
+  }
+}
+
+TEST(LeitorCampo, TiposQueNaoSeLeem) {
+  TLeitor l;
+  l.SetGrupo("<g><xProd>abc</xProd></g>");
+  for (TdfTipoCampo t : {tcBoolStr, tcStrOrig, tcNumStr}) {
+    try {
+      l.rCampo(t, "xProd");
+      ADD_FAILURE() << "sem exceção";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Tag <XPROD> com conteúdo inválido. abc");
+    }
+    EXPECT_THROW(l.rCampo(t, "falta"), Exception);
+  }
+}
+
+TEST(LeitorCampo, CNPJOuCPF) {
+  TLeitor l;
+  l.SetGrupo("<emit><CNPJ>11222333000181</CNPJ><CPF>12345678909</CPF></emit>");
+  EXPECT_EQ(l.rCampoCNPJCPF(), "11222333000181");
+  l.SetGrupo("<dest><CNPJ>  </CNPJ><CPF>12345678909</CPF></dest>");
+  EXPECT_EQ(l.rCampoCNPJCPF(), "12345678909");
+  l.SetGrupo("<dest><xNome>x</xNome></dest>");
+  EXPECT_EQ(l.rCampoCNPJCPF(), "");
+}
+
+// ---- rAtributo and PosLast ------------------------------------------------------------------------
+
+TEST(LeitorAtributo, ValoresDeAtributos) {
+  const struct {
+    const char* grupo;
+    const char* atributo;
+    const char* marca;
+    const char* valor;
+  } casos[] = {
+      {"<infNFe versao=\"4.00\" Id=\"NFe123\">", "Id=", "infNFe", "NFe123"},
+      {"<infNFe Id='NFe123' versao='4.00'>", "Id=", "infNFe", "NFe123"},
+      {"<infNFe versao=\"4.00\" Id=\"\">", "Id=", "infNFe", ""},
+      {"<infNFe versao=\"4.00\">", "Id=", "infNFe", ""},
+      // An attribute before the mark belongs to another element: the one after it is taken.
+      {"<nfeProc versao=\"9.99\"><NFe><infNFe versao=\"4.00\" Id=\"NFe1\">", "versao=", "infNFe", "4.00"},
+      {"<obsCont xCampo=\"Rota &amp; Via\">", "xCampo", "", "Rota & Via"},
+      {"<forDia dia = \"12\">", "dia", "", "12"},
+      {"<Reference URI=\"#NFe35\">", "Reference URI=", "", "#NFe35"},
+      {"<a b=\"sem fim>", "b", "", ""},
+      {"<a b=semaspas>", "b", "", ""},
+      {"<a b=\"1\">", "", "", ""},
+  };
+  for (const auto& c : casos) {
+    TLeitor l;
+    l.SetGrupo(c.grupo);
+    EXPECT_EQ(l.rAtributo(c.atributo, c.marca), c.valor) << c.grupo;
+  }
+}
+
+TEST(LeitorAtributo, PosLastContaSobreposicoesECaracteres) {
+  EXPECT_EQ(TLeitor::PosLast("aa", "aaa"), 2);
+  EXPECT_EQ(TLeitor::PosLast(">", "<a>b</a>"), 8);
+  EXPECT_EQ(TLeitor::PosLast("x", "abc"), 0);
+  EXPECT_EQ(TLeitor::PosLast("", "abc"), 0);
+  EXPECT_EQ(TLeitor::PosLast("b", "ãçb"), 3);
+}
+
+// ---- loading --------------------------------------------------------------------------------------
+
+std::string Utf16LE(std::u32string_view s) {
+  std::string r = "\xFF\xFE";
+  for (char32_t c : s) {
+    r += static_cast<char>(c & 0xFF);
+    r += static_cast<char>(c >> 8);
+  }
+  return r;
+}
+
+TEST(LeitorCarregar, ArquivoEmQualquerCodificacaoViraUtf8ComCRLF) {
+  quirel::test::TempFolder pasta;
+  const std::string esperado = "<xNome>Água</xNome>\r\n<xMun>São Paulo</xMun>\r\n";
+  const struct {
+    const char* nome;
+    std::string bytes;
+  } casos[] = {
+      {"utf8.xml", "<xNome>Água</xNome>\n<xMun>São Paulo</xMun>"},
+      {"bom.xml", "\xEF\xBB\xBF<xNome>Água</xNome>\r\n<xMun>São Paulo</xMun>\r\n"},
+      {"ansi.xml", "<xNome>\xC1gua</xNome>\r<xMun>S\xE3o Paulo</xMun>"},
+      {"utf16.xml", Utf16LE(U"<xNome>Água</xNome>\n<xMun>São Paulo</xMun>")},
+  };
+  for (const auto& c : casos) {
+    SaveFile(pasta / c.nome, c.bytes);
+    TLeitor l;
+    EXPECT_TRUE(l.CarregarArquivo(pasta / c.nome));
+    EXPECT_EQ(l.Arquivo(), esperado) << c.nome;
+  }
+  TLeitor l;
+  EXPECT_THROW(l.CarregarArquivo(pasta / "falta.xml"), Exception);
+}
+
+TEST(LeitorCarregar, FluxoComoEsta) {
+  std::istringstream fluxo(std::string("<a>1</a>\n<b>\0</b>", 17));
+  TLeitor l;
+  EXPECT_TRUE(l.CarregarArquivo(fluxo));
+  EXPECT_EQ(l.Arquivo(), std::string("<a>1</a>\n<b>\0</b>", 17));
+}
+
+}  // namespace
