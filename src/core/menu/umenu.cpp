@@ -215,12 +215,6 @@ const std::vector<TItemMenu>& ItensMenu() {
   return itens;
 }
 
-const TItemMenu* ItemMenu(const std::string& nome) {
-  for (const TItemMenu& i : ItensMenu())
-    if (!nome.empty() && i.nome == nome) return &i;
-  return nullptr;
-}
-
 void LigaTela(const std::string& classe, TTelaMenu tela) {
   for (const TItemMenu& i : ItensMenu())
     if (i.tela == classe)

@@ -55,8 +55,6 @@ struct TItemMenu {
 
 // The whole menu, in the order of the menu bar and its submenus (parents before children).
 const std::vector<TItemMenu>& ItensMenu();
-// The entry of that component name, or nullptr.
-const TItemMenu* ItemMenu(const std::string& nome);
 
 // How a screen class is opened: create it into its global instance, set the named fields,
 // show it modally, run `aoFechar` (the pattern's closing of the connection), destroy it and
@@ -65,7 +63,6 @@ class TTelaMenu {
 public:
   using TAbre = std::function<void(const std::vector<TCampoTela>&, const std::function<void()>&)>;
   TTelaMenu() = default;
-  explicit TTelaMenu(TAbre abre) : abre_(std::move(abre)) {}
 
   // Declares a public field that menu entries may set, by its name in the table.
   template <class T, class F>
