@@ -361,6 +361,8 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
     }
     if (!backdrop) center->addWidget(area, client ? 0 : 1);
   }
+  // An empty client area still takes the room left, so top-aligned controls stay at the top.
+  if (!client && free.empty()) center->addStretch(1);
   mid->addLayout(center, 1);
   for (auto it = rights.rbegin(); it != rights.rend(); ++it) mid->addWidget(Create(*it, host));
   v->addLayout(mid, 1);

@@ -18,6 +18,7 @@
 #include "gui/qtdriver.h"
 #include "gui/widgets.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 
 namespace {
@@ -210,6 +211,35 @@ TEST(WindowLayout, AControlCoveredByALaterOneStaysBehindIt) {
   // Under the user box in stacking order: a click there reaches the user box.
   QPoint centre = usu->mapTo(win, QPoint(usu->width() / 2, usu->height() / 2));
   EXPECT_EQ(win->childAt(centre), usu);
+  f.reset();
+  QApplication::processEvents();
+}
+
+// A window whose only control is a panel aligned to the top: the panel stays at the top edge.
+class TopOnly : public TForm {
+public:
+  TPanel pnl{this};
+  TopOnly() {
+    Width = 400;
+    Height = 300;
+    pnl.SetParent(this);
+    pnl.Align = alTop;
+    pnl.Height = 40;
+    pnl.Caption = "Topo";
+  }
+};
+
+TEST(WindowLayout, APanelAlignedToTheTopStaysAtTheTopOfAnOtherwiseEmptyWindow) {
+  App();
+  QtDriver driver;
+  Application->Reset();
+  auto f = NewForm<TopOnly>();
+  f->Show();
+  QApplication::processEvents();
+  FormWindow* win = driver.WindowOf(f.get());
+  QWidget* pnl = win->WidgetOf(&f->pnl);
+  ASSERT_NE(pnl, nullptr);
+  EXPECT_LE(pnl->mapTo(win, QPoint(0, 0)).y(), 2);
   f.reset();
   QApplication::processEvents();
 }
