@@ -538,6 +538,7 @@ void FormWindow::SyncControl(TControl* c, QWidget* w) {
       le->setAlignment(HAlign(e->Alignment) | Qt::AlignVCenter);
       le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
       le->setReadOnly(e->ReadOnly);
+      le->setFrame(e->BorderStyle != bsNone);
       if (focused) {
         int caret = e->CaretPos();
         int anchor = caret == e->SelStart() ? e->SelStart() + e->SelLength() : e->SelStart();

@@ -29,6 +29,7 @@ TfFrmCmd::TfFrmCmd(TComponent* owner) : TForm(owner) {
   edtCmd.SetParent(this);
   edtCmd.SetBounds(40, 22, 392, 46);
   edtCmd.CharCase = ecUpperCase;
+  edtCmd.BorderStyle = bsNone;
   edtCmd.TabStop = true;
   edtCmd.Font.Name = "Tahoma";
   edtCmd.Font.Size = 24;   // 32 pixels

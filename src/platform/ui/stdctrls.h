@@ -25,6 +25,7 @@ public:
   bool ReadOnly = false;
   bool AutoSelect = true;            // entering by keyboard selects the whole text
   TAlignment Alignment = taLeftJustify;
+  TFormBorderStyle BorderStyle = bsSingle;  // bsNone: drawn without a frame
   TNotifyEvent OnChange;
 
   int SelStart() const { return buf_.SelStart(); }

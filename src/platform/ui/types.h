@@ -44,6 +44,8 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Forms take any of these; edits only bsNone (no frame) and bsSingle.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;

@@ -50,8 +50,11 @@ TEST(NamedQueries, LinesThatScreensReplaceByNumberStayWhereTheyAre) {
     EXPECT_EQ(q->SQL[c.line], c.text) << c.query << " line " << c.line;
   }
   // Both product lookups differ in line 22 alone.
-  for (int i = 0; i < 28; ++i)
-    if (i != 22) EXPECT_EQ(dm.qrProd.SQL[i], dm.qrProdInt.SQL[i]) << "line " << i;
+  for (int i = 0; i < 28; ++i) {
+    if (i != 22) {
+      EXPECT_EQ(dm.qrProd.SQL[i], dm.qrProdInt.SQL[i]) << "line " << i;
+    }
+  }
 }
 
 TEST(NamedQueries, EveryQueryIsBoundToTheModulesConnectionWithItsStatement) {

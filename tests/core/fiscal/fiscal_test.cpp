@@ -95,7 +95,9 @@ TEST_F(Fiscal, CestByCodeAndByTheLongestMatchingNcm) {
   for (auto [ncm, cest] : casos) {
     TCEST b = dm_->BuscaCEST(ncm);
     EXPECT_EQ(b.cod, cest) << ncm;
-    if (*cest) EXPECT_EQ(b.seg, "PRODUTOS ALIMENTICIOS") << ncm;
+    if (*cest) {
+      EXPECT_EQ(b.seg, "PRODUTOS ALIMENTICIOS") << ncm;
+    }
   }
 }
 

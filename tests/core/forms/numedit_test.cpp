@@ -156,7 +156,9 @@ TEST(NumEditRange, LeavingIsRefusedOutsideTheRange) {
     EXPECT_EQ(f->log.size(), c.leaves ? 1u : 0u) << c.what;   // OnExit only when it leaves
     EXPECT_EQ(drv.Beeps, !c.leaves && !c.handler ? 1 : 0) << c.what;
     EXPECT_EQ(outOfRange, c.handler ? 1 : 0) << c.what;
-    if (!c.leaves) EXPECT_EQ(f->num.SelLength(), f->num.TextLength()) << c.what;
+    if (!c.leaves) {
+      EXPECT_EQ(f->num.SelLength(), f->num.TextLength()) << c.what;
+    }
   }
 }
 

@@ -21,7 +21,9 @@ protected:
   // Opens the list on the user `cod` (when given), runs the actions, closes it with Esc.
   void NaLista(const std::string& cod, const std::function<void()>& acoes) {
     drv.OnModal("fUsuMan", [&, cod](TForm&) {
-      if (!cod.empty()) ASSERT_TRUE(fUsuMan->cdsUsu.Locate("UsuCod", {Variant(cod)}));
+      if (!cod.empty()) {
+        ASSERT_TRUE(fUsuMan->cdsUsu.Locate("UsuCod", {Variant(cod)}));
+      }
       acoes();
       drv.Key(VK_ESCAPE);
     });

@@ -115,15 +115,20 @@ TEST_F(Menu, TagsNameOneEntryEachAndSevenEntriesAreHidden) {
   for (int i = 0; i < FMain->ComponentCount(); ++i)
     if (auto* m = dynamic_cast<TMenuItem*>(FMain->Components(i))) {
       ++itens;
-      if (m->Tag != 0) EXPECT_TRUE(tags.insert(m->Tag).second) << "Tag repetida " << m->Tag;
+      if (m->Tag != 0) {
+        EXPECT_TRUE(tags.insert(m->Tag).second) << "Tag repetida " << m->Tag;
+      }
       if (!m->Visible) ocultos.insert(m->Name);
     }
   EXPECT_EQ(itens, int(ItensMenu().size()));
   EXPECT_EQ(ocultos, (std::set<std::string>{"memCad", "memManVei", "memUtiTer", "memUtiBkp",
                                              "VerificarLancContasCorrentes1", "memFscSPDCnt", "memCadUsu"}));
   // Every entry that opens a screen has a rights key, except the daily current-account movement.
-  for (const TItemMenu& e : ItensMenu())
-    if (e.acao == TAcaoMenu::Tela) EXPECT_EQ(e.chave.empty(), e.nome == "memFinRelMovCco") << e.nome;
+  for (const TItemMenu& e : ItensMenu()) {
+    if (e.acao == TAcaoMenu::Tela) {
+      EXPECT_EQ(e.chave.empty(), e.nome == "memFinRelMovCco") << e.nome;
+    }
+  }
 }
 
 TEST_F(Menu, EntriesWaitDisabledUntilTheirScreenJoinsAndTheToolbarFollows) {

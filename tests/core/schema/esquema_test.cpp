@@ -460,8 +460,12 @@ TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
     EXPECT_EQ(res.versaoLida, "") << s.nome;
     EXPECT_EQ(res.caso, s.caso) << s.nome;
     EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 155u : 0u) << s.nome;
-    if (!s.rodaTudo && s.caso == Caso::Recusado) EXPECT_EQ(i.Retrato(), antes) << s.nome;
-    if (s.caso != Caso::Recusado && std::string(s.versaoDepois) != "") EXPECT_EQ(i.Versao(), s.versaoDepois) << s.nome;
+    if (!s.rodaTudo && s.caso == Caso::Recusado) {
+      EXPECT_EQ(i.Retrato(), antes) << s.nome;
+    }
+    if (s.caso != Caso::Recusado && std::string(s.versaoDepois) != "") {
+      EXPECT_EQ(i.Versao(), s.versaoDepois) << s.nome;
+    }
   }
   // the refusals were logged for whoever looks after the installation
   auto logs = LogsInt();

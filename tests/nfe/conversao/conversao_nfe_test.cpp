@@ -115,7 +115,9 @@ TEST(CodigosNFe, CodigosDeEventoDaNFe) {
     TdfTpEvento e = StrToTpEventoNFe(ok, c.codigo);
     EXPECT_EQ(e, c.evento) << c.codigo;
     EXPECT_EQ(ok, c.ok) << c.codigo;
-    if (c.ok) EXPECT_EQ(TpEventoToStr(e), c.codigo);   // every NF-e code writes back the same
+    if (c.ok) {
+      EXPECT_EQ(TpEventoToStr(e), c.codigo);   // every NF-e code writes back the same
+    }
   }
   EXPECT_EQ(TpEventoToStr(teEPEC), "110113");
 }
