@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ using namespace nfe;
 const std::string kChave = "35190411222333000181550010000001231123456782";
 
 std::string DirFixtures() {
-  std::string f = __FILE__;
-  return f.substr(0, f.rfind('/')) + "/fixtures";
+  // Not __FILE__: a shared compiler cache makes it relative to the build folder.
+  return std::string(std::getenv("QUIREL_SOURCE_DIR")) + "/tests/nfe/chave/fixtures";
 }
 
 // A random source that answers from a list, then always the last value.
