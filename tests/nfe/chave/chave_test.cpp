@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
 #include <string>
 #include <vector>
 
@@ -20,9 +19,10 @@ using namespace nfe;
 
 const std::string kChave = "35190411222333000181550010000001231123456782";
 
+// From the source root, not __FILE__: a shared compiler cache makes that path relative.
 std::string DirFixtures() {
-  // Not __FILE__: a shared compiler cache makes it relative to the build folder.
-  return std::string(std::getenv("QUIREL_SOURCE_DIR")) + "/tests/nfe/chave/fixtures";
+  const char* raiz = std::getenv("QUIREL_SOURCE_DIR");
+  return std::string(raiz ? raiz : ".") + "/tests/nfe/chave/fixtures";
 }
 
 // A random source that answers from a list, then always the last value.

@@ -255,7 +255,7 @@ std::string ValidarEsquema(const std::string& xml, const std::string& nome) {
 }
 
 std::string CaminhoReferencia(const std::string& nome) {
-  // Not __FILE__: a shared compiler cache makes it relative to the build folder.
+  // From the source root, not __FILE__: a shared compiler cache makes that path relative.
   const char* raiz = std::getenv("QUIREL_SOURCE_DIR");
   return std::string(raiz ? raiz : QUIREL_SOURCE_DIR_PADRAO) + "/tests/nfe/escrita/fixtures/" + nome;
 }
