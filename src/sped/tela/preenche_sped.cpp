@@ -113,15 +113,94 @@ bool EAN13Valido(std::string_view codigo) {
 
 namespace {
 
+// The statements of the fill for one period and branch.
+struct Sentencas {
+  explicit Sentencas(const TPeriodoSped& p)
+      : fil(std::to_string(p.SpdFil)), ini(SqlData(p.SpdDti)), fin(SqlData(p.SpdDtf)) {}
+  std::string fil, ini, fin;
+
+  // The documents of the period and branch.
+  std::string Entradas() const {
+    return " where e.EntFil=" + fil + " and e.EntDat between " + ini + " and " + fin +
+           " and e.EntPrc='S'";
+  }
+  std::string Notas() const {
+    return " where n.NotFil=" + fil + " and n.NotDte between " + ini + " and " + fin +
+           " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S'";
+  }
+  // Sold items that exist: coupons without items and deleted products give no row.
+  static std::string Cupons() {
+    return " from cdcup000 c join cdcup00d d on (d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and "
+           "d.CupTrn=c.CupTrn and d.CupDev='N') join cdpre000 p on (p.PreCod=d.CupInt)";
+  }
+  std::string CondicaoCupons() const {
+    return " where c.CupFil=" + fil + " and c.CupDat between " + ini + " and " + fin +
+           " and c.CupTip='V' and c.CupCup<>0 and c.CupDev='N'";
+  }
+
+  std::string Participantes() const {
+    const std::string campos =
+        "select p.PesCod as COD_PART, p.PesNom as NOME, p.PesCPFJ as CPFJ, p.PesCnt as CNT, "
+        "c.CidNacIBGE as COD_PAIS, c.CidCod as CIDADE, p.PesDoc as DOC, p.PesCidIBGE as COD_MUN, "
+        "p.PesSuf as SUFRAMA, p.PesEnd as ENDERECO, p.PesEndNum as NUM, p.PesCmp as COMPL, "
+        "p.PesBai as BAIRRO";
+    // A participant whose city is not in the table still gets its register (outer join).
+    return campos +
+           " from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) left join tbcid000 c on "
+           "(c.CidCod=p.PesCidIBGE)" +
+           Entradas() + " union " + campos +
+           " from cdnot000 n join cdpes000 p on (p.PesCod=n.NotCpe) left join tbcid000 c on "
+           "(c.CidCod=p.PesCidIBGE)" +
+           Notas() + " order by COD_PART";
+  }
+  std::string Conversoes() const {
+    return "select distinct p.PreCod as COD, p.PreUnd as UND_ITEM, d.EntUnd as UND, d.EntEmb as "
+           "EMB from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
+           "(p.PreCod=d.EntCod)" +
+           Entradas() +
+           " and ((d.EntEmb<>1) or (d.EntUnd<>p.PreUnd)) union select distinct p.PreCod, "
+           "p.PreUnd, d.CupUnd, d.CupEmb" +
+           Cupons() + CondicaoCupons() +
+           " and ((d.CupEmb<>1) or (d.CupUnd<>p.PreUnd)) order by COD, UND, EMB";
+  }
+  std::string Itens() const {
+    const std::string campos =
+        "p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd as "
+        "UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS";
+    return "select distinct " + campos +
+           " from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
+           "(p.PreCod=d.EntCod) left join cdicm000 i on (i.IcmCod=p.PreImp)" +
+           Entradas() + " union select distinct " + campos + Cupons() +
+           " left join cdicm000 i on (i.IcmCod=p.PreImp)" + CondicaoCupons() +
+           " order by COD_ITEM";
+  }
+  static std::string Unidades() { return "select TipCod, TipDsc from tbtip003"; }
+  std::string Naturezas() const {
+    return "select distinct d.EntCFOP as NAT_COD, nat.TipDsc as NAT_DSC from cdent000 e join "
+           "cdent00d d on (d.EntIde=e.EntIde) left outer join tbtip026 nat on "
+           "(nat.TipCod=d.EntCFOP) where e.EntFil=" +
+           fil + " and e.EntDat between " + ini + " and " + fin + " order by NAT_COD";
+  }
+  std::string Documentos() const {
+    return "select 0 as IND_OPER, 1 as IND_EMIT, e.EntCpe as COD_PART, e.EntNotMod as COD_MOD, "
+           "'' as STA, e.EntNotSer as SER, e.EntNot as NUM_DOC, e.EntChv as CHV_NFE, e.EntNotDt "
+           "as DT_DOC, e.EntDat as DT_E_S, e.EntFat as FAT, e.EntTot as VL_DOC, e.EntIpi as "
+           "VL_IPI from cdent000 e" +
+           Entradas() +
+           " union select if(n.NotE_S='E',0,1), 0, n.NotCpe, n.NotMod, n.NotSta, cast(n.NotSer as "
+           "CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDte, n.NotDte, 'P', n.NotTot, "
+           "n.NotIpi from cdnot000 n" +
+           Notas() + " order by IND_OPER, IND_EMIT, COD_PART, COD_MOD, SER, NUM_DOC";
+  }
+};
+
 class Preenchimento {
 public:
   Preenchimento(TSPEDFiscal& SF, const TPeriodoSped& p, TDM& dm, TModoGeracao modo,
                 std::vector<std::string>& mensagens,
                 const std::function<void(const std::string&)>& status)
-      : SF_(SF), p_(p), dm_(dm), modo_(modo), msg_(mensagens), status_(status) {
+      : SF_(SF), p_(p), dm_(dm), modo_(modo), msg_(mensagens), status_(status), sql_(p) {
     fil_ = std::to_string(p.SpdFil);
-    ini_ = SqlData(p.SpdDti);
-    fin_ = SqlData(p.SpdDtf);
   }
 
   void Executa() {
@@ -227,39 +306,8 @@ private:
     r.COD_MUN = Municipio(k.COD_MUN, "Contador da filial " + fil_, msg_);
   }
 
-  // The conditions of the documents of the period and branch.
-  std::string Entradas(const char* e = "e") const {
-    return std::string(" where ") + e + ".EntFil=" + fil_ + " and " + e + ".EntDat between " +
-           ini_ + " and " + fin_ + " and " + e + ".EntPrc='S'";
-  }
-  std::string Notas() const {
-    return " where n.NotFil=" + fil_ + " and n.NotDte between " + ini_ + " and " + fin_ +
-           " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S'";
-  }
-  std::string Cupons() const {
-    return " from cdcup000 c join cdcup00d d on (d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and "
-           "d.CupTrn=c.CupTrn and d.CupDev='N') join cdpre000 p on (p.PreCod=d.CupInt)";
-  }
-  std::string CondicaoCupons() const {
-    return " where c.CupFil=" + fil_ + " and c.CupDat between " + ini_ + " and " + fin_ +
-           " and c.CupTip='V' and c.CupCup<>0 and c.CupDev='N'";
-  }
-
   void Participantes() {
-    const std::string campos =
-        "select p.PesCod as COD_PART, p.PesNom as NOME, p.PesCPFJ as CPFJ, p.PesCnt as CNT, "
-        "c.CidNacIBGE as COD_PAIS, c.CidCod as CIDADE, p.PesDoc as DOC, p.PesCidIBGE as COD_MUN, "
-        "p.PesSuf as SUFRAMA, p.PesEnd as ENDERECO, p.PesEndNum as NUM, p.PesCmp as COMPL, "
-        "p.PesBai as BAIRRO";
-    // A participant whose city is not in the table still gets its register (outer join).
-    Consulta q(dm_,
-               campos +
-                   " from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) left join tbcid000 c "
-                   "on (c.CidCod=p.PesCidIBGE)" +
-                   Entradas() + " union " + campos +
-                   " from cdnot000 n join cdpes000 p on (p.PesCod=n.NotCpe) left join tbcid000 c "
-                   "on (c.CidCod=p.PesCidIBGE)" +
-                   Notas() + " order by COD_PART",
+    Consulta q(dm_, sql_.Participantes(),
                "os participantes");
     const int cCod = q.Coluna("COD_PART"), cNome = q.Coluna("NOME"), cDoc = q.Coluna("CPFJ"),
               cCnt = q.Coluna("CNT"), cPais = q.Coluna("COD_PAIS"), cCid = q.Coluna("CIDADE"),
@@ -300,15 +348,7 @@ private:
   // The conversions of the items' units, by item: filled before the items so that each 0200
   // gets its 0220 at once.
   void Conversoes() {
-    Consulta q(dm_,
-               "select distinct p.PreCod as COD, p.PreUnd as UND_ITEM, d.EntUnd as UND, "
-               "d.EntEmb as EMB from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join "
-               "cdpre000 p on (p.PreCod=d.EntCod)" +
-                   Entradas() +
-                   " and ((d.EntEmb<>1) or (d.EntUnd<>p.PreUnd)) union select distinct p.PreCod, "
-                   "p.PreUnd, d.CupUnd, d.CupEmb" +
-                   Cupons() + CondicaoCupons() +
-                   " and ((d.CupEmb<>1) or (d.CupUnd<>p.PreUnd)) order by COD, UND, EMB",
+    Consulta q(dm_, sql_.Conversoes(),
                "as conversões de unidades");
     const int cCod = q.Coluna("COD"), cUnd = q.Coluna("UND"), cEmb = q.Coluna("EMB");
     for (const auto& l : q.Linhas()) {
@@ -325,16 +365,7 @@ private:
   }
 
   void Itens() {
-    const std::string campos =
-        "p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd as "
-        "UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS";
-    Consulta q(dm_,
-               "select distinct " + campos +
-                   " from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
-                   "(p.PreCod=d.EntCod) left join cdicm000 i on (i.IcmCod=p.PreImp)" +
-                   Entradas() + " union select distinct " + campos + Cupons() +
-                   " left join cdicm000 i on (i.IcmCod=p.PreImp)" + CondicaoCupons() +
-                   " order by COD_ITEM",
+    Consulta q(dm_, sql_.Itens(),
                "os itens");
     const int cCod = q.Coluna("COD_ITEM"), cDsc = q.Coluna("DESCR_ITEM"),
               cCba = q.Coluna("COD_BARRA"), cUnd = q.Coluna("UNID_INV"),
@@ -368,7 +399,7 @@ private:
 
   // Every unit an item or a conversion names, described from the unit table.
   void Unidades() {
-    Consulta q(dm_, "select TipCod, TipDsc from tbtip003", "as unidades");
+    Consulta q(dm_, Sentencas::Unidades(), "as unidades");
     std::map<std::string, std::string> descricao;
     for (const auto& l : q.Linhas()) descricao[Texto(l, 0)] = Texto(l, 1);
     for (const auto& [unid, base] : usadas_) {
@@ -381,11 +412,7 @@ private:
   }
 
   void Naturezas() {
-    Consulta q(dm_,
-               "select distinct d.EntCFOP as NAT_COD, nat.TipDsc as NAT_DSC from cdent000 n join "
-               "cdent00d d on (d.EntIde=n.EntIde) left outer join tbtip026 nat on "
-               "(nat.TipCod=d.EntCFOP) where n.EntFil=" +
-                   fil_ + " and n.EntDat between " + ini_ + " and " + fin_ + " order by NAT_COD",
+    Consulta q(dm_, sql_.Naturezas(),
                "as naturezas de operação");
     std::set<std::string> vistas;
     for (const auto& l : q.Linhas()) {
@@ -414,16 +441,7 @@ private:
     // A file without movement declares block C empty: no document without its participants.
     if (modo_ == TModoGeracao::Vazio) return;
     b.RegistroC001New()->IND_MOV = imComDados;
-    Consulta q(dm_,
-               "select 0 as IND_OPER, 1 as IND_EMIT, e.EntCpe as COD_PART, e.EntNotMod as "
-               "COD_MOD, '' as STA, e.EntNotSer as SER, e.EntNot as NUM_DOC, e.EntChv as CHV_NFE, "
-               "e.EntNotDt as DT_DOC, e.EntDat as DT_E_S, e.EntFat as FAT, e.EntTot as VL_DOC, "
-               "e.EntIpi as VL_IPI from cdent000 e" +
-                   Entradas() +
-                   " union select if(n.NotE_S='E',0,1), 0, n.NotCpe, n.NotMod, n.NotSta, "
-                   "cast(n.NotSer as CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDte, "
-                   "n.NotDte, 'P', n.NotTot, n.NotIpi from cdnot000 n" +
-                   Notas() + " order by IND_OPER, IND_EMIT, COD_PART, COD_MOD, SER, NUM_DOC",
+    Consulta q(dm_, sql_.Documentos(),
                "os documentos");
     const int cOper = q.Coluna("IND_OPER"), cEmit = q.Coluna("IND_EMIT"),
               cPart = q.Coluna("COD_PART"), cMod = q.Coluna("COD_MOD"), cSta = q.Coluna("STA"),
@@ -508,7 +526,8 @@ private:
   TModoGeracao modo_;
   std::vector<std::string>& msg_;
   const std::function<void(const std::string&)>& status_;
-  std::string fil_, ini_, fin_;
+  Sentencas sql_;
+  std::string fil_;
   std::set<std::string> participantes_;
   std::map<int64_t, std::vector<Conversao>> conversoes_;
   // The units named by the items and conversions: code -> (base unit, pack size).
@@ -516,6 +535,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::string> SentencasPreenchimento(const TPeriodoSped& periodo) {
+  Sentencas s(periodo);
+  return {s.Participantes(), s.Conversoes(), s.Itens(), Sentencas::Unidades(), s.Naturezas(),
+          s.Documentos()};
+}
 
 void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
                   std::vector<std::string>& mensagens,

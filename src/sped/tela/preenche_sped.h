@@ -52,6 +52,10 @@ void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGe
                   std::vector<std::string>& mensagens,
                   const std::function<void(const std::string&)>& status = {});
 
+// The statements the fill of an original file runs for a period, in order (the taxpayer's is
+// the data module's).
+std::vector<std::string> SentencasPreenchimento(const TPeriodoSped& periodo);
+
 // The whole generation: the fill, then the save under the final name. Returns the full name of
 // the file written; the messages are in `mensagens`.
 std::string GeraSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
