@@ -11,6 +11,10 @@
 struct TSQLConnection::Impl {
   MYSQL* mysql = nullptr;
   bool inTransaction = false;
+  // The server dropped the connection inside a transaction: what the transaction wrote is gone,
+  // so no further statement may run (it would commit on its own on a new connection) until the
+  // caller rolls back.
+  bool transactionLost = false;
   unsigned mbMaxLen = 4;
   uint64_t connects = 0;       // counts successful connects, so a query notices a reconnect
   uint64_t lastInsertId = 0;
@@ -266,18 +270,21 @@ void TSQLConnection::EnsureOpen() {
 }
 
 void TSQLConnection::StartTransaction() {
+  d_->transactionLost = false;
   EnsureOpen();
   if (mysql_query(d_->mysql, "START TRANSACTION") != 0) throw ServerError(d_->mysql);
   d_->inTransaction = true;
 }
 
 void TSQLConnection::Commit() {
+  if (d_->transactionLost) throw EDatabaseError("Conexão perdida: a transação foi desfeita");
   if (!d_->mysql) throw EDatabaseError("Conexão fechada: a transação foi perdida");
   d_->inTransaction = false;
   if (mysql_commit(d_->mysql) != 0) throw ServerError(d_->mysql);
 }
 
 void TSQLConnection::Rollback() {
+  d_->transactionLost = false;
   if (!d_->mysql) return;
   d_->inTransaction = false;
   if (mysql_rollback(d_->mysql) != 0) throw ServerError(d_->mysql);
@@ -288,6 +295,7 @@ bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
 
 TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
+  if (d_->transactionLost) throw EDatabaseError("Conexão perdida: a transação foi desfeita");
   EnsureOpen();
   if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) {
     unsigned err = mysql_errno(d_->mysql);
@@ -296,6 +304,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
       // ran when it was gone before sending, so it is sent once more on a new connection.
       bool retry = err == CR_SERVER_GONE_ERROR && !d_->inTransaction;
       EDatabaseError e = ServerError(d_->mysql);
+      if (d_->inTransaction) d_->transactionLost = true;
       Close();
       if (!retry) throw e;
       Open();
