@@ -28,6 +28,25 @@ double Divide(double a, double b) {
 
 }  // namespace
 
+std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& campos) {
+  std::string s;
+  for (const auto& [c, v] : campos) s += (s.empty() ? "" : ",") + c + "=" + v;
+  return s;
+}
+
+std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas) {
+  if (linhas.empty()) return "";
+  std::string s = "(";
+  for (size_t i = 0; i < linhas[0].size(); ++i) s += (i ? "," : "") + linhas[0][i].first;
+  s += ") values ";
+  for (size_t l = 0; l < linhas.size(); ++l) {
+    s += l ? ",(" : "(";
+    for (size_t i = 0; i < linhas[l].size(); ++i) s += (i ? "," : "") + linhas[l][i].second;
+    s += ")";
+  }
+  return s;
+}
+
 double ArredondaABNT(double valor, int casas) {
   double sinal = valor < 0 ? -1 : 1;
   double escala = std::pow(10.0, casas);
@@ -278,11 +297,15 @@ int TEntPrd::BuscaICMS() {
   char d = oIcmCST[oIcmCST.size() - 2];
   const std::string base = "select IcmCod from cdicm000  where ";
   auto primeiro = [&](const std::string& sql, int& cod) {
-    if (DM->FazInterno(sql, 'A') && TemLinha(DM->qrInterno)) {
-      cod = Int(DM->qrInterno, "IcmCod");
-      return true;
+    auto lido = FIcmsLido.find(sql);
+    if (lido == FIcmsLido.end()) {
+      int r = -1;
+      if (DM->FazInterno(sql, 'A') && TemLinha(DM->qrInterno)) r = Int(DM->qrInterno, "IcmCod");
+      lido = FIcmsLido.emplace(sql, r).first;
     }
-    return false;
+    if (lido->second < 0) return false;
+    cod = lido->second;
+    return true;
   };
   int cod = 999;
   if (d == '1' || d == '3' || d == '6' || d == '7') {
@@ -336,8 +359,14 @@ int TEntPrd::BuscaIntFor() {
   if (FcCod == 0 && oCEan != 0) procura(oCEan);
   SetcnvUnd("CX");
   SetcnvEmb(oCEmb);
-  if (DM->FazInterno("select TipCod from tbtip003 where TipCod=" + QuotedStr(oCUnd), 'A') && TemLinha(DM->qrInterno))
-    SetcnvUnd(Txt(DM->qrInterno, "TipCod"));
+  auto und = FUndLida.find(oCUnd);
+  if (und == FUndLida.end()) {
+    std::string r;
+    if (DM->FazInterno("select TipCod from tbtip003 where TipCod=" + QuotedStr(oCUnd), 'A') && TemLinha(DM->qrInterno))
+      r = Txt(DM->qrInterno, "TipCod");
+    und = FUndLida.emplace(oCUnd, r).first;
+  }
+  if (!und->second.empty()) SetcnvUnd(und->second);
   return achado;
 }
 
@@ -418,30 +447,67 @@ bool TEntPrd::VerificaVinculo() {
          TemLinha(DM->qrInterno);
 }
 
-int TEntPrd::GravaOriginal() {
+std::vector<std::pair<std::string, std::string>> TEntPrd::CamposOriginal() const {
   const char* q4 = "########0.0000";
-  std::string s =
-      "replace cdent00do set EntFil=" + std::to_string(fil) + ",EntIde=" + std::to_string(ide) +
-      ",EntIte=" + std::to_string(ite) + ",EntCod=" + QuotedStr(oCod) + ",EntCFOP=" + QuotedStr(oCFOP) +
-      ",EntNCM=" + QuotedStr(oNcm) + ",EntCEST=" + QuotedStr(oCest) + ",EntOri=" + nfe::OrigemMercadoriaToStr(oOrg) +
-      ",EntANP=" + FormatFloat("#########0", oAnp) + ",EntDsc=" + QuotedStr(FoDsc) + ",EntCQtd=" + Num(q4, oCQtd) +
-      ",EntCUnd=" + QuotedStr(oCUnd) + ",EntCEmb=" + FormatFloat("#######0", oCEmb) + ",EntCUnt=" + Num(q4, oCUnt) +
-      ",EntCTot=" + Num(q4, FoCTot) + ",EntCEan=" + FormatFloat("#############0", oCEan) +
-      ",EntTQtd=" + Num(q4, oTQtd) + ",EntTUnd=" + QuotedStr(oTUnd) + ",EntTEmb=" + FormatFloat("#######0", oTEmb) +
-      ",EntTUnt=" + Num(q4, oTUnt) + ",EntTEan=" + FormatFloat("#############0", oTEan) +
-      ",EntEAN=" + FormatFloat("#############0", oEAN) + ",EntIcmCod=" + FormatFloat("#####0", oIcmCod) +
-      ",EntIcmCST=" + QuotedStr(oIcmCST) + ",EntBasICM=" + Num(q4, FoIcmBas) + ",EntBasRed=" + Num(q4, FoIcmBaR) +
-      ",EntAlq=" + Num("###0.00", FoIcmAlq) + ",EntICM=" + Num(q4, FoIcmVal) + ",EntMva=" + Num(q4, FoMVA) +
-      ",EntBasST=" + Num("#######0.000", oIcmBasST) + ",EntBasRedST=" + Num("###0.00", oIcmBaRST) +
-      ",EntAlqST=" + Num("###0.00", oIcmAlqST) + ",EntIcmST=" + Num("#######0.0000", oIcmValST) +
-      ",EntIcmDeson=" + Num("#######0.0000", FoIcmDeson) + ",EntIcmDesonCst=" + QuotedStr(FoIcmDesonNoCusto) +
-      ",EntIpiExt=" + QuotedStr(oIpiExt) + ",EntIpiCST=" + QuotedStr(oIpiCST) + ",EntIpiENQ=" + QuotedStr(oIpiEnq) +
-      ",EntIpiBas=" + Num(q4, oIpiBas) + ",EntIpiAlq=" + Num("###0.00", oIpiAlq) + ",EntIPI=" + Num(q4, FoIpiVal) +
-      ",EntPisCST=" + QuotedStr(oPisCST) + ",EntPisBas=" + Num(q4, oPisBas) + ",EntPisAlq=" + Num("###0.00", oPisAlq) +
-      ",EntPis=" + Num(q4, oPisVal) + ",EntCofCST=" + QuotedStr(oCofCST) + ",EntCofBas=" + Num(q4, oCofBas) +
-      ",EntCofAlq=" + Num("###0.00", oCofAlq) + ",EntCof=" + Num(q4, oCofVal) + ",EntFrt=" + Num(q4, oFrt) +
-      ",EntOut=" + Num(q4, FoOut) + ",EntDes=" + Num(q4, FoDes) + ",EntTot=" + Num("#######0.000", oTot);
-  return DM->FazInterno(s, 'E') ? 0 : -1;
+  return {
+      {"EntFil", std::to_string(fil)},
+      {"EntIde", std::to_string(ide)},
+      {"EntIte", std::to_string(ite)},
+      {"EntCod", QuotedStr(oCod)},
+      {"EntCFOP", QuotedStr(oCFOP)},
+      {"EntNCM", QuotedStr(oNcm)},
+      {"EntCEST", QuotedStr(oCest)},
+      {"EntOri", nfe::OrigemMercadoriaToStr(oOrg)},
+      {"EntANP", FormatFloat("#########0", oAnp)},
+      {"EntDsc", QuotedStr(FoDsc)},
+      {"EntCQtd", Num(q4, oCQtd)},
+      {"EntCUnd", QuotedStr(oCUnd)},
+      {"EntCEmb", FormatFloat("#######0", oCEmb)},
+      {"EntCUnt", Num(q4, oCUnt)},
+      {"EntCTot", Num(q4, FoCTot)},
+      {"EntCEan", FormatFloat("#############0", oCEan)},
+      {"EntTQtd", Num(q4, oTQtd)},
+      {"EntTUnd", QuotedStr(oTUnd)},
+      {"EntTEmb", FormatFloat("#######0", oTEmb)},
+      {"EntTUnt", Num(q4, oTUnt)},
+      {"EntTEan", FormatFloat("#############0", oTEan)},
+      {"EntEAN", FormatFloat("#############0", oEAN)},
+      {"EntIcmCod", FormatFloat("#####0", oIcmCod)},
+      {"EntIcmCST", QuotedStr(oIcmCST)},
+      {"EntBasICM", Num(q4, FoIcmBas)},
+      {"EntBasRed", Num(q4, FoIcmBaR)},
+      {"EntAlq", Num("###0.00", FoIcmAlq)},
+      {"EntICM", Num(q4, FoIcmVal)},
+      {"EntMva", Num(q4, FoMVA)},
+      {"EntBasST", Num("#######0.000", oIcmBasST)},
+      {"EntBasRedST", Num("###0.00", oIcmBaRST)},
+      {"EntAlqST", Num("###0.00", oIcmAlqST)},
+      {"EntIcmST", Num("#######0.0000", oIcmValST)},
+      {"EntIcmDeson", Num("#######0.0000", FoIcmDeson)},
+      {"EntIcmDesonCst", QuotedStr(FoIcmDesonNoCusto)},
+      {"EntIpiExt", QuotedStr(oIpiExt)},
+      {"EntIpiCST", QuotedStr(oIpiCST)},
+      {"EntIpiENQ", QuotedStr(oIpiEnq)},
+      {"EntIpiBas", Num(q4, oIpiBas)},
+      {"EntIpiAlq", Num("###0.00", oIpiAlq)},
+      {"EntIPI", Num(q4, FoIpiVal)},
+      {"EntPisCST", QuotedStr(oPisCST)},
+      {"EntPisBas", Num(q4, oPisBas)},
+      {"EntPisAlq", Num("###0.00", oPisAlq)},
+      {"EntPis", Num(q4, oPisVal)},
+      {"EntCofCST", QuotedStr(oCofCST)},
+      {"EntCofBas", Num(q4, oCofBas)},
+      {"EntCofAlq", Num("###0.00", oCofAlq)},
+      {"EntCof", Num(q4, oCofVal)},
+      {"EntFrt", Num(q4, oFrt)},
+      {"EntOut", Num(q4, FoOut)},
+      {"EntDes", Num(q4, FoDes)},
+      {"EntTot", Num("#######0.000", oTot)},
+  };
+}
+
+int TEntPrd::GravaOriginal() {
+  return DM->FazInterno("replace cdent00do set " + ListaSet(CamposOriginal()), 'E') ? 0 : -1;
 }
 
 int TEntPrd::CapturaOriginalBD(int item) {
@@ -576,34 +642,69 @@ int TEntPrd::VerificaSig() {
   return 0;
 }
 
-int TEntPrd::GravaEntrada(bool forca) {
+std::vector<std::pair<std::string, std::string>> TEntPrd::CamposEntrada() {
   if (!(cVndEfe > 0)) cVndEfe = pVnd;
   const char* m2 = "########0.00";
   const char* m4 = "########0.0000";
-  std::string s = std::string(forca ? "replace cdent00d set" : "update cdent00d set") + " EntFil=" +
-                  std::to_string(fil) + ",EntIde=" + std::to_string(ide) + ",EntIte=" + std::to_string(ite) +
-                  ",EntTipEnt=" + QuotedStr(tipEnt) + ",EntCod=" + FormatFloat("##############0", FcCod) +
-                  ",EntQtd=" + Num(m4, cQtd) + ",EntUnd=" + QuotedStr(cUnd) + ",EntEmb=" + FormatFloat("#######0", cEmb) +
-                  ",EntPrc=" + QuotedStr(cPrc) + ",EntSigCad=" + std::to_string(sigCad) +
-                  ",EntSigNcm=" + std::to_string(sigNcm) + ",EntSigTrb=" + std::to_string(SigTrb) +
-                  ",EntSigVnd=" + std::to_string(sigVnd) + ",EntTot   =" + Num(m2, oTot) + ",EntCst=" + Num(m4, cCstUnt) +
-                  ",EntCstVnd=" + Num(m2, cCstVnd) + ",EntCstEmb=" + Num(m2, cCstEmb) + ",EntFrt=" + Num(m2, FcFrt) +
-                  ",EntOut=" + Num(m2, FcOut) + ",EntDes=" + Num(m2, FcDes) + ",EntVndSug=" + Num(m2, cVndSug) +
-                  ",EntVndEfe=" + Num(m2, cVndEfe) + ",EntIcmCod=" + FormatFloat("#####0", cIcmCod) +
-                  ",EntCFOP=" + QuotedStr(cIcmCFOP) + ",EntIcmCst=" + QuotedStr(cIcmCST) +
-                  ",EntTotEmb=" + Num(m2, FcCTot) + ",EntBasICM=" + Num(m2, cIcmBas) + ",EntBasRed=" + Num(m2, cIcmBaR) +
-                  ",EntAlq=" + Num("###0.00", cIcmAlq) + ",EntICM=" + Num(m2, cIcmVal) + ",EntMVA=" + Num(m4, cMVA) +
-                  ",EntBasST=" + Num("#######0.00", cIcmBasST) + ",EntBasRedST=" + Num(m2, cIcmBaRST) +
-                  ",EntAlqST=" + Num("###0.00", cIcmAlqST) + ",EntIcmST=" + Num("#######0.00", cIcmValST) +
-                  ",EntIcmDeson=" + Num("#######0.00", cIcmDeson) + ",EntIcmDesonCst=" + QuotedStr(FcIcmDesonNoCusto) +
-                  ",EntIcmOut=  " + Num("#######0.00", FcIcmOut) + ",EntIcmDes=  " + Num("#######0.00", FcIcmDes) +
-                  ",EntIpiCST=" + QuotedStr(cIpiCST) + ",EntIpiENQ=" + QuotedStr(cIpiEnq) +
-                  ",EntIpiBas=" + Num(m4, cIpiBas) + ",EntIpiAlq=" + Num("###0.00", cIpiAlq) +
-                  ",EntIpiVal=" + Num("###0.00", FcIpiVal) + ",EntIPI=" + Num(m4, FcIpiVal) +
-                  ",EntPisCST=" + QuotedStr(oPisCST) + ",EntPisBas=" + Num(m4, oPisBas) +
-                  ",EntPisAlq=" + Num("###0.00", oPisAlq) + ",EntPis=" + Num(m4, oPisVal) +
-                  ",EntCofCST=" + QuotedStr(oCofCST) + ",EntCofBas=" + Num(m4, oCofBas) +
-                  ",EntCofAlq=" + Num("###0.00", oCofAlq) + ",EntCof=" + Num(m4, oCofVal);
+  return {
+      {"EntFil", std::to_string(fil)},
+      {"EntIde", std::to_string(ide)},
+      {"EntIte", std::to_string(ite)},
+      {"EntTipEnt", QuotedStr(tipEnt)},
+      {"EntCod", FormatFloat("##############0", FcCod)},
+      {"EntQtd", Num(m4, cQtd)},
+      {"EntUnd", QuotedStr(cUnd)},
+      {"EntEmb", FormatFloat("#######0", cEmb)},
+      {"EntPrc", QuotedStr(cPrc)},
+      {"EntSigCad", std::to_string(sigCad)},
+      {"EntSigNcm", std::to_string(sigNcm)},
+      {"EntSigTrb", std::to_string(SigTrb)},
+      {"EntSigVnd", std::to_string(sigVnd)},
+      {"EntTot", Num(m2, oTot)},
+      {"EntCst", Num(m4, cCstUnt)},
+      {"EntCstVnd", Num(m2, cCstVnd)},
+      {"EntCstEmb", Num(m2, cCstEmb)},
+      {"EntFrt", Num(m2, FcFrt)},
+      {"EntOut", Num(m2, FcOut)},
+      {"EntDes", Num(m2, FcDes)},
+      {"EntVndSug", Num(m2, cVndSug)},
+      {"EntVndEfe", Num(m2, cVndEfe)},
+      {"EntIcmCod", FormatFloat("#####0", cIcmCod)},
+      {"EntCFOP", QuotedStr(cIcmCFOP)},
+      {"EntIcmCst", QuotedStr(cIcmCST)},
+      {"EntTotEmb", Num(m2, FcCTot)},
+      {"EntBasICM", Num(m2, cIcmBas)},
+      {"EntBasRed", Num(m2, cIcmBaR)},
+      {"EntAlq", Num("###0.00", cIcmAlq)},
+      {"EntICM", Num(m2, cIcmVal)},
+      {"EntMVA", Num(m4, cMVA)},
+      {"EntBasST", Num("#######0.00", cIcmBasST)},
+      {"EntBasRedST", Num(m2, cIcmBaRST)},
+      {"EntAlqST", Num("###0.00", cIcmAlqST)},
+      {"EntIcmST", Num("#######0.00", cIcmValST)},
+      {"EntIcmDeson", Num("#######0.00", cIcmDeson)},
+      {"EntIcmDesonCst", QuotedStr(FcIcmDesonNoCusto)},
+      {"EntIcmOut", Num("#######0.00", FcIcmOut)},
+      {"EntIcmDes", Num("#######0.00", FcIcmDes)},
+      {"EntIpiCST", QuotedStr(cIpiCST)},
+      {"EntIpiENQ", QuotedStr(cIpiEnq)},
+      {"EntIpiBas", Num(m4, cIpiBas)},
+      {"EntIpiAlq", Num("###0.00", cIpiAlq)},
+      {"EntIpiVal", Num("###0.00", FcIpiVal)},
+      {"EntIPI", Num(m4, FcIpiVal)},
+      {"EntPisCST", QuotedStr(oPisCST)},
+      {"EntPisBas", Num(m4, oPisBas)},
+      {"EntPisAlq", Num("###0.00", oPisAlq)},
+      {"EntPis", Num(m4, oPisVal)},
+      {"EntCofCST", QuotedStr(oCofCST)},
+      {"EntCofBas", Num(m4, oCofBas)},
+      {"EntCofAlq", Num("###0.00", oCofAlq)},
+      {"EntCof", Num(m4, oCofVal)},
+  };
+}
+
+int TEntPrd::GravaEntrada(bool forca) {
+  std::string s = std::string(forca ? "replace cdent00d set " : "update cdent00d set ") + ListaSet(CamposEntrada());
   if (!forca)
     s += " where EntFil=" + std::to_string(fil) + " and EntIde=" + std::to_string(ide) +
          " and EntIte=" + std::to_string(ite);

@@ -12,7 +12,10 @@
 // Database failures come back as negative results (-1, -2, -9), never as exceptions.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nfe/conversao.h"
 
@@ -28,6 +31,9 @@ struct TCEST;
 // up; exactly half (further digits up to 0.00001) keeps an even last digit and raises an odd
 // one. The sign is taken off before and put back after.
 double ArredondaABNT(double valor, int casas = 2);
+// "c1=v1,c2=v2" of a column list, and "(c1,c2) values (v1,v2),(...)" of several rows of it.
+std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& campos);
+std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas);
 // The EAN-13 check digit of 12 digits.
 int DigitoEAN13(std::string_view doze);
 // A supplier's barcode as the item keeps it: the number of a valid EAN-13, of any 14- or
@@ -179,6 +185,10 @@ public:
   int DesvincularProduto();                 // 0, -1 when a statement failed
   bool VerificaVinculo();
   int GravaOriginal();                      // cdent00do; 0 or -1
+  // The columns GravaOriginal and GravaEntrada write, as SQL values, in their order (the import
+  // writes many items with one statement from them).
+  std::vector<std::pair<std::string, std::string>> CamposOriginal() const;
+  std::vector<std::pair<std::string, std::string>> CamposEntrada();   // sets a missing effective price
   int CapturaOriginalBD(int item);          // 0 found, -1 no row, -9 the query failed
   int ExcluiOriginal();                     // 0 or -1
 
@@ -225,4 +235,8 @@ private:
   int FcCod = 0;
   double FcFrt = 0, FcIpi = 0, FcOut = 0, FcDes = 0, FcCTot = 0, FcIcmOut = 0, FcIcmDes = 0, FcIpiVal = 0;
   std::string FcIcmDesonNoCusto = "N";
+  // The shop's ICMS codes and units, read once per object (an object serves one import or one
+  // item): taxation key -> code, unit -> the shop's unit code ("" when none).
+  std::map<std::string, int> FIcmsLido;
+  std::map<std::string, std::string> FUndLida;
 };

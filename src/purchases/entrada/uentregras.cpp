@@ -29,15 +29,45 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
     item.ide = cab.ide;
     const int n = doc.Det.Count();
     if (progresso) progresso(0, n);
+    // The items go to the database in groups, one statement per table for each group. When a
+    // group is refused, its items are written one by one so that the message names the item.
+    const int kGrupo = 100;
+    struct Lido {
+      int ite;
+      std::string cod, dsc;
+      std::vector<std::pair<std::string, std::string>> original, entrada;
+    };
+    std::vector<Lido> grupo;
+    auto falha = [](const Lido& l) {
+      return Exception("Erro na importação do ítem " + std::to_string(l.ite) + "\r\n" + " Cód : " + l.cod + "\r\n" +
+                       " Prod : " + l.dsc);
+    };
+    auto grava = [&] {
+      if (grupo.empty()) return;
+      std::vector<std::vector<std::pair<std::string, std::string>>> o, e;
+      for (const Lido& l : grupo) {
+        o.push_back(l.original);
+        e.push_back(l.entrada);
+      }
+      if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
+          !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {
+        for (const Lido& l : grupo) {
+          if (!t.Viva()) throw falha(l);
+          if (!DM->FazInterno("replace cdent00do set " + ListaSet(l.original), 'E')) throw falha(l);
+          if (!DM->FazInterno("replace cdent00d set " + ListaSet(l.entrada), 'E')) throw falha(l);
+        }
+      }
+      grupo.clear();
+    };
     for (int i = 0; i < n; ++i) {
       const nfe::TDetCollectionItem& det = doc.Det[i];
       if (progresso) progresso(i + 1, n);
       item.ite = det.Prod.nItem;
       item.CapturaOriginalXML(det);
-      if (!t.Viva() || item.GravaOriginal() != 0 || item.GravaEntrada(true) != 0)
-        throw Exception("Erro na importação do ítem " + std::to_string(item.ite) + "\r\n" + " Cód : " + item.oCod +
-                        "\r\n" + " Prod : " + item.oDsc());
+      grupo.push_back({item.ite, item.oCod, item.oDsc(), item.CamposOriginal(), item.CamposEntrada()});
+      if (static_cast<int>(grupo.size()) == kGrupo) grava();
     }
+    grava();
     // A received document chosen from the pending list counts as entered only with the entry.
     if (seqPendente > 0 &&
         !DM->FazGeral("update cdentnfe set EntAut=" + QuotedStr("S") + "    ,EntNotDtr=" +
