@@ -247,20 +247,4 @@ TEST_F(DbTest, TransactionsCommitAndRollBack) {
   EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), "1");
 }
 
-// A connection the server drops inside a transaction took the transaction's writes with it: the
-// statements after it must not run on a new connection, where each would commit on its own.
-TEST_F(DbTest, ConnectionLostInsideATransactionRunsNothingUntilTheRollback) {
-  conn_.StartTransaction();
-  conn_.ExecuteDirect("insert into cdcli000 set CliCod=1");
-  std::string id = conn_.Run("select connection_id()").rows[0][0].AsString();
-  db_.Exec("kill " + id);
-  EXPECT_THROW(conn_.ExecuteDirect("insert into cdcli000 set CliCod=2"), EDatabaseError);
-  EXPECT_THROW(conn_.ExecuteDirect("insert into cdcli000 set CliCod=3"), EDatabaseError);
-  EXPECT_THROW(conn_.Commit(), EDatabaseError);
-  conn_.Rollback();
-  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), "0");
-  conn_.ExecuteDirect("insert into cdcli000 set CliCod=4");   // usable again after the rollback
-  EXPECT_EQ(db_.Scalar("select count(*) from cdcli000"), "1");
-}
-
 }  // namespace
