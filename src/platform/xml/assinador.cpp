@@ -85,8 +85,9 @@ std::string Texto(xmlNodePtr n) {
 
 // The Signature element that follows the signed element (its sibling).
 xmlNodePtr AssinaturaApos(xmlNodePtr assinado) {
+  // Other siblings may stand between them (infNFeSupl of an NFC-e).
   for (xmlNodePtr n = assinado->next; n; n = n->next)
-    if (n->type == XML_ELEMENT_NODE) return xmlSecCheckNodeName(n, xmlSecNodeSignature, xmlSecDSigNs) ? n : nullptr;
+    if (n->type == XML_ELEMENT_NODE && xmlSecCheckNodeName(n, xmlSecNodeSignature, xmlSecDSigNs)) return n;
   return nullptr;
 }
 
@@ -134,11 +135,9 @@ std::string AssinarXML(const std::string& xmlDado, const std::string& elementoDo
     // the signed element.
     size_t el = xml.find("<" + elementoAssinado);
     size_t fimEl = el == std::string::npos ? el : xml.find("</" + elementoAssinado + ">", el);
-    size_t prox = fimEl == std::string::npos ? fimEl : xml.find_first_not_of(" \t\r\n", fimEl + elementoAssinado.size() + 3);
-    if (prox != std::string::npos && xml.compare(prox, 10, "<Signature") != 0) {
-      size_t fecha = xml.find("</" + elementoDocumento + ">", fimEl);
-      if (fecha != std::string::npos) xml.insert(fecha, modelo);
-    }
+    size_t fecha = fimEl == std::string::npos ? fimEl : xml.find("</" + elementoDocumento + ">", fimEl);
+    if (fecha != std::string::npos && xml.substr(fimEl, fecha - fimEl).find("<Signature") == std::string::npos)
+      xml.insert(fecha, modelo);
   }
   Doc doc{Ler(xml)};
   if (!doc.d) throw EAssinatura("Documento XML inválido: não foi possível assinar");
