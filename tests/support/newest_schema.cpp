@@ -195,6 +195,18 @@ std::string Hex(const std::string& bytes) {
 // The newest schema through the program's own upgrade, on the template database.
 void Atualiza(const std::string& modelo) {
   TempDrives logs;   // the upgrade logs the statements a new database refuses
+  // Whatever it says goes to stderr, not to the hooks of the test that happened to build it.
+  struct Avisos {
+    decltype(TDM::ShowMessage) msg = TDM::ShowMessage, erro = TDM::ShowError;
+    decltype(TDM::ProcessMessages) proc = TDM::ProcessMessages;
+    ~Avisos() {
+      TDM::ShowMessage = msg;
+      TDM::ShowError = erro;
+      TDM::ProcessMessages = proc;
+    }
+  } avisos;
+  TDM::ShowMessage = TDM::ShowError = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  TDM::ProcessMessages = [] {};
   TDM dm(TDM::NoConnect);
   TStringList& p = dm.dbQUIREL.Params;
   p.Clear();
