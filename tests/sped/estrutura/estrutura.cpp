@@ -9,12 +9,15 @@ namespace sped_teste {
 namespace {
 
 // Number of fields (the register code included) of each register; `desde` is the first period
-// (yyyymm) in which the count `depois` replaces `antes`.
+// (yyyymm) in which the count `depois` replaces `antes`, and `desde2` the one in which `depois2`
+// replaces that.
 struct Layout {
   const char* reg;
   int antes;
   int desde = 0;
   int depois = 0;
+  int desde2 = 0;
+  int depois2 = 0;
 };
 
 const Layout kLayouts[] = {
@@ -27,6 +30,61 @@ const Layout kLayouts[] = {
     {"G001", 2},  {"G990", 2},  {"H001", 2},  {"H990", 2},  {"K001", 2},
     {"K990", 2},  {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},
     {"9990", 2},  {"9999", 2},
+    // Block B (ISS of the Distrito Federal).
+    {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11},
+    {"B420", 7},  {"B440", 6},  {"B460", 8},  {"B470", 15}, {"B500", 4},
+    {"B510", 6},
+    // Block C: the key of C113 from 2017, the abatement of C170 and the FCP of C176 from 2019,
+    // C177 reduced to one code from 2019, the electronic bill fields of C500 from 2020.
+    {"C100", 29}, {"C101", 4},  {"C105", 3},  {"C110", 3},  {"C111", 3},
+    {"C112", 8},  {"C113", 9, 201701, 10}, {"C114", 6},  {"C115", 10}, {"C116", 6},
+    {"C120", 6},  {"C130", 8},  {"C140", 7},  {"C141", 4},  {"C160", 7},
+    {"C165", 13}, {"C170", 37, 201901, 38}, {"C171", 3},  {"C172", 4},  {"C173", 8},
+    {"C174", 4},  {"C175", 5},  {"C176", 9, 201701, 26, 201901, 27}, {"C177", 3, 201901, 2},
+    {"C178", 4},  {"C179", 6},  {"C180", 11}, {"C185", 18}, {"C190", 12},
+    {"C191", 4},  {"C195", 3},  {"C197", 8},  {"C300", 11}, {"C310", 2},
+    {"C320", 9},  {"C321", 10}, {"C330", 14}, {"C350", 12}, {"C370", 7},
+    {"C380", 16}, {"C390", 9},  {"C400", 5},  {"C405", 7},  {"C410", 3},
+    {"C420", 5},  {"C425", 7},  {"C430", 16}, {"C460", 10}, {"C465", 3},
+    {"C470", 11}, {"C480", 16}, {"C490", 8},  {"C495", 15}, {"C500", 27, 202001, 33},
+    {"C510", 21}, {"C590", 11}, {"C591", 3},  {"C595", 3},  {"C597", 8},
+    {"C600", 22}, {"C601", 2},  {"C610", 17}, {"C690", 11}, {"C700", 9},
+    {"C790", 11}, {"C791", 4},  {"C800", 17}, {"C810", 8},  {"C815", 14},
+    {"C850", 8},  {"C860", 6},  {"C870", 6},  {"C880", 14}, {"C890", 8},
+    // Block D: the municipalities of origin and destination of D100 from 2018.
+    {"D100", 23, 201801, 25}, {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14},
+    {"D140", 14}, {"D150", 11}, {"D160", 8},  {"D161", 8},  {"D162", 10},
+    {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
+    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},
+    {"D360", 3},  {"D365", 5},  {"D370", 6},  {"D390", 11}, {"D400", 16},
+    {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24}, {"D510", 20},
+    {"D530", 7},  {"D590", 11}, {"D600", 19}, {"D610", 18}, {"D690", 11},
+    {"D695", 9},  {"D696", 11}, {"D697", 4},
+    // Block E: the key of an adjusted document and the 2017 DIFAL/FCP assessment.
+    {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E113", 9, 201701, 10},
+    {"E115", 4},  {"E116", 10}, {"E200", 4},  {"E210", 15}, {"E220", 4},
+    {"E230", 6},  {"E240", 10}, {"E250", 10}, {"E300", 4},  {"E310", 14, 201701, 22},
+    {"E311", 4},  {"E312", 6},  {"E313", 10}, {"E316", 10}, {"E500", 4},
+    {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
+    // Block G (CIAP): the collection document of G130 and the items of G140 from 2020.
+    {"G110", 10}, {"G125", 10}, {"G126", 9},  {"G130", 8, 202001, 9}, {"G140", 3, 202001, 9},
+    // Block H: the reason of the inventory from July 2012, the income-tax value from 2015.
+    {"H005", 3, 201207, 4}, {"H010", 10, 201501, 11}, {"H020", 4}, {"H030", 5},
+    // Block K: the destination quantity of K220 from 2018.
+    {"K100", 3},  {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K220", 5, 201801, 6},
+    {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},  {"K260", 7},
+    {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},
+    {"K291", 3},  {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},
+    // Block 1: the GIAF indicators of 1010 from 2019 and the restitution one from 2020; the
+    // residues of 1391 from 2020.
+    {"1010", 10, 201901, 13, 202001, 14}, {"1100", 12}, {"1105", 7}, {"1110", 10},
+    {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
+    {"1310", 10}, {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},
+    {"1390", 2},  {"1391", 17, 202001, 20}, {"1400", 4},  {"1500", 27}, {"1510", 21},
+    {"1600", 4},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
+    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10},
+    {"1925", 4},  {"1926", 10}, {"1960", 13}, {"1970", 12}, {"1975", 5},
+    {"1980", 14},
 };
 
 const std::string kOrdem = "0BCDEGHK19";
@@ -116,7 +174,9 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
     if (!lay) {
       erro(n, "registro desconhecido " + reg);
     } else {
-      int esperado = (lay->desde && periodo >= lay->desde) ? lay->depois : lay->antes;
+      int esperado = lay->antes;
+      if (lay->desde && periodo >= lay->desde) esperado = lay->depois;
+      if (lay->desde2 && periodo >= lay->desde2) esperado = lay->depois2;
       if (static_cast<int>(c.size()) != esperado)
         erro(n, reg + " com " + std::to_string(c.size()) + " campos, esperados " +
                     std::to_string(esperado));
