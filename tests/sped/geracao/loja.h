@@ -17,7 +17,7 @@ inline std::vector<std::string> SentencasLoja() {
       "insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
       "('3550308','SAO PAULO','SP','35','BRASIL','1058'),"
       "('3304557','RIO DE JANEIRO','RJ','33','BRASIL','1058')",
-      "insert into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilEnd,"
+      "replace into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilEnd,"
       "FilEndNum,FilBai,FilCep,FilMunIBG,FilTel,FilEma,FilInd,FilCntNom,FilCntCpf,FilCntCrc,"
       "FilCntCep,FilCntEnd,FilCntEndNum,FilCntBai,FilCntTel,FilCntEmC,FilCntCid,FilPrfSpd) values "
       "(1,'MERCADO BOM PRECO LTDA','BOM PRECO','MATRIZ','S','11222333000181','110042490114','',"
