@@ -5,6 +5,8 @@
 
 #include "ambienteservico.h"
 #include "core/pessoa/upessoa.h"
+#include "purchases/entrada/umanspdfscacm.h"
+#include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/urecebidos.h"
 #include "purchases/support/banco_compras.h"
 
@@ -133,6 +135,88 @@ TEST_F(Recebidos, AnAccumulatorGroupIsFoundByItsShownKeyWithThreeDecimals) {
   TAcumulador colide{"060", "1403", 0, 1, 1, 1, 1, 1};
   EXPECT_EQ(AlteraAcumulador(1, 9, "020", "1102", 12.345, colide), -1);
   EXPECT_EQ(Scalar("select count(*) from cdicm001"), "2");
+}
+
+TEST_F(Recebidos, TheKeyDialogStaysOpenAfterARefusalAndReturnsTheFetchedFile) {
+  NFeCompra n;
+  const std::string boa = n.Chave();
+  svc_->GuardaXmlRecebido(boa, "<nfeProc/>");
+  Exec("insert into cdent00n (EntChv,EntNotNum,EntNotVal,EntForNom,EntSit,EntBai) values ('" + boa +
+       "',1234,10,'DIST',1,'N')");
+  TFPegNfeChv dlg;
+  dlg.CAMINHO = "c:\\pelmo\\QUIREL\\tmp";
+  drv_.OnModal("FPegNfeChv", [&](TForm&) {
+    drv_.Type("123");
+    drv_.Key(VK_RETURN);
+    EXPECT_EQ(drv_.LastMessage(), "Chave de acesso inválida !!!");
+    dlg.edtChaveNFe.Clear();
+    drv_.Type(" " + boa);
+    drv_.Key(VK_RETURN);   // not downloaded yet: refused, still open
+    EXPECT_NE(drv_.LastMessage().find("\r\nainda não foi baixada, tente mais tarde !"), std::string::npos);
+    Exec("update cdent00n set EntBai='S'");
+    drv_.Key(VK_RETURN);
+  });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(dlg.FPath, MapPath("c:\\pelmo\\QUIREL\\tmp") + "/" + boa + "-nfe.xml");
+  EXPECT_EQ(LoadFile(dlg.FPath), "<nfeProc/>");
+
+  NFeCompra m;
+  m.nNF = 55;
+  drv_.OnModal("FPegNfeChv", [&](TForm&) {
+    dlg.edtChaveNFe.Clear();
+    drv_.Type(m.Chave());
+    drv_.Key(VK_RETURN);
+  });
+  EXPECT_EQ(dlg.ShowModal(), mrCancel);
+  EXPECT_EQ(dlg.FPath, "");
+  EXPECT_EQ(drv_.LastMessage(), "Documento não encontrado no repositório");
+}
+
+TEST_F(Recebidos, TheAccumulatorFormSavesOnlyAChangeAndKeepsTheThirdDecimal) {
+  Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI) values "
+       "(1,9,'020','1102',12.345,100,80,9.88,0,0)");
+  TFManSpdFscAcm f;
+  auto preenche = [&] {
+    f.fil = 1;
+    f.ide = 9;
+    f.edtIcmCST.SetText("020");
+    f.edtIcmCFOP.SetText("1102");
+    f.edtIcmVco.SetValue(100);
+    f.edtIcmBas.SetValue(80);
+    f.edtIcmAlq.SetValue(12.345);
+    f.edtIcmVal.SetValue(9.88);
+    f.edtIcmIse.SetValue(0);
+    f.edtIpiVal.SetValue(0);
+  };
+  auto sai = [&] {
+    drv_.Focus(f.edtIpiVal);
+    drv_.Key(VK_RETURN);
+  };
+  preenche();
+  drv_.OnModal("FManSpdFscAcm", [&](TForm&) { sai(); });
+  f.ShowModal();
+  EXPECT_TRUE(drv_.Dialogs.empty());
+  preenche();
+  drv_.OnModal("FManSpdFscAcm", [&](TForm&) {
+    drv_.Focus(f.edtIcmIse);
+    drv_.Type("20");
+    sai();
+  });
+  f.ShowModal();
+  EXPECT_TRUE(drv_.Dialogs.empty());
+  EXPECT_EQ(Linhas("select IcmCST,IcmAlq,IcmTot,IcmBas,IcmIse from cdicm001"),
+            (std::vector<std::string>{"020|12,345|100|80|20"}));
+  // the row changed on another workstation meanwhile: said so, nothing written
+  Exec("update cdicm001 set IcmCST='000'");
+  preenche();
+  drv_.OnModal("FManSpdFscAcm", [&](TForm&) {
+    drv_.Focus(f.edtIcmIse);
+    drv_.Type("30");
+    sai();
+  });
+  f.ShowModal();
+  EXPECT_EQ(drv_.LastMessage(), "Acumulador alterado em outra estação, nada foi gravado !!!");
+  EXPECT_EQ(Scalar("select IcmIse from cdicm001"), "20");
 }
 
 }  // namespace
