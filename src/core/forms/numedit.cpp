@@ -12,7 +12,7 @@ std::string Mask(int decimals, bool thousands) {
 }
 }  // namespace
 
-TNumEdit::TNumEdit(TComponent* owner) : TCustomEdit(owner) {
+TNumEdit::TNumEdit(TComponent* owner, std::string_view name) : TCustomEdit(owner, name) {
   Alignment = taRightJustify;
 }
 
