@@ -2,7 +2,6 @@
 
 #include "core/main/umain.h"
 #include "core/menu/umenu.h"
-#include "core/schema/esquema.h"
 #include "products/cadastro/inicial.h"
 
 namespace quirel::test {
@@ -14,7 +13,6 @@ void ScreenTest::SetUp() {
   DM = new TDM(TDM::NoConnect);
   DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
   DM->DataModuleCreate();
-  esquema::Atualiza(*DM, esquema::Passos(), nullptr);
   ASSERT_TRUE(produtos::GravaConjuntoInicial(*DM));
   Filial(1, "CENTRO", true);
   Filial(2, "BAIRRO");

@@ -1,5 +1,6 @@
 #pragma once
-// The fixture of screen tests: a database of its own at the newest schema with the start set
+// The fixture of screen tests: a database of its own at the newest schema (copied from the
+// template, support/newest_schema.h) with the start set
 // of a new installation (produtos::GravaConjuntoInicial), two branches (1, current, and 2),
 // a logged operator, the data module connected to it, and the scripted driver in place of the
 // window. Screens are opened as their callers open them (Abre: global instance, public fields,
@@ -15,7 +16,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/scripted.h"
 #include "support/temp_folder.h"
-#include "support/test_database.h"
+#include "support/newest_schema.h"
 
 namespace quirel::test {
 
@@ -23,7 +24,7 @@ class ScreenTest : public ::testing::Test {
 protected:
   TempDrives drives;
   TScriptedDriver drv;
-  TestDatabase db;
+  NewestSchemaDatabase db;
   std::vector<std::string> dmMessages;   // what the data module showed the operator
 
   void SetUp() override;
