@@ -57,6 +57,27 @@ std::string TextoSimples(const std::string& s) {
   return UpperCase(out);
 }
 
+void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova) {
+  if (pessoaNova) {
+    f.fan = e.xFant;
+    if (Trim(f.fan).empty()) f.fan = e.xNome;
+  }
+  f.nom = TextoSimples(e.xNome);
+  f.ender = TextoSimples(e.EnderEmit.xLgr);
+  f.endnum = e.EnderEmit.nro;
+  f.bairro = TextoSimples(e.EnderEmit.xBairro);
+  f.cidIBGE = std::to_string(e.EnderEmit.cMun);
+  f.est = TextoSimples(e.EnderEmit.UF);
+  f.cep = std::to_string(e.EnderEmit.CEP);
+  f.doc = e.IE;
+  f.cpfj = SoNumeros(e.CNPJCPF);
+  f.CRT = e.CRT;
+  f.pes = e.CRT == nfe::crtSimplesNacional ? 1 : 2;
+  f.insmun = e.IM;
+  f.atvfor = "S";
+  f.cnt = "S";
+}
+
 TEntCab::TEntCab() : FFor(std::make_unique<TPessoa>()) { ZeraXML(); }
 TEntCab::~TEntCab() = default;
 
@@ -153,24 +174,7 @@ void TEntCab::Registra() {
   const nfe::TNFe& n = FNFe;
   const nfe::TEmit& e = n.Emit;
   TPessoa& f = *FFor;
-  if (FSemPessoa) {
-    f.fan = e.xFant;
-    if (Trim(f.fan).empty()) f.fan = e.xNome;
-  }
-  f.nom = TextoSimples(e.xNome);
-  f.ender = TextoSimples(e.EnderEmit.xLgr);
-  f.endnum = e.EnderEmit.nro;
-  f.bairro = TextoSimples(e.EnderEmit.xBairro);
-  f.cidIBGE = std::to_string(e.EnderEmit.cMun);
-  f.est = TextoSimples(e.EnderEmit.UF);
-  f.cep = std::to_string(e.EnderEmit.CEP);
-  f.doc = e.IE;
-  f.cpfj = SoNumeros(e.CNPJCPF);
-  f.CRT = e.CRT;
-  f.pes = e.CRT == nfe::crtSimplesNacional ? 1 : 2;
-  f.insmun = e.IM;
-  f.atvfor = "S";
-  f.cnt = "S";
+  PessoaDoEmitente(f, e, FSemPessoa);
   int cod = f.cod, codPes = f.codPes;
   if (f.grava() != 0) {
     // The codes a failed save may have taken are not the supplier's.

@@ -22,6 +22,10 @@ class TPessoa;
 // then upper case.
 std::string TextoSimples(const std::string& s);
 
+// The emitter's data put into the supplier (role "F") as the register keeps it: names plain,
+// address, registrations, regime and person kind; the trade name only for a new person.
+void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
+
 class TEntCab {
 public:
   TEntCab();
