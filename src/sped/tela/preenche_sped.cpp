@@ -207,6 +207,11 @@ public:
     Status("Iniciando trabalhos...");
     Inicia();
     TCONTRIB contrib = dm_.PegaDadosContr(p_.SpdFil);
+    // Without the taxpayer there is no file to give anybody.
+    if (contrib.NOME.empty() && contrib.CNPJ.empty())
+      throw EPreencheSped("A filial " + fil_ +
+                          " não está no cadastro de filiais, ou o município dela não está na "
+                          "tabela de cidades: o arquivo não foi gerado.");
     Status("Gerando Bloco 0 - 01 de 09...");
     Registro0000(contrib);
     Status("Gerando Bloco 0 - 02 de 09...");
