@@ -239,7 +239,7 @@ void TNFeComponente::EnviarEmail(const std::string& para, const std::string& ass
   m.Assunto = assunto;
   for (const auto& l : mensagem) m.Texto += l + "\r\n";
   m.Anexos = anexos;
-  (void)responderPara;
+  m.ResponderPara = Trim(responderPara);
   try {
     SmtpEnviar(MAIL->Smtp, m);
   } catch (const ESmtpError& e) {

@@ -1,5 +1,7 @@
 #include "certificados.h"
 
+#include "platform/xml/certificado.h"
+
 #include <stdexcept>
 
 #include <openssl/asn1t.h>
@@ -8,7 +10,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509v3.h>
 
@@ -139,14 +140,7 @@ ParPEM AutoridadeTeste::Cliente(const OpcoesCertificado& o) {
 }
 
 std::string AutoridadeTeste::PFX(const OpcoesCertificado& o) {
-  if (o.legado) {
-    static bool carregado = [] {
-      OSSL_PROVIDER_load(nullptr, "default");
-      OSSL_PROVIDER_load(nullptr, "legacy");
-      return true;
-    }();
-    (void)carregado;
-  }
+  if (o.legado) HabilitarAlgoritmosLegados();   // RC2-40 lives in OpenSSL's legacy provider
   EVP_PKEY* k = NovaChave();
   X509* c = Emitir(k, o, false);
   STACK_OF(X509)* cadeia = sk_X509_new_null();
