@@ -1185,6 +1185,13 @@ std::vector<TPasso> MontaPassos() {
       "update cdprf001 set PrfRot='DEMVNDSEMPIS' where PrfRot='DEMVNDSEM';",
       CopiaVersao("01010156"),
   });
+  // Bank-ledger entries are inserted without a number: the bank's next one is given here, so a
+  // bank's second entry no longer collides with its first on the key (BanBco, BanLan).
+  passo("01010157", {
+      "drop trigger if exists qrl081_seq;",
+      NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
+      CopiaVersao("01010157"),
+  });
   return p;
 }
 

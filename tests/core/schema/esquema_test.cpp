@@ -218,7 +218,7 @@ TEST_F(EsquemaTest, NewDatabaseRunsEveryStepAndOnlyTheInherentFailuresStayUnstam
   auto res = Roda(esquema::Passos(), &r);
   EXPECT_EQ(res.caso, Caso::BancoNovo);
   EXPECT_EQ(res.versaoLida, "");
-  EXPECT_EQ(r.abertos.size(), 155u);
+  EXPECT_EQ(r.abertos.size(), esquema::Passos().size());
   EXPECT_EQ(r.falhos, kFalhosNoBancoNovo);
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
 }
@@ -375,7 +375,10 @@ TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinish
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156"}));
+  std::vector<std::string> depois;   // every step after the stamped one
+  for (const auto& p : esquema::Passos())
+    if (p.num > "01010154") depois.push_back(p.num);
+  EXPECT_EQ(r.abertos, depois);
   EXPECT_TRUE(r.falhos.empty());
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);
@@ -459,7 +462,7 @@ TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
     auto res = i.Roda(esquema::Passos(), &r);
     EXPECT_EQ(res.versaoLida, "") << s.nome;
     EXPECT_EQ(res.caso, s.caso) << s.nome;
-    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 155u : 0u) << s.nome;
+    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? esquema::Passos().size() : 0u) << s.nome;
     if (!s.rodaTudo && s.caso == Caso::Recusado) {
       EXPECT_EQ(i.Retrato(), antes) << s.nome;
     }
