@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,10 @@ using namespace nfe;
 
 const std::string kChave = "35190411222333000181550010000001231123456782";
 
+// From the source root, not __FILE__: a shared compiler cache makes that path relative.
 std::string DirFixtures() {
-  std::string f = __FILE__;
-  return f.substr(0, f.rfind('/')) + "/fixtures";
+  const char* raiz = std::getenv("QUIREL_SOURCE_DIR");
+  return std::string(raiz ? raiz : ".") + "/tests/nfe/chave/fixtures";
 }
 
 // A random source that answers from a list, then always the last value.

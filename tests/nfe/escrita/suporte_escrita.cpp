@@ -255,8 +255,9 @@ std::string ValidarEsquema(const std::string& xml, const std::string& nome) {
 }
 
 std::string CaminhoReferencia(const std::string& nome) {
-  std::string f = __FILE__;
-  return f.substr(0, f.rfind('/')) + "/fixtures/" + nome;
+  // From the source root, not __FILE__: a shared compiler cache makes that path relative.
+  const char* raiz = std::getenv("QUIREL_SOURCE_DIR");
+  return std::string(raiz ? raiz : QUIREL_SOURCE_DIR_PADRAO) + "/tests/nfe/escrita/fixtures/" + nome;
 }
 
 void CompararComReferencia(const std::string& texto, const std::string& nome) {
