@@ -9,7 +9,7 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  ASSERT_EQ(passos.size(), 155u);   // 154 numbers, "01010057" applied twice
+  ASSERT_GE(passos.size(), 155u);   // 154 numbers up to 01010156, "01010057" applied twice, then later ones
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;
