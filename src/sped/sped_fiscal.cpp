@@ -141,8 +141,8 @@ TSPEDFiscal::TSPEDFiscal() {
   eventsB_ = std::make_unique<TEventsBloco_B>();
   eventsC_ = std::make_unique<TEventsBloco_C>();
   checksC_ = std::make_unique<TChecksBloco_C>();
-  eventsD_ = std::make_unique<TEventsBloco_D>();
-  eventsE_ = std::make_unique<TEventsBloco_E>();
+  eventsD_ = std::make_unique<TEventsBloco_D>(*bD_);
+  eventsE_ = std::make_unique<TEventsBloco_E>(*bE_);
 }
 
 TSPEDFiscal::~TSPEDFiscal() = default;

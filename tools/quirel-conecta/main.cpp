@@ -12,6 +12,7 @@
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/login/usenha.h"
+#include "core/menu/catalogo.h"
 
 namespace {
 
@@ -23,12 +24,13 @@ int PrimeiroOperador(const std::string& nome, const std::string& senha) {
   }
   if (DM->qrInterno.Fields(0).AsInteger() > 0) return 0;
   if (!DM->FazGeral("insert into cdusu000 set UsuCod='01',UsuNom=" + QuotedStr(nome) +
-                        ",UsuNiv=99,UsuSen=" + QuotedStr(FormaGravada(senha)),
+                        ",UsuNiv=" + std::to_string(kNivelPrimeiroOperador) + ",UsuSen=" + QuotedStr(FormaGravada(senha)),
                     'E')) {
     std::printf("Não foi possível gravar o primeiro operador (veja o registro de erros em %s).\n", TDM::LogDir().c_str());
     return 1;
   }
-  std::printf("Banco novo: primeiro operador \"%s\", senha \"%s\" (nível 99).\n", nome.c_str(), senha.c_str());
+  std::printf("Banco novo: primeiro operador \"%s\", senha \"%s\" (nível %d).\n", nome.c_str(), senha.c_str(),
+              kNivelPrimeiroOperador);
   return 0;
 }
 

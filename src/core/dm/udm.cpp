@@ -172,17 +172,28 @@ void TDM::FazDMConsult(std::string_view sentenca) {
 }
 
 bool TDM::FazTransacao(std::string_view sentenca) {
-  try {
-    dbQUIREL.StartTransaction();
-    dbQUIREL.ExecuteDirect(sentenca);
-    dbQUIREL.Commit();
-    return true;
-  } catch (...) {
+  // A transaction the server refused (deadlock, lock wait) was undone whole: it runs again from
+  // the start a few times before the refusal counts as a failure.
+  for (int tentativa = 1;; ++tentativa) {
     try {
-      dbQUIREL.Rollback();
+      dbQUIREL.StartTransaction();
+      dbQUIREL.ExecuteDirect(sentenca);
+      dbQUIREL.Commit();
+      return true;
+    } catch (const EDatabaseError& e) {
+      try {
+        dbQUIREL.Rollback();
+      } catch (...) {
+      }
+      bool recusada = e.ErrorCode == 1213 || e.ErrorCode == 1205;
+      if (!recusada || tentativa >= 5) return false;
     } catch (...) {
+      try {
+        dbQUIREL.Rollback();
+      } catch (...) {
+      }
+      return false;
     }
-    return false;
   }
 }
 

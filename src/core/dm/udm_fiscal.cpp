@@ -130,6 +130,8 @@ TNNFe TDM::PegaNumNfe(int fil, int amb) {
 }
 
 int TDM::NumNfe(bool inc) {
+  // The branch is read at connect: a statement built before it would name branch 0.
+  if (!dbQUIREL.Connected()) dbQUIREL.Open();
   if (inc) {
     int64_t n = 0;
     return TomaContador(*this, "FilNfeNpr", mLoja, n) ? static_cast<int>(n) : 0;

@@ -5,6 +5,7 @@
 
 #include "core/dm/udm.h"
 #include "core/main/umain.h"
+#include "core/menu/catalogo.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -51,6 +52,18 @@ TItemMenu Campo(TItemMenu i, const char* nome, const char* valor) {
 
 TItemMenu MantemConexao(TItemMenu i) {
   i.mantemConexao = true;
+  return i;
+}
+
+// A routine that a new installation's catalogue keeps for the first operator's level.
+TItemMenu SoPrimeiroOperador(TItemMenu i) {
+  i.nivelInicial = kNivelPrimeiroOperador;
+  return i;
+}
+
+// The name under which the command box finds the entry, besides its rights key.
+TItemMenu NomeComando(TItemMenu i, const char* nome) {
+  i.nomeComando = nome;
   return i;
 }
 
@@ -125,9 +138,9 @@ std::vector<TItemMenu> Monta() {
   add(Sub(0, "Utilitários", "memUti", 350));
   add(Oculto(Nada(1, "Cópia de Arquivos do Sistema", "memUtiBkp", 350100)));
   add(Sub(1, "Configurações Gerais", "memUtiCfgGer", 350400));
-  add(Entrada(2, "Sistema", "memCfgEma", 350400100, "CFGSIS", "TFCfgSist"));
+  add(SoPrimeiroOperador(Entrada(2, "Sistema", "memCfgEma", 350400100, "CFGSIS", "TFCfgSist")));
   add(Entrada(2, "Financeiro", "Financeiro1", 0, "CFGFIN", "TFCfgFin"));
-  add(Entrada(1, "Atualização Tabela NCM/SH", "memUtiAtuNCM", 350300, "ATUNCM", "TFAtuNCM"));
+  add(SoPrimeiroOperador(Entrada(1, "Atualização Tabela NCM/SH", "memUtiAtuNCM", 350300, "ATUNCM", "TFAtuNCM")));
 
   add(Sub(0, "Financeiro", "memTes", 400));
   add(Sub(1, "Caixa", "FecharCaixa1", 400100));
@@ -188,8 +201,11 @@ std::vector<TItemMenu> Monta() {
   add(Entrada(2, "Manutenção do Plano de Contas Gerencial", "memManCtaRecDsp", 500300100, "MANCNTGER", "TFManCntGer"));
 
   add(Oculto(Sub(0, "Usuários", "memCadUsu", 10010)));
-  add(Entrada(1, "Manutenção de Perfil de Acesso", "memCadPrfUsu", 100101, "MANPRFUSU", "TFUsuPrf"));
-  add(Entrada(1, "Manutenção de Usuários", "memManUsu", 100100, "MANUSU", "TfUsuMan"));
+  add(NomeComando(
+      SoPrimeiroOperador(Entrada(1, "Manutenção de Perfil de Acesso", "memCadPrfUsu", 100101, "MANPRFUSU", "TFUsuPrf")),
+      "PERFIS"));
+  add(NomeComando(SoPrimeiroOperador(Entrada(1, "Manutenção de Usuários", "memManUsu", 100100, "MANUSU", "TfUsuMan")),
+                  "USUARIOS"));
 
   TItemMenu sair = Nada(0, "Encerrar", "memSair", 999999);
   sair.acao = TAcaoMenu::Encerra;

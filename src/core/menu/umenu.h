@@ -51,6 +51,10 @@ struct TItemMenu {
   bool visivel = true;         // as designed; four entries are decided at start-up
   bool habilitado = true;
   TShortCut atalho = 0;
+  // What a new installation's routine catalogue says of the entry's rights key (catalogo.h):
+  // the lowest level allowed, and the name the command box knows besides the key itself.
+  int nivelInicial = 1;
+  std::string nomeComando;
 };
 
 // The whole menu, in the order of the menu bar and its submenus (parents before children).

@@ -1,7 +1,12 @@
 // The MariaDB connection (Connector/C, text protocol) and SQL queries with :params.
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <thread>
+
+#include <poll.h>
 
 #include <mysql.h>
 #include <errmsg.h>
@@ -11,9 +16,16 @@
 struct TSQLConnection::Impl {
   MYSQL* mysql = nullptr;
   bool inTransaction = false;
+  // The transaction cannot end well any more: its connection was lost, or the server refused
+  // it (deadlock, lock wait) and it was rolled back. Every later statement of it and its Commit
+  // report `failure`; only Commit or Rollback end this state.
+  bool transactionFailed = false;
+  std::string failure;
+  unsigned failureCode = 0;
   unsigned mbMaxLen = 4;
   uint64_t connects = 0;       // counts successful connects, so a query notices a reconnect
   uint64_t lastInsertId = 0;
+  std::chrono::steady_clock::time_point lastUse{};
 };
 
 namespace {
@@ -206,6 +218,63 @@ std::string ExpandParams(std::string_view sql, const std::map<std::string, TPara
 
 // ---- TSQLConnection ----------------------------------------------------------------------------
 
+namespace {
+
+// Errors after which the connection cannot carry another statement: the server went away
+// (restart, kill, idle time-out) before or while the statement ran.
+bool ConnectionLost(unsigned e) {
+  switch (e) {
+    case CR_SERVER_GONE_ERROR:   // the statement could not be sent
+    case CR_SERVER_LOST:         // sent, but the answer never came
+    case 2055:                   // CR_SERVER_LOST_EXTENDED
+    case 1927:                   // ER_CONNECTION_KILLED
+    case 1053:                   // ER_SERVER_SHUTDOWN
+    case 4031:                   // ER_CLIENT_INTERACTION_TIMEOUT
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The server refused the transaction and rolled it back: deadlock, lock wait time-out.
+bool Refused(unsigned e) { return e == 1213 || e == 1205; }
+
+// A statement that only reads (select, show, describe, explain): sending it once more after a
+// lost answer changes nothing.
+bool ReadOnlyStatement(std::string_view sql) {
+  size_t i = 0, n = sql.size();
+  for (;;) {
+    while (i < n && (static_cast<unsigned char>(sql[i]) <= ' ' || sql[i] == '(')) ++i;
+    if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      if (j == std::string_view::npos) return false;
+      i = j + 2;
+    } else if (i < n && (sql[i] == '#' || (sql[i] == '-' && i + 1 < n && sql[i + 1] == '-'))) {
+      size_t j = sql.find('\n', i);
+      if (j == std::string_view::npos) return false;
+      i = j + 1;
+    } else {
+      break;
+    }
+  }
+  size_t j = i;
+  while (j < n && IsIdentChar(sql[j])) ++j;
+  std::string word = LowerCase(sql.substr(i, j - i));
+  return word == "select" || word == "show" || word == "describe" || word == "desc" || word == "explain";
+}
+
+// How many times a statement refused by the server is run again before the refusal is
+// reported: deadlocks resolve at once, a lock wait has already waited the server's time.
+int RefusalRetries(unsigned e) { return e == 1213 ? 8 : 2; }
+
+void PauseBeforeRetry(int attempt) {
+  thread_local std::minstd_rand rng{std::random_device{}()};
+  std::uniform_int_distribution<int> ms(1, 10 * attempt);   // apart, so the rivals do not meet again
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms(rng)));
+}
+
+}  // namespace
+
 TSQLConnection::TSQLConnection() : d_(std::make_unique<Impl>()) {}
 
 TSQLConnection::~TSQLConnection() {
@@ -247,71 +316,128 @@ void TSQLConnection::Open() {
   d_->mbMaxLen = cs.mbmaxlen ? cs.mbmaxlen : 4;
   d_->mysql = m;
   d_->inTransaction = false;
+  d_->transactionFailed = false;
+  d_->lastUse = std::chrono::steady_clock::now();
   ++d_->connects;
   if (AfterConnect) AfterConnect(*this);
 }
 
 void TSQLConnection::Close() {
+  // Closing on purpose ends a transaction (the server rolls it back); a connection the server
+  // dropped goes through Drop, which keeps the transaction failed until its caller ends it.
+  d_->inTransaction = false;
+  d_->transactionFailed = false;
   if (!d_->mysql) return;
   mysql_close(d_->mysql);
   d_->mysql = nullptr;
-  d_->inTransaction = false;
   if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+void TSQLConnection::Drop(const EDatabaseError& cause) {
+  if (d_->inTransaction && !d_->transactionFailed)
+    FailTransaction("A conexão com o banco de dados foi perdida durante a transação; nada dela foi gravado (" +
+                        cause.Message() + ")",
+                    cause.ErrorCode);
+  if (!d_->mysql) return;
+  mysql_close(d_->mysql);
+  d_->mysql = nullptr;
+  if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+void TSQLConnection::FailTransaction(std::string message, unsigned code) {
+  d_->transactionFailed = true;
+  d_->failure = std::move(message);
+  d_->failureCode = code;
 }
 
 bool TSQLConnection::Connected() const { return d_->mysql != nullptr; }
 
-void TSQLConnection::EnsureOpen() {
-  if (!d_->mysql) Open();
+bool TSQLConnection::Alive() {
+  // Anything readable on an idle connection is the server's goodbye (end of stream, or the
+  // error packet of a kill or a shutdown): the connection can carry no statement.
+  pollfd p{static_cast<int>(mysql_get_socket(d_->mysql)), POLLIN, 0};
+  if (::poll(&p, 1, 0) != 0) return false;
+  // After a long pause a ping asks the server itself, so that a statement is never the first
+  // thing sent over a connection that a restarted server no longer knows.
+  auto idle = std::chrono::steady_clock::now() - d_->lastUse;
+  if (idle >= std::chrono::seconds(IdleCheckSeconds) && mysql_ping(d_->mysql) != 0) return false;
+  return true;
+}
+
+void TSQLConnection::Prepare() {
+  if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+  if (!d_->mysql) {
+    Open();
+    return;
+  }
+  if (Alive()) return;
+  Drop(EDatabaseError("o servidor encerrou a conexão", CR_SERVER_GONE_ERROR));
+  if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+  Open();
 }
 
 void TSQLConnection::StartTransaction() {
-  EnsureOpen();
-  if (mysql_query(d_->mysql, "START TRANSACTION") != 0) throw ServerError(d_->mysql);
+  for (int attempt = 0;; ++attempt) {
+    Prepare();
+    if (mysql_query(d_->mysql, "START TRANSACTION") == 0) break;
+    EDatabaseError e = ServerError(d_->mysql);
+    if (!ConnectionLost(e.ErrorCode) || attempt > 0 || d_->inTransaction) {
+      if (ConnectionLost(e.ErrorCode)) Drop(e);
+      throw e;
+    }
+    Drop(e);   // nothing of the transaction ran yet: begin it on a new connection
+  }
   d_->inTransaction = true;
+  d_->lastUse = std::chrono::steady_clock::now();
 }
 
 void TSQLConnection::Commit() {
+  if (d_->transactionFailed) {
+    EDatabaseError e(d_->failure, d_->failureCode);
+    d_->inTransaction = false;
+    d_->transactionFailed = false;
+    throw e;
+  }
   if (!d_->mysql) throw EDatabaseError("Conexão fechada: a transação foi perdida");
   d_->inTransaction = false;
-  if (mysql_commit(d_->mysql) != 0) throw ServerError(d_->mysql);
+  if (mysql_commit(d_->mysql) != 0) {
+    EDatabaseError e = ServerError(d_->mysql);
+    if (ConnectionLost(e.ErrorCode)) Drop(e);
+    else mysql_rollback(d_->mysql);
+    throw e;
+  }
+  d_->lastUse = std::chrono::steady_clock::now();
 }
 
 void TSQLConnection::Rollback() {
-  if (!d_->mysql) return;
+  bool failed = d_->transactionFailed;
   d_->inTransaction = false;
-  if (mysql_rollback(d_->mysql) != 0) throw ServerError(d_->mysql);
+  d_->transactionFailed = false;
+  // A failed transaction was already undone: by the server that lost it, or by the refusal.
+  if (!d_->mysql || failed) return;
+  if (mysql_rollback(d_->mysql) != 0) {
+    EDatabaseError e = ServerError(d_->mysql);
+    if (ConnectionLost(e.ErrorCode)) {
+      Drop(e);   // the server undoes what it cannot finish
+      return;
+    }
+    throw e;
+  }
 }
 
 bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
 
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
 
-TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
-  EnsureOpen();
-  if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) {
-    unsigned err = mysql_errno(d_->mysql);
-    if (err == CR_SERVER_GONE_ERROR || err == CR_SERVER_LOST) {
-      // The server dropped the connection (restart, idle time-out). Nothing of this statement
-      // ran when it was gone before sending, so it is sent once more on a new connection.
-      bool retry = err == CR_SERVER_GONE_ERROR && !d_->inTransaction;
-      EDatabaseError e = ServerError(d_->mysql);
-      Close();
-      if (!retry) throw e;
-      Open();
-      if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) throw ServerError(d_->mysql);
-    } else {
-      throw ServerError(d_->mysql);
-    }
-  }
-  Result r;
+bool TSQLConnection::Send(std::string_view sql, Result& r) {
+  if (mysql_real_query(d_->mysql, sql.data(), sql.size()) != 0) return false;
   MYSQL_RES* res = mysql_store_result(d_->mysql);
   if (!res) {
-    if (mysql_field_count(d_->mysql) != 0) throw ServerError(d_->mysql);
+    if (mysql_field_count(d_->mysql) != 0) return false;
     r.affected = static_cast<int64_t>(mysql_affected_rows(d_->mysql));
     r.insertId = mysql_insert_id(d_->mysql);
     if (r.insertId) d_->lastInsertId = r.insertId;
-    return r;
+    return true;
   }
   unsigned nf = mysql_num_fields(res);
   MYSQL_FIELD* fields = mysql_fetch_fields(res);
@@ -336,7 +462,50 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
   }
   mysql_free_result(res);
   r.affected = static_cast<int64_t>(r.rows.size());
-  return r;
+  return true;
+}
+
+TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
+  const bool readOnly = ReadOnlyStatement(sql);
+  bool resent = false;
+  int refusals = 0;
+  for (;;) {
+    Prepare();
+    Result r;
+    if (Send(sql, r)) {
+      d_->lastUse = std::chrono::steady_clock::now();
+      return r;
+    }
+    EDatabaseError e = ServerError(d_->mysql);
+    if (ConnectionLost(e.ErrorCode)) {
+      Drop(e);
+      if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+      // Outside a transaction a statement goes once more on a new connection when nothing of
+      // it can have run twice: it never left, or it only reads. A write whose answer was lost
+      // may have run, so it is reported and never sent again.
+      if (!resent && (e.ErrorCode == CR_SERVER_GONE_ERROR || readOnly)) {
+        resent = true;
+        continue;
+      }
+      throw e;
+    }
+    if (Refused(e.ErrorCode)) {
+      if (d_->inTransaction) {
+        // The whole transaction goes, so that none of it is kept without the rest; its caller
+        // runs it again from the start.
+        mysql_rollback(d_->mysql);
+        FailTransaction("O servidor recusou a transação e a desfez; nada dela foi gravado (" + e.Message() + ")",
+                        e.ErrorCode);
+        throw EDatabaseError(d_->failure, d_->failureCode);
+      }
+      // On its own the statement was its whole transaction, undone by the refusal: run it again.
+      if (refusals < RefusalRetries(e.ErrorCode)) {
+        PauseBeforeRetry(++refusals);
+        continue;
+      }
+    }
+    throw e;
+  }
 }
 
 uint64_t TSQLConnection::LastInsertId() const { return d_->lastInsertId; }
@@ -391,13 +560,12 @@ TSQLConnection::Result TSQLQuery::Execute() {
   TStringList savedSQL;
   savedSQL.Assign(SQL);
   auto savedParams = params_;
-  bool reconnect = !Connection->Connected();
   TSQLConnection::Result r;
   try {
-    if (reconnect) Connection->Open();
-    r = Connection->Run(sql);
+    r = Connection->Run(sql);   // connects (or reconnects) first when it must
   } catch (...) {
-    if (reconnect || !Connection->Connected()) { SQL.Assign(savedSQL); params_ = savedParams; }
+    SQL.Assign(savedSQL);
+    params_ = savedParams;
     throw;
   }
   SQL.Assign(savedSQL);

@@ -211,6 +211,14 @@ class TSQLQuery;
 // A connection. Params holds Name=Value lines as the toolkit's did: HostName, Database,
 // User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
 // it first (and runs AfterConnect), which is how the data module reconnects lazily.
+//
+// A connection the server dropped (restart, kill, idle time-out) is found before the next
+// statement and opened again. Outside a transaction a statement whose answer was lost is sent
+// once more only when it cannot have run twice (it never left, or it only reads); a write lost
+// midway is reported. Inside a transaction a lost connection, a deadlock or a lock wait fails
+// the whole transaction: it is undone, every later statement of it and its Commit raise, and
+// nothing runs in autocommit in its place until Commit or Rollback ends it. A statement on its
+// own refused by a deadlock or a lock wait is run again a few times before it is reported.
 class TSQLConnection {
 public:
   TSQLConnection();
@@ -221,7 +229,7 @@ public:
   std::function<void(TSQLConnection&)> AfterDisconnect;
 
   void Open();                      // EDatabaseError on failure
-  void Close();
+  void Close();                     // ends an open transaction too (the server undoes it)
   bool Connected() const;
   void SetConnected(bool c) { c ? Open() : Close(); }
 
@@ -244,9 +252,16 @@ public:
   uint64_t LastInsertId() const;
   // Escapes text for a literal of this server (quotes, backslashes, zero bytes).
   std::string Escape(std::string_view s) const;
+  // A connection idle this long is asked (ping) whether the server still knows it before the
+  // next statement goes out.
+  int IdleCheckSeconds = 60;
 
 private:
-  void EnsureOpen();
+  void Prepare();                   // connected and usable, or the failed transaction raised
+  bool Alive();
+  bool Send(std::string_view sql, Result& r);
+  void Drop(const EDatabaseError& cause);   // the server dropped the connection
+  void FailTransaction(std::string message, unsigned code);
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

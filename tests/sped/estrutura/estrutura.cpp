@@ -9,12 +9,15 @@ namespace sped_teste {
 namespace {
 
 // Number of fields (the register code included) of each register; `desde` is the first period
-// (yyyymm) in which the count `depois` replaces `antes`.
+// (yyyymm) in which the count `depois` replaces `antes`, and `desde2` the one in which `depois2`
+// replaces that.
 struct Layout {
   const char* reg;
   int antes;
   int desde = 0;
   int depois = 0;
+  int desde2 = 0;
+  int depois2 = 0;
 };
 
 const Layout kLayouts[] = {
@@ -27,6 +30,44 @@ const Layout kLayouts[] = {
     {"G001", 2},  {"G990", 2},  {"H001", 2},  {"H990", 2},  {"K001", 2},
     {"K990", 2},  {"1001", 2},  {"1990", 2},  {"9001", 2},  {"9900", 3},
     {"9990", 2},  {"9999", 2},
+    // Block B (ISS of the Distrito Federal).
+    {"B020", 21}, {"B025", 7},  {"B030", 12}, {"B035", 7},  {"B350", 11},
+    {"B420", 7},  {"B440", 6},  {"B460", 8},  {"B470", 15}, {"B500", 4},
+    {"B510", 6},
+    // Block D: the municipalities of origin and destination of D100 from 2018.
+    {"D100", 23, 201801, 25}, {"D101", 4},  {"D110", 5},  {"D120", 5},  {"D130", 14},
+    {"D140", 14}, {"D150", 11}, {"D160", 8},  {"D161", 8},  {"D162", 10},
+    {"D170", 14}, {"D180", 17}, {"D190", 9},  {"D195", 3},  {"D197", 8},
+    {"D300", 20}, {"D301", 2},  {"D310", 5},  {"D350", 5},  {"D355", 7},
+    {"D360", 3},  {"D365", 5},  {"D370", 6},  {"D390", 11}, {"D400", 16},
+    {"D410", 15}, {"D411", 2},  {"D420", 5},  {"D500", 24}, {"D510", 20},
+    {"D530", 7},  {"D590", 11}, {"D600", 19}, {"D610", 18}, {"D690", 11},
+    {"D695", 9},  {"D696", 11}, {"D697", 4},
+    // Block E: the key of an adjusted document and the 2017 DIFAL/FCP assessment.
+    {"E100", 3},  {"E110", 15}, {"E111", 4},  {"E112", 6},  {"E113", 9, 201701, 10},
+    {"E115", 4},  {"E116", 10}, {"E200", 4},  {"E210", 15}, {"E220", 4},
+    {"E230", 6},  {"E240", 10}, {"E250", 10}, {"E300", 4},  {"E310", 14, 201701, 22},
+    {"E311", 4},  {"E312", 6},  {"E313", 10}, {"E316", 10}, {"E500", 4},
+    {"E510", 6},  {"E520", 8},  {"E530", 7},  {"E531", 10},
+    // Block G (CIAP): the collection document of G130 and the items of G140 from 2020.
+    {"G110", 10}, {"G125", 10}, {"G126", 9},  {"G130", 8, 202001, 9}, {"G140", 3, 202001, 9},
+    // Block H: the reason of the inventory from July 2012, the income-tax value from 2015.
+    {"H005", 3, 201207, 4}, {"H010", 10, 201501, 11}, {"H020", 4}, {"H030", 5},
+    // Block K: the destination quantity of K220 from 2018.
+    {"K100", 3},  {"K200", 6},  {"K210", 6},  {"K215", 3},  {"K220", 5, 201801, 6},
+    {"K230", 6},  {"K235", 5},  {"K250", 4},  {"K255", 5},  {"K260", 7},
+    {"K265", 4},  {"K270", 8},  {"K275", 5},  {"K280", 7},  {"K290", 4},
+    {"K291", 3},  {"K292", 3},  {"K300", 2},  {"K301", 3},  {"K302", 3},
+    // Block 1: the GIAF indicators of 1010 from 2019 and the restitution one from 2020; the
+    // residues of 1391 from 2020.
+    {"1010", 10, 201901, 13, 202001, 14}, {"1100", 12}, {"1105", 7}, {"1110", 10},
+    {"1200", 7},  {"1210", 5},  {"1250", 6},  {"1255", 7},  {"1300", 11},
+    {"1310", 10}, {"1320", 11}, {"1350", 5},  {"1360", 3},  {"1370", 4},
+    {"1390", 2},  {"1391", 17, 202001, 20}, {"1400", 4},  {"1500", 27}, {"1510", 21},
+    {"1600", 4},  {"1700", 8},  {"1710", 3},  {"1800", 10}, {"1900", 3},
+    {"1910", 3},  {"1920", 13}, {"1921", 4},  {"1922", 6},  {"1923", 10},
+    {"1925", 4},  {"1926", 10}, {"1960", 13}, {"1970", 12}, {"1975", 5},
+    {"1980", 14},
 };
 
 const std::string kOrdem = "0BCDEGHK19";
@@ -116,7 +157,9 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
     if (!lay) {
       erro(n, "registro desconhecido " + reg);
     } else {
-      int esperado = (lay->desde && periodo >= lay->desde) ? lay->depois : lay->antes;
+      int esperado = lay->antes;
+      if (lay->desde && periodo >= lay->desde) esperado = lay->depois;
+      if (lay->desde2 && periodo >= lay->desde2) esperado = lay->depois2;
       if (static_cast<int>(c.size()) != esperado)
         erro(n, reg + " com " + std::to_string(c.size()) + " campos, esperados " +
                     std::to_string(esperado));

@@ -106,3 +106,30 @@ TEST(SpedEstrutura, ItemTemCESTAPartirDe2017) {
 }
 
 }  // namespace
+
+namespace {
+
+// The indicators of 1010 grew twice: nine until 2018, twelve in 2019, thirteen from 2020.
+TEST(SpedEstrutura, IndicadoresDo1010PorPeriodo) {
+  struct Caso {
+    const char* periodo;
+    int indicadores;
+    bool aceito;
+  };
+  const Caso casos[] = {{"01122018", 9, true}, {"01122018", 12, false}, {"01062019", 12, true},
+                        {"01062019", 13, false}, {"01012020", 13, true}, {"01012020", 9, false}};
+  for (const auto& c : casos) {
+    std::vector<std::string> l = kSemMovimento;
+    l[0] = std::string("|0000|014|0|") + c.periodo + "|" + c.periodo +
+           "|LOJA|11222333000181||SP|110042490114|3550308|||B|1|";
+    l[17] = "|1001|0|";
+    std::string r1010 = "|1010|";
+    for (int i = 0; i < c.indicadores; ++i) r1010 += "N|";
+    l.insert(l.begin() + 18, r1010);
+    std::string problemas = Todos(sped_teste::ConfereEstrutura(Junta(l)));
+    EXPECT_EQ(problemas.find("1010 com") == std::string::npos, c.aceito)
+        << c.periodo << " " << c.indicadores << ":\n" << problemas;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// Mail over SMTP (libcurl): one call connects, authenticates when asked, sends one message and
+// disconnects; nothing runs in the background.
+//
+// Security: none (plain, and then no log-in either: a password never travels in clear text),
+// STARTTLS when the server offers it, STARTTLS required, or TLS from the first byte (smtps).
+// Whenever TLS is used the server's certificate is verified (chain and host name) against the
+// CA given, else the system's CA store.
+//
+// Failures raise ESmtpError naming the step that failed (connection, authentication, sending)
+// with the server's own reply line kept, so the office reads what the server said.
+#include <string>
+#include <vector>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+enum class TSmtpSeguranca { Nenhuma, StartTlsSeOferecido, StartTlsExigido, TlsImplicito };
+
+struct TSmtpConfig {
+  std::string Host;
+  int Porta = 587;
+  TSmtpSeguranca Seguranca = TSmtpSeguranca::Nenhuma;
+  std::string Usuario, Senha;   // log-in (AUTH) only with TLS-capable settings and a user name
+  std::string ArquivoCA;        // CA file (PEM) for the server's certificate; "" the system's
+  std::string CAPem;            // or the CA certificates themselves (PEM), taking precedence
+  int TimeoutMs = 60000;
+};
+
+struct TEmailEndereco {
+  std::string Endereco;         // "nome@dominio"
+  std::string Nome;             // display name, any UTF-8
+};
+
+struct TEmailAnexo {
+  std::string Nome;             // file name shown to the recipient
+  std::string Arquivo;          // read at sending time when Dados is empty
+  std::string Dados;            // the bytes themselves (a document built in memory)
+};
+
+struct TEmailMensagem {
+  TEmailEndereco De;
+  std::vector<std::string> Para, Cc, Cco;
+  std::string Assunto;          // UTF-8; written per RFC 2047 when it is not plain ASCII
+  std::string Texto;            // text/plain alternative (UTF-8)
+  std::string Html;             // text/html (UTF-8); "" sends the text part alone
+  std::vector<TEmailAnexo> Anexos;
+  TDateTime Data = 0;           // 0: the program clock's now
+};
+
+class ESmtpError : public Exception {
+public:
+  enum class Etapa { Conexao, Autenticacao, Envio };
+  ESmtpError(Etapa etapa, const std::string& msg, std::string resposta)
+      : Exception(msg), etapa_(etapa), resposta_(std::move(resposta)) {}
+  Etapa GetEtapa() const { return etapa_; }
+  const std::string& RespostaServidor() const { return resposta_; }   // last reply line, "" if none
+
+private:
+  Etapa etapa_;
+  std::string resposta_;
+};
+
+// Sends the message; ESmtpError on any failure.
+void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg);
+
+// The message as it goes over the wire (RFC 5322 with MIME, CRLF line ends): multipart/mixed
+// when there are attachments, around multipart/alternative (text, HTML) when both texts are set.
+// Attachments are read here; a missing file raises ESmtpError (step Envio).
+std::string MontarMensagemMime(const TEmailMensagem& msg);
+// An RFC 2047 encoded-word header value (UTF-8, Base64) when the text is not plain printable
+// ASCII; the text unchanged otherwise. Each encoded word holds whole characters.
+std::string CodificarCabecalho(const std::string& texto);

@@ -1,0 +1,64 @@
+#pragma once
+// What the block writers of B, C, D, E, G, H, K and 1 share: a register line goes into the file
+// through its OnWrite hook and is counted, in the block's line count and in its register's
+// counter, only when it was written. A hook that empties a line removes it from the file and from
+// every count, so X990 and the 9900 rows always match the lines present.
+#include "sped/sped_base.h"
+
+#include <string>
+#include <string_view>
+
+namespace sped {
+
+class TBlocoSPED : public TSPED {
+protected:
+  // The block's line count (QTD_LIN_X of its closing register).
+  virtual int& QtdLin() = 0;
+
+  // Adds the line and counts it; false when nothing was written.
+  bool Linha(TLinhaSped& l, int& contador, const TWriteRegistroEvent* onWrite = nullptr) {
+    if (!Linha(l, onWrite)) return false;
+    ++contador;
+    return true;
+  }
+  // The same for a register with no counter of its own (openers, single registers).
+  bool Linha(TLinhaSped& l, const TWriteRegistroEvent* onWrite = nullptr) {
+    if (onWrite && *onWrite) (*onWrite)(l.Texto());
+    if (Add(l.Texto(), true) < 0) return false;
+    ++QtdLin();
+    return true;
+  }
+
+  // The opening line with the movement indicator as it stands now: a writer that must change the
+  // indicator (block B outside the Distrito Federal) does so before calling this.
+  void Abertura(std::string_view registro, const TOpenBlocos& abertura) {
+    TLinhaSped l(*this, registro);
+    l.LFill(static_cast<int64_t>(abertura.IND_MOV), 0);
+    Linha(l);
+  }
+
+  // The closing line, counting itself, through the hooks of the blocks that have them.
+  void Fechamento(std::string_view registro, const TWriteRegistroEvent* antes = nullptr,
+                  const TWriteRegistroEvent* onWrite = nullptr,
+                  const TWriteRegistroEvent* depois = nullptr) {
+    if (antes) HookExtra(*antes);
+    ++QtdLin();
+    {
+      TLinhaSped l(*this, registro);
+      l.LFill(static_cast<int64_t>(QtdLin()), 0);
+      if (onWrite && *onWrite) (*onWrite)(l.Texto());
+      Add(l.Texto(), true);
+    }
+    if (depois) HookExtra(*depois);
+  }
+};
+
+// The parent of a child register two or more levels down: every level must exist, and the
+// first missing one is named in the exception ("O registro E112 deve ser filho do registro
+// E111, e não existe nenhum E111 pai!").
+template <class T>
+T& Pai(const TRegistroLista<T>& lista, std::string_view filho, std::string_view pai) {
+  return *UltimoPai(lista, filho, pai);
+}
+
+}  // namespace sped

@@ -1,0 +1,212 @@
+// SMTP client against the stand-in: security modes, the message on the wire, and failures
+// named by their step with the server's reply kept.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/net/base64.h"
+#include "platform/net/smtp.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
+#include "support/temp_folder.h"
+
+using quirel::test::AutoridadeTeste;
+using quirel::test::SmtpFalso;
+
+namespace {
+
+AutoridadeTeste& AC() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+TSmtpConfig Config(const SmtpFalso& s, TSmtpSeguranca seg) {
+  TSmtpConfig c;
+  c.Host = "127.0.0.1";
+  c.Porta = s.Porta();
+  c.Seguranca = seg;
+  c.Usuario = "loja@quirel.test";
+  c.Senha = "segredo";
+  c.CAPem = AC().CertificadoPEM();
+  c.TimeoutMs = 10000;
+  return c;
+}
+
+TEmailMensagem Mensagem() {
+  TEmailMensagem m;
+  m.De = {"loja@quirel.test", "Loja Ação"};
+  m.Para = {"cliente@exemplo.test"};
+  m.Assunto = "Nota";
+  m.Texto = "ola";
+  return m;
+}
+
+// Undoes Base64 of a MIME part whose headers contain `marca`.
+std::string CorpoDaParte(const std::string& dados, const std::string& marca) {
+  auto p = dados.find(marca);
+  if (p == std::string::npos) return "<ausente>";
+  auto ini = dados.find("\r\n\r\n", p) + 4;
+  auto fim = dados.find("\r\n--", ini);
+  std::string r;
+  Base64Decode(dados.substr(ini, fim - ini), r);
+  return r;
+}
+
+TEST(Smtp, EachSecurityModeUsesTlsAndLogInAsConfigured) {
+  struct Caso {
+    const char* nome;
+    SmtpFalso::Opcoes servidor;
+    TSmtpSeguranca seg;
+    bool tls;
+    const char* usuario;
+  } casos[] = {
+      // no TLS means no log-in either, though a user and password are configured
+      {"plain", {}, TSmtpSeguranca::Nenhuma, false, ""},
+      {"starttls oferecido", {}, TSmtpSeguranca::StartTlsSeOferecido, true, "loja@quirel.test"},
+      {"starttls exigido", {}, TSmtpSeguranca::StartTlsExigido, true, "loja@quirel.test"},
+      {"smtps", {.tlsImplicito = true}, TSmtpSeguranca::TlsImplicito, true, "loja@quirel.test"},
+      {"starttls tentado sem oferta", {.ofereceStartTls = false}, TSmtpSeguranca::StartTlsSeOferecido, false,
+       "loja@quirel.test"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SmtpFalso s(AC(), c.servidor);
+    SmtpEnviar(Config(s, c.seg), Mensagem());
+    auto ms = s.Mensagens();
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_EQ(ms[0].tls, c.tls);
+    EXPECT_EQ(ms[0].usuario, c.usuario);
+  }
+}
+
+TEST(Smtp, TheMessageCarriesRecipientsUtf8SubjectBothTextsAndAttachments) {
+  quirel::test::TempFolder tmp;
+  std::string binario;
+  for (int i = 0; i < 3000; ++i) binario += char(i * 7);
+  std::ofstream(tmp / "danfe.pdf", std::ios::binary) << binario;
+
+  SmtpFalso s(AC());
+  TEmailMensagem m = Mensagem();
+  m.Para = {"a@exemplo.test", "b@exemplo.test"};
+  m.Cc = {"c@exemplo.test"};
+  m.Cco = {"arquivo@quirel.test"};
+  m.Assunto = "NF-e nº 123 — emissão de ação, çedilha e acentuação em um assunto bem comprido";
+  m.Texto = "linha 1\r\n.linha com ponto\r\nfim";
+  m.Html = "<br>Olá, segue a nota";
+  m.Anexos = {{"3519-nfe.xml", "", "<?xml version=\"1.0\"?><NFe/>"}, {"danfe.pdf", tmp / "danfe.pdf", ""}};
+  SmtpEnviar(Config(s, TSmtpSeguranca::StartTlsExigido), m);
+
+  auto ms = s.Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  const auto& r = ms[0];
+  EXPECT_EQ(r.de, "loja@quirel.test");
+  EXPECT_EQ(r.para, (std::vector<std::string>{"a@exemplo.test", "b@exemplo.test", "c@exemplo.test", "arquivo@quirel.test"}));
+  EXPECT_EQ(r.dados.find("arquivo@quirel.test"), std::string::npos) << "a cópia oculta não aparece nos cabeçalhos";
+
+  // The subject comes back whole from its encoded words.
+  auto ini = r.dados.find("Subject: ");
+  auto fim = r.dados.find("\r\n", ini);
+  while (r.dados.compare(fim + 2, 1, " ") == 0) fim = r.dados.find("\r\n", fim + 2);
+  std::string cab = r.dados.substr(ini + 9, fim - ini - 9), assunto;
+  size_t p = 0;
+  while ((p = cab.find("=?UTF-8?B?", p)) != std::string::npos) {
+    auto q = cab.find("?=", p + 10);
+    std::string parte;
+    ASSERT_TRUE(Base64Decode(cab.substr(p + 10, q - p - 10), parte));
+    assunto += parte;
+    p = q + 2;
+  }
+  EXPECT_EQ(assunto, m.Assunto);
+  EXPECT_NE(r.dados.find("From: =?UTF-8?B?"), std::string::npos);
+
+  EXPECT_EQ(CorpoDaParte(r.dados, "text/plain"), m.Texto);
+  EXPECT_EQ(CorpoDaParte(r.dados, "text/html"), m.Html);
+  EXPECT_EQ(CorpoDaParte(r.dados, "filename=\"3519-nfe.xml\""), "<?xml version=\"1.0\"?><NFe/>");
+  EXPECT_EQ(CorpoDaParte(r.dados, "filename=\"danfe.pdf\""), binario);
+}
+
+TEST(Smtp, FailuresNameTheirStepAndKeepTheServersReply) {
+  using E = ESmtpError::Etapa;
+  struct Caso {
+    const char* nome;
+    SmtpFalso::Opcoes servidor;
+    TSmtpSeguranca seg;
+    std::string senha;
+    E etapa;
+    std::string resposta;
+  } casos[] = {
+      {"recusa na saudação", {.recusaConexao = "554 5.3.2 Servidor ocupado"}, TSmtpSeguranca::Nenhuma, "segredo",
+       E::Conexao, "554 5.3.2 Servidor ocupado"},
+      {"senha errada", {}, TSmtpSeguranca::StartTlsExigido, "errada", E::Autenticacao,
+       "535 5.7.8 Usuario ou senha invalidos"},
+      {"AUTH recusado", {.recusaAuth = "454 4.7.0 Tente mais tarde"}, TSmtpSeguranca::StartTlsExigido, "segredo",
+       E::Autenticacao, "454 4.7.0 Tente mais tarde"},
+      {"DATA recusado", {.recusaDados = "552 5.3.4 Mensagem grande demais"}, TSmtpSeguranca::Nenhuma, "segredo",
+       E::Envio, "552 5.3.4 Mensagem grande demais"},
+      {"TLS exigido sem oferta", {.ofereceStartTls = false}, TSmtpSeguranca::StartTlsExigido, "segredo", E::Conexao,
+       ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SmtpFalso s(AC(), c.servidor);
+    TSmtpConfig cfg = Config(s, c.seg);
+    cfg.Senha = c.senha;
+    try {
+      SmtpEnviar(cfg, Mensagem());
+      ADD_FAILURE() << "enviou";
+    } catch (const ESmtpError& e) {
+      EXPECT_EQ(e.GetEtapa(), c.etapa) << e.what();
+      if (!c.resposta.empty()) {
+        EXPECT_EQ(e.RespostaServidor(), c.resposta);
+        EXPECT_NE(std::string(e.what()).find(c.resposta), std::string::npos) << e.what();
+      }
+    }
+    EXPECT_TRUE(s.Mensagens().empty());
+  }
+}
+
+TEST(Smtp, AServerCertificateOfAnotherAuthorityOrNoServerIsAConnectionFailure) {
+  AutoridadeTeste outra("AC ESTRANHA");
+  SmtpFalso s(outra);
+  try {
+    SmtpEnviar(Config(s, TSmtpSeguranca::StartTlsExigido), Mensagem());
+    ADD_FAILURE() << "aceitou um certificado de outra AC";
+  } catch (const ESmtpError& e) {
+    EXPECT_EQ(e.GetEtapa(), ESmtpError::Etapa::Conexao);
+    EXPECT_NE(std::string(e.what()).find("não é confiável"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(s.Mensagens().empty());
+
+  int porta;
+  { SmtpFalso fechado(AC()); porta = fechado.Porta(); }
+  TSmtpConfig cfg;
+  cfg.Host = "127.0.0.1";
+  cfg.Porta = porta;
+  try {
+    SmtpEnviar(cfg, Mensagem());
+    ADD_FAILURE();
+  } catch (const ESmtpError& e) {
+    EXPECT_EQ(e.GetEtapa(), ESmtpError::Etapa::Conexao);
+    EXPECT_NE(std::string(e.what()).find("Não foi possível conectar"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Smtp, EncodedWordsHoldWholeCharactersAndPlainAsciiStaysAsIs) {
+  EXPECT_EQ(CodificarCabecalho("Nota fiscal 123"), "Nota fiscal 123");
+  std::string longo;
+  for (int i = 0; i < 40; ++i) longo += "ção";
+  std::string cod = CodificarCabecalho(longo), volta;
+  size_t p = 0;
+  while ((p = cod.find("=?UTF-8?B?", p)) != std::string::npos) {
+    auto q = cod.find("?=", p + 10);
+    EXPECT_LE(q + 2 - p, 75u);
+    std::string parte;
+    ASSERT_TRUE(Base64Decode(cod.substr(p + 10, q - p - 10), parte));
+    EXPECT_EQ(parte.size() % 5, 0u) << "palavra partida no meio de um caractere";
+    volta += parte;
+    p = q + 2;
+  }
+  EXPECT_EQ(volta, longo);
+}
+
+}  // namespace
