@@ -7,6 +7,7 @@
 // Pernambuco (1960, 1970, 1980).
 #include "sped/bloco_0.h"
 #include "sped/bloco_sped.h"
+#include "sped/enumeracoes.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,6 @@ enum TClasseConsumo {
   ccComercial, ccConsumoProprio, ccIluminacaoPublica, ccIndustrial, ccPoderPublico,
   ccResidencial, ccRural, ccServicoPublico
 };
-enum TIndRec { trPropria, trTerceiro };
 enum TDispositivo { cdaFormSeguranca, cdaFSDA, cdaNFe, cdaFormContinuo, cdaBlocos, cdaJogosSoltos };
 
 // The indicators that say which registers of the block the file holds ("S" or "N").

@@ -6,6 +6,7 @@
 // (D695). Write hooks around the D100, D110 and D510 lists.
 #include "sped/bloco_0.h"
 #include "sped/bloco_sped.h"
+#include "sped/enumeracoes.h"
 
 #include <memory>
 #include <string>
@@ -18,9 +19,6 @@ enum TTipoFreteRedespacho {
 enum TTipoVeiculo { tvEmbarcacao, tvEmpuradorRebocador };
 enum TTipoNavegacao { tnInterior, tnCabotagem };
 enum TTipoTarifa { tipExp, tipEnc, tipCI, tipOutra };
-enum TTipoTransporte {
-  ttRodoviario, ttFerroviario, ttRodoFerroviario, ttAquaviario, ttDutoviario, ttAereo, ttOutros
-};
 enum TNaturezaFrete { nfNegociavel, nfNaoNegociavel };
 enum TTpAssinante {
   assNenhum, assComercialIndustrial, assPodrPublico, assResidencial, assPublico, assSemiPublico,

@@ -5,16 +5,15 @@
 // and IPI (E500). Several lines depend on the layout version of register 0000 or on the period.
 #include "sped/bloco_0.h"
 #include "sped/bloco_sped.h"
+#include "sped/enumeracoes.h"
 
 #include <memory>
 #include <string>
 
 namespace sped {
 
-enum TOrigemProcesso { opSefaz, opJusticaFederal, opJusticaEstadual, opSecexRFB, opOutros, opNenhum };
 enum TMovimentoST { mstSemOperacaoST, mstComOperacaoST };
 enum TMovimentoDIFAL { mDifalSemOperacaoICMS, mDifalComOperacaoICMS };
-enum TApuracaoIPI { iaMensal, iaDecendial, iaNenhum };
 enum TTipoAjuste { ajDebito, ajCredito };
 enum TOrigemDocto { odPorcessoJudicial, odProcessoAdminist, odPerDcomp, odDocumentoFiscal, odOutros };
 
