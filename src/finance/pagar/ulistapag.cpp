@@ -332,7 +332,7 @@ void TfPrvCtaPag::Carrega() {
       "left outer join cdpes000 pe on (pe.PesCod=f.ForCad) "
       "where p.ForDtv>=" + QuotedStr(FormatDateTime("yyyymmdd", dti)) +
       " and p.ForDtv <=" + QuotedStr(FormatDateTime("yyyymmdd", dtf)) +
-      "  and ((p.ForDtv<>p.ForDti) or (p.ForTip='DM')) order by ForRaz,ForDtv";
+      "  and ((p.ForDtv<>p.ForDti) or (p.ForTip='DM')) order by ForRaz,ForDtv,p.ForDoc,p.ForDes,p.ForIde";
   cds.Open();
   AplicaFiltro();
 }
