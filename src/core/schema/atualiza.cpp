@@ -131,14 +131,24 @@ bool TabelaDeSistema(const std::string& t) {
   return t.compare(0, 2, "tb") == 0 || t == "cdcnt000" || t == "cdcnt001" || t == "cdcad001";
 }
 
+namespace {
+
+// Every statement of the step, each in a transaction of its own, whatever happened to the
+// others; true when none failed.
+bool RodaSentencas(TDM& dm, const std::vector<std::string>& entradas) {
+  bool ok = true;
+  for (const std::string& s : JuntaSentencas(entradas))
+    if (!dm.FazTransacao(s)) ok = false;
+  return ok;
+}
+
+}  // namespace
+
 bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
                  const std::string& instalada) {
   if (progresso) progresso->Inicio(instalada, num);
   TFimPasso fim(progresso, num);
-  int falha = 0;
-  for (const std::string& s : JuntaSentencas(entradas))
-    if (!dm.FazTransacao(s)) falha = -1;
-  if (falha == 0) {
+  if (RodaSentencas(dm, entradas)) {
     dm.FazTransacao(Carimbo(num));
     fim.carimbado = true;
   }
@@ -159,10 +169,25 @@ TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* prog
   for (const TPasso& p : passos) {
     // Plain ordinal comparison of the texts, as the versions are stored.
     if (!(versao < p.num)) continue;
-    if (p.conversao == TConversao::E) Converte(dm, p.conversao);
-    bool ok = AplicaPasso(dm, p.sentencas, p.num, progresso, versao);
+    if (progresso) progresso->Inicio(versao, p.num);
+    TFimPasso fim(progresso, p.num);
+    auto momento = [&](TMomento m) {
+      if (progresso) progresso->Momento(p.num, m);
+    };
+    auto aposEscrita = [&] { momento(TMomento::NaConversao); };
+    if (p.conversao == TConversao::E) Converte(dm, p.conversao, aposEscrita);
+    bool ok = RodaSentencas(dm, p.sentencas);
+    momento(TMomento::DepoisDasSentencas);
     for (const std::string& t : TabelasGuardadas(p)) RestauraGuardada(dm, t);
-    if (p.conversao != TConversao::E) Converte(dm, p.conversao);
+    momento(TMomento::DepoisDaRestauracao);
+    if (p.conversao != TConversao::E) Converte(dm, p.conversao, aposEscrita);
+    // The stamp comes last: a step stopped before it runs again whole, and its statements,
+    // restore and conversion are made to give the same rows when they run again.
+    momento(TMomento::AntesDoCarimbo);
+    if (ok) {
+      dm.FazTransacao(Carimbo(p.num));
+      fim.carimbado = true;
+    }
     r.passos.emplace_back(p.num, ok);
   }
   return r;

@@ -2,7 +2,10 @@
 // suppliers into the person register, links to persons, duplicate entry items, certificates,
 // and the rows of tables a step sets aside before recreating them. Reads go through the data
 // module's consult runners and are copied out before any write; every write goes through
-// FazInterno (a failure lands in its error log and does not fail the step).
+// FazInterno (a failure lands in its error log and does not fail the step). A step's stamp
+// comes after its conversion, so a conversion stopped half way runs again whole: the tables A,
+// B and C fill are recreated empty by their steps, D and E change nothing the second time, and
+// F leaves the certificates already written alone.
 #include "core/schema/conversoes.h"
 
 #include <set>
@@ -16,6 +19,17 @@ namespace esquema {
 namespace {
 
 using TLinha = std::vector<std::string>;   // one row as texts, in the order of the select
+
+// A write of a conversion: through FazInterno, then the upgrade hears of it.
+struct TEscrita {
+  TDM& dm;
+  const std::function<void()>& apos;
+  bool operator()(const std::string& sql) const {
+    bool ok = dm.FazInterno(sql, 'E');
+    if (apos) apos();
+    return ok;
+  }
+};
 
 // Opens a select through FazConsult and copies its rows, so that later writes (or a reconnect
 // that reloads the branch record through the same query) cannot disturb the reading.
@@ -62,7 +76,7 @@ TTelAntigo SeparaTelefone(const std::string& tel) {
 }
 
 // A: the customers' two packed phones into cdcli00t.
-void ConversaoA(TDM& dm) {
+void ConversaoA(TDM& dm, const TEscrita& escreve) {
   for (const TLinha& l : Le(dm, "select CliCod,CliTl1,CliTl2 from cdcli000")) {
     for (int i = 1; i <= 2; ++i) {
       std::string tel = Trim(l[i]);
@@ -73,10 +87,9 @@ void ConversaoA(TDM& dm) {
       std::string num = Trim(Copy(tel, 5, 12));
       std::string obs = Trim(Copy(tel, 17, 20));
       if (Length(num) <= 5) continue;
-      dm.FazInterno("insert into cdcli00t set CliCod=" + l[0] + ",CliTip=" + std::to_string(tip) +
+      escreve("insert into cdcli00t set CliCod=" + l[0] + ",CliTip=" + std::to_string(tip) +
                         ",CliDDD=" + QuotedStr(std::to_string(ddd)) + ",CliTel=" + QuotedStr(num) +
-                        ",CliObs=" + QuotedStr(obs),
-                    'E');
+                        ",CliObs=" + QuotedStr(obs));
     }
   }
 }
@@ -97,7 +110,7 @@ std::string Cep(const std::string& valor) {
 // B: one person per customer and supplier with a name, numbered across both in that order.
 // A role row is linked to its person only once the person's row has been written: a failed
 // insert must not leave a customer pointing at a code that another person takes later.
-void ConversaoB(TDM& dm) {
+void ConversaoB(TDM& dm, const TEscrita& escreve) {
   int n = 0;
   for (const TLinha& l : Le(dm,
            "select CliCod,CliNom,CliFan,CliEma,CliEnd,CliEndNum,CliBai,CliEst,CliCidIBGE,CliCep,CliCpf,"
@@ -112,8 +125,8 @@ void ConversaoB(TDM& dm) {
                     ",PesEst=" + QuotedStr(l[7]) + ",PesCidIBGE=" + QuotedStr(l[8]) + ",PesCep=" + Cep(l[9]) +
                     ",PesEma=" + QuotedStr(l[3]);
     if (!l[17].empty()) s += ",PesDti=" + QuotedStr(l[17]) + ",PesUsi=" + QuotedStr(l[16]);
-    if (dm.FazInterno(s, 'E'))
-      dm.FazInterno("update cdcli000 set CliCad=" + std::to_string(n) + " where CliCod=" + l[0], 'E');
+    if (escreve(s))
+      escreve("update cdcli000 set CliCad=" + std::to_string(n) + " where CliCod=" + l[0]);
   }
   for (const TLinha& l : Le(dm,
            "select ForCod,ForRaz,ForFan,ForEma,ForEnd,ForEndNum,ForBai,ForEst,ForCidIBGE,ForCep,ForCGC,"
@@ -128,8 +141,8 @@ void ConversaoB(TDM& dm) {
                     ",PesEndNum=" + QuotedStr(l[5]) + ",PesBai=" + QuotedStr(l[6]) + ",PesEst=" + QuotedStr(l[7]) +
                     ",PesCidIBGE=" + QuotedStr(l[8]) + ",PesCep=" + Cep(l[9]) + ",PesEma=" + QuotedStr(l[3]);
     if (!l[16].empty()) s += ",PesDti=" + QuotedStr(l[16]);
-    if (dm.FazInterno(s, 'E'))
-      dm.FazInterno("update cdfor000 set ForCad=" + std::to_string(n) + " where ForCod=" + l[0], 'E');
+    if (escreve(s))
+      escreve("update cdfor000 set ForCad=" + std::to_string(n) + " where ForCod=" + l[0]);
   }
 }
 
@@ -137,51 +150,47 @@ void ConversaoB(TDM& dm) {
 // without a person (CliCad or ForCad 0) have nobody to give their phones to; copying them
 // under person 0 would clash on the key and, in a table without transactions, stop the copy
 // half way.
-void ConversaoC(TDM& dm) {
-  dm.FazInterno("insert into cdpes00t select c.CliCad,t.CliSeq,t.CliTip,t.CliDDD,t.CliTel,t.CliObs "
-                "from cdcli000 c,cdcli00t t where c.CliCod=t.CliCod and c.CliCad<>0;",
-                'E');
+void ConversaoC(TDM& dm, const TEscrita& escreve) {
+  escreve("insert into cdpes00t select c.CliCad,t.CliSeq,t.CliTip,t.CliDDD,t.CliTel,t.CliObs "
+                "from cdcli000 c,cdcli00t t where c.CliCod=t.CliCod and c.CliCad<>0;");
   for (const TLinha& l : Le(dm, "select ForCod,ForCad,ForTl1,ForTl2,ForTlc,ForVndTel from cdfor000")) {
     if (StrToIntDef(l[1], 0) == 0) continue;
     for (int i = 2; i <= 5; ++i) {
       TTelAntigo t = SeparaTelefone(l[i]);
       if (t.ddd == 0) continue;
-      dm.FazInterno("insert into cdpes00t set PesCod=" + l[1] + ",PesTip=2" + ",PesDDD=" +
-                        QuotedStr(std::to_string(t.ddd)) + ",PesTel=" + QuotedStr(t.num) + ",PesObs=" + QuotedStr(t.obs),
-                    'E');
+      escreve("insert into cdpes00t set PesCod=" + l[1] + ",PesTip=2" + ",PesDDD=" +
+                        QuotedStr(std::to_string(t.ddd)) + ",PesTel=" + QuotedStr(t.num) + ",PesObs=" + QuotedStr(t.obs));
     }
   }
 }
 
 // D: purchase entries and issued documents linked to the persons of their suppliers and
 // customers.
-void ConversaoD(TDM& dm) {
-  dm.FazInterno("update cdent000,cdfor000,cdpes000 set cdent000.EntCpe=cdpes000.PesCod "
-                "where cdfor000.ForCod=cdent000.EntFor   and cdpes000.PesCod=cdfor000.ForCad",
-                'E');
-  dm.FazInterno("update cdnot000,cdfor000,cdpes000 set cdnot000.NotCpe=cdpes000.PesCod where cdnot000.NotPes=" +
-                    QuotedStr("F") + "   and cdfor000.ForCod=cdnot000.NotCod" + "   and cdpes000.PesCod=cdfor000.ForCad",
-                'E');
-  dm.FazInterno("update cdnot000,cdcli000,cdpes000 set cdnot000.NotCpe=cdpes000.PesCod where cdnot000.NotPes=" +
-                    QuotedStr("C") + "   and cdcli000.CliCod=cdnot000.NotCod" + "   and cdpes000.PesCod=cdcli000.CliCad",
-                'E');
+void ConversaoD(const TEscrita& escreve) {
+  escreve("update cdent000,cdfor000,cdpes000 set cdent000.EntCpe=cdpes000.PesCod "
+                "where cdfor000.ForCod=cdent000.EntFor   and cdpes000.PesCod=cdfor000.ForCad");
+  escreve("update cdnot000,cdfor000,cdpes000 set cdnot000.NotCpe=cdpes000.PesCod where cdnot000.NotPes=" +
+                    QuotedStr("F") + "   and cdfor000.ForCod=cdnot000.NotCod" + "   and cdpes000.PesCod=cdfor000.ForCad");
+  escreve("update cdnot000,cdcli000,cdpes000 set cdnot000.NotCpe=cdpes000.PesCod where cdnot000.NotPes=" +
+                    QuotedStr("C") + "   and cdcli000.CliCod=cdnot000.NotCod" + "   and cdpes000.PesCod=cdcli000.CliCad");
 }
 
 // E: one row per (EntIde, EntIte) of the entry items, so that the key can be built.
-void ConversaoE(TDM& dm) {
+void ConversaoE(TDM& dm, const TEscrita& escreve) {
   for (const TLinha& l : Le(dm, "select EntIde,EntIte,count(*) as conta from cdent00d group by EntIde,EntIte "
                                 "having conta>1 order by EntIde")) {
-    dm.FazInterno("delete from cdent00d where EntIde=" + l[0] + "   and EntIte=" + l[1] + " limit " +
-                      std::to_string(StrToIntDef(l[2], 1) - 1),
-                  'E');
+    escreve("delete from cdent00d where EntIde=" + l[0] + "   and EntIte=" + l[1] + " limit " +
+                      std::to_string(StrToIntDef(l[2], 1) - 1));
   }
 }
 
-// F: the certificate of each branch from its older columns into cdfil00c.
-void ConversaoF(TDM& dm) {
+// F: the certificate of each branch from its older columns into cdfil00c. A certificate already
+// there (restored from the table the step set aside, or written by an earlier run of this
+// conversion that was stopped) is kept as it is, as the plain insert's refusal kept it.
+void ConversaoF(TDM& dm, const TEscrita& escreve) {
   for (const TLinha& l : Le(dm, "select FilCod,FilCerSer,FilCerSen from cdfil000 where length(FilCerSer)>0")) {
-    dm.FazInterno("insert into cdfil00c set FilCod=" + l[0] + ",FilSer=" + QuotedStr(l[1]) + ",FilSen=" + QuotedStr(l[2]),
-                  'E');
+    escreve("insert ignore into cdfil00c set FilCod=" + l[0] + ",FilSer=" + QuotedStr(l[1]) +
+            ",FilSen=" + QuotedStr(l[2]));
   }
 }
 
@@ -207,15 +216,16 @@ void RestauraGuardada(TDM& dm, const std::string& tabela) {
     dm.FazInterno("drop table " + ant, 'E');
 }
 
-void Converte(TDM& dm, TConversao c) {
+void Converte(TDM& dm, TConversao c, const std::function<void()>& aposEscrita) {
+  const TEscrita escreve{dm, aposEscrita};
   switch (c) {
     case TConversao::Nenhuma: break;
-    case TConversao::A: ConversaoA(dm); break;
-    case TConversao::B: ConversaoB(dm); break;
-    case TConversao::C: ConversaoC(dm); break;
-    case TConversao::D: ConversaoD(dm); break;
-    case TConversao::E: ConversaoE(dm); break;
-    case TConversao::F: ConversaoF(dm); break;
+    case TConversao::A: ConversaoA(dm, escreve); break;
+    case TConversao::B: ConversaoB(dm, escreve); break;
+    case TConversao::C: ConversaoC(dm, escreve); break;
+    case TConversao::D: ConversaoD(escreve); break;
+    case TConversao::E: ConversaoE(dm, escreve); break;
+    case TConversao::F: ConversaoF(dm, escreve); break;
   }
 }
 

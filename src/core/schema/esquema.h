@@ -12,7 +12,7 @@ class TDM;
 namespace esquema {
 
 // Newest schema version: the number of the last step of the list.
-inline constexpr const char* VersaoAtual = "01010157";
+inline constexpr const char* VersaoAtual = "01010158";
 
 // Conversions that a few steps run in code after their statements (E runs before them).
 enum class TConversao { Nenhuma, A, B, C, D, E, F };
@@ -36,6 +36,17 @@ const std::vector<std::string>& SentencasBase();
 // database one that "holds data" (see the upgrade's decision on an unreadable version).
 bool TabelaDeSistema(const std::string& tabelaMinuscula);
 
+// The points a step passes on its way to its stamp. A step is stamped only at the end, once its
+// statements, the restore of the tables it set aside and its conversion are done, so that an
+// upgrade stopped anywhere before (the program killed, the machine switched off) runs the whole
+// step again at the next start.
+enum class TMomento {
+  DepoisDasSentencas,    // the step's statements ran
+  DepoisDaRestauracao,   // the rows of the tables it set aside are back
+  NaConversao,           // after each write of its conversion
+  AntesDoCarimbo,        // everything is done but the stamp
+};
+
 // Follows the upgrade from outside: the progress window, and tests.
 class IProgresso {
 public:
@@ -44,6 +55,8 @@ public:
   virtual void Inicio(const std::string& instalada, const std::string& passo) = 0;
   // The step ended; stamped is false when one of its statements failed.
   virtual void Fim(const std::string& passo, bool carimbado) = 0;
+  // The step reached a point on its way (tests stop the upgrade there).
+  virtual void Momento(const std::string& passo, TMomento momento) {}
 };
 
 // What an upgrade run did, for tests and for the log of a refused upgrade.

@@ -50,7 +50,10 @@ std::vector<esquema::TPasso> Ate(const std::string& num) {
 // A database of its own with a data module connected to it through server.dat.
 class Instalacao {
 public:
-  Instalacao() {
+  Instalacao() { Inicia(); }
+  // The program starts (again): a new data module reads server.dat and connects.
+  void Inicia() {
+    dm.reset();
     SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
     dm = std::make_unique<TDM>(TDM::NoConnect);
     dm->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
@@ -543,5 +546,128 @@ TEST_F(EsquemaTest, RecordedVersionIsReadAsItsDigits) {
     EXPECT_EQ(bd_->dm->PegaVersaoBD(), lido) << gravado;
   }
 }
+
+// The steps that convert rows in code or bring back the rows of a table they set aside.
+const std::set<std::string> kPassosQueConvertem = {"01010062", "01010075", "01010077", "01010085", "01010100",
+                                                   "01010118"};
+const std::set<std::string> kPassosQueRestauram = {"01010118", "01010131", "01010132"};
+
+// Stops the upgrade, as a killed program would, when a converting or restoring step reaches a
+// moment for the `vez`-th time; once per step, so that the next start goes past it.
+class Paradas : public Registro {
+public:
+  struct Morte {};
+  Paradas(esquema::TMomento momento, int vez) : momento_(momento), vez_(vez) {}
+  void Inicio(const std::string& instalada, const std::string& passo) override {
+    Registro::Inicio(instalada, passo);
+    vistos_ = 0;
+  }
+  void Momento(const std::string& passo, esquema::TMomento m) override {
+    if (m != momento_ || parados.count(passo) ||
+        !(kPassosQueConvertem.count(passo) || kPassosQueRestauram.count(passo)) || ++vistos_ != vez_)
+      return;
+    parados.insert(passo);
+    throw Morte{};
+  }
+  std::set<std::string> parados;
+
+private:
+  esquema::TMomento momento_;
+  int vez_, vistos_ = 0;
+};
+
+// A database at 01010061 holding what those steps carry over: customers and suppliers with
+// packed phones, an entry and a note that link to them, repeated entry items, branches with
+// certificates in their older columns, and the certificate, nutrition and recipe tables as an
+// installation made them before the steps.
+void SemeiaAntes62(Instalacao& i) {
+  i.Roda(Ate("01010061"));
+  auto tel = [](const char* tip, const char* ddd, const char* num) {
+    return QuotedStr(std::string(tip) + ddd + PadRight(num, 12) + "OBS");
+  };
+  for (const std::string& s : {
+           "insert into cdcli000 set CliCod=1,CliNom='ANA',CliTl1=" + tel("00", "11", "33334444") +
+               ",CliTl2=" + tel("01", "12", "987654321"),
+           "insert into cdcli000 set CliCod=2,CliNom='',CliTl1=" + tel("00", "11", "912345678"),
+           "insert into cdcli000 set CliCod=3,CliNom='BETO',CliTl1=" + tel("00", "19", "32323232"),
+           "insert into cdfor000 set ForCod=10,ForRaz='DISTRIBUIDORA X',ForTl1=" + tel("01", "12", "32221111") +
+               ",ForTlc=" + tel("02", "19", "40041234"),
+           "insert into cdfor000 set ForCod=11,ForRaz='ATACADO Y',ForTl2=" + tel("01", "21", "25252525"),
+           std::string("insert into cdent000 set EntIde=1,EntFor=11"),
+           std::string("insert into cdnot000 set NotFil=1,NotOrd=1,NotPes='C',NotCod=3,NotNat=0"),
+           std::string("insert into cdent00d (EntIde,EntIte,EntCod) values (7,1,1),(7,1,2),(7,2,3),(8,1,4),(8,1,5)"),
+           std::string("insert into cdfil000 set FilCod=1,FilCerSer='11112222333344445555666677778888',FilCerSen='s1'"),
+           std::string("insert into cdfil000 set FilCod=2,FilCerSer='AAAABBBBCCCCDDDDEEEEFFFF00001111',FilCerSen='s2'"),
+           std::string("create table cdfil00c (FilCod tinyint, FilSer char(20), FilSen char(20), FilCrt blob)"),
+           std::string("insert into cdfil00c values (3,'OLD','s3','pfx-bytes')"),
+           std::string("create table cdpre00n (PreCod int primary key, PreQtd int, PreEne int)"),
+           std::string("insert into cdpre00n values (10,100,250),(11,30,90)"),
+           std::string("create table cdpre00in (PreCod int primary key, PreInf text)"),
+           std::string("insert into cdpre00in values (10,'Farinha, ovos e leite.')"),
+       })
+    i.db.Exec(s);
+}
+
+// What the program shows of those rows once the upgrade is through.
+std::vector<std::string> Carregados(Instalacao& i) {
+  std::vector<std::string> r;
+  for (const char* sql : {
+           "select c.CliCod,p.PesCod,p.PesNom from cdcli000 c join cdpes000 p on p.PesCod=c.CliCad order by 1",
+           "select f.ForCod,p.PesCod,p.PesNom from cdfor000 f join cdpes000 p on p.PesCod=f.ForCad order by 1",
+           "select PesCod,PesSeq,PesTip,PesDDD,PesTel from cdpes00t order by 1,2",
+           "select CliCod,CliSeq,CliDDD,CliTel from cdcli00t order by 1,2", "select EntIde,EntCpe from cdent000",
+           "select NotOrd,NotCpe from cdnot000", "select EntIde,EntIte,count(*) from cdent00d group by 1,2 order by 1,2",
+           "select FilCod,FilSer,FilSen,ifnull(FilCrt,'-') from cdfil00c order by 1",
+           "select PreCod,PreQtd,PreEne from cdpre00n order by 1", "select PreCod,PreInf from cdpre00in"})
+    for (const std::string& l : i.Lista(sql)) r.push_back(l);
+  return r;
+}
+
+std::string NomeDaParada(const ::testing::TestParamInfo<std::pair<esquema::TMomento, int>>& info) {
+  static const char* const nomes[] = {"DepoisDasSentencas", "DepoisDaRestauracao", "NaConversao", "AntesDoCarimbo"};
+  return nomes[int(info.param.first)] + std::to_string(info.param.second);
+}
+
+class UpgradeInterrompido : public EsquemaTest,
+                            public ::testing::WithParamInterface<std::pair<esquema::TMomento, int>> {};
+
+TEST_P(UpgradeInterrompido, StoppedAtEachConvertingStepAndStartedAgainLosesNoRow) {
+  auto [momento, vez] = GetParam();
+  Instalacao inteira;
+  SemeiaAntes62(inteira);
+  inteira.Roda(esquema::Passos());
+  const auto retrato = inteira.Retrato();
+  const auto carregados = Carregados(inteira);
+  ASSERT_EQ(carregados.size(), 25u) << ::testing::PrintToString(carregados);
+
+  Instalacao i;
+  SemeiaAntes62(i);
+  Paradas paradas(momento, vez);
+  for (int inicio = 0; inicio < 20; ++inicio) {
+    try {
+      i.Roda(esquema::Passos(), &paradas);
+      break;
+    } catch (const Paradas::Morte&) {
+      // killed before the stamp: the step runs again at the next start
+      EXPECT_LT(i.Versao(), *paradas.parados.rbegin());
+      i.Inicia();
+    }
+  }
+  std::set<std::string> esperados = kPassosQueRestauram;
+  esperados.insert(kPassosQueConvertem.begin(), kPassosQueConvertem.end());
+  if (momento == esquema::TMomento::NaConversao) esperados = kPassosQueConvertem;   // each with two writes or more
+  EXPECT_EQ(paradas.parados, esperados);
+  EXPECT_EQ(i.Versao(), esquema::VersaoAtual);
+  EXPECT_EQ(Carregados(i), carregados);
+  EXPECT_EQ(i.Retrato(), retrato);
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, UpgradeInterrompido,
+                         ::testing::Values(std::pair{esquema::TMomento::DepoisDasSentencas, 1},
+                                           std::pair{esquema::TMomento::DepoisDaRestauracao, 1},
+                                           std::pair{esquema::TMomento::NaConversao, 1},
+                                           std::pair{esquema::TMomento::NaConversao, 2},
+                                           std::pair{esquema::TMomento::AntesDoCarimbo, 1}),
+                         NomeDaParada);
 
 }  // namespace
