@@ -83,6 +83,7 @@ TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) 
   dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
                 dgAlwaysShowSelection;
   dbg.OnKeyDown = Method(this, &TfListaPag::dbgKeyDown);
+  OnShow = Method(this, &TfListaPag::FormShow);
   cds.AfterOpen = [](TDataSet& d) {
     for (const char* f : {"ForVal", "ForVap"})
       if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
@@ -119,6 +120,26 @@ void TfListaPag::Totaliza(bool semCancelados) {
   }
   lblTotVal.Caption = Moeda(TotVal);
   lblTotVap.Caption = Moeda(TotVap);
+}
+
+void TfListaPag::FormShow(TObject*) {
+  if (panTop.Visible()) {
+    edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
+    edtDat.SetFocus();
+  } else {
+    Carrega();
+    dbg.SetFocus();
+  }
+}
+
+void TfListaPag::Carrega() {
+  TDateTime d = 0;
+  if (panTop.Visible() && !LeData(edtDat, d)) return;
+  cds.Close();
+  cds.Provider = consulta_;
+  if (panTop.Visible()) consulta_->ParamByName("dat").SetAsDate(d);
+  cds.Open();
+  Totaliza(false);
 }
 
 void TfListaPag::edtDatExit(TObject*) {
@@ -165,22 +186,7 @@ TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner, "fMovPagBai", "C
     Coluna(f, t, w);
   permissaoImp_ = "RELCTAPAG";
   nomeRel_ = "Contas Pagas no Dia";
-  OnShow = Method(this, &TfMovPagBai::FormShow);
-}
-
-void TfMovPagBai::FormShow(TObject*) {
-  edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
-  edtDat.SetFocus();
-}
-
-void TfMovPagBai::Carrega() {
-  TDateTime d;
-  if (!LeData(edtDat, d)) return;
-  cds.Close();
-  cds.Provider = &DM->qrMovPagBai;
-  cds.Provider->ParamByName("dat").SetAsDate(d);
-  cds.Open();
-  Totaliza(false);
+  consulta_ = &DM->qrMovPagBai;
 }
 
 void TfMovPagBai::Espaco() {
@@ -199,22 +205,7 @@ TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "C
     Coluna(f, t, w);
   permissaoImp_ = "RELMOVPAGENT";
   nomeRel_ = "Contas Incluídas no Dia";
-  OnShow = Method(this, &TfMovPagEnt::FormShow);
-}
-
-void TfMovPagEnt::FormShow(TObject*) {
-  edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
-  edtDat.SetFocus();
-}
-
-void TfMovPagEnt::Carrega() {
-  TDateTime d;
-  if (!LeData(edtDat, d)) return;
-  cds.Close();
-  cds.Provider = &DM->qrMovPagEnt;
-  cds.Provider->ParamByName("dat").SetAsDate(d);
-  cds.Open();
-  Totaliza(false);
+  consulta_ = &DM->qrMovPagEnt;
 }
 
 // ---- every open title
@@ -228,19 +219,7 @@ TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "P
   escFecha_ = true;
   permissaoImp_ = "RELPOSCTAPAG";
   nomeRel_ = "Posição Geral de Contas a Pagar";
-  OnShow = Method(this, &TfPosCtaPag::FormShow);
-}
-
-void TfPosCtaPag::FormShow(TObject*) {
-  Carrega();
-  dbg.SetFocus();
-}
-
-void TfPosCtaPag::Carrega() {
-  cds.Close();
-  cds.Provider = &DM->qrPosCtaPag;
-  cds.Open();
-  Totaliza(false);
+  consulta_ = &DM->qrPosCtaPag;
 }
 
 // ---- forecast

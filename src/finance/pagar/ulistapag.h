@@ -27,8 +27,9 @@ public:
   TLabel lblTotVap{this};       // amount paid
   TButton btnImp{this};         // "Imprimir"
 
-  // The list (re)read and its totals.
-  virtual void Carrega() = 0;
+  // The list (re)read and its totals: the screen's query, with the day as "dat" when it has one.
+  virtual void Carrega();
+  void FormShow(TObject* Sender);
   void Totaliza(bool semCancelados);
   Currency TotVal, TotVap;
 
@@ -44,14 +45,13 @@ protected:
   std::string permissaoImp_;
   std::string nomeRel_;
   bool escFecha_ = false;       // Esc in the list closes the screen (position) or returns to the date
+  TSQLQuery* consulta_ = nullptr;
   virtual void Espaco() {}
 };
 
 class TfMovPagBai : public TfListaPag {
 public:
   explicit TfMovPagBai(TComponent* owner = nullptr);
-  void FormShow(TObject* Sender);
-  void Carrega() override;
 
 protected:
   void Espaco() override;
@@ -60,15 +60,11 @@ protected:
 class TfMovPagEnt : public TfListaPag {
 public:
   explicit TfMovPagEnt(TComponent* owner = nullptr);
-  void FormShow(TObject* Sender);
-  void Carrega() override;
 };
 
 class TfPosCtaPag : public TfListaPag {
 public:
   explicit TfPosCtaPag(TComponent* owner = nullptr);
-  void FormShow(TObject* Sender);
-  void Carrega() override;
 };
 
 class TfPrvCtaPag : public TfListaPag {
