@@ -255,20 +255,21 @@ void TFFecCai::Demonstrativo(int modo) {
     v.push_back({"NomOpe", "PDV : " + std::to_string(f.pdv) + " " + "Data : " + data + " " + "Operador : " +
                                udm::Txt(cdsCai, "UsuNom")});
     v.push_back({"IniFim", "Inicio : " + udm::Txt(cdsCai, "CupIni") + " " + "Final  : " + udm::Txt(cdsCai, "CupFim")});
-    Abre(cdsSan, "select c.CupDat,p.PagNom,p.PagTot,c.CupVen,c.CupHor,u.UsuNom from cdcup00p p "
-                 "join cdcup000 c on (c.CupPdv=p.PagPdv and c.CupDHA=p.PagDHA and c.CupTrn=p.PagTrn) "
-                 "left outer join cdusu000 u on (u.UsuCod=c.CupVen) where p.PagPdv=" + std::to_string(f.pdv) +
-                     " and p.PagDHA=" + QuotedStr(f.dha) + " and p.PagFil=" + std::to_string(f.fil) +
-                     " and p.PagEsp='SAN' order by c.CupHor");
   } else {
     v.push_back({"NomRel", modo == 3 ? "Demonstrativo de Faturamento da Filial" : "Demonstrativo Geral de Faturamento"});
     v.push_back({"NomOpe", modo == 3 ? "Filial : " + cmbFil.Text() : " "});
     v.push_back({"IniFim", "Operações do dia " + cmbDat.Text()});
-    cdsSan.Close();
   }
+  // The withdrawals of the shift; the branch and company statements get the same fields without
+  // rows, so the template reads them in every mode.
+  Abre(cdsSan, "select c.CupDat,p.PagNom,p.PagTot,c.CupVen,c.CupHor,u.UsuNom from cdcup00p p "
+               "join cdcup000 c on (c.CupPdv=p.PagPdv and c.CupDHA=p.PagDHA and c.CupTrn=p.PagTrn) "
+               "left outer join cdusu000 u on (u.UsuCod=c.CupVen) where p.PagPdv=" + std::to_string(f.pdv) +
+                   " and p.PagDHA=" + QuotedStr(f.dha) + " and p.PagFil=" + std::to_string(f.fil) +
+                   " and p.PagEsp='SAN'" + (modo == 2 ? "" : " and 1=0") + " order by c.CupHor");
   for (auto& p : VariaveisDemonstrativo(d)) v.push_back(p);
   UltimasVariaveis = v;
-  MostraRelatorio("DemFat", modo == 2 ? &cdsSan : nullptr, v);
+  MostraRelatorio("DemFat", &cdsSan, v);
   if (dbgCai.CanFocus()) dbgCai.SetFocus();
 }
 

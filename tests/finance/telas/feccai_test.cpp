@@ -91,6 +91,17 @@ TEST_F(FecCai, ShiftListTotalsAndTheShiftStatement) {
     EXPECT_EQ(v["Atend"], "2");   // the cancelled sale is not an attendance
     EXPECT_EQ(v["TktMedio"], "31,00");
     EXPECT_EQ(v["NomOpe"], "PDV : 1 Data : 15/03/2024 Operador : ANA");
+    // the company statement: no shift rows ("I"), every terminal of the day
+    std::string antes = LoadFile(pdf);
+    drv.Dialogs.clear();
+    t.cmdResFat.Click();
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    v = std::map<std::string, std::string>(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+    EXPECT_EQ(v["NomRel"], "Demonstrativo Geral de Faturamento");
+    EXPECT_EQ(v["VndTot"], "147,00");   // 50 + 12 + 70 + 15
+    EXPECT_EQ(v["Atend"], "4");
+    EXPECT_NE(LoadFile(pdf), antes);
+    SaveFile(pdf, antes);
   });
   TReport::SetPreviewHandler(nullptr);
   std::string txt = drives.Path() + "/dem.txt";
