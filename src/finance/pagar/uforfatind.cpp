@@ -64,7 +64,6 @@ TfForFatInd::TfForFatInd(TComponent* owner) : TcsEZForm(owner) {
   edtCmp.Name = "edtCmp";
   Campo(edtCmp, this, 112, 114, 200);
   edtCmp.MaxLength = 50;
-  edtCmp.CharCase = ecUpperCase;
   Rotulo(lblDes, this, "Desdob", 16, 140);
   edtDes.Name = "edtDes";
   Campo(edtDes, this, 16, 156, 40);
