@@ -196,25 +196,3 @@ bool TDM::FazTransacao(std::string_view sentenca) {
     }
   }
 }
-
-void GravaLogErro(std::string_view prefixo, std::string_view sentenca, const std::exception& e) {
-  try {
-    std::string dir = TDM::LogDir();
-    if (!DirectoryExists(dir)) ForceDirectories(dir);
-    std::string path = dir + std::string(prefixo) + FormatDateTime("yyyymmddhhnnss", Now()) + ".err";
-    std::string msg = e.what();
-    std::string lines = "Sentenca : " + std::string(sentenca) + "\r\n" + "Mensagem : " + msg + "\r\n" + "Trace: \r\n" +
-                        "String: " + msg + "\r\n";
-    // The file of an earlier failure in the same second is kept: its lines come first.
-    std::string old;
-    if (FileExists(path)) {
-      try {
-        old = LoadFile(path);
-      } catch (...) {
-      }
-    }
-    SaveFile(path, old + Utf8ToCp1252(lines));
-  } catch (...) {
-    // a log that cannot be written must not turn a logged failure into a crash
-  }
-}
