@@ -47,7 +47,13 @@ TestDatabase::TestDatabase() : name_(UniqueName()) {
   admin_.ExecuteDirect("USE `" + name_ + "`");
 }
 
+TestDatabase::TestDatabase(std::string existing) : name_(std::move(existing)), keep_(true) {
+  ServerParams(admin_.Params, name_);
+  admin_.Open();
+}
+
 TestDatabase::~TestDatabase() {
+  if (keep_) return;
   try {
     admin_.ExecuteDirect("DROP DATABASE IF EXISTS `" + name_ + "`");
   } catch (...) {

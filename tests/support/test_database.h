@@ -29,9 +29,14 @@ public:
   // The first column of the first row as text ("" when no row).
   std::string Scalar(std::string_view sql);
 
+protected:
+  // Takes over a database that exists already (one reused from run to run): kept afterwards.
+  explicit TestDatabase(std::string existing);
+
 private:
   std::string name_;
   TSQLConnection admin_;
+  bool keep_ = false;
 };
 
 }  // namespace quirel::test

@@ -1185,6 +1185,19 @@ std::vector<TPasso> MontaPassos() {
       "update cdprf001 set PrfRot='DEMVNDSEMPIS' where PrfRot='DEMVNDSEM';",
       CopiaVersao("01010156"),
   });
+  // Purchase items: a supplier's product code may have up to 60 characters (as its link in
+  // cdpre00x), and the item's other costs, discount, IPI and relieved ICMS, and the relieved ICMS
+  // of an accumulator, exceed the narrow columns on large items, which the non-strict server
+  // would clip without a word.
+  passo("01010157", {
+      "alter table cdent00do modify EntCod CHAR(60) DEFAULT '', "
+      "modify EntIcmDeson DOUBLE(12,4) UNSIGNED DEFAULT 0.00;",
+      "alter table cdent00d modify EntIcmOut DOUBLE(12,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDes DOUBLE(12,2) UNSIGNED DEFAULT 0.00, modify EntIpiVal DOUBLE(12,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDeson DOUBLE(12,4) UNSIGNED DEFAULT 0.00;",
+      "alter table cdicm001 modify IcmDsn DOUBLE(12,2) UNSIGNED DEFAULT 0.00;",
+      CopiaVersao("01010157"),
+  });
   return p;
 }
 

@@ -18,6 +18,7 @@ std::vector<TDWEvent> EventosDoModulo() {
        {txt("Token"), num("Filial"), num("Ordem"), num("Seq"), txt("Evento"), txt("Protocolo"), txt("Data"),
         num("SeqEvento"), txt("Compl"), num("Status")}},
       {"TabelasConsulta", {txt("Nome"), txt("Codigo"), txt("Desc"), DWSaida("Lista", T::DataSet)}},
+      {"NFeXMLRecebido", {txt("Chave"), DWSaida("XML", T::String)}},
   };
 }
 
@@ -95,6 +96,25 @@ bool TDMDw::EventosNFeListar(int32_t Filial, int32_t Ordem, std::string& Lista, 
     Lista = p->ItemsString("Lista")->AsString();
     return true;
   } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TDMDw::XmlRecebido(const std::string& Chave, std::string& XML, std::string& erro) {
+  XML.clear();
+  erro.clear();
+  try {
+    auto p = Prepara("NFeXMLRecebido");
+    p->ItemsString("Chave")->SetAsString(Chave);
+    std::string native;
+    if (!dwceMain.SendEvent("NFeXMLRecebido", *p, erro, native)) {
+      if (erro.empty()) erro = "Falha na comunicação com o serviço";
+      return false;
+    }
+    XML = p->ItemsString("XML")->AsString();
+    return true;
+  } catch (const std::exception& e) {
+    erro = e.what();
     return false;
   }
 }

@@ -15,7 +15,7 @@ public:
   TDMDw& operator=(const TDMDw&) = delete;
 
   std::shared_ptr<iModelConexao> dwcpMain;   // the service connection; its pooler sends the events
-  TDWClientEvents dwceMain;                  // NFeEventosListar, NFeEventosSalvar, TabelasConsulta
+  TDWClientEvents dwceMain;                  // NFeEventosListar, NFeEventosSalvar, TabelasConsulta, NFeXMLRecebido
 
   // The description (TipDsc) of a code of table "tbtip028"; empty when not found or on failure.
   std::string EventosConsultarNome(const std::string& Codigo);
@@ -26,6 +26,11 @@ public:
   // The events of a note as a JSON dataset text in Lista; true when the service answered without error.
   bool EventosNFeListar(int32_t Filial, int32_t Ordem, std::string& Lista, const std::string& Evento,
                         bool ProtVazio);
+
+  // The XML of a received document, by its access key, from the repository of received documents
+  // (event NFeXMLRecebido). True when the service answered: XML holds the document, empty when
+  // the repository has none. False with the service's message in erro when it failed.
+  bool XmlRecebido(const std::string& Chave, std::string& XML, std::string& erro);
 
 private:
   // Prepares the connection for the event (time-out 60000 ms, its welcome message) and a fresh

@@ -32,6 +32,11 @@
 //     name (names compared without regard to case), decoded as above; a dataset value must be a JSON
 //     dataset (core/servico/jsondataset.h). Output parameters the answer leaves out keep their value.
 //
+// Events of the repository of received documents (core/servico/dmdw.h):
+//   NFeXMLRecebido   Chave (string, in): the 44-digit access key;
+//                    XML (string, out, encoded): the document's XML as the repository keeps it
+//                    (an nfeProc), "" when the repository holds no document of that key.
+//
 // Failures never raise out of SendEvent: it returns false with the message in `erro`. They are a
 // transport failure (refused, unknown host, time-out), an HTTP status other than 200, an answer that
 // is not the JSON above, a non-empty "error" (its text is the message), or an output dataset that is

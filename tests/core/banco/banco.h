@@ -13,7 +13,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "support/temp_folder.h"
-#include "support/test_database.h"
+#include "support/newest_schema.h"
 
 namespace quirel::test {
 
@@ -73,7 +73,7 @@ protected:
   }
 
   TempDrives drives_;
-  TestDatabase db_;
+  NewestSchemaDatabase db_;
   std::unique_ptr<TDM> dm_;
 };
 

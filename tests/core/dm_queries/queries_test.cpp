@@ -6,10 +6,10 @@
 #include "core/dm/udm_consultas.h"
 #include "platform/rtl/datetime.h"
 #include "support/temp_folder.h"
-#include "support/test_database.h"
+#include "support/newest_schema.h"
 
 using quirel::test::TempDrives;
-using quirel::test::TestDatabase;
+using quirel::test::NewestSchemaDatabase;
 
 namespace {
 
@@ -104,7 +104,7 @@ void SampleParams(TSQLQuery& q, const TConsultaNomeada& c) {
 
 TEST(NamedQueries, EveryStatementRunsAgainstTheNewestSchema) {
   TempDrives drives;
-  TestDatabase db;
+  NewestSchemaDatabase db;
   TDM dm(TDM::NoConnect);
   dm.dbQUIREL.Params.Assign(db.Params());
   if (!Upgrade(dm)) GTEST_SKIP() << "the schema upgrade is not part of this build yet";
@@ -141,7 +141,7 @@ int Rows(TSQLQuery& q) {
 
 TEST(NamedQueries, ProductListsKeepEveryProductOnceAndFilterAsTheirScreensExpect) {
   TempDrives drives;
-  TestDatabase db;
+  NewestSchemaDatabase db;
   TDM dm(TDM::NoConnect);
   dm.dbQUIREL.Params.Assign(db.Params());
   if (!Upgrade(dm)) GTEST_SKIP() << "the schema upgrade is not part of this build yet";

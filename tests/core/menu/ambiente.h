@@ -13,7 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/scripted.h"
 #include "support/temp_folder.h"
-#include "support/test_database.h"
+#include "support/newest_schema.h"
 
 namespace quirel::test {
 
@@ -34,7 +34,7 @@ class Ambiente : public ::testing::Test {
 protected:
   TempDrives drives;
   TScriptedDriver drv;
-  TestDatabase db;
+  NewestSchemaDatabase db;
   std::vector<std::string> dmMessages;
 
   void SetUp() override {
@@ -46,8 +46,7 @@ protected:
     DM = new TDM(TDM::NoConnect);
     DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
     DM->DataModuleCreate();
-    // The tables as a new installation has them, and its one branch.
-    esquema::Atualiza(*DM, esquema::Passos(), nullptr);
+    // The tables as a new installation has them (db), and its one branch.
     db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
     DM->FechaDB();
   }

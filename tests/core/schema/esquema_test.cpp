@@ -221,7 +221,7 @@ TEST_F(EsquemaTest, NewDatabaseRunsEveryStepAndOnlyTheInherentFailuresStayUnstam
   auto res = Roda(esquema::Passos(), &r);
   EXPECT_EQ(res.caso, Caso::BancoNovo);
   EXPECT_EQ(res.versaoLida, "");
-  EXPECT_EQ(r.abertos.size(), 155u);
+  EXPECT_EQ(r.abertos.size(), esquema::Passos().size());
   EXPECT_EQ(r.falhos, kFalhosNoBancoNovo);
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
 }
@@ -378,7 +378,7 @@ TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinish
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156"}));
+  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156", "01010157"}));
   EXPECT_TRUE(r.falhos.empty());
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);
@@ -462,7 +462,7 @@ TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {
     auto res = i.Roda(esquema::Passos(), &r);
     EXPECT_EQ(res.versaoLida, "") << s.nome;
     EXPECT_EQ(res.caso, s.caso) << s.nome;
-    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? 155u : 0u) << s.nome;
+    EXPECT_EQ(r.abertos.size(), s.rodaTudo ? esquema::Passos().size() : 0u) << s.nome;
     if (!s.rodaTudo && s.caso == Caso::Recusado) {
       EXPECT_EQ(i.Retrato(), antes) << s.nome;
     }

@@ -9,7 +9,8 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  ASSERT_EQ(passos.size(), 155u);   // 154 numbers, "01010057" applied twice
+  // every number up to the newest but 95 and 116, and "01010057" applied twice
+  ASSERT_EQ(passos.size(), static_cast<size_t>(std::stoi(std::string(esquema::VersaoAtual).substr(4)) - 2 + 1));
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;

@@ -308,6 +308,11 @@ void ServicoFalso::Atende(int fd) {
   EnviaTudo(fd, resposta);
 }
 
+void ServicoFalso::GuardaXmlRecebido(const std::string& chave, const std::string& xml) {
+  std::lock_guard<std::mutex> l(mutex_);
+  xmlRecebidos_[chave] = xml;
+}
+
 json ServicoFalso::Responde(const Pedido& p, int& status) {
   auto saida = [&](const std::string& nome, const json& valor, bool encoded) {
     json v = encoded && valor.is_string() ? json(Base64Encode(valor.get<std::string>())) : valor;
@@ -390,6 +395,11 @@ json ServicoFalso::Responde(const Pedido& p, int& status) {
                                  {"NotCmp", Texto(p, "Compl")},
                                  {"SeqEvento", Inteiro(p, "SeqEvento")},
                                  {"Status", Inteiro(p, "Status")}});
+  } else if (ev == "NFeXMLRecebido") {
+    std::lock_guard<std::mutex> l(mutex_);
+    auto x = xmlRecebidos_.find(Texto(p, "Chave"));
+    const Param* q = p.Achar("XML");
+    params.push_back(saida("XML", x == xmlRecebidos_.end() ? std::string() : x->second, q ? q->encoded : true));
   } else if (ev == "TabelasConsulta") {
     std::string tabela = Texto(p, "Nome"), codigo = Texto(p, "Codigo");
     std::vector<json> linhas;

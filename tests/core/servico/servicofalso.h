@@ -61,6 +61,9 @@ public:
   Pedido Ultimo() const;                  // the last request; an empty one when none came
   size_t Quantos() const;
 
+  // A document of the repository of received documents, answered by NFeXMLRecebido for its key.
+  void GuardaXmlRecebido(const std::string& chave, const std::string& xml);
+
   // The NF-e events stored so far (fixture rows plus those saved through NFeEventosSalvar).
   nlohmann::json EventosNFe() const;
 
@@ -82,4 +85,5 @@ private:
   std::string textoErro_;
   std::vector<Pedido> pedidos_;
   nlohmann::json dados_;
+  std::map<std::string, std::string> xmlRecebidos_;
 };

@@ -1,0 +1,211 @@
+// Milliseconds to import a 500-item supplier NF-e (layout 4.00 inside an nfeProc) into a complete
+// purchase entry (supplier, header, title, archive, both item tables) against a register of
+// 200,000 products, half of the items matched by the supplier's saved link and half by barcode
+// (commercial EAN-13 or tributary GTIN-14); beside the milliseconds the NF-e reader alone needs
+// for the same bytes, and the ratio of the two.
+//
+// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), the program's user; the
+// benchmark makes a database of its own and drops it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/dm/udm.h"
+#include "core/pessoa/upessoa.h"
+#include "nfe/nfe.h"
+#include "platform/rtl/sysutils.h"
+#include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uentregras.h"
+
+namespace {
+
+const int kProdutos = 200000;
+const int kItens = 500;
+const char* const kEmitente = "11222333000181";
+const char* const kDestino = "99888777000166";
+const char* const kChave = "35240311222333000181550010000012341123456786";
+
+std::string Host() {
+  const char* h = std::getenv("QUIREL_TEST_DB_HOST");
+  return h && *h ? h : "127.0.0.1";
+}
+int Port() {
+  const char* p = std::getenv("QUIREL_TEST_DB_PORT");
+  return p && *p ? std::atoi(p) : 3309;
+}
+
+// The barcode of product n: "789" and n in nine digits, with its check digit.
+std::string Barra(int n) {
+  char doze[16];
+  std::snprintf(doze, sizeof doze, "789%09d", n);
+  return std::string(doze) + std::to_string(DigitoEAN13(doze));
+}
+
+std::string Documento() {
+  std::string xml =
+      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                  "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                  "<infNFe versao=\"4.00\" Id=\"NFe") + kChave + "\">\n"
+      "<ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>1234</nNF>"
+      "<dhEmi>2024-03-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
+      "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>6</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
+      "<indPres>9</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide>\n"
+      "<emit><CNPJ>" + kEmitente + "</CNPJ><xNome>Distribuidora de Alimentos</xNome><enderEmit><xLgr>Rua A</xLgr>"
+      "<nro>1</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"
+      "<CEP>01001000</CEP></enderEmit><IE>111222333444</IE><CRT>3</CRT></emit>\n"
+      "<dest><CNPJ>" + kDestino + "</CNPJ><xNome>Mercado</xNome><enderDest><xLgr>Rua B</xLgr><nro>2</nro>"
+      "<xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF><CEP>01001000</CEP>"
+      "</enderDest><indIEDest>1</indIEDest><IE>123456789012</IE></dest>\n";
+  char buf[2048];
+  for (int i = 1; i <= kItens; ++i) {
+    // odd items: a code the supplier's link knows; even ones: the barcode of product 300 i, as
+    // the commercial EAN-13 or (every fourth) as the tributary GTIN-14 of a box
+    int prod = 300 * i;
+    std::string cean = "SEM GTIN", ctrib = "SEM GTIN";
+    if (i % 2 == 0) {
+      std::string b = Barra(prod);
+      if (i % 4 == 0) {
+        std::string d = "1" + b.substr(0, 12);
+        ctrib = d + std::to_string(DigitoEAN13(d.substr(0, 12)));   // any check digit: the unit is searched
+      } else {
+        cean = b;
+      }
+    }
+    std::snprintf(buf, sizeof buf,
+                  "<det nItem=\"%d\"><prod><cProd>L%d</cProd><cEAN>%s</cEAN><xProd>PRODUTO DE TESTE %d</xProd>"
+                  "<NCM>19059090</NCM><CFOP>5102</CFOP><uCom>CX</uCom><qCom>2.0000</qCom>"
+                  "<vUnCom>60.0000000000</vUnCom><vProd>120.00</vProd><cEANTrib>%s</cEANTrib><uTrib>UN</uTrib>"
+                  "<qTrib>24.0000</qTrib><vUnTrib>5.0000000000</vUnTrib><vFrete>1.00</vFrete><indTot>1</indTot>"
+                  "</prod><imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>120.00</vBC>"
+                  "<pICMS>18.0000</pICMS><vICMS>21.60</vICMS></ICMS00></ICMS><IPI><cEnq>999</cEnq><IPITrib>"
+                  "<CST>50</CST><vBC>120.00</vBC><pIPI>5.0000</pIPI><vIPI>6.00</vIPI></IPITrib></IPI><PIS><PISAliq>"
+                  "<CST>01</CST><vBC>120.00</vBC><pPIS>1.6500</pPIS><vPIS>1.98</vPIS></PISAliq></PIS><COFINS>"
+                  "<COFINSAliq><CST>01</CST><vBC>120.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>9.12</vCOFINS>"
+                  "</COFINSAliq></COFINS></imposto></det>\n",
+                  i, i, cean.c_str(), i, ctrib.c_str());
+    xml += buf;
+  }
+  xml += std::string(
+             "<total><ICMSTot><vBC>60000.00</vBC><vICMS>10800.00</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>0.00</vBCST>"
+             "<vST>0.00</vST><vProd>60000.00</vProd><vFrete>500.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
+             "<vII>0.00</vII><vIPI>3000.00</vIPI><vPIS>990.00</vPIS><vCOFINS>4560.00</vCOFINS><vOutro>0.00</vOutro>"
+             "<vNF>63500.00</vNF></ICMSTot></total><transp><modFrete>0</modFrete></transp>"
+             "<cobr><fat><nFat>1234</nFat><vOrig>63500.00</vOrig><vLiq>63500.00</vLiq></fat><dup><nDup>001</nDup>"
+             "<dVenc>2024-04-10</dVenc><vDup>63500.00</vDup></dup></cobr><pag><detPag><tPag>15</tPag>"
+             "<vPag>63500.00</vPag></detPag></pag></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>"
+             "<verAplic>SP</verAplic><chNFe>") + kChave + "</chNFe><dhRecbto>2024-03-10T09:05:00-03:00</dhRecbto>"
+         "<nProt>135240000000001</nProt><digVal>x</digVal><cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt>"
+         "</protNFe></nfeProc>\n";
+  return xml;
+}
+
+template <class F>
+double MedianaMs(int vezes, F&& f) {
+  std::vector<double> t;
+  for (int i = 0; i < vezes; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+void Exec(TDM& dm, const std::string& sql) {
+  if (!dm.FazInterno(sql, 'E')) {
+    std::fprintf(stderr, "falhou: %.200s\n", sql.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  TDM::ShowError = TDM::ShowMessage;
+  int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-compra-" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp);
+  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+
+  const std::string nome = "bench_compra_" + std::to_string(getpid());
+  TSQLConnection admin;
+  admin.Params.SetValue("HostName", Host());
+  admin.Params.SetValue("Port", std::to_string(Port()));
+  admin.Params.SetValue("User_Name", "CyaOovb");
+  admin.Params.SetValue("Password", "Jhu542607");
+  admin.Open();
+  admin.ExecuteDirect("create database `" + nome + "` character set utf8mb4");
+  int rc = 0;
+  {
+    TDM dm(TDM::NoConnect);
+    dm.dbQUIREL.Params.SetValue("HostName", Host());
+    dm.dbQUIREL.Params.SetValue("Port", std::to_string(Port()));
+    dm.dbQUIREL.Params.SetValue("Database", nome);
+    dm.dbQUIREL.Params.SetValue("User_Name", "CyaOovb");
+    dm.dbQUIREL.Params.SetValue("Password", "Jhu542607");
+    dm.vChecaMudanca();
+    DM = &dm;
+    Exec(dm, std::string("insert into cdfil000 (FilCod,FilRaz,FilCGC,FilCrt,FilAtu) values (1,'Mercado','") +
+                 kDestino + "','3','S')");
+    Exec(dm, "replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','N'),('CX','CAIXA','N')");
+    Exec(dm, "insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'TRIBUTADO 18','18',18,100)");
+    Exec(dm, std::string("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (1,'DISTRIBUIDORA','") + kEmitente +
+                 "')");
+    Exec(dm, "insert into cdfor000 (ForCod,ForCad,ForCRT) values (1,1,'3')");
+    for (int b = 0; b < kProdutos; b += 2000) {
+      std::string s = "insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreVnd,PreLcr,PreImp,PreNcm) values ";
+      for (int n = b + 1; n <= b + 2000; ++n)
+        s += (n > b + 1 ? ",(" : "(") + std::to_string(n) + "," + Barra(n) + ",'PRODUTO " + std::to_string(n) +
+             "','UN',9.90,30,1,'19059090')";
+      Exec(dm, s);
+    }
+    std::string lnk = "insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values ";
+    for (int i = 1; i <= kItens; i += 2) lnk += (i > 1 ? ",(1,'L" : "(1,'L") + std::to_string(i) + "'," +
+                                                std::to_string(300 * i) + ",'CX',12,1)";
+    Exec(dm, lnk);
+
+    const std::string xml = Documento();
+    const std::string arquivo = tmp + "/" + kChave + "-nfe.xml";
+    {
+      nfe::TNFe n;
+      if (!n.SetXMLString(xml).empty() || n.Det.Count() != kItens) {
+        std::fprintf(stderr, "documento de teste ilegível\n");
+        std::exit(1);
+      }
+    }
+    int ligados = -1;
+    double importa = MedianaMs(rodadas, [&] {
+      Exec(dm, "delete from cdent000");
+      Exec(dm, "delete from cdent00d");
+      Exec(dm, "delete from cdent00do");
+      Exec(dm, "delete from cdent00x");
+      Exec(dm, "delete from cdfor00p");
+      SaveFile(arquivo, xml);
+      TPessoa f;
+      ImportaEntrada(arquivo, 1, 0, f);
+    });
+    dm.FazConsult("select count(*) as n from cdent00d where EntCod<>0");
+    ligados = static_cast<int>(dm.qrConsult.FieldByName("n").AsInteger());
+    double leitor = MedianaMs(rodadas * 3, [&] {
+      nfe::TNFe n;
+      n.SetXMLString(xml);
+    });
+    DM = nullptr;
+    std::printf("documento: %d itens, %zu bytes; cadastro: %d produtos; itens vinculados: %d\n", kItens, xml.size(),
+                kProdutos, ligados);
+    std::printf("importação completa (ImportaEntrada): %.1f ms (meta: abaixo de 1000 ms)\n", importa);
+    std::printf("só a leitura do XML (TNFe::SetXMLString): %.1f ms\n", leitor);
+    std::printf("razão importação / leitura: %.2f (meta: abaixo de 25)\n", importa / leitor);
+    if (ligados != kItens) rc = 1;
+  }
+  admin.ExecuteDirect("drop database if exists `" + nome + "`");
+  std::filesystem::remove_all(tmp);
+  return rc;
+}

@@ -1,0 +1,272 @@
+// The header of a purchase entry from a supplier's NF-e: checks, supplier, header, titles and
+// archive.
+#include "purchases/entrada/uentcab.h"
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoa.h"
+#include "platform/ui/dialogs.h"
+
+using namespace udm;
+
+namespace {
+
+double D(Currency c) { return c.ToDouble(); }
+
+// Plain letter of a Latin-1 accented letter (U+00C0..U+00FF), 0 for none.
+char LetraSimples(char32_t c) {
+  static const char* const kMapa =
+      "AAAAAAACEEEEIIII"   // C0-CF
+      "DNOOOOO*OUUUUYTs"   // D0-DF
+      "aaaaaaaceeeeiiii"   // E0-EF
+      "dnooooo/ouuuuyty";  // F0-FF
+  if (c < 0xC0 || c > 0xFF) return 0;
+  char r = kMapa[c - 0xC0];
+  return (r == '*' || r == '/') ? 0 : r;
+}
+
+}  // namespace
+
+std::string TextoSimples(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    char32_t c = b;
+    size_t n = 1;
+    if (b >= 0xC0 && b < 0xE0 && i + 1 < s.size()) {
+      c = ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+      n = 2;
+    } else if (b >= 0xE0 && b < 0xF0) {
+      n = 3;
+      c = 0xFFFD;
+    } else if (b >= 0xF0) {
+      n = 4;
+      c = 0xFFFD;
+    }
+    i += n;
+    if (c == '\r' || c == '\n' || c == '\b' || (c >= 0x20 && c < 0x7F)) {
+      out += static_cast<char>(c);
+    } else if (char p = LetraSimples(c)) {
+      out += p;
+    } else {
+      out += ' ';
+    }
+  }
+  return UpperCase(out);
+}
+
+void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova) {
+  if (pessoaNova) {
+    f.fan = e.xFant;
+    if (Trim(f.fan).empty()) f.fan = e.xNome;
+  }
+  f.nom = TextoSimples(e.xNome);
+  f.ender = TextoSimples(e.EnderEmit.xLgr);
+  f.endnum = e.EnderEmit.nro;
+  f.bairro = TextoSimples(e.EnderEmit.xBairro);
+  f.cidIBGE = std::to_string(e.EnderEmit.cMun);
+  f.est = TextoSimples(e.EnderEmit.UF);
+  f.cep = std::to_string(e.EnderEmit.CEP);
+  f.doc = e.IE;
+  f.cpfj = SoNumeros(e.CNPJCPF);
+  f.CRT = e.CRT;
+  f.pes = e.CRT == nfe::crtSimplesNacional ? 1 : 2;
+  f.insmun = e.IM;
+  f.atvfor = "S";
+  f.cnt = "S";
+}
+
+TEntCab::TEntCab() : FFor(std::make_unique<TPessoa>()) { ZeraXML(); }
+TEntCab::~TEntCab() = default;
+
+void TEntCab::ZeraXML() {
+  ide = 0;
+  tipEnt = "M";
+  FFor->PFC = "F";
+  FFor->Limpa();
+  arqXML.clear();
+  datEnt = datEmi = datSai = Now();
+  FNFe = nfe::TNFe();
+  FTemDocumento = false;
+  notSer = 1;
+  notNum = 0;
+  indPag = 0;
+  vcoVal = icmBas = icmVal = icmBasST = icmValST = icmDeson = ipiVal = frtVal = outVal = desVal = totVal = 0;
+  chv.clear();
+  prt.clear();
+  FBytes.clear();
+}
+
+void TEntCab::CapturaOriginalXML(const std::string& arquivo) {
+  Confere(arquivo);
+  {
+    TTransacao t(*DM);
+    Registra();
+    t.Commit();
+  }
+  ApagaArquivo();
+}
+
+void TEntCab::Confere(const std::string& arquivo) {
+  FNFe = nfe::TNFe();
+  FTemDocumento = false;
+  if (!FileExists(arquivo)) throw Exception("Arquivo não existe !!!");
+  arqXML = arquivo;
+  try {
+    FBytes = LoadFile(arquivo);
+    if (Trim(FBytes).empty()) throw Exception("O arquivo não contém nenhuma NF-e");
+    std::string alertas = FNFe.SetXMLString(FBytes);
+    // A document the reader could not take whole (items missing, text cut short) is no basis
+    // for an entry.
+    if (!alertas.empty()) throw Exception(alertas);
+  } catch (const std::exception& e) {
+    FNFe = nfe::TNFe();
+    throw Exception(std::string("Erro no carregamento do XML ") + e.what());
+  }
+  FTemDocumento = true;
+  const nfe::TNFe& n = FNFe;
+  if (n.Ide.tpAmb == nfe::taHomologacao)
+    throw Exception(
+        "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!");
+  fil = DM->PegaFil(n.Dest.CNPJCPF);
+  if (fil == 0)
+    throw Exception(
+        "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada !!!");
+  FFor->PFC = "F";
+  FSemPessoa = FFor->buscaCPFJ(Trim(n.Emit.CNPJCPF)) == -1;
+
+  // The same note entered before: the same supplier, number and series, or the same access key.
+  std::string onde = "(e.EntFor=" + FormatFloat("######0", FFor->cod) + "   and e.EntNot=" +
+                     std::to_string(n.Ide.nNF) + "   and (e.EntNotSer+0)=" + std::to_string(n.Ide.serie) + ")";
+  if (!Trim(n.procNFe.chNFe).empty()) onde += " or e.EntChv=" + QuotedStr(Trim(n.procNFe.chNFe));
+  DM->FazConsult(
+      "select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt,e.EntNot,count(*) as EntSum from cdent000 e left outer join "
+      "cdent00d d on (d.EntIde=e.EntIde) where " + onde);
+  if (!DM->qrConsult.Active()) throw Exception("Erro na consulta de notas já lançadas, tente mais tarde !!!");
+  if (TemLinha(DM->qrConsult) && !DM->qrConsult.FieldByName("EntIde").IsNull())
+    throw Exception("A Nota " + std::to_string(n.Ide.nNF) + "\r\n" + "no valor total de R$ " +
+                    FormatFloat("###,###,##0.00", D(n.Total.ICMSTot.vNF)) + "\r\n" + "de " + n.Emit.xNome + "\r\n" +
+                    "já foi lançada anteriormente, em " +
+                    FormatDateTime("dd-mm-yyyy", Dat(DM->qrConsult, "EntDat")) + ", sob número " +
+                    FormatFloat("###,###,##0", Int(DM->qrConsult, "EntIde")));
+  FXmlVld = "S";
+  static const char* const kRecusados[] = {"101", "110", "205", "233", "234", "301", "302"};
+  std::string st = std::to_string(n.procNFe.cStat);
+  for (const char* r : kRecusados)
+    if (st == r) throw Exception("NF-e está cancelada ou foi denegada pela RFB.");
+  if (n.procNFe.cStat != 100) {
+    TModalResult r = MessageDlg(
+        "NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\nConsiderando que o XML em questão não é uma "
+        "nota fiscal eletrônica\r\n válida e que não tem validade jurídica e,portanto, não poderá ser\r\n arquivada "
+        "ou utilizada para geração futura de informações fiscais,\r\n seria interessante que entrássemos em  contato "
+        "com o fornecedor a\r\n fim de que nos forneça o XML correto,que é OBRIGATÓRIO,conforme o\r\n Ajuste SINIEF "
+        "Nº 8, DE 9 DE JULHO DE 2010.\r\nDevo continuar a importação?",
+        TMsgDlgType::mtConfirmation, mbYesNo);
+    if (r != mrYes) throw Exception("Cancelado pelo Usuário");
+    FXmlVld = "N";
+  }
+}
+
+void TEntCab::Registra() {
+  if (!FTemDocumento) throw Exception("Erro na gravação da NFe : nenhuma NF-e carregada");
+  const nfe::TNFe& n = FNFe;
+  const nfe::TEmit& e = n.Emit;
+  TPessoa& f = *FFor;
+  PessoaDoEmitente(f, e, FSemPessoa);
+  int cod = f.cod, codPes = f.codPes;
+  if (f.grava() != 0) {
+    // The codes a failed save may have taken are not the supplier's.
+    f.cod = cod;
+    f.codPes = codPes;
+    throw Exception("Erro na gravação da NFe : o fornecedor não pôde ser gravado");
+  }
+
+  tipEnt = "X";
+  chv = n.procNFe.chNFe;
+  prt = n.procNFe.nProt;
+  datEnt = Now();
+  notSer = n.Ide.serie;
+  notNum = n.Ide.nNF;
+  datEmi = n.Ide.dEmi;
+  datSai = n.Ide.dSaiEnt;
+  if (n.infNFe.Versao() < 4) indPag = static_cast<int>(StrToIntDef(nfe::IndicadorPagamentoToStr(n.Ide.indPag), 0));
+  const nfe::TICMSTot& t = n.Total.ICMSTot;
+  vcoVal = D(t.vProd);
+  icmBas = D(t.vBC);
+  icmVal = D(t.vICMS);
+  icmBasST = D(t.vBCST);
+  icmValST = D(t.vST);
+  icmDeson = D(t.vICMSDeson);
+  ipiVal = D(t.vIPI);
+  frtVal = D(t.vFrete);
+  outVal = D(t.vII + t.vSeg + t.vOutro);
+  desVal = D(t.vDesc);
+  totVal = D(t.vNF);
+  try {
+    Grava();
+  } catch (const std::exception& ex) {
+    throw Exception(std::string("Erro na gravação da NFe : ") + ex.what());
+  }
+}
+
+void TEntCab::Grava() {
+  const char* m = "#######0.00";
+  TPessoa& f = *FFor;
+  std::string forCod = FormatFloat("######0", f.cod);
+  bool novo = ide == 0;
+  std::string s = std::string(novo ? "insert into cdent000 set " : "update cdent000 set ") + " EntFor=" + forCod +
+                  ",EntCpe=" + FormatFloat("######0", f.codPes) + ",EntNotDt=" + Data(datEmi) +
+                  ",EntFil=" + std::to_string(fil) + ",EntVco=" + Num(m, vcoVal) + ",EntTot=" + Num(m, totVal) +
+                  ",EntBas=" + Num(m, icmBas) + ",EntIcm=" + Num(m, icmVal) + ",EntBasST=" + Num(m, icmBasST) +
+                  ",EntIcmST=" + Num(m, icmValST) + ",EntIcmDeson=" + Num(m, icmDeson) + ",EntOut=" + Num(m, outVal) +
+                  ",EntFrt=" + Num(m, frtVal) + ",EntDes=" + Num(m, desVal) + ",EntIpi=" + Num(m, ipiVal) +
+                  ",EntNot=" + Num("#######0", notNum) + ",EntNotSer=" + QuotedStr(std::to_string(notSer)) +
+                  ",EntChv=" + QuotedStr(chv) + ",EntPrtAut=" + QuotedStr(prt) + ",EntTip=" + QuotedStr("N") +
+                  ",EntTipEnt=" + QuotedStr(tipEnt);
+  if (novo) {
+    datEnt = Now();
+    s += ",EntDat=" + Data(datEnt);
+  } else {
+    s += " where EntIde=" + std::to_string(ide);
+  }
+  if (!DM->FazGeral(s, 'E')) throw Exception("Erro de Gavação do Cabeçario da Nota");
+  // The new entry is the row this very insert made, whatever other entries share its supplier
+  // and number.
+  if (novo) ide = static_cast<int>(DM->dbQUIREL.LastInsertId());
+
+  std::string sIde = std::to_string(ide);
+  if (!DM->FazGeral("delete from cdfor00p where ForCod=" + forCod + "   and ForIde=" + sIde, 'E'))
+    throw Exception("Os títulos da nota não puderam ser gravados");
+  const nfe::TDupCollection& dups = FNFe.Cobr.Dup;
+  for (int p = 1; p <= dups.Count(); ++p) {
+    const nfe::TDupCollectionItem& d = dups[p - 1];
+    if (d.vDup.Raw() == 0) continue;
+    std::string tit = d.nDup;
+    int64_t len = Length(Trim(tit));
+    if (len > 15) tit = Copy(d.nDup, len - 14, 15);
+    if (!DM->FazGeral("insert into cdfor00p set ForCod=" + forCod + ",ForDoc=" + FormatFloat("######0", notNum) +
+                          ",ForIde=" + sIde + ",ForTit=" + QuotedStr(tit) + ",ForTip=" + QuotedStr("DM") +
+                          ",ForDes=" + FormatFloat("######0", p) + ",ForDtv=" + Data(d.dVenc) +
+                          ",ForFil=" + std::to_string(fil) + ",ForVal=" + Num(m, D(d.vDup)) +
+                          ",ForDti=" + Data(datEnt),
+                      'E'))
+      throw Exception("Os títulos da nota não puderam ser gravados");
+  }
+
+  if (!arqXML.empty()) {
+    // The archive keeps the file's bytes exactly as they came, whatever their encoding.
+    Variant xml(FBytes);
+    xml.blob = true;
+    if (!DM->FazGeral("replace into cdent00x set EntFil=" + std::to_string(fil) + ",EntIde=" + sIde +
+                          ",EntArq=" + QuotedStr(ExtractFileName(arqXML)) + ",EntAut=" + QuotedStr(FXmlVld) +
+                          ",EntXml=" + SqlLiteral(xml),
+                      'E'))
+      throw Exception("O arquivo XML não pode ser arquivado neste instante,\r\ntente mais tarde !!!");
+  }
+}
+
+void TEntCab::ApagaArquivo() {
+  if (!arqXML.empty()) DeleteFile(arqXML);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// TEntCab: the header of a purchase entry taken from a supplier's NF-e XML file. It reads the
+// file (its first document), refuses what must not be entered, brings the supplier up to date
+// from the emitter, writes the header (cdent000), one payable title per instalment (cdfor00p)
+// and the archived file (cdent00x), and finally deletes the file.
+//
+// The import is all-or-nothing: the checks (Confere) only read and may ask the user; the writes
+// (Registra) run inside a transaction the caller holds, so that a refusal or a failure at any
+// later point (an item of the entry included) leaves no row behind and the file in place. The
+// file is deleted only after the commit. Refusals are raised as Exception with the text the
+// user sees.
+#include <memory>
+#include <string>
+
+#include "nfe/nfe.h"
+#include "platform/rtl/datetime.h"
+
+class TPessoa;
+
+// The text of a supplier's field as the register keeps it: accented letters as their plain
+// letters, every other character outside printable ASCII (CR, LF and backspace kept) a blank,
+// then upper case.
+std::string TextoSimples(const std::string& s);
+
+// The emitter's data put into the supplier (role "F") as the register keeps it: names plain,
+// address, registrations, regime and person kind; the trade name only for a new person.
+void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
+
+class TEntCab {
+public:
+  TEntCab();
+  ~TEntCab();
+  TEntCab(const TEntCab&) = delete;
+  TEntCab& operator=(const TEntCab&) = delete;
+
+  int ide = 0;
+  int fil = 0;
+  std::string tipEnt = "M";
+  TDateTime datEnt = 0;
+  TPessoa& fornec() { return *FFor; }
+  const std::string& XMLVld() const { return FXmlVld; }
+  int notSer = 1;
+  int notNum = 0;
+  TDateTime datEmi = 0, datSai = 0;
+  int indPag = 0;
+  double vcoVal = 0, icmBas = 0, icmVal = 0, icmBasST = 0, icmValST = 0, icmDeson = 0, ipiVal = 0;
+  double frtVal = 0, outVal = 0, desVal = 0, totVal = 0;
+  std::string arqXML;
+  std::string chv;
+  std::string prt;
+
+  // The document read from the file (its first one); empty before Confere read one.
+  nfe::TNFe& NFe() { return FNFe; }
+  bool TemDocumento() const { return FTemDocumento; }
+
+  void ZeraXML();
+  // The whole import standing alone: Confere, then Registra in a transaction of its own, the
+  // commit, and the file deleted. Every refusal and failure raises; nothing is written then.
+  void CapturaOriginalXML(const std::string& arquivo);
+  // Steps that only read: the file, the document, the environment, the recipient branch, the
+  // supplier, duplicates, the protocol (asking the user about a document without authorisation).
+  void Confere(const std::string& arquivo);
+  // The supplier saved from the emitter and the header values taken, then Grava. Runs inside the
+  // caller's transaction; raises on failure.
+  void Registra();
+  // Writes header, titles and archive; raises on failure. The archive is the file's bytes as read.
+  void Grava();
+  // Deletes the imported file: after the commit.
+  void ApagaArquivo();
+
+private:
+  std::unique_ptr<TPessoa> FFor;
+  std::string FXmlVld;
+  nfe::TNFe FNFe;
+  bool FTemDocumento = false;
+  bool FSemPessoa = false;   // no person had the emitter's CPF/CNPJ
+  std::string FBytes;        // the file as read, archived as it is
+};

@@ -1,0 +1,159 @@
+// Import of a supplier's NF-e into a complete entry, and the rules of the entry's pages.
+#include "purchases/entrada/uentregras.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoa.h"
+#include "purchases/entrada/uentcab.h"
+#include "purchases/entrada/uentprd.h"
+
+using namespace udm;
+
+int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
+                   const TProgresso& progresso) {
+  TEntCab cab;
+  cab.fil = fil;
+  cab.Confere(arquivo);
+  const nfe::TNFe& doc = cab.NFe();
+  {
+    TTransacao t(*DM);
+    cab.Registra();
+    TEntPrd item;
+    item.EmitCod = cab.fornec().cod;
+    item.EmitCrt = doc.Emit.CRT;
+    item.fil = cab.fil;
+    item.ide = cab.ide;
+    const int n = doc.Det.Count();
+    if (progresso) progresso(0, n);
+    // The items go to the database in groups, one statement per table for each group. When a
+    // group is refused, its items are written one by one so that the message names the item.
+    const int kGrupo = 100;
+    struct Lido {
+      int ite;
+      std::string cod, dsc;
+      std::vector<std::pair<std::string, std::string>> original, entrada;
+    };
+    std::vector<Lido> grupo;
+    auto falha = [](const Lido& l) {
+      return Exception("Erro na importação do ítem " + std::to_string(l.ite) + "\r\n" + " Cód : " + l.cod + "\r\n" +
+                       " Prod : " + l.dsc);
+    };
+    auto grava = [&] {
+      if (grupo.empty()) return;
+      std::vector<std::vector<std::pair<std::string, std::string>>> o, e;
+      for (const Lido& l : grupo) {
+        o.push_back(l.original);
+        e.push_back(l.entrada);
+      }
+      if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
+          !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {
+        for (const Lido& l : grupo) {
+          if (!t.Viva()) throw falha(l);
+          if (!DM->FazInterno("replace cdent00do set " + ListaSet(l.original), 'E')) throw falha(l);
+          if (!DM->FazInterno("replace cdent00d set " + ListaSet(l.entrada), 'E')) throw falha(l);
+        }
+      }
+      grupo.clear();
+    };
+    for (int i = 0; i < n; ++i) {
+      const nfe::TDetCollectionItem& det = doc.Det[i];
+      if (progresso) progresso(i + 1, n);
+      item.ite = det.Prod.nItem;
+      item.CapturaOriginalXML(det);
+      grupo.push_back({item.ite, item.oCod, item.oDsc(), item.CamposOriginal(), item.CamposEntrada()});
+      if (static_cast<int>(grupo.size()) == kGrupo) grava();
+    }
+    grava();
+    // A received document chosen from the pending list counts as entered only with the entry.
+    if (seqPendente > 0 &&
+        !DM->FazGeral("update cdentnfe set EntAut=" + QuotedStr("S") + "    ,EntNotDtr=" +
+                          QuotedStr(FormatDateTime("yyyymmdd", Date())) + " where EntSeq=" +
+                          std::to_string(seqPendente),
+                      'E'))
+      throw Exception("Erro na gravação da NFe : o documento pendente não pôde ser marcado como recebido");
+    try {
+      t.Commit();
+    } catch (const std::exception& e) {
+      throw Exception(std::string("Erro na gravação da NFe : ") + e.what());
+    }
+  }
+  cab.ApagaArquivo();
+  fornec.PFC = "F";
+  fornec.buscaCod(cab.fornec().cod);
+  return cab.ide;
+}
+
+TTotalItens TotalItens(int ide, double vlrProdutos, double vlrNota, const std::string& entPrc) {
+  TTotalItens r;
+  Currency total, deson;
+  DM->FazInterno("select EntTot,EntIcmDeson,EntSigCad,EntSigVnd from cdent00d where EntIde=" + std::to_string(ide),
+                 'A');
+  TSQLQuery& q = DM->qrInterno;
+  if (q.Active())
+    for (q.First(); !q.Eof(); q.Next()) {
+      total += Currency(Flt(q, "EntTot"));
+      deson += Currency(Flt(q, "EntIcmDeson"));
+      if (Int(q, "EntSigCad") == 1 || Int(q, "EntSigVnd") == 1) r.bloqueado = true;
+    }
+  Currency produtos(vlrProdutos), nota(vlrNota);
+  if (total.Raw() > produtos.Raw()) total = total - deson;
+  r.total = total.ToDouble();
+  // Compared in cents: ten cents of difference still agree, eleven do not.
+  auto centavos = [](Currency c) { return (c.Raw() >= 0 ? c.Raw() + 50 : c.Raw() - 50) / 100; };
+  int64_t t = centavos(total);
+  bool confere = std::llabs(t - centavos(produtos)) <= 10 || std::llabs(t - centavos(nota)) <= 10;
+  r.podeProcessar = confere && entPrc == "N" && !r.bloqueado;
+  return r;
+}
+
+std::string TextoTotalItens(const TTotalItens& t) { return FormatFloat("###,##0.00", t.total); }
+
+int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, const TProgresso& progresso) {
+  std::vector<int> itens;
+  if (!DM->FazInterno("select EntIte from cdent00d where EntIde=" + std::to_string(ide) + " order by EntIte", 'A'))
+    return -1;
+  for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) itens.push_back(Int(DM->qrInterno, "EntIte"));
+  TTransacao t(*DM);
+  TEntPrd item;
+  item.fil = fil;
+  item.ide = ide;
+  item.SetEmit(&fornec);
+  const int n = static_cast<int>(itens.size());
+  if (progresso) progresso(0, n);
+  for (int i = 0; i < n; ++i) {
+    if (progresso) progresso(i + 1, n);
+    item.CapturaBD(itens[i]);
+    item.tipEnt = tipEnt;
+    item.VerificaSig();
+    if (!t.Viva() || item.GravaEntrada(true) != 0) return -1;
+  }
+  try {
+    t.Commit();
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 0;
+}
+
+int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes) {
+  // Only an open title is cancelled, also when another workstation paid it meanwhile.
+  if (!DM->FazGeral("update cdfor00p set ForSit=" + QuotedStr("C") + " where ForCod=" + FormatFloat("######0", forCod) +
+                        "   and ForIde=" + FormatFloat("######0", forIde) + "   and ForDoc=" +
+                        FormatFloat("######0", forDoc) + "   and ForDes=" + FormatFloat("######0", forDes) +
+                        "   and ForSit=" + QuotedStr("A"),
+                    'E'))
+    return -1;
+  return DM->qrGeral.RowsAffected() > 0 ? 0 : 1;
+}
+
+int ExcluiItem(int ide, int ite) {
+  std::string onde = " where EntIde=" + std::to_string(ide) + "  and EntIte=" + std::to_string(ite);
+  if (!DM->FazGeral("delete from cdent00d" + onde + "  and EntPrc<>" + QuotedStr("S"), 'E')) return -1;
+  if (DM->qrGeral.RowsAffected() > 0) return 0;
+  DM->FazInterno("select EntPrc from cdent00d" + onde, 'A');
+  return TemLinha(DM->qrInterno) && Txt(DM->qrInterno, "EntPrc") == "S" ? 1 : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What the purchase entry form does with an entry, apart from its screen: the import of a
+// supplier's NF-e file into a complete entry, the items total that decides whether the entry may
+// be processed, the re-evaluation of the items of an unprocessed imported entry, and the
+// cancelling of a title and the deleting of an item.
+#include <functional>
+#include <string>
+
+class TPessoa;
+
+// Progress of a long walk: position and maximum (the item being worked on, of how many).
+using TProgresso = std::function<void(int posicao, int maximo)>;
+
+// Imports the supplier's NF-e file into a complete entry: the header checks (refusals raised as
+// Exception with the user's text; a document without authorisation asks Yes/No), then in one
+// transaction the supplier, header, titles, archive and every item (cdent00do and cdent00d), and
+// the pending received document `seqPendente` (cdentnfe.EntSeq, 0 for none) marked as entered.
+// Any refusal or failure leaves no row behind and the file in place; the file is deleted after
+// the commit. `fil` is the form's branch; the entry's branch is the one the document is
+// addressed to. Returns the new entry's identifier; `fornec` (role "F") receives the supplier.
+int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
+                   const TProgresso& progresso = {});
+
+// The items total of an entry and whether "Processar Entrada" (and "CARGA RÁPIDA") is offered.
+struct TTotalItens {
+  double total = 0;          // sum of EntTot, less the relieved ICMS when it exceeds the products
+  bool bloqueado = false;    // an item without product or with a divergent sale price
+  bool podeProcessar = false;
+};
+// `vlrProdutos` and `vlrNota` are the header's products value and note total; `entPrc` its
+// processed flag. Amounts are compared in cents.
+TTotalItens TotalItens(int ide, double vlrProdutos, double vlrNota, const std::string& entPrc);
+// The total as the items page shows it ("###,##0.00").
+std::string TextoTotalItens(const TTotalItens& t);
+
+// Evaluates the items of an unprocessed imported entry again against the register (signals,
+// register values) and rewrites them, in one transaction. 0, or -1 when an item could not be
+// rewritten (nothing changed then).
+int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, const TProgresso& progresso = {});
+
+// Cancels an open title of an entry: 0 cancelled, 1 the title is not open ("Título não pode ser
+// cancelado!!!"), -1 the statement failed.
+int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes);
+// Deletes an item that is not processed: 0 deleted, 1 it is processed ("Ítem já processado,
+// exclusão impossível !!!"), -1 the statement failed. The supplier's row of the item stays.
+int ExcluiItem(int ide, int ite);

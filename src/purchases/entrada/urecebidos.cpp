@@ -1,0 +1,128 @@
+// Received NF-e documents: recovery by access key, the pending list's export and supplier
+// update, and the hand correction of an accumulator group.
+#include "purchases/entrada/urecebidos.h"
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoa.h"
+#include "core/servico/dmdw.h"
+#include "nfe/chave.h"
+#include "nfe/nfe.h"
+#include "platform/os/os.h"
+#include "purchases/entrada/uentcab.h"
+
+using namespace udm;
+
+std::string ChaveDigitada(const std::string& digitada) {
+  std::string c = Trim(digitada);
+  if (c.size() != 44 || !SoDigitos(c) || !nfe::ValidarChaveAcesso(c)) throw Exception("Chave de acesso inválida !!!");
+  return c;
+}
+
+std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& caminho, std::string& aviso) {
+  aviso.clear();
+  const std::string chave = ChaveDigitada(digitada);
+  DM->FazConsult(
+      "select n.EntIde,n.EntNot,n.EntTot,n.EntDat,p.PesNom from cdent000 n left outer join cdfor000 f on "
+      "(f.ForCod=n.EntFor) left outer join cdpes000 p on (p.PesCod=f.ForCad) where n.EntChv=" + QuotedStr(chave));
+  TSQLQuery& q = DM->qrConsult;
+  if (TemLinha(q) && !q.FieldByName("EntIde").IsNull())
+    throw Exception("A Nota " + Txt(q, "EntNot") + "\r\n" + "no valor total de R$ " +
+                    FormatFloat("###,###,##0.00", Flt(q, "EntTot")) + "\r\n" + "de " + Txt(q, "PesNom") + "\r\n" +
+                    "já foi lançada anteriormente, em " + FormatDateTime("dd-mm-yyyy", Dat(q, "EntDat")) +
+                    ", sob número " + FormatFloat("###,###,##0", Int(q, "EntIde")));
+  DM->FazConsult(
+      "select n.EntNotNum,n.EntNotDte,n.EntNotVal,n.EntForNom,n.EntSit,n.EntMan,n.EntBai from cdent00n n where "
+      "n.EntChv=" + QuotedStr(chave));
+  if (TemLinha(q) && !q.FieldByName("EntNotNum").IsNull()) {
+    std::string inicio = "A Nota " + Txt(q, "EntNotNum") + "\r\n" + "no valor total de R$ " +
+                         FormatFloat("###,###,##0.00", Flt(q, "EntNotVal")) + "\r\n" + "de " + Txt(q, "EntForNom") +
+                         "\r\n";
+    int sit = Int(q, "EntSit");
+    if (sit == 2) throw Exception(inicio + "está DENEGADA");
+    if (sit == 3) throw Exception(inicio + "está CANCELADA");
+    if (Txt(q, "EntBai") == "N") throw Exception(inicio + "ainda não foi baixada, tente mais tarde !");
+  }
+  std::string xml, erro;
+  TDMDw dw;
+  if (!dw.XmlRecebido(chave, xml, erro) || xml.empty()) {
+    aviso = "Documento não encontrado no repositório";
+    if (!erro.empty()) aviso += "\r\n" + erro;
+    return "";
+  }
+  std::string pasta = MapPath(caminho);
+  if (!DirectoryExists(pasta)) ForceDirectories(pasta);
+  std::string destino = pasta + "/" + chave + "-nfe.xml";
+  SaveFile(destino, xml);
+  return FileExists(destino) ? destino : "";
+}
+
+bool ExportaXmlPendente(int seq, const std::string& arquivo) {
+  DM->FazConsult("select EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
+  if (!TemLinha(DM->qrConsult)) return false;
+  try {
+    SaveFile(arquivo, DM->qrConsult.FieldByName("EntXml").AsString());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
+  DM->FazConsult("select EntForCgc,EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
+  if (!TemLinha(DM->qrConsult)) return "Documento pendente não encontrado";
+  std::string cgc = Trim(Txt(DM->qrConsult, "EntForCgc"));
+  nfe::TNFe n;
+  try {
+    std::string alertas = n.SetXMLString(DM->qrConsult.FieldByName("EntXml").AsString());
+    if (!alertas.empty()) return "Erro no carregamento do XML " + alertas;
+  } catch (const std::exception& e) {
+    return std::string("Erro no carregamento do XML ") + e.what();
+  }
+  const nfe::TEmit& e = n.Emit;
+  const std::string c = std::to_string(fornecedor);
+  TPessoa f;
+  f.PFC = "F";
+  if (f.buscaCod(fornecedor) != 0) return "Fornecedor não encontrado";
+  try {
+    TTransacao t(*DM);
+    bool ok = DM->FazGeral("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc), 'E') &&
+              DM->FazGeral("update cdfor000 set ForRaz=" + QuotedStr(TextoSimples(e.xNome)) +
+                               ",ForEnd=" + QuotedStr(TextoSimples(e.EnderEmit.xLgr)) +
+                               ",ForEndNum=" + QuotedStr(e.EnderEmit.nro) +
+                               ",ForBai=" + QuotedStr(TextoSimples(e.EnderEmit.xBairro)) +
+                               ",ForCid=" + QuotedStr(TextoSimples(e.EnderEmit.xMun)) +
+                               ",ForEst=" + QuotedStr(TextoSimples(e.EnderEmit.UF)) +
+                               ",ForCep=" + std::to_string(e.EnderEmit.CEP) + ",ForIns=" + QuotedStr(e.IE) +
+                               ",ForCGC=" + QuotedStr(e.CNPJCPF) + ",ForMun=" + QuotedStr(e.IM) + " where ForCod=" + c,
+                           'E');
+    if (ok) {
+      // The person is what the screens show of a supplier: it takes the emitter's data too.
+      PessoaDoEmitente(f, e, false);
+      ok = f.grava() == 0;
+    }
+    if (!ok) return "Alterações não puderam ser executadas, tente mais tarde !!!";
+    t.Commit();
+  } catch (const std::exception& ex) {
+    return std::string("Alterações não puderam ser executadas, tente mais tarde !!!\r\n") + ex.what();
+  }
+  return "";
+}
+
+int AlteraAcumulador(int fil, int ide, const std::string& cstAnt, const std::string& cfopAnt, double alqAnt,
+                     const TAcumulador& novo) {
+  const std::string onde = " where IcmFil=" + std::to_string(fil) + "   and IcmIde=" + std::to_string(ide) +
+                           "   and IcmCST=" + QuotedStr(cstAnt) + "   and IcmCFOP=" + QuotedStr(cfopAnt) +
+                           "   and IcmAlq=" + Num("##0.000", alqAnt);
+  if (!DM->FazGeral("select count(*) as n from cdicm001" + onde, 'A')) return -1;
+  if (Int(DM->qrGeral, "n") == 0) return 1;
+  const char* m = "#######0.00";
+  return DM->FazGeral("update cdicm001 set IcmCST= " + QuotedStr(novo.cst) + ",IcmCFOP=" + QuotedStr(novo.cfop) +
+                          ",IcmAlq=" + Num("##0.000", novo.alq) + ",IcmTot=" + Num(m, novo.tot) +
+                          ",IcmBas=" + Num(m, novo.bas) + ",IcmVal=" + Num(m, novo.val) + ",IcmIse=" +
+                          Num(m, novo.ise) + ",IcmIpi=" + Num(m, novo.ipi) + onde,
+                      'E')
+             ? 0
+             : -1;
+}

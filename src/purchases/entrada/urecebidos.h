@@ -1,0 +1,37 @@
+#pragma once
+// Received NF-e documents that reach the purchase entry by other ways than a file the user
+// chooses: the recovery of a document's XML by its access key from the repository of received
+// documents (the companion service), and the pending received documents of cdentnfe (export of
+// one as a file, the supplier's register brought up to date from one); and the correction of
+// one group of an entry's SPED accumulators.
+#include <string>
+
+// The access key as typed, made ready: blanks around it dropped. Exception "Chave de acesso
+// inválida !!!" unless it is 44 digits with the right check digit.
+std::string ChaveDigitada(const std::string& digitada);
+
+// Recovers the document of the typed key into the folder `caminho` (a Windows path, mapped) as
+// "<key>-nfe.xml" and returns that file's name. A key already entered, or of a document denied,
+// cancelled or not yet downloaded, is refused (Exception with the user's text). When the
+// repository has no such document, or the service failed, the result is empty and `aviso` holds
+// "Documento não encontrado no repositório" (and the service's error on a failure).
+std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& caminho, std::string& aviso);
+
+// Writes the stored XML of a pending received document (cdentnfe.EntSeq) to a file, its bytes
+// as stored. False when there is no such document or the file could not be written.
+bool ExportaXmlPendente(int seq, const std::string& arquivo);
+
+// "Atualizar Fornecedor": points every pending document of the CNPJ at supplier `fornecedor` and
+// brings that supplier's register (the supplier row and its person) up to date from the
+// document's emitter, in one transaction. Empty on success, else the reason.
+std::string AtualizaFornecedorPendente(int seq, int fornecedor);
+
+// One group of an entry's accumulators corrected by hand, found by the key it had when shown
+// (CST, CFOP and rate, the rate with its three decimals). 0 done, 1 no such row any more (it was
+// changed meanwhile), -1 the statement failed (a new key that collides with another group too).
+struct TAcumulador {
+  std::string cst, cfop;
+  double alq = 0, tot = 0, bas = 0, val = 0, ise = 0, ipi = 0;
+};
+int AlteraAcumulador(int fil, int ide, const std::string& cstAnt, const std::string& cfopAnt, double alqAnt,
+                     const TAcumulador& novo);

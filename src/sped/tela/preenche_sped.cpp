@@ -1,0 +1,579 @@
+#include "sped/tela/preenche_sped.h"
+
+#include "core/dm/udm.h"
+#include "platform/os/os.h"
+#include "platform/rtl/cp1252.h"
+
+#include <charconv>
+#include <map>
+#include <set>
+
+namespace sped {
+
+namespace {
+
+// Documents per portion of block C: written and freed before the next is read in.
+constexpr int kPorcao = 1000;
+
+std::string SqlData(TDateTime d) { return "'" + DateToSQL(d) + "'"; }
+
+// The rows of one statement, read by column name.
+class Consulta {
+public:
+  Consulta(TDM& dm, const std::string& sql, const char* oque) {
+    try {
+      r_ = dm.dbQUIREL.Run(sql);
+    } catch (const EDatabaseError& e) {
+      GravaLogErro("Con", sql, e);
+      throw EPreencheSped(std::string("Não foi possível ler ") + oque + " do banco de dados: " +
+                          e.Message());
+    }
+  }
+  int Coluna(std::string_view nome) const {
+    for (size_t i = 0; i < r_.columns.size(); ++i)
+      if (SameText(r_.columns[i].first, nome)) return static_cast<int>(i);
+    throw EPreencheSped("Coluna " + std::string(nome) + " ausente na consulta");
+  }
+  const std::vector<std::vector<::Variant>>& Linhas() const { return r_.rows; }
+  size_t Tamanho() const { return r_.rows.size(); }
+
+private:
+  TSQLConnection::Result r_;
+};
+
+std::string Texto(const std::vector<::Variant>& l, int c) { return Trim(l[static_cast<size_t>(c)].AsString()); }
+int64_t Inteiro(const std::vector<::Variant>& l, int c) {
+  const ::Variant& v = l[static_cast<size_t>(c)];
+  if (v.IsNull()) return 0;
+  if (std::holds_alternative<int64_t>(v.v)) return std::get<int64_t>(v.v);
+  return StrToIntDef(Trim(v.AsString()), 0);
+}
+double Numero(const std::vector<::Variant>& l, int c) {
+  const ::Variant& v = l[static_cast<size_t>(c)];
+  return v.IsNull() ? 0 : v.AsFloat();
+}
+TDateTime Data(const std::vector<::Variant>& l, int c) {
+  const ::Variant& v = l[static_cast<size_t>(c)];
+  return v.IsNull() ? 0 : v.AsDateTime();
+}
+
+// A municipality code read as a whole number; 0 (with a message) when it is not one.
+int64_t Municipio(const std::string& texto, const std::string& quem,
+                  std::vector<std::string>& mensagens) {
+  std::string t = Trim(texto);
+  int64_t n = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+  if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size()) {
+    mensagens.push_back(quem + ": o código do município \"" + t +
+                        "\" não é um número; o arquivo leva 0 nesse campo.");
+    return 0;
+  }
+  return n;
+}
+
+std::string Digitos(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c >= '0' && c <= '9') r += c;
+  return r;
+}
+
+// One rule for the code of a unit in a pack, wherever it is used (0190, 0220): the unit
+// followed by the pack size when the pack holds more than one.
+std::string UnidadeEmbalagem(const std::string& unidade, int64_t embalagem) {
+  return embalagem != 1 ? unidade + std::to_string(embalagem) : unidade;
+}
+
+}  // namespace
+
+std::string NomeArquivoSped(TDateTime dtIni) {
+  return "SpedFiscal-" + FormatDateTime("yyyymmm", dtIni) + ".txt";
+}
+
+TCodVer VersaoLeiaute(TDateTime dtIni) {
+  int a, m, d;
+  DecodeDate(dtIni, a, m, d);
+  if (a <= 2013) return vlVersao106;  // 007
+  if (a >= 2020) return vlVersao113;  // 014
+  return static_cast<TCodVer>(vlVersao106 + (a - 2013));
+}
+
+bool EAN13Valido(std::string_view codigo) {
+  if (codigo.size() != 13) return false;
+  int soma = 0;
+  for (int i = 0; i < 12; ++i) {
+    char c = codigo[static_cast<size_t>(i)];
+    if (c < '0' || c > '9') return false;
+    soma += (c - '0') * (i % 2 ? 3 : 1);
+  }
+  char ultimo = codigo[12];
+  if (ultimo < '0' || ultimo > '9') return false;
+  return (10 - soma % 10) % 10 == ultimo - '0';
+}
+
+namespace {
+
+// The statements of the fill for one period and branch.
+struct Sentencas {
+  explicit Sentencas(const TPeriodoSped& p)
+      : fil(std::to_string(p.SpdFil)), ini(SqlData(p.SpdDti)), fin(SqlData(p.SpdDtf)) {}
+  std::string fil, ini, fin;
+
+  // The documents of the period and branch.
+  std::string Entradas() const {
+    return " where e.EntFil=" + fil + " and e.EntDat between " + ini + " and " + fin +
+           " and e.EntPrc='S'";
+  }
+  std::string Notas() const {
+    return " where n.NotFil=" + fil + " and n.NotDte between " + ini + " and " + fin +
+           " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S'";
+  }
+  // Sold items that exist: coupons without items and deleted products give no row.
+  static std::string Cupons() {
+    return " from cdcup000 c join cdcup00d d on (d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and "
+           "d.CupTrn=c.CupTrn and d.CupDev='N') join cdpre000 p on (p.PreCod=d.CupInt)";
+  }
+  std::string CondicaoCupons() const {
+    return " where c.CupFil=" + fil + " and c.CupDat between " + ini + " and " + fin +
+           " and c.CupTip='V' and c.CupCup<>0 and c.CupDev='N'";
+  }
+
+  std::string Participantes() const {
+    const std::string campos =
+        "select p.PesCod as COD_PART, p.PesNom as NOME, p.PesCPFJ as CPFJ, p.PesCnt as CNT, "
+        "c.CidNacIBGE as COD_PAIS, c.CidCod as CIDADE, p.PesDoc as DOC, p.PesCidIBGE as COD_MUN, "
+        "p.PesSuf as SUFRAMA, p.PesEnd as ENDERECO, p.PesEndNum as NUM, p.PesCmp as COMPL, "
+        "p.PesBai as BAIRRO";
+    // A participant whose city is not in the table still gets its register (outer join).
+    return campos +
+           " from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) left join tbcid000 c on "
+           "(c.CidCod=p.PesCidIBGE)" +
+           Entradas() + " union " + campos +
+           " from cdnot000 n join cdpes000 p on (p.PesCod=n.NotCpe) left join tbcid000 c on "
+           "(c.CidCod=p.PesCidIBGE)" +
+           Notas() + " order by COD_PART";
+  }
+  std::string Conversoes() const {
+    return "select distinct p.PreCod as COD, p.PreUnd as UND_ITEM, d.EntUnd as UND, d.EntEmb as "
+           "EMB from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
+           "(p.PreCod=d.EntCod)" +
+           Entradas() +
+           " and ((d.EntEmb<>1) or (d.EntUnd<>p.PreUnd)) union select distinct p.PreCod, "
+           "p.PreUnd, d.CupUnd, d.CupEmb" +
+           Cupons() + CondicaoCupons() +
+           " and ((d.CupEmb<>1) or (d.CupUnd<>p.PreUnd)) order by COD, UND, EMB";
+  }
+  std::string Itens() const {
+    const std::string campos =
+        "p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd as "
+        "UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS";
+    return "select distinct " + campos +
+           " from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
+           "(p.PreCod=d.EntCod) left join cdicm000 i on (i.IcmCod=p.PreImp)" +
+           Entradas() + " union select distinct " + campos + Cupons() +
+           " left join cdicm000 i on (i.IcmCod=p.PreImp)" + CondicaoCupons() +
+           " order by COD_ITEM";
+  }
+  static std::string Unidades() { return "select TipCod, TipDsc from tbtip003"; }
+  std::string Naturezas() const {
+    return "select distinct d.EntCFOP as NAT_COD, nat.TipDsc as NAT_DSC from cdent000 e join "
+           "cdent00d d on (d.EntIde=e.EntIde) left outer join tbtip026 nat on "
+           "(nat.TipCod=d.EntCFOP) where e.EntFil=" +
+           fil + " and e.EntDat between " + ini + " and " + fin + " order by NAT_COD";
+  }
+  std::string Documentos() const {
+    return "select 0 as IND_OPER, 1 as IND_EMIT, e.EntCpe as COD_PART, e.EntNotMod as COD_MOD, "
+           "'' as STA, e.EntNotSer as SER, e.EntNot as NUM_DOC, e.EntChv as CHV_NFE, e.EntNotDt "
+           "as DT_DOC, e.EntDat as DT_E_S, e.EntFat as FAT, e.EntTot as VL_DOC, e.EntIpi as "
+           "VL_IPI from cdent000 e" +
+           Entradas() +
+           " union select if(n.NotE_S='E',0,1), 0, n.NotCpe, n.NotMod, n.NotSta, cast(n.NotSer as "
+           "CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDte, n.NotDte, 'P', n.NotTot, "
+           "n.NotIpi from cdnot000 n" +
+           Notas() + " order by IND_OPER, IND_EMIT, COD_PART, COD_MOD, SER, NUM_DOC";
+  }
+};
+
+class Preenchimento {
+public:
+  Preenchimento(TSPEDFiscal& SF, const TPeriodoSped& p, TDM& dm, TModoGeracao modo,
+                std::vector<std::string>& mensagens,
+                const std::function<void(const std::string&)>& status)
+      : SF_(SF), p_(p), dm_(dm), modo_(modo), msg_(mensagens), status_(status), sql_(p) {
+    fil_ = std::to_string(p.SpdFil);
+  }
+
+  void Executa() {
+    Status("Iniciando trabalhos...");
+    Inicia();
+    TCONTRIB contrib = dm_.PegaDadosContr(p_.SpdFil);
+    Status("Gerando Bloco 0 - 01 de 09...");
+    Registro0000(contrib);
+    Status("Gerando Bloco 0 - 02 de 09...");
+    Registro0005(contrib);
+    Status("Gerando Bloco 0 - 03 de 09...");
+    Registro0100(contrib);
+    if (modo_ != TModoGeracao::Vazio) {
+      Status("Gerando Bloco 0 - 04 de 09...");
+      Participantes();
+      Status("Gerando Bloco 0 - 05 de 09...");
+      Status("Gerando Bloco 0 - 06 de 09...");
+      Conversoes();
+      Status("Gerando Bloco 0 - 07 de 09...");
+      Itens();
+      Unidades();
+      Status("Gerando Bloco 0 - 08 de 09...");
+      Naturezas();
+      Status("Gerando Bloco 0 - 09 de 09...");
+      InformacoesComplementares();
+    }
+    Status("Gerando Bloco C...");
+    Documentos();
+    Status("Gerando Bloco E...");
+    Apuracao();
+    OutrasInformacoes();
+  }
+
+private:
+  void Status(const std::string& t) {
+    if (status_) status_(t);
+  }
+
+  void Inicia() {
+    SF_.SetDT_INI(p_.SpdDti);
+    SF_.SetDT_FIN(p_.SpdDtf);
+    SF_.SetPath(kPastaSpedFiscal);
+    SF_.SetArquivo(NomeArquivoSped(p_.SpdDti));
+    std::string pasta = MapPath(SF_.Path());
+    if (!DirectoryExists(pasta) && !ForceDirectories(pasta))
+      throw EPreencheSped("Não foi possível criar a pasta \"" + pasta + "\" do arquivo SPED.");
+    SF_.IniciaGeracao();
+  }
+
+  void Registro0000(const TCONTRIB& c) {
+    TRegistro0000& r = *SF_.Bloco_0().Registro0000New();
+    r.COD_VER = VersaoLeiaute(p_.SpdDti);
+    int a, m, d;
+    DecodeDate(p_.SpdDti, a, m, d);
+    if (a > 2020)
+      msg_.push_back("O período " + FormatDateTime("mm/yyyy", p_.SpdDti) +
+                     " é posterior a 2020: o arquivo leva o leiaute 014, o mais recente que "
+                     "este programa conhece.");
+    r.COD_FIN = modo_ == TModoGeracao::Substituto ? raSubstituto : raOriginal;
+    r.NOME = c.NOME;
+    r.CNPJ = c.CNPJ;
+    r.CPF.clear();
+    r.UF = c.UF;
+    r.IE = c.IE;
+    r.COD_MUN = Municipio(c.COD_MUN, "Filial " + fil_, msg_);
+    r.IM = c.IM;
+    r.SUFRAMA = c.SUFRAMA;
+    r.IND_PERFIL = c.PERFIL == "A" ? pfPerfilA : c.PERFIL == "C" ? pfPerfilC : pfPerfilB;
+    // The branch register marks an industry with "S", as every other screen reads it.
+    r.IND_ATIV = c.IND_ATIV == "S" ? atIndustrial : atOutros;
+    // Block 0 always carries the taxpayer's complement and the accountant, movement or not.
+    SF_.Bloco_0().Registro0001New()->IND_MOV = imComDados;
+  }
+
+  void Registro0005(const TCONTRIB& c) {
+    TRegistro0005& r = *SF_.Bloco_0().Registro0005New();
+    r.FANTASIA = c.FANTASIA;
+    r.CEP = c.CEP;
+    r.ENDERECO = c.LOGR;
+    r.NUM = c.NUM;
+    r.COMPL = c.COMPL;
+    r.BAIRRO = c.BAIRRO;
+    r.FONE = c.FONE;
+    r.FAX.clear();
+    r.EMAIL = c.EMAIL;
+  }
+
+  void Registro0100(const TCONTRIB& c) {
+    const TCONTADOR& k = c.CONTADOR;
+    TRegistro0100& r = *SF_.Bloco_0().Registro0100New();
+    r.NOME = k.NOME;
+    r.CPF = k.CPF;
+    r.CRC = k.CRC;
+    r.CNPJ = k.CNPJ;
+    r.CEP = k.CEP;
+    r.ENDERECO = k.LOGR;
+    r.NUM = k.NUM;
+    r.COMPL = k.COMPL;
+    r.BAIRRO = k.BAIRRO;
+    r.FONE = k.FONE;
+    r.FAX.clear();
+    r.EMAIL = k.EMAIL;
+    r.COD_MUN = Municipio(k.COD_MUN, "Contador da filial " + fil_, msg_);
+  }
+
+  void Participantes() {
+    Consulta q(dm_, sql_.Participantes(),
+               "os participantes");
+    const int cCod = q.Coluna("COD_PART"), cNome = q.Coluna("NOME"), cDoc = q.Coluna("CPFJ"),
+              cCnt = q.Coluna("CNT"), cPais = q.Coluna("COD_PAIS"), cCid = q.Coluna("CIDADE"),
+              cIE = q.Coluna("DOC"), cMun = q.Coluna("COD_MUN"), cSuf = q.Coluna("SUFRAMA"),
+              cEnd = q.Coluna("ENDERECO"), cNum = q.Coluna("NUM"), cCmp = q.Coluna("COMPL"),
+              cBai = q.Coluna("BAIRRO");
+    for (const auto& l : q.Linhas()) {
+      TRegistro0150& r = *SF_.Bloco_0().Registro0150New();
+      r.COD_PART = Texto(l, cCod);
+      r.NOME = Texto(l, cNome);
+      // A CNPJ has 14 digits and a CPF 11, whatever the taxpayer flag says.
+      std::string doc = Digitos(Texto(l, cDoc));
+      if (doc.size() == 14) r.CNPJ = doc;
+      else if (doc.size() == 11) r.CPF = doc;
+      else if (!doc.empty())
+        msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o CPF/CNPJ \"" + doc +
+                       "\" não tem 11 nem 14 dígitos e foi deixado de fora.");
+      if (Texto(l, cCnt) == "S") r.IE = Texto(l, cIE);
+      std::string mun = Texto(l, cMun);
+      if (l[static_cast<size_t>(cCid)].IsNull()) {
+        // Unknown city: a Brazilian participant is assumed, and the operator is told.
+        r.COD_PAIS = "1058";
+        msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o município \"" + mun +
+                       "\" não está na tabela de cidades.");
+      } else {
+        r.COD_PAIS = Texto(l, cPais);
+      }
+      r.COD_MUN = StrToIntDef(mun, 0);
+      r.SUFRAMA = Texto(l, cSuf);
+      r.ENDERECO = Texto(l, cEnd);
+      r.NUM = Texto(l, cNum);
+      r.COMPL = Texto(l, cCmp);
+      r.BAIRRO = Texto(l, cBai);
+      participantes_.insert(r.COD_PART);
+    }
+  }
+
+  // The conversions of the items' units, by item: filled before the items so that each 0200
+  // gets its 0220 at once.
+  void Conversoes() {
+    Consulta q(dm_, sql_.Conversoes(),
+               "as conversões de unidades");
+    const int cCod = q.Coluna("COD"), cUnd = q.Coluna("UND"), cEmb = q.Coluna("EMB");
+    for (const auto& l : q.Linhas()) {
+      std::string und = Texto(l, cUnd);
+      if (und.empty()) continue;  // an item row without a unit gives no conversion
+      int64_t emb = Inteiro(l, cEmb);
+      Conversao c{UnidadeEmbalagem(und, emb), static_cast<double>(emb)};
+      auto& lista = conversoes_[Inteiro(l, cCod)];
+      bool repetida = false;
+      for (const auto& x : lista) repetida = repetida || x.unid == c.unid;
+      if (!repetida) lista.push_back(c);
+      usadas_.emplace(c.unid, std::make_pair(und, emb));
+    }
+  }
+
+  void Itens() {
+    Consulta q(dm_, sql_.Itens(),
+               "os itens");
+    const int cCod = q.Coluna("COD_ITEM"), cDsc = q.Coluna("DESCR_ITEM"),
+              cCba = q.Coluna("COD_BARRA"), cUnd = q.Coluna("UNID_INV"),
+              cTip = q.Coluna("TIPO_ITEM"), cNcm = q.Coluna("COD_NCM"),
+              cAlq = q.Coluna("ALIQ_ICMS");
+    TBloco_0& b = SF_.Bloco_0();
+    for (const auto& l : q.Linhas()) {
+      TRegistro0200& r = *b.Registro0200New();
+      int64_t cod = Inteiro(l, cCod);
+      r.COD_ITEM = std::to_string(cod);
+      r.DESCR_ITEM = Texto(l, cDsc);
+      std::string barra = Texto(l, cCba);
+      r.COD_BARRA = EAN13Valido(barra) ? barra : "";
+      r.UNID_INV = Texto(l, cUnd);
+      r.TIPO_ITEM = SpedLeTipoItem(SpedZerosEsquerda(Texto(l, cTip), 2));
+      r.COD_NCM = Texto(l, cNcm);
+      if (!Trim(r.COD_NCM).empty()) r.COD_GEN = r.COD_NCM.substr(0, 2);
+      r.ALIQ_ICMS = Numero(l, cAlq);
+      if (!r.UNID_INV.empty()) usadas_.emplace(r.UNID_INV, std::make_pair(r.UNID_INV, int64_t{1}));
+      auto it = conversoes_.find(cod);
+      if (it == conversoes_.end()) continue;
+      for (const auto& c : it->second) {
+        if (c.unid == r.UNID_INV) continue;  // a unit is no conversion of itself
+        TRegistro0220& f = *b.Registro0220New();
+        f.UNID_CONV = c.unid;
+        f.FAT_CONV = c.fator;
+      }
+    }
+    conversoes_.clear();
+  }
+
+  // Every unit an item or a conversion names, described from the unit table.
+  void Unidades() {
+    Consulta q(dm_, Sentencas::Unidades(), "as unidades");
+    std::map<std::string, std::string> descricao;
+    for (const auto& l : q.Linhas()) descricao[Texto(l, 0)] = Texto(l, 1);
+    for (const auto& [unid, base] : usadas_) {
+      TRegistro0190& r = *SF_.Bloco_0().Registro0190New();
+      r.UNID = unid;
+      auto d = descricao.find(base.first);
+      r.DESCR = d != descricao.end() && !d->second.empty() ? d->second : base.first;
+      if (base.second != 1) r.DESCR += " C/ " + std::to_string(base.second);
+    }
+  }
+
+  void Naturezas() {
+    Consulta q(dm_, sql_.Naturezas(),
+               "as naturezas de operação");
+    std::set<std::string> vistas;
+    for (const auto& l : q.Linhas()) {
+      int64_t cfop = StrToIntDef(Texto(l, 0), 0);
+      if (cfop <= 0) continue;  // an item without its operation code names no nature
+      std::string cod = SpedZerosEsquerda(std::to_string(cfop), 4);
+      if (!vistas.insert(cod).second) continue;
+      TRegistro0400& r = *SF_.Bloco_0().Registro0400New();
+      r.COD_NAT = cod;
+      r.DESCR_NAT = Texto(l, 1);
+      if (r.DESCR_NAT.empty()) r.DESCR_NAT = "CFOP " + cod;
+    }
+  }
+
+  void InformacoesComplementares() {
+    TRegistro0450* r = SF_.Bloco_0().Registro0450New();
+    r->COD_INF = "0";
+    r->TXT = "INFORMACOES COMPLEMENTARES DE ENTRADA";
+    r = SF_.Bloco_0().Registro0450New();
+    r->COD_INF = "1";
+    r->TXT = "INFORMACOES COMPLEMENTARES DE SAIDA";
+  }
+
+  void Documentos() {
+    TBloco_C& b = SF_.Bloco_C();
+    // A file without movement declares block C empty: no document without its participants.
+    if (modo_ == TModoGeracao::Vazio) return;
+    b.RegistroC001New()->IND_MOV = imComDados;
+    Consulta q(dm_, sql_.Documentos(),
+               "os documentos");
+    const int cOper = q.Coluna("IND_OPER"), cEmit = q.Coluna("IND_EMIT"),
+              cPart = q.Coluna("COD_PART"), cMod = q.Coluna("COD_MOD"), cSta = q.Coluna("STA"),
+              cSer = q.Coluna("SER"), cNum = q.Coluna("NUM_DOC"), cChv = q.Coluna("CHV_NFE"),
+              cDoc = q.Coluna("DT_DOC"), cES = q.Coluna("DT_E_S"), cFat = q.Coluna("FAT"),
+              cVal = q.Coluna("VL_DOC"), cIpi = q.Coluna("VL_IPI");
+    const size_t total = q.Tamanho();
+    size_t feitos = 0;
+    for (const auto& l : q.Linhas()) {
+      TRegistroC100& r = *b.RegistroC100New();
+      r.IND_OPER = SpedLeIndOper(std::to_string(Inteiro(l, cOper)));
+      r.IND_EMIT = SpedLeIndEmit(std::to_string(Inteiro(l, cEmit)));
+      r.COD_MOD = SpedZerosEsquerda(std::to_string(Inteiro(l, cMod)), 2);
+      std::string sta = Texto(l, cSta);
+      // A cancelled note is situation 02, a denied one 04; everything else is regular.
+      r.COD_SIT = SpedLeSituacao(sta == "C" ? "02" : sta == "G" ? "04" : "00");
+      r.SER = Texto(l, cSer);
+      r.NUM_DOC = FormatFloat("000000000", static_cast<double>(Inteiro(l, cNum)));
+      r.CHV_NFE = Texto(l, cChv);
+      r.DT_DOC = Data(l, cDoc);
+      r.DT_E_S = Data(l, cES);
+      std::string fat = Texto(l, cFat);
+      r.IND_PGTO = SpedLeIndPgto(fat == "V" ? "0" : fat == "P" ? "1" : "2");
+      r.IND_FRT = SpedLeIndFrt("9");
+      bool anulado = r.COD_SIT == sdCancelado || r.COD_SIT == sdDoctoDenegado;
+      std::string part = std::to_string(Inteiro(l, cPart));
+      if (anulado) {
+        // A cancelled or denied document keeps only its identification.
+        r.VL_DOC = 0;
+        r.VL_IPI = 0;
+      } else {
+        r.COD_PART = part;
+        r.VL_DOC = Numero(l, cVal);
+        r.VL_IPI = Numero(l, cIpi);
+        if (!participantes_.count(part)) {
+          msg_.push_back("(C-C100) Documento " + r.NUM_DOC + " série " + r.SER +
+                         ": o participante " + part +
+                         " não está no cadastro de pessoas; o documento vai sem participante.");
+          r.COD_PART.clear();
+        }
+      }
+      ++feitos;
+      if (feitos % kPorcao == 0 || feitos == total) {
+        SF_.WriteBloco_C(false);
+        Status("Gerando Bloco C... " + std::to_string(feitos) + " de " + std::to_string(total) +
+               " documentos");
+        if (TDM::ProcessMessages) TDM::ProcessMessages();
+      }
+    }
+  }
+
+  // The assessment of the period's own ICMS: the documents carry no ICMS of their own, so the
+  // E110 amounts are zero, as their sum over the C100 lines is.
+  void Apuracao() {
+    TBloco_E& b = SF_.Bloco_E();
+    b.RegistroE001New()->IND_MOV = imComDados;
+    TRegistroE100* r = b.RegistroE100New();
+    r->DT_INI = p_.SpdDti;
+    r->DT_FIN = p_.SpdDtf;
+  }
+
+  // From 2013 every file says, in 1010, which registers of block 1 it holds: none here.
+  void OutrasInformacoes() {
+    if (p_.SpdDti < EncodeDate(2013, 1, 1)) return;
+    TBloco_1& b = SF_.Bloco_1();
+    b.Registro1001New()->IND_MOV = imComDados;
+    TRegistro1010* r = b.Registro1010New();
+    for (std::string* s : {&r->IND_EXP, &r->IND_CCRF, &r->IND_COMB, &r->IND_USINA, &r->IND_VA,
+                           &r->IND_EE, &r->IND_CART, &r->IND_FORM, &r->IND_AER, &r->IND_GIAF1,
+                           &r->IND_GIAF3, &r->IND_GIAF4, &r->IND_REST_RESSARC_COMPL_ICMS})
+      *s = "N";
+  }
+
+  struct Conversao {
+    std::string unid;
+    double fator;
+  };
+
+  TSPEDFiscal& SF_;
+  const TPeriodoSped& p_;
+  TDM& dm_;
+  TModoGeracao modo_;
+  std::vector<std::string>& msg_;
+  const std::function<void(const std::string&)>& status_;
+  Sentencas sql_;
+  std::string fil_;
+  std::set<std::string> participantes_;
+  std::map<int64_t, std::vector<Conversao>> conversoes_;
+  // The units named by the items and conversions: code -> (base unit, pack size).
+  std::map<std::string, std::pair<std::string, int64_t>> usadas_;
+};
+
+}  // namespace
+
+std::vector<std::string> SentencasPreenchimento(const TPeriodoSped& periodo) {
+  Sentencas s(periodo);
+  return {s.Participantes(), s.Conversoes(), s.Itens(), Sentencas::Unidades(), s.Naturezas(),
+          s.Documentos()};
+}
+
+void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
+                  std::vector<std::string>& mensagens,
+                  const std::function<void(const std::string&)>& status) {
+  // Every generation starts from empty registers, whatever an earlier one left.
+  SF.CancelaGeracao();
+  SF.SetOnError([&mensagens](const std::string& m) { mensagens.push_back(m); });
+  try {
+    Preenchimento(SF, periodo, dm, modo, mensagens, status).Executa();
+  } catch (...) {
+    SF.CancelaGeracao();
+    throw;
+  }
+}
+
+std::string GeraSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
+                     std::vector<std::string>& mensagens,
+                     const std::function<void(const std::string&)>& status) {
+  PreencheSped(SF, periodo, dm, modo, mensagens, status);
+  if (status) status("Salvando Arquivo SPED");
+  std::string nome = MapPath(SF.Path()) + SF.Arquivo();
+  SF.SaveFileTXT();
+  // The messages stay beside the file, for whoever opens it later; a file without any has no
+  // log, and an older log of the same period goes.
+  std::string log = nome.substr(0, nome.size() - ExtractFileExt(nome).size()) + ".log";
+  if (mensagens.empty()) {
+    DeleteFile(log);
+  } else {
+    std::string texto;
+    for (const auto& m : mensagens) texto += m + "\r\n";
+    SaveFile(log, Utf8ToCp1252(texto));
+  }
+  return nome;
+}
+
+}  // namespace sped

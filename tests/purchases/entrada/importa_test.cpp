@@ -1,0 +1,239 @@
+// Import of a supplier's NF-e file into a complete entry: the refusals in their order, the rows
+// of a good import, all-or-nothing on a failure, the pending received document, and the
+// re-evaluation that keeps an accepted divergence.
+#include <gtest/gtest.h>
+
+#include "core/pessoa/upessoa.h"
+#include "purchases/entrada/uentcab.h"
+#include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uentregras.h"
+#include "purchases/support/banco_compras.h"
+
+using quirel::test::BancoCompras;
+using quirel::test::Dup;
+using quirel::test::ItemCompra;
+using quirel::test::NFeCompra;
+
+namespace {
+
+class Importa : public BancoCompras {
+protected:
+  // The message of the refusal, "" when the import went through.
+  std::string Recusa(const std::string& arquivo, int seq = 0) {
+    TPessoa f;
+    try {
+      ImportaEntrada(arquivo, 1, seq, f);
+      return "";
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  }
+};
+
+TEST_F(Importa, RefusalsComeInTheirOrderAndLeaveNoRowAndTheFileInPlace) {
+  // an earlier entry of the same supplier, number and series
+  Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+  Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+  Exec("insert into cdent000 (EntIde,EntFor,EntNot,EntNotSer,EntDat) values (41,3,1234,'1','2024-02-01')");
+  const std::string antes = Contagens();
+  NFeCompra boa;
+  struct Caso {
+    const char* nome;
+    NFeCompra nota;
+    std::string inicio;   // the start of the message
+  };
+  NFeCompra homolog = boa, estranha = boa, dupl = boa, cancelada = boa, denegada = boa, outraSerie = boa;
+  homolog.tpAmb = 2;
+  homolog.destCNPJ = "00000000000000";   // the environment is looked at before the recipient
+  estranha.destCNPJ = "12345678000195";
+  cancelada.nNF = 77;
+  cancelada.cStat = 101;
+  denegada.nNF = 78;
+  denegada.cStat = 302;
+  const Caso casos[] = {
+      {"homologacao", homolog, "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode"},
+      {"outra loja", estranha, "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n"},
+      {"duplicada", dupl,
+       "A Nota 1234\r\nno valor total de R$ 120,00\r\nde Distribuidora D'Oeste Ltda\r\njá foi lançada anteriormente, "
+       "em 01-02-2024, sob número 41"},
+      {"cancelada", cancelada, "NF-e está cancelada ou foi denegada pela RFB."},
+      {"denegada", denegada, "NF-e está cancelada ou foi denegada pela RFB."},
+  };
+  for (const Caso& c : casos) {
+    std::string arq = Arquivo(c.nota);
+    EXPECT_EQ(Recusa(arq).substr(0, c.inicio.size()), c.inicio) << c.nome;
+    EXPECT_TRUE(FileExists(arq)) << c.nome;
+    EXPECT_EQ(Contagens(), antes) << c.nome;
+  }
+  EXPECT_EQ(Recusa(pasta_ / "nao-existe.xml"), "Arquivo não existe !!!");
+  SaveFile(pasta_ / "lixo.xml", "<html>nada</html>");
+  EXPECT_EQ(Recusa(pasta_ / "lixo.xml").substr(0, 28), "Erro no carregamento do XML ");
+  SaveFile(pasta_ / "vazio.xml", "");
+  EXPECT_EQ(Recusa(pasta_ / "vazio.xml").substr(0, 28), "Erro no carregamento do XML ");
+  // another series is another note; the same access key is the same note whatever its number
+  outraSerie.serie = 2;
+  EXPECT_EQ(Recusa(Arquivo(outraSerie)), "");
+  Exec("update cdent000 set EntNot=999 where EntIde<>41");
+  NFeCompra mesmaChave = outraSerie;
+  EXPECT_EQ(Recusa(Arquivo(mesmaChave)).substr(0, 12), "A Nota 1234\r");
+  EXPECT_TRUE(drv_.Dialogs.empty());
+}
+
+TEST_F(Importa, ADocumentWithoutAuthorisationAsksAndArchivesAsNotValidatedOnYes) {
+  for (int st : {150, 0}) {
+    NFeCompra n;
+    n.cStat = st;
+    n.nNF = 500 + st;
+    std::string arq = Arquivo(n);
+    drv_.Answer(mrNo);
+    EXPECT_EQ(Recusa(arq), "Cancelado pelo Usuário") << st;
+    EXPECT_EQ(drv_.LastMessage().rfind("NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\n", 0), 0u);
+    EXPECT_TRUE(FileExists(arq));
+    drv_.Answer(mrYes);
+    EXPECT_EQ(Recusa(arq), "") << st;
+    EXPECT_FALSE(FileExists(arq));
+  }
+  EXPECT_EQ(Linhas("select EntNot,EntAut from cdent000 e join cdent00x x using (EntIde) order by EntNot"),
+            (std::vector<std::string>{"500|N", "650|N"}));
+}
+
+TEST_F(Importa, AGoodImportWritesSupplierHeaderTitlesArchiveAndItemsAndDeletesTheFile) {
+  Produto(10, "7891000100103", "UN", 6.50, 30);
+  NFeCompra n;
+  n.versao = "3.10";
+  ItemCompra a;   // matched by its barcode
+  a.cEAN = "7891000100103";
+  ItemCompra b;   // no product
+  b.cProd = "B'2";
+  b.xProd = "FEIJAO D'AGUA CARIOCA TIPO 1 PACOTE COM 1KG E ALGO MAIS";
+  b.vProd = "30.00";
+  b.qCom = "3.0000";
+  b.qTrib = "3.0000";
+  b.uCom = "UN";
+  n.itens = {a, b};
+  n.vProd = "150.00";
+  n.vNF = "150.00";
+  n.dups = {{"001", "2024-04-10", "50.00"}, {"002", "2024-05-10", "0.00"}, {"12345678901234567890", "2024-06-10", "100.00"}};
+  std::string arq = Arquivo(n);
+  const std::string bytes = LoadFile(arq);
+  TPessoa f;
+  int ide = ImportaEntrada(arq, 1, 0, f);
+  EXPECT_GT(ide, 0);
+  EXPECT_FALSE(FileExists(arq));
+  EXPECT_GT(f.cod, 0);
+  EXPECT_EQ(f.nom, "DISTRIBUIDORA D'OESTE LTDA");
+  EXPECT_EQ(Linhas("select PesNom,PesFan,PesCPFJ,PesEnd,PesCep,PesTip,PesCnt from cdpes000"),
+            (std::vector<std::string>{"DISTRIBUIDORA D'OESTE LTDA|D'Oeste|11222333000181|RUA SAO JOAO|1001000|2|S"}));
+  EXPECT_EQ(Linhas("select EntFil,EntNot,EntNotSer,EntTipEnt,EntTip,EntVco,EntTot,EntChv,EntDat,EntNotDt "
+                   "from cdent000 where EntIde=" + std::to_string(ide)),
+            (std::vector<std::string>{"1|1234|1|X|N|150|150|" + n.Chave() + "|15/03/2024|10/03/2024"}));
+  // the zero instalment writes no title but keeps its place; a long number keeps its last 15
+  EXPECT_EQ(Linhas("select ForTit,ForTip,ForDes,ForVal,ForDtv,ForFil from cdfor00p order by ForDes"),
+            (std::vector<std::string>{"001|DM|1|50|10/04/2024|1", "678901234567890|DM|3|100|10/06/2024|1"}));
+  EXPECT_EQ(Scalar("select EntArq from cdent00x"), "nota-nfe.xml");
+  EXPECT_EQ(Scalar("select EntAut from cdent00x"), "S");
+  EXPECT_EQ(Scalar("select EntXml from cdent00x"), bytes);
+  EXPECT_EQ(Linhas("select EntIte,EntCod,EntDsc,EntCEan from cdent00do order by EntIte"),
+            (std::vector<std::string>{"1|A1|ARROZ TIPO 1 5KG|7891000100103",
+                                      "2|B'2|FEIJAO D'AGUA CARIOCA TIPO 1 PACOTE COM|0"}));
+  EXPECT_EQ(Linhas("select EntIte,EntCod,EntQtd,EntUnd,EntEmb,EntSigCad,EntTipEnt,EntPrc from cdent00d order by EntIte"),
+            (std::vector<std::string>{"1|10|2|CX|12|0|X|N", "2|0|3|UN|1|1|X|N"}));
+}
+
+TEST_F(Importa, ALayout310DocumentTakesItsPaymentIndicator) {
+  NFeCompra n;
+  n.versao = "3.10";
+  TEntCab c;
+  c.CapturaOriginalXML(Arquivo(n));
+  EXPECT_EQ(c.indPag, 1);
+  NFeCompra m;
+  m.nNF = 99;
+  TEntCab d;
+  d.indPag = 2;
+  d.CapturaOriginalXML(Arquivo(m));
+  EXPECT_EQ(d.indPag, 2);   // a 4.00 document carries none: the value stays
+}
+
+TEST_F(Importa, AFailureAtTheLastItemLeavesEveryTableAsItWasAndTheFileInPlace) {
+  Exec("create trigger falha before insert on cdent00d for each row "
+       "begin if new.EntIte=3 then signal sqlstate '45000' set message_text='disco cheio'; end if; end");
+  Exec("insert into cdentnfe (EntSeq,EntForCod,EntAut) values (5,0,'N')");
+  NFeCompra n;
+  ItemCompra c3;
+  c3.cProd = "C3";
+  c3.xProd = "ACUCAR REFINADO";
+  n.itens = {ItemCompra{}, ItemCompra{}, c3};
+  std::string arq = Arquivo(n);
+  const std::string antes = Contagens();
+  EXPECT_EQ(Recusa(arq, 5), "Erro na importação do ítem 3\r\n Cód : C3\r\n Prod : ACUCAR REFINADO");
+  EXPECT_EQ(Contagens(), antes);
+  EXPECT_TRUE(FileExists(arq));
+  EXPECT_EQ(Scalar("select EntAut from cdentnfe where EntSeq=5"), "N");
+  Exec("drop trigger falha");
+  EXPECT_EQ(Recusa(arq, 5), "");
+  EXPECT_EQ(Scalar("select EntAut from cdentnfe where EntSeq=5"), "S");
+  EXPECT_EQ(Scalar("select count(*) from cdent00d"), "3");
+}
+
+TEST_F(Importa, AnAcceptedPriceSurvivesReEvaluationAndANewLinkResetsIt) {
+  Produto(10, "7891000100103", "UN", 4.00, 30);   // sells below the suggested 6.50: divergent
+  Produto(11, "7891000100110", "UN", 9.00, 30);
+  NFeCompra n;
+  n.itens[0].cEAN = "7891000100103";
+  TPessoa f;
+  int ide = ImportaEntrada(Arquivo(n), 1, 0, f);
+  EXPECT_EQ(Scalar("select EntSigVnd from cdent00d"), "1");
+  Exec("update cdent00d set EntSigVnd=2");
+  ASSERT_EQ(ReavaliaItens(1, ide, "X", f), 0);
+  EXPECT_EQ(Scalar("select EntSigVnd from cdent00d"), "2");
+  TEntPrd item;
+  item.fil = 1;
+  item.ide = ide;
+  item.SetEmit(&f);
+  ASSERT_EQ(item.CapturaBD(1), 0);
+  EXPECT_EQ(item.sigVnd, 2);
+  item.SetcCod(11);
+  EXPECT_EQ(item.sigVnd, 1);   // 9.00 is above the suggestion, but the link is new: evaluated again
+  item.SetcCod(10);
+  EXPECT_EQ(item.sigVnd, 1);
+}
+
+TEST_F(Importa, TitlesAreCancelledOnlyWhileOpenAndProcessedItemsAreNotDeleted) {
+  Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForSit) values (3,9,100,1,'A'),(3,9,100,2,'P')");
+  EXPECT_EQ(CancelaTitulo(3, 9, 100, 1), 0);
+  EXPECT_EQ(CancelaTitulo(3, 9, 100, 2), 1);
+  EXPECT_EQ(Linhas("select ForDes,ForSit from cdfor00p order by ForDes"), (std::vector<std::string>{"1|C", "2|P"}));
+  Exec("insert into cdent00d (EntIde,EntIte,EntPrc) values (9,1,'N'),(9,2,'S')");
+  Exec("insert into cdent00do (EntFil,EntIde,EntIte) values (1,9,1)");
+  EXPECT_EQ(ExcluiItem(9, 2), 1);
+  EXPECT_EQ(ExcluiItem(9, 1), 0);
+  EXPECT_EQ(Linhas("select EntIte from cdent00d"), (std::vector<std::string>{"2"}));
+  EXPECT_EQ(Scalar("select count(*) from cdent00do"), "1");
+}
+
+TEST_F(Importa, TheItemsTotalOffersProcessingWithinTenCents) {
+  Exec("insert into cdent00d (EntIde,EntIte,EntTot,EntIcmDeson,EntSigCad,EntSigVnd,EntSigNcm) values "
+       "(9,1,60.00,5,0,2,1),(9,2,50.05,0,0,0,0)");
+  struct Caso {
+    double vco, tot;
+    const char* prc;
+    bool pode;
+    double total;
+  };
+  const Caso casos[] = {
+      {110.15, 200, "N", true, 110.05},   // 0.10 below the products value
+      {110.16, 200, "N", false, 110.05},  // 0.11
+      {300, 110.15, "N", true, 110.05},   // against the note total
+      {105.05, 0, "N", true, 105.05},     // sum above the products: the relieved ICMS comes off
+      {110.05, 0, "S", false, 110.05},    // processed
+  };
+  for (const Caso& c : casos) {
+    TTotalItens t = TotalItens(9, c.vco, c.tot, c.prc);
+    EXPECT_EQ(t.podeProcessar, c.pode) << c.vco << " " << c.tot;
+    EXPECT_DOUBLE_EQ(t.total, c.total) << c.vco;
+  }
+  Exec("update cdent00d set EntSigCad=1 where EntIte=2");
+  EXPECT_FALSE(TotalItens(9, 110.05, 0, "N").podeProcessar);
+}
+
+}  // namespace

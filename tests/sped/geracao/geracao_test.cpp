@@ -1,0 +1,213 @@
+// The fill of the SPED generation against a database of its own with a small shop: the file of
+// a branch holds only its documents and its lines match a golden file; the layout version by
+// period; participants, units, items and conversions; document situations; the empty file; a
+// failed fill; the messages and their log.
+#include "loja.h"
+
+#include "estrutura.h"
+#include "sped/tela/preenche_sped.h"
+
+#include "platform/os/os.h"
+#include "platform/rtl/cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sped;
+using sped_teste::ConfereEstrutura;
+using sped_teste::Todos;
+
+std::vector<std::string> LinhasDe(const std::string& bytes) { return sped_teste::Linhas(bytes); }
+
+std::vector<std::string> Do(const std::vector<std::string>& linhas, const std::string& reg) {
+  std::vector<std::string> r;
+  for (const auto& l : linhas)
+    if (l.compare(0, reg.size() + 2, "|" + reg + "|") == 0) r.push_back(l);
+  return r;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> r(1);
+  for (char c : s) {
+    if (c == sep) r.emplace_back();
+    else r.back() += c;
+  }
+  return r;
+}
+
+std::string Fixture(const std::string& nome) {
+  const char* raiz = std::getenv("QUIREL_SOURCE_DIR");
+  return std::string(raiz ? raiz : ".") + "/tests/sped/geracao/" + nome;
+}
+
+class GeracaoSped : public quirel::test::BancoServicos {
+protected:
+  void SetUp() override {
+    BancoServicos::SetUp();
+    for (const auto& s : sped_teste::SentencasLoja()) Exec(s);
+  }
+
+  TPeriodoSped Periodo(int fil, int ano, int mes) {
+    TPeriodoSped p;
+    p.SpdFil = fil;
+    p.SpdDti = EncodeDate(ano, mes, 1);
+    p.SpdDtf = EncodeDate(ano, mes, DaysInAMonth(ano, mes));
+    p.SpdRef = FormatDateTime("yymm", p.SpdDti);
+    return p;
+  }
+
+  // Generates and returns the lines of the file written.
+  std::vector<std::string> Gera(int fil, int ano, int mes, TModoGeracao modo = TModoGeracao::Original) {
+    mensagens.clear();
+    arquivo = GeraSped(sf, Periodo(fil, ano, mes), *dm_, modo, mensagens,
+                       [this](const std::string& s) { status.push_back(s); });
+    bytes = LoadFile(arquivo);
+    return LinhasDe(bytes);
+  }
+
+  TSPEDFiscal sf;
+  std::vector<std::string> mensagens, status;
+  std::string arquivo, bytes;
+};
+
+TEST_F(GeracaoSped, ArquivoDaFilialConfereComOGabaritoEComOConferidor) {
+  auto linhas = Gera(1, 2024, 1);
+  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2024jan.txt");
+  std::vector<std::string> gabarito;
+  for (const auto& l : Split(LoadFile(Fixture("filial1_2024jan.txt")), '\n'))
+    if (!l.empty()) gabarito.push_back(l);
+  std::vector<std::string> blocos0eC;
+  for (const auto& l : linhas)
+    if (l[1] == '0' || l[1] == 'C') blocos0eC.push_back(l);
+  EXPECT_EQ(sped_teste::Todos(blocos0eC), sped_teste::Todos(gabarito));
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  // The operator is told of the layout of a recent period and of the participant of an unknown
+  // city, on the screen and in the log beside the file.
+  const std::vector<std::string> avisos = {
+      "O período 01/2024 é posterior a 2020: o arquivo leva o leiaute 014, o mais recente que "
+      "este programa conhece.",
+      "(0-0150) 30-SITIO SEM CIDADE: o município \"3599999\" não está na tabela de cidades."};
+  EXPECT_EQ(mensagens, avisos);
+  EXPECT_EQ(Cp1252ToUtf8(LoadFile(arquivo.substr(0, arquivo.size() - 4) + ".log")),
+            avisos[0] + "\r\n" + avisos[1] + "\r\n");
+  // Blocks E and 1 carry what the layout requires of every period: the ICMS assessment (zero, as
+  // the documents carry no ICMS) and the indicators of block 1.
+  EXPECT_EQ(Do(linhas, "E100"), std::vector<std::string>{"|E100|01012024|31012024|"});
+  EXPECT_EQ(Do(linhas, "E110"),
+            std::vector<std::string>{"|E110|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|"
+                                     "0,00|0,00|0,00|0,00|"});
+  EXPECT_EQ(Do(linhas, "1010"), std::vector<std::string>{"|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"});
+  // Each step was shown, the documents counted.
+  EXPECT_EQ(status.front(), "Iniciando trabalhos...");
+  EXPECT_NE(std::find(status.begin(), status.end(), "Gerando Bloco C... 6 de 6 documentos"),
+            status.end());
+  EXPECT_EQ(status.back(), "Salvando Arquivo SPED");
+  // Only the finished file and its log are in the folder.
+  EXPECT_FALSE(FileExists(arquivo + ".tmp"));
+}
+
+TEST_F(GeracaoSped, OutraFilialSoComSeusDocumentos) {
+  auto linhas = Gera(2, 2024, 1);
+  EXPECT_EQ(Do(linhas, "0150").size(), 1u);
+  EXPECT_EQ(Do(linhas, "0150")[0].substr(0, 9), "|0150|40|");
+  EXPECT_EQ(Do(linhas, "0200"),
+            std::vector<std::string>{"|0200|1004|SO NA FILIAL 2|7891000010006||UN|00|||||18,00||"});
+  EXPECT_EQ(Do(linhas, "0220"), (std::vector<std::string>{"|0220|CX6|6,000000|", "|0220|KG|1,000000|"}));
+  auto c100 = Do(linhas, "C100");
+  ASSERT_EQ(c100.size(), 2u);
+  EXPECT_EQ(c100[0].substr(0, 23), "|C100|0|1|40|55|00|1|00");
+  EXPECT_EQ(c100[1].substr(0, 20), "|C100|1|0|40|55|00|1");
+  // Profile C of this branch, and its state.
+  EXPECT_EQ(linhas[0].substr(linhas[0].size() - 5), "|C|1|");
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+}
+
+TEST_F(GeracaoSped, VersaoDoLeiautePeloPeriodo) {
+  struct Caso {
+    int ano, mes;
+    const char* versao;
+  };
+  const Caso casos[] = {{2013, 12, "007"}, {2014, 1, "008"}, {2015, 7, "009"}, {2016, 3, "010"},
+                        {2017, 1, "011"},  {2018, 6, "012"}, {2019, 1, "013"}, {2020, 1, "014"},
+                        {2024, 1, "014"}};
+  for (const auto& c : casos)
+    EXPECT_EQ(SpedTextoVersao(VersaoLeiaute(EncodeDate(c.ano, c.mes, 1))), c.versao)
+        << c.mes << "/" << c.ano;
+  // A period after 2020 carries layout 014, and the operator is told.
+  Gera(1, 2021, 3, TModoGeracao::Vazio);
+  ASSERT_FALSE(mensagens.empty());
+  EXPECT_EQ(mensagens[0],
+            "O período 03/2021 é posterior a 2020: o arquivo leva o leiaute 014, o mais recente que "
+            "este programa conhece.");
+  Gera(1, 2020, 12, TModoGeracao::Vazio);
+  EXPECT_TRUE(mensagens.empty()) << Todos(mensagens);
+}
+
+TEST(GeracaoSpedFuncoes, CodigoDeBarrasSoEAN13Valido) {
+  struct Caso {
+    const char* codigo;
+    bool valido;
+  };
+  const Caso casos[] = {{"7894900011517", true}, {"7894900011518", false}, {"12345678", false},
+                        {"789490001151", false}, {"789490001151X", false}, {"7891000010006", true}};
+  for (const auto& c : casos) EXPECT_EQ(EAN13Valido(c.codigo), c.valido) << c.codigo;
+}
+
+TEST_F(GeracaoSped, ArquivoVazioSeguidoDeOutroPeriodoNaoMistura) {
+  // "GERAR VAZIO" of December, then "GERAR" of January with the same component.
+  auto vazio = Gera(1, 2023, 12, TModoGeracao::Vazio);
+  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2023dez.txt");
+  EXPECT_EQ(Do(vazio, "0001"), std::vector<std::string>{"|0001|0|"});
+  EXPECT_EQ(Do(vazio, "0150").size() + Do(vazio, "0200").size(), 0u);
+  EXPECT_EQ(Do(vazio, "C001"), std::vector<std::string>{"|C001|1|"});
+  EXPECT_EQ(Do(vazio, "E100").size(), 1u);
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  auto linhas = Gera(1, 2024, 1);
+  EXPECT_EQ(Do(linhas, "C100").size(), 6u);
+  EXPECT_EQ(Do(linhas, "0000")[0].substr(0, 28), "|0000|014|0|01012024|3101202");
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  // A substitute file says so in 0000.
+  auto subst = Gera(1, 2024, 1, TModoGeracao::Substituto);
+  EXPECT_EQ(subst[0].substr(0, 13), "|0000|014|1|0");
+}
+
+TEST_F(GeracaoSped, Ate2012SemIndicadoresDoBloco1) {
+  auto linhas = Gera(1, 2012, 12, TModoGeracao::Vazio);
+  EXPECT_EQ(Do(linhas, "1001"), std::vector<std::string>{"|1001|1|"});
+  EXPECT_EQ(Do(linhas, "1010").size(), 0u);
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+}
+
+TEST_F(GeracaoSped, MunicipioQueNaoENumeroVaiComoZeroEAviso) {
+  Exec("update cdfil000 set FilCntCid='ABC', FilInd='S', FilPrfSpd='' where FilCod=1");
+  auto linhas = Gera(1, 2024, 1);
+  EXPECT_EQ(Do(linhas, "0100")[0].substr(Do(linhas, "0100")[0].size() - 9), "|0000000|");
+  EXPECT_NE(std::find(mensagens.begin(), mensagens.end(),
+                      "Contador da filial 1: o código do município \"ABC\" não é um número; o "
+                      "arquivo leva 0 nesse campo."),
+            mensagens.end())
+      << Todos(mensagens);
+  // No profile is profile B; the branch is marked industrial as the rest of the system marks it.
+  EXPECT_EQ(linhas[0].substr(linhas[0].size() - 5), "|B|0|");
+  EXPECT_EQ(Do(linhas, "0002").size(), 1u);
+}
+
+TEST_F(GeracaoSped, FalhaNaLeituraNaoDeixaArquivoNemRegistros) {
+  Gera(1, 2024, 1);  // a good file of January exists
+  Exec("drop table cdnot000");
+  try {
+    Gera(1, 2024, 1);
+    ADD_FAILURE() << "sem exceção";
+  } catch (const EPreencheSped& e) {
+    EXPECT_EQ(e.Message().rfind("Não foi possível ler os participantes do banco de dados: ", 0), 0u)
+        << e.Message();
+  }
+  // The earlier file was replaced by nothing; no partial file and no registers are left.
+  EXPECT_FALSE(FileExists(arquivo));
+  EXPECT_FALSE(FileExists(arquivo + ".tmp"));
+  EXPECT_EQ(sf.Bloco_0().Registro0001().Registro0150.Count(), 0);
+  EXPECT_EQ(sf.Bloco_0().Registro0000().NOME, "");
+}
+
+}  // namespace
