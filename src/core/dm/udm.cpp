@@ -73,6 +73,9 @@ void TDM::dbQUIRELBeforeConnect() {
   std::string db = ini.ReadString("SERVER", "DB", "QUIREL");
   ReplaceParam(dbQUIREL.Params, "HostName", primario);
   ReplaceParam(dbQUIREL.Params, "Database", db);
+  // The server's port is configuration too: "PORTA", when given, replaces the usual 3309.
+  if (int64_t porta = 0; TryStrToInt(ini.ReadString("SERVER", "PORTA", ""), porta) && porta > 0)
+    ReplaceParam(dbQUIREL.Params, "Port", std::to_string(porta));
   try {
     dbQUIREL.Open();
   } catch (const EDatabaseError& e) {

@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "support/drop_proxy.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
@@ -75,6 +76,23 @@ TEST_F(DmTest, MissingServerDatGivesTheDefaults) {
   // later statements try again and fail their own way
   EXPECT_FALSE(dm->FazGeral("select 1", 'A'));
   EXPECT_THROW(dm->FazDMConsult("select 1"), EDatabaseError);
+}
+
+TEST_F(DmTest, ThePortComesFromServerDatWhenItNamesOne) {
+  quirel::test::DropProxy outraPorta;   // the test server, reached through another port
+  WriteServerDat("[SERVER]\r\nPRIMARIO=127.0.0.1\r\nPORTA=" + std::to_string(outraPorta.Port()) + "\r\nDB=" +
+                 db_.Name() + "\r\n");
+  auto dm = Create();
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("Port"), std::to_string(outraPorta.Port()));
+  EXPECT_TRUE(dm->dbQUIREL.Connected());
+  EXPECT_EQ(dm->mLoja, 1);
+  EXPECT_EQ(outraPorta.Accepted(), 1);
+  // a port that is not a number leaves the usual one
+  WriteServerDat("[SERVER]\r\nPRIMARIO=127.0.0.1\r\nPORTA=x\r\nDB=" + db_.Name() + "\r\n");
+  auto outro = std::make_unique<TDM>(TDM::NoConnect);
+  outro->dbQUIREL.Params.SetValue("Port", "1");
+  outro->DataModuleCreate();
+  EXPECT_EQ(outro->dbQUIREL.Params.Values("Port"), "1");
 }
 
 TEST_F(DmTest, PrimaryDownSecondaryUpAndReconnectsStayOnTheSecondary) {
