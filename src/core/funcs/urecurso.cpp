@@ -22,3 +22,12 @@ int CarregaImagem(std::string_view nome, TPicture& picture) {
     return -1;
   }
 }
+
+TPicture ImagemRecurso(std::string_view nome) {
+  TPicture p;
+  try {
+    p.LoadFromPng(PegaRecurso(nome));
+  } catch (const std::exception&) {
+  }
+  return p;
+}

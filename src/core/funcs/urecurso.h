@@ -16,3 +16,5 @@ std::string PegaRecurso(std::string_view nome, std::string_view tipo = "RCDATA")
 // 0 when loaded or when the library lacks the name (picture unchanged); -1 when the library is
 // missing or the picture cannot be read or decoded (picture unchanged). Never raises.
 int CarregaImagem(std::string_view nome, TPicture& picture);
+// A PNG picture of the program's own resources (image lists); empty when missing or unreadable.
+TPicture ImagemRecurso(std::string_view nome);

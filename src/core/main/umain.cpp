@@ -21,18 +21,6 @@ bool InstanciaUnica(TInstanceLock& lock) {
   return false;
 }
 
-namespace {
-// A picture of the program's own resources; an empty one when it is missing.
-TPicture Recurso(const char* name) {
-  TPicture p;
-  try {
-    p.LoadFromPng(PegaRecurso(name));
-  } catch (const std::exception&) {
-  }
-  return p;
-}
-}  // namespace
-
 TFMain::TFMain(TComponent* owner) : TForm(owner) {
   Name = "FMain";
   Caption = "QUIREL";
@@ -48,7 +36,7 @@ TFMain::TFMain(TComponent* owner) : TForm(owner) {
   imlMain.Width = imlMain.Height = 24;
   for (const char* pic : {"IML_CLIENTES", "IML_CAIXA", "IML_PRECOS", "IML_NIVEL99", "IML_PRODUTOS",
                           "IML_ENTRADAS", "IML_NFE", "IML_LOGOUT"})
-    imlMain.Add(Recurso(pic));
+    imlMain.Add(ImagemRecurso(pic));
 
   tlbMain.Name = "tlbMain";
   tlbMain.SetParent(this);
@@ -77,7 +65,7 @@ TFMain::TFMain(TComponent* owner) : TForm(owner) {
   imgMain.SetParent(this);
   imgMain.Align = alClient;
   imgMain.Stretch = true;
-  imgMain.Picture = Recurso("FUNDO_PRINCIPAL");
+  imgMain.Picture = ImagemRecurso("FUNDO_PRINCIPAL");
 
   panMst.Name = "panMst";
   panMst.SetParent(this);

@@ -1,0 +1,56 @@
+#pragma once
+// The one mail sender of the back office: a small borderless window that shows the steps of one
+// sending. The caller creates it (into fEnvEmail), fills the public fields, calls enviar once
+// and frees it. Every message has the same layout: a fixed header, the caller's HTML lines, the
+// sending date and time, a confidentiality notice and the footer, as HTML with the same source
+// text as its plain-text alternative.
+//
+// Server settings come from `cli` (TDM::PegaDadosEmi of the issuing branch): "SSL" is TLS from
+// the first byte (smtps), "TLS" is STARTTLS required (it wins when both are ticked); with
+// neither the message goes without TLS and without log-in, so a password never crosses the
+// network in clear text. The server's certificate is checked against the system's authorities,
+// or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h). The blind
+// copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox.
+#include <string>
+
+#include "core/dm/ustructs.h"
+#include "platform/rtl/classes.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
+
+class TfEnvEmail : public TForm {
+public:
+  explicit TfEnvEmail(TComponent* owner = nullptr);
+
+  TPanel panSta{this};
+  TLabel labEma{this};
+  TLabel labAss{this};
+  TImage img{this};
+
+  // The calling protocol (values after creation as FormCreate sets them).
+  TCli cli;
+  std::string email;            // recipients, separated by ";"
+  std::string cc;               // copy recipients, separated by ";"
+  std::string cco = "N";        // "S": a blind copy to the installation's archive mailbox
+  std::string assunto;
+  const TStringList* corpo = nullptr;   // HTML lines, owned by the caller
+  bool mstErro = true;          // a message box when sending fails
+
+  void FormCreate(TObject* Sender);
+  // Sends the prepared message: true when the server accepted it; false at once (nothing shown)
+  // without a recipient, false after any failure (the window hidden, the error shown when
+  // mstErro is set).
+  bool enviar();
+
+  // The HTML lines of the message, with the sending moment given.
+  std::vector<std::string> LinhasHtml(TDateTime agora) const;
+
+private:
+  void Status(const std::string& texto);
+};
+
+extern TfEnvEmail* fEnvEmail;
+
+// The recipients of a text separated by ";", without surrounding blanks, empty pieces left out.
+std::vector<std::string> SeparaEnderecos(const std::string& lista);

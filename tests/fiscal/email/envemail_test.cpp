@@ -1,0 +1,195 @@
+// The mail sender against the SMTP stand-in: how the branch's SSL and TLS flags reach the
+// server, the message a caller's fields make (recipients, copies, subject, the fixed layout
+// around the body lines), and failures shown with the server's reply.
+#include "fiscal/email/uenvemail.h"
+
+#include <gtest/gtest.h>
+
+#include "core/funcs/instalacao.h"
+#include "core/menu/instancia.h"
+#include "platform/net/base64.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/ui/scripted.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
+#include "support/temp_folder.h"
+
+using quirel::test::AutoridadeTeste;
+using quirel::test::SmtpFalso;
+using quirel::test::TempDrives;
+
+namespace {
+
+AutoridadeTeste& AC() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+// The decoded body of the MIME part whose headers hold `marca`.
+std::string Parte(const std::string& dados, const std::string& marca) {
+  auto p = dados.find(marca);
+  if (p == std::string::npos) return "<ausente>";
+  auto ini = dados.find("\r\n\r\n", p) + 4;
+  auto fim = dados.find("\r\n--", ini);
+  std::string r;
+  Base64Decode(dados.substr(ini, fim - ini), r);
+  return r;
+}
+
+class EnvEmail : public ::testing::Test {
+protected:
+  TempDrives drives;
+  TScriptedDriver drv;
+  TStringList corpo;
+
+  void SetUp() override {
+    SaveFile(drives / "ac.pem", AC().CertificadoPEM());
+    TIniFile ini(ArquivoInstalacao());
+    ini.WriteString("EMAIL", "ArquivoCA", drives / "ac.pem");
+    ini.WriteString("EMAIL", "Arquivo", "arquivo@quirel.test");
+    corpo.Add("<br>");
+    corpo.Add("<br> TESTE DE ENVIO");
+    corpo.Add("<br>");
+  }
+
+  TCli Loja(const SmtpFalso& s, bool ssl, bool tls, const std::string& senha = "segredo") {
+    TCli c;
+    c.nom = "Loja Teste";
+    c.email = "loja@quirel.test";
+    c.smtHost = "127.0.0.1";
+    c.smtPort = std::to_string(s.Porta());
+    c.smtUser = "loja@quirel.test";
+    c.smtPass = senha;
+    c.smtSSL = ssl;
+    c.smtTLS = tls;
+    return c;
+  }
+
+  // Creates the sender as every caller does, fills it and sends.
+  bool Envia(const TCli& cli, const std::string& email, const std::string& cc = "", const std::string& cco = "N",
+             bool mstErro = true, bool* visivel = nullptr) {
+    TInstancia<TfEnvEmail> e(fEnvEmail);
+    e->cli = cli;
+    e->email = email;
+    e->cc = cc;
+    e->cco = cco;
+    e->assunto = "Teste de Configuração";
+    e->corpo = &corpo;
+    e->mstErro = mstErro;
+    bool ok = e->enviar();
+    if (visivel) *visivel = e->Visible();
+    return ok;
+  }
+};
+
+TEST_F(EnvEmail, TheBranchsSecurityFlagsChooseTheConnection) {
+  struct Caso {
+    const char* nome;
+    bool ssl, tls, implicito;
+    bool usaTls;
+    const char* usuario;   // "" when no log-in took place
+  } casos[] = {
+      {"nenhum: sem TLS e sem log-in", false, false, false, false, ""},
+      {"SSL: TLS desde o primeiro byte", true, false, true, true, "loja@quirel.test"},
+      {"TLS: STARTTLS exigido", false, true, false, true, "loja@quirel.test"},
+      {"os dois: STARTTLS exigido", true, true, false, true, "loja@quirel.test"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SmtpFalso::Opcoes op;
+    op.tlsImplicito = c.implicito;
+    SmtpFalso s(AC(), op);
+    bool visivel = false;
+    EXPECT_TRUE(Envia(Loja(s, c.ssl, c.tls), "suporte@quirel.test", "", "N", true, &visivel));
+    EXPECT_TRUE(visivel);
+    auto ms = s.Mensagens();
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_EQ(ms[0].tls, c.usaTls);
+    EXPECT_EQ(ms[0].usuario, c.usuario);
+  }
+  EXPECT_TRUE(drv.Dialogs.empty());
+}
+
+TEST_F(EnvEmail, TheMessageCarriesTheCallersFieldsInTheFixedLayout) {
+  SmtpFalso s(AC());
+  drv.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 30, 0));
+  ASSERT_TRUE(Envia(Loja(s, false, true), " a@quirel.test; b@quirel.test;", "c@quirel.test", "S"));
+  auto ms = s.Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(ms[0].de, "loja@quirel.test");
+  EXPECT_EQ(ms[0].para,
+            (std::vector<std::string>{"a@quirel.test", "b@quirel.test", "c@quirel.test", "arquivo@quirel.test"}));
+  const std::string& d = ms[0].dados;
+  const std::string cabecalho = d.substr(0, d.find("\r\n\r\n"));
+  EXPECT_NE(cabecalho.find("To: <a@quirel.test>,\r\n <b@quirel.test>\r\n"), std::string::npos) << cabecalho;
+  EXPECT_NE(cabecalho.find("Cc: <c@quirel.test>\r\n"), std::string::npos);
+  EXPECT_EQ(d.find("arquivo@quirel.test", d.find("\r\n\r\n")), std::string::npos) << "a blind copy stays hidden";
+  EXPECT_NE(d.find("Subject: =?UTF-8?B?"), std::string::npos);
+
+  const std::string html = Parte(d, "text/html");
+  EXPECT_EQ(Parte(d, "text/plain"), html);
+  const std::string esperado =
+      "<html><body>\r\n<br>\r\n<br>\r\n<br>\r\n<tr align=\"left\" >\r\n"
+      "<th width=20%> <font face=\"Verdana\" size=\"2\" color=\"#000080\"> \r\n<br>\r\n<br>\r\n"
+      "<br>\r\n<br> TESTE DE ENVIO\r\n<br>\r\n"
+      "<br>\r\n<br>\r\n<tr align=\"left\">\r\n<th width=20%> <font face=\"Verdana\" size=\"1\" color=\"#000080\"> \r\n"
+      "<br>\r\n<br>\r\n<br>\r\n<strong> Email enviado em 15-03-2024\r\n às 10:20:30! </strong>\r\n<br>\r\n<br>\r\n<br>\r\n"
+      "<br>As informacoes contidas nesta mensagem sao CONFIDENCIAIS";
+  EXPECT_NE(html.find(esperado), std::string::npos) << html;
+  EXPECT_EQ(html.rfind("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n", 0), 0u);
+  EXPECT_NE(html.find("<br>mensagem.\r\n<br>\r\n<br>\r\n<br>Este email foi enviado pelo módulo e-QUIREL / Pelmo "
+                      "Tecnologia\r\n</body></html>\r\n"),
+            std::string::npos);
+}
+
+TEST_F(EnvEmail, AFailureIsShownWithTheServersReplyAndTheWindowHides) {
+  struct Caso {
+    const char* nome;
+    const char* recusaConexao;
+    const char* recusaDados;
+    const char* senha;
+    bool mstErro;
+    const char* mensagem;   // start of the box's text; "" none shown
+    const char* resposta;
+  } casos[] = {
+      {"senha errada", "", "", "errada", true, "Exception - SMTP : ERRO DE AUTENTICAÇÃO : ",
+       "535 5.7.8 Usuario ou senha invalidos"},
+      {"recusa na saudação", "554 5.3.2 Ocupado", "", "segredo", true,
+       "Exception - SMTP : ERRO DE CONEXÃO : ", "554 5.3.2 Ocupado"},
+      {"dados recusados", "", "552 5.3.4 Grande demais", "segredo", true,
+       "Exception - SMTP : ERRO DE ENVIO : ", "552 5.3.4 Grande demais"},
+      {"sem mostrar", "", "", "errada", false, "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    SmtpFalso::Opcoes op;
+    op.recusaConexao = c.recusaConexao;
+    op.recusaDados = c.recusaDados;
+    SmtpFalso s(AC(), op);
+    bool visivel = true;
+    EXPECT_FALSE(Envia(Loja(s, false, true, c.senha), "suporte@quirel.test", "", "N", c.mstErro, &visivel));
+    EXPECT_FALSE(visivel);
+    EXPECT_TRUE(s.Mensagens().empty());
+    if (*c.mensagem == 0) {
+      EXPECT_TRUE(drv.Dialogs.empty());
+      continue;
+    }
+    ASSERT_EQ(drv.Dialogs.size(), 1u);
+    const std::string texto = drv.LastMessage();
+    EXPECT_EQ(texto.rfind(c.mensagem, 0), 0u) << texto;
+    EXPECT_NE(texto.find(c.resposta), std::string::npos) << texto;
+  }
+}
+
+TEST_F(EnvEmail, NoRecipientSendsNothingAndShowsNothing) {
+  SmtpFalso s(AC());
+  bool visivel = true;
+  EXPECT_FALSE(Envia(Loja(s, false, true), "   ", "c@quirel.test", "S", true, &visivel));
+  EXPECT_FALSE(visivel);
+  EXPECT_EQ(s.Conexoes(), 0);
+  EXPECT_TRUE(drv.Dialogs.empty());
+  EXPECT_EQ(SeparaEnderecos(";a@x; ;b@y ;"), (std::vector<std::string>{"a@x", "b@y"}));
+}
+
+}  // namespace
