@@ -23,6 +23,7 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "purchases/entrada/uentnfe.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TfEntNfe", Tela(fEntNfe));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
