@@ -19,6 +19,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "finance/banco/ubcomanlan.h"
+#include "finance/caixa/ufeccai.h"
+#include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -60,6 +63,12 @@ void LigaTelas() {
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
   LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
+  LigaTela("TfMovPagBai", Tela(fMovPagBai));
+  LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
+  LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
+  LigaTela("TfBcoManLan", Tela(fBcoManLan));
+  LigaTela("TFFecCai", Tela(FFecCai));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
