@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   loja.altCodes = 0;
   loja.people = 1000;
   loja.stock = false;
-  loja.entries = kEntradas;
+  loja.monthEntries = kEntradas;
   loja.notes = kNotas;
   loja.coupons = kCupons;
   SampleShop::Fill(db, loja);

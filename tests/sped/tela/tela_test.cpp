@@ -26,7 +26,7 @@ protected:
     loja.products = 40;
     loja.altCodes = 0;
     loja.people = 10;
-    loja.entries = 30;
+    loja.monthEntries = 30;
     loja.notes = 20;
     loja.coupons = 20;
     SampleShop::Fill(db, loja);
