@@ -29,7 +29,6 @@ void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
   l.Top = y;
 }
 
-std::string Dt(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
 
 }  // namespace
 
@@ -139,7 +138,6 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   Rotulo(lblDat, this, "Data", 310, 10);
   edtDat.Name = "edtDat";
   Poe(edtDat, this, 345, 6, 80);
-  edtDat.MaxLength = 10;
   edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfBcoManLan::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfBcoManLan::edtDatKeyDown);
@@ -195,6 +193,10 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   mnuCnc.Name = "mnuCnc";
   mnuCnc.Caption = "Conciliado";
   mnuCnc.OnClick = Method(this, &TfBcoManLan::mnuCncClick);
+  pmnLan.Name = "pmnLan";
+  for (TMenuItem* m : {&mnuInc, &mnuAlt, &mnuExc, &mnuCnc}) pmnLan.Items.Add(m);
+  pmnLan.OnPopup = [this](TObject*) { mnuCnc.Checked = cds.Active() && !cds.IsEmpty() && udm::Txt(cds, "BanFlg") == "S"; };
+  dbg.PopupMenu = &pmnLan;
 
   panLan.Name = "panLan";
   Poe(panLan, this, 8, 272, 620, 150);
@@ -228,7 +230,6 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   lblFlg.SetParent(&panLan);
   lblFlg.Left = 370;
   lblFlg.Top = 72;
-  for (TEdit* e : {&edtLanDat, &edtLanPre}) e->MaxLength = 10;
   for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtLanDat, &edtLanPre, &edtHis, &edtCmp, &edtVal}) {
     e->TabStop = true;
     e->OnKeyDown = Method(this, &TfBcoManLan::CampoKeyDown);
@@ -260,7 +261,7 @@ void TfBcoManLan::FormShow(TObject*) {
     }
   cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
   banco = cmbBco.Items.Count() ? cmbBco.Items.Object<TGener>(0)->ipar() : 0;
-  edtDat.SetText(Dt(Date()));
+  edtDat.SetDate(Date());
   cmbBco.SetFocus();
 }
 
@@ -289,8 +290,8 @@ void TfBcoManLan::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfBcoManLan::edtDatExit(TObject*) {
   if (ActiveControl() == &cmbBco || ModalResult() != mrNone) return;
-  TDateTime d;
-  if (!TryStrToDate(Trim(edtDat.Text()), d)) {
+  TDateTime d = edtDat.Date();
+  if (d == 0) {
     ShowMessage("Data inválida !!!");
     edtDat.SetFocus();
     return;
@@ -302,7 +303,7 @@ void TfBcoManLan::edtDatExit(TObject*) {
     ShowMessage("Data é Sábado, alterada para Segunda-Feira");
     d = IncDay(d, 2);
   }
-  edtDat.SetText(Dt(d));
+  edtDat.SetDate(d);
   dia_ = d;
   CarregaDia(0);
 }
@@ -365,8 +366,8 @@ void TfBcoManLan::MostraAtual() {
   panLan.SetVisible(tem);
   if (!tem) return;
   TLancBco l = Atual();
-  edtLanDat.SetText(Dt(l.dat));
-  edtLanPre.SetText(Dt(l.pre));
+  edtLanDat.SetDate(l.dat);
+  edtLanPre.SetDate(l.pre);
   edtHis.SetText(std::to_string(l.his));
   lblHisDsc.Caption = udm::Txt(cds, "HisDsc");
   lblDC.Caption = l.dc;
@@ -386,8 +387,8 @@ void TfBcoManLan::AbrePainel(const std::string& oque) {
   panLan.SetEnabled(true);
   dbg.SetEnabled(false);
   if (oque == "I") {
-    edtLanDat.SetText(Dt(dia_));
-    edtLanPre.SetText(Dt(dia_));
+    edtLanDat.SetDate(dia_);
+    edtLanPre.SetDate(dia_);
     edtHis.SetText("0");
     lblHisDsc.Caption = "";
     lblDC.Caption = "";
@@ -495,7 +496,9 @@ void TfBcoManLan::btnOKClick(TObject*) {
   TLancBco antigo = Atual();
   TLancBco novo;
   if (oque != "E") {
-    if (!TryStrToDate(Trim(edtLanDat.Text()), novo.dat) || !TryStrToDate(Trim(edtLanPre.Text()), novo.pre)) {
+    novo.dat = edtLanDat.Date();
+    novo.pre = edtLanPre.Date();
+    if (novo.dat == 0 || novo.pre == 0) {
       ShowMessage("Data inválida !!!");
       edtLanDat.SetFocus();
       return;

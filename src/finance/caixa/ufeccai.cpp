@@ -43,10 +43,6 @@ void Grade(TDBGrid& g, TDataSource& ds, TClientDataSet& cds, const char* nome) {
 
 std::string Moeda(Currency c) { return FormatCurr("##,###,##0.00", c); }
 
-std::string Hora(const std::string& hhnnss) {
-  return hhnnss.size() >= 6 ? hhnnss.substr(0, 2) + ":" + hhnnss.substr(2, 2) + ":" + hhnnss.substr(4, 2) : hhnnss;
-}
-
 void Abre(TClientDataSet& cds, const std::string& sql) {
   cds.Close();
   cds.Provider = &DM->qrBsc;
@@ -354,6 +350,12 @@ TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
   mnuImpImg.Name = "mnuImpImg";
   mnuImpImg.Caption = "Imprimir Imagem";
   mnuImpImg.Enabled = false;
+  pmnPag.Name = "pmnPag";
+  pmnPag.Items.Add(&mnuAltFrm);
+  dbgPag.PopupMenu = &pmnPag;
+  pmnCup.Name = "pmnCup";
+  pmnCup.Items.Add(&mnuImpImg);
+  dbgCup.PopupMenu = &pmnCup;
   panMotIte.Name = "panMotIte";
   Poe(panMotIte, this, 346, 212, 440, 21);
   Grade(dbgIte, dsIte, cdsIte, "dbgIte");

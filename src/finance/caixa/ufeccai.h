@@ -70,6 +70,8 @@ public:
   TPanel panMot{this}, panMotIte{this};
   TMenuItem mnuAltFrm{this};    // "Alterar Formas de Pagamento"
   TMenuItem mnuImpImg{this};    // "Imprimir Imagem"
+  TPopupMenu pmnPag{this};      // the payments list's context menu
+  TPopupMenu pmnCup{this};      // the coupon list's context menu
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

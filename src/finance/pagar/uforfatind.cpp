@@ -72,7 +72,6 @@ TfForFatInd::TfForFatInd(TComponent* owner) : TcsEZForm(owner) {
   Rotulo(lblDtv, this, "Vencimento", 64, 140);
   edtDtv.Name = "edtDtv";
   Campo(edtDtv, this, 64, 156, 80);
-  edtDtv.MaxLength = 10;
   Rotulo(lblVal, this, "Valor", 152, 140);
   edtVal.Name = "edtVal";
   Campo(edtVal, this, 152, 156, 100);
@@ -117,7 +116,7 @@ void TfForFatInd::FormShow(TObject*) {
     }
   }
   if (oque == 1) {
-    edtDtv.SetText(FormatDateTime("dd/mm/yyyy", IncDay(Date(), 30)));
+    edtDtv.SetDate(IncDay(Date(), 30));
     edtDes.SetEnabled(true);
     edtVal.SetValue(0);
     cmbTip.SetItemIndex(cmbTip.Items.Count() > 0 ? 0 : -1);
@@ -154,8 +153,8 @@ void TfForFatInd::edtValExit(TObject*) {
 }
 
 bool TfForFatInd::Grava() {
-  TDateTime dtv = 0;
-  if (!TryStrToDate(Trim(edtDtv.Text()), dtv)) {
+  TDateTime dtv = edtDtv.Date();
+  if (dtv == 0) {
     ShowMessage("Data de vencimento inválida !!!");
     edtDtv.SetFocus();
     return false;

@@ -41,7 +41,6 @@ TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) 
   edtDat.Left = 60;
   edtDat.Top = 8;
   edtDat.Width = 80;
-  edtDat.MaxLength = 10;
   edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfListaPag::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfListaPag::edtDatKeyDown);
@@ -98,8 +97,9 @@ void TfListaPag::Coluna(const char* campo, const char* titulo, int largura, TAli
   c.Alignment = a;
 }
 
-bool TfListaPag::LeData(TEdit& e, TDateTime& d) {
-  if (TryStrToDate(Trim(e.Text()), d)) return true;
+bool TfListaPag::LeData(TDateEdit& e, TDateTime& d) {
+  d = e.Date();
+  if (d != 0) return true;
   ShowMessage("Data inválida !!!");
   e.SetFocus();
   return false;
@@ -124,7 +124,7 @@ void TfListaPag::Totaliza(bool semCancelados) {
 
 void TfListaPag::FormShow(TObject*) {
   if (panTop.Visible()) {
-    edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
+    edtDat.SetDate(Date());
     edtDat.SetFocus();
   } else {
     Carrega();
@@ -237,7 +237,6 @@ TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "P
   edtDtf.Left = 200;
   edtDtf.Top = 8;
   edtDtf.Width = 80;
-  edtDtf.MaxLength = 10;
   edtDtf.TabStop = true;
   edtDtf.OnExit = Method(this, &TfPrvCtaPag::edtDtfExit);
   lblFil.SetParent(&panTop);
@@ -277,17 +276,17 @@ void TfPrvCtaPag::FormShow(TObject*) {
     cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
   }
   filtroFil_ = FilialDoItem(cmbFil);
-  edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
-  edtDtf.SetText(edtDat.Text());
+  edtDat.SetDate(Date());
+  edtDtf.SetDate(Date());
   edtDat.SetFocus();
 }
 
 void TfPrvCtaPag::edtDtiExit(TObject*) {
-  TDateTime d;
-  if (!TryStrToDate(Trim(edtDat.Text()), d)) return;
+  TDateTime d = edtDat.Date();
+  if (d == 0) return;
   // A weekend start takes the forecast on to Monday.
-  if (DayOfWeek(d) == 7) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 2)));
-  if (DayOfWeek(d) == 1) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 1)));
+  if (DayOfWeek(d) == 7) edtDtf.SetDate(IncDay(d, 2));
+  if (DayOfWeek(d) == 1) edtDtf.SetDate(IncDay(d, 1));
 }
 
 void TfPrvCtaPag::edtDtfExit(TObject*) {

@@ -120,9 +120,9 @@ TEST_F(FecCai, ReallocationThroughTheDrillDown) {
       auto& d = static_cast<TfDetCai&>(f);
       EXPECT_EQ(d.cdsCup.RecordCount(), 5);   // cancelled coupons too
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(2)}));
-      EXPECT_FALSE(d.mnuAltFrm.Enabled);     // a cancelled coupon keeps its payments
+      EXPECT_FALSE(drv.Popup(d.dbgPag, "mnuAltFrm"));   // a cancelled coupon keeps its payments
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(4)}));
-      d.mnuAltFrm.Click();   // paid on account: refused before the screen opens
+      EXPECT_TRUE(drv.Popup(d.dbgPag, "mnuAltFrm"));   // paid on account: refused before the screen opens
       EXPECT_EQ(drv.LastMessage(),
                 "Cupom pago com cartão ou conta corrente não pode ter as formas de pagamento alteradas !!!");
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(1)}));
@@ -153,7 +153,7 @@ TEST_F(FecCai, ReallocationThroughTheDrillDown) {
         alt.btnOK.Click();
         EXPECT_EQ(a.ModalResult(), mrOk);
       });
-      d.mnuAltFrm.Click();
+      EXPECT_TRUE(drv.Popup(d.dbgPag, "mnuAltFrm"));
       EXPECT_EQ(d.cdsPag.RecordCount(), 4);
       f.SetModalResult(mrCancel);
     });
