@@ -1,5 +1,7 @@
 #include "finance/banco/ubcomanlan.h"
 
+#include "finance/comum/telas.h"
+
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -12,25 +14,6 @@
 TfBcoManLan* fBcoManLan = nullptr;
 TFPsqHisBco* FPsqHisBco = nullptr;
 
-namespace {
-
-void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h = 21) {
-  c.SetParent(pai);
-  c.Left = x;
-  c.Top = y;
-  c.Width = w;
-  c.Height = h;
-}
-
-void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
-  l.SetParent(pai);
-  l.Caption = texto;
-  l.Left = x;
-  l.Top = y;
-}
-
-
-}  // namespace
 
 // ---- history search
 
@@ -141,15 +124,13 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfBcoManLan::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfBcoManLan::edtDatKeyDown);
+  Rotulo(lblSal, this, "Saldo", 440, 10);
   lblSaldo.Name = "lblSaldo";
-  lblSaldo.SetParent(this);
-  lblSaldo.Left = 450;
-  lblSaldo.Top = 10;
+  Poe(lblSaldo, this, 476, 10, 90, 16);
+  lblSaldo.AutoSize = false;
   lblSaldo.Alignment = taRightJustify;
   lblSalDC.Name = "lblSalDC";
-  lblSalDC.SetParent(this);
-  lblSalDC.Left = 560;
-  lblSalDC.Top = 10;
+  Poe(lblSalDC, this, 570, 10, 12, 16);
   imgImp.Name = "imgImp";
   Poe(imgImp, this, 580, 4, 24, 24);
   imgPrv.Name = "imgPrv";
@@ -163,14 +144,8 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   dbg.ReadOnly = true;
   dbg.TabStop = true;
   dbg.Options = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
-  for (auto [f, t, w] : {std::tuple{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40},
-                         {"HisDsc", "Descrição", 180}, {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80},
-                         {"HisDc", "D/C", 30}}) {
-    TColumn& c = dbg.Columns.Add();
-    c.FieldName = f;
-    c.Title.Caption = t;
-    c.Width = w;
-  }
+  Colunas(dbg, {{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40}, {"HisDsc", "Descrição", 180},
+                {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80, aDir}, {"HisDc", "D/C", 30}});
   dbg.OnKeyDown = Method(this, &TfBcoManLan::dbgKeyDown);
   dbg.OnDblClick = [this](TObject*) { mnuAltClick(this); };
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn* col, unsigned) {
@@ -217,7 +192,7 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   lblHisDsc.Top = 28;
   lblDC.Name = "lblDC";
   lblDC.SetParent(&panLan);
-  lblDC.Left = 480;
+  lblDC.Left = 440;
   lblDC.Top = 28;
   Rotulo(lblCmp, &panLan, "Complemento", 8, 52);
   edtCmp.Name = "edtCmp";

@@ -43,6 +43,7 @@ public:
   TLabel lblBco{this}, lblDat{this};
   TComboBox cmbBco{this};     // "000-Nome", each item with its bank number
   TDateEdit edtDat{this};     // the day
+  TLabel lblSal{this};        // "Saldo"
   TLabel lblSaldo{this};      // the balance on that day
   TLabel lblSalDC{this};      // "D" (black) or "C" (red)
   TImage imgImp{this}, imgPrv{this};

@@ -39,7 +39,6 @@ public:
   void btnImpClick(TObject* Sender);
 
 protected:
-  void Coluna(const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify);
   bool LeData(TDateEdit& e, TDateTime& d);
   // The list printed with our template of the three lists.
   std::string permissaoImp_;
