@@ -157,7 +157,7 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
     db.Exec("update cdfil000 set FilCGC=" + Q(cnpj) + ",FilIns=" + Q(IeSP(Num(f, size.seed, 12))) +
             ",FilEnd='AVENIDA PAULISTA',FilEndNum=" + Q(std::to_string(1000 + f)) +
             ",FilBai='BELA VISTA',FilCep='01310100',FilMunIBG='3550308',FilPrfSpd='B',FilInd='N',"
-            "FilCntNom='ESCRITORIO CONTABIL',FilCntCpf=" + Q(Documento(Num(f, size.seed, 13), false)) +
+            "FilCntNom='ESCRITORIO CONTABIL',FilCntCrc='1SP254879O8',FilCntCpf=" + Q(Documento(Num(f, size.seed, 13), false)) +
             ",FilCntCep='01310200',FilCntEnd='RUA AUGUSTA',FilCntEndNum='50',FilCntBai='CONSOLACAO',FilCntCid='3550308' "
             "where FilCod=" + fil);
     db.Exec("insert ignore into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta) values (" + fil + "," + Q(aamm) + "," +
