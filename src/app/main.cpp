@@ -28,6 +28,8 @@
 #include "platform/ui/dialogs.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "fiscal/relatorios/urelvndsempis.h"
+#include "fiscal/relatorios/ureleminot.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ void LigaTelas() {
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
+  LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
