@@ -290,6 +290,8 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
 
   cdsCap.Name = "cdsCap";
   cdsCap.Provider = &DM->qrEntCap;
+  // The header's own parameters (fil, ide) travel with the statement.
+  cdsCap.CommandText = DM->qrEntCap.SQL.Text();
   cdsCap.ParamByName("fil").SetAsInteger(0);
   cdsCap.ParamByName("ide").SetAsInteger(0);
   edtDat.SetDate(Date());
@@ -610,7 +612,7 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN || edtForCod.ReadOnly) return;
   const int cod = static_cast<int>(edtForCod.Value());
   FFornec->PFC = "F";
-  if (cod != FFornec->cod && (cod == 0 || !FFornec->buscaCod(cod))) FFornec->Limpa();
+  if (cod != FFornec->cod && (cod == 0 || FFornec->buscaCod(cod) != 0)) FFornec->Limpa();
   edtForNom.SetText(FFornec->nom);
   if (FFornec->cod == 0) {
     Key = 0;
