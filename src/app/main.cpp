@@ -31,6 +31,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "fiscal/relatorios/umapfis.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void LigaTelas() {
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
