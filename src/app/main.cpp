@@ -21,6 +21,9 @@
 #include "core/menu/umenu.h"
 #include "finance/banco/ubcomanlan.h"
 #include "finance/caixa/ufeccai.h"
+#include "finance/cadastros/ucontrola.h"
+#include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/umotman.h"
 #include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -69,6 +72,10 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
+  LigaTela("TFCrtMan", Tela(FCrtMan));
+  LigaTela("TFBcoMan", Tela(FBcoMan));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
