@@ -30,6 +30,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uentmov.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void LigaTelas() {
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
   LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
