@@ -24,6 +24,7 @@
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
 #include "finance/cadastros/umotman.h"
+#include "finance/clientes/uclimanl.h"
 #include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -80,6 +81,7 @@ void LigaTelas() {
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TfCliMan", Tela(fCliMan));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -1,0 +1,201 @@
+// The customer register: what a typed CPF/CNPJ leads to, a save refused by the server that
+// leaves no half-written person, the balances recomputed when "InterFiliais" is switched, the
+// photo from any picture file stored as JPEG, and a phone added, changed and deleted.
+#include "core/dm/udm_sql.h"
+#include "finance/clientes/gravacao.h"
+#include "finance/clientes/uclimanl.h"
+#include "platform/os/imagem.h"
+#include "platform/rtl/sysutils.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using quirel::test::ScreenTest;
+
+class Clientes : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("insert into tbtip021 (TipCod,TipDsc) values (0,'PESSOA FISICA'),(1,'JURIDICA - SIMPLES NACIONAL'),"
+         "(2,'JURIDICA - RPA') on duplicate key update TipDsc=values(TipDsc)");
+    // Customer 5 on person 50; person 60 is a supplier's only.
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ,PesTip,PesEst) values "
+         "(50,'ANA LIMA','52998224725',0,'SP'),(60,'COMERCIO BOM LTDA','11222333000181',1,'SP')");
+    Exec("insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI) values (5,50,'S','N')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (9,60)");
+  }
+  // The screen shown while `acoes` runs.
+  void NaTela(const std::function<void(TfCliMan&)>& acoes) {
+    Abre<TfCliMan>(fCliMan, {}, [&](TfCliMan& t) {
+      acoes(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+};
+
+TEST_F(Clientes, WhatATypedCpfOrCnpjLeadsTo) {
+  struct Caso {
+    const char* digitado;
+    const char* mensagem;   // "" none
+    const char* campo;      // the field afterwards
+    const char* nome;       // the name shown afterwards
+    int cod;                // the customer code shown
+  } casos[] = {
+      {"52998224724", "CPF Inválido", "52998224724", "", 0},
+      {"11222333000180", "CGC Inválido", "11222333000180", "", 0},
+      {"52998224725", "CPF/CNPJ já usado no cliente nº 5", "", "", 0},
+      {"11222333000181", "", "11222333000181", "COMERCIO BOM LTDA", 0},   // the supplier's person
+      {"39053344705", "", "39053344705", "", 0},                         // nobody has it
+  };
+  for (const Caso& c : casos) {
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(drv.Focused(), &t.edtCpf);
+      t.edtCpf.SetText(c.digitado);
+      drv.Focus(t.edtNom);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.digitado;
+      EXPECT_EQ(SoNumeros(t.edtCpf.Text()), c.campo) << c.digitado;
+      EXPECT_EQ(t.edtNom.Text(), c.nome) << c.digitado;
+      EXPECT_EQ(t.cliente->cod, c.cod) << c.digitado;
+      if (*c.mensagem) {
+        EXPECT_EQ(drv.Focused(), &t.edtCpf) << c.digitado;
+      }
+      drv.Key(VK_ESCAPE);
+      EXPECT_EQ(t.oque, 0);
+    });
+  }
+}
+
+TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesNothing) {
+  Falha("cdcli000", "insert");
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_INSERT);
+    t.edtCpf.SetText("11222333000181");
+    drv.Focus(t.edtNom);
+    t.edtLim.SetValue(300);
+    t.btnOK.Click();
+    EXPECT_EQ(drv.LastMessage(), "Não foi possível gravar o cliente, nada foi alterado !!!");
+    EXPECT_EQ(t.oque, 1);   // still typing
+    EXPECT_EQ(t.edtCod.Text(), "0");
+    Repara("cdcli000", "insert");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, 0);
+    EXPECT_EQ(t.edtNom.Text(), "COMERCIO BOM LTDA");
+  });
+  EXPECT_EQ(Conta("cdpes000"), 2);   // no person added, neither by the refused save nor the good one
+  EXPECT_EQ(Linhas("select CliCod,CliCad,format(CliLim,2) from cdcli000 order by CliCod"),
+            (std::vector<std::string>{"5|50|0.00", "6|60|300.00"}));
+
+  // A brand-new person refused with its customer row leaves neither.
+  Falha("cdcli000", "insert");
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_INSERT);
+    t.edtCpf.SetText("39053344705");
+    drv.Focus(t.edtNom);
+    t.edtNom.SetText("NOVO CLIENTE");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, 1);
+    EXPECT_EQ(t.cliente->codPes, 0);
+  });
+  EXPECT_EQ(Conta("cdpes000"), 2);
+}
+
+TEST_F(Clientes, SwitchingInterFiliaisRecomputesTheBalances) {
+  Filial(3, "BAIRRO");
+  // Two moves of the same moment on two branches, then one more on branch 1.
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal) values "
+       "(5,1,'2024-03-01 10:00:00',1,100,'D',0),(5,3,'2024-03-01 10:00:00',1,40,'D',0),"
+       "(5,1,'2024-03-02 09:00:00',1,30,'C',0)");
+  auto saldos = [&] { return Linhas("select CliFil,format(CliSal,2) from cdcli00r order by CliDat,CliFil"); };
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, 2);
+    t.ckbIfi.SetChecked(true);
+    t.btnOK.Click();
+    EXPECT_EQ(drv.LastMessage(), "Foi Trocado o modo de acerto de contas deste cliente e os saldos serão recalculados!");
+  });
+  EXPECT_EQ(saldos(), (std::vector<std::string>{"1|100.00", "3|140.00", "1|110.00"}));
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_SPACE);
+    t.ckbIfi.SetChecked(false);
+    t.btnOK.Click();
+  });
+  EXPECT_EQ(saldos(), (std::vector<std::string>{"1|100.00", "3|40.00", "1|70.00"}));
+}
+
+TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
+  TImagemRGB img{2, 2, std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12)};
+  // A 2 x 2 picture as a 24-bit BMP: rows bottom-up, each padded to 4 bytes.
+  std::string bmp = std::string("BM") + std::string("\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 16) +
+                    std::string("\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0", 20) + std::string(16, '\0') +
+                    std::string("\xff\x00\x00\xff\xff\xff\0\0", 8) + std::string("\x00\x00\xff\x00\xff\x00\0\0", 8);
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    bool aceita;
+  } casos[] = {{"foto.png", CodificaPng(img), true},
+               {"foto.jpg", CodificaJpeg(img), true},
+               {"foto.bmp", bmp, true},
+               {"foto.jpeg", "nada de imagem", false}};
+  for (const Caso& c : casos) {
+    SaveFile(drives / c.nome, c.bytes);
+    Exec("delete from cdcli00f");
+    Exec("insert into cdcli00f (CliCod,CliFot) values (5,'anterior')");
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.AnswerFile(drives / c.nome);
+      ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+      EXPECT_EQ(drv.Dialogs.empty(), c.aceita) << c.nome;
+      EXPECT_EQ(t.imgFot.Picture.Empty(), !c.aceita) << c.nome;
+    });
+    const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+    if (c.aceita) {
+      EXPECT_EQ(foto.substr(0, 6), "FFD8FF") << c.nome;
+      TImagemRGB lida;
+      std::string erro;
+      std::string bytes;
+      for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+      ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << c.nome;
+      EXPECT_EQ(lida.largura, 2);
+    } else {
+      EXPECT_EQ(foto, "616E746572696F72") << c.nome;   // "anterior" kept
+    }
+  }
+}
+
+TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL'),(2,'CELULAR') "
+       "on duplicate key update TipDsc=values(TipDsc)");
+  NaTela([&](TfCliMan& t) {
+    drv.Focus(t.dbgTel);
+    drv.OnModal("FPegTel", [&](TForm&) {
+      EXPECT_EQ(FPegTel->cmbTip.Text(), "RESIDENCIAL");
+      FPegTel->edtDDD.SetText("19");
+      FPegTel->edtNum.SetText("34445555");
+      FPegTel->edtObs.SetText("casa");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.cdsTel.RecordCount(), 1);
+    drv.OnModal("FPegTel", [&](TForm&) {
+      EXPECT_EQ(FPegTel->edtDDD.Text(), "19");
+      FPegTel->cmbTip.SetItemIndex(1);
+      FPegTel->edtDDD.SetText("x");   // not a number: the shop's area code
+      FPegTel->edtNum.SetText("988887777");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(Linhas("select PesCod,PesTip,PesDDD,PesTel,PesObs from cdpes00t"),
+              std::vector<std::string>{"50|2|11|988887777|casa"});
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Confirma exclusão do número de telefone 988887777 ,\ndeste cliente??");
+    EXPECT_EQ(t.cdsTel.RecordCount(), 0);
+  });
+  EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+}  // namespace
