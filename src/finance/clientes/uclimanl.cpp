@@ -7,6 +7,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
 #include "finance/clientes/gravacao.h"
+#include "finance/clientes/ucaptura.h"
 #include "finance/comum/telas.h"
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
@@ -606,7 +607,15 @@ void TfCliMan::mnuArqClick(TObject*) {
   MostraFoto();
 }
 
-void TfCliMan::mnuCamClick(TObject*) {}
+void TfCliMan::mnuCamClick(TObject*) {
+  if (cliente->cod <= 0) return;
+  {
+    TInstancia<TfCaptura> cap(fCaptura);
+    cap->CliCod = cliente->cod;
+    cap->ShowModal();
+  }
+  MostraFoto();
+}
 
 // ---- phone dialog
 

@@ -1,8 +1,13 @@
 // The customer register: what a typed CPF/CNPJ leads to, a save refused by the server that
 // leaves no half-written person, the balances recomputed when "InterFiliais" is switched, the
 // photo from any picture file stored as JPEG, and a phone added, changed and deleted.
+#include <atomic>
+#include <filesystem>
+
 #include "core/dm/udm_sql.h"
 #include "finance/clientes/gravacao.h"
+#include "finance/clientes/ucaptura.h"
+#include "platform/camera/captura.h"
 #include "finance/clientes/uclimanl.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
@@ -162,6 +167,69 @@ TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
       EXPECT_EQ(foto, "616E746572696F72") << c.nome;   // "anterior" kept
     }
   }
+}
+
+// A camera whose every frame is a 2 x 2 grey picture, brighter at each grab.
+class CameraTeste : public ICapturaVideo {
+public:
+  explicit CameraTeste(std::atomic<int>& grabs) : grabs_(grabs) {}
+  bool Conecta(int) override { return true; }
+  bool Configura(int64_t) override { return true; }
+  void Desconecta() override {}
+  std::string Descricao() const override { return "camera de teste"; }
+  bool TemDialogoFormato() const override { return false; }
+  bool TemDialogoFonte() const override { return false; }
+  bool TemDialogoExibicao() const override { return false; }
+  bool Quadro(TQuadro& q) override {
+    const char v = char(std::min(++grabs_ * 10, 250));
+    q = TQuadro{2, 2, std::string(12, v)};
+    return true;
+  }
+
+private:
+  std::atomic<int>& grabs_;
+};
+
+TEST_F(Clientes, TheCameraPhotoIsTheFrameJustGrabbedAndClearingDeletesIt) {
+  std::atomic<int> grabs = 0;
+  SetCapturaVideoFactory([&] { return std::make_unique<CameraTeste>(grabs); });
+  // Red pictures left in the current folder by someone else, under the names a grab once used.
+  const std::string antes = std::filesystem::current_path().string();
+  std::filesystem::current_path(drives.Path());
+  TImagemRGB vermelho{2, 2, std::string("\xff\0\0\xff\0\0\xff\0\0\xff\0\0", 12)};
+  for (const char* n : {"f", "foto.bmp", "foto.jpg"}) SaveFile(n, CodificaPng(vermelho));
+  NaTela([&](TfCliMan& t) {
+    drv.OnModal("fCaptura", [&](TForm&) {
+      drv.Advance(0.5);
+      fCaptura->btnCap.Click();
+    });
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuCam"));
+    EXPECT_FALSE(t.imgFot.Picture.Empty());
+  });
+  const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+  ASSERT_EQ(foto.substr(0, 6), "FFD8FF");
+  std::string bytes;
+  for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+  TImagemRGB lida;
+  std::string erro;
+  ASSERT_TRUE(DecodificaImagem(bytes, lida, erro));
+  // The grabbed grey frame, not a red file lying about; the files lying about are left alone.
+  const int r = static_cast<unsigned char>(lida.rgb[0]), g = static_cast<unsigned char>(lida.rgb[1]);
+  EXPECT_GT(r, 0);
+  EXPECT_NEAR(r, g, 8);
+  EXPECT_TRUE(std::filesystem::exists("f"));
+  std::filesystem::current_path(antes);
+  NaTela([&](TfCliMan& t) {
+    drv.OnModal("fCaptura", [&](TForm&) {
+      drv.Answer(mrYes);
+      fCaptura->btnLim.Click();
+      EXPECT_EQ(drv.LastMessage(), "Confirma exclusão da foto ?");
+    });
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuCam"));
+    EXPECT_TRUE(t.imgFot.Picture.Empty());
+  });
+  EXPECT_EQ(Conta("cdcli00f"), 0);
+  SetCapturaVideoFactory(nullptr);
 }
 
 TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
