@@ -8,6 +8,8 @@
 #include "core/menu/instancia.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
+#include "finance/comum/relatorio.h"
+#include "finance/cupom/ucupom.h"
 #include "finance/comum/telas.h"
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
@@ -52,7 +54,7 @@ TfCliMan::TfCliMan(TComponent* owner) : TForm(owner) {
   Caption = "Manutenção de Clientes";
   Position = poScreenCenter;
   Width = 780;
-  Height = 560;
+  Height = 660;
   KeyPreview = true;
   cliente = std::make_unique<TPessoa>();
   cliente->PFC = "C";
@@ -62,7 +64,7 @@ TfCliMan::TfCliMan(TComponent* owner) : TForm(owner) {
   Poe(ckbAtv, this, 560, 6, 200);
   ckbAtv.OnClick = Method(this, &TfCliMan::ckbAtvClick);
   pgc.Name = "pgc";
-  Poe(pgc, this, 4, 28, 770, 526);
+  Poe(pgc, this, 4, 28, 770, 626);
   tabDad.Name = "tabDad";
   tabDad.Caption = "Cadastro";
   tabDad.SetPageControl(&pgc);
@@ -198,6 +200,58 @@ TfCliMan::TfCliMan(TComponent* owner) : TForm(owner) {
   btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TfCliMan::btnOKClick);
 
+  // ---- history page
+  TWinControl* h = &tabHis;
+  Rotulo(lblFilHis, h, "Filial", 8, 8);
+  cmbFilHis.Name = "cmbFilHis";
+  Poe(cmbFilHis, h, 50, 4, 150);
+  cmbFilHis.Style = csDropDownList;
+  cmbFilHis.OnChange = Method(this, &TfCliMan::cmbFilHisChange);
+  cmbFilHis.OnSelect = cmbFilHis.OnChange;
+  btnImp.Name = "btnImp";
+  btnImp.Caption = "Impressão";
+  Poe(btnImp, h, 210, 2, 90, 25);
+  btnImp.OnClick = Method(this, &TfCliMan::btnImpClick);
+  Grade(dbgHis, dsHis, cdsHis, "dbgHis");
+  Poe(dbgHis, h, 8, 32, 440, 456);
+  Colunas(dbgHis, {{"CliDat", "DATA", 76}, {"CliDoc", "DOCUMENTO", 90}, {"CliVal", "VALOR", 80, aDir},
+                   {"CliD_C", "-", 20}, {"CliSalMsk", "SALDO", 90, aDir}, {"CliSalD_C", "-", 20}});
+  cdsHis.AddCalculatedField("CliSalMsk", TFieldType::Float);
+  cdsHis.AddCalculatedField("CliSalD_C", TFieldType::String, 1);
+  cdsHis.OnCalcFields = [](TDataSet& d) {
+    const double sal = udm::Flt(d, "CliSal");
+    d.FieldByName("CliSalMsk").SetAsFloat(sal < 0 ? -sal : sal);
+    d.FieldByName("CliSalD_C").SetAsString(sal > 0 ? "C" : sal < 0 ? "D" : " ");
+  };
+  cdsHis.AfterOpen = [](TDataSet& d) {
+    FormatoMoeda(d, {"CliVal", "CliSalMsk"});
+    if (TField* f = d.FindField("CliDat")) f->DisplayFormat = "dd/mm/yyyy";
+  };
+  cdsHis.OnFilterRecord = [this](TDataSet& d) { return filHis_ == 0 || udm::Int(d, "CliFil") == filHis_; };
+  cdsHis.AfterScroll = [this](TDataSet&) {
+    if (oque == 10) MostraMovimento();
+  };
+  panMov.Name = "panMov";
+  Poe(panMov, h, 452, 32, 306, 456);
+  panMov.BevelOuter = bvNone;
+  TWinControl* m = &panMov;
+  Rotulo(lblDatHis, m, "Data :", 4, 4);
+  Rotulo(lblHorHis, m, "Hora :", 150, 4);
+  Rotulo(lblOpeHis, m, "Operador :", 4, 24);
+  Rotulo(lblFilMov, m, "Filial :", 150, 24);
+  Grade(dbgPag, dsPag, cdsPag, "dbgPag");
+  Poe(dbgPag, m, 4, 48, 298, 110);
+  Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 110}, {"PagVal", "VALOR", 80, aDir}, {"PagDoc", "Documento", 100}});
+  Grade(dbgIte, dsIte, cdsIte, "dbgIte");
+  Poe(dbgIte, m, 4, 166, 298, 250);
+  Colunas(dbgIte, {{"CupQtd", "Quant", 40, aDir}, {"CupUnd", "UND", 30}, {"CupDsc", "DESCRIÇÃO DO  BEM/SERVIÇO", 110},
+                   {"CupVnd", "Venda", 55, aDir}, {"CupTot", "TOTAL", 60, aDir}});
+  btnReimp.Name = "btnReimp";
+  btnReimp.Caption = "Reimprimir Cupom";
+  Poe(btnReimp, m, 4, 424, 140, 27);
+  btnReimp.OnClick = Method(this, &TfCliMan::btnReimpClick);
+  pgc.OnChange = Method(this, &TfCliMan::pgcChange);
+
   // Opening: the person kinds, the list (all customers), the cities of the default state.
   DM->FazDMConsult("select * from tbtip021 order by TipCod");
   DM->FillCmb(cmbPes, DM->qrDMConsult, "TipDsc", "", "TipCod", "N");
@@ -220,6 +274,13 @@ TfCliMan::~TfCliMan() {
 
 void TfCliMan::FormShow(TObject*) {
   tabPet.TabVisible = DM->_MOD_PET_;
+  cmbFilHis.Items.Clear();
+  DM->FazConsult("select FilCod,FilRed from cdfil000 order by FilCod");
+  for (TDataSet& q = DM->qrConsult; q.Active() && !q.Eof(); q.Next()) {
+    int i = cmbFilHis.Items.Add(udm::Txt(q, "FilRed"));
+    cmbFilHis.Items.SetObject(i, std::make_shared<TGener>(udm::Int(q, "FilCod"), ""));
+  }
+  cmbFilHis.SetEnabled(DM->UsuPode("TRCFIL") == 1);
   pgc.SetActivePage(&tabDad);
   Navega(0);
 }
@@ -477,6 +538,18 @@ void TfCliMan::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   if (ActiveControl() == &dbgTel &&
       (Key == VK_INSERT || Key == VK_SPACE || Key == VK_DELETE || Key == VK_RETURN))
     return;
+  if (oque == 10) {
+    if (Key == VK_F4 || Key == VK_ESCAPE) {
+      pgc.SetActivePage(&tabDad);
+      Navega(0);
+    } else if (Key == VK_F5) {
+      MostraMovimento();
+    } else {
+      return;
+    }
+    Key = 0;
+    return;
+  }
   if (oque != 0) {
     if (Key == VK_ESCAPE) {
       Key = 0;
@@ -499,9 +572,142 @@ void TfCliMan::FormKeyDown(TObject*, WORD& Key, TShiftState) {
     case VK_END: cdsCli.Last(); break;
     case VK_PRIOR: cdsCli.Prior(); break;
     case VK_NEXT: cdsCli.Next(); break;
+    case VK_F5: Historico(); break;
     default: return;
   }
   Key = 0;
+}
+
+// ---- history
+
+void TfCliMan::pgcChange(TObject*) {
+  if (pgc.ActivePage() == &tabHis) {
+    if (oque == 10) return;
+    if (oque != 0 || !Historico()) pgc.SetActivePage(&tabDad);
+  } else if (oque == 10) {
+    Navega(0);
+  }
+}
+
+bool TfCliMan::Historico() {
+  if (cliente->cod <= 0 || DM->UsuPode("HISTORICO CLIENTE") != 1) return false;
+  oque = 10;
+  pgc.SetActivePage(&tabHis);
+  filHis_ = 0;
+  cdsHis.SetFiltered(false);
+  AbreSql(cdsHis,
+          "select m.CliFil,f.FilRed,m.CliDat,m.CliSeq,m.CliFnt,m.CliVal,m.CliD_C,m.CliVap,m.CliSal,m.CliPdv,m.CliDHA,"
+          "m.CliTrn,m.CliTsq,m.CliDoc,c.CupOpe,u.UsuNom from cdcli00r m join cdfil000 f on (f.FilCod=m.CliFil) "
+          "left outer join cdcup000 c on (c.CupPdv=m.CliPdv and c.CupDHA=m.CliDHA and c.CupTrn=m.CliTrn) "
+          "left outer join cdusu000 u on (u.UsuCod=c.CupOpe) where m.CliCod=" +
+              FormatFloat("#####0", cliente->cod) + " order by m.CliDat,m.CliSeq");
+  // An account kept per branch shows one branch at a time, the first move's to begin with.
+  const bool porFilial = cliente->ifi != "S";
+  lblFilHis.SetVisible(porFilial);
+  cmbFilHis.SetVisible(porFilial);
+  if (porFilial && udm::TemLinha(cdsHis)) {
+    cdsHis.First();
+    filHis_ = udm::Int(cdsHis, "CliFil");
+    for (int i = 0; i < cmbFilHis.Items.Count(); ++i)
+      if (cmbFilHis.Items.Object<TGener>(i)->ipar() == filHis_) cmbFilHis.SetItemIndex(i);
+    cdsHis.SetFiltered(true);
+  }
+  cdsHis.Last();
+  MostraMovimento();
+  dbgHis.SetFocus();
+  return true;
+}
+
+void TfCliMan::cmbFilHisChange(TObject*) {
+  const int i = cmbFilHis.ItemIndex();
+  if (i < 0 || oque != 10) return;
+  filHis_ = cmbFilHis.Items.Object<TGener>(i)->ipar();
+  cdsHis.SetFiltered(false);
+  cdsHis.SetFiltered(true);
+  cdsHis.Last();
+  MostraMovimento();
+}
+
+void TfCliMan::MostraMovimento() {
+  const bool tem = udm::TemLinha(cdsHis);
+  const TDateTime dat = tem ? udm::Dat(cdsHis, "CliDat") : 0;
+  lblDatHis.Caption = "Data : " + (tem ? FormatDateTime("dd-mm-yyyy", dat) : "");
+  lblHorHis.Caption = "Hora : " + (tem ? FormatDateTime("hh:nn:ss", dat) : "");
+  lblOpeHis.Caption = "Operador : " + (tem ? udm::Txt(cdsHis, "UsuNom") : "");
+  lblFilMov.Caption = "Filial : " + (tem ? udm::Txt(cdsHis, "FilRed") : "");
+  btnReimp.SetVisible(tem && udm::Txt(cdsHis, "CliD_C") == "D");
+  // The coupon behind the move, in the till keys.
+  auto chave = [&](const char* t, const char* pre) {
+    if (!tem) return std::string(" where 1=0");
+    const std::string k = std::string(" ") + t + "." + pre;
+    return " where" + k + "Pdv=" + udm::Txt(cdsHis, "CliPdv") + " and" + k + "DHA=" +
+           QuotedStr(udm::Txt(cdsHis, "CliDHA")) + " and" + k + "Trn=" + udm::Txt(cdsHis, "CliTrn");
+  };
+  AbreSql(cdsPag, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal,p.PagTot,p.PagDoc from cdcup00p p "
+                  "left outer join tbtip000 t on (t.TipCod=p.PagEsp)" + chave("p", "Pag") + " order by p.PagSeq");
+  AbreSql(cdsIte, "select d.CupSeq,d.CupCba,d.CupDsc,d.CupUnd,d.CupQtd,d.CupVnd,d.CupDes,d.CupTot,d.CupDev "
+                  "from cdcup00d d" + chave("d", "Cup") + " order by d.CupSeq");
+  FormatoMoeda(cdsPag, {"PagVal"});
+  FormatoMoeda(cdsIte, {"CupVnd", "CupTot"});
+  dbgIte.SetVisible(udm::TemLinha(cdsIte));
+}
+
+void TfCliMan::btnReimpClick(TObject*) {
+  if (!udm::TemLinha(cdsHis)) return;
+  try {
+    TCupom cup;
+    cup.FCons.cli = cliente->cod;
+    cup.FCons.nom = cliente->nom;
+    cup.FCons.cpf = cliente->cpfj;
+    const TDateTime dat = udm::Dat(cdsHis, "CliDat");
+    cup.FDataCupom = FormatDateTime("dd-mm-yyyy", dat);
+    cup.FHoraCupom = FormatDateTime("hh:nn:ss", dat);
+    cup.IdOper(udm::Txt(cdsHis, "CupOpe"), udm::Txt(cdsHis, "UsuNom"));
+    cup.FTrn = udm::Int(cdsHis, "CliTrn");
+    cup.FTip = udm::Txt(cdsHis, "CliD_C") == "D" ? "V" : "R";
+    if (!cup.ImpCab()) {
+      for (cdsIte.First(); cdsIte.Active() && !cdsIte.Eof(); cdsIte.Next()) {
+        if (udm::Txt(cdsIte, "CupDev") != "N") continue;
+        if (cup.nfVendeItem(udm::Txt(cdsIte, "CupCba"), udm::Txt(cdsIte, "CupDsc"),
+                            cdsIte.FieldByName("CupTot").AsCurrency(), "D", "$", udm::Txt(cdsIte, "CupUnd"),
+                            cdsIte.FieldByName("CupDes").AsCurrency(), cdsIte.FieldByName("CupVnd").AsCurrency(),
+                            udm::Flt(cdsIte, "CupQtd")) != 0)
+          break;
+      }
+      cdsPag.First();
+      cup.FTCup = udm::TemLinha(cdsPag) ? cdsPag.FieldByName("PagTot").AsCurrency() : Currency();
+      cup.nfSubTotalizacupom(Currency());
+      for (; cdsPag.Active() && !cdsPag.Eof(); cdsPag.Next())
+        if (cup.nfEfetuaPagamento(udm::Txt(cdsPag, "TipDsc"), cdsPag.FieldByName("PagVal").AsCurrency()) != 0) break;
+      cup.FechaCupom();
+    }
+    if (cup.Falhou()) ShowMessage("Erro na criaçao do Cupom : " + cup.MsgErro());
+  } catch (const std::exception& e) {
+    ShowMessage(std::string("Erro na criaçao do Cupom : ") + e.what());
+  }
+  MostraMovimento();
+}
+
+void TfCliMan::btnImpClick(TObject*) {
+  if (oque != 10 || !udm::TemLinha(cdsHis) || DM->UsuPode("RELESPCCO") != 1) return;
+  const TDateTime desde = DateOf(udm::Dat(cdsHis, "CliDat"));
+  const int recno = cdsHis.RecNo();
+  // The statement reads the moves from the chosen one's day on; the list is put back afterwards.
+  cdsHis.OnFilterRecord = [this, desde](TDataSet& d) {
+    return (filHis_ == 0 || udm::Int(d, "CliFil") == filHis_) && udm::Dat(d, "CliDat") >= desde;
+  };
+  cdsHis.SetFiltered(false);
+  cdsHis.SetFiltered(true);
+  MostraRelatorio("EspCtaCor", &cdsHis,
+                  {{"NomRel", "Espelho de Conta Corrente"},
+                   {"NomCli", DM->CliPel.nom},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"NomFor", cliente->nom},
+                   {"dti", "A partir de " + FormatDateTime("dd/mm/yyyy", desde)}});
+  cdsHis.OnFilterRecord = [this](TDataSet& d) { return filHis_ == 0 || udm::Int(d, "CliFil") == filHis_; };
+  cdsHis.SetFiltered(false);
+  cdsHis.SetFiltered(filHis_ > 0);
+  cdsHis.SetRecNo(recno);
 }
 
 void TfCliMan::FormKeyPress(TObject*, TChar& Key) {

@@ -8,6 +8,8 @@
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
 #include "platform/camera/captura.h"
+#include "platform/print/rprint.h"
+#include "platform/report/report.h"
 #include "finance/clientes/uclimanl.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
@@ -264,6 +266,93 @@ TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
     EXPECT_EQ(t.cdsTel.RecordCount(), 0);
   });
   EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+// Every raw job the coupon printer receives.
+class Captura : public IRawJobSink {
+public:
+  explicit Captura(std::vector<std::string>& jobs) : jobs_(jobs) {}
+  bool OpenPrinter(const std::string&) override { return true; }
+  bool StartDoc(const std::string&) override {
+    jobs_.emplace_back();
+    return true;
+  }
+  bool StartPage() override { return true; }
+  bool EndPage() override { return true; }
+  bool Write(std::string_view b) override {
+    jobs_.back() += b;
+    return true;
+  }
+  bool EndDoc() override { return true; }
+  bool ClosePrinter() override { return true; }
+  std::string LastError() const override { return ""; }
+
+private:
+  std::vector<std::string>& jobs_;
+};
+
+TEST_F(Clientes, TheHistoryShowsOneBranchAtATimeReprintsADebitAndPrintsTheStatement) {
+  Filial(3, "VILA");
+  Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
+  Exec("insert into cdusu000 (UsuCod,UsuNom) values ('07','BIA')");
+  Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P'),('DIN','DINHEIRO','P')");
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal,CliPdv,CliDHA,CliTrn,CliDoc) values "
+       "(5,1,'2024-03-01 10:00:00',1,80,'D',-80,1,'20240301080000',12,'001 000012'),"
+       "(5,3,'2024-03-02 11:00:00',1,40,'D',-40,2,'20240302080000',5,'002 000005'),"
+       "(5,1,'2024-03-05 16:30:00',1,100,'C',20,1,'20240305080000',30,'REC 000030')");
+  Exec("insert into cdcup000 set CupPdv=1,CupDHA='20240301080000',CupTrn=12,CupOpe='07',CupTip='V',CupTot=80");
+  Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupCba,CupDsc,CupUnd,CupQtd,CupVnd,CupDes,CupTot,CupDev) values "
+       "(1,'20240301080000',12,1,'7891000100103','ARROZ 5KG','UN',2,25,0,50,'N'),"
+       "(1,'20240301080000',12,2,'7891000200200','FEIJAO 1KG','UN',1,9,0,9,'S'),"
+       "(1,'20240301080000',12,3,'7891000300307','OLEO 900ML','UN',3,10,0,30,'N')");
+  Exec("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagEsp,PagVal,PagTot) values "
+       "(1,'20240301080000',12,1,'COR',80,80)");
+  std::vector<std::string> jobs;
+  SetRawJobSinkFactory([&](const std::string&) { return std::make_unique<Captura>(jobs); });
+  const std::string pdf = drives / "espelho.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_F5);
+    ASSERT_EQ(t.oque, 10);
+    EXPECT_EQ(t.pgc.ActivePage(), &t.tabHis);
+    EXPECT_EQ(t.cmbFilHis.Text(), "CENTRO");   // the first move's branch
+    EXPECT_EQ(t.cdsHis.RecordCount(), 2);
+    EXPECT_EQ(t.lblDatHis.Caption, "Data : 05-03-2024");
+    EXPECT_EQ(t.dbgHis.Columns[4].Field()->DisplayText(), "20,00");
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSalD_C"), "C");
+    EXPECT_FALSE(t.btnReimp.Visible());   // a credit
+    t.cmbFilHis.SelectByUser(t.cmbFilHis.Items.IndexOf("VILA"));   // branch 3
+    ASSERT_EQ(t.cdsHis.RecordCount(), 1);
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSalD_C"), "D");
+    t.cmbFilHis.SelectByUser(0);
+    t.cdsHis.First();
+    EXPECT_EQ(t.lblOpeHis.Caption, "Operador : BIA");
+    EXPECT_TRUE(t.btnReimp.Visible());
+    EXPECT_EQ(t.cdsIte.RecordCount(), 3);
+    drv.Dialogs.clear();
+    t.btnReimp.Click();
+    t.btnImp.Click();
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    EXPECT_EQ(t.cdsHis.RecordCount(), 2);   // the list as it was
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSeq"), "1");
+    EXPECT_EQ(t.lblDatHis.Caption, "Data : 01-03-2024");
+    drv.Key(VK_F4);
+    EXPECT_EQ(t.oque, 0);
+  });
+  SetRawJobSinkFactory(nullptr);
+  TReport::SetPreviewHandler(nullptr);
+  std::string cupom;
+  for (const std::string& j : jobs) cupom += j;
+  for (const char* s : {"ARROZ 5KG", "OLEO 900ML", "CONTA CORRENTE", "ANA LIMA", "01-03-2024"})
+    EXPECT_NE(cupom.find(s), std::string::npos) << s;
+  EXPECT_EQ(cupom.find("FEIJAO"), std::string::npos);   // a returned item is not reprinted
+  const std::string txt = drives / "espelho.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  const std::string texto = LoadFile(txt);
+  for (const char* s : {"Espelho de Conta Corrente", "ANA LIMA", "A partir de 01/03/2024", "001 000012",
+                        "REC 000030", "80,00", "2 movimentos"})
+    EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+  EXPECT_EQ(texto.find("002 000005"), std::string::npos);   // the other branch's move
 }
 
 }  // namespace
