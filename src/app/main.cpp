@@ -38,6 +38,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "fiscal/relatorios/umapfis.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void LigaTelas() {
   LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
