@@ -18,9 +18,6 @@ namespace {
 
 constexpr TColor kMarrom = RGB(128, 64, 0);
 
-void Campo(TComponent* dono, TLabel& l, TWinControl* pai, const char* texto, TControl& c, int x, int y, int w) {
-  TCampos(dono).Add(pai, l, texto, c, x, y, w);
-}
 
 void SoLeitura(TEdit& e) {
   e.ReadOnly = true;
