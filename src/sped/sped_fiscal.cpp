@@ -226,14 +226,15 @@ void TSPEDFiscal::IniciaGeracao() {
   // keeps the case of its name, which goes to the accountant as it is.
   txt_.SetNomeArquivo(MapPath(path_) + arquivo_);
   txt_.Reset();  // an earlier file of the same name goes
-  nomeTemporario_ = txt_.NomeArquivo() + ".tmp";
+  // Every block writes into the one temporary file, open from here until it takes the final name.
+  temporario_ = std::make_unique<TArquivoTemporario>(txt_.NomeArquivo());
   ParaCadaBloco([&](TSPED& b) {
-    b.SetNomeArquivo(nomeTemporario_);
+    b.SetNomeArquivo(temporario_->Nome());
+    b.SetDestino(temporario_.get());
     b.SetLinhasBuffer(txt_.LinhasBuffer());
     b.Gravado = false;
     b.Conteudo.Clear();
   });
-  b0_->Reset();  // and so does what an interrupted generation left
 
   int a, m, d;
   DecodeDate(dtIni_, a, m, d);
@@ -284,10 +285,13 @@ void TSPEDFiscal::CancelaGeracao() { Termina(inicializado_); }
 
 // Empties every block; the registers filled for this generation are gone afterwards.
 void TSPEDFiscal::Termina(bool apagaParcial) {
-  ParaCadaBloco([](TSPED& b) { b.LimpaRegistros(); });
+  ParaCadaBloco([](TSPED& b) {
+    b.LimpaRegistros();
+    b.SetDestino(nullptr);
+  });
   txt_.Conteudo.Clear();
   inicializado_ = false;
-  if (apagaParcial && !nomeTemporario_.empty()) ::unlink(nomeTemporario_.c_str());
+  if (apagaParcial) temporario_.reset();   // closed and removed unless it took its final name
 }
 
 void TSPEDFiscal::Add9900(std::string_view registro, int quantidade) {
@@ -463,9 +467,12 @@ void TSPEDFiscal::WriteBloco_9() {
   b.WriteRegistro9999();
   Grava(b);
   // The file is complete: it takes its final name.
-  if (std::rename(nomeTemporario_.c_str(), txt_.NomeArquivo().c_str()) != 0)
-    throw ESPEDFiscalException("Não foi possível gravar o arquivo \"" + txt_.NomeArquivo() +
-                               "\": " + std::strerror(errno));
+  try {
+    temporario_->Conclui();
+  } catch (const ETXTClassErro& e) {
+    throw ESPEDFiscalException(e.Message());
+  }
+  temporario_.reset();
 }
 
 }  // namespace sped

@@ -100,7 +100,7 @@ private:
   TTXTClass txt_;
   std::string arquivo_;
   std::string path_;
-  std::string nomeTemporario_;
+  std::unique_ptr<TArquivoTemporario> temporario_;
   bool inicializado_ = false;
   TErrorEvent onError_;
   TDateTime dtIni_ = 0;

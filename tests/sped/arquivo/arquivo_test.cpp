@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -212,6 +213,31 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   // A new generation after the cancellation starts clean.
   c.sf.SaveFileTXT();
   EXPECT_EQ(Todos(ConfereEstrutura(c.Bytes())), "");
+}
+
+// The temporary file is created once, exclusively, and written through its open handle: a link
+// planted under its name before the generation, or put in its place between blocks, never
+// carries a byte to the file it points at.
+TEST(SpedArquivo, TemporarioNuncaEscreveAtravesDeUmLink) {
+  namespace fs = std::filesystem;
+  Geracao g(2024, 1);
+  const std::string alvo = g.pasta / "privado.txt";
+  const std::string temporario = g.Caminho() + ".tmp";
+  SaveFile(alvo, "segredo");
+  fs::create_symlink(alvo, temporario);
+  g.sf.SetLinhasBuffer(1);
+  g.sf.IniciaGeracao();
+  g.sf.WriteBloco_0();
+  EXPECT_FALSE(fs::is_symlink(temporario));
+  // Swapped for a link while the generation runs: the blocks still go to the file it had opened.
+  fs::rename(temporario, g.pasta / "movido.tmp");
+  fs::create_symlink(alvo, temporario);
+  EXPECT_EQ(MensagemDe([&] { g.sf.SaveFileTXT(); }),
+            "O arquivo temporário \"" + temporario + "\" foi trocado durante a gravação de \"" + g.Caminho() + "\"");
+  EXPECT_EQ(LoadFile(alvo), "segredo");
+  EXPECT_FALSE(fs::exists(g.Caminho()));   // nothing but the file written here takes the final name
+  EXPECT_TRUE(fs::is_symlink(temporario));  // and what stands under the temporary name is left alone
+  EXPECT_EQ(Todos(ConfereEstrutura(LoadFile(g.pasta / "movido.tmp"))), "");
 }
 
 TEST(SpedArquivo, PastaDoWindowsVaiParaAPastaMapeada) {
