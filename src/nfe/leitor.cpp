@@ -345,10 +345,10 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
 }
 
 // The positions of "<T>" and "</T>" in the group as a search of the upper-cased group for the
-// upper-cased texts would find them; a tag that the index cannot hold (empty, or with a "<" or
-// ">" in it) is searched that way.
+// upper-cased texts would find them; a tag that the index cannot hold (empty, starting with "/",
+// or with a "<" or ">" in it) is searched that way.
 TLeitor::TIndiceTags::Posicoes TLeitor::PosicoesNoGrupo(std::string_view T) const {
-  if (!T.empty() && T.find_first_of("<>") == std::string_view::npos) return Indice().Achar(T);
+  if (!T.empty() && T.front() != '/' && T.find_first_of("<>") == std::string_view::npos) return Indice().Achar(T);
   const std::string G = MaiusculasAscii(FGrupo), t = MaiusculasAscii(T);
   return {Procurar(G, "<" + t + ">"), Procurar(G, "</" + t + ">")};
 }

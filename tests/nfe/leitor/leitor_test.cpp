@@ -153,6 +153,7 @@ TEST(LeitorCampo, IndiceAchaOQueABuscaSimplesAcha) {
       "<g><a>1</a><b>2</b><A>3</A></g>", "<g><x<a>4</a></g>", "<g></a><a>5</a></g>", "<g><a x=\"1\">6</a></g>",
       "<g><!--<a>7</a>--><a>8</a></g>", "<g><![CDATA[<a>9]]></a></g>", "<g><a>1<b>2</b></a></g>", "<g><a></a></g>",
       "<g><a>x</A><b>y</b></g>", "<g><b>1</b><a>2</a></g>", "<g><a >3</a ></g>", "<<a>>z</a>>", "<a>",
+      "<g><b>1</b></a>x<//a></g>",
   };
   std::mt19937 sorte(7);
   std::vector<std::string> aleatorios;
@@ -167,7 +168,7 @@ TEST(LeitorCampo, IndiceAchaOQueABuscaSimplesAcha) {
   for (const std::vector<std::string>* lista : {&grupos, static_cast<const std::vector<std::string>*>(&aleatorios)})
     for (const std::string& g : *lista) {
       l.SetGrupo(g);
-      for (const char* tag : {"a", "A", " b ", "x"})
+      for (const char* tag : {"a", "A", " b ", "x", "/a"})
         for (const char* parada : {"", "b", "a"})
           ASSERT_EQ(l.rCampo(tcEsp, tag, parada).AsString(), CampoPorBusca(g, Trim(tag), parada))
               << "grupo " << g << " campo " << tag << " parada " << parada;
