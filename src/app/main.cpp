@@ -26,6 +26,11 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "sped/tela/ufspdfscman.h"
+#include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uentmov.h"
+#include "fiscal/relatorios/urelvndsempis.h"
+#include "fiscal/relatorios/ureleminot.h"
 
 namespace {
 
@@ -61,12 +66,17 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
+  LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

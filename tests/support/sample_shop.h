@@ -8,6 +8,7 @@
 // shop (purchase entries, issued notes, till coupons) join here as their screens need them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/test_database.h"
 
@@ -22,7 +23,17 @@ public:
     int altCodes = 20;      // cdpre00d rows; every third one a derived package of 6
     int people = 20;        // half customers, half suppliers
     bool stock = true;      // one cdpre00e row per product and branch
+    int entries = 0;        // purchase entries of the suppliers, with items, titles and accumulators
     unsigned seed = 1;
+    // Documents of one month (apart from `entries` above, which the purchase screens use):
+    // processed purchase entries from the suppliers, issued notes to
+    // the customers (every 40th cancelled, every 97th denied) and till coupons, with `items`
+    // items each (an entry's second item in boxes of 12, a coupon's third in packs of 6).
+    // Branch 1 gets these numbers, every other branch a tenth of them. With documents, each
+    // branch also gets its taxpayer and accountant data and a SPED period row for the month.
+    int monthEntries = 0, notes = 0, coupons = 0;
+    int items = 3;
+    int year = 2024, month = 1;
   };
 
   // What product number `i` (1-based) is, without reading the database.
@@ -45,6 +56,20 @@ public:
     int emb = 1;
   };
   static AltCode AltCodeAt(int k, const Size& size);
+  // The purchase entry number `k` (1-based, its EntIde): a supplier's typed note of 1 to 4 items,
+  // processed when `prc`, with one open title and one accumulator row per item.
+  struct Entry {
+    int ide = 0, fil = 1, forCod = 0, nota = 0;
+    std::string dat;        // movement date "yyyy-mm-dd" (March 2024)
+    bool prc = false;
+    struct Item {
+      int cod = 0;
+      double qtd = 0, emb = 1, cst = 0, tot = 0;
+    };
+    std::vector<Item> items;
+    double tot = 0;         // the items' total, the note's total
+  };
+  static Entry EntryAt(int k, const Size& size);
 
   // Writes the shop. Statements go in batches, so large shops load quickly.
   static void Fill(TestDatabase& db, const Size& size);
