@@ -3,9 +3,6 @@
 // the enumerations of coded EFD fields and the helper functions the block writers share.
 #include "sped/txt_class.h"
 
-#include <algorithm>
-#include <new>
-#include <utility>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,63 +94,26 @@ public:
   TIndMov IND_MOV = imComDados;
 };
 
-// Owning list of registers: `New` creates an empty register, appends it and returns it. A register
-// never moves once created (its address stays valid while the list holds it). Registers are
-// made in blocks that grow with the list (up to 64 registers a block), so a file of a million
-// registers is built and freed without a million allocations of its own.
+// Owning list of registers: `New` creates an empty register, appends it and returns it.
 template <class T>
 class TRegistroLista {
 public:
-  TRegistroLista() = default;
-  ~TRegistroLista() { Clear(); }
-  TRegistroLista(const TRegistroLista&) = delete;
-  TRegistroLista& operator=(const TRegistroLista&) = delete;
-  TRegistroLista(TRegistroLista&& o) noexcept
-      : itens_(std::move(o.itens_)), blocos_(std::move(o.blocos_)), livres_(o.livres_) {
-    o.itens_.clear();
-    o.blocos_.clear();
-    o.livres_ = 0;
-  }
-  TRegistroLista& operator=(TRegistroLista&& o) noexcept {
-    if (this != &o) {
-      Clear();
-      itens_.swap(o.itens_);
-      blocos_.swap(o.blocos_);
-      std::swap(livres_, o.livres_);
-    }
-    return *this;
-  }
-
   T* New() {
-    if (livres_ == 0) NovoBloco();
-    T* r = static_cast<T*>(blocos_.back().memoria) + (blocos_.back().capacidade - livres_);
-    // Room for the pointer first (doubling, as push_back would), so that nothing can fail after
-    // the register exists.
-    if (itens_.size() == itens_.capacity()) itens_.reserve(std::max<size_t>(16, itens_.capacity() * 2));
-    ::new (static_cast<void*>(r)) T();
-    --livres_;
-    itens_.push_back(r);
-    return r;
+    itens_.push_back(std::make_unique<T>());
+    return itens_.back().get();
   }
   int Count() const { return static_cast<int>(itens_.size()); }
   bool Vazia() const { return itens_.empty(); }
-  T* Items(int i) const { return itens_.at(static_cast<size_t>(i)); }
+  T* Items(int i) const { return itens_.at(static_cast<size_t>(i)).get(); }
   T* operator[](int i) const { return Items(i); }
-  // Replaces the register at i by the contents of `r`.
-  void SetItems(int i, std::unique_ptr<T> r) { *itens_.at(static_cast<size_t>(i)) = std::move(*r); }
-  T* Ultimo() const { return itens_.empty() ? nullptr : itens_.back(); }
-  void Clear() {
-    for (T* r : itens_) r->~T();
-    itens_.clear();
-    for (const Bloco& b : blocos_) ::operator delete(b.memoria, std::align_val_t(alignof(T)));
-    blocos_.clear();
-    livres_ = 0;
-  }
+  void SetItems(int i, std::unique_ptr<T> r) { itens_.at(static_cast<size_t>(i)) = std::move(r); }
+  T* Ultimo() const { return itens_.empty() ? nullptr : itens_.back().get(); }
+  void Clear() { itens_.clear(); }
 
   struct iterator {
-    typename std::vector<T*>::const_iterator it;
+    typename std::vector<std::unique_ptr<T>>::const_iterator it;
     T& operator*() const { return **it; }
-    T* operator->() const { return *it; }
+    T* operator->() const { return it->get(); }
     iterator& operator++() {
       ++it;
       return *this;
@@ -164,21 +124,7 @@ public:
   iterator end() const { return {itens_.end()}; }
 
 private:
-  struct Bloco {
-    void* memoria;
-    size_t capacidade;
-  };
-  void NovoBloco() {
-    size_t capacidade = std::clamp<size_t>(itens_.size(), 1, 64);
-    blocos_.reserve(blocos_.size() + 1);
-    void* m = ::operator new(capacidade * sizeof(T), std::align_val_t(alignof(T)));
-    blocos_.push_back({m, capacidade});
-    livres_ = capacidade;
-  }
-
-  std::vector<T*> itens_;
-  std::vector<Bloco> blocos_;
-  size_t livres_ = 0;   // registers the last block still has room for
+  std::vector<std::unique_ptr<T>> itens_;
 };
 
 // Base of the block writers: a line builder with the period and the written flag.

@@ -122,10 +122,10 @@ struct Contado {
   ~Contado() { --vivos; }
 };
 
-// Registers are kept in blocks of their own: each keeps its address and contents while the list
-// grows, comes back in the order made, and every one (children included) is destroyed exactly
-// once by Clear, by the list's end and by a move over it; a register that fails while being
-// made leaves the list as it was.
+// The block writers keep pointers to registers while adding more: each keeps its address and
+// contents while the list grows, comes back in the order made, and every one (children included)
+// is destroyed exactly once by Clear, by the list's end and by a move over it; a register that
+// fails while being made leaves the list as it was.
 TEST(SpedRegistroLista, EnderecosOrdemEDestruicao) {
   {
     TRegistroLista<Contado> lista;
