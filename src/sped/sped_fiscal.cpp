@@ -226,11 +226,15 @@ void TSPEDFiscal::IniciaGeracao() {
   // keeps the case of its name, which goes to the accountant as it is.
   txt_.SetNomeArquivo(MapPath(path_) + arquivo_);
   txt_.Reset();  // an earlier file of the same name goes
-  // Every block writes into the one temporary file, open from here until it takes the final name.
-  temporario_ = std::make_unique<TArquivoTemporario>(txt_.NomeArquivo());
+  try {
+    temporario_ = std::make_unique<TAtomicFile>(txt_.NomeArquivo());
+  } catch (const Exception&) {
+    const int erro = errno;
+    throw ETXTClassErro("Não foi possível criar o arquivo \"" + txt_.NomeArquivo() + "\": " + std::strerror(erro));
+  }
   ParaCadaBloco([&](TSPED& b) {
-    b.SetNomeArquivo(temporario_->Nome());
-    b.SetDestino(temporario_.get());
+    b.SetNomeArquivo(temporario_->TempName());
+    b.SetSaida(temporario_->Handle());
     b.SetLinhasBuffer(txt_.LinhasBuffer());
     b.Gravado = false;
     b.Conteudo.Clear();
@@ -275,23 +279,22 @@ void TSPEDFiscal::SaveFileTXT() {
     WriteBloco_1();
     WriteBloco_9();
   } catch (...) {
-    Termina(true);
+    Termina();
     throw;
   }
-  Termina(false);
+  Termina();
 }
 
-void TSPEDFiscal::CancelaGeracao() { Termina(inicializado_); }
+void TSPEDFiscal::CancelaGeracao() { Termina(); }
 
 // Empties every block; the registers filled for this generation are gone afterwards.
-void TSPEDFiscal::Termina(bool apagaParcial) {
-  ParaCadaBloco([](TSPED& b) {
-    b.LimpaRegistros();
-    b.SetDestino(nullptr);
-  });
+void TSPEDFiscal::Termina() {
+  ParaCadaBloco([](TSPED& b) { b.LimpaRegistros(); });
   txt_.Conteudo.Clear();
   inicializado_ = false;
-  if (apagaParcial) temporario_.reset();   // closed and removed unless it took its final name
+  // A temporary file not yet renamed (a failure, a cancellation) is removed with its handle.
+  ParaCadaBloco([](TSPED& b) { b.SetSaida(-1); });
+  temporario_.reset();
 }
 
 void TSPEDFiscal::Add9900(std::string_view registro, int quantidade) {
@@ -468,11 +471,13 @@ void TSPEDFiscal::WriteBloco_9() {
   Grava(b);
   // The file is complete: it takes its final name.
   try {
-    temporario_->Conclui();
-  } catch (const ETXTClassErro& e) {
-    throw ESPEDFiscalException(e.Message());
+    if (!temporario_) throw Exception("sem arquivo temporário");
+    temporario_->Commit();
+  } catch (const Exception&) {
+    const int erro = errno;
+    throw ESPEDFiscalException("Não foi possível gravar o arquivo \"" + txt_.NomeArquivo() +
+                               "\": " + std::strerror(erro));
   }
-  temporario_.reset();
 }
 
 }  // namespace sped

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sped {
@@ -258,20 +257,6 @@ bool TemEspecial(std::string_view s, char d) {
 
 bool Controle(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-// Writes every byte, going on after interruptions; false (errno set) on a failure.
-bool EscreveTudo(int fd, std::string_view bytes) {
-  size_t feito = 0;
-  while (feito < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    feito += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string ErroArquivo(const char* acao, const std::string& nome) {
   return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " +
          std::strerror(errno);
@@ -366,76 +351,27 @@ int TTXTClass::Add(std::string_view linha, bool addDelimitador) {
 }
 
 void TTXTClass::WriteBuffer() {
-  if (nomeArquivo_.empty() && !destino_) throw ETXTClassErro("\"NomeArquivo\" não especificado");
+  if (nomeArquivo_.empty()) throw ETXTClassErro("\"NomeArquivo\" não especificado");
   std::string_view bytes = ParaCp1252(Conteudo.Bytes(), saida_);
-  if (destino_) {
-    destino_->Escreve(bytes);
-  } else {
-    // An existing file is appended to, a missing one created (its folder must exist).
-    int fd = ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) throw ETXTClassErro(ErroArquivo("abrir", nomeArquivo_));
-    bool ok = EscreveTudo(fd, bytes);
-    std::string msg = ok ? std::string() : ErroArquivo("gravar", nomeArquivo_);
-    if (::close(fd) != 0 && ok) msg = ErroArquivo("gravar", nomeArquivo_);
-    if (!msg.empty()) throw ETXTClassErro(msg);
+
+  // An existing file is appended to, a missing one created (its folder must exist); a file
+  // handed over with SetSaida stays open for the next batch.
+  const bool propria = saida_fd_ < 0;
+  int fd = propria ? ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : saida_fd_;
+  if (fd < 0) throw ETXTClassErro(ErroArquivo("abrir", nomeArquivo_));
+  size_t feito = 0;
+  while (feito < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + feito, bytes.size() - feito);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      std::string msg = ErroArquivo("gravar", nomeArquivo_);
+      if (propria) ::close(fd);
+      throw ETXTClassErro(msg);
+    }
+    feito += static_cast<size_t>(n);
   }
+  if (propria && ::close(fd) != 0) throw ETXTClassErro(ErroArquivo("gravar", nomeArquivo_));
   if (linhasBuffer_ > 0) Conteudo.Clear();
-}
-
-// ---- TArquivoTemporario ----------------------------------------------------------------------------
-
-TArquivoTemporario::TArquivoTemporario(std::string nomeFinal)
-    : final_(std::move(nomeFinal)), temporario_(final_ + ".tmp") {
-  // What an interrupted generation left goes (a link of that name is removed, never followed);
-  // the new file is then created exclusively, so nothing planted meanwhile is written through.
-  if (::unlink(temporario_.c_str()) != 0 && errno != ENOENT)
-    throw ETXTClassErro(ErroArquivo("apagar", temporario_));
-  fd_ = ::open(temporario_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw ETXTClassErro(ErroArquivo("criar", temporario_));
-}
-
-TArquivoTemporario::~TArquivoTemporario() {
-  if (fd_ < 0) return;
-  bool nosso = NomeEhNosso();
-  ::close(fd_);
-  if (nosso) ::unlink(temporario_.c_str());
-}
-
-// True while the temporary name still refers to the file this object keeps open.
-bool TArquivoTemporario::NomeEhNosso() const {
-  struct stat aberto, nome;
-  return ::fstat(fd_, &aberto) == 0 && ::lstat(temporario_.c_str(), &nome) == 0 && aberto.st_dev == nome.st_dev &&
-         aberto.st_ino == nome.st_ino;
-}
-
-void TArquivoTemporario::Escreve(std::string_view bytes) {
-  if (fd_ < 0) throw ETXTClassErro("O arquivo \"" + final_ + "\" já foi concluído");
-  if (!EscreveTudo(fd_, bytes)) throw ETXTClassErro(ErroArquivo("gravar", temporario_));
-}
-
-void TArquivoTemporario::Conclui() {
-  if (fd_ < 0) return;
-  // Only the file written here takes the final name: a name that now holds something else
-  // (moved away, replaced by a link) is left alone.
-  if (!NomeEhNosso()) {
-    ::close(fd_);
-    fd_ = -1;
-    throw ETXTClassErro("O arquivo temporário \"" + temporario_ + "\" foi trocado durante a gravação de \"" +
-                        final_ + "\"");
-  }
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    std::string msg = ErroArquivo("gravar", temporario_);
-    ::unlink(temporario_.c_str());
-    throw ETXTClassErro(msg);
-  }
-  // rename replaces the final name itself (a link there is replaced, not followed).
-  if (::rename(temporario_.c_str(), final_.c_str()) != 0) {
-    std::string msg = ErroArquivo("gravar", final_);
-    ::unlink(temporario_.c_str());
-    throw ETXTClassErro(msg);
-  }
 }
 
 void TTXTClass::LoadFromFile() {

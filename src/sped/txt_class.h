@@ -43,30 +43,6 @@ private:
   std::vector<size_t> inicio_;
 };
 
-// The file a generation is written into: the final name followed by ".tmp", in the final file's
-// folder, created exclusively (a file or link left under that name is removed first, never
-// written through) and kept open until it takes the final name. Destroyed before that, it is
-// closed and removed, so a failed generation leaves nothing behind.
-class TArquivoTemporario {
-public:
-  explicit TArquivoTemporario(std::string nomeFinal);   // ETXTClassErro when it cannot be created
-  ~TArquivoTemporario();
-  TArquivoTemporario(const TArquivoTemporario&) = delete;
-  TArquivoTemporario& operator=(const TArquivoTemporario&) = delete;
-
-  const std::string& Nome() const { return temporario_; }
-  void Escreve(std::string_view bytes);
-  // Closes the file and gives it the final name (an earlier file of that name is replaced).
-  void Conclui();
-
-private:
-  bool NomeEhNosso() const;
-
-  std::string final_;
-  std::string temporario_;
-  int fd_ = -1;
-};
-
 class TTXTClass {
 public:
   TTXTClass();
@@ -79,6 +55,11 @@ public:
   void SetLinhasBuffer(int n) { linhasBuffer_ = n < 0 ? 0 : n; }
   const std::string& NomeArquivo() const { return nomeArquivo_; }
   void SetNomeArquivo(std::string nome) { nomeArquivo_ = std::move(nome); }
+  // An open file the lines go to instead of the named one (-1: the name is opened for each
+  // write). The file writer hands every block its one temporary file this way, so no block
+  // opens a name that somebody else could have put a file or a link at in the meantime.
+  int Saida() const { return saida_fd_; }
+  void SetSaida(int fd) { saida_fd_ = fd; }
 
   TErrorEvent OnError;
   std::string Delimitador;
@@ -89,10 +70,7 @@ public:
   // Appends one line (trimmed when TrimString; the delimiter added at its end when asked);
   // returns its index, or -1 when the line is empty and nothing was added.
   int Add(std::string_view linha, bool addDelimitador = true);
-  // Writes the lines: to the file set by SetDestino when there is one (the SPED component's
-  // temporary file, open for the whole generation), else appended to NomeArquivo.
   void WriteBuffer();
-  void SetDestino(TArquivoTemporario* destino) { destino_ = destino; }
   void SaveToFile() { WriteBuffer(); }
   void LoadFromFile();
   void Reset();
@@ -150,11 +128,11 @@ private:
   [[gnu::noinline, gnu::cold]] void SemForma(std::string_view texto, size_t pos, size_t tam);
 
   int linhasBuffer_ = 0;
+  int saida_fd_ = -1;
   std::string nomeArquivo_;
   std::string registroAtual_;
   std::string buffer_;   // reused by TLinhaSped
   std::string saida_;    // the Windows-1252 bytes of a batch
-  TArquivoTemporario* destino_ = nullptr;
 };
 
 // One register line under construction: starts with the delimiter and the register code, takes

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -207,7 +206,9 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   c.sf.SetLinhasBuffer(1);
   c.sf.IniciaGeracao();
   c.sf.WriteBloco_E();
-  EXPECT_EQ(c.Arquivos(), std::vector<std::string>{std::string(Geracao::kArquivo) + ".tmp"});
+  ASSERT_EQ(c.Arquivos().size(), 1u);
+  EXPECT_EQ(c.Arquivos()[0].rfind(std::string(Geracao::kArquivo) + ".tmp", 0), 0u) << c.Arquivos()[0];
+  EXPECT_NE(c.Arquivos()[0], std::string(Geracao::kArquivo) + ".tmp");   // a name nobody foresees
   c.sf.CancelaGeracao();
   EXPECT_TRUE(c.Arquivos().empty());
   // A new generation after the cancellation starts clean.
@@ -215,29 +216,20 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   EXPECT_EQ(Todos(ConfereEstrutura(c.Bytes())), "");
 }
 
-// The temporary file is created once, exclusively, and written through its open handle: a link
-// planted under its name before the generation, or put in its place between blocks, never
-// carries a byte to the file it points at.
-TEST(SpedArquivo, TemporarioNuncaEscreveAtravesDeUmLink) {
-  namespace fs = std::filesystem;
+// Another user of the machine who can write to the folder plants links at the names the
+// writer could use: the file is written whole, and what the links point at stays as it was.
+TEST(SpedArquivo, LinksPlantadosNaPastaNaoDesviamAGravacao) {
+  quirel::test::TempFolder alheia;
+  const std::string alvo = alheia / "particular.txt";
+  SaveFile(alvo, "segredo\n");
   Geracao g(2024, 1);
-  const std::string alvo = g.pasta / "privado.txt";
-  const std::string temporario = g.Caminho() + ".tmp";
-  SaveFile(alvo, "segredo");
-  fs::create_symlink(alvo, temporario);
-  g.sf.SetLinhasBuffer(1);
-  g.sf.IniciaGeracao();
-  g.sf.WriteBloco_0();
-  EXPECT_FALSE(fs::is_symlink(temporario));
-  // Swapped for a link while the generation runs: the blocks still go to the file it had opened.
-  fs::rename(temporario, g.pasta / "movido.tmp");
-  fs::create_symlink(alvo, temporario);
-  EXPECT_EQ(MensagemDe([&] { g.sf.SaveFileTXT(); }),
-            "O arquivo temporário \"" + temporario + "\" foi trocado durante a gravação de \"" + g.Caminho() + "\"");
-  EXPECT_EQ(LoadFile(alvo), "segredo");
-  EXPECT_FALSE(fs::exists(g.Caminho()));   // nothing but the file written here takes the final name
-  EXPECT_TRUE(fs::is_symlink(temporario));  // and what stands under the temporary name is left alone
-  EXPECT_EQ(Todos(ConfereEstrutura(LoadFile(g.pasta / "movido.tmp"))), "");
+  g.sf.SetLinhasBuffer(1);   // every line goes to the file at once, block after block
+  std::filesystem::create_symlink(alvo, g.Caminho() + ".tmp");
+  g.sf.SaveFileTXT();
+  EXPECT_EQ(LoadFile(alvo), "segredo\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(g.Caminho()));
+  EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(g.Caminho() + ".tmp"));   // left where it was planted
 }
 
 TEST(SpedArquivo, PastaDoWindowsVaiParaAPastaMapeada) {
