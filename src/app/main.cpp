@@ -24,6 +24,7 @@
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
 #include "finance/cadastros/uferramentas.h"
+#include "finance/cadastros/urelcrt.h"
 #include "finance/cadastros/umotman.h"
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
@@ -101,6 +102,7 @@ void LigaTelas() {
   LigaTela("TFImpRecAvu", Tela(FImpRecAvu));
   LigaTela("TfCliPosCco", Tela(fCliPosCco));
   LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
+  LigaTela("TfRelCrt", Tela(fRelCrt));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
