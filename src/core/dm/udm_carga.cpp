@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
@@ -121,17 +122,22 @@ int TDM::ToIte(int64_t cba, TDateTime dat) {
   return result;
 }
 
+// The creation's history row and the stock rows of every branch go together; false (nothing
+// written) when one of them failed.
 bool TDM::FazIncPro(int cod, const std::string& Ope, double Pre, int Imp) {
   std::string c = std::to_string(cod);
-  FazInterno("insert into cdpre00a set PreDat=" + Data(Date()) + ",PreCod=" + c + ",PreUsu=" + QuotedStr(Ope) +
-                 ",PreMot=" + QuotedStr("I") + ",PreAPo=" + std::to_string(Imp) + ",PrePos=" + Num("#######0.00", Pre),
-             'E');
+  TTransacao t(*this);
+  if (!FazInterno("insert into cdpre00a set PreDat=" + Data(Date()) + ",PreCod=" + c + ",PreUsu=" + QuotedStr(Ope) +
+                      ",PreMot=" + QuotedStr("I") + ",PreAPo=" + std::to_string(Imp) + ",PrePos=" + Num("#######0.00", Pre),
+                  'E'))
+    t.Falhou();
   AbreSeFechada(qrFil);
   std::vector<int> filiais;
   for (qrFil.First(); !qrFil.Eof(); qrFil.Next()) filiais.push_back(Int(qrFil, "FilCod"));
-  for (int f : filiais) FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + std::to_string(f), 'E');
+  for (int f : filiais)
+    if (t.Ok() && !FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + std::to_string(f), 'E')) t.Falhou();
   qrFil.Close();
-  return true;
+  return t.Confirma();
 }
 
 int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,

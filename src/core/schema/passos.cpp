@@ -1198,6 +1198,12 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdicm001 modify IcmDsn DOUBLE(12,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010157"),
   });
+  // A new product's code comes from the insert: the register had no way to give one, so a
+  // second new product collided with the first. Existing codes stay as they are.
+  passo("01010158", {
+      "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010158"),
+  });
   return p;
 }
 

@@ -378,7 +378,7 @@ TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinish
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156", "01010157"}));
+  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156", "01010157", "01010158"}));
   EXPECT_TRUE(r.falhos.empty());
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);
