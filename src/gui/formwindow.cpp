@@ -477,7 +477,10 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
     w = q;
   } else if (dynamic_cast<TLabel*>(c)) {
-    w = new QLabel(host);
+    auto* q = new QLabel(host);
+    // A label designed as wide as its field keeps the fields of its row where they were drawn.
+    if (c->Width > 0 && c->Align == alNone) q->setMinimumWidth(c->Width);
+    w = q;
   } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     w = new QWidget(host);
     BuildChildren(wc, w, false);

@@ -113,7 +113,10 @@ void TFPreCad::FormCreate(TObject*) {
   qrCas_->SQL.Add("select TipCod,TipDsc from tbtip036 order by TipCod");
   MedCas = std::make_unique<TFillCmb>(*qrCas_, "TipDsc", "", "TipCod", "N");
   MedCas->Fill(cmbCas);
-  for (const char* k : kAbas) static_cast<TPanel*>(FindComponent(std::string("pan") + k))->Left = -114;
+  for (const char* k : kAbas) {
+    static_cast<TPanel*>(FindComponent(std::string("pan") + k))->Left = -114;
+    CarregaImagem("IC" + UpperCase(k) + "_NRM", static_cast<TImage*>(FindComponent(std::string("img") + k))->Picture);
+  }
   static_cast<TPanel*>(FindComponent("panCmpPrd"))->SetEnabled(false);
   int ano, mes, dia;
   DecodeDate(Date(), ano, mes, dia);
@@ -405,9 +408,8 @@ void TFPreCad::MostraHint(TControl* campo, const std::string& linha1, const std:
   l.Add(linha2);
   l.Add("");
   memHnt.SetLines(l);
-  // Beside the right edge when the field lies in the right half of its page.
-  TControl* pagina = campo->Parent();
-  bool direita = pagina && campo->Left + campo->Width / 2 > pagina->Width / 2;
+  // Beside the right edge when the field lies in the right half of the pages' area.
+  bool direita = campo->Left + campo->Width / 2 > (Width - panLat.Width) / 2;
   panHnt.ShowBelow(campo, direita);
 }
 
@@ -415,14 +417,14 @@ void TFPreCad::edtNcmMouseEnter(TObject* Sender) {
   auto* e = static_cast<TEdit*>(Sender);
   if (Trim(e->Text()).empty()) return;
   TNCM n = DM->GetDadosNCM(Trim(e->Text()), 0);
-  MostraHint(e, n.codSeg + " - " + n.seg, n.dsc);
+  MostraHint(e, n.seg, n.dsc);
 }
 
 void TFPreCad::edtCESTMouseEnter(TObject* Sender) {
   auto* e = static_cast<TEdit*>(Sender);
   if (Trim(e->Text()).empty()) return;
   TCEST c = DM->GetDadosCEST(Trim(e->Text()));
-  MostraHint(e, c.codSeg + " - " + c.seg, c.dsc);
+  MostraHint(e, c.seg, c.dsc);
 }
 
 void TFPreCad::HintMouseLeave(TObject*) { panHnt.HideFloating(); }

@@ -38,7 +38,7 @@ protected:
   // Types into a field as the operator does: the focus there, its text replaced.
   void Digita(TWinControl& c, const std::string& texto) {
     drv.Focus(c);
-    drv.Key('A', ssCtrl);
+    if (auto* e = dynamic_cast<TCustomEdit*>(&c)) e->SelectAll();
     drv.Type(texto);
   }
   static void Escolhe(TComboBox& c, const std::string& texto) { c.SelectByUser(c.Items.IndexOf(texto)); }

@@ -1,6 +1,7 @@
 // The product register's record: the barcode rules at the barcode and at the save, the weighable
 // product's short code, the page keys, the description's key filter, and what the save writes
 // (all of it or, on a failure, nothing).
+#include "core/forms/calculadora.h"
 #include "products/cadastro/cadastro.h"
 
 namespace quirel::test {
@@ -207,6 +208,40 @@ TEST_F(Registro_, BecomingWeighableOpensTheScaleDataOnlyWhenTheScalesAreInUse) {
     drv.Click(f.cmdOK);
   });
   EXPECT_EQ(drv.ModalShown.back(), "FCrgBalDet");
+}
+
+}  // namespace
+}  // namespace quirel::test
+
+namespace quirel::test {
+namespace {
+
+TEST_F(Registro_, TheHoverPanelNamesTheNcmAndAltCCalculatesAPrice) {
+  Exec("insert into tbtip900 (TipCod,TipDsc) values ('22021000','Aguas com adicao de acucar')");
+  Produto(50, 7891000111111, "REFRIGERANTE");
+  Exec("update cdpre000 set PreNcm='22021000' where PreCod=50");
+  drv.OnModal("FCalculadora", [&](TForm& f) {
+    auto& c = static_cast<TFCalculadora&>(f);
+    c.edtExp.SetText("12,50*2+1");
+    drv.Key(VK_RETURN);
+  });
+  Registro(2, 50, [&](TFPreCad& f) {
+    f.edtNcm.MouseEnter();
+    ASSERT_TRUE(f.panHnt.Visible());
+    EXPECT_EQ(f.panHnt.Anchor(), &f.edtNcm);
+    EXPECT_EQ(f.memHnt.Lines()[0], "02." + Valor("select TipDsc from tbtip901 where TipCod='22'"));
+    EXPECT_EQ(f.memHnt.Lines()[1], "22.Aguas com adicao de acucar");
+    f.edtNcm.MouseLeave();
+    EXPECT_FALSE(f.panHnt.Visible());
+    f.edtCEST.MouseEnter();   // empty: no panel
+    EXPECT_FALSE(f.panHnt.Visible());
+    drv.Focus(f.edtVnd);
+    drv.Key('C', ssAlt);
+    EXPECT_EQ(f.edtVnd.Value(), 26);
+    drv.Click(f.cmdOK);
+  });
+  // Without a row of the tax table the NCM's national share is the standing 26,28 %.
+  EXPECT_EQ(Valor("select concat(PreVnd,'|',PreImpTot) from cdpre000 where PreCod=50"), "26.0000|26.2800");
 }
 
 }  // namespace
