@@ -74,6 +74,8 @@ void TNFeComponente::LerNFeIni() {
   TIniFile ini(ArquivoNFeIni());
   Configuracoes.Geral.IdCSC = ini.ReadString("NFCe", "IdCSC", Configuracoes.Geral.IdCSC);
   Configuracoes.Geral.CSC = ini.ReadString("NFCe", "CSC", Configuracoes.Geral.CSC);
+  std::string ca = ini.ReadString("WebServices", "ArquivoCA", "");
+  if (!ca.empty()) Configuracoes.WebServices.ArquivoCA = MapPath(ca);
 }
 TNFeComponente::~TNFeComponente() = default;
 

@@ -13,6 +13,7 @@
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
 #include "nfe/funcoes.h"
+#include "nfe/webservices.h"
 #include "platform/net/smtp.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
@@ -70,6 +71,7 @@ struct TConfiguracoesGeral {
 struct TConfiguracoesWebServices {
   TdfTipoAmbiente Ambiente = taHomologacao;
   std::string UF = "SP";
+  std::string ArquivoCA;              // CA file (PEM) for the authority's chain; "" the system's
   TTimeZoneConf TimeZoneConf;
 };
 
@@ -113,6 +115,7 @@ public:
 
   TConfiguracoes Configuracoes;
   TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
+  TNFeWebServices& WebServices() { return FWebServices; }
   TNFeDANFEBase* DANFE = nullptr;     // not owned; attaching sets its NFeComponente
   TNFeMail* MAIL = nullptr;           // not owned
   void SetDANFE(TNFeDANFEBase* danfe);
@@ -147,7 +150,7 @@ public:
   std::string Endereco(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb,
                        const std::string& servico) const;
   // The installation's settings file, mapped "c:\pelmo\quirel\ret\dat\NFe.ini": section
-  // [NFCe] IdCSC and CSC of the branch. Read when the component is made.
+  // [NFCe] IdCSC and CSC of the branch, [WebServices] ArquivoCA. Read when the component is made.
   static std::string ArquivoNFeIni();
   void LerNFeIni();
   // NFC-e QR code of version 2.00 (online, or offline with day, total and digest).
@@ -164,6 +167,7 @@ public:
 
 private:
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
+  TNFeWebServices FWebServices{*this};
   std::unique_ptr<TCertificadoA1> FCertificado;
   std::string FCertificadoDe;         // the PFX and password the loaded certificate came from
 };

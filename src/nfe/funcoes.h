@@ -53,9 +53,12 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
 
 // ---- text for XML -------------------------------------------------------------------------------
 
-// Text made safe for an XML element: accents removed when asked (the text then keeps printable
-// ASCII only), the five XML special characters escaped, runs of blanks reduced to one when asked,
-// line breaks replaced when asked, and the result trimmed. Everything else stays UTF-8 as given.
+// Text made safe for an XML element of the NF-e layouts, whose text range is U+0020 to U+00FF:
+// line breaks replaced when asked (by `quebraLinha`, a blank when that is empty), accents removed
+// when asked (the text then keeps printable ASCII only), other control characters made blanks and
+// characters beyond U+00FF made "?", the five XML special characters escaped, runs of blanks
+// reduced to one when asked, and the result trimmed. Line breaks kept (not replaced) stay as
+// they are. The text stays UTF-8.
 std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos = true,
                              bool substituirQuebras = true, std::string_view quebraLinha = "");
 // The text of an XML element decoded: a CDATA section loses its markers and nothing else;
