@@ -34,7 +34,6 @@ public:
   TdfTipoImpressao TipoDANFE = tiRetrato;   // becomes Ide.tpImp of new documents
   std::string PathPDF;                      // folder of the PDFs; "" the NF-e folder's "pdf"
   std::string Logo;                         // picture file (PNG or JPEG); "" none
-  double MargemSuperior = 8, MargemInferior = 8, MargemEsquerda = 6, MargemDireita = 5;   // mm
   int CasasDecimaisQtd = 4, CasasDecimaisVUnCom = 4;
   TNFeComponente* NFeComponente = nullptr;
 

@@ -418,4 +418,17 @@ TTimeZoneConf& TimeZoneConfGlobal() {
   return conf;
 }
 
+std::string SomenteDigitos(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c >= '0' && c <= '9') r += c;
+  return r;
+}
+
+bool DeclaraUtf8(std::string_view texto) {
+  std::string ini = LowerCase(texto.substr(0, 50));
+  auto p = ini.find("encoding");
+  return p != std::string::npos && ini.find("utf-8", p) != std::string::npos;
+}
+
 }  // namespace nfe

@@ -38,6 +38,10 @@ bool PrefixoGTINValido(std::string_view gtin);
 // ---- small text helpers -------------------------------------------------------------------------
 
 bool SoDigitos(std::string_view s);          // not empty, and only 0-9
+std::string SomenteDigitos(std::string_view s);   // the digits of the text, in order
+// The text declares UTF-8: within its first 50 characters, lower-cased, "encoding" and after it
+// "utf-8".
+bool DeclaraUtf8(std::string_view texto);
 // The number in decimal, padded on the left with "0" and cut to its rightmost `largura` characters.
 std::string ZerosEsquerda(int64_t numero, int largura);
 // Trimmed street number; when adjusting, one or two digits are padded to three ("7" -> "007").

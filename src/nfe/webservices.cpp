@@ -295,9 +295,7 @@ bool TNFeWebServices::EnviarEvento(TEventoNFe& ev, int lote) {
   else
     det += "<xCorrecao>" + PrepararTextoXml(true, ev.xCorrecao, false) + "</xCorrecao><xCondUso>" + kCondUso + "</xCondUso>";
   det += "</detEvento>";
-  std::string cnpj;
-  for (char c : ev.CNPJ)
-    if (c >= '0' && c <= '9') cnpj += c;
+  std::string cnpj = SomenteDigitos(ev.CNPJ);
   std::string evento = std::string("<evento versao=\"1.00\" xmlns=\"") + kNs + "\"><infEvento Id=\"" + ev.Id() +
                        "\"><cOrgao>" + std::to_string(ev.cOrgao ? ev.cOrgao : ChaveCodigoUF(ev.chNFe)) + "</cOrgao><tpAmb>" +
                        std::to_string(tpAmb) + "</tpAmb>" + (cnpj.size() == 11 ? "<CPF>" : "<CNPJ>") + cnpj +

@@ -6,6 +6,7 @@
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
 #include "nfe/excecoes.h"
+#include "nfe/funcoes.h"
 #include "nfe/nfe.h"
 #include "nfe/notasfiscais.h"
 #include "platform/db/db.h"
@@ -27,15 +28,8 @@ std::string Decimais(double v, int casas) {
 std::string Data(TDateTime d) { return d > 0 ? FormatDateTime("dd/mm/yyyy", d) : ""; }
 std::string Hora(TDateTime d) { return d > 0 ? FormatDateTime("hh:nn:ss", d) : ""; }
 
-std::string Digitos(std::string_view s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
-
 std::string CnpjCpf(const std::string& doc) {
-  std::string d = Digitos(doc);
+  std::string d = SomenteDigitos(doc);
   if (d.size() == 14)
     return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12);
   if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
@@ -88,7 +82,7 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
   const bool nfce = n.Ide.modelo == 65;
   const bool resumido = forma == TForma::Resumido;
   rep.LoadFromFile(Modelo(nfce ? "DANFE_NFCe" : resumido || TipoDANFE == tiSimplificado ? "DANFE_Simplificado" : "DANFE_Retrato"));
-  std::string chave = Digitos(n.infNFe.ID);
+  std::string chave = SomenteDigitos(n.infNFe.ID);
   rep.Title = (nfce ? "DANFE NFC-e " : "DANFE ") + chave;
 
   // Marks across the document: homologation, cancellation, no authorisation yet.
@@ -172,9 +166,9 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
       {"VTroco", Valor(n.pag.vTroco)},
       {"Identificacao", "NFC-e nº " + FormatFloat("000,000,000", n.Ide.nNF) + " Série " + std::to_string(n.Ide.serie) + " " +
                             FormatDateTime("dd/mm/yyyy hh:nn:ss", n.Ide.dEmi)},
-      {"Consumidor", Digitos(d.CNPJCPF).empty() && d.idEstrangeiro.empty()
+      {"Consumidor", SomenteDigitos(d.CNPJCPF).empty() && d.idEstrangeiro.empty()
                          ? std::string("CONSUMIDOR NÃO IDENTIFICADO")
-                         : "CONSUMIDOR - " + std::string(Digitos(d.CNPJCPF).size() == 11 ? "CPF " : "CNPJ ") +
+                         : "CONSUMIDOR - " + std::string(SomenteDigitos(d.CNPJCPF).size() == 11 ? "CPF " : "CNPJ ") +
                                CnpjCpf(d.idEstrangeiro.empty() ? d.CNPJCPF : d.idEstrangeiro) +
                                (d.xNome.empty() ? "" : " - " + d.xNome)},
   };
@@ -250,7 +244,7 @@ void TNFeDANFE::GerarPDF(const TNFe& nfe, TForma forma) {
   rep.PrepareReport();
   std::string pasta = PastaPDF();
   ForceDirectories(pasta);
-  ArquivoPDF = pasta + Digitos(nfe.infNFe.ID) + "-nfe.pdf";
+  ArquivoPDF = pasta + SomenteDigitos(nfe.infNFe.ID) + "-nfe.pdf";
   rep.SaveToPDF(ArquivoPDF);
 }
 

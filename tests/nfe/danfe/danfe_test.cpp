@@ -18,6 +18,9 @@
 #include "platform/db/db.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/net/base64.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
 #include "support/temp_folder.h"
 
 using namespace nfe;
@@ -230,6 +233,49 @@ TEST_F(Danfe, PrintingPreviewsEveryDocumentAndTheFormsDiffer) {
   EXPECT_NE(textos[0].find("PRODUTO QUE SO APARECE NA LISTA"), std::string::npos);
   EXPECT_NE(textos[1].find("DANFE SIMPLIFICADO"), std::string::npos);
   EXPECT_EQ(textos[1].find("PRODUTO QUE SO APARECE NA LISTA"), std::string::npos);
+}
+
+TEST_F(Danfe, EnviarEmailSendsTheXmlAndThePdfNamedByTheKey) {
+  static quirel::test::AutoridadeTeste ac;
+  quirel::test::SmtpFalso smtp(ac);
+  TNFeMail mail;
+  mail.Smtp.Host = "127.0.0.1";
+  mail.Smtp.Porta = smtp.Porta();
+  mail.Smtp.Seguranca = TSmtpSeguranca::StartTlsExigido;
+  mail.Smtp.Usuario = "loja@quirel.test";
+  mail.Smtp.Senha = "segredo";
+  mail.Smtp.CAPem = ac.CertificadoPEM();
+  mail.De = {"loja@quirel.test", "Mercado Exemplo"};
+  comp.MAIL = &mail;
+  NotaFiscal& n = Nota(escrita::DocumentoCompleto55());
+  n.EnviarEmail("cliente@exemplo.test; outro@exemplo.test", "NF-e " + n.NumID(), {"Segue a nota.", "Obrigado."}, true,
+                {"copia@exemplo.test"}, {}, "vendas@quirel.test");
+  auto ms = smtp.Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(ms[0].para, (std::vector<std::string>{"cliente@exemplo.test", "outro@exemplo.test", "copia@exemplo.test"}));
+  const std::string& d = ms[0].dados;
+  EXPECT_NE(d.find("Reply-To: <vendas@quirel.test>\r\n"), std::string::npos);
+  for (const std::string& anexo : {n.NumID() + "-nfe.xml", n.NumID() + "-nfe.pdf"})
+    EXPECT_NE(d.find("filename=\"" + anexo + "\""), std::string::npos) << anexo;
+  // The XML attached is the document's text, byte for byte.
+  auto p = d.find("filename=\"" + n.NumID() + "-nfe.xml\"");
+  auto ini = d.find("\r\n\r\n", p) + 4;
+  std::string xml;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), xml));
+  EXPECT_EQ(xml, n.XMLOriginal());
+  p = d.find("text/plain");
+  ini = d.find("\r\n\r\n", p) + 4;
+  std::string corpo;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), corpo));
+  EXPECT_EQ(corpo, "Segue a nota.\r\nObrigado.\r\n");
+  // A refusal reaches the caller as the NF-e exception with the server's words.
+  mail.Smtp.Senha = "errada";
+  try {
+    n.EnviarEmail("cliente@exemplo.test", "x", {}, false);
+    ADD_FAILURE();
+  } catch (const ENFeException& e) {
+    EXPECT_NE(e.Message().find("535 5.7.8"), std::string::npos) << e.Message();
+  }
 }
 
 }  // namespace

@@ -26,10 +26,7 @@ using R = SefazFalsa::Resposta;
 
 namespace {
 
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
-}
+AutoridadeTeste& AC() { return quirel::test::AcCompartilhada(); }
 
 const std::string& Pfx() {
   static std::string pfx = [] {
