@@ -19,6 +19,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "finance/banco/ubcomanlan.h"
+#include "finance/caixa/ufeccai.h"
+#include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -58,6 +61,12 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
+  LigaTela("TfMovPagBai", Tela(fMovPagBai));
+  LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
+  LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
+  LigaTela("TfBcoManLan", Tela(fBcoManLan));
+  LigaTela("TFFecCai", Tela(FFecCai));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -1198,11 +1198,18 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdicm001 modify IcmDsn DOUBLE(12,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010157"),
   });
+  // Bank-ledger entries are inserted without a number: the bank's next one is given here, so a
+  // bank's second entry no longer collides with its first on the key (BanBco, BanLan).
+  passo("01010158", {
+      "drop trigger if exists qrl081_seq;",
+      NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
+      CopiaVersao("01010158"),
+  });
   // A new product's code comes from the insert: the register had no way to give one, so a
   // second new product collided with the first. Existing codes stay as they are.
-  passo("01010158", {
+  passo("01010159", {
       "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
-      CopiaVersao("01010158"),
+      CopiaVersao("01010159"),
   });
   return p;
 }
