@@ -26,6 +26,9 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "products/precos/ucnjpre.h"
+#include "products/precos/uprealt.h"
+#include "products/tabelas/utabelas.h"
 #include "purchases/entrada/uentnfe.h"
 
 namespace {
@@ -69,6 +72,12 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFPreAlt", Tela(FPreAlt));
+  LigaTela("TFManCnjPre", Tela(FManCnjPre));
+  LigaTela("TFGrpMan", Tela(FGrpMan));
+  LigaTela("TFSbgMan", Tela(FSbgMan));
+  LigaTela("TFMarMan", Tela(FMarMan));
+  LigaTela("TFImpMan", Tela(FImpMan));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -155,7 +155,9 @@ public:
   // nothing could be written.
   bool FazIncPro(int cod, const std::string& Ope, double Pre, int Imp);
   int TemCnjPre(int codigo);
-  // Carries a price to every product of a price set: 0 done, 1 the price update failed.
+  // Carries a price to every product of a price set, in one unit: both prices, and each member's
+  // history of the price of kind `mot` with its own previous price. 0 done, 1 nothing changed
+  // (a statement failed); `vna` and `usu` are no longer read.
   int AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,
                      const std::string& usu);
   TProdFor PegaIntFor(int frn, const std::string& codfor);

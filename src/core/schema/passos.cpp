@@ -1211,6 +1211,12 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
       CopiaVersao("01010159"),
   });
+  // A new price set's code comes from the insert (the name dialog names none); existing sets
+  // keep theirs.
+  passo("01010160", {
+      "alter table cdcnj000 modify CnjCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010160"),
+  });
   return p;
 }
 

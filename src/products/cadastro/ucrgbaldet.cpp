@@ -9,6 +9,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
+#include "products/busca/upreman.h"
 #include "fcrgbaldet.form.h"
 
 TFCrgBalDet* FCrgBalDet = nullptr;
@@ -28,6 +29,7 @@ TFCrgBalDet::TFCrgBalDet(TComponent* owner) : TcsEZForm(owner) {
   OnShow = Method(this, &TFCrgBalDet::FormShow);
   OnKeyDown = Method(this, &TFCrgBalDet::FormKeyDown);
   edtCba.OnExit = Method(this, &TFCrgBalDet::edtCbaExit);
+  edtCba.OnKeyPress = Method(this, &TFCrgBalDet::edtCbaKeyPress);
   cmbSetor.OnKeyDown = Method(this, &TFCrgBalDet::cmbSetorKeyDown);
   edtNewSet.OnExit = Method(this, &TFCrgBalDet::edtNewSetExit);
   edtTec.OnExit = Method(this, &TFCrgBalDet::edtTecExit);
@@ -168,4 +170,16 @@ void TFCrgBalDet::edtTecExit(TObject*) {
     return;
   }
   SetModalResult(mrOk);
+}
+
+// A letter opens the product list (for operators who may keep products); the picked barcode,
+// or nothing, comes back into the barcode edit.
+void TFCrgBalDet::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (!LetraAbreSeletor(Key) || DM->UsuPode("MANPRO") != 1) return;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.Clear();
+  if (p.cba != 0) edtCba.SetText(std::to_string(p.cba));
+  edtCba.SetFocus();
 }

@@ -31,6 +31,7 @@ public:
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtCbaExit(TObject* Sender);
+  void edtCbaKeyPress(TObject* Sender, TChar& Key);
   void cmbSetorKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtNewSetExit(TObject* Sender);
   void edtTecExit(TObject* Sender);

@@ -5,6 +5,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
+#include "products/busca/upreman.h"
 #include "fprdcmpite.form.h"
 
 TFPrdCmpIte* FPrdCmpIte = nullptr;
@@ -13,6 +14,7 @@ TFPrdCmpIte::TFPrdCmpIte(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::fprdcmpite, formfiles::fprdcmpite_file);
   OnKeyDown = Method(this, &TFPrdCmpIte::FormKeyDown);
   edtCba.OnExit = Method(this, &TFPrdCmpIte::edtCbaExit);
+  edtCba.OnKeyPress = Method(this, &TFPrdCmpIte::edtCbaKeyPress);
   cmdOK.OnClick = Method(this, &TFPrdCmpIte::cmdOKClick);
 }
 
@@ -66,4 +68,16 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
     return;
   }
   SetModalResult(mrOk);
+}
+
+// A letter opens the product list (for operators who may keep products); the picked barcode,
+// or nothing, comes back into the barcode edit.
+void TFPrdCmpIte::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (!LetraAbreSeletor(Key) || DM->UsuPode("MANPRO") != 1) return;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.Clear();
+  if (p.cba != 0) edtCba.SetText(std::to_string(p.cba));
+  edtCba.SetFocus();
 }

@@ -19,6 +19,7 @@ public:
 
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtCbaExit(TObject* Sender);
+  void edtCbaKeyPress(TObject* Sender, TChar& Key);
   void cmdOKClick(TObject* Sender);
 };
 

@@ -1,6 +1,7 @@
 // The product register: opening, defaults, load, the tax combos' rules, the barcode, the save,
 // the keys, the hover panel and the side buttons. The other pages are in uprecad_paginas.cpp.
 #include "products/cadastro/uprecad.h"
+#include "products/precos/ucnjpre.h"
 
 #include <cstdint>
 
@@ -329,6 +330,15 @@ void TFPreCad::cmbCnjPreKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key == VK_DELETE) {
     cmbCnjPre.SetItemIndex(0);
     Key = 0;
+  } else if (Key == VK_INSERT) {
+    Key = 0;
+    // The sets' list, then the combo refilled with what it now holds (no set chosen).
+    auto lista = NewForm<TFManCnjPre>(this);
+    lista->ShowModal();
+    lista.reset();
+    DM->qrCnj.Close();
+    DM->FillCmb(cmbCnjPre, DM->qrCnj, "CnjDsc", "", "CnjCod", "N");
+    cmbCnjPre.SetItemIndex(-1);
   }
 }
 
