@@ -29,7 +29,9 @@
 #include "products/precos/ucnjpre.h"
 #include "products/precos/uprealt.h"
 #include "products/tabelas/utabelas.h"
+#include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uentmov.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ void LigaTelas() {
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
   LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
@@ -78,6 +81,7 @@ void LigaTelas() {
   LigaTela("TFSbgMan", Tela(FSbgMan));
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
+  LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
