@@ -63,23 +63,7 @@ TFPreMan::TFPreMan(TComponent* owner) : TForm(owner) {
   ds.DataSet = &cds;
   dbg.DataSource = &ds;
 
-  // The list: the data module's product search, whose statement each search replaces.
-  cds.Name = "cds";
-  cds.Provider = &DM->qrPreBsc;
-  cds.AddCalculatedField("PreEst", TFieldType::String, 30);
-  cds.OnCalcFields = [](TDataSet& d) {
-    std::string t;
-    try {
-      t = TextoEstoque(d.FieldByName("PreQtd").AsFloat(), Trim(d.FieldByName("PreUnd").AsString()));
-    } catch (...) {
-      t.clear();
-    }
-    d.FieldByName("PreEst").SetAsString(t);
-  };
-  cds.AfterOpen = [this](TDataSet& d) {
-    for (const char* f : {"PreVnd", "PreVnP"})
-      if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
-  };
+  ConfiguraLista(cds, DM->qrPreBsc);
 
   edt.OnChange = Method(this, &TFPreMan::edtChange);
   edt.OnKeyDown = Method(this, &TFPreMan::edtKeyDown);
@@ -93,6 +77,25 @@ TFPreMan::TFPreMan(TComponent* owner) : TForm(owner) {
     cds.Open();   // the base query until a search runs
   } catch (const std::exception&) {
   }
+}
+
+void TFPreMan::ConfiguraLista(TClientDataSet& cds, TSQLQuery& consulta) {
+  cds.Name = "cds";
+  cds.Provider = &consulta;
+  cds.AddCalculatedField("PreEst", TFieldType::String, 30);
+  cds.OnCalcFields = [](TDataSet& d) {
+    std::string t;
+    try {
+      t = TextoEstoque(d.FieldByName("PreQtd").AsFloat(), Trim(d.FieldByName("PreUnd").AsString()));
+    } catch (...) {
+      t.clear();
+    }
+    d.FieldByName("PreEst").SetAsString(t);
+  };
+  cds.AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"PreVnd", "PreVnP"})
+      if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
+  };
 }
 
 // What the operator typed is searched as typed: "%" and "_" are characters of the name.

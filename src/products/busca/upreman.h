@@ -33,6 +33,9 @@ public:
   void dbgDblClick(TObject* Sender);
   void dbgDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, unsigned State);
 
+  // The list's dataset over the product search query, with the stock column (also for the
+  // search benchmark).
+  static void ConfiguraLista(TClientDataSet& cds, TSQLQuery& consulta);
   // The statements of the three searches (typed text as the operator typed it).
   static std::string SqlPrefixo(const std::string& texto);
   static std::string SqlContem(const std::string& texto);

@@ -2,6 +2,7 @@
 // the keys, the hover panel and the side buttons. The other pages are in uprecad_paginas.cpp.
 #include "products/cadastro/uprecad.h"
 #include "products/precos/ucnjpre.h"
+#include "products/tabelas/ubscncm.h"
 
 #include <cstdint>
 
@@ -54,6 +55,8 @@ TFPreCad::TFPreCad(TComponent* owner) : TFormPadrao(owner) {
   cmbPIS.OnClick = Method(this, &TFPreCad::cmbPISClick);
   cmbCOF.OnClick = Method(this, &TFPreCad::cmbCOFClick);
   cmbCnjPre.OnKeyDown = Method(this, &TFPreCad::cmbCnjPreKeyDown);
+  edtNcm.OnKeyDown = Method(this, &TFPreCad::edtNcmKeyDown);
+  dbgIUF.OnKeyDown = Method(this, &TFPreCad::dbgIUFKeyDown);
   for (TEdit* e : {&edtNcm, &edtInfNcm}) {
     e->OnMouseEnter = Method(this, &TFPreCad::edtNcmMouseEnter);
     e->OnMouseLeave = Method(this, &TFPreCad::HintMouseLeave);
@@ -340,6 +343,30 @@ void TFPreCad::cmbCnjPreKeyDown(TObject*, WORD& Key, TShiftState) {
     DM->FillCmb(cmbCnjPre, DM->qrCnj, "CnjDsc", "", "CnjCod", "N");
     cmbCnjPre.SetItemIndex(-1);
   }
+}
+
+// F1 in the NCM field: the NCM search, started at the NCM's chapter.
+void TFPreCad::edtNcmKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key != VK_F1 || !Shift.NoKeys()) return;
+  Key = 0;
+  auto b = NewForm<TFBscNCM>(this);
+  b->edtSec.SetValue(StrToIntDef(Copy(Trim(edtNcm.Text()), 1, 2), 0));
+  b->ShowModal();
+  if (!b->NCM.empty()) {
+    edtNcm.SetText(b->NCM);
+    edtNcmEx.SetText(b->ex);
+  }
+}
+
+// Insert in the interstate grid: the interstate window (it stores nothing), then the grid again.
+void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_INSERT) return;
+  Key = 0;
+  auto w = NewForm<TFImpIUF>(this);
+  w->edtDsc.SetText(Trim(edtDsc.Text()));
+  w->ShowModal();
+  w.reset();
+  if (cdsIUF.Active()) cdsIUF.Refresh();
 }
 
 // ---- barcode and description --------------------------------------------------------------

@@ -130,6 +130,8 @@ public:
   void cmbPISClick(TObject* Sender);
   void cmbCOFClick(TObject* Sender);
   void cmbCnjPreKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtNcmKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgIUFKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtNcmMouseEnter(TObject* Sender);
   void edtCESTMouseEnter(TObject* Sender);
   void HintMouseLeave(TObject* Sender);

@@ -140,6 +140,12 @@ void TFPreAlt::edtCbaExit(TObject*) {
   CarregaCodigo();
 }
 
+std::string TFPreAlt::SqlProduto(int cod) {
+  return "select p.PreCba,p.PreCod,p.PreDsc,p.PreVnd,p.PreVnP,c.PreCnj from cdpre000 p left outer join cdpre00c c on "
+         "(c.PreCod=p.PreCod) where p.PreCod=" +
+         std::to_string(cod);
+}
+
 void TFPreAlt::CarregaCodigo() {
   if (Trim(edtCba.Text()).empty()) edtCba.SetValue(0);
   if (edtCba.Value() == 0) edtCba.SetFocus();
@@ -147,10 +153,7 @@ void TFPreAlt::CarregaCodigo() {
   labDsc.Caption = "";
   edtVnd.SetValue(0);
   cod = 0;
-  if (!DM->FazGeral("select p.PreCba,p.PreCod,p.PreDsc,p.PreVnd,p.PreVnP,c.PreCnj from cdpre000 p left outer join "
-                    "cdpre00c c on (c.PreCod=p.PreCod) where p.PreCod=" +
-                        std::to_string(achado),
-                    'A')) {
+  if (!DM->FazGeral(SqlProduto(achado), 'A')) {
     edtCba.SetValue(0);
     edtCba.SetFocus();
     return;

@@ -40,6 +40,8 @@ public:
   void dbgDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, unsigned State);
 
   int Produto() const { return cod; }
+  // The read of a product found by its barcode or alternative code.
+  static std::string SqlProduto(int cod);
 
 private:
   int cod = 0;
