@@ -32,6 +32,8 @@
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/uentmov.h"
+#include "fiscal/relatorios/urelvndsempis.h"
+#include "fiscal/relatorios/ureleminot.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
+  LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
