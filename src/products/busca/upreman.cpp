@@ -28,20 +28,20 @@ TFPreMan::TFPreMan(TComponent* owner) : TForm(owner) {
   Caption = "Manutenção de Produtos";
   BorderStyle = bsDialog;
   Position = poScreenCenter;
-  Width = 560;
+  Width = 590;
   Height = 440;
   KeyPreview = false;
 
   edt.Name = "edt";
   edt.SetParent(this);
-  edt.SetBounds(8, 8, 536, 21);
+  edt.SetBounds(8, 8, 566, 21);
   edt.CharCase = ecUpperCase;
   edt.MaxLength = 40;
   edt.TabStop = true;
 
   dbg.Name = "dbg";
   dbg.SetParent(this);
-  dbg.SetBounds(8, 36, 536, 364);
+  dbg.SetBounds(8, 36, 566, 364);
   dbg.TabStop = true;
   dbg.ReadOnly = true;
   dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;

@@ -19,10 +19,10 @@ public:
   int64_t Cod = 0;    // barcode of the picked product, 0 when none
   int cInt = 0;       // its internal code, 0 when none
 
+  TClientDataSet cds;
   TEdit edt{this};
   TDBGrid dbg{this};
   TDataSource ds{this};
-  TClientDataSet cds;
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

@@ -29,6 +29,10 @@ public:
   Currency vndUnt;       // handed on to the alternatives dialog
   Currency vnPUnt;
 
+  // ---- the pages' datasets, made before the grids (a grid lets go of its dataset when it is
+  // destroyed, so the dataset must outlive it)
+  TClientDataSet cdsAlt, cdsIUF, cdsEstxFil, dwmInfoMoviment;
+
   // ---- the side buttons and the pages
   TPanel panLat{this, "panLat"};
   TPageControl pgcCad{this, "pgcCad"};
@@ -70,13 +74,11 @@ public:
   TDBGrid dbgAlt{this, "dbgAlt"};
   TLabel labHntAlt{this, "labHntAlt"};
   TDataSource dsAlt{this, "dsAlt"};
-  TClientDataSet cdsAlt;
 
   // ---- complementary data
   TNumEdit edtEstMin{this, "edtEstMin"}, edtEstRep{this, "edtEstRep"}, edtEstMax{this, "edtEstMax"};
   TDBGrid dbgIUF{this, "dbgIUF"};
   TDataSource dsIUF{this, "dsIUF"};
-  TClientDataSet cdsIUF;
   TComboBox cmbCmp{this, "cmbCmp"};
   TButton cmdOKCompl{this, "cmdOKCompl"};
 
@@ -103,7 +105,6 @@ public:
   TEdit edtInfVnd{this, "edtInfVnd"};
   TDBGrid dbgEstxFil{this, "dbgEstxFil"};
   TDataSource dsEstxFil{this, "dsEstxFil"};
-  TClientDataSet cdsEstxFil;
   TNumEdit edtCstUlt{this, "edtCstUlt"}, edtCstVnd{this, "edtCstVnd"}, edtCstMed{this, "edtCstMed"};
   TNumEdit edtMkpUlt{this, "edtMkpUlt"}, edtMkpVnd{this, "edtMkpVnd"}, edtMkpMed{this, "edtMkpMed"};
   TPanel labMes{this, "labMes"}, labMes1{this, "labMes1"}, labMes2{this, "labMes2"}, labMes3{this, "labMes3"};
@@ -115,7 +116,6 @@ public:
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TDBGrid dbgMov{this, "dbgMov"};
   TDataSource dsMov{this, "dsMov"};
-  TClientDataSet dwmInfoMoviment;
 
   // ---- handlers of the record (uprecad.cpp)
   void FormCreate(TObject* Sender);

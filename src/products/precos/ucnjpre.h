@@ -14,9 +14,9 @@
 class TFManCnjPre : public TForm {
 public:
   explicit TFManCnjPre(TComponent* owner = nullptr);
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
   TDBGrid dbg{this};
   TDataSource ds{this};
-  TClientDataSet cds;
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -44,10 +44,10 @@ public:
   explicit TFCnjPreMst(TComponent* owner = nullptr);
   int cnj = 0;
   std::string nom;
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
   TPanel panCnj{this};
   TDBGrid dbg{this};
   TDataSource ds{this};
-  TClientDataSet cds;
   TPopupMenu pmn{this, "pmn"};
   TMenuItem mnuExc{this, "mnuExc"};
   void FormShow(TObject* Sender);

@@ -16,6 +16,7 @@ class TFPreAlt : public TcsEZForm {
 public:
   explicit TFPreAlt(TComponent* owner = nullptr);
 
+  TClientDataSet cds;
   TCheckBox ckbCrgRap{this, "ckbCrgRap"};
   TGroupBox grbVndEsp{this, "grbVndEsp"};
   TNumEdit edtCba{this, "edtCba"};
@@ -24,7 +25,6 @@ public:
   TNumEdit edtVndEsp{this, "edtVndEsp"};
   TDBGrid dbg{this, "dbg"};
   TDataSource ds{this, "ds"};
-  TClientDataSet cds;
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -15,12 +15,12 @@ public:
   explicit TFBscNCM(TComponent* owner = nullptr);
   std::string NCM;   // the chosen code, empty when none
   std::string ex;    // its exception: always empty
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
   TNumEdit edtSec{this};
   TMemo memDsc{this};
   TEdit edtBsc{this};
   TDBGrid dbg{this};
   TDataSource ds{this};
-  TClientDataSet cds;
 
   void FormShow(TObject* Sender);
   void edtSecChange(TObject* Sender);

@@ -64,9 +64,9 @@ class TFTabMan : public TForm {
 public:
   TFTabMan(const TTabela& t, TComponent* owner);
   const TTabela& tab;
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
   TDBGrid dbg{this};
   TDataSource ds{this};
-  TClientDataSet cds;
   void FormShow(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
