@@ -1205,17 +1205,23 @@ std::vector<TPasso> MontaPassos() {
       NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
       CopiaVersao("01010158"),
   });
+  // The card types of the payment forms: the list of forms joins them, so a new installation
+  // without them would list no form at all.
+  passo("01010159", {
+      "insert ignore into tbtip014 (TipCod,TipDsc,TipAbr) values ('D','DEBITO','DEB'),('C','CREDITO','CRE');",
+      CopiaVersao("01010159"),
+  });
   // A new product's code comes from the insert: the register had no way to give one, so a
   // second new product collided with the first. Existing codes stay as they are.
-  passo("01010159", {
+  passo("01010160", {
       "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
-      CopiaVersao("01010159"),
+      CopiaVersao("01010160"),
   });
   // A new price set's code comes from the insert (the name dialog names none); existing sets
   // keep theirs.
-  passo("01010160", {
+  passo("01010161", {
       "alter table cdcnj000 modify CnjCod INT NOT NULL AUTO_INCREMENT;",
-      CopiaVersao("01010160"),
+      CopiaVersao("01010161"),
   });
   return p;
 }
