@@ -11,8 +11,9 @@ TFCnjPreMst* FCnjPreMst = nullptr;
 
 namespace {
 
-void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura) {
+void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify) {
   TColumn& c = g.Columns.Add();
+  c.Alignment = a;
   c.FieldName = campo;
   c.Title.Caption = titulo;
   c.Width = largura;
@@ -204,7 +205,7 @@ TFCnjPreMst::TFCnjPreMst(TComponent* owner) : TForm(owner) {
   Grade(*this, dbg, ds, cds, DM->qrProXCnj);
   Coluna(dbg, "PreCba", "BARRAS", 105);
   Coluna(dbg, "PreDsc", "Descrição do Produto", 280);
-  Coluna(dbg, "PreVnd", "Venda", 80);
+  Coluna(dbg, "PreVnd", "Venda", 80, taRightJustify);
   cds.AfterOpen = [](TDataSet& d) {
     if (TField* f = d.FindField("PreVnd")) f->DisplayFormat = "###,##0.00";
   };

@@ -9,10 +9,11 @@ TFImpIUF* FImpIUF = nullptr;
 
 namespace {
 
+// A caption as wide as its text, so that captions of one row stay side by side.
 void Rotulo(TForm& f, const char* nome, const char* texto, int x, int y) {
   auto* l = new TLabel(&f, nome);
   l->SetParent(&f);
-  l->SetBounds(x, y, 300, 16);
+  l->SetBounds(x, y, 7 * static_cast<int>(Length(texto)), 16);
   l->Caption = texto;
 }
 

@@ -42,10 +42,11 @@ TControl& Poe(TForm& f, TControl& c, const char* nome, int x, int y, int w, int 
   return c;
 }
 
+// A caption as wide as its text, so that captions of one row stay side by side.
 void Rotulo(TForm& f, const char* nome, const char* texto, int x, int y) {
   auto* l = new TLabel(&f, nome);
   l->SetParent(&f);
-  l->SetBounds(x, y, 200, 16);
+  l->SetBounds(x, y, 7 * static_cast<int>(Length(texto)), 16);
   l->Caption = texto;
 }
 
@@ -196,6 +197,7 @@ TFTabMan::TFTabMan(const TTabela& t, TComponent* owner) : TForm(owner), tab(t) {
     col.Title.Caption = c.titulo;
     if (c.largura) col.Width = c.largura;
     col.Visible = c.visivel;
+    if (std::string(c.campo) == "IcmBas" || std::string(c.campo) == "IcmAlq") col.Alignment = taRightJustify;
   }
   ds.Name = "ds";
   ds.DataSet = &cds;

@@ -2,6 +2,7 @@
 // field, the quick load by the shop's special-price mode, the price set, F10, the history,
 // and a change the server refuses.
 #include "products/cadastro/cadastro.h"
+#include "products/busca/upreman.h"
 #include "products/precos/uprealt.h"
 
 namespace quirel::test {
@@ -178,6 +179,26 @@ TEST_F(Alteracao, F10CreatesAProductWhosePriceIsRecordedOnceAndAHistoryRowReload
   std::string c = Valor("select PreCod from cdpre000 where PreCba=7891000000042");
   EXPECT_EQ(Linhas("select PreCod,PreMot,PrePre,PrePos from cdpre00a where PreMot='A'"),
             std::vector<std::string>{c + "|A|5|5"});
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+TEST_F(Alteracao, ALetterInTheBarcodeOpensThePickerAndLoadsThePickedProduct) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    drv.OnModal("FPreMan", [&](TForm& t) {
+      EXPECT_EQ(static_cast<TFPreMan&>(t).edt.Text(), "C");
+      drv.Type("OLA");
+      drv.Key(VK_DOWN);
+      drv.Key(VK_RETURN);
+    });
+    drv.Focus(f.edtCba);
+    drv.Type("c");
+    EXPECT_EQ(f.edtCba.Text(), "7891000000028");
+    EXPECT_EQ(f.labDsc.Caption, "COLA 2L");
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Key(VK_ESCAPE);   // nothing recorded
+  });
+  EXPECT_EQ(Conta("cdpre00a"), 0);
   EXPECT_TRUE(drv.Failures.empty());
 }
 
