@@ -23,8 +23,11 @@
 #include "finance/caixa/ufeccai.h"
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/uferramentas.h"
 #include "finance/cadastros/umotman.h"
+#include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
+#include "finance/convenios/umancnv.h"
 #include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -94,6 +97,11 @@ void LigaTelas() {
   LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TfCliMan", Tela(fCliMan));
+  LigaTela("TFManCnv", Tela(FManCnv));
+  LigaTela("TFVerLncCC", Tela(FVerLncCC));
+  LigaTela("TFImpRecAvu", Tela(FImpRecAvu));
+  LigaTela("TfCliPosCco", Tela(fCliPosCco));
+  LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
