@@ -34,6 +34,9 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "products/precos/ucnjpre.h"
+#include "products/precos/uprealt.h"
+#include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/composto/uprdcmpent.h"
@@ -91,6 +94,12 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFPreAlt", Tela(FPreAlt));
+  LigaTela("TFManCnjPre", Tela(FManCnjPre));
+  LigaTela("TFGrpMan", Tela(FGrpMan));
+  LigaTela("TFSbgMan", Tela(FSbgMan));
+  LigaTela("TFMarMan", Tela(FMarMan));
+  LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));

@@ -544,8 +544,8 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        {}},
       {"qrIcm",
        {"select i.IcmCod,i.IcmDsc,i.IcmAlq,i.IcmBas,i.IcmIss,t.TipDsc,i.IcmImp,i.IcmSmp",
-       "from cdicm000 i,tbtip002 t",
-       "where i.IcmIss=t.Tipcod",
+       // a code whose kind has no row still lists (a new one names no kind)
+       "from cdicm000 i left join tbtip002 t on (i.IcmIss=t.Tipcod)",
        "order by IcmDsc"},
        {}},
       {"qrTipUnd",
