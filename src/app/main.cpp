@@ -45,6 +45,7 @@
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
 #include "fiscal/relatorios/urelvndsempis.h"
+#include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "fiscal/relatorios/umapfis.h"
 
@@ -120,6 +121,15 @@ void LigaTelas() {
 // The start-up steps of the other parts of the core join the main window here.
 void LigaEtapas() {
   LigaTelas();
+  // Space on a row of the PIS/COFINS segregation list opens that product in the register.
+  TFRelVndSemPis::AbreProduto = [](int cod, double vndUnt) {
+    auto cad = NewForm<TFPreCad>();
+    cad->acao = 2;
+    cad->cod = cod;
+    cad->vndUnt = Currency(vndUnt);
+    cad->ShowModal();
+    return static_cast<int>(cad->cmdOK.ModalResult);
+  };
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = [] {
     Trace("pedindo login: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);
