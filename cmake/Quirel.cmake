@@ -36,6 +36,33 @@ function(quirel_library name)
     quirel_pkg(${p})
     target_link_libraries(${name} ${scope} quirel_pkg_${p})
   endforeach()
+  # Form files (<unit>.form, platform/ui/formfile.h) become headers <unit>.form.h holding
+  # their text, so a screen's design travels inside the program.
+  set(forms)
+  foreach(d ${Q_DIRS})
+    if(Q_RECURSE)
+      file(GLOB_RECURSE f CONFIGURE_DEPENDS ${d}/*.form)
+    else()
+      file(GLOB f CONFIGURE_DEPENDS ${d}/*.form)
+    endif()
+    list(APPEND forms ${f})
+  endforeach()
+  if(forms)
+    set(outdir ${CMAKE_CURRENT_BINARY_DIR}/forms)
+    set(headers)
+    foreach(f ${forms})
+      get_filename_component(base ${f} NAME_WE)
+      set(out ${outdir}/${base}.form.h)
+      add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${out} -DNAME=${base} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedForm.cmake
+        DEPENDS ${f} ${PROJECT_SOURCE_DIR}/cmake/EmbedForm.cmake
+        COMMENT "Form file ${base}.form")
+      list(APPEND headers ${out})
+    endforeach()
+    add_custom_target(${name}_forms DEPENDS ${headers})
+    add_dependencies(${name} ${name}_forms)
+    target_include_directories(${name} ${scope} ${outdir})
+  endif()
 endfunction()
 
 # quirel_pkg(<module>): an imported target quirel_pkg_<module> from pkg-config.

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -169,6 +170,7 @@ void FormWindow::Detach() {
   for (auto& [c, w] : widgets_) {
     if (auto* s = dynamic_cast<StatusBarWidget*>(w)) s->Detach();
     if (auto* g = dynamic_cast<GridView*>(w)) g->Detach();
+    DetachExtra(w);
   }
   widgets_.clear();
   controls_.clear();
@@ -180,6 +182,7 @@ void FormWindow::Forget(TControl* c) {
   if (it == widgets_.end()) return;
   if (auto* s = dynamic_cast<StatusBarWidget*>(it->second)) s->Detach();
   if (auto* g = dynamic_cast<GridView*>(it->second)) g->Detach();
+  DetachExtra(it->second);
   for (auto i = controls_.begin(); i != controls_.end();)
     i = i->second == c ? controls_.erase(i) : std::next(i);
   widgets_.erase(it);
@@ -224,6 +227,7 @@ void FormWindow::Build() {
     for (auto& [c, w] : widgets_) {
       if (auto* s = dynamic_cast<StatusBarWidget*>(w)) s->Detach();
       if (auto* g = dynamic_cast<GridView*>(w)) g->Detach();
+      DetachExtra(w);
     }
     widgets_.clear();
     controls_.clear();
@@ -246,10 +250,14 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
     v->setContentsMargins(6, 4, 6, 6);
     (void)gb;
   }
-  std::vector<TControl*> tops, bottoms, lefts, rights, free;
+  std::vector<TControl*> tops, bottoms, lefts, rights, free, floating;
   TControl* client = nullptr;
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
+    if (dynamic_cast<TFloatingPanel*>(c)) {
+      floating.push_back(c);
+      continue;
+    }
     switch (c->Align) {
       case alTop: tops.push_back(c); break;
       case alBottom: bottoms.push_back(c); break;
@@ -367,9 +375,12 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
   for (auto it = rights.rbegin(); it != rights.rend(); ++it) mid->addWidget(Create(*it, host));
   v->addLayout(mid, 1);
   for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) v->addWidget(Create(*it, host));
+  // Floating panels stand over the whole window, outside every layout.
+  for (TControl* c : floating) Create(c, content_);
 }
 
 QWidget* FormWindow::Create(TControl* c, QWidget* host) {
+  if (QWidget* extra = CreateExtra(c, host)) return extra;
   QWidget* w = nullptr;
   if (auto* bar = dynamic_cast<TStatusBar*>(c)) {
     w = new StatusBarWidget(bar, host);
@@ -519,6 +530,7 @@ void FormWindow::SyncControl(TControl* c, QWidget* w) {
     }
     return;
   }
+  if (SyncExtra(c, w)) return;
   if (w->isHidden() == visible) w->setVisible(visible);
   if (w->isEnabled() != c->Enabled()) w->setEnabled(c->Enabled());
   if (!c->Hint.empty()) w->setToolTip(Q(c->Hint));
@@ -533,7 +545,7 @@ void FormWindow::SyncControl(TControl* c, QWidget* w) {
     ApplyFontAndColors(w, c, c->Color != clWindow);
     bool focused = e->Focused();
     if (auto* le = dynamic_cast<QLineEdit*>(w)) {
-      QString shown = Q(focused ? e->Text() : e->DisplayText());
+      QString shown = Q(focused ? e->EditText() : e->DisplayText());
       if (le->text() != shown) le->setText(shown);
       le->setAlignment(HAlign(e->Alignment) | Qt::AlignVCenter);
       le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
@@ -548,9 +560,29 @@ void FormWindow::SyncControl(TControl* c, QWidget* w) {
         le->deselect();
       }
     } else if (auto* m = dynamic_cast<QPlainTextEdit*>(w)) {
-      QString t = Q(e->Text()).replace("\r\n", "\n");
+      std::string text = e->Text();
+      QString t = Q(text).replace("\r\n", "\n");
       if (m->toPlainText() != t) m->setPlainText(t);
       m->setReadOnly(e->ReadOnly);
+      auto* memo = dynamic_cast<TMemo*>(e);
+      m->setLineWrapMode(memo && !memo->WordWrap ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      if (focused) {
+        // The model counts CR LF as two characters, the window's text as one.
+        std::u32string u = Utf8ToU32(text);
+        auto toQt = [&](int pos) {
+          int pairs = 0;
+          for (int i = 1; i < pos && i < int(u.size()); ++i) pairs += u[i - 1] == U'\r' && u[i] == U'\n';
+          return pos - pairs;
+        };
+        int caret = toQt(e->CaretPos());
+        int anchor = toQt(e->CaretPos() == e->SelStart() ? e->SelStart() + e->SelLength() : e->SelStart());
+        QTextCursor cur = m->textCursor();
+        if (cur.position() != caret || cur.anchor() != anchor) {
+          cur.setPosition(anchor);
+          cur.setPosition(caret, QTextCursor::KeepAnchor);
+          m->setTextCursor(cur);
+        }
+      }
     }
   } else if (auto* b = dynamic_cast<TButton*>(c)) {
     auto* q = static_cast<QPushButton*>(w);
@@ -681,6 +713,7 @@ void FormWindow::Sync() {
   }
   ApplyFontAndColors(this, form_, form_->Color != clBtnFace);
   for (auto& [c, w] : widgets_) SyncControl(c, w);
+  PlaceFloating();
   SyncMenu();
   // The keyboard focus follows the model's.
   if (isVisible() && Application->MayTakeInput(form_) && form_->Active()) {
@@ -741,6 +774,7 @@ bool FormWindow::HandleMouse(TControl* c, QObject* o, QEvent* e) {
         if (idx.isValid() && c->Enabled())
           Application->Guard([&] { static_cast<TCustomDBGrid*>(c)->CellClicked(idx.row() + 1, idx.column()); });
       }
+      MouseExtra(c, o, e);
       if (auto* pb = qobject_cast<QPushButton*>(o)) pb->setDown(true);
       drv_->Sync();
       // A combo box opens its list itself once it has the focus.
@@ -754,10 +788,12 @@ bool FormWindow::HandleMouse(TControl* c, QObject* o, QEvent* e) {
       }
       if (auto* pb = qobject_cast<QPushButton*>(o)) pb->setDown(false);
       Application->MouseUp(*c, ButtonOf(m->button()), ShiftOf(m->modifiers(), m->buttons()), pos.x(), pos.y());
+      MouseExtra(c, o, e);
       drv_->Sync();
       return !qobject_cast<QComboBox*>(o);
     case QEvent::MouseButtonDblClick:
       Application->NoteInput();
+      MouseExtra(c, o, e);
       if (c->OnDblClick) Application->Guard([&] { c->OnDblClick(c); });
       drv_->Sync();
       return !qobject_cast<QComboBox*>(o);

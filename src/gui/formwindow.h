@@ -55,4 +55,11 @@ private:
   std::string StructureSignature() const;
   bool HandleKey(QEvent* e);
   bool HandleMouse(TControl* c, QObject* o, QEvent* e);
+  // The controls beyond the first screens' (extras.cpp): page controls, trees, lists, string
+  // grids, radio groups, picture buttons, progress bars, file edits and floating panels.
+  QWidget* CreateExtra(TControl* c, QWidget* host);
+  bool SyncExtra(TControl* c, QWidget* w);
+  void MouseExtra(TControl* c, QObject* o, QEvent* e);
+  void PlaceFloating();
+  static void DetachExtra(QWidget* w);
 };

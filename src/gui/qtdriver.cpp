@@ -3,7 +3,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +18,8 @@
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -249,4 +254,90 @@ std::string QtDriver::ClipboardText() { return QGuiApplication::clipboard()->tex
 
 void QtDriver::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+namespace {
+// The toolkit's filter "Texto|*.txt;*.csv|Todos|*.*" as Qt's "Texto (*.txt *.csv);;Todos (*.*)".
+QString QtFilter(const std::string& filter, int index, QString* selected) {
+  std::vector<std::string> parts = SplitString(filter, '|');
+  QStringList out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    QString f = QString::fromStdString(parts[i]) + " (" + QString::fromStdString(parts[i + 1]).replace(';', ' ') + ")";
+    out << f;
+    if (int(i / 2) + 1 == index && selected) *selected = f;
+  }
+  return out.join(";;");
+}
+// Windows paths of the screens ("c:\pelmo") name folders under the drives root.
+QString LocalDir(const std::string& dir) {
+  if (dir.size() >= 2 && dir[1] == ':') return QString::fromStdString(MapPath(dir));
+  return QString::fromStdString(dir);
+}
+}  // namespace
+
+bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
+  if (Application->Terminated()) return false;
+  QString title = QString::fromStdString(r.title);
+  QString start = LocalDir(r.fileName.empty() ? r.initialDir : r.fileName);
+  if (!r.fileName.empty() && r.kind != TFileDialogRequest::Kind::Folder && !r.initialDir.empty() &&
+      r.fileName.find_first_of("/\\") == std::string::npos)
+    start = LocalDir(r.initialDir) + "/" + QString::fromStdString(r.fileName);
+  QString selected;
+  QString filter = QtFilter(r.filter, r.filterIndex, &selected);
+  QString chosen;
+  QWidget* parent = QApplication::activeWindow();
+  switch (r.kind) {
+    case TFileDialogRequest::Kind::Open:
+      chosen = QFileDialog::getOpenFileName(parent, title, start, filter, &selected);
+      break;
+    case TFileDialogRequest::Kind::Save:
+      chosen = QFileDialog::getSaveFileName(parent, title, start, filter, &selected,
+                                            r.overwritePrompt ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+      break;
+    case TFileDialogRequest::Kind::Folder:
+      chosen = QFileDialog::getExistingDirectory(parent, title, start);
+      break;
+  }
+  Application->NoteInput();
+  Sync();
+  if (chosen.isEmpty()) return false;
+  r.fileName = chosen.toStdString();
+  return true;
+}
+
+TMenuItem* QtDriver::ShowPopupMenu(TPopupMenu& m, int, int) {
+  if (Application->Terminated()) return nullptr;
+  QMenu menu;
+  std::unordered_map<QAction*, TMenuItem*> items;
+  std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TMenuItem* it = parent->Items(i);
+      if (!it->Visible) continue;
+      if (it->IsLine()) {
+        qm->addSeparator();
+        continue;
+      }
+      QString text = QString::fromStdString(it->Caption);
+      if (it->Count() > 0) {
+        QMenu* sub = qm->addMenu(text);
+        sub->setEnabled(it->Enabled);
+        fill(sub, it);
+        continue;
+      }
+      QAction* a = qm->addAction(text);
+      a->setEnabled(it->Enabled);
+      a->setCheckable(it->Checked || it->AutoCheck);
+      a->setChecked(it->Checked);
+      if (m.Images && it->ImageIndex >= 0) {
+        QPixmap px = ToPixmap(m.Images->Get(it->ImageIndex));
+        if (!px.isNull()) a->setIcon(QIcon(px));
+      }
+      items[a] = it;
+    }
+  };
+  fill(&menu, &m.Items);
+  QAction* chosen = menu.exec(QCursor::pos());
+  Application->NoteInput();
+  auto f = items.find(chosen);
+  return f == items.end() ? nullptr : f->second;
 }

@@ -32,6 +32,8 @@ public:
   TRect ScreenRect() override;
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
+  bool ShowFileDialog(TFileDialogRequest& r) override;
+  TMenuItem* ShowPopupMenu(TPopupMenu& m, int x, int y) override;
 
   // Brings every window up to date with the model.
   void Sync();

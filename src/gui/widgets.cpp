@@ -7,6 +7,7 @@
 #include "gui/painting.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/forms.h"
 
 StatusBarWidget::StatusBarWidget(TStatusBar* bar, QWidget* parent) : QWidget(parent), bar_(bar) {
   setFixedHeight(std::max(bar->Height, 22));
@@ -120,6 +121,15 @@ GridView::GridView(TCustomDBGrid* grid, QWidget* parent) : QTableView(parent), m
   verticalHeader()->setDefaultSectionSize(18);
   horizontalHeader()->setHighlightSections(false);
   setMinimumSize(std::max(grid->Width, 120), std::max(grid->Height, 60));
+  // A click on a column title goes to the grid's OnTitleClick.
+  horizontalHeader()->setSectionsClickable(true);
+  QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+    TCustomDBGrid* g = model_.Grid();
+    if (!g || !g->Enabled()) return;
+    Application->NoteInput();
+    Application->Guard([&] { g->TitleClicked(col); });
+    Application->Driver().Invalidate();
+  });
 }
 
 void GridView::Detach() {

@@ -3,7 +3,8 @@
 //
 // With --primeiro-operador NOME SENHA it also brings the schema up to date and, when the users
 // table is still empty (a database just created for this machine), writes a first operator of
-// level 99 with that name and password, so that somebody can log in and create the others.
+// level 99 with that name and password, so that somebody can log in and create the others, and
+// the start set of rows the product register needs (units, kinds, "DIVERSOS", a tax code).
 // scripts/run calls it that way for the local database server it starts.
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/login/usenha.h"
 #include "core/menu/catalogo.h"
+#include "products/cadastro/inicial.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ int PrimeiroOperador(const std::string& nome, const std::string& senha) {
     return 1;
   }
   if (DM->qrInterno.Fields(0).AsInteger() > 0) return 0;
+  // A new database also gets the rows the product register needs before its first product.
+  if (!produtos::GravaConjuntoInicial(*DM))
+    std::printf("Não foi possível gravar o conjunto inicial de tabelas (veja o registro de erros em %s).\n",
+                TDM::LogDir().c_str());
   if (!DM->FazGeral("insert into cdusu000 set UsuCod='01',UsuNom=" + QuotedStr(nome) +
                         ",UsuNiv=" + std::to_string(kNivelPrimeiroOperador) + ",UsuSen=" + QuotedStr(FormaGravada(senha)),
                     'E')) {

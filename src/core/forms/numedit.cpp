@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "platform/ui/graphics.h"
 
 namespace {
@@ -12,9 +13,24 @@ std::string Mask(int decimals, bool thousands) {
 }
 }  // namespace
 
-TNumEdit::TNumEdit(TComponent* owner) : TCustomEdit(owner) {
+TNumEdit::TNumEdit(TComponent* owner, std::string_view name) : TCustomEdit(owner, name) {
   Alignment = taRightJustify;
 }
+
+// Form files know the numeric edit and its own properties.
+static const bool kNumEditFormClass = RegisterFormClass<TNumEdit>(
+    "TNumEdit", [](TComponent& c, std::string_view p, const TFormValue& v, TFormLoader&) {
+      auto& e = static_cast<TNumEdit&>(c);
+      if (SameText(p, "Decimals")) e.SetDecimals(uint8_t(v.AsInt()));
+      else if (SameText(p, "MaxValue")) e.MaxValue = v.AsFloat();
+      else if (SameText(p, "MinValue")) e.MinValue = v.AsFloat();
+      else if (SameText(p, "ShowSeparator")) e.SetShowSeparator(v.AsBool());
+      else if (SameText(p, "Value")) e.SetValue(v.AsFloat());
+      else if (SameText(p, "Alignment"))
+        e.SetAlignment(TAlignment(v.AsEnum({{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})));
+      else return false;
+      return true;
+    });
 
 std::string TNumEdit::Fixed(double v) const { return FormatFloat(Mask(FDecimals, false), v); }
 

@@ -9,7 +9,7 @@
 
 class TNumEdit : public TCustomEdit {
 public:
-  explicit TNumEdit(TComponent* owner);
+  explicit TNumEdit(TComponent* owner, std::string_view name = {});
 
   // Horizontal placement (right-justified by default); selects all when focused.
   void SetAlignment(TAlignment a);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "platform/db/db.h"
+#include "platform/db/filter.h"
 
 struct TDataSet::Impl {
   std::deque<std::unique_ptr<TField>> allFields;   // never freed before the dataset: references stay valid
@@ -20,6 +22,8 @@ struct TDataSet::Impl {
   int editRow = -1;
   std::map<int, std::function<void()>> observers;
   int nextObserver = 1;
+  std::string filterText;
+  std::shared_ptr<const TFilterExpression> filterExpr;
 };
 
 namespace {
@@ -307,12 +311,13 @@ void TDataSet::Rebuild() {
   if (!view_.empty() && cur_ >= 0 && cur_ < static_cast<int>(view_.size())) keepId = static_cast<int>(view_[cur_]);
   view_.clear();
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-    if (filtered_ && OnFilterRecord) {
+    if (filtered_ && (OnFilterRecord || d_->filterExpr)) {
       int saved = d_->contextRow;
       d_->contextRow = r;
       bool keep;
       try {
-        keep = OnFilterRecord(*this);
+        keep = (!d_->filterExpr || d_->filterExpr->Matches(*this, FilterCaseInsensitive)) &&
+               (!OnFilterRecord || OnFilterRecord(*this));
       } catch (...) {
         d_->contextRow = saved;
         throw;
@@ -611,6 +616,28 @@ bool TDataSet::BookmarkValid(TBookmark b) const {
   for (int r : view_)
     if (d_->ids[r] == b) return true;
   return false;
+}
+
+const std::string& TDataSet::Filter() const { return d_->filterText; }
+
+void TDataSet::SetFilter(std::string_view text) {
+  auto expr = Trim(text).empty() ? nullptr : TFilterExpression::Compile(text);
+  std::string oldText = std::exchange(d_->filterText, std::string(text));
+  auto oldExpr = std::exchange(d_->filterExpr, std::move(expr));
+  if (active_ && filtered_) {
+    try {
+      Rebuild();
+    } catch (...) {
+      // A filter naming a field the dataset lacks is refused; the rows stay as they were.
+      d_->filterText = std::move(oldText);
+      d_->filterExpr = std::move(oldExpr);
+      Rebuild();
+      throw;
+    }
+    cur_ = 0;
+    d_->eof = view_.empty();
+    Scrolled();
+  }
 }
 
 void TDataSet::SetFiltered(bool on) {

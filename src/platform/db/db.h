@@ -146,6 +146,11 @@ public:
   std::function<bool(TDataSet&)> OnFilterRecord;
   void SetFiltered(bool on);
   bool Filtered() const { return filtered_; }
+  // The filter text (platform/db/filter.h), applied besides OnFilterRecord while Filtered.
+  // EDatabaseError when the text is not a filter; an empty text filters nothing.
+  const std::string& Filter() const;
+  void SetFilter(std::string_view text);
+  bool FilterCaseInsensitive = false;
 
   // Calculated fields: declare them before Open; OnCalcFields fills them for each row.
   void AddCalculatedField(std::string name, TFieldType type, int size = 0);

@@ -6,7 +6,7 @@
 #include "platform/ui/forms.h"
 
 // ---- TComponent ---------------------------------------------------------------------------
-TComponent::TComponent(TComponent* owner) : owner_(owner) {
+TComponent::TComponent(TComponent* owner, std::string_view name) : Name(name), owner_(owner) {
   if (owner_) owner_->components_.push_back(this);
 }
 
@@ -31,7 +31,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 // ---- TControl -----------------------------------------------------------------------------
-TControl::TControl(TComponent* owner) : TComponent(owner) {}
+TControl::TControl(TComponent* owner, std::string_view name) : TComponent(owner, name) {}
 
 TControl::~TControl() {
   SetParent(nullptr);
@@ -47,11 +47,15 @@ void TControl::SetParent(TWinControl* p) {
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
     auto& tl = parent_->tabList_;
     tl.erase(std::remove(tl.begin(), tl.end(), this), tl.end());
+    TWinControl* old = parent_;
+    parent_ = nullptr;
+    old->ChildRemoved(this);
   }
   parent_ = p;
   if (parent_) {
     parent_->children_.push_back(this);
     if (auto* w = dynamic_cast<TWinControl*>(this)) parent_->tabList_.push_back(w);
+    parent_->ChildAdded(this);
   }
   Invalidate();
 }
@@ -109,7 +113,7 @@ void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 void TControl::Invalidate() { Application->Driver().Invalidate(); }
 
 // ---- TWinControl --------------------------------------------------------------------------
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner, std::string_view name) : TControl(owner, name) {}
 
 TWinControl::~TWinControl() {
   for (TForm* f : Application->Forms())

@@ -13,10 +13,11 @@
 
 class TForm;
 class TWinControl;
+class TPopupMenu;
 
 class TComponent : public TObject {
 public:
-  explicit TComponent(TComponent* owner = nullptr);
+  explicit TComponent(TComponent* owner = nullptr, std::string_view name = {});
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
@@ -45,7 +46,7 @@ private:
 
 class TControl : public TComponent {
 public:
-  explicit TControl(TComponent* owner);
+  explicit TControl(TComponent* owner, std::string_view name = {});
   ~TControl() override;
 
   TWinControl* Parent() const { return parent_; }
@@ -60,6 +61,8 @@ public:
 
   std::string Caption;
   std::string Hint;
+  bool ShowHint = false;
+  TPopupMenu* PopupMenu = nullptr;   // opened by a right click on the control
   TColor Color = clBtnFace;
   TFont Font;
 
@@ -104,7 +107,7 @@ protected:
 
 class TWinControl : public TControl {
 public:
-  explicit TWinControl(TComponent* owner);
+  explicit TWinControl(TComponent* owner, std::string_view name = {});
   ~TWinControl() override;
 
   int ControlCount() const { return int(children_.size()); }
@@ -144,6 +147,9 @@ public:
 
 protected:
   friend class TControl;
+  // A control became a child of this one, or stopped being one (after the lists changed).
+  virtual void ChildAdded(TControl* c) {}
+  virtual void ChildRemoved(TControl* c) {}
   std::vector<TControl*> children_;
   std::vector<TWinControl*> tabList_;
 };

@@ -15,7 +15,7 @@ TColumn& TDBGridColumns::Add() {
   return *cols_.back();
 }
 
-TCustomDBGrid::TCustomDBGrid(TComponent* owner) : TWinControl(owner) {
+TCustomDBGrid::TCustomDBGrid(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   TabStop = true;
   Color = clWindow;
   Width = 320;
@@ -140,6 +140,13 @@ std::string TCustomDBGrid::CellText(int recNo, int col) {
 void TCustomDBGrid::CellClicked(int recNo, int col) {
   if (TDataSet* ds = DataSet(); ds && ds->Active() && recNo >= 1 && recNo != ds->RecNo()) ds->SetRecNo(recNo);
   if (!(Options & dgRowSelect)) SetSelectedIndex(col);
+  auto cols = VisibleColumns();
+  if (OnCellClick && col >= 0 && col < int(cols.size())) OnCellClick(cols[col]);
+}
+
+void TCustomDBGrid::TitleClicked(int col) {
+  auto cols = VisibleColumns();
+  if (OnTitleClick && col >= 0 && col < int(cols.size())) OnTitleClick(cols[col]);
 }
 
 bool TCustomDBGrid::WantsKey(WORD key, TShiftState) const {

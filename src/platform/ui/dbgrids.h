@@ -64,10 +64,11 @@ private:
 
 using TDrawColumnCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, unsigned State)>;
+using TDBGridClickEvent = std::function<void(TColumn* Column)>;
 
 class TCustomDBGrid : public TWinControl {
 public:
-  explicit TCustomDBGrid(TComponent* owner);
+  explicit TCustomDBGrid(TComponent* owner, std::string_view name = {});
   ~TCustomDBGrid() override;
 
   TDataSource* DataSource = nullptr;
@@ -78,6 +79,7 @@ public:
   TCanvas Canvas;
   TDBGridColumns Columns{this};   // empty: one column per visible field
   TDrawColumnCellEvent OnDrawColumnCell;
+  TDBGridClickEvent OnTitleClick, OnCellClick;
 
   TDataSet* DataSet() const { return DataSource ? DataSource->DataSet : nullptr; }
   // The columns shown: the declared visible ones, or one per visible field.
@@ -93,8 +95,11 @@ public:
   void DefaultDrawColumnCell(const TRect& r, int dataCol, TColumn* column, unsigned state);
   // The text a cell shows (row recNo, visible column col).
   std::string CellText(int recNo, int col);
-  // The operator clicked a cell: the row becomes current and the column selected.
+  // The operator clicked a cell: the row becomes current and the column selected, then
+  // OnCellClick.
   void CellClicked(int recNo, int col);
+  // The operator clicked the title of visible column col: OnTitleClick.
+  void TitleClicked(int col);
   // Grows whenever the dataset told its controls about a change.
   uint64_t DataVersion();
 
@@ -113,5 +118,5 @@ private:
 
 class TDBGrid : public TCustomDBGrid {
 public:
-  explicit TDBGrid(TComponent* owner) : TCustomDBGrid(owner) {}
+  explicit TDBGrid(TComponent* owner, std::string_view name = {}) : TCustomDBGrid(owner, name) {}
 };

@@ -68,3 +68,43 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 
 void MessageBeep(unsigned) { Application->Driver().Beep(); }
 void Beep() { Application->Driver().Beep(); }
+
+bool UIDriver::ShowFileDialog(TFileDialogRequest& r) {
+  throw EInvalidOperation("Sem interface para escolher " +
+                          std::string(r.kind == TFileDialogRequest::Kind::Folder ? "a pasta" : "o arquivo") +
+                          (r.title.empty() ? "" : ": " + r.title));
+}
+
+bool TOpenDialog::Execute() {
+  TFileDialogRequest r;
+  r.kind = Kind();
+  r.title = Title;
+  r.filter = Filter;
+  r.filterIndex = FilterIndex;
+  r.initialDir = InitialDir;
+  r.fileName = FileName;
+  r.defaultExt = DefaultExt;
+  r.overwritePrompt = Options & ofOverwritePrompt;
+  r.fileMustExist = Options & ofFileMustExist;
+  if (!Application->Driver().ShowFileDialog(r)) return false;
+  FileName = r.fileName;
+  // A name typed without an extension takes the default one, as the desktop dialog adds it.
+  if (r.kind == TFileDialogRequest::Kind::Save && !DefaultExt.empty()) {
+    auto slash = FileName.find_last_of("/\\");
+    auto dot = FileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+      FileName += "." + (DefaultExt[0] == '.' ? DefaultExt.substr(1) : DefaultExt);
+  }
+  return true;
+}
+
+bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory) {
+  TFileDialogRequest r;
+  r.kind = TFileDialogRequest::Kind::Folder;
+  r.title = caption;
+  r.initialDir = directory.empty() ? root : directory;
+  r.fileName = directory;
+  if (!Application->Driver().ShowFileDialog(r)) return false;
+  directory = r.fileName;
+  return true;
+}

@@ -3,6 +3,7 @@
 // the driver's ShowDialog, so the window shows them and tests answer them.
 #include <string>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/types.h"
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -31,3 +32,43 @@ int MessageBox(const std::string& text, const std::string& caption, unsigned fla
 // The short warning sound of refused keys.
 void MessageBeep(unsigned type = 0);
 void Beep();
+
+// File and folder choices, through the same driver: the window shows the desktop's dialogs,
+// the scripted driver answers from its queue.
+struct TFileDialogRequest {
+  enum class Kind { Open, Save, Folder } kind = Kind::Open;
+  std::string title;
+  std::string filter;        // the toolkit's "Description|*.ext;*.ex2|Other|*.*"
+  int filterIndex = 1;
+  std::string initialDir;
+  std::string fileName;      // proposed name; the chosen path on return
+  std::string defaultExt;    // added to a chosen name without an extension (Save)
+  bool overwritePrompt = false;
+  bool fileMustExist = false;
+};
+
+enum TOpenOption : unsigned { ofOverwritePrompt = 1, ofFileMustExist = 2, ofPathMustExist = 4, ofHideReadOnly = 8 };
+
+class TOpenDialog : public TComponent {
+public:
+  using TComponent::TComponent;
+  std::string Title, Filter, InitialDir, FileName, DefaultExt;
+  int FilterIndex = 1;
+  unsigned Options = ofHideReadOnly;
+  // Shows the dialog; true with FileName set when the operator chose a file.
+  virtual bool Execute();
+
+protected:
+  virtual TFileDialogRequest::Kind Kind() const { return TFileDialogRequest::Kind::Open; }
+};
+
+class TSaveDialog : public TOpenDialog {
+public:
+  using TOpenDialog::TOpenDialog;
+
+protected:
+  TFileDialogRequest::Kind Kind() const override { return TFileDialogRequest::Kind::Save; }
+};
+
+// A folder chosen by the operator: true with `directory` set; false when cancelled.
+bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory);

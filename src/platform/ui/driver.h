@@ -9,6 +9,8 @@
 
 class TForm;
 class TControl;
+class TMenuItem;
+class TPopupMenu;
 
 class UIDriver {
 public:
@@ -37,4 +39,8 @@ public:
   virtual TRect ScreenRect() = 0;
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // A file or folder dialog: true with r.fileName set to the choice, false when cancelled.
+  virtual bool ShowFileDialog(TFileDialogRequest& r);
+  // A pop-up menu at screen position (x, y): the item chosen, nullptr when closed.
+  virtual TMenuItem* ShowPopupMenu(TPopupMenu& m, int x, int y) { return nullptr; }
 };

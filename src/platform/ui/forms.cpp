@@ -432,7 +432,16 @@ void TApplication::MouseUp(TControl& c, TMouseButton b, TShiftState s, int x, in
   NoteInput();
   TForm* f = c.ParentForm();
   if (!f || !MayTakeInput(f) || !f->Visible()) return;
-  Guard([&] { c.MouseUp(b, s, x, y); });
+  Guard([&] {
+    c.MouseUp(b, s, x, y);
+    // A right click opens the pop-up menu of the control, or of the nearest parent with one.
+    if (b != TMouseButton::mbRight) return;
+    for (TControl* p = &c; p; p = p->Parent())
+      if (p->PopupMenu) {
+        if (p->PopupMenu->AutoPopup) p->PopupMenu->Popup(x, y, &c);
+        return;
+      }
+  });
 }
 
 void TApplication::FireTimers() {
@@ -470,7 +479,7 @@ int TScreen::Width() const { return Application->Driver().ScreenRect().Width(); 
 int TScreen::Height() const { return Application->Driver().ScreenRect().Height(); }
 
 // ---- TTimer -------------------------------------------------------------------------------
-TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+TTimer::TTimer(TComponent* owner, std::string_view name) : TComponent(owner, name) {
   Application->timers_.push_back(this);
   Rearm();
 }

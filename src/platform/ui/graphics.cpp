@@ -19,6 +19,8 @@ TColor ColorToRGB(TColor c) {
     case 15: return RGB(240, 240, 240);    // button face
     case 17: return RGB(109, 109, 109);    // grey text
     case 18: return RGB(0, 0, 0);          // button text
+    case 23: return RGB(0, 0, 0);          // tooltip text
+    case 24: return RGB(255, 255, 225);    // tooltip background
     case 27: return RGB(185, 209, 234);    // gradient active caption
     default: return RGB(240, 240, 240);
   }

@@ -20,7 +20,8 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
 constexpr TColor clActiveCaption = SysColor(2), clWindow = SysColor(5), clWindowFrame = SysColor(6),
                  clWindowText = SysColor(8), clHighlight = SysColor(13), clHighlightText = SysColor(14),
                  clBtnFace = SysColor(15), clGrayText = SysColor(17), clBtnText = SysColor(18),
-                 clGradientActiveCaption = SysColor(27);
+                 clGradientActiveCaption = SysColor(27),
+                 clInfoBk = SysColor(24), clInfoText = SysColor(23);
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 bool IsSystemColor(TColor c);
 // The plain RGB value of a colour (system colours as a standard desktop shows them).

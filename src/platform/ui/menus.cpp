@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/forms.h"
+
 TShortCut ShortCut(WORD key, TShiftState shift) {
   TShortCut sc = key & 0xFF;
   if (shift.Contains(ssShift)) sc |= scShift;
@@ -27,7 +29,7 @@ std::string ShortCutToText(TShortCut sc) {
   return s;
 }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+TMenuItem::TMenuItem(TComponent* owner, std::string_view name) : TComponent(owner, name) {}
 
 TMenuItem::~TMenuItem() {
   if (parent_) parent_->Remove(this);
@@ -35,7 +37,18 @@ TMenuItem::~TMenuItem() {
 }
 
 void TMenuItem::Click() {
-  if (Enabled && OnClick) OnClick(this);
+  if (!Enabled) return;
+  if (AutoCheck) {
+    if (RadioItem) {
+      if (!Checked && parent_)
+        for (TMenuItem* s : parent_->items_)
+          if (s != this && s->RadioItem && s->GroupIndex == GroupIndex) s->Checked = false;
+      Checked = true;
+    } else {
+      Checked = !Checked;
+    }
+  }
+  if (OnClick) OnClick(this);
 }
 
 void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
@@ -66,7 +79,7 @@ TMenuItem* TMenuItem::FindShortCut(TShortCut sc) {
   return nullptr;
 }
 
-TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), Items(nullptr) {}
+TMainMenu::TMainMenu(TComponent* owner, std::string_view name) : TComponent(owner, name), Items(nullptr) {}
 
 bool TMainMenu::IsShortCut(WORD key, TShiftState shift) {
   TMenuItem* item = Items.FindShortCut(::ShortCut(key, shift));
@@ -75,4 +88,14 @@ bool TMainMenu::IsShortCut(WORD key, TShiftState shift) {
     if (!p->Enabled) return false;
   item->Click();
   return true;
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner, std::string_view name) : TComponent(owner, name), Items(nullptr) {}
+
+TMenuItem* TPopupMenu::Popup(int x, int y, TControl* over) {
+  popupComponent_ = over;
+  if (OnPopup) OnPopup(this);
+  TMenuItem* chosen = Application->Driver().ShowPopupMenu(*this, x, y);
+  if (chosen && chosen->Enabled) chosen->Click();
+  return chosen;
 }

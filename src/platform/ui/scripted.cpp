@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
 
@@ -158,4 +160,77 @@ TModalResult TScriptedDriver::ShowDialog(const TDialogRequest& r) {
   }
   Dialogs.push_back({r, answer});
   return answer;
+}
+
+bool TScriptedDriver::ShowFileDialog(TFileDialogRequest& r) {
+  FileDialogs.push_back(r);
+  if (files_.empty())
+    Fail("diálogo de " + std::string(r.kind == TFileDialogRequest::Kind::Folder ? "pasta" : "arquivo") +
+         " sem resposta: " + r.title);
+  std::string path = std::move(files_.front());
+  files_.pop_front();
+  if (path.empty()) return false;
+  r.fileName = path;
+  return true;
+}
+
+namespace {
+TMenuItem* FindItem(TMenuItem& root, const std::string& name) {
+  for (int i = 0; i < root.Count(); ++i) {
+    TMenuItem* m = root.Items(i);
+    if (SameText(m->Name, name)) return m;
+    if (TMenuItem* sub = FindItem(*m, name)) return sub;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TMenuItem* TScriptedDriver::ShowPopupMenu(TPopupMenu& m, int, int) {
+  PopupsShown.push_back(m.Name);
+  if (popups_.empty()) return nullptr;
+  std::string name = std::move(popups_.front());
+  popups_.pop_front();
+  if (name.empty()) return nullptr;
+  TMenuItem* item = FindItem(m.Items, name);
+  if (!item) Fail("item " + name + " não está no menu " + m.Name);
+  // A hidden or disabled item cannot be chosen.
+  for (TMenuItem* p = item; p && p != &m.Items; p = p->Parent())
+    if (!p->Visible || !p->Enabled) return nullptr;
+  return item;
+}
+
+bool TScriptedDriver::Popup(TControl& c, const std::string& itemName) {
+  size_t shown = PopupsShown.size();
+  popups_.push_back(itemName);
+  RightClick(c);
+  bool opened = PopupsShown.size() > shown;
+  if (!opened) popups_.pop_back();
+  if (!opened) return false;
+  TPopupMenu* menu = nullptr;
+  for (TControl* p = &c; p && !menu; p = p->Parent()) menu = p->PopupMenu;
+  TMenuItem* item = menu ? FindItem(menu->Items, itemName) : nullptr;
+  return item && item->Enabled && item->Visible;
+}
+
+void TScriptedDriver::RightClick(TControl& c) {
+  int x = c.Width / 2, y = c.Height / 2;
+  Application->MouseDown(c, TMouseButton::mbRight, ssRight, x, y);
+  Application->MouseUp(c, TMouseButton::mbRight, {}, x, y);
+}
+
+void TScriptedDriver::DoubleClick(TControl& c) {
+  Click(c);
+  Application->NoteInput();
+  if (c.OnDblClick) Application->Guard([&] { c.OnDblClick(&c); });
+}
+
+void TScriptedDriver::ClickTab(TPageControl& pc, int index) {
+  Application->MouseDown(pc, TMouseButton::mbLeft, ssLeft, 1, 1);
+  Application->Guard([&] { pc.SelectByUser(index); });
+  Application->MouseUp(pc, TMouseButton::mbLeft, {}, 1, 1);
+}
+
+void TScriptedDriver::ClickTitle(TCustomDBGrid& g, int col) {
+  Application->NoteInput();
+  Application->Guard([&] { g.TitleClicked(col); });
 }

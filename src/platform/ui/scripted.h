@@ -51,6 +51,26 @@ public:
   void Answer(TModalResult r) { answers_.push_back(r); }
   std::string LastMessage() const { return Dialogs.empty() ? "" : Dialogs.back().request.text; }
 
+  // ---- file and folder dialogs ----
+  // The path the next file or folder dialog returns; an empty path cancels it.
+  void AnswerFile(std::string path) { files_.push_back(std::move(path)); }
+  std::vector<TFileDialogRequest> FileDialogs;   // what the program asked, in order
+
+  // ---- pop-up menus ----
+  // Right-clicks the control and picks the item of that name from the menu that opens
+  // (after its OnPopup ran). False when no menu opened or the item is missing or disabled.
+  bool Popup(TControl& c, const std::string& itemName);
+  // The name of the item the next pop-up menu returns ("" closes it without a choice).
+  void AnswerPopup(std::string itemName) { popups_.push_back(std::move(itemName)); }
+  std::vector<std::string> PopupsShown;   // names of the menus that opened
+
+  // ---- other input ----
+  void RightClick(TControl& c);
+  void DoubleClick(TControl& c);
+  // The operator picks a tab, an item, a node or a cell, as a click does.
+  void ClickTab(class TPageControl& pc, int index);
+  void ClickTitle(class TCustomDBGrid& g, int col);
+
   // ---- modal screens ----
   // The script acts on the form while it is shown and must leave it closed (a ModalResult
   // set) or the application terminated. "*" matches any form without a script of its own.
@@ -76,6 +96,8 @@ public:
   void Invalidate() override {}
   void TimersChanged() override {}
   TModalResult ShowDialog(const TDialogRequest& r) override;
+  bool ShowFileDialog(TFileDialogRequest& r) override;
+  TMenuItem* ShowPopupMenu(TPopupMenu& m, int x, int y) override;
   void Beep() override { ++Beeps; }
   void BeginMoveDrag(TForm& f) override { Moves.push_back(f.Name); }
   TRect ScreenRect() override { return Screen; }
@@ -89,6 +111,8 @@ private:
   TDateTime now_ = 0;
   uint64_t tick_ = 0;
   std::deque<TModalResult> answers_;
+  std::deque<std::string> files_;
+  std::deque<std::string> popups_;
   std::map<std::string, std::deque<std::function<void(TForm&)>>> scripts_;
   [[noreturn]] void Fail(const std::string& msg);
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/stdctrls.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -19,7 +22,7 @@ std::u32string CaseOf(std::u32string s, TEditCharCase cc) {
 }  // namespace
 
 // ---- TCustomEdit --------------------------------------------------------------------------
-TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+TCustomEdit::TCustomEdit(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   TabStop = true;
   Color = clWindow;
   Width = 121;
@@ -149,7 +152,7 @@ void TCustomEdit::MouseDown(TMouseButton b, TShiftState s, int x, int y, int car
 }
 
 // ---- TMemo --------------------------------------------------------------------------------
-TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {
+TMemo::TMemo(TComponent* owner, std::string_view name) : TCustomEdit(owner, name) {
   Width = 185;
   Height = 89;
 }
@@ -167,6 +170,85 @@ void TMemo::SetLines(const TStringList& lines) {
   SetText(t);
 }
 
+namespace {
+// Line starts of a memo text (lines end in CR LF, LF or CR).
+std::vector<int> LineStarts(const std::u32string& t) {
+  std::vector<int> starts{0};
+  for (int i = 0; i < int(t.size()); ++i) {
+    if (t[i] == U'\r' && i + 1 < int(t.size()) && t[i + 1] == U'\n') ++i;
+    if (t[i] == U'\n' || t[i] == U'\r') starts.push_back(i + 1);
+  }
+  return starts;
+}
+// Where line `line` ends (before its line break).
+int LineEnd(const std::u32string& t, const std::vector<int>& starts, int line) {
+  int end = line + 1 < int(starts.size()) ? starts[line + 1] : int(t.size());
+  while (end > starts[line] && (t[end - 1] == U'\n' || t[end - 1] == U'\r')) --end;
+  return end;
+}
+}  // namespace
+
+int TMemo::CaretLine() const {
+  auto starts = LineStarts(buf_.text);
+  return int(std::upper_bound(starts.begin(), starts.end(), buf_.caret) - starts.begin()) - 1;
+}
+
+int TMemo::CaretCol() const {
+  auto starts = LineStarts(buf_.text);
+  return buf_.caret - starts[CaretLine()];
+}
+
+void TMemo::SetCaretLineCol(int line, int col) {
+  auto starts = LineStarts(buf_.text);
+  line = std::clamp(line, 0, int(starts.size()) - 1);
+  int end = LineEnd(buf_.text, starts, line);
+  buf_.SetCaret(std::min(starts[line] + std::max(col, 0), end), false);
+  Invalidate();
+}
+
+void TMemo::DefaultKeyDown(WORD& key, TShiftState shift) {
+  bool ext = shift.Contains(ssShift);
+  auto starts = LineStarts(buf_.text);
+  int line = CaretLine(), col = CaretCol();
+  auto moveTo = [&](int l) {
+    int end = LineEnd(buf_.text, starts, l);
+    buf_.SetCaret(std::min(starts[l] + col, end), ext);
+    Invalidate();
+  };
+  switch (key) {
+    case VK_UP:
+      if (line > 0) moveTo(line - 1);
+      return;
+    case VK_DOWN:
+      if (line + 1 < int(starts.size())) moveTo(line + 1);
+      return;
+    case VK_HOME:
+      if (shift.Contains(ssCtrl)) break;
+      buf_.SetCaret(starts[line], ext);
+      Invalidate();
+      return;
+    case VK_END:
+      if (shift.Contains(ssCtrl)) break;
+      buf_.SetCaret(LineEnd(buf_.text, starts, line), ext);
+      Invalidate();
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      // A line break is one step for the caret.
+      TCustomEdit::DefaultKeyDown(key, shift);
+      int c = buf_.caret;
+      if (c > 0 && c < buf_.Length() && buf_.text[c - 1] == U'\r' && buf_.text[c] == U'\n')
+        buf_.SetCaret(key == VK_LEFT ? c - 1 : c + 1, ext);
+      return;
+    }
+    default: break;
+  }
+  if (key == VK_DELETE && !ReadOnly && buf_.SelLength() == 0 && buf_.caret + 1 < buf_.Length() &&
+      buf_.text[buf_.caret] == U'\r' && buf_.text[buf_.caret + 1] == U'\n')
+    buf_.Select(buf_.caret, 2);
+  TCustomEdit::DefaultKeyDown(key, shift);
+}
+
 bool TMemo::WantsKey(WORD key, TShiftState shift) const {
   if (key == VK_RETURN || key == VK_ESCAPE) return WantReturns;
   if (key == VK_TAB) return WantTabs;
@@ -182,11 +264,15 @@ void TMemo::DefaultKeyPress(TChar& key) {
     if (WantTabs && !ReadOnly) InsertText(U"\t");
     return;
   }
+  // Backspace after a line break takes the whole CR LF.
+  if (key == 8 && !ReadOnly && buf_.SelLength() == 0 && buf_.caret >= 2 && buf_.text[buf_.caret - 1] == U'\n' &&
+      buf_.text[buf_.caret - 2] == U'\r')
+    buf_.Select(buf_.caret - 2, 2);
   TCustomEdit::DefaultKeyPress(key);
 }
 
 // ---- TButton ------------------------------------------------------------------------------
-TButton::TButton(TComponent* owner) : TWinControl(owner) {
+TButton::TButton(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   TabStop = true;
   Width = 75;
   Height = 25;
@@ -223,7 +309,7 @@ void TButton::DefaultKeyUp(WORD& key, TShiftState shift) {
 }
 
 // ---- TCheckBox ----------------------------------------------------------------------------
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+TCheckBox::TCheckBox(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   TabStop = true;
   Width = 97;
   Height = 17;
@@ -245,7 +331,7 @@ void TCheckBox::DefaultKeyUp(WORD& key, TShiftState shift) {
 }
 
 // ---- TComboBox ----------------------------------------------------------------------------
-TComboBox::TComboBox(TComponent* owner) : TWinControl(owner) {
+TComboBox::TComboBox(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   TabStop = true;
   Color = clWindow;
   Width = 145;
@@ -351,5 +437,118 @@ void TComboBox::DefaultKeyPress(TChar& key) {
     itemIndex_ = Items.IndexOf(Text());
     Invalidate();
     if (OnChange) OnChange(this);
+  }
+}
+
+// ---- TRadioButton -------------------------------------------------------------------------
+TRadioButton::TRadioButton(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
+  Width = 113;
+  Height = 17;
+}
+
+void TRadioButton::SetChecked(bool c) {
+  if (c == checked_) return;
+  checked_ = c;
+  Invalidate();
+  if (!c) return;
+  if (TWinControl* p = Parent())
+    for (int i = 0; i < p->ControlCount(); ++i)
+      if (auto* r = dynamic_cast<TRadioButton*>(p->Controls(i)); r && r != this) r->SetChecked(false);
+  Click();
+}
+
+void TRadioButton::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  if (EndPress(b, s, x, y) && Focused()) SetChecked(true);
+}
+
+void TRadioButton::DefaultKeyUp(WORD& key, TShiftState shift) {
+  if (key == VK_SPACE && shift.NoKeys()) SetChecked(true);
+}
+
+// ---- TListBox -----------------------------------------------------------------------------
+TListBox::TListBox(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
+  TabStop = true;
+  Color = clWindow;
+  Width = 121;
+  Height = 97;
+}
+
+void TListBox::Fit() { selected_.resize(size_t(Items.Count()), 0); }
+
+void TListBox::SetItemIndex(int i) {
+  if (i < -1 || i >= Items.Count()) i = -1;
+  itemIndex_ = i;
+  if (!MultiSelect) {
+    selected_.assign(size_t(Items.Count()), 0);
+    if (i >= 0) selected_[size_t(i)] = 1;
+  }
+  Invalidate();
+}
+
+bool TListBox::Selected(int i) const {
+  if (i < 0 || i >= Items.Count()) return false;
+  if (!MultiSelect) return i == itemIndex_;
+  return size_t(i) < selected_.size() && selected_[size_t(i)];
+}
+
+void TListBox::SetSelected(int i, bool s) {
+  if (i < 0 || i >= Items.Count()) return;
+  if (!MultiSelect) {
+    if (s) SetItemIndex(i);
+    else if (i == itemIndex_) SetItemIndex(-1);
+    return;
+  }
+  Fit();
+  selected_[size_t(i)] = s ? 1 : 0;
+  Invalidate();
+}
+
+int TListBox::SelCount() const {
+  if (!MultiSelect) return ItemIndex() >= 0 ? 1 : 0;
+  int n = 0;
+  for (int i = 0; i < Items.Count(); ++i) n += Selected(i) ? 1 : 0;
+  return n;
+}
+
+void TListBox::Clear() {
+  Items.Clear();
+  selected_.clear();
+  itemIndex_ = -1;
+  Invalidate();
+}
+
+void TListBox::ItemClicked(int i) {
+  if (i < 0 || i >= Items.Count()) return;
+  if (MultiSelect) {
+    itemIndex_ = i;
+    SetSelected(i, !Selected(i));
+  } else {
+    SetItemIndex(i);
+  }
+  Click();
+}
+
+bool TListBox::WantsKey(WORD key, TShiftState) const { return key == VK_UP || key == VK_DOWN; }
+
+void TListBox::DefaultKeyDown(WORD& key, TShiftState) {
+  int n = Items.Count();
+  if (n == 0) return;
+  int i = ItemIndex();
+  switch (key) {
+    case VK_UP: i = std::max(i - 1, 0); break;
+    case VK_DOWN: i = std::min(i + 1, n - 1); break;
+    case VK_HOME: i = 0; break;
+    case VK_END: i = n - 1; break;
+    case VK_PRIOR: i = std::max(i - 10, 0); break;
+    case VK_NEXT: i = std::min(i + 10, n - 1); break;
+    default: return;
+  }
+  if (i == ItemIndex()) return;
+  if (MultiSelect) {
+    itemIndex_ = i;
+    Invalidate();
+    Click();
+  } else {
+    ItemClicked(i);
   }
 }

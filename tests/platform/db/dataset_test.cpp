@@ -228,3 +228,48 @@ TEST(ClientDataSet, CopiesItsProviderQueryOrItsOwnCommandText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientDataSet, FilterTextsAsTheScreensWriteThem) {
+  struct Case {
+    const char* filter;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"PreVnd>=8.5", "30 10 40 "},
+      {"PreVnd<8.5 or PreCod=40", "20 40 "},
+      {"(PreVnd<=20 and PreCod<>30) and not PreCod=40", "20 "},
+      {"PreDes='Café'", "40 "},
+      {"PreDes='café'", ""},                     // case matters unless asked otherwise
+      {"PreDes='A*'", "20 "},                    // a final * matches the start
+      {"PreDes='Feij''ão'", ""},
+      {"PreCod=PreCod", "30 10 20 40 "},
+      {"", "30 10 20 40 "},
+  };
+  TClientDataSet cds;
+  Fill(cds);
+  cds.SetFiltered(true);
+  for (const Case& c : cases) {
+    cds.SetFilter(c.filter);
+    EXPECT_EQ(Codes(cds), c.codes) << c.filter;
+  }
+  cds.FilterCaseInsensitive = true;
+  cds.SetFilter("PreDes='café'");
+  EXPECT_EQ(Codes(cds), "40 ");
+  // Only while Filtered; OnFilterRecord applies as well.
+  cds.SetFiltered(false);
+  EXPECT_EQ(cds.RecordCount(), 4);
+  cds.SetFilter("PreVnd>5");
+  cds.OnFilterRecord = [](TDataSet& d) { return d.FieldByName("PreCod").AsInteger() != 10; };
+  cds.SetFiltered(true);
+  EXPECT_EQ(Codes(cds), "30 40 ");
+  for (const char* bad : {"PreVnd>", "PreDes='aberto", "(PreCod=1", "PreCod=1 PreCod=2", "PreCod ! 3"})
+    EXPECT_THROW(cds.SetFilter(bad), EDatabaseError) << bad;
+  EXPECT_EQ(cds.Filter(), "PreVnd>5");   // a refused text leaves the filter as it was
+  EXPECT_THROW(cds.SetFilter("Nada=1"), EDatabaseError);
+  EXPECT_EQ(cds.Filter(), "PreVnd>5");
+  EXPECT_EQ(Codes(cds), "30 40 ");
+}
+
+}  // namespace

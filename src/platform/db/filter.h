@@ -1,0 +1,20 @@
+#pragma once
+// The filter text of client datasets, as the screens write it: comparisons of fields with
+// literals or other fields ("PreQtd>=0", "GrpDsc='BEBIDAS' and SbgDsc='SUCOS'",
+// "(PreQtd<=PreMin and PreMin<>0)", "NcmSem=1"), joined by and, or, not and parentheses;
+// "is null" and "is not null". Texts are quoted with single quotes ('' inside); a text
+// compared with = that ends in * matches by its start. Numbers use a point.
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TDataSet;
+
+class TFilterExpression {
+public:
+  // EDatabaseError when the text is not a filter.
+  static std::shared_ptr<const TFilterExpression> Compile(std::string_view text);
+  virtual ~TFilterExpression() = default;
+  // Whether the dataset's current (or filtering) row passes. Unknown fields raise.
+  virtual bool Matches(TDataSet& ds, bool caseInsensitive) const = 0;
+};

@@ -1,0 +1,118 @@
+#pragma once
+// Form files: a screen's design kept as data, one file per screen (src/<area>/<unit>.form),
+// embedded into the program at build time and loaded by the screen's constructor; the .cpp
+// holds the handlers. The text format:
+//
+//   object FPreCad: TFPreCad            the form itself: its properties, then its controls
+//     Caption = 'Cadastro de Produtos'
+//     Width = 800
+//     object panTop: TPanel             a child control; nesting gives the parent
+//       Align = alTop
+//       Font.Style = [fsBold]
+//       object labTit: TLabel
+//         Caption = 'Produto'#13'novo'  texts in single quotes ('' is a quote), #n a character
+//       end
+//     end
+//     object cmbUnd: TComboBox
+//       Items.Strings = ('UN' 'Kg')     a list of texts
+//     end
+//     object dbg: TDBGrid
+//       Columns = <                     a collection of items
+//         item
+//           FieldName = 'PreCod'
+//           Title.Caption = 'Código'
+//         end>
+//     end
+//   end
+//
+// Values: numbers, $hex colours, texts, identifiers (True, alClient, clNavy, taCenter ...),
+// sets [a, b], lists of texts ( ... ), collections < item ... end ... >, and names of other
+// components of the form (FocusControl = edtDsc, PopupMenu = menDbg, ActivePage = tsBas),
+// resolved once the whole file is read. Pictures are 'LIBRARY:NAME' of the resource
+// libraries (a missing one leaves the picture empty). Comments run from // to the line end.
+//
+// An object whose name is a member the screen declared (a component of that name already
+// owned by the form: `TEdit edtCba{this, "edtCba"};`) is that member, which the file only
+// places and sets; the other objects are created by the loader and owned by the form. A
+// member the file does not place is an error, as is an unknown property or class.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/forms.h"
+
+class EFormFileError : public Exception {
+  using Exception::Exception;
+};
+
+struct TFormItem;
+
+struct TFormValue {
+  enum class Kind { Number, Text, Ident, Set, List, Items } kind = Kind::Number;
+  double number = 0;
+  std::string text;                     // Text, Ident
+  std::vector<std::string> list;        // Set (identifiers), List (texts)
+  std::vector<TFormItem> items;         // Items
+  int line = 0;
+  std::string where;                    // "file:line" for messages
+
+  int AsInt() const;
+  double AsFloat() const;
+  bool AsBool() const;
+  const std::string& AsText() const;    // a text (or an identifier)
+  const std::string& AsIdent() const;
+  // The identifier's value in a table of names (case-insensitive); EFormFileError otherwise.
+  int AsEnum(std::initializer_list<std::pair<const char*, int>> names) const;
+  unsigned AsSet(std::initializer_list<std::pair<const char*, unsigned>> names) const;
+  TColor AsColor() const;
+  [[noreturn]] void Fail(const std::string& why) const;
+};
+
+struct TFormItem {
+  std::vector<std::pair<std::string, TFormValue>> props;
+};
+
+class TFormLoader;
+
+// Sets one property of a component of a registered class; false when the class has no such
+// property (the next registered class the component belongs to is asked).
+using TFormPropertySetter =
+    std::function<bool(TComponent& c, std::string_view prop, const TFormValue& v, TFormLoader& loader)>;
+
+// Makes a class known to form files: how to create one (owner given), how to recognise one,
+// and the properties it adds to its bases. Each class registers once, from its own .cpp.
+void RegisterFormClass(std::string name, std::function<TComponent*(TComponent* owner)> create,
+                       std::function<bool(TComponent*)> isA, TFormPropertySetter setter = {});
+template <class T>
+bool RegisterFormClass(std::string name, TFormPropertySetter setter = {}) {
+  RegisterFormClass(
+      std::move(name), [](TComponent* owner) -> TComponent* { return owner->Adopt(std::make_unique<T>(owner)); },
+      [](TComponent* c) { return dynamic_cast<T*>(c) != nullptr; }, std::move(setter));
+  return true;
+}
+
+class TFormLoader {
+public:
+  TFormLoader(TForm& form, std::string_view fileName);
+  void Load(std::string_view text);
+  // A reference to another component of the form, set once the whole file is read.
+  void Later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
+  TComponent* Find(const TFormValue& name) const;   // EFormFileError when there is none
+  TForm& Form() const { return form_; }
+
+private:
+  TForm& form_;
+  std::string file_;
+  std::vector<std::function<void()>> fixups_;
+  std::vector<std::pair<TWinControl*, std::vector<std::pair<int, TWinControl*>>>> tabOrders_;
+  struct Parser;
+  void Object(Parser& p, TComponent* parent, bool root);
+  void Apply(TComponent& c, const std::string& prop, const TFormValue& v);
+};
+
+// Builds the form's design from a form file's text (`fileName` names it in messages).
+void LoadFormFile(TForm& form, std::string_view text, std::string_view fileName);

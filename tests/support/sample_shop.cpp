@@ -1,0 +1,216 @@
+#include "support/sample_shop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/rtl/sysutils.h"
+
+namespace quirel::test {
+
+namespace {
+
+// The sections of the shop: group, its NCM and the nouns of its products.
+struct Secao {
+  const char* grupo;
+  const char* ncm;
+  const char* ncmDsc;
+  std::vector<const char*> itens;
+};
+
+const std::vector<Secao>& Secoes() {
+  static const std::vector<Secao> s = {
+      {"MERCEARIA", "10063021", "Arroz beneficiado, polido ou brunido",
+       {"ARROZ BRANCO", "ARROZ INTEGRAL", "FEIJAO CARIOCA", "FEIJAO PRETO", "ACUCAR REFINADO", "ACUCAR CRISTAL",
+        "FARINHA DE TRIGO", "FUBA MIMOSO", "MACARRAO ESPAGUETE", "MACARRAO PARAFUSO", "OLEO DE SOJA", "SAL REFINADO",
+        "CAFE TORRADO", "ACHOCOLATADO", "MOLHO DE TOMATE", "EXTRATO DE TOMATE"}},
+      {"BEBIDAS", "22021000", "Aguas, incluindo as aguas minerais, com adicao de acucar",
+       {"REFRIGERANTE COLA", "REFRIGERANTE GUARANA", "SUCO DE UVA", "SUCO DE LARANJA", "AGUA MINERAL", "CERVEJA PILSEN",
+        "ENERGETICO", "CHA GELADO"}},
+      {"LIMPEZA", "34022000", "Preparacoes acondicionadas para venda a retalho",
+       {"DETERGENTE LIQUIDO", "SABAO EM PO", "AGUA SANITARIA", "DESINFETANTE", "AMACIANTE", "ESPONJA DUPLA FACE"}},
+      {"HIGIENE", "33051000", "Xampus", {"XAMPU", "CONDICIONADOR", "SABONETE", "CREME DENTAL", "DESODORANTE", "PAPEL HIGIENICO"}},
+      {"FRIOS", "04061010", "Queijo tipo mussarela", {"QUEIJO MUSSARELA", "PRESUNTO", "MORTADELA", "IOGURTE", "MANTEIGA"}},
+      {"HORTIFRUTI", "07020000", "Tomates, frescos ou refrigerados",
+       {"TOMATE", "BATATA", "CEBOLA", "BANANA PRATA", "MACA GALA", "LARANJA PERA"}},
+  };
+  return s;
+}
+
+const char* const kMarcas[] = {"BOA MESA", "SOL NASCENTE", "VALE VERDE", "SERRA AZUL", "CASA NOVA", "BOM GOSTO",
+                               "TERRA FIRME", "RIO CLARO", "MONTE ALTO", "PRIMAVERA"};
+const char* const kTamanhos[] = {"1KG", "5KG", "500G", "2L", "350ML", "1L", "200G", "12UN", "90G", "400G"};
+const char* const kNomes[] = {"ANA", "BRUNO", "CARLA", "DIEGO", "ELISA", "FABIO", "GISELE", "HUGO", "IARA", "JOAO",
+                              "KATIA", "LUCAS", "MARTA", "NELSON", "OLGA", "PAULO", "RITA", "SERGIO", "TANIA", "VITOR"};
+const char* const kSobrenomes[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "PEREIRA", "COSTA", "ALMEIDA"};
+
+// A small deterministic generator: the same index and seed give the same number.
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+uint64_t Num(int i, unsigned seed, int salt) { return Mix(uint64_t(i) * 1000003ull + uint64_t(seed) * 7919ull + uint64_t(salt)); }
+
+int64_t Ean13(const std::string& twelve) {
+  int sum = 0;
+  for (int i = 0; i < 12; ++i) sum += (twelve[size_t(i)] - '0') * (i % 2 ? 3 : 1);
+  return std::stoll(twelve + char('0' + (10 - sum % 10) % 10));
+}
+
+std::string Digitos(uint64_t v, int n) {
+  std::string s = std::to_string(v % 1000000000000ull);
+  while (int(s.size()) < n) s = "0" + s;
+  return s.substr(s.size() - size_t(n));
+}
+
+// A CPF (11 digits) or CNPJ (14 digits) with its check digits.
+std::string Documento(uint64_t base, bool cnpj) {
+  std::string d = cnpj ? Digitos(base, 8) + "0001" : Digitos(base, 9);
+  auto dv = [&](const std::string& s) {
+    int sum = 0;
+    if (cnpj) {
+      int w = 2;
+      for (int i = int(s.size()) - 1; i >= 0; --i, w = w == 9 ? 2 : w + 1) sum += (s[size_t(i)] - '0') * w;
+    } else {
+      int w = 2;
+      for (int i = int(s.size()) - 1; i >= 0; --i, ++w) sum += (s[size_t(i)] - '0') * w;
+    }
+    int r = sum % 11;
+    return char('0' + (r < 2 ? 0 : 11 - r));
+  };
+  d += dv(d);
+  d += dv(d);
+  return d;
+}
+
+std::string Q(const std::string& s) { return QuotedStr(s); }
+std::string N(double v) { return StringReplace(FormatFloat("0.00", v), ",", "."); }
+
+// Runs "head values (...),(...)" in batches.
+class Lote {
+public:
+  Lote(TestDatabase& db, std::string head) : db_(db), head_(std::move(head)) {}
+  ~Lote() { Flush(); }
+  void Add(const std::string& row) {
+    buf_ += (buf_.empty() ? "" : ",") + ("(" + row + ")");
+    if (++n_ >= 1000) Flush();
+  }
+  void Flush() {
+    if (buf_.empty()) return;
+    db_.Exec(head_ + " values " + buf_);
+    buf_.clear();
+    n_ = 0;
+  }
+
+private:
+  TestDatabase& db_;
+  std::string head_, buf_;
+  int n_ = 0;
+};
+
+}  // namespace
+
+SampleShop::Product SampleShop::ProductAt(int i, unsigned seed) {
+  const auto& secoes = Secoes();
+  Product p;
+  p.cod = i;
+  size_t sec = Num(i, seed, 1) % secoes.size();
+  const Secao& s = secoes[sec];
+  const char* item = s.itens[Num(i, seed, 2) % s.itens.size()];
+  int mar = int(Num(i, seed, 3) % std::size(kMarcas));
+  p.grp = int(sec) + 2;   // group 1 is the start set's DIVERSOS
+  p.sbg = p.grp;
+  p.mar = mar + 2;
+  // Every twentieth product is sold by weight, with a short code as the scales need.
+  bool pesavel = i % 20 == 0 && i / 20 < 8000;
+  p.und = pesavel ? "Kg" : "UN";
+  p.cba = pesavel ? 1000 + i / 20 : Ean13("789" + Digitos(uint64_t(i) * 7 + seed, 9));
+  std::string dsc = std::string(item) + " " + kMarcas[mar] + (pesavel ? "" : std::string(" ") + kTamanhos[Num(i, seed, 4) % std::size(kTamanhos)]);
+  p.dsc = dsc.substr(0, 34) + " " + Digitos(uint64_t(i), 5);   // unique, within 40 characters
+  p.cst = double(100 + Num(i, seed, 5) % 4900) / 100.0;
+  p.vnd = double(int(p.cst * 135.0 + 0.5)) / 100.0;
+  p.ncm = s.ncm;
+  p.qtd = double(Num(i, seed, 6) % 200);
+  return p;
+}
+
+SampleShop::AltCode SampleShop::AltCodeAt(int k, const Size& size) {
+  AltCode a;
+  a.cod = 1 + int(Num(k, size.seed, 7) % uint64_t(std::max(size.products, 1)));
+  a.alt = Ean13("780" + Digitos(uint64_t(k) * 13 + size.seed, 9));
+  a.tip = k % 3 == 0 ? "D" : "A";
+  a.emb = a.tip == "D" ? 6 : 1;
+  return a;
+}
+
+void SampleShop::Fill(TestDatabase& db, const Size& size) {
+  const auto& secoes = Secoes();
+  for (int f = 1; f <= size.branches; ++f)
+    db.Exec("insert ignore into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu) values (" + std::to_string(f) + "," +
+            Q("LOJA " + std::to_string(f) + " COMERCIO LTDA") + "," + Q("LOJA " + std::to_string(f)) + "," +
+            Q("LOJA" + std::to_string(f)) + "," + Q(f == 1 ? "S" : "N") + ")");
+  {
+    Lote ops(db, "insert ignore into cdusu000 (UsuCod,UsuNom,UsuNiv)");
+    for (int o = 0; o < size.operators; ++o)
+      ops.Add(Q(Digitos(uint64_t(o + 2), 2)) + "," + Q(kNomes[o % std::size(kNomes)]) + "," + std::to_string(10 + o));
+  }
+  // Classification: one group and subgroup per section, the brands, the sections' NCM codes.
+  for (size_t s = 0; s < secoes.size(); ++s) {
+    std::string cod = std::to_string(s + 2);
+    db.Exec("insert ignore into cdgrp000 (GrpCod,GrpDsc) values (" + cod + "," + Q(secoes[s].grupo) + ")");
+    db.Exec("insert ignore into cdgrp001 (GrpCod,GrpDsc,GrpTip) values (" + cod + "," + Q(secoes[s].grupo) + ",'N')");
+    db.Exec("insert ignore into tbtip900 (TipCod,TipDsc,TipFedNac,TipEst) values (" + Q(secoes[s].ncm) + "," +
+            Q(secoes[s].ncmDsc) + ",13.45,18)");
+  }
+  for (size_t m = 0; m < std::size(kMarcas); ++m)
+    db.Exec("insert ignore into cdmar000 (MarCod,MarDsc) values (" + std::to_string(m + 2) + "," + Q(kMarcas[m]) + ")");
+
+  {
+    Lote pre(db,
+             "insert into cdpre000 (PreCod,PreCba,PreDsc,PreAtv,PreDer,PreGrp,PreSbg,PreMar,PreUnd,PreCst,PreVnd,"
+             "PreImp,PreOri,PreNcm,PrePISCod,PreCOFCod,PreTipIte,PreIpiCod)");
+    Lote est(db, "insert into cdpre00e (PreCod,PreFil,PreQtd,PreCst,PreCsm)");
+    for (int i = 1; i <= size.products; ++i) {
+      Product p = ProductAt(i, size.seed);
+      pre.Add(std::to_string(p.cod) + "," + std::to_string(p.cba) + "," + Q(p.dsc) + ",'S',' '," + std::to_string(p.grp) +
+              "," + std::to_string(p.sbg) + "," + std::to_string(p.mar) + "," + Q(p.und) + "," + N(p.cst) + "," + N(p.vnd) +
+              ",1,'0'," + Q(p.ncm) + ",1,1,'00',99");
+      if (size.stock)
+        for (int f = 1; f <= size.branches; ++f)
+          est.Add(std::to_string(p.cod) + "," + std::to_string(f) + "," + N(p.qtd) + "," + N(p.cst) + "," + N(p.cst));
+    }
+  }
+  {
+    Lote alt(db, "insert into cdpre00d (PreAlt,PreCod,PreTip,PreUnd,PreEmb,PreVnd,PreBai,PreRef,PreUsu)");
+    for (int k = 1; k <= size.altCodes; ++k) {
+      AltCode a = AltCodeAt(k, size);
+      double vnd = a.tip == "D" ? ProductAt(a.cod, size.seed).vnd * a.emb : 0;
+      alt.Add(std::to_string(a.alt) + "," + std::to_string(a.cod) + "," + Q(a.tip) + ",'UN'," + std::to_string(a.emb) + "," +
+              N(vnd) + "," + std::to_string(a.emb) + "," + Q(a.tip == "D" ? "CX" + std::to_string(a.emb) : "") + ",'01'");
+    }
+    alt.Flush();
+    db.Exec("update cdpre000 p set PreDer='*' where exists (select 1 from cdpre00d d where d.PreCod=p.PreCod and d.PreTip='D')");
+  }
+  // People: customers first, then suppliers, each a person row and its role row.
+  int base = std::stoi(db.Scalar("select coalesce(max(PesCod),0) from cdpes000"));
+  for (int k = 1; k <= size.people; ++k) {
+    bool fornecedor = k > size.people / 2;
+    std::string nome = fornecedor ? std::string(kSobrenomes[k % std::size(kSobrenomes)]) + " DISTRIBUIDORA " + std::to_string(k)
+                                  : std::string(kNomes[k % std::size(kNomes)]) + " " + kSobrenomes[(k * 3) % std::size(kSobrenomes)];
+    std::string doc = Documento(Num(k, size.seed, 9), fornecedor);
+    int pes = base + k;
+    db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesEst,PesCidIBGE,PesCep,PesEnd,PesEndNum,PesBai) values (" +
+            std::to_string(pes) + "," + Q(nome) + "," + Q(nome.substr(0, 30)) + "," + Q(doc) + "," + (fornecedor ? "2" : "1") +
+            ",'SP','3550308',1310100,'AVENIDA PAULISTA'," + Q(std::to_string(100 + k)) + ",'BELA VISTA')");
+    if (fornecedor)
+      db.Exec("insert into cdfor000 (ForCod,ForRaz,ForFan,ForCGC,ForEst,ForCad,ForAtv) values (" + std::to_string(k) + "," +
+              Q(nome) + "," + Q(nome.substr(0, 30)) + "," + Q(doc) + ",'SP'," + std::to_string(pes) + ",'S')");
+    else
+      db.Exec("insert into cdcli000 (CliCod,CliNom,CliCpf,CliEst,CliCad,CliAtv) values (" + std::to_string(k) + "," + Q(nome) +
+              "," + Q(doc) + ",'SP'," + std::to_string(pes) + ",'S')");
+  }
+}
+
+}  // namespace quirel::test

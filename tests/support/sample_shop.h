@@ -1,0 +1,53 @@
+#pragma once
+// A sample shop: branches, operators, groups, subgroups and brands, NCM codes, products with
+// EAN-13 barcodes (weighable ones with short codes), alternative and derived codes, customers
+// and suppliers, and a stock row per product and branch, in the amounts the caller asks for.
+// The same sizes and seed give the same rows, so tests can name them (Product) and benchmarks
+// can fill hundreds of thousands of rows. Written on a database at the newest schema with the
+// start set of a new installation (the screen tests' fixture has both). Later parts of the
+// shop (purchase entries, issued notes, till coupons) join here as their screens need them.
+#include <cstdint>
+#include <string>
+
+#include "support/test_database.h"
+
+namespace quirel::test {
+
+class SampleShop {
+public:
+  struct Size {
+    int branches = 2;       // branches 1..n (branch 1 current); existing ones are kept
+    int operators = 3;      // operators "02".."nn" besides whoever is there
+    int products = 100;     // codes 1..n
+    int altCodes = 20;      // cdpre00d rows; every third one a derived package of 6
+    int people = 20;        // half customers, half suppliers
+    bool stock = true;      // one cdpre00e row per product and branch
+    unsigned seed = 1;
+  };
+
+  // What product number `i` (1-based) is, without reading the database.
+  struct Product {
+    int cod = 0;
+    int64_t cba = 0;
+    std::string dsc;
+    std::string und;        // "UN" or "Kg"
+    int grp = 0, sbg = 0, mar = 0;
+    double vnd = 0, cst = 0;
+    std::string ncm;
+    double qtd = 0;         // stock on every branch
+  };
+  static Product ProductAt(int i, unsigned seed = 1);
+  // The alternative code number `k` (1-based): its code, product and kind ("A" or "D").
+  struct AltCode {
+    int64_t alt = 0;
+    int cod = 0;
+    std::string tip;
+    int emb = 1;
+  };
+  static AltCode AltCodeAt(int k, const Size& size);
+
+  // Writes the shop. Statements go in batches, so large shops load quickly.
+  static void Fill(TestDatabase& db, const Size& size);
+};
+
+}  // namespace quirel::test

@@ -1,0 +1,88 @@
+#include "support/screen_test.h"
+
+#include "core/main/umain.h"
+#include "core/menu/umenu.h"
+#include "products/cadastro/inicial.h"
+
+namespace quirel::test {
+
+void ScreenTest::SetUp() {
+  TDM::ShowMessage = [this](const std::string& m) { dmMessages.push_back(m); };
+  TDM::ShowError = TDM::ShowMessage;
+  SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
+  DM = new TDM(TDM::NoConnect);
+  DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
+  DM->DataModuleCreate();
+  ASSERT_TRUE(produtos::GravaConjuntoInicial(*DM));
+  Filial(1, "CENTRO", true);
+  Filial(2, "BAIRRO");
+  Operador("01", "MARIA", 99);
+  Reconecta();
+}
+
+void ScreenTest::TearDown() {
+  Application->Guard([] {});
+  delete DM;
+  DM = nullptr;
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+std::vector<std::string> ScreenTest::Linhas(std::string_view sql) {
+  TSQLConnection c;
+  db.Configure(c);
+  TSQLQuery q(&c);
+  q.SQL.Add(std::string(sql));
+  q.Open();
+  std::vector<std::string> out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::string l;
+    for (int i = 0; i < q.FieldCount(); ++i) l += (i ? "|" : "") + q.Fields(i).AsString();
+    out.push_back(l);
+  }
+  return out;
+}
+
+int ScreenTest::Conta(const std::string& tabela, const std::string& onde) {
+  return std::stoi(Valor("select count(*) from " + tabela + " where " + onde));
+}
+
+void ScreenTest::Filial(int cod, const std::string& nome, bool atual) {
+  Exec("insert into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu) values (" + std::to_string(cod) + "," +
+       QuotedStr(nome + " COMERCIO LTDA") + "," + QuotedStr("LOJA " + nome) + "," + QuotedStr(nome) + "," +
+       QuotedStr(atual ? "S" : "N") + ")");
+}
+
+void ScreenTest::Operador(const std::string& cod, const std::string& nome, int nivel) {
+  Exec("replace into cdusu000 (UsuCod,UsuNom,UsuNiv) values (" + QuotedStr(cod) + "," + QuotedStr(nome) + "," +
+       std::to_string(nivel) + ")");
+  DM->Usuario = TIdOper{cod, nome, nivel};
+}
+
+void ScreenTest::Rotina(const std::string& abr, int nivel) {
+  Exec("replace into tbrot000 (RotAbr, RotNiv, RotCod, RotTip) values (" + QuotedStr(abr) + "," +
+       std::to_string(nivel) + ",0,'M')");
+}
+
+void ScreenTest::Reconecta() {
+  DM->FechaDB();
+  DM->FazConsult("select 1");
+}
+
+namespace {
+std::string NomeGatilho(const std::string& tabela, const std::string& operacao) {
+  return "falha_" + tabela + "_" + operacao;
+}
+}  // namespace
+
+void ScreenTest::Falha(const std::string& tabela, const std::string& operacao, const std::string& condicao) {
+  Repara(tabela, operacao);
+  Exec("create trigger " + NomeGatilho(tabela, operacao) + " before " + operacao + " on " + tabela +
+       " for each row begin if " + condicao +
+       " then signal sqlstate '45000' set message_text = 'falha provocada pelo teste'; end if; end");
+}
+
+void ScreenTest::Repara(const std::string& tabela, const std::string& operacao) {
+  Exec("drop trigger if exists " + NomeGatilho(tabela, operacao));
+}
+
+}  // namespace quirel::test
