@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/cfg/ucnfsist.h"
 #include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
@@ -19,6 +20,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "core/ncm/uatuncm.h"
+#include "core/perfil/uusuprf.h"
+#include "fiscal/email/uenvemail.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -58,11 +62,15 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TFUsuPrf", Tela(FUsuPrf));
+  LigaTela("TFCfgSist", Tela(FCfgSist));
+  LigaTela("TFAtuNCM", Tela(FAtuNCM));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
 void LigaEtapas() {
   LigaTelas();
+  LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = [] {
     Trace("pedindo login: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);
