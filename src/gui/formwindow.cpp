@@ -476,8 +476,12 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (img->Align == alLeft || img->Align == alRight) q->setFixedWidth(img->Width);
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
     w = q;
-  } else if (dynamic_cast<TLabel*>(c)) {
-    w = new QLabel(host);
+  } else if (auto* lbl = dynamic_cast<TLabel*>(c)) {
+    auto* q = new QLabel(host);
+    // A label the design sized itself (AutoSize off) keeps its width, so captions stand over
+    // their fields.
+    if (!lbl->AutoSize && lbl->Width > 0) q->setFixedWidth(lbl->Width);
+    w = q;
   } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     w = new QWidget(host);
     BuildChildren(wc, w, false);

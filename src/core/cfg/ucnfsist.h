@@ -22,6 +22,10 @@ public:
   explicit TFCfgSist(TComponent* owner = nullptr);
   ~TFCfgSist() override;
 
+  // Datasets first: the grid and its source, declared after them, let go of them first.
+  TClientDataSet cdsCrt;   // over DM->qrCrtDig
+  TSQLQuery qrModPag, qrModFrt;
+  TDataSource dsCrt{this, "dsCrt"};
   TComboBox cmbFil{this, "cmbFil"};
   TPageControl pgCfgEma{this, "pgCfgEma"};
   TTabSheet tsEma{this, "tsEma"}, tsCnt{this, "tsCnt"}, tsCntEma{this, "tsCntEma"}, tsCrt{this, "tsCrt"},
@@ -52,9 +56,6 @@ public:
   TButton btnSalvarConfig{this, "btnSalvarConfig"};
 
   TOpenDialog dlgPFX{this, "dlgPFX"};
-  TDataSource dsCrt{this, "dsCrt"};
-  TClientDataSet cdsCrt;   // over DM->qrCrtDig
-  TSQLQuery qrModPag, qrModFrt;
 
   int fil = 0;
   std::string CidIBGE;

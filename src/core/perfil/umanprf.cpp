@@ -36,6 +36,7 @@ TfManPrf::TfManPrf(TComponent* owner) : TcsEZForm(owner) {
   labNom.SetParent(this);
   labNom.Caption = "Nome do Perfil";
   labNom.SetBounds(8, 8, 200, 14);
+  labNom.AutoSize = false;
   edtNom.SetParent(this);
   edtNom.SetBounds(8, 24, 200, 21);
   edtNom.CharCase = ecUpperCase;
@@ -43,6 +44,7 @@ TfManPrf::TfManPrf(TComponent* owner) : TcsEZForm(owner) {
   labDsc.SetParent(this);
   labDsc.Caption = "Descrição do Perfil";
   labDsc.SetBounds(216, 8, 200, 14);
+  labDsc.AutoSize = false;
   edtDsc.SetParent(this);
   edtDsc.SetBounds(216, 24, 200, 21);
   edtDsc.CharCase = ecUpperCase;
