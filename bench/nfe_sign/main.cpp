@@ -25,20 +25,10 @@
 #include "documento990.h"
 
 using namespace nfe;
+using bench_nfe::Mediana;
+using bench_nfe::Milissegundos;
 
 namespace {
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <class F>
-double Milissegundos(F&& f) {
-  auto ini = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ini).count();
-}
 
 // A self-signed A1 of 2048 bits, as PFX bytes: the size of the certificates authorities issue.
 std::string PfxDeTeste() {

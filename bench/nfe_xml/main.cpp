@@ -19,24 +19,10 @@
 #include "documento990.h"
 
 using namespace nfe;
+using bench_nfe::Mediana;
+using bench_nfe::Milissegundos;
 using bench_nfe::Documento;
 using bench_nfe::kItens;
-
-namespace {
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <class F>
-double Milissegundos(F&& f) {
-  auto ini = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ini).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;

@@ -2,6 +2,8 @@
 // written through the document's own generator.
 #include "nfe/assinatura.h"
 
+#include <limits>
+
 #include "nfe/gerador.h"
 
 namespace nfe {
@@ -45,7 +47,9 @@ bool TSignature::GerarXML() {
   g.wCampo(tcStr, "XS18", "SignatureValue", 0, 999, 1, SignatureValue, "Signature Value", false);
   g.wGrupo("KeyInfo", "XS19");
   g.wGrupo("X509Data", "XS20");
-  g.wCampo(tcStr, "XS21", "X509Certificate", 0, 999, 1, X509Certificate, "X509 Certificate", false);
+  // The certificate in Base64 has no size limit in the layout (a real one runs to 2,000 and more).
+  g.wCampo(tcStr, "XS21", "X509Certificate", 0, std::numeric_limits<int>::max(), 1, X509Certificate, "X509 Certificate",
+           false);
   g.wGrupo("/X509Data");
   g.wGrupo("/KeyInfo");
   g.wGrupo("/Signature");

@@ -127,8 +127,22 @@ bool ValidarAnoMes(std::string_view aamm) {
   return mes >= 1 && mes <= 12;
 }
 
+// The key's 44 digits as they may be written: bare, after its "NFe" (or "CTe") Id prefix, or in
+// groups separated by blanks. Anything else (a letter inside or after the digits) gives "".
+static std::string DigitosDaChave(std::string_view chave) {
+  std::string t = Trim(chave);
+  std::string_view k = t;
+  if (k.substr(0, 3) == "NFe" || k.substr(0, 3) == "CTe") k.remove_prefix(3);
+  std::string d;
+  for (char c : k) {
+    if (c >= '0' && c <= '9') d += c;
+    else if (c != ' ') return {};
+  }
+  return d;
+}
+
 bool ValidarChaveAcesso(std::string_view chave) {
-  std::string d = Digitos(chave);
+  std::string d = DigitosDaChave(chave);
   int digito = 0;
   if (d.size() != 44 || !CalcularDigitoChave(digito, d.substr(0, 43)) || digito != d[43] - '0') return false;
   if (!CodigoUFValido(Numero(Trecho(d, 1, 2))) || !ValidarAnoMes(Trecho(d, 3, 4))) return false;
@@ -149,7 +163,7 @@ std::string FormatarChaveGrupos(std::string_view chave) {
 // Read from the digits, as the validity check is: a key given as "NFe" + key, or in groups of
 // four, gives its real model.
 std::string ChaveModelo(std::string_view chave) {
-  return ValidarChaveAcesso(chave) ? std::string(Trecho(Digitos(chave), 21, 2)) : std::string();
+  return ValidarChaveAcesso(chave) ? std::string(Trecho(DigitosDaChave(chave), 21, 2)) : std::string();
 }
 int ChaveCodigoUF(std::string_view chave) { return Numero(Trecho(chave, 1, 2)); }
 std::string ChaveCNPJ(std::string_view chave) { return std::string(Trecho(chave, 7, 14)); }

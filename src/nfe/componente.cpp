@@ -7,6 +7,7 @@
 #include <openssl/sha.h>
 
 #include "nfe/excecoes.h"
+#include "nfe/funcoes.h"
 #include "nfe/notasfiscais.h"
 #include "platform/fiscal/validador.h"
 #include "platform/os/os.h"
@@ -18,19 +19,6 @@
 namespace nfe {
 
 namespace {
-
-std::string Digitos(std::string_view s) {
-  std::string r;
-  for (char c : s)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
-
-bool DeclaraUtf8(std::string_view t) {
-  std::string ini = LowerCase(std::string(t.substr(0, 50)));
-  auto p = ini.find("encoding");
-  return p != std::string::npos && ini.find("utf-8", p) != std::string::npos;
-}
 
 std::string ComDeclaracao(const std::string& texto) {
   if (DeclaraUtf8(texto)) return texto;
@@ -74,6 +62,8 @@ void TNFeComponente::LerNFeIni() {
   TIniFile ini(ArquivoNFeIni());
   Configuracoes.Geral.IdCSC = ini.ReadString("NFCe", "IdCSC", Configuracoes.Geral.IdCSC);
   Configuracoes.Geral.CSC = ini.ReadString("NFCe", "CSC", Configuracoes.Geral.CSC);
+  std::string ca = ini.ReadString("WebServices", "ArquivoCA", "");
+  if (!ca.empty()) Configuracoes.WebServices.ArquivoCA = MapPath(ca);
 }
 TNFeComponente::~TNFeComponente() = default;
 
@@ -100,7 +90,7 @@ const TCertificadoA1& TNFeComponente::Certificado() {
 }
 
 void TNFeComponente::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
-  std::string doc = Digitos(CNPJDocumento);
+  std::string doc = SomenteDigitos(CNPJDocumento);
   std::string cert = Certificado().CNPJ();
   if (doc.size() != 14 || cert.size() != 14) return;
   std::string erro = ValidarCNPJ(doc);
@@ -237,7 +227,7 @@ void TNFeComponente::EnviarEmail(const std::string& para, const std::string& ass
   m.Assunto = assunto;
   for (const auto& l : mensagem) m.Texto += l + "\r\n";
   m.Anexos = anexos;
-  (void)responderPara;
+  m.ResponderPara = Trim(responderPara);
   try {
     SmtpEnviar(MAIL->Smtp, m);
   } catch (const ESmtpError& e) {

@@ -13,6 +13,7 @@
 #include "nfe/conversao.h"
 #include "nfe/conversao_nfe.h"
 #include "nfe/funcoes.h"
+#include "nfe/webservices.h"
 #include "platform/net/smtp.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/datetime.h"
@@ -33,7 +34,6 @@ public:
   TdfTipoImpressao TipoDANFE = tiRetrato;   // becomes Ide.tpImp of new documents
   std::string PathPDF;                      // folder of the PDFs; "" the NF-e folder's "pdf"
   std::string Logo;                         // picture file (PNG or JPEG); "" none
-  double MargemSuperior = 8, MargemInferior = 8, MargemEsquerda = 6, MargemDireita = 5;   // mm
   int CasasDecimaisQtd = 4, CasasDecimaisVUnCom = 4;
   TNFeComponente* NFeComponente = nullptr;
 
@@ -70,6 +70,7 @@ struct TConfiguracoesGeral {
 struct TConfiguracoesWebServices {
   TdfTipoAmbiente Ambiente = taHomologacao;
   std::string UF = "SP";
+  std::string ArquivoCA;              // CA file (PEM) for the authority's chain; "" the system's
   TTimeZoneConf TimeZoneConf;
 };
 
@@ -113,6 +114,7 @@ public:
 
   TConfiguracoes Configuracoes;
   TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
+  TNFeWebServices& WebServices() { return FWebServices; }
   TNFeDANFEBase* DANFE = nullptr;     // not owned; attaching sets its NFeComponente
   TNFeMail* MAIL = nullptr;           // not owned
   void SetDANFE(TNFeDANFEBase* danfe);
@@ -147,7 +149,7 @@ public:
   std::string Endereco(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb,
                        const std::string& servico) const;
   // The installation's settings file, mapped "c:\pelmo\quirel\ret\dat\NFe.ini": section
-  // [NFCe] IdCSC and CSC of the branch. Read when the component is made.
+  // [NFCe] IdCSC and CSC of the branch, [WebServices] ArquivoCA. Read when the component is made.
   static std::string ArquivoNFeIni();
   void LerNFeIni();
   // NFC-e QR code of version 2.00 (online, or offline with day, total and digest).
@@ -164,6 +166,7 @@ public:
 
 private:
   std::unique_ptr<TNotasFiscais> FNotasFiscais;
+  TNFeWebServices FWebServices{*this};
   std::unique_ptr<TCertificadoA1> FCertificado;
   std::string FCertificadoDe;         // the PFX and password the loaded certificate came from
 };

@@ -211,14 +211,39 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
 
 std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
                              bool substituirQuebras, std::string_view quebraLinha) {
+  std::u32string entrada = Utf8ToU32(texto);
+  bool branco = true;
+  for (char32_t c : entrada)
+    if (c > U' ') branco = false;
+  if (branco) return {};
+  // Line breaks first, so that the replacement goes through the same filter as the text: with
+  // no replacement configured a break becomes a blank, so the words on both sides stay apart.
+  if (substituirQuebras) {
+    std::u32string quebra = quebraLinha.empty() ? std::u32string(U" ") : Utf8ToU32(quebraLinha), t;
+    t.reserve(entrada.size());
+    for (std::size_t i = 0; i < entrada.size(); ++i) {
+      if (entrada[i] == U'\r' || entrada[i] == U'\n') {
+        if (entrada[i] == U'\r' && i + 1 < entrada.size() && entrada[i + 1] == U'\n') ++i;
+        t += quebra;
+      } else {
+        t += entrada[i];
+      }
+    }
+    entrada = std::move(t);
+  }
   std::string r;
   r.reserve(texto.size() + 16);
   bool espacoAnterior = false;
-  for (char32_t c : Utf8ToU32(texto)) {
-    if (retirarAcentos && (c < 32 || c > 126) && c != 8 && c != 10 && c != 13) {
+  for (char32_t c : entrada) {
+    const bool quebraMantida = !substituirQuebras && (c == U'\r' || c == U'\n');
+    if (retirarAcentos && (c < 32 || c > 126) && !quebraMantida) {
       if (c >= 0x300 && c <= 0x36F) continue;   // a combining accent: the letter stays alone
       char32_t base = SemAcento(c);
       c = base ? base : U' ';
+    } else if (c < 32 && !quebraMantida) {
+      c = U' ';   // control characters: XML forbids most, the layout's text range all of them
+    } else if (c > 0xFF) {
+      c = U'?';   // beyond the layout's text range (U+0020 to U+00FF), as a code page would
     }
     if (retirarEspacos && c == U' ') {
       if (espacoAnterior) continue;
@@ -234,19 +259,6 @@ std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool r
       case U'\'': r += "&#39;"; break;
       default: AnexarUtf8(r, c);
     }
-  }
-  if (substituirQuebras && !Trim(r).empty()) {
-    std::string q;
-    q.reserve(r.size());
-    for (std::size_t i = 0; i < r.size(); ++i) {
-      if (r[i] == '\r' || r[i] == '\n') {
-        if (r[i] == '\r' && i + 1 < r.size() && r[i + 1] == '\n') ++i;
-        q += quebraLinha;
-      } else {
-        q += r[i];
-      }
-    }
-    r = std::move(q);
   }
   return Trim(r);
 }
@@ -404,6 +416,19 @@ void TTimeZoneConf::Assign(const TTimeZoneConf& origem) {
 TTimeZoneConf& TimeZoneConfGlobal() {
   static TTimeZoneConf conf;
   return conf;
+}
+
+std::string SomenteDigitos(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c >= '0' && c <= '9') r += c;
+  return r;
+}
+
+bool DeclaraUtf8(std::string_view texto) {
+  std::string ini = LowerCase(texto.substr(0, 50));
+  auto p = ini.find("encoding");
+  return p != std::string::npos && ini.find("utf-8", p) != std::string::npos;
 }
 
 }  // namespace nfe

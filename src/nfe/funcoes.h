@@ -38,6 +38,10 @@ bool PrefixoGTINValido(std::string_view gtin);
 // ---- small text helpers -------------------------------------------------------------------------
 
 bool SoDigitos(std::string_view s);          // not empty, and only 0-9
+std::string SomenteDigitos(std::string_view s);   // the digits of the text, in order
+// The text declares UTF-8: within its first 50 characters, lower-cased, "encoding" and after it
+// "utf-8".
+bool DeclaraUtf8(std::string_view texto);
 // The number in decimal, padded on the left with "0" and cut to its rightmost `largura` characters.
 std::string ZerosEsquerda(int64_t numero, int largura);
 // Trimmed street number; when adjusting, one or two digits are padded to three ("7" -> "007").
@@ -53,9 +57,12 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
 
 // ---- text for XML -------------------------------------------------------------------------------
 
-// Text made safe for an XML element: accents removed when asked (the text then keeps printable
-// ASCII only), the five XML special characters escaped, runs of blanks reduced to one when asked,
-// line breaks replaced when asked, and the result trimmed. Everything else stays UTF-8 as given.
+// Text made safe for an XML element of the NF-e layouts, whose text range is U+0020 to U+00FF:
+// line breaks replaced when asked (by `quebraLinha`, a blank when that is empty), accents removed
+// when asked (the text then keeps printable ASCII only), other control characters made blanks and
+// characters beyond U+00FF made "?", the five XML special characters escaped, runs of blanks
+// reduced to one when asked, and the result trimmed. Line breaks kept (not replaced) stay as
+// they are. The text stays UTF-8.
 std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos = true,
                              bool substituirQuebras = true, std::string_view quebraLinha = "");
 // The text of an XML element decoded: a CDATA section loses its markers and nothing else;

@@ -152,7 +152,11 @@ void TNFeR::LerNFref() {
       ref.RefNFP.AAMM = Bruto("AAMM");
       ref.RefNFP.CNPJCPF = FLeitor.rCampoCNPJCPF();
       ref.RefNFP.IE = Bruto("IE");
-      ref.RefNFP.modelo = DigitosComoTexto("mod");
+      // The model is a code ("04" a producer's note, "01" a model 1 note): its digits as written.
+      std::string mod;
+      for (char c : Texto("mod"))
+        if (c >= '0' && c <= '9') mod += c;
+      ref.RefNFP.modelo = mod.empty() ? "0" : mod;
       ref.RefNFP.serie = Inteiro("serie");
       ref.RefNFP.nNF = Inteiro("nNF");
     }

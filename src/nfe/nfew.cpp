@@ -100,8 +100,11 @@ bool TNFeW::GerarXml() {
 
   if (!NFe.infNFeSupl.qrCode.empty()) {
     g.wGrupo("infNFeSupl", "ZX01");
-    g.wCampo(tcStr, "ZX02", "qrCode", 100, 600, 1, "<![CDATA[" + NFe.infNFeSupl.qrCode + "]]>",
-             "Texto com o QR-Code impresso no DANFE NFC-e.", false);
+    // Written inside a CDATA section, whose 12 characters of markers the layout's 100 to 600
+    // characters of the code do not count.
+    constexpr int kMarcadores = 12;
+    g.wCampo(tcStr, "ZX02", "qrCode", 100 + kMarcadores, 600 + kMarcadores, 1,
+             "<![CDATA[" + NFe.infNFeSupl.qrCode + "]]>", "Texto com o QR-Code impresso no DANFE NFC-e.", false);
     if (nfew::Desde(FVersaoNum, 4.00))
       g.wCampo(tcStr, "ZX03", "urlChave", 21, 85, 1, NFe.infNFeSupl.urlChave,
                "URL de consulta por chave de acesso a ser impressa no DANFE NFC-e", false);
@@ -294,7 +297,7 @@ void TNFeW::GerarEmit() {
     else if (!IEValida(e.IE, UFDoCodigo(NFe.Ide.cUF)))
       g.wAlerta("C17", "IE", "Inscrição Estadual", nfew::kConteudoInvalido);
   }
-  g.wCampo(tcStr, "C18", "IEST", 2, 14, 0, e.IEST, "Inscrição Estadual do Substituto tributário");
+  g.wCampo(tcStr, "C18", "IEST", 2, 14, 0, nfew::Digitos(e.IEST), "Inscrição Estadual do Substituto tributário");
   g.wCampo(tcStr, "C19", "IM", 1, 15, 0, e.IM, "Inscrição Municipal");
   if (!e.IM.empty())
     g.wCampo(tcStr, "C20", "CNAE", 7, 7, 0, e.CNAE, "Classificação Nacional de Atividades Econômicas");

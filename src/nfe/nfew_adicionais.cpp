@@ -144,10 +144,16 @@ void TNFeW::GerarInfRespTec() {
   g.wCampoCNPJ("#082", r.CNPJ, 1058, true);
   g.wCampo(tcStr, "#083", "xContato", 2, 60, 1, r.xContato, "Nome da pessoa a ser contatada");
   g.wCampo(tcStr, "#084", "email", 6, 60, 1, r.email, "E-mail da pessoa jurídica a ser contatada");
-  g.wCampo(tcStr, "#085", "fone", 7, 12, 1, r.fone, "Telefone da pessoa jurídica/física a ser contatada");
+  // The layout takes the phone as 6 to 14 digits, however it was typed.
+  g.wCampo(tcStr, "#085", "fone", 6, 14, 1, nfew::Digitos(r.fone), "Telefone da pessoa jurídica/física a ser contatada");
+  // The CSRT of the configuration signs a new document; a document read back keeps the
+  // identifier and hash it was signed with, or its signature would no longer verify.
   if (IdCSRT != 0 && !CSRT.empty()) {
     g.wCampo(tcInt, "#086", "idCSRT", 2, 2, 1, IdCSRT, "Identificador do CSRT");
     g.wCampo(tcStr, "#087", "hashCSRT", 28, 28, 1, GerarHashCSRT(CSRT, FChaveNFe), "Hash do CSRT");
+  } else if (r.idCSRT != 0 && !Trim(r.hashCSRT).empty()) {
+    g.wCampo(tcInt, "#086", "idCSRT", 2, 2, 1, r.idCSRT, "Identificador do CSRT");
+    g.wCampo(tcStr, "#087", "hashCSRT", 28, 28, 1, r.hashCSRT, "Hash do CSRT");
   }
   g.wGrupo("/infRespTec");
 }

@@ -72,20 +72,21 @@ void TNFeW::GerarICMS(int i) {
     g.wCampo(tcStr, "N13", "modBC", 1, 1, 1, DeterminacaoBaseIcmsToStr(ic.modBC),
              "Modalidade de determinação da BC do ICMS");
   };
-  auto runST = [&](bool pMVASTDuasCasas) {
+  // Percentages are written with the layout's decimals (four from 3.10 on) in every group,
+  // pMVAST of ICMS90 and pRedBC of ICMSPart included: two would cut 33.3333 to 33.33.
+  auto runST = [&] {
     g.wCampo(tcStr, "N18", "modBCST", 1, 1, 1, DeterminacaoBaseIcmsSTToStr(ic.modBCST),
              "Modalidade de determinação da BC do ICMS ST");
-    if (pMVASTDuasCasas)
-      g.wCampo(tcDe2, "N19", "pMVAST", 1, 5, 0, ic.pMVAST, "Percentual da margem de valor Adicionado do ICMS ST");
-    else
-      P("N19", "pMVAST", ic.pMVAST, 0, "Percentual da margem de valor Adicionado do ICMS ST");
+    P("N19", "pMVAST", ic.pMVAST, 0, "Percentual da margem de valor Adicionado do ICMS ST");
     P("N20", "pRedBCST", ic.pRedBCST, 0, "Percentual da Redução de BC do ICMS ST");
     V("N21", "vBCST", ic.vBCST, 1, "Valor da BC do ICMS ST");
     P("N22", "pICMSST", ic.pICMSST, 1, "Alíquota do imposto do ICMS ST");
     V("N23", "vICMSST", ic.vICMSST, 1, "Valor do ICMS ST");
   };
+  // ICMSPart (the partition variants of 10 and 90) has no poverty fund of the own operation.
+  const bool partilha = ic.CST == cstPart10 || ic.CST == cstPart90;
   auto runFCP = [&](int oc) {
-    if (!v4 || !(Positivo(ic.vBCFCP) || Positivo(ic.pFCP) || Positivo(ic.vFCP))) return;
+    if (!v4 || partilha || !(Positivo(ic.vBCFCP) || Positivo(ic.pFCP) || Positivo(ic.vFCP))) return;
     V("N17a", "vBCFCP", ic.vBCFCP, oc, "Valor da Base de Cálculo do FCP");
     P("N17b", "pFCP", ic.pFCP, oc, "Percentual do Fundo de Combate à Pobreza (FCP)");
     V("N17c", "vFCP", ic.vFCP, oc, "Valor do Fundo de Combate à Pobreza (FCP)");
@@ -164,14 +165,14 @@ void TNFeW::GerarICMS(int i) {
         V("N30", "vCredICMSSN", ic.vCredICMSSN, 1, "Valor crédito do ICMS que pode ser aproveitado");
         break;
       case csosn201:
-        runST(false);
+        runST();
         runFCPST(0);
         P("N29", "pCredSN", ic.pCredSN, 1, "Alíquota aplicável de cálculo do crédito");
         V("N30", "vCredICMSSN", ic.vCredICMSSN, 1, "Valor crédito do ICMS que pode ser aproveitado");
         break;
       case csosn202:
       case csosn203:
-        runST(false);
+        runST();
         runFCPST(1);
         break;
       case csosn500:
@@ -183,7 +184,7 @@ void TNFeW::GerarICMS(int i) {
         break;
       case csosn900:
         proprioOpcional();
-        if (Positivo(ic.vBCST) || Positivo(ic.vICMSST)) runST(false);
+        if (Positivo(ic.vBCST) || Positivo(ic.vICMSST)) runST();
         runFCPST(1);
         if (Positivo(ic.pCredSN)) {
           P("N29", "pCredSN", ic.pCredSN, 1, "Alíquota aplicável de cálculo do crédito");
@@ -215,12 +216,11 @@ void TNFeW::GerarICMS(int i) {
       case cstPart10:
         modBC();
         V("N15", "vBC", ic.vBC, 1, "Valor da BC do ICMS");
-        if (condPART(ic.CST == cstPart10))
-          g.wCampo(tcDe2, "N14", "pRedBC", 1, 5, 0, ic.pRedBC, "Percentual da Redução de BC");
+        if (condPART(ic.CST == cstPart10)) P("N14", "pRedBC", ic.pRedBC, 0, "Percentual da Redução de BC");
         P("N16", "pICMS", ic.pICMS, 1, "Alíquota do imposto");
         V("N17", "vICMS", ic.vICMS, 1, "Valor do ICMS");
         runFCP(1);
-        runST(false);
+        runST();
         runFCPST(1);
         runPART(ic.CST == cstPart10);
         break;
@@ -230,7 +230,7 @@ void TNFeW::GerarICMS(int i) {
         runDES(3.10);
         break;
       case cst30:
-        runST(false);
+        runST();
         runFCPST(1);
         runDES(3.10);
         break;
@@ -274,7 +274,7 @@ void TNFeW::GerarICMS(int i) {
       case cst70:
         proprio(true);
         runFCP(1);
-        runST(false);
+        runST();
         runFCPST(1);
         runDES(3.00);
         break;
@@ -282,7 +282,7 @@ void TNFeW::GerarICMS(int i) {
       case cstPart90:
         proprioOpcional();
         runFCP(0);
-        if (Positivo(ic.vBCST) || Positivo(ic.vICMSST)) runST(true);
+        if (Positivo(ic.vBCST) || Positivo(ic.vICMSST)) runST();
         runFCPST(0);
         if (ic.CST == cst90) runDES(3.10);
         runPART(ic.CST == cstPart90);

@@ -102,9 +102,12 @@ void TNFeW::GerarDetProdDI(int i) {
   TGerador& g = Gerador;
   const TProd& p = NFe.Det[i].Prod;
   bool v3 = nfew::Desde(FVersaoNum, 3.00);
+  // Layout 4.00 widened the import declaration number to 15 characters and the drawback act
+  // number to 1 to 20.
+  bool v4 = nfew::Desde(FVersaoNum, 4.00);
   for (const TDICollectionItem& di : p.DI) {
     g.wGrupo("DI", "I18");
-    g.wCampo(tcStr, "I19", "nDI", 1, 12, 1, di.nDi, "Numero do Documento de Importação DI/DSI/DA");
+    g.wCampo(tcStr, "I19", "nDI", 1, v4 ? 15 : 12, 1, di.nDi, "Numero do Documento de Importação DI/DSI/DA");
     if (!ValidarDIAno(di.nDi) && !ValidarDIDigito(di.nDi))
       g.wAlerta("I19", "nDI", "Numero do Documento de Importação DI/DSI/DA", nfew::kConteudoInvalido);
     g.wCampo(tcDat, "I20", "dDI", 10, 10, 1, di.dDi, "Data de registro da DI/DSI/DA");
@@ -130,7 +133,7 @@ void TNFeW::GerarDetProdDI(int i) {
       g.wCampo(tcInt, "I27", "nSeqAdic", 1, 3, 1, a.nSeqAdi, "Numero seqüencial do item dentro da adição");
       g.wCampo(tcStr, "I28", "cFabricante", 1, 60, 1, a.cFabricante, "Fabricante");
       g.wCampo(tcDe2, "I29", "vDescDI", 0, 15, 0, a.vDescDI, "Valor do desconto do item da DI – adição");
-      g.wCampo(tcStr, "I29a", "nDraw", 9, 11, 0, a.nDraw, "Número do Drawback");
+      g.wCampo(tcStr, "I29a", "nDraw", v4 ? 1 : 9, v4 ? 20 : 11, 0, a.nDraw, "Número do Drawback");
       if (!Trim(a.nDraw).empty() && !ValidarAtoDrawback(a.nDraw))
         g.wAlerta("I29a", "nDraw", "Número do Drawback", nfew::kConteudoInvalido);
       g.wGrupo("/adi");
@@ -144,9 +147,10 @@ void TNFeW::GerarDetProdDI(int i) {
 void TNFeW::GerarDetProdDetExport(int i) {
   TGerador& g = Gerador;
   const TProd& p = NFe.Det[i].Prod;
+  bool v4 = nfew::Desde(FVersaoNum, 4.00);
   for (const TdetExportCollectionItem& e : p.detExport) {
     g.wGrupo("detExport", "I50");
-    g.wCampo(tcStr, "I51", "nDraw", 9, 11, 0, e.nDraw, "Número do Drawback");
+    g.wCampo(tcStr, "I51", "nDraw", v4 ? 1 : 9, v4 ? 20 : 11, 0, e.nDraw, "Número do Drawback");
     if (!Trim(e.nDraw).empty() && !ValidarAtoDrawback(e.nDraw))
       g.wAlerta("I51", "nDraw", "Número do Drawback", nfew::kConteudoInvalido);
     if (!e.nRE.empty() || !e.chNFe.empty()) {
@@ -196,16 +200,17 @@ void TNFeW::GerarDetProdVeicProd(int i) {
   g.wGrupo("veicProd", "J01");
   g.wCampo(tcStr, "J02", "tpOp", 1, 1, 1, TipoOperacaoToStr(v.tpOP), "Tipo da operação");
   g.wCampo(tcStr, "J03", "chassi", 17, 17, 1, v.chassi, "Número do chassi");
-  g.wCampo(tcStr, "J04", "cCor", 4, 4, 1, v.cCor, "Cor do Veículo");
+  // The layout's sizes: colour code 1-4, cylinders 1-4, fuel 1-2, traction 1-9 characters.
+  g.wCampo(tcStr, "J04", "cCor", 1, 4, 1, v.cCor, "Cor do Veículo");
   g.wCampo(tcStr, "J05", "xCor", 1, 40, 1, v.xCor, "Descrição da Cor");
   g.wCampo(tcStr, "J06", "pot", 1, 4, 1, v.pot, "Potência Motor");
-  g.wCampo(tcStr, "J07", v2 ? "cilin" : "CM3", 4, 4, 1, v.Cilin, "Cilindradas");
+  g.wCampo(tcStr, "J07", v2 ? "cilin" : "CM3", 1, 4, 1, v.Cilin, "Cilindradas");
   g.wCampo(tcStr, "J08", "pesoL", 0, 9, 1, v.pesoL, "Peso Líquido (em kg)");
   g.wCampo(tcStr, "J09", "pesoB", 0, 9, 1, v.pesoB, "Peso Bruto (em kg)");
   g.wCampo(tcStr, "J10", "nSerie", 0, 9, 1, v.nSerie, "Número de série");
-  g.wCampo(tcStr, "J11", "tpComb", 2, 2, 1, v.tpComb, "Tipo de combustível");
+  g.wCampo(tcStr, "J11", "tpComb", 1, 2, 1, v.tpComb, "Tipo de combustível");
   g.wCampo(tcStr, "J12", "nMotor", 0, 21, 1, v.nMotor, "Número de Motor");
-  g.wCampo(tcStr, "J13", v2 ? "CMT" : "CMKG", 9, 9, 1, v.CMT, "Capacidade Máxima de Tração");
+  g.wCampo(tcStr, "J13", v2 ? "CMT" : "CMKG", 1, 9, 1, v.CMT, "Capacidade Máxima de Tração");
   g.wCampo(tcStr, "J14", "dist", 0, 4, 1, v.dist, "Distância entre os eixos");
   g.wCampo(tcInt, "J16", "anoMod", 0, 4, 1, v.anoMod, "Ano do Modelo de Fabricação");
   g.wCampo(tcInt, "J17", "anoFab", 0, 4, 1, v.anoFab, "Ano de Fabricação");
@@ -231,7 +236,8 @@ void TNFeW::GerarDetProdMed(int i) {
     g.wGrupo("med", "K01");
     if (v4) {
       g.wCampo(tcStr, "K01a", "cProdANVISA", 6, 13, 1, m.cProdANVISA, "Código de Produto da ANVISA");
-      if (Length(m.cProdANVISA) == 6 && m.cProdANVISA != "ISENTO")
+      // The layout takes 13 digits or "ISENTO", nothing else.
+      if (m.cProdANVISA != "ISENTO" && !(m.cProdANVISA.size() == 13 && SoDigitos(m.cProdANVISA)))
         g.wAlerta("K01a", "cProdANVISA", "Código de Produto da ANVISA", "Valor inválido.");
       g.wCampo(tcStr, "K01b", "xMotivoIsencao", 1, 255, 0, m.xMotivoIsencao, "Código de Produto da ANVISA");
     } else {

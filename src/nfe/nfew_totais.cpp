@@ -146,7 +146,7 @@ void TNFeW::GerarRetTransp() {
   g.wGrupo("retTransp", "X11");
   CampoValor("X12", "vServ", r.vServ, 1, "Valor do Serviço");
   CampoValor("X13", "vBCRet", r.vBCRet, 1, "BC da Retenção do ICMS");
-  g.wCampo(tcDe2, "X14", "pICMSRet", 1, 5, 1, r.pICMSRet, "Alíquota da Retenção");
+  CampoPerc("X14", "pICMSRet", r.pICMSRet, 1, "Alíquota da Retenção");
   CampoValor("X15", "vICMSRet", r.vICMSRet, 1, "Valor do ICMS Retido");
   g.wCampo(tcEsp, "X16", "CFOP", 4, 4, 1, nfew::Digitos(r.CFOP), "CFOP");
   g.wCampo(tcStr, "X17", "cMunFG", 7, 7, 1, std::to_string(r.cMunFG), "Código do Município FG");

@@ -6,6 +6,7 @@
 #include "nfe/chave.h"
 #include "nfe/componente.h"
 #include "nfe/excecoes.h"
+#include "nfe/funcoes.h"
 #include "nfe/leitor.h"
 #include "nfe/nfew.h"
 #include "platform/os/os.h"
@@ -15,12 +16,6 @@
 namespace nfe {
 
 namespace {
-
-bool DeclaraUtf8(std::string_view t) {
-  std::string ini = LowerCase(std::string(t.substr(0, 50)));
-  auto p = ini.find("encoding");
-  return p != std::string::npos && ini.find("utf-8", p) != std::string::npos;
-}
 
 // UTF-8 always: a text in another encoding came from a Windows-1252 system.
 std::string ComoUtf8(const std::string& t) { return IsValidUtf8(t) ? t : Cp1252ToUtf8(t); }
@@ -88,12 +83,7 @@ bool NotaFiscal::Confirmada() const { return TNFeComponente::CstatConfirmada(cSt
 bool NotaFiscal::Processada() const { return TNFeComponente::CstatProcessado(cStat()); }
 bool NotaFiscal::Cancelada() const { return TNFeComponente::CstatCancelada(cStat()); }
 
-std::string NotaFiscal::NumID() const {
-  std::string r;
-  for (char c : FNFe->infNFe.ID)
-    if (c >= '0' && c <= '9') r += c;
-  return r;
-}
+std::string NotaFiscal::NumID() const { return SomenteDigitos(FNFe->infNFe.ID); }
 
 bool NotaFiscal::LerXML(const std::string& texto) {
   SetXMLOriginal(texto);

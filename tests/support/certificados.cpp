@@ -1,15 +1,21 @@
 #include "certificados.h"
 
+#include "platform/net/base64.h"
+#include "platform/xml/certificado.h"
+
 #include <stdexcept>
 
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
 #include <openssl/asn1t.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 #include <openssl/rsa.h>
+#include <openssl/sha.h>
 #include <openssl/x509v3.h>
 
 namespace quirel::test {
@@ -139,14 +145,7 @@ ParPEM AutoridadeTeste::Cliente(const OpcoesCertificado& o) {
 }
 
 std::string AutoridadeTeste::PFX(const OpcoesCertificado& o) {
-  if (o.legado) {
-    static bool carregado = [] {
-      OSSL_PROVIDER_load(nullptr, "default");
-      OSSL_PROVIDER_load(nullptr, "legacy");
-      return true;
-    }();
-    (void)carregado;
-  }
+  if (o.legado) HabilitarAlgoritmosLegados();   // RC2-40 lives in OpenSSL's legacy provider
   EVP_PKEY* k = NovaChave();
   X509* c = Emitir(k, o, false);
   STACK_OF(X509)* cadeia = sk_X509_new_null();
@@ -168,6 +167,28 @@ std::string AutoridadeTeste::PFX(const OpcoesCertificado& o) {
   X509_free(c);
   EVP_PKEY_free(k);
   return r;
+}
+
+AutoridadeTeste& AcCompartilhada() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+std::string DigestC14N(const std::string& xml, const char* elemento) {
+  xmlDocPtr d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "x.xml", nullptr, XML_PARSE_NONET);
+  if (!d) return {};
+  xmlXPathContextPtr ctx = xmlXPathNewContext(d);
+  std::string expr = std::string("(//. | //@* | //namespace::*)[ancestor-or-self::*[local-name()='") + elemento + "']]";
+  xmlXPathObjectPtr nos = xmlXPathEvalExpression(BAD_CAST expr.c_str(), ctx);
+  xmlChar* saida = nullptr;
+  int n = xmlC14NDocDumpMemory(d, nos->nodesetval, XML_C14N_1_0, nullptr, 0, &saida);
+  unsigned char h[SHA_DIGEST_LENGTH];
+  SHA1(saida, n > 0 ? n : 0, h);
+  xmlFree(saida);
+  xmlXPathFreeObject(nos);
+  xmlXPathFreeContext(ctx);
+  xmlFreeDoc(d);
+  return Base64Encode(std::string(reinterpret_cast<char*>(h), sizeof h));
 }
 
 }  // namespace quirel::test

@@ -47,4 +47,12 @@ private:
   long proximoSerial_ = 4096;
 };
 
+// One test CA for the whole test program (made on first use): the stand-ins' server
+// certificates and the clients' PFX files come from it.
+AutoridadeTeste& AcCompartilhada();
+
+// SHA-1 (Base64) of libxml2's C14N 1.0 of the first element with that local name: what an
+// enveloped signature's DigestValue must be.
+std::string DigestC14N(const std::string& xml, const char* elemento);
+
 }  // namespace quirel::test

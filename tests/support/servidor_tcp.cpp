@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <stdexcept>
 
 #include <openssl/bio.h>
@@ -111,6 +113,8 @@ bool Canal::Escrever(const std::string& dados) {
 
 ServidorTcp::ServidorTcp(AutoridadeTeste* ac, bool exigirCliente, Atendimento atendimento)
     : atendimento_(std::move(atendimento)) {
+  // A client that gave up (a time-out) must not kill the test with SIGPIPE on our answer.
+  signal(SIGPIPE, SIG_IGN);
   if (ac) {
     ctx_ = SSL_CTX_new(TLS_server_method());
     ParPEM par = ac->Servidor();

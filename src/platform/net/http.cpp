@@ -47,6 +47,12 @@ std::string HostOf(const std::string& url) {
                        "Não foi possível conectar ao servidor " + HostOf(req.Url) + " (" + why + ")");
     case CURLE_COULDNT_RESOLVE_HOST:
       throw EHttpError(EHttpError::Kind::Resolve, "Servidor não encontrado: " + HostOf(req.Url));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CLIENTCERT:
+      throw EHttpError(EHttpError::Kind::Tls, "Falha na conexão segura com " + HostOf(req.Url) + " (" + why + ")");
     case CURLE_OPERATION_TIMEDOUT:
       throw EHttpError(EHttpError::Kind::Timeout,
                        "Tempo de espera esgotado (" + IntToStr(req.TimeoutMs) +
@@ -100,6 +106,20 @@ THttpResponse HttpSend(const THttpRequest& req) {
     curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(c, CURLOPT_USERNAME, req.User.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, req.Password.c_str());
+  }
+
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_blob ca{const_cast<char*>(req.CAPem.data()), req.CAPem.size(), CURL_BLOB_COPY};
+  if (!req.CAPem.empty()) curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
+  else if (!req.CAFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, req.CAFile.c_str());
+  curl_blob cert{const_cast<char*>(req.ClientCertPem.data()), req.ClientCertPem.size(), CURL_BLOB_COPY};
+  curl_blob key{const_cast<char*>(req.ClientKeyPem.data()), req.ClientKeyPem.size(), CURL_BLOB_COPY};
+  if (!req.ClientCertPem.empty()) {
+    curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
+    curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
+    curl_easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
+    curl_easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
   }
 
   // The request goes out in one piece: no "Expect: 100-continue" round trip.

@@ -28,6 +28,11 @@ struct THttpRequest {
   int ConnectTimeoutMs = 0;          // the connection alone; 0 takes TimeoutMs (or libcurl's default)
   bool AcceptCompressed = false;     // offer gzip and deflate; Body arrives decompressed
   std::string User, Password;        // HTTP basic authentication when User is not empty
+  // HTTPS: the server's chain is always verified (host name included), against CAPem (PEM text)
+  // when given, else CAFile, else the system's store. A client certificate and its key travel
+  // as PEM text in memory (the A1 of a branch: its key never goes to a file).
+  std::string CAPem, CAFile;
+  std::string ClientCertPem, ClientKeyPem;
 };
 
 struct THttpResponse {
@@ -40,7 +45,7 @@ struct THttpResponse {
 
 class EHttpError : public Exception {
 public:
-  enum class Kind { Connect, Resolve, Timeout, Other };
+  enum class Kind { Connect, Resolve, Timeout, Tls, Other };
   EHttpError(Kind kind, const std::string& msg) : Exception(msg), kind_(kind) {}
   Kind GetKind() const { return kind_; }
 

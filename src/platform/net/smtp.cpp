@@ -156,6 +156,7 @@ std::string MontarMensagemMime(const TEmailMensagem& msg) {
   h += "From: " + Endereco(msg.De) + "\r\n";
   if (!msg.Para.empty()) h += "To: " + Lista(msg.Para) + "\r\n";
   if (!msg.Cc.empty()) h += "Cc: " + Lista(msg.Cc) + "\r\n";   // blind copies have no header
+  if (!msg.ResponderPara.empty()) h += "Reply-To: <" + msg.ResponderPara + ">\r\n";
   h += "Subject: " + CodificarCabecalho(msg.Assunto) + "\r\n";
   auto arroba = msg.De.Endereco.find('@');
   std::string dominio = arroba == std::string::npos ? "quirel.local" : msg.De.Endereco.substr(arroba + 1);

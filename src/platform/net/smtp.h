@@ -41,6 +41,7 @@ struct TEmailAnexo {
 struct TEmailMensagem {
   TEmailEndereco De;
   std::vector<std::string> Para, Cc, Cco;
+  std::string ResponderPara;    // Reply-To address; "" none
   std::string Assunto;          // UTF-8; written per RFC 2047 when it is not plain ASCII
   std::string Texto;            // text/plain alternative (UTF-8)
   std::string Html;             // text/html (UTF-8); "" sends the text part alone

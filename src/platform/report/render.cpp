@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/report/desenhos.h"
 #include "platform/report/report.h"
 
 using rpt::Element;
@@ -71,6 +72,18 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
       if (e.frameLeft) edge(x, y, x, y + h);
       if (e.frameRight) edge(x + w, y, x + w, y + h);
       cairo_stroke(cr);
+    }
+    if (e.kind == Element::Kind::Image) {
+      rpt::DesenharImagem(cr, p.text, x, y, w, h);
+      continue;
+    }
+    if (e.kind == Element::Kind::Barcode) {
+      rpt::DesenharCode128(cr, p.text, x, y, w, h);
+      continue;
+    }
+    if (e.kind == Element::Kind::QRCode) {
+      rpt::DesenharQRCode(cr, p.text, x, y, w, h);
+      continue;
     }
     if (p.text.empty()) continue;
     double inner = w - 2 * kInset * kPt;

@@ -122,7 +122,7 @@ struct TReport::Layout {
     rpt::Scope s = ScopeFor(r);
     for (auto& e : b.elements) {
       Placed p{&e, y, {}};
-      if (e.kind == Element::Kind::Text) {
+      if (e.kind != Element::Kind::Line) {
         if (const Node* f = BareField(e)) {
           p.text = r.display[f->index];
         } else {
@@ -152,7 +152,7 @@ struct TReport::Layout {
     bodyOnPage = false;
     if (pageNo == 1)
       if (const Band* b = t.Find(BandKind::Title)) Emit(*b, r);
-    if (const Band* b = t.Find(BandKind::PageHeader)) Emit(*b, r);
+    if (const Band* b = t.Find(BandKind::PageHeader); b && (b->firstPage || pageNo > 1)) Emit(*b, r);
     if (const Band* b = t.Find(BandKind::Columns)) Emit(*b, r);
   }
 

@@ -190,6 +190,9 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
         if (a.key == "height") {
           b.height = measure(a.value, "altura");
           hasHeight = true;
+        } else if (a.key == "firstpage" && b.kind == BandKind::PageHeader) {
+          if (SameText(a.value, "no")) b.firstPage = false;
+          else if (!SameText(a.value, "yes")) Fail(file, lineNo, "firstpage pede yes ou no");
         } else if (a.key == "level" && isGroup) {
           b.level = static_cast<int>(measure(a.value, "nível", 1, 20));
           if (b.level < 1) Fail(file, lineNo, "nível de grupo começa em 1");
@@ -208,19 +211,28 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       if (!isGroup && t->Find(b.kind)) Fail(file, lineNo, "banda " + pos_[0].value + " repetida");
       t->bands.push_back(std::move(b));
       band = &t->bands.back();
-    } else if (stmt == "text" || stmt == "line") {
+    } else if (stmt == "text" || stmt == "line" || stmt == "image" || stmt == "barcode" || stmt == "qrcode") {
       if (!band) Fail(file, lineNo, stmt + " fora de uma banda");
       Element e;
       e.line = lineNo;
-      e.kind = stmt == "text" ? Element::Kind::Text : Element::Kind::Line;
+      e.kind = stmt == "text"      ? Element::Kind::Text
+               : stmt == "image"   ? Element::Kind::Image
+               : stmt == "barcode" ? Element::Kind::Barcode
+               : stmt == "qrcode"  ? Element::Kind::QRCode
+                                   : Element::Kind::Line;
+      const bool comConteudo = e.kind != Element::Kind::Line;
       size_t numbers = 0;
       while (numbers < pos_.size() && numbers < 4 && !pos_[numbers].quoted) ++numbers;
       if (numbers != 4) Fail(file, lineNo, stmt + " pede quatro medidas");
       double* dst[] = {&e.x, &e.y, &e.w, &e.h};
       for (int i = 0; i < 4; ++i) *dst[i] = measure(pos_[i].value, "medida");
-      if (e.kind == Element::Kind::Text) {
-        if (pos_.size() != 5 || !pos_[4].quoted) Fail(file, lineNo, "text pede o conteúdo entre aspas");
-        e.content = pos_[4].value;
+      if (comConteudo) {
+        // One quoted content after the measures; the bare word "wrap" may stand before or after it.
+        size_t conteudo = 0, quantos = 0;
+        for (size_t i = 4; i < pos_.size(); ++i)
+          if (pos_[i].quoted) conteudo = i, ++quantos;
+        if (quantos != 1) Fail(file, lineNo, stmt + " pede o conteúdo entre aspas");
+        e.content = pos_[conteudo].value;
         try {
           e.parts = ParseContent(e.content);
         } catch (const EReportError& ex) {
@@ -262,7 +274,7 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
           if (SameText(pos_[i].value, "wrap") && e.kind == Element::Kind::Text) e.wrap = true;
           else Fail(file, lineNo, "palavra inesperada: " + pos_[i].value);
         }
-      if (e.kind == Element::Kind::Text && (e.w <= 0 || e.h <= 0)) Fail(file, lineNo, "text pede largura e altura");
+      if (comConteudo && (e.w <= 0 || e.h <= 0)) Fail(file, lineNo, stmt + " pede largura e altura");
       band->elements.push_back(std::move(e));
     } else {
       Fail(file, lineNo, "comando desconhecido: " + words[0].value);

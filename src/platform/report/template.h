@@ -8,14 +8,22 @@
 //   page    size=A4|A3|A5|Letter|Legal  orientation=portrait|landscape
 //           [width=210 height=297]  margins=left,top,right,bottom  font="DejaVu Sans 9"
 //   var     NomRel "default text"                 a variable and its value until the screen sets it
-//   band    <kind> height=<mm> [level=<n>] [key="<expression>"]
+//   band    <kind> height=<mm> [level=<n>] [key="<expression>"] [firstpage=no]
 //   text    <x> <y> <w> <h> [font="Bold 12"] [align=left|center|right] [format="<mask>"]
 //           [wrap] [frame=all|top,bottom,left,right] "<content>"
 //   line    <x1> <y1> <x2> <y2> [width=<points>]
+//   image   <x> <y> <w> <h> [frame=...] "<content>"   a picture file (PNG or JPEG) named by the
+//           content, scaled to fit the box and centred, its proportions kept; nothing when the
+//           content is empty or the file cannot be read
+//   barcode <x> <y> <w> <h> "<content>"       a Code-128 symbol (libzint) of the content filling
+//           the box; an all-digit content of even length is coded in subset C
+//   qrcode  <x> <y> <w> <h> "<content>"       a QR code (libqrencode, level M) of the content,
+//           square, as large as the box allows, centred
 //
 // Band kinds and when they print:
 //   title        once, at the top of the first page
-//   pageheader   at the top of every page (below the title on the first one)
+//   pageheader   at the top of every page (below the title on the first one); with
+//                firstpage=no from the second page on (the title then heads the first page)
 //   columns      the column titles, below the page header on every page
 //   groupheader  when the value of its key changes (level 1 is the outermost group; a header is
 //                kept on the same page as the first row that follows it)
@@ -50,7 +58,7 @@ enum class BandKind { Title, PageHeader, Columns, GroupHeader, Detail, GroupFoot
 enum class Align { Left, Center, Right };
 
 struct Element {
-  enum class Kind { Text, Line };
+  enum class Kind { Text, Line, Image, Barcode, QRCode };
   Kind kind = Kind::Text;
   double x = 0, y = 0, w = 0, h = 0;    // text: box; line: x,y to w,h (second point)
   double lineWidth = 0.5;               // points
@@ -69,6 +77,7 @@ struct Band {
   BandKind kind = BandKind::Detail;
   double height = 0;
   int level = 0;                        // groups
+  bool firstPage = true;                // page header: false skips the first page
   std::unique_ptr<Node> key;            // group header
   std::vector<Element> elements;
   int line = 0;

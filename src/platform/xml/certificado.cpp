@@ -1,5 +1,6 @@
 #include "platform/xml/certificado.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -72,11 +73,18 @@ std::string Bio(BIO* b) {
 
 void HabilitarAlgoritmosLegados() {
   static std::once_flag uma;
+  static OSSL_PROVIDER* padrao = nullptr;
+  static OSSL_PROVIDER* legado = nullptr;
   std::call_once(uma, [] {
     // Loading one provider by hand stops OpenSSL from loading the default one by itself.
-    OSSL_PROVIDER_load(nullptr, "default");
-    OSSL_PROVIDER_load(nullptr, "legacy");
+    padrao = OSSL_PROVIDER_load(nullptr, "default");
+    legado = OSSL_PROVIDER_load(nullptr, "legacy");
     ERR_clear_error();
+    // Unloaded at exit, before OpenSSL's own clean-up (registered earlier, so it runs later).
+    std::atexit([] {
+      if (legado) OSSL_PROVIDER_unload(legado);
+      if (padrao) OSSL_PROVIDER_unload(padrao);
+    });
   });
 }
 

@@ -27,10 +27,7 @@ using quirel::test::OpcoesCertificado;
 
 namespace {
 
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
-}
+AutoridadeTeste& AC() { return quirel::test::AcCompartilhada(); }
 
 // The PFX of a certificate for the golden documents' issuer (root 11222333).
 const std::string& PfxEmitente() {
@@ -225,23 +222,6 @@ TEST_F(Colecao, MessagesOfMissingPiecesAndInvalidDocuments) {
   EXPECT_EQ(mensagem([&] { comp.GravarArquivo("/proc/nao/pode/x.xml", "x"); }).rfind("Erro ao salvar.\r\n", 0), 0u);
 }
 
-// SHA-1 (Base64) of libxml2's C14N 1.0 of infNFe.
-std::string DigestC14N(const std::string& xml) {
-  xmlDocPtr d = xmlReadMemory(xml.data(), int(xml.size()), "x.xml", nullptr, 0);
-  xmlXPathContextPtr ctx = xmlXPathNewContext(d);
-  xmlXPathObjectPtr nos =
-      xmlXPathEvalExpression(BAD_CAST "(//. | //@* | //namespace::*)[ancestor-or-self::*[local-name()='infNFe']]", ctx);
-  xmlChar* saida = nullptr;
-  int n = xmlC14NDocDumpMemory(d, nos->nodesetval, XML_C14N_1_0, nullptr, 0, &saida);
-  unsigned char h[SHA_DIGEST_LENGTH];
-  SHA1(saida, n, h);
-  xmlFree(saida);
-  xmlXPathFreeObject(nos);
-  xmlXPathFreeContext(ctx);
-  xmlFreeDoc(d);
-  return Base64Encode(std::string(reinterpret_cast<char*>(h), sizeof h));
-}
-
 TEST_F(Colecao, SignsTheGoldenDocumentWhichVerifiesAndValidates) {
   NotaFiscal& n = nfs.Add();
   n.NFe() = escrita::DocumentoCompleto55();
@@ -254,7 +234,7 @@ TEST_F(Colecao, SignsTheGoldenDocumentWhichVerifiesAndValidates) {
   const std::string& assinado = n.XMLAssinado();
   EXPECT_EQ(assinado.substr(0, assinado.find("<Signature")), gerado.substr(0, gerado.find("</NFe>")))
       << "os bytes do escritor ficam como estavam";
-  EXPECT_EQ(n.NFe().signature.DigestValue, DigestC14N(assinado));
+  EXPECT_EQ(n.NFe().signature.DigestValue, quirel::test::DigestC14N(assinado, "infNFe"));
   EXPECT_EQ(n.NFe().signature.URI, std::string("#NFe") + n.NumID());
   EXPECT_TRUE(n.NFe().infNFeSupl.qrCode.empty());
   EXPECT_TRUE(n.VerificarAssinatura()) << n.ErroValidacao();

@@ -68,9 +68,9 @@ TEST(Adicionais, Observacoes) {
        "<obsFisco xCampo=\"\"><xTexto>B</xTexto></obsFisco></infAdic>",
        {kZ + " ID:Z05/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido.",
         kZ + " ID:Z08/xCampo(Identificação do Campo) - Nenhum valor informado."}},
-      {"texto complementar longo escrito inteiro, linhas juntadas", 4.00,
+      {"texto complementar longo escrito inteiro, a quebra de linha como espaço", 4.00,
        [](TNFe& n) { n.InfAdic.infCpl = std::string(3000, 'a') + "\r\n" + std::string(3000, 'b'); }, "infAdic",
-       "<infAdic><infCpl>" + std::string(3000, 'a') + std::string(3000, 'b') + "</infCpl></infAdic>",
+       "<infAdic><infCpl>" + std::string(3000, 'a') + " " + std::string(3000, 'b') + "</infCpl></infAdic>",
        {kZ + " ID:Z03/infCpl(Informações Complementares de interesse do Contribuinte) - Tamanho maior que o máximo "
              "permitido [" +
         std::string(3000, 'a') + "\r\n" + std::string(3000, 'b') + "]."}},
@@ -167,7 +167,7 @@ TEST(Adicionais, ResponsavelTecnico) {
     n.infRespTec.CNPJ = "11444777000161";
     n.infRespTec.xContato = "SUPORTE";
     n.infRespTec.email = "a@b.com.br";
-    n.infRespTec.fone = "1130304050";
+    n.infRespTec.fone = "(11) 3030-4050";   // the layout takes 6 to 14 digits
   };
   const std::string semCSRT =
       "<infRespTec><CNPJ>11444777000161</CNPJ><xContato>SUPORTE</xContato><email>a@b.com.br</email>"

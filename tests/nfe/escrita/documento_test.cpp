@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nfe/chave.h"
+#include "nfe/nfew.h"
 #include "platform/rtl/datetime.h"
 #include "suporte_escrita.h"
 
@@ -167,9 +168,11 @@ TEST_F(Documento, EmitenteEDestinatario) {
   n.Emit.CNAE = "4711302";
   n.Dest.indIEDest = inContribuinte;
   n.Dest.IE = "110.042.490.114";
+  n.Emit.IEST = "110.042.490.114";   // the layout takes digits only
   auto r = escrita::Escrever(n);
   EXPECT_TRUE(r.ok) << r.Alertas();
-  EXPECT_NE(r.xml.find("</enderEmit><IE>ISENTO</IE><IM>12345</IM><CNAE>4711302</CNAE><CRT>3</CRT></emit>"),
+  EXPECT_NE(r.xml.find("</enderEmit><IE>ISENTO</IE><IEST>110042490114</IEST><IM>12345</IM><CNAE>4711302</CNAE>"
+                       "<CRT>3</CRT></emit>"),
             std::string::npos);
   EXPECT_NE(r.xml.find("<indIEDest>1</indIEDest><IE>110042490114</IE>"), std::string::npos);
 
@@ -186,6 +189,24 @@ TEST_F(Documento, EmitenteEDestinatario) {
   k.Dest.IE = "110042490114";
   auto t = escrita::Escrever(k);
   EXPECT_NE(t.xml.find("<indIEDest>2</indIEDest><email>"), std::string::npos);
+}
+
+// What XML forbids is never written, and what the layout's texts cannot hold (control
+// characters, line breaks, anything beyond U+00FF) is filtered, with or without accent removal:
+// the document stays well-formed and valid.
+TEST_F(Documento, TextosSempreDentroDoLeiaute) {
+  for (bool acentos : {true, false}) {
+    TNFe n = escrita::DocumentoBase();
+    n.Det[0].Prod.xProd = "CAFÉ\bTORRADO — 500\tG";
+    n.InfAdic.infCpl = "ENTREGAR\r\nAPOS AS 14H";
+    TNFeW w(n);
+    w.Gerador.Opcoes.RetirarAcentos = acentos;
+    EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.Text();
+    const std::string& xml = w.Gerador.ArquivoFormatoXML;
+    EXPECT_EQ(escrita::ValidarEsquema(xml), "") << acentos;
+    EXPECT_EQ(Fragmento(xml, "xProd"), acentos ? "<xProd>CAFE TORRADO 500 G</xProd>" : "<xProd>CAFÉ TORRADO ? 500 G</xProd>");
+    EXPECT_EQ(Fragmento(xml, "infCpl"), "<infCpl>ENTREGAR APOS AS 14H</infCpl>");
+  }
 }
 
 TEST_F(Documento, NumeroDoEndereco) {
@@ -426,6 +447,17 @@ TEST_F(Documento, QRCodeDaNFCe) {
   EXPECT_TRUE(s.TemAlerta("ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho menor que o "
                           "mínimo permitido [<![CDATA[https://x?p=1]]>]."))
       << s.Alertas();
+
+  // The CDATA markers do not count: a code of the layout's 600 characters passes, 601 do not.
+  for (std::size_t tamanho : {600u, 601u}) {
+    TNFe k = escrita::DocumentoCompleto65();
+    std::string& qr = k.infNFeSupl.qrCode;
+    qr.insert(qr.find("/NFCeConsultaPublica"), std::string(tamanho - qr.size(), 'x'));
+    auto t = escrita::Escrever(k, nullptr, escrita::kIdCSRT, escrita::kCSRT);
+    EXPECT_EQ(t.ok, tamanho == 600) << t.Alertas();
+    if (tamanho == 601) EXPECT_TRUE(t.TemAlerta("ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho "
+                                                "maior que o máximo permitido"));
+  }
 }
 
 TEST_F(Documento, TextoIndentado) {

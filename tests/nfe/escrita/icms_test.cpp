@@ -91,7 +91,7 @@ TEST(ICMS, RegimeNormalPorCST) {
          i.CST = cstPart10; Proprio(i); Substituicao(i);
          i.pRedBC = Currency(10); i.pBCOp = Currency(100); i.UFST = "RJ";
        },
-       "<ICMS><ICMSPart><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>100.00</vBC><pRedBC>10.00</pRedBC>"
+       "<ICMS><ICMSPart><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>100.00</vBC><pRedBC>10.0000</pRedBC>"
        "<pICMS>18.0000</pICMS><vICMS>18.00</vICMS>" + kST4 + "<pBCOp>100.0000</pBCOp><UFST>RJ</UFST></ICMSPart></ICMS>",
        {}},
       {"partilha 10 sem UF", 4.00, crtRegimeNormal,
@@ -204,9 +204,38 @@ TEST(ICMS, RegimeNormalPorCST) {
          i.vICMSDeson = Currency(1); i.motDesICMS = mdiOutros;
        },
        "<ICMS><ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC><vBC>100.00</vBC><pRedBC>10.0000</pRedBC>"
-       "<pICMS>18.0000</pICMS><vICMS>18.00</vICMS><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST>"
+       "<pICMS>18.0000</pICMS><vICMS>18.00</vICMS><modBCST>4</modBCST><pMVAST>40.0000</pMVAST><vBCST>140.00</vBCST>"
        "<pICMSST>18.0000</pICMSST><vICMSST>7.20</vICMSST><vICMSDeson>1.00</vICMSDeson><motDesICMS>9</motDesICMS>"
        "</ICMS90></ICMS>",
+       {}},
+      // Percentages keep their four decimals in every group; ICMSPart has no FCP of its own.
+      {"90 com margem de quatro casas e FCP", 4.00, crtRegimeNormal,
+       [](TICMS& i) {
+         i.CST = cst90; Proprio(i); Substituicao(i); i.pMVAST = Currency(33.3333);
+         i.vBCFCP = Currency(100); i.pFCP = Currency(2); i.vFCP = Currency(2);
+       },
+       "<ICMS><ICMS90><orig>0</orig><CST>90</CST>" + kProprio4 + "<vBCFCP>100.00</vBCFCP><pFCP>2.0000</pFCP><vFCP>2.00</vFCP>"
+       "<modBCST>4</modBCST><pMVAST>33.3333</pMVAST><vBCST>140.00</vBCST><pICMSST>18.0000</pICMSST>"
+       "<vICMSST>7.20</vICMSST></ICMS90></ICMS>",
+       {}},
+      {"partilha 10 com redução de quatro casas e FCP", 4.00, crtRegimeNormal,
+       [](TICMS& i) {
+         i.CST = cstPart10; Proprio(i); Substituicao(i); i.pRedBC = Currency(33.3333); i.UFST = "RJ";
+         i.vBCFCP = Currency(100); i.pFCP = Currency(2); i.vFCP = Currency(2); i.pFCPST = Currency(1);
+       },
+       "<ICMS><ICMSPart><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>100.00</vBC><pRedBC>33.3333</pRedBC>"
+       "<pICMS>18.0000</pICMS><vICMS>18.00</vICMS>" + kST4 +
+           "<vBCFCPST>0.00</vBCFCPST><pFCPST>1.0000</pFCPST><vFCPST>0.00</vFCPST><pBCOp>0.0000</pBCOp>"
+           "<UFST>RJ</UFST></ICMSPart></ICMS>",
+       {}},
+      {"partilha 90 com margem de quatro casas e FCP", 4.00, crtRegimeNormal,
+       [](TICMS& i) {
+         i.CST = cstPart90; Proprio(i); Substituicao(i); i.pMVAST = Currency(33.3333); i.UFST = "RJ";
+         i.pBCOp = Currency(50); i.vBCFCP = Currency(100); i.pFCP = Currency(2); i.vFCP = Currency(2);
+       },
+       "<ICMS><ICMSPart><orig>0</orig><CST>90</CST>" + kProprio4 +
+           "<modBCST>4</modBCST><pMVAST>33.3333</pMVAST><vBCST>140.00</vBCST><pICMSST>18.0000</pICMSST>"
+           "<vICMSST>7.20</vICMSST><pBCOp>50.0000</pBCOp><UFST>RJ</UFST></ICMSPart></ICMS>",
        {}},
       {"partilha 90 sem valores", 4.00, crtRegimeNormal, [](TICMS& i) { i.CST = cstPart90; },
        "<ICMS><ICMSPart><orig>0</orig><CST>90</CST><pBCOp>0.0000</pBCOp><UFST/></ICMSPart></ICMS>",

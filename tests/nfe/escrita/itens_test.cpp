@@ -94,6 +94,42 @@ TEST(Itens, Produto) {
       {"RECOPI inválido", 4.00, [](TProd& p) { p.nRECOPI = "20240101000000000111"; }, "nRECOPI",
        "<nRECOPI>20240101000000000111</nRECOPI>", {kProd + " ID:L109/nRECOPI(Número do RECOPI) - Conteúdo inválido."}},
       {"veículo sem chassi: nada", 4.00, [](TProd& p) { p.veicProd.xCor = "AZUL"; }, "veicProd", "", {}},
+      // The layout's sizes: colour 1-4, cylinders 1-4, fuel 1-2, traction 1-9 characters.
+      {"veículo com códigos curtos", 4.00,
+       [](TProd& p) {
+         TveicProd& v = p.veicProd;
+         v.tpOP = toVendaConcessionaria;
+         v.chassi = "9BWZZZ377VT004251";
+         v.cCor = "1";
+         v.xCor = "BRANCO";
+         v.pot = "90";
+         v.Cilin = "999";
+         v.pesoL = "800";
+         v.pesoB = "900";
+         v.nSerie = "1";
+         v.tpComb = "2";
+         v.nMotor = "M1";
+         v.CMT = "1.5";
+         v.dist = "2400";
+         v.anoMod = 2024;
+         v.anoFab = 2024;
+         v.tpPint = "S";
+         v.tpVeic = 6;
+         v.espVeic = 1;
+         v.VIN = "N";
+         v.condVeic = cvAcabado;
+         v.cMod = "123456";
+         v.cCorDENATRAN = "16";
+         v.lota = 5;
+         v.tpRest = 0;
+       },
+       "veicProd",
+       "<veicProd><tpOp>1</tpOp><chassi>9BWZZZ377VT004251</chassi><cCor>1</cCor><xCor>BRANCO</xCor><pot>90</pot>"
+       "<cilin>999</cilin><pesoL>800</pesoL><pesoB>900</pesoB><nSerie>1</nSerie><tpComb>2</tpComb><nMotor>M1</nMotor>"
+       "<CMT>1.5</CMT><dist>2400</dist><anoMod>2024</anoMod><anoFab>2024</anoFab><tpPint>S</tpPint><tpVeic>6</tpVeic>"
+       "<espVeic>1</espVeic><VIN>N</VIN><condVeic>1</condVeic><cMod>123456</cMod><cCorDENATRAN>16</cCorDENATRAN>"
+       "<lota>5</lota><tpRest>0</tpRest></veicProd>",
+       {}},
   };
   for (const Caso& c : casos) Verificar(c);
 }
@@ -143,6 +179,30 @@ TEST(Itens, DeclaracaoDeImportacao) {
        {kProd + "<DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA) - Conteúdo inválido.",
         kProd + "<DI> ID:I22/UFDesemb(Sigla da UF onde ocorreu o Desembaraço Aduaneiro) - Conteúdo inválido.",
         kProd + "<DI> ID:I23e/UFTerceiro(Sigla da UF) - Conteúdo inválido.",
+        kProd + "<DI><adi> ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
+      // Layout 4.00 takes the declaration number up to 15 characters and the drawback number from
+      // 1 to 20: no size alert there (the numbers' own checks still apply); 3.10 kept 12 and 9-11.
+      {"números longos em 4.00", 4.00,
+       [&](TProd& p) {
+         di(p, tvRodoviaria);
+         p.DI[0].nDi = "24BR00000001234";
+         p.DI[0].adi[0].nDraw = "20240000000000000013";
+       },
+       "nDI", "<nDI>24BR00000001234</nDI>",
+       {kProd + "<DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA) - Conteúdo inválido.",
+        kProd + "<DI><adi> ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
+      {"números longos em 3.10", 3.10,
+       [&](TProd& p) {
+         di(p, tvRodoviaria);
+         p.DI[0].nDi = "24BR00000001234";
+         p.DI[0].adi[0].nDraw = "20240000000000000013";
+       },
+       "nDI", "<nDI>24BR00000001234</nDI>",
+       {kProd + "<DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA) - Tamanho maior que o máximo permitido "
+                "[24BR00000001234].",
+        kProd + "<DI> ID:I19/nDI(Numero do Documento de Importação DI/DSI/DA) - Conteúdo inválido.",
+        kProd + "<DI><adi> ID:I29a/nDraw(Número do Drawback) - Tamanho maior que o máximo permitido "
+                "[20240000000000000013].",
         kProd + "<DI><adi> ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
   };
   for (const Caso& c : casos) Verificar(c);
@@ -196,8 +256,15 @@ TEST(Itens, Medicamentos) {
        "<med><cProdANVISA>123456</cProdANVISA><vPMC>30.00</vPMC></med>",
        // The message carries its own full stop, and the template adds one.
        {kProd + "<med> ID:K01a/cProdANVISA(Código de Produto da ANVISA) - Valor inválido.."}},
+      // Anything but 13 digits or "ISENTO" is refused by the layout.
+      {"código de onze dígitos", 4.00, [&](TProd& p) { med(p, "12345678901"); }, "med",
+       "<med><cProdANVISA>12345678901</cProdANVISA><vPMC>30.00</vPMC></med>",
+       {kProd + "<med> ID:K01a/cProdANVISA(Código de Produto da ANVISA) - Valor inválido.."}},
+      {"código de treze caracteres com letra", 4.00, [&](TProd& p) { med(p, "123456789012X"); }, "med",
+       "<med><cProdANVISA>123456789012X</cProdANVISA><vPMC>30.00</vPMC></med>",
+       {kProd + "<med> ID:K01a/cProdANVISA(Código de Produto da ANVISA) - Valor inválido.."}},
       {"dois em 4.00: ambos escritos, um alerta", 4.00,
-       [&](TProd& p) { med(p, "1234567890123"); med(p, "12345678901"); }, "med",
+       [&](TProd& p) { med(p, "1234567890123"); med(p, "9876543210987"); }, "med",
        "<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>30.00</vPMC></med>",
        {kProd + " ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1."}},
       {"3.10: lote e datas", 3.10, [&](TProd& p) { med(p, "1234567890123"); med(p, "1234567890123"); }, "med",

@@ -46,15 +46,11 @@ TEST(Assinatura, CertificadoLongoEscritoInteiro) {
   TSignature s;
   s.DigestValue = "ZGlnZXN0";
   s.SignatureValue = "c2ln";
-  s.X509Certificate = std::string(1500, 'A');
-  EXPECT_FALSE(s.GerarXML());
-  EXPECT_NE(s.Gerador().ArquivoFormatoXML.find("<X509Certificate>" + std::string(1500, 'A') + "</X509Certificate>"),
+  // A real certificate in Base64 runs to 2,000 characters and more: the layout sets no limit.
+  s.X509Certificate = std::string(2400, 'A');
+  EXPECT_TRUE(s.GerarXML()) << s.Gerador().ListaDeAlertas.Text();
+  EXPECT_NE(s.Gerador().ArquivoFormatoXML.find("<X509Certificate>" + std::string(2400, 'A') + "</X509Certificate>"),
             std::string::npos);
-  ASSERT_EQ(s.Gerador().ListaDeAlertas.Count(), 1);
-  EXPECT_EQ(s.Gerador().ListaDeAlertas[0],
-            "TAG:<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><KeyInfo><X509Data> ID:XS21/X509Certificate(X509 "
-            "Certificate) - Tamanho maior que o máximo permitido [" + std::string(1500, 'A') + "].");
-  // The next run answers for its own values only.
   s.X509Certificate = "Y2VydA==";
   EXPECT_TRUE(s.GerarXML());
   // A copy carries the values, not the generator.

@@ -102,10 +102,24 @@ TEST(Totais, Transporte) {
        "transporta", "<transporta><IE>110042490114</IE><UF>ZZ</UF></transporta>",
        {kX + "<transporta> ID:X10/UF(Sigla da UF) - Conteúdo inválido."}},
       {"retenção só com CFOP", 55, 4.00, [](TNFe& n) { n.Transp.retTransp.CFOP = "5.353"; }, "retTransp",
-       "<retTransp><vServ>0.00</vServ><vBCRet>0.00</vBCRet><pICMSRet>0.00</pICMSRet><vICMSRet>0.00</vICMSRet>"
+       "<retTransp><vServ>0.00</vServ><vBCRet>0.00</vBCRet><pICMSRet>0.0000</pICMSRet><vICMSRet>0.00</vICMSRet>"
        "<CFOP>5353</CFOP><cMunFG>0</cMunFG></retTransp>",
        {kX + "<retTransp> ID:X17/cMunFG(Código do Município FG) - Tamanho menor que o mínimo permitido [0].",
         kX + "<retTransp> ID:X17/cMunFG(Código do Município FG) - Conteúdo inválido."}},
+      {"retenção com alíquota de quatro casas", 55, 4.00,
+       [](TNFe& n) {
+         TretTransp& r = n.Transp.retTransp;
+         r.vServ = Currency(300);
+         r.vBCRet = Currency(300);
+         r.pICMSRet = Currency(33.3333);
+         r.vICMSRet = Currency(100);
+         r.CFOP = "5353";
+         r.cMunFG = 3550308;
+       },
+       "retTransp",
+       "<retTransp><vServ>300.00</vServ><vBCRet>300.00</vBCRet><pICMSRet>33.3333</pICMSRet><vICMSRet>100.00</vICMSRet>"
+       "<CFOP>5353</CFOP><cMunFG>3550308</cMunFG></retTransp>",
+       {}},
       {"vagão sozinho", 55, 4.00, [](TNFe& n) { n.Transp.vagao = "VAG-1"; }, "transp",
        "<transp><modFrete>9</modFrete><vagao>VAG-1</vagao></transp>", {}},
       {"veículo, balsa e volumes em 3.10", 55, 3.10,

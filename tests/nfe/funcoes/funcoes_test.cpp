@@ -170,13 +170,19 @@ TEST(FuncoesNFe, PrepararTextoXml) {
       {true, "PÃO   DE  QUEIJO", true, true, "", "PAO DE QUEIJO"},
       {false, "PÃO   DE", true, true, "", "PAO   DE"},
       {true, "a & b < c > d \"e\" 'f'", true, true, "", "a &amp; b &lt; c &gt; d &quot;e&quot; &#39;f&#39;"},
-      // Without accent removal the text stays UTF-8: nothing is narrowed or lost.
-      {true, "São João – Ação № 5 €", false, true, "", "São João – Ação № 5 €"},
+      // Without accent removal the text stays UTF-8 within the layout's range (up to U+00FF);
+      // what lies beyond becomes "?", control characters become blanks.
+      {true, "São João – Ação № 5 € ½", false, true, "", "São João ? Ação ? 5 ? ½"},
+      {true, "a\bb\tc\x01" "d\x1F", false, true, "", "a b c d"},
+      {true, "a\bb", true, true, "", "a b"},   // XML has no backspace
       {true, "Maçã ÀÉÎÕÜ çñýÿ", true, true, "", "Maca AEIOU cnyy"},
       {true, "Ø×÷ß", true, true, "", "0x/B"},
       {true, "nº 5\ttab", true, true, "", "n 5 tab"},   // other characters become blanks
       {true, "Sa\xCC\x83o", true, true, "", "Sao"},     // a combining tilde goes with its letter
-      {true, "linha1\r\nlinha2\rlinha3\nlinha4", true, true, "", "linha1linha2linha3linha4"},
+      // A line break becomes a blank (or the replacement), never glues the words together.
+      {true, "linha1\r\nlinha2\rlinha3\nlinha4", true, true, "", "linha1 linha2 linha3 linha4"},
+      {true, "ENTREGAR \nAPOS", false, true, "", "ENTREGAR APOS"},
+      {true, "a\nb", true, true, "\n", "a b"},   // the layout has no line break in its texts
       {true, "linha1\r\nlinha2", true, true, ";", "linha1;linha2"},
       {true, "linha1\r\nlinha2", true, false, ";", "linha1\r\nlinha2"},
       {true, "  \r\n  ", true, true, ";", ""},

@@ -133,7 +133,7 @@ TEST(Gerador, FiltroDeTexto) {
       {"acento e espaço duplo", true, true, true, "São  Paulo", "Sao Paulo"},
       {"acento mantido", false, true, true, "São  Paulo", "São Paulo"},
       {"espaços mantidos", true, false, true, "a  b", "a  b"},
-      {"linhas juntadas", true, true, true, "linha 1\r\nlinha 2", "linha 1linha 2"},
+      {"linhas separadas por um espaço", true, true, true, "linha 1\r\nlinha 2", "linha 1 linha 2"},
       {"tabulação vira espaço", true, true, true, "a\tb", "a b"},
       {"sem filtro", true, true, false, "a & <b>", "a & <b>"},
   };

@@ -11,6 +11,9 @@
 #include "nfe/nfew.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/xml/assinador.h"
+#include "platform/xml/certificado.h"
+#include "support/certificados.h"
 
 namespace {
 
@@ -63,6 +66,28 @@ TEST_P(IdaEVolta, DentroDoNfeProcComOProtocolo) {
 
 INSTANTIATE_TEST_SUITE_P(Referencias, IdaEVolta,
                          ::testing::Values("nfe55_v400_completa.xml", "nfe65_v400_completa.xml"));
+
+// A signed document whose technical responsible carries the CSRT, read and written again by a
+// writer without the CSRT configured (another workstation, a document received): the same
+// infNFe, so the signature still verifies.
+TEST(IdaEVoltaAssinada, ResponsavelTecnicoComCSRTContinuaAssinado) {
+  escrita::AmbienteFixo ambiente;
+  quirel::test::AutoridadeTeste ac;
+  TCertificadoA1 certificado = TCertificadoA1::CarregarPFX(ac.PFX(), "1234");
+  TNFe n = escrita::DocumentoCompleto55();
+  const std::string assinado = AssinarXML(Escrever(n), "NFe", "infNFe", certificado);
+  std::string erro;
+  ASSERT_TRUE(VerificarAssinaturaXML(assinado, "infNFe", erro)) << erro;
+  ASSERT_NE(escrita::Fragmento(assinado, "hashCSRT"), "");
+
+  TNFe lido;
+  ASSERT_EQ(lido.SetXMLString(assinado), "");
+  TNFeW w(lido);
+  EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.Text();
+  const std::string& reescrito = w.Gerador.ArquivoFormatoXML;
+  EXPECT_EQ(escrita::Fragmento(reescrito, "infNFe"), escrita::Fragmento(assinado, "infNFe"));
+  EXPECT_TRUE(VerificarAssinaturaXML(reescrito, "infNFe", erro)) << erro;
+}
 
 // Where two texts part: the text around the first differing character of each; empty when equal.
 std::string PrimeiraDiferenca(const std::string& a, const std::string& b) {

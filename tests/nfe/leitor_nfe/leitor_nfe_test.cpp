@@ -53,7 +53,7 @@ void ConferirDocumento400(const TNFe& n) {
   EXPECT_EQ(ide.NFref[1].RefNFP.AAMM, "1904");
   EXPECT_EQ(ide.NFref[1].RefNFP.CNPJCPF, "12345678909");
   EXPECT_EQ(ide.NFref[1].RefNFP.IE, "ISENTO");
-  EXPECT_EQ(ide.NFref[1].RefNFP.modelo, "4");
+  EXPECT_EQ(ide.NFref[1].RefNFP.modelo, "04");
   EXPECT_EQ(ide.NFref[1].RefNFP.serie, 0);
   EXPECT_EQ(ide.NFref[1].RefNFP.nNF, 77);
   EXPECT_EQ(ide.NFref[1].RefNF.nNF, 0);

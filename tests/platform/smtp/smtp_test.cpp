@@ -15,9 +15,13 @@ using quirel::test::SmtpFalso;
 
 namespace {
 
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
+AutoridadeTeste& AC() { return quirel::test::AcCompartilhada(); }
+
+// Stand-in options with one setting changed.
+SmtpFalso::Opcoes Op(void (*muda)(SmtpFalso::Opcoes&)) {
+  SmtpFalso::Opcoes o;
+  muda(o);
+  return o;
 }
 
 TSmtpConfig Config(const SmtpFalso& s, TSmtpSeguranca seg) {
@@ -64,8 +68,8 @@ TEST(Smtp, EachSecurityModeUsesTlsAndLogInAsConfigured) {
       {"plain", {}, TSmtpSeguranca::Nenhuma, false, ""},
       {"starttls oferecido", {}, TSmtpSeguranca::StartTlsSeOferecido, true, "loja@quirel.test"},
       {"starttls exigido", {}, TSmtpSeguranca::StartTlsExigido, true, "loja@quirel.test"},
-      {"smtps", {.tlsImplicito = true}, TSmtpSeguranca::TlsImplicito, true, "loja@quirel.test"},
-      {"starttls tentado sem oferta", {.ofereceStartTls = false}, TSmtpSeguranca::StartTlsSeOferecido, false,
+      {"smtps", Op([](SmtpFalso::Opcoes& o) { o.tlsImplicito = true; }), TSmtpSeguranca::TlsImplicito, true, "loja@quirel.test"},
+      {"starttls tentado sem oferta", Op([](SmtpFalso::Opcoes& o) { o.ofereceStartTls = false; }), TSmtpSeguranca::StartTlsSeOferecido, false,
        "loja@quirel.test"},
   };
   for (const auto& c : casos) {
@@ -135,15 +139,15 @@ TEST(Smtp, FailuresNameTheirStepAndKeepTheServersReply) {
     E etapa;
     std::string resposta;
   } casos[] = {
-      {"recusa na saudação", {.recusaConexao = "554 5.3.2 Servidor ocupado"}, TSmtpSeguranca::Nenhuma, "segredo",
+      {"recusa na saudação", Op([](SmtpFalso::Opcoes& o) { o.recusaConexao = "554 5.3.2 Servidor ocupado"; }), TSmtpSeguranca::Nenhuma, "segredo",
        E::Conexao, "554 5.3.2 Servidor ocupado"},
       {"senha errada", {}, TSmtpSeguranca::StartTlsExigido, "errada", E::Autenticacao,
        "535 5.7.8 Usuario ou senha invalidos"},
-      {"AUTH recusado", {.recusaAuth = "454 4.7.0 Tente mais tarde"}, TSmtpSeguranca::StartTlsExigido, "segredo",
+      {"AUTH recusado", Op([](SmtpFalso::Opcoes& o) { o.recusaAuth = "454 4.7.0 Tente mais tarde"; }), TSmtpSeguranca::StartTlsExigido, "segredo",
        E::Autenticacao, "454 4.7.0 Tente mais tarde"},
-      {"DATA recusado", {.recusaDados = "552 5.3.4 Mensagem grande demais"}, TSmtpSeguranca::Nenhuma, "segredo",
+      {"DATA recusado", Op([](SmtpFalso::Opcoes& o) { o.recusaDados = "552 5.3.4 Mensagem grande demais"; }), TSmtpSeguranca::Nenhuma, "segredo",
        E::Envio, "552 5.3.4 Mensagem grande demais"},
-      {"TLS exigido sem oferta", {.ofereceStartTls = false}, TSmtpSeguranca::StartTlsExigido, "segredo", E::Conexao,
+      {"TLS exigido sem oferta", Op([](SmtpFalso::Opcoes& o) { o.ofereceStartTls = false; }), TSmtpSeguranca::StartTlsExigido, "segredo", E::Conexao,
        ""},
   };
   for (const auto& c : casos) {

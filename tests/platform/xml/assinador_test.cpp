@@ -23,10 +23,7 @@ using quirel::test::OpcoesCertificado;
 
 namespace {
 
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
-}
+AutoridadeTeste& AC() { return quirel::test::AcCompartilhada(); }
 
 const TCertificadoA1& Cert() {
   static TCertificadoA1 c = TCertificadoA1::CarregarPFX(AC().PFX(), "1234");
@@ -56,23 +53,6 @@ std::string Entre(const std::string& s, const std::string& a, const std::string&
   return s.substr(p, s.find(b, p) - p);
 }
 
-// SHA-1 (Base64) of libxml2's C14N 1.0 of the element with that local name.
-std::string DigestC14N(const std::string& xml, const char* elemento) {
-  xmlDocPtr d = xmlReadMemory(xml.data(), int(xml.size()), "x.xml", nullptr, 0);
-  xmlXPathContextPtr ctx = xmlXPathNewContext(d);
-  std::string expr = std::string("(//. | //@* | //namespace::*)[ancestor-or-self::*[local-name()='") + elemento + "']]";
-  xmlXPathObjectPtr nos = xmlXPathEvalExpression(BAD_CAST expr.c_str(), ctx);
-  xmlChar* saida = nullptr;
-  int n = xmlC14NDocDumpMemory(d, nos->nodesetval, XML_C14N_1_0, nullptr, 0, &saida);
-  unsigned char h[SHA_DIGEST_LENGTH];
-  SHA1(saida, n, h);
-  xmlFree(saida);
-  xmlXPathFreeObject(nos);
-  xmlXPathFreeContext(ctx);
-  xmlFreeDoc(d);
-  return Base64Encode(std::string(reinterpret_cast<char*>(h), sizeof h));
-}
-
 TEST(AssinaturaXml, FillsTheTemplateInTheGivenBytesAndVerifies) {
   std::string assinado = AssinarXML(kDoc, "NFe", "infNFe", Cert(), kModelo);
   // Everything but the three values is the text as given, template placed before </NFe>.
@@ -86,7 +66,7 @@ TEST(AssinaturaXml, FillsTheTemplateInTheGivenBytesAndVerifies) {
   std::string esperado = kDoc;
   esperado.insert(esperado.rfind("</NFe>"), kModelo);
   EXPECT_EQ(semValores, esperado);
-  EXPECT_EQ(Entre(assinado, "<DigestValue>", "<"), DigestC14N(kDoc, "infNFe"));
+  EXPECT_EQ(Entre(assinado, "<DigestValue>", "<"), quirel::test::DigestC14N(kDoc, "infNFe"));
   EXPECT_EQ(Entre(assinado, "<X509Certificate>", "<"), Cert().CertificadoBase64());
 
   std::string erro;
@@ -104,7 +84,7 @@ TEST(AssinaturaXml, AnEventSignsAndVerifies) {
   std::string assinado = AssinarXML(evento, "evento", "infEvento", Cert(), kModelo);
   std::string erro;
   EXPECT_TRUE(VerificarAssinaturaXML(assinado, "infEvento", erro)) << erro;
-  EXPECT_EQ(Entre(assinado, "<DigestValue>", "<"), DigestC14N(evento, "infEvento"));
+  EXPECT_EQ(Entre(assinado, "<DigestValue>", "<"), quirel::test::DigestC14N(evento, "infEvento"));
 }
 
 TEST(AssinaturaXml, AnyChangeOrAnotherCertificateFailsTheCheck) {

@@ -1,0 +1,281 @@
+// DANFE of models 55 and 65 as a person and a scanner read it: the PDF's text through
+// pdftotext, the page rendered at 300 dpi through zbar.
+#include <gtest/gtest.h>
+
+#include <zbar.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nfe/chave.h"
+#include "nfe/componente.h"
+#include "nfe/danfe/danfe.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/excecoes.h"
+#include "nfe/notasfiscais.h"
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/net/base64.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
+#include "support/temp_folder.h"
+
+using namespace nfe;
+
+namespace {
+
+std::string Executar(const std::string& cmd) {
+  std::string r;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
+  return r;
+}
+
+std::string TextoPDF(const std::string& pdf, int pagina = 0) {
+  std::string faixa = pagina ? " -f " + std::to_string(pagina) + " -l " + std::to_string(pagina) : "";
+  return Executar("pdftotext -layout" + faixa + " '" + pdf + "' -");
+}
+
+// The line of the text holding `trecho`, and the next one (an NFC-e item takes two lines).
+std::string Linha(const std::string& texto, const std::string& trecho) {
+  auto p = texto.find(trecho);
+  if (p == std::string::npos) return {};
+  auto ini = texto.rfind('\n', p);
+  ini = ini == std::string::npos ? 0 : ini + 1;
+  auto fim = texto.find('\n', p);
+  fim = fim == std::string::npos ? texto.size() : texto.find('\n', fim + 1);
+  return texto.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+}
+
+int Paginas(const std::string& pdf) {
+  std::string info = Executar("pdfinfo '" + pdf + "'");
+  auto p = info.find("Pages:");
+  return p == std::string::npos ? 0 : std::atoi(info.c_str() + p + 6);
+}
+
+struct Simbolo {
+  zbar::zbar_symbol_type_t tipo;
+  std::string dados;
+};
+
+// Every symbol zbar finds on the page rendered at 300 dpi.
+std::vector<Simbolo> Ler(const TReport& rep, int pagina) {
+  TPageImage img = rep.RenderPage(pagina, 300);
+  std::vector<uint8_t> cinza(static_cast<size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t px = *reinterpret_cast<const uint32_t*>(&img.pixels[y * img.stride + x * 4]);
+      cinza[y * img.width + x] = static_cast<uint8_t>((((px >> 16) & 255) * 30 + ((px >> 8) & 255) * 59 + (px & 255) * 11) / 100);
+    }
+  zbar::zbar_image_scanner_t* sc = zbar::zbar_image_scanner_create();
+  zbar::zbar_image_scanner_set_config(sc, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+  zbar::zbar_image_t* z = zbar::zbar_image_create();
+  zbar::zbar_image_set_format(z, zbar_fourcc('Y', '8', '0', '0'));
+  zbar::zbar_image_set_size(z, img.width, img.height);
+  zbar::zbar_image_set_data(z, cinza.data(), cinza.size(), nullptr);
+  zbar::zbar_scan_image(sc, z);
+  std::vector<Simbolo> r;
+  for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(z); s; s = zbar::zbar_symbol_next(s))
+    r.push_back({zbar::zbar_symbol_get_type(s), zbar::zbar_symbol_get_data(s)});
+  zbar::zbar_image_destroy(z);
+  zbar::zbar_image_scanner_destroy(sc);
+  return r;
+}
+
+class Danfe : public ::testing::Test {
+protected:
+  escrita::AmbienteFixo ambiente;
+  quirel::test::TempDrives drives;
+  TNFeComponente comp;
+  TNFeDANFE danfe;
+  void SetUp() override {
+    comp.SetDANFE(&danfe);
+    comp.Configuracoes.Arquivos.Salvar = false;
+  }
+  static void Autorizar(TNFe& n) {
+    n.procNFe.nProt = "135240000012345";
+    n.procNFe.cStat = 100;
+    n.procNFe.dhRecbto = EncodeDate(2024, 3, 15) + EncodeTime(10, 31, 5, 0);
+  }
+  // The document of the collection, generated so its key is set.
+  NotaFiscal& Nota(TNFe modelo) {
+    NotaFiscal& n = comp.NotasFiscais().Add();
+    n.NFe() = modelo;
+    n.GerarXML();
+    return n;
+  }
+};
+
+TEST_F(Danfe, Model55PdfShowsKeyPartiesItemsTotalsAndProtocol) {
+  NotaFiscal& n = Nota(escrita::DocumentoCompleto55());
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const std::string chave = n.NumID();
+  EXPECT_EQ(danfe.ArquivoPDF, danfe.PastaPDF() + chave + "-nfe.pdf");
+  std::string texto = TextoPDF(danfe.ArquivoPDF);
+  const TNFe& d = n.NFe();
+  for (const std::string& esperado :
+       {FormatarChaveGrupos(chave), d.Emit.xNome, d.Dest.xNome, std::string("DANFE"), std::string("135240000012345"),
+        FormatCurr("#,##0.00", d.Total.ICMSTot.vNF), FormatCurr("#,##0.00", d.Total.ICMSTot.vProd), d.Ide.natOp,
+        std::string("RECEBEMOS DE")})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+  for (const auto& det : d.Det) {
+    std::string linha = Linha(texto, det.Prod.xProd.substr(0, 20));
+    EXPECT_NE(linha, "") << det.Prod.xProd;
+    EXPECT_NE(linha.find(FormatCurr("#,##0.00", det.Prod.vProd)), std::string::npos) << linha;
+    EXPECT_NE(linha.find(det.Prod.cProd), std::string::npos) << linha;
+  }
+  EXPECT_EQ(texto.find("HOMOLOGAÇÃO"), std::string::npos);
+  EXPECT_EQ(texto.find("SEM PROTOCOLO"), std::string::npos);
+}
+
+TEST_F(Danfe, SixtyItemsRunOverPagesEachWithTheHeaderAndMarksShow) {
+  TNFe modelo = escrita::DocumentoBase();
+  modelo.Ide.tpAmb = taHomologacao;
+  const TDetCollectionItem base = modelo.Det[0];
+  modelo.Det.Clear();
+  for (int i = 1; i <= 60; ++i) {
+    TDetCollectionItem& d = modelo.Det.New();
+    d = base;
+    d.Prod.nItem = i;
+    d.Prod.cProd = "P" + std::to_string(1000 + i);
+    d.Prod.xProd = "ITEM NUMERO " + std::to_string(1000 + i);
+  }
+  NotaFiscal& n = Nota(modelo);
+  n.ImprimirPDF();
+  int paginas = Paginas(danfe.ArquivoPDF);
+  ASSERT_GE(paginas, 2);
+  std::string todas;
+  for (int p = 1; p <= paginas; ++p) {
+    std::string t = TextoPDF(danfe.ArquivoPDF, p);
+    todas += t;
+    EXPECT_NE(t.find(FormatarChaveGrupos(n.NumID())), std::string::npos) << "página " << p;
+    EXPECT_NE(t.find(n.NFe().Emit.xNome), std::string::npos) << "página " << p;
+    EXPECT_NE(t.find("FOLHA " + std::to_string(p) + "/" + std::to_string(paginas)), std::string::npos) << t;
+    EXPECT_NE(t.find("DESCRIÇÃO DO PRODUTO"), std::string::npos) << "página " << p;
+    EXPECT_NE(t.find("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos) << "página " << p;
+    EXPECT_NE(t.find("SEM PROTOCOLO DE AUTORIZAÇÃO"), std::string::npos) << "página " << p;
+  }
+  for (int i = 1; i <= 60; ++i) EXPECT_NE(todas.find("ITEM NUMERO " + std::to_string(1000 + i)), std::string::npos) << i;
+  // The receipt stub only on the first page.
+  EXPECT_EQ(TextoPDF(danfe.ArquivoPDF, paginas).find("RECEBEMOS DE"), std::string::npos);
+}
+
+TEST_F(Danfe, TheBarcodeIsTheKeyInCode128) {
+  NotaFiscal& n = Nota(escrita::DocumentoCompleto55());
+  TReport rep;
+  TClientDataSet itens;
+  danfe.Montar(rep, itens, n.NFe(), TNFeDANFE::TForma::Normal);
+  rep.PrepareReport();
+  auto simbolos = Ler(rep, 0);
+  ASSERT_EQ(simbolos.size(), 1u);
+  EXPECT_EQ(simbolos[0].tipo, zbar::ZBAR_CODE128);
+  EXPECT_EQ(simbolos[0].dados, n.NumID());
+}
+
+TEST_F(Danfe, NfceReceiptCarriesItemsTotalsAndAQrCodeOfTheDocument) {
+  NotaFiscal& n = Nota(escrita::DocumentoCompleto65());
+  Autorizar(n.NFe());
+  ASSERT_FALSE(n.NFe().infNFeSupl.qrCode.empty());
+  TReport rep;
+  TClientDataSet itens;
+  danfe.Montar(rep, itens, n.NFe(), TNFeDANFE::TForma::Normal);
+  rep.PrepareReport();
+  auto simbolos = Ler(rep, 0);
+  ASSERT_EQ(simbolos.size(), 1u);
+  EXPECT_EQ(simbolos[0].tipo, zbar::ZBAR_QRCODE);
+  EXPECT_EQ(simbolos[0].dados, n.NFe().infNFeSupl.qrCode);
+
+  n.ImprimirPDF();
+  std::string texto = TextoPDF(danfe.ArquivoPDF);
+  for (const std::string& esperado : {FormatarChaveGrupos(n.NumID()), n.NFe().infNFeSupl.urlChave,
+                                      std::string("VALOR A PAGAR R$"), FormatCurr("#,##0.00", n.NFe().Total.ICMSTot.vNF),
+                                      std::string("135240000012345"), std::string("Documento Auxiliar da Nota Fiscal de Consumidor")})
+    EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+  for (const auto& det : n.NFe().Det) {
+    std::string linha = Linha(texto, det.Prod.xProd.substr(0, 15));
+    EXPECT_NE(linha, "") << det.Prod.xProd;
+    EXPECT_NE(linha.find(FormatCurr("#,##0.00", det.Prod.vProd)), std::string::npos) << linha;
+  }
+}
+
+TEST_F(Danfe, PrintingPreviewsEveryDocumentAndTheFormsDiffer) {
+  std::vector<std::string> vistos;
+  TReport::SetPreviewHandler([&](TReport& r) { vistos.push_back(r.DocumentTitle() + "|" + Trim(r.PageTexts(0).empty() ? "" : "ok")); });
+  NotaFiscal& a = Nota(escrita::DocumentoCompleto55());
+  TNFe outra = escrita::DocumentoBase();
+  outra.Ide.nNF = 77;
+  NotaFiscal& b = Nota(outra);
+  comp.NotasFiscais().Imprimir();
+  ASSERT_EQ(vistos.size(), 2u);
+  EXPECT_EQ(vistos[0], "DANFE " + a.NumID() + "|ok");
+  EXPECT_EQ(vistos[1], "DANFE " + b.NumID() + "|ok");
+
+  std::vector<std::string> textos;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    std::string t;
+    for (int p = 0; p < r.PageCount(); ++p)
+      for (const auto& s : r.PageTexts(p)) t += s + "\n";
+    textos.push_back(t);
+  });
+  a.NFe().Det[0].Prod.xProd = "PRODUTO QUE SO APARECE NA LISTA";
+  comp.NotasFiscais().Delete(1);
+  comp.NotasFiscais().ImprimirCancelado();
+  comp.NotasFiscais().ImprimirResumido();
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_EQ(textos.size(), 2u);
+  EXPECT_NE(textos[0].find("NF-e CANCELADA"), std::string::npos);
+  EXPECT_NE(textos[0].find("PRODUTO QUE SO APARECE NA LISTA"), std::string::npos);
+  EXPECT_NE(textos[1].find("DANFE SIMPLIFICADO"), std::string::npos);
+  EXPECT_EQ(textos[1].find("PRODUTO QUE SO APARECE NA LISTA"), std::string::npos);
+}
+
+TEST_F(Danfe, EnviarEmailSendsTheXmlAndThePdfNamedByTheKey) {
+  static quirel::test::AutoridadeTeste ac;
+  quirel::test::SmtpFalso smtp(ac);
+  TNFeMail mail;
+  mail.Smtp.Host = "127.0.0.1";
+  mail.Smtp.Porta = smtp.Porta();
+  mail.Smtp.Seguranca = TSmtpSeguranca::StartTlsExigido;
+  mail.Smtp.Usuario = "loja@quirel.test";
+  mail.Smtp.Senha = "segredo";
+  mail.Smtp.CAPem = ac.CertificadoPEM();
+  mail.De = {"loja@quirel.test", "Mercado Exemplo"};
+  comp.MAIL = &mail;
+  NotaFiscal& n = Nota(escrita::DocumentoCompleto55());
+  n.EnviarEmail("cliente@exemplo.test; outro@exemplo.test", "NF-e " + n.NumID(), {"Segue a nota.", "Obrigado."}, true,
+                {"copia@exemplo.test"}, {}, "vendas@quirel.test");
+  auto ms = smtp.Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(ms[0].para, (std::vector<std::string>{"cliente@exemplo.test", "outro@exemplo.test", "copia@exemplo.test"}));
+  const std::string& d = ms[0].dados;
+  EXPECT_NE(d.find("Reply-To: <vendas@quirel.test>\r\n"), std::string::npos);
+  for (const std::string& anexo : {n.NumID() + "-nfe.xml", n.NumID() + "-nfe.pdf"})
+    EXPECT_NE(d.find("filename=\"" + anexo + "\""), std::string::npos) << anexo;
+  // The XML attached is the document's text, byte for byte.
+  auto p = d.find("filename=\"" + n.NumID() + "-nfe.xml\"");
+  auto ini = d.find("\r\n\r\n", p) + 4;
+  std::string xml;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), xml));
+  EXPECT_EQ(xml, n.XMLOriginal());
+  p = d.find("text/plain");
+  ini = d.find("\r\n\r\n", p) + 4;
+  std::string corpo;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), corpo));
+  EXPECT_EQ(corpo, "Segue a nota.\r\nObrigado.\r\n");
+  // A refusal reaches the caller as the NF-e exception with the server's words.
+  mail.Smtp.Senha = "errada";
+  try {
+    n.EnviarEmail("cliente@exemplo.test", "x", {}, false);
+    ADD_FAILURE();
+  } catch (const ENFeException& e) {
+    EXPECT_NE(e.Message().find("535 5.7.8"), std::string::npos) << e.Message();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Web services of the NF-e component against the stand-in authority (HTTPS demanding a client
+// certificate of the test CA): authorisation by receipt and synchronous, consultation, events,
+// time-outs and refusals; and the state a note takes from each answer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/excecoes.h"
+#include "nfe/notasfiscais.h"
+#include "nfe/webservices.h"
+#include "platform/net/http.h"
+#include "platform/os/os.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/xml/assinador.h"
+#include "support/certificados.h"
+#include "support/sefaz_falsa.h"
+#include "support/temp_folder.h"
+
+using namespace nfe;
+using quirel::test::AutoridadeTeste;
+using quirel::test::OpcoesCertificado;
+using quirel::test::SefazFalsa;
+using R = SefazFalsa::Resposta;
+
+namespace {
+
+AutoridadeTeste& AC() { return quirel::test::AcCompartilhada(); }
+
+const std::string& Pfx() {
+  static std::string pfx = [] {
+    OpcoesCertificado o;
+    o.cn = "MERCADO EXEMPLO LTDA:11222333000181";
+    o.cnpjOtherName = "11222333000181";
+    return AC().PFX(o);
+  }();
+  return pfx;
+}
+
+class WebServices : public ::testing::Test {
+protected:
+  escrita::AmbienteFixo ambiente;
+  quirel::test::TempDrives drives;
+  SefazFalsa sefaz{AC()};
+  std::unique_ptr<TNFeComponente> comp;
+  std::vector<int> pausas;
+
+  void SetUp() override {
+    sefaz.InstalarEnderecos("SP");
+    std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+    std::ofstream(ca) << AC().CertificadoPEM();
+    std::ofstream(TNFeComponente::ArquivoNFeIni()) << "[WebServices]\nArquivoCA=" << ca << "\n";
+    comp = std::make_unique<TNFeComponente>();
+    comp->Configuracoes.Certificados.PFXDados = Pfx();
+    comp->Configuracoes.Certificados.Senha = "1234";
+    comp->Configuracoes.Arquivos.Salvar = false;
+    comp->WebServices().Pausa = [this](int ms) { pausas.push_back(ms); };
+    comp->WebServices().TimeoutMs = 5000;
+  }
+  NotaFiscal& Nota() {
+    NotaFiscal& n = comp->NotasFiscais().Add();
+    n.NFe() = escrita::DocumentoBase();
+    n.Assinar();
+    return n;
+  }
+  static std::string Prot(const SefazFalsa::Pedido& p, int cStat, const char* motivo) {
+    return SefazFalsa::ProtNFe(SefazFalsa::Chaves(p).at(0), cStat, motivo);
+  }
+};
+
+TEST_F(WebServices, ServiceStatusGoesWithTheBranchCertificate) {
+  sefaz.Responder("StatusServico", {SefazFalsa::RetStatus(107, "Servico em Operacao")});
+  EXPECT_TRUE(comp->WebServices().StatusServico());
+  EXPECT_EQ(comp->WebServices().Retorno.xMotivo, "Servico em Operacao");
+  auto p = sefaz.Pedidos("StatusServico");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NE(p[0].cliente.find("MERCADO EXEMPLO LTDA:11222333000181"), std::string::npos) << p[0].cliente;
+  EXPECT_NE(p[0].contentType.find("application/soap+xml"), std::string::npos);
+  EXPECT_NE(p[0].contentType.find("NFeStatusServico4/nfeStatusServicoNF"), std::string::npos);
+  EXPECT_NE(p[0].dados.find("<cUF>35</cUF><xServ>STATUS</xServ>"), std::string::npos) << p[0].dados;
+}
+
+TEST_F(WebServices, AuthorisationByReceiptAndSynchronous) {
+  struct Caso {
+    const char* nome;
+    bool sincrono;
+    std::vector<int> lote;        // cStat of retEnviNFe (104 carries the protocol)
+    std::vector<int> recibo;      // cStat of each retConsReciNFe (104 carries the protocol)
+    int protocolo;                // the document's status in the protocol
+    bool resultado;
+    std::vector<int> pausas;
+    int cStatRetorno;
+  } casos[] = {
+      {"recibo processado na terceira consulta", false, {103}, {105, 105, 104}, 100, true, {4000, 1000, 1000}, 104},
+      {"recibo ainda em processamento", false, {103}, {105}, 0, false, {4000, 1000, 1000}, 105},
+      {"recibo não encontrado", false, {103}, {106}, 0, false, {4000}, 106},
+      {"lote rejeitado", false, {225}, {}, 0, false, {}, 225},
+      {"síncrono autorizado", true, {104}, {}, 100, true, {}, 104},
+      {"síncrono rejeitado", true, {104}, {}, 539, true, {}, 104},
+      {"síncrono denegado", true, {104}, {}, 302, true, {}, 104},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SefazFalsa s(AC());
+    s.InstalarEnderecos("SP");
+    comp->NotasFiscais().Clear();
+    pausas.clear();
+    NotaFiscal& n = Nota();
+    int prot = c.protocolo;
+    s.Roteirizar("Autorizacao", [&, prot](const SefazFalsa::Pedido& p) {
+      int cs = c.lote[0];
+      return R{SefazFalsa::RetEnviNFe(cs, "x", cs == 103 ? "351000000000001" : "", cs == 104 ? Prot(p, prot, "motivo") : "")};
+    });
+    int consulta = 0;
+    std::string chave = n.NumID();
+    s.Roteirizar("RetAutorizacao", [&, prot, chave](const SefazFalsa::Pedido&) {
+      int cs = c.recibo[std::min<size_t>(consulta++, c.recibo.size() - 1)];
+      return R{SefazFalsa::RetConsReciNFe(cs, "y", "351000000000001",
+                                          cs == 104 ? SefazFalsa::ProtNFe(chave, prot, "Autorizado o uso da NF-e") : "")};
+    });
+    EXPECT_EQ(comp->WebServices().Enviar(1, false, c.sincrono), c.resultado);
+    EXPECT_EQ(comp->WebServices().Retorno.cStat, c.cStatRetorno);
+    EXPECT_EQ(pausas, c.pausas);
+    auto envios = s.Pedidos("Autorizacao");
+    ASSERT_EQ(envios.size(), 1u);
+    EXPECT_EQ(envios[0].erroEsquema, "");
+    EXPECT_EQ(envios[0].erroAssinatura, "");
+    EXPECT_NE(envios[0].dados.find(std::string("<indSinc>") + (c.sincrono ? "1" : "0")), std::string::npos);
+    EXPECT_EQ(n.cStat(), c.protocolo);
+    if (TNFeComponente::CstatConfirmada(c.protocolo)) {
+      EXPECT_EQ(n.NFe().procNFe.nProt, "135240000000001");
+      EXPECT_EQ(n.XMLOriginal().find("<nfeProc"), 38u) << n.XMLOriginal().substr(0, 120);
+      std::string erro;
+      EXPECT_TRUE(ValidarXMLSchema(n.XMLOriginal(), std::string(std::getenv("QUIREL_SOURCE_DIR")) +
+                                                        "/resources/schemas/nfe/procNFe_v4.00.xsd", erro)) << erro;
+    } else {
+      EXPECT_EQ(n.XMLOriginal().find("<nfeProc"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(WebServices, ConsultationFillsTheProtocolOrTheCancellation) {
+  NotaFiscal& n = Nota();
+  const std::string chave = n.NumID();
+  struct Caso {
+    int cStat;         // the consultation's status
+    int protocolo;     // the status in the protNFe it carries (0: none)
+    int cStatNota;     // what the document reads afterwards
+  } casos[] = {{100, 100, 100}, {150, 150, 150}, {101, 100, 101}, {217, 0, 0}};
+  for (const auto& c : casos) {
+    n.NFe().procNFe = TProcNFe();
+    sefaz.Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetConsSitNFe(c.cStat, "situacao", chave,
+                                         c.protocolo ? SefazFalsa::ProtNFe(chave, c.protocolo, "ok") : "")};
+    });
+    EXPECT_TRUE(comp->WebServices().Consultar()) << c.cStat;
+    EXPECT_EQ(comp->WebServices().Retorno.cStat, c.cStat);
+    EXPECT_EQ(n.cStat(), c.cStatNota) << c.cStat;
+    EXPECT_EQ(n.Cancelada(), c.cStat == 101);
+  }
+  auto p = sefaz.Pedidos("ConsultaProtocolo");
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_NE(p[0].dados.find("<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe>"), std::string::npos);
+  EXPECT_THROW(comp->WebServices().Consultar("123"), ENFeException);
+}
+
+TEST_F(WebServices, EventsAreSignedSentAndKeptWithTheirAnswer) {
+  const std::string chave = "35240311222333000181550010000012341102030408";
+  struct Caso {
+    int tpEvento, lote, evento;
+    bool resultado;
+  } casos[] = {{110111, 128, 135, true}, {110111, 128, 573, true}, {110110, 128, 135, true}, {110110, 489, 0, false}};
+  for (const auto& c : casos) {
+    SefazFalsa s(AC());
+    s.InstalarEnderecos("SP");
+    s.Responder("RecepcaoEvento", {SefazFalsa::RetEnvEvento(c.lote, c.evento, "Evento registrado", chave, c.tpEvento, 2)});
+    TEventoNFe ev;
+    ev.tpEvento = c.tpEvento;
+    ev.chNFe = chave;
+    ev.CNPJ = "11.222.333/0001-81";
+    ev.nSeqEvento = 2;
+    ev.nProt = "135240000000001";
+    ev.xJust = "Cliente desistiu da compra";
+    ev.xCorrecao = "Corrigir o endereço de entrega: Rua B, 10";
+    EXPECT_EQ(comp->WebServices().EnviarEvento(ev), c.resultado) << c.tpEvento << "/" << c.evento;
+    EXPECT_EQ(ev.cStat, c.evento);
+    auto p = s.Pedidos("RecepcaoEvento");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].erroAssinatura, "");
+    EXPECT_NE(p[0].dados.find("Id=\"ID" + std::to_string(c.tpEvento) + chave + "02\""), std::string::npos) << p[0].dados;
+    EXPECT_NE(p[0].dados.find(c.tpEvento == 110111 ? "<xJust>Cliente desistiu da compra</xJust>"
+                                                   : "<xCorrecao>Corrigir o endereço de entrega: Rua B, 10</xCorrecao>"),
+              std::string::npos);
+    if (c.lote == 128) {
+      EXPECT_NE(ev.XMLProcEvento.find("<procEventoNFe"), std::string::npos);
+      EXPECT_NE(ev.XMLProcEvento.find(ev.XMLAssinado), std::string::npos);
+      EXPECT_EQ(ev.nProtEvento.empty(), c.evento != 135);
+    }
+  }
+}
+
+TEST_F(WebServices, ATimeOutThenAConsultationGivesOneAuthorisationForOneKey) {
+  NotaFiscal& n = Nota();
+  const std::string chave = n.NumID();
+  comp->WebServices().TimeoutMs = 300;
+  sefaz.Responder("Autorizacao", {SefazFalsa::RetEnviNFe(103, "Lote recebido", "351000000000001"), 1500});
+  try {
+    comp->WebServices().Enviar(1);
+    ADD_FAILURE() << "respondeu";
+  } catch (const ENFeException& e) {
+    EXPECT_NE(e.Message().find("Tempo de espera esgotado"), std::string::npos) << e.Message();
+  }
+  comp->WebServices().TimeoutMs = 5000;
+  sefaz.Responder("ConsultaProtocolo", {SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", chave,
+                                                                   SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e"))});
+  EXPECT_TRUE(comp->WebServices().Consultar());
+  EXPECT_EQ(n.NumID(), chave);
+  EXPECT_EQ(n.cStat(), 100);
+  EXPECT_EQ(sefaz.Pedidos("Autorizacao").size(), 1u);
+}
+
+TEST_F(WebServices, RefusalsBeforeAnythingIsSent) {
+  // Without a client certificate the authority ends the handshake.
+  THttpRequest req;
+  req.Method = "POST";
+  req.Url = sefaz.Url("StatusServico");
+  req.CAPem = AC().CertificadoPEM();
+  req.TimeoutMs = 5000;
+  try {
+    HttpSend(req);
+    ADD_FAILURE() << "aceitou sem certificado";
+  } catch (const EHttpError& e) {
+    EXPECT_TRUE(e.GetKind() == EHttpError::Kind::Tls || e.GetKind() == EHttpError::Kind::Other) << e.Message();
+  }
+  // A state without addresses is named; nothing goes out.
+  NotaFiscal& n = Nota();
+  n.NFe().Ide.cUF = 41;
+  n.NFe().Emit.EnderEmit.UF = "PR";
+  n.Assinar();
+  try {
+    comp->WebServices().Enviar(1);
+    ADD_FAILURE();
+  } catch (const ENFeException& e) {
+    EXPECT_EQ(e.Message(), "Endereço do serviço Autorizacao não configurado para PR (" +
+                               std::string(n.NFe().Ide.tpAmb == taProducao ? "produção" : "homologação") +
+                               ") em webservices.ini");
+  }
+  EXPECT_TRUE(sefaz.Pedidos().empty());
+}
+
+TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
+  struct Caso {
+    const char* atual;
+    int cStat;
+    bool chave;
+    const char* estado;
+  } casos[] = {
+      {"S", 100, true, "A"},  {"S", 150, true, "A"},  {"S", 100, false, "S"}, {"D", 150, false, "D"},
+      {"S", 110, true, "G"},  {"S", 301, true, "G"},  {"S", 302, true, "G"},  {"S", 303, true, "G"},
+      {"S", 101, true, "C"},  {"A", 151, true, "C"},  {"A", 155, true, "C"},  {"S", 539, true, "D"},
+      {"S", 225, true, "D"},  {"S", 217, true, "D"},  {"A", 217, true, "A"},  {"S", 204, true, "S"},
+      {"S", 103, true, "S"},  {"S", 105, true, "S"},  {"S", 108, true, "S"},  {"D", 999, true, "D"},
+  };
+  for (const auto& c : casos) {
+    TSituacaoNota s = SituacaoPorCStat(c.atual, c.cStat, "Motivo", c.chave);
+    EXPECT_EQ(s.estado, c.estado) << c.atual << " " << c.cStat;
+    EXPECT_EQ(s.mensagem.rfind(std::to_string(c.cStat) + " - Motivo", 0), 0u);
+    EXPECT_FALSE(s.estado.empty());
+  }
+  struct Ev {
+    int cStat;
+    const char* estado;
+  } eventos[] = {{135, "C"}, {155, "C"}, {128, "A"}, {573, "A"}, {501, "A"}};
+  for (const auto& e : eventos) EXPECT_EQ(SituacaoPorEventoCancelamento("A", e.cStat, "x").estado, e.estado) << e.cStat;
+}
+
+}  // namespace
