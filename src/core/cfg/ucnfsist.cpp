@@ -35,30 +35,12 @@ std::string ChaveItem(const TComboBox& cmb) {
   return g ? g->spar() : "";
 }
 
-// The branch as the issuer lookup gives it. That lookup finds nothing for a branch whose city
-// is not in tbcid000 (a new installation has no cities yet); the mail account and the CNPJ,
-// all this screen needs, are then read from the branch row itself.
+// The branch as the issuer lookup gives it; that lookup finds nothing for a branch whose city
+// is not in tbcid000 (a new installation has no cities yet), and then the branch's row alone
+// gives what this screen needs: the mail account and the CNPJ.
 TCli DadosFilial(int fil) {
   TCli c = DM->PegaDadosEmi(fil);
-  if (c.cod != 0) return c;
-  DM->FazConsult("select FilCod,FilCGC,FilFan,FilRaz,FilEma,FilEmaCC,FilSmt,FilSmtPrt,FilSmtUsr,FilSmtSen,FilSmtSSL,"
-                 "FilSmtTLS from cdfil000 where FilCod=" + std::to_string(fil));
-  TSQLQuery& q = DM->qrConsult;
-  if (!q.Active() || q.IsEmpty()) return c;
-  q.First();
-  c.cod = int(q.FieldByName("FilCod").AsInteger());
-  c.CPFJ = Campo(q, "FilCGC");
-  c.nom = Campo(q, "FilFan");
-  c.raz = Campo(q, "FilRaz");
-  c.email = Campo(q, "FilEma");
-  c.emaCC = Campo(q, "FilEmaCC");
-  c.smtHost = Campo(q, "FilSmt");
-  c.smtPort = Campo(q, "FilSmtPrt");
-  c.smtUser = Campo(q, "FilSmtUsr");
-  c.smtPass = Campo(q, "FilSmtSen");
-  c.smtSSL = Campo(q, "FilSmtSSL") == "S";
-  c.smtTLS = Campo(q, "FilSmtTLS") == "S";
-  return c;
+  return c.cod != 0 ? c : DM->PegaContaFilial(fil);
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ public:
   TNNFe PegaNumNfe(int fil, int amb);
   int NumNfe(bool inc);
   TCli PegaDadosEmi(int fil);
+  // The branch's names, CNPJ and mail account from its row alone: also for a branch whose
+  // city tbcid000 does not hold, for which PegaDadosEmi finds nothing (cod 0).
+  TCli PegaContaFilial(int fil);
   TCONTRIB PegaDadosContr(int fil);
   // The branch's valid signing certificate; a file certificate comes in memory (PFXDados),
   // never written to disk.
