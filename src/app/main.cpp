@@ -23,6 +23,9 @@
 #include "core/ncm/uatuncm.h"
 #include "core/perfil/uusuprf.h"
 #include "fiscal/email/uenvemail.h"
+#include "finance/banco/ubcomanlan.h"
+#include "finance/caixa/ufeccai.h"
+#include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -65,6 +68,12 @@ void LigaTelas() {
   LigaTela("TFUsuPrf", Tela(FUsuPrf));
   LigaTela("TFCfgSist", Tela(FCfgSist));
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
+  LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
+  LigaTela("TfMovPagBai", Tela(fMovPagBai));
+  LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
+  LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
+  LigaTela("TfBcoManLan", Tela(fBcoManLan));
+  LigaTela("TFFecCai", Tela(FFecCai));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -1198,6 +1198,13 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdicm001 modify IcmDsn DOUBLE(12,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010157"),
   });
+  // Bank-ledger entries are inserted without a number: the bank's next one is given here, so a
+  // bank's second entry no longer collides with its first on the key (BanBco, BanLan).
+  passo("01010158", {
+      "drop trigger if exists qrl081_seq;",
+      NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
+      CopiaVersao("01010158"),
+  });
   return p;
 }
 

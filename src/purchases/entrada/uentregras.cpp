@@ -87,6 +87,11 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
   return cab.ide;
 }
 
+int64_t Centavos(double valor) {
+  int64_t r = Currency(valor).Raw();
+  return (r >= 0 ? r + 50 : r - 50) / 100;
+}
+
 TTotalItens TotalItens(int ide, double vlrProdutos, double vlrNota, const std::string& entPrc) {
   TTotalItens r;
   Currency total, deson;
@@ -99,13 +104,12 @@ TTotalItens TotalItens(int ide, double vlrProdutos, double vlrNota, const std::s
       deson += Currency(Flt(q, "EntIcmDeson"));
       if (Int(q, "EntSigCad") == 1 || Int(q, "EntSigVnd") == 1) r.bloqueado = true;
     }
-  Currency produtos(vlrProdutos), nota(vlrNota);
+  Currency produtos(vlrProdutos);
   if (total.Raw() > produtos.Raw()) total = total - deson;
   r.total = total.ToDouble();
   // Compared in cents: ten cents of difference still agree, eleven do not.
-  auto centavos = [](Currency c) { return (c.Raw() >= 0 ? c.Raw() + 50 : c.Raw() - 50) / 100; };
-  int64_t t = centavos(total);
-  bool confere = std::llabs(t - centavos(produtos)) <= 10 || std::llabs(t - centavos(nota)) <= 10;
+  int64_t t = Centavos(total.ToDouble());
+  bool confere = std::llabs(t - Centavos(vlrProdutos)) <= 10 || std::llabs(t - Centavos(vlrNota)) <= 10;
   r.podeProcessar = confere && entPrc == "N" && !r.bloqueado;
   return r;
 }

@@ -3,6 +3,7 @@
 // supplier's NF-e file into a complete entry, the items total that decides whether the entry may
 // be processed, the re-evaluation of the items of an unprocessed imported entry, and the
 // cancelling of a title and the deleting of an item.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@ using TProgresso = std::function<void(int posicao, int maximo)>;
 // addressed to. Returns the new entry's identifier; `fornec` (role "F") receives the supplier.
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso = {});
+
+// An amount in whole cents (half a cent away from zero): amounts are compared this way.
+int64_t Centavos(double valor);
 
 // The items total of an entry and whether "Processar Entrada" (and "CARGA RÁPIDA") is offered.
 struct TTotalItens {
