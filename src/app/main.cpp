@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   QtDriver driver;
   InstallReportPreview();
   Application->Title = "Retaguarda Operacional QUIREL";
-  if (!lock.Acquired()) Trace("outra cópia em execução");
+  if (!lock.Acquired()) Trace(lock.Error().empty() ? "outra cópia em execução" : lock.Error());
   if (!InstanciaUnica(lock)) return 0;
   try {
     QPixmap icon;
