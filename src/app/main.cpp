@@ -30,6 +30,7 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "purchases/entrada/uentnfe.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void LigaTelas() {
   LigaTela("TFUsuPrf", Tela(FUsuPrf));
   LigaTela("TFCfgSist", Tela(FCfgSist));
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
+  LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
