@@ -476,12 +476,10 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (img->Align == alLeft || img->Align == alRight) q->setFixedWidth(img->Width);
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
     w = q;
-  } else if (auto* lbl = dynamic_cast<TLabel*>(c)) {
-    auto* q = new QLabel(host);
-    // A label the design sized itself (AutoSize off) keeps its width, so captions stand over
-    // their fields.
-    if (!lbl->AutoSize && lbl->Width > 0) q->setFixedWidth(lbl->Width);
-    w = q;
+  } else if (auto* lb = dynamic_cast<TLabel*>(c)) {
+    w = new QLabel(host);
+    // A label that does not size itself keeps its design width (totals under their columns).
+    if (!lb->AutoSize && lb->Width > 0 && lb->Align == alNone) w->setFixedWidth(lb->Width);
   } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     w = new QWidget(host);
     BuildChildren(wc, w, false);
