@@ -31,6 +31,7 @@
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uentmov.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void LigaTelas() {
   LigaTela("TFCfgSist", Tela(FCfgSist));
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
