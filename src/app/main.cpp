@@ -30,6 +30,7 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/uentmov.h"
 
@@ -78,6 +79,7 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
