@@ -33,6 +33,8 @@
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/uentmov.h"
+#include "fiscal/relatorios/urelvndsempis.h"
+#include "fiscal/relatorios/ureleminot.h"
 
 namespace {
 
@@ -80,6 +82,8 @@ void LigaTelas() {
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
+  LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -131,6 +131,8 @@ bool TfEnvEmail::enviar() {
     // The plain-text alternative carries the same source text as the HTML part.
     m.Texto = texto;
     m.Html = texto;
+    if (!arq.empty() && FileExists(arq)) m.Anexos.push_back({ExtractFileName(arq), arq, ""});
+    for (const std::string& a : arqs) m.Anexos.push_back({ExtractFileName(a), a, ""});
 
     TSmtpConfig cfg;
     cfg.Host = cli.smtHost;
