@@ -35,6 +35,8 @@
 #include "purchases/entrada/uentmov.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "products/estoque/umovest.h"
+#include "products/estoque/utrfest.h"
 
 namespace {
 
@@ -84,6 +86,8 @@ void LigaTelas() {
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMovEst", Tela(FMovEst));
+  LigaTela("TfTrfEst", Tela(fTrfEst));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

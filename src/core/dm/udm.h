@@ -143,7 +143,9 @@ public:
   // `prod` with its ICMS part for the nature's destination state.
   TProd PegaIUF(const TProd& prod, const TNatOp& NatOp);
   // Stock of a product in a branch: "E" adds, "S" subtracts, any other kind sets the quantity.
-  void FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
+  // True when the stock row took the movement (screens that move stock in a transaction
+  // undo it otherwise).
+  bool FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
   // Price ("A" normal, "B" special) or tax-code ("M") change with its history row.
   bool FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
   // Shelf-label queue: "CAD" queues, "IMP" marks printed, "ICJ" marks a price set's printed.
