@@ -25,6 +25,10 @@
 #include "fiscal/email/uenvemail.h"
 #include "finance/banco/ubcomanlan.h"
 #include "finance/caixa/ufeccai.h"
+#include "finance/cadastros/ucontrola.h"
+#include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/umotman.h"
+#include "finance/clientes/uclimanl.h"
 #include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -37,6 +41,7 @@
 #include "fiscal/relatorios/ureleminot.h"
 #include "products/estoque/umovest.h"
 #include "products/estoque/utrfest.h"
+#include "fiscal/relatorios/umapfis.h"
 
 namespace {
 
@@ -83,11 +88,17 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
+  LigaTela("TFCrtMan", Tela(FCrtMan));
+  LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TfCliMan", Tela(fCliMan));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMovEst", Tela(FMovEst));
   LigaTela("TfTrfEst", Tela(fTrfEst));
+  LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -1205,6 +1205,12 @@ std::vector<TPasso> MontaPassos() {
       NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
       CopiaVersao("01010158"),
   });
+  // The card types of the payment forms: the list of forms joins them, so a new installation
+  // without them would list no form at all.
+  passo("01010159", {
+      "insert ignore into tbtip014 (TipCod,TipDsc,TipAbr) values ('D','DEBITO','DEB'),('C','CREDITO','CRE');",
+      CopiaVersao("01010159"),
+  });
   return p;
 }
 
