@@ -41,6 +41,8 @@
 #include "fiscal/relatorios/ureleminot.h"
 #include "products/estoque/umovest.h"
 #include "products/estoque/utrfest.h"
+#include "products/auditoria/uprdaud.h"
+#include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
 
 namespace {
@@ -98,6 +100,9 @@ void LigaTelas() {
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMovEst", Tela(FMovEst));
   LigaTela("TfTrfEst", Tela(fTrfEst));
+  LigaTela("TfRelInv", Tela(fRelInv));
+  LigaTela("TFPrdAud", Tela(FPrdAud));
+  LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 

@@ -15,6 +15,7 @@ void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h) {
 void Campo(TLabel& l, const char* texto, TWinControl& c, TWinControl* pai, int x, int y, int w) {
   Poe(l, pai, x, y, w, 16);
   l.Caption = texto;
+  l.AutoSize = false;   // the caption stands over its field
   l.FocusControl = &c;
   Poe(c, pai, x, y + 16, w);
   c.TabStop = true;

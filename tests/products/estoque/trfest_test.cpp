@@ -185,6 +185,11 @@ TEST_F(TrfEst, ThePackingListGoesToTheNameOnTheFirstLineOfItsFile) {
     EXPECT_EQ(drv.LastMessage(),
               "Configuração de Romeneio vazia: informe na primeira linha de PortaRomCfg.dat a impressora ou o arquivo");
     EXPECT_FALSE(std::filesystem::exists(saida));
+    // A destination that cannot be written: said so, naming it.
+    SaveFile("PortaRomCfg.dat", "/pasta/que/nao/existe/rom.txt\r\n");
+    drv.Click(f.cmdRom);
+    EXPECT_EQ(drv.LastMessage().rfind("Romaneio não impresso em \"/pasta/que/nao/existe/rom.txt\"", 0), 0u)
+        << drv.LastMessage();
     SaveFile("PortaRomCfg.dat", saida + "\r\nsegunda linha ignorada\r\n");
     drv.Click(f.cmdRom);
     EXPECT_EQ(f.ActiveControl(), &f.dbg);
