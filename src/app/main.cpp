@@ -27,8 +27,11 @@
 #include "finance/caixa/ufeccai.h"
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/uferramentas.h"
 #include "finance/cadastros/umotman.h"
+#include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
+#include "finance/convenios/umancnv.h"
 #include "finance/pagar/ulistapag.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -36,7 +39,11 @@
 #include "platform/ui/dialogs.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/composto/uprdcmpent.h"
+#include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
+#include "purchases/relatorios/urelmovent.h"
+#include "purchases/relatorios/urelmovfinest.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "products/estoque/umovest.h"
@@ -84,6 +91,10 @@ void LigaTelas() {
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
+  LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
+  LigaTela("TFTomPrc", Tela(FTomPrc));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
@@ -96,6 +107,11 @@ void LigaTelas() {
   LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TfCliMan", Tela(fCliMan));
+  LigaTela("TFManCnv", Tela(FManCnv));
+  LigaTela("TFVerLncCC", Tela(FVerLncCC));
+  LigaTela("TFImpRecAvu", Tela(FImpRecAvu));
+  LigaTela("TfCliPosCco", Tela(fCliPosCco));
+  LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMovEst", Tela(FMovEst));

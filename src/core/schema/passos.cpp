@@ -1211,6 +1211,11 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into tbtip014 (TipCod,TipDsc,TipAbr) values ('D','DEBITO','DEB'),('C','CREDITO','CRE');",
       CopiaVersao("01010159"),
   });
+  // The kinds of agreement: the list of agreements joins them.
+  passo("01010160", {
+      "insert ignore into tbtip019 (TipCod,TipDsc) values ('V','VALE CONVENIO'),('C','CONVENIO');",
+      CopiaVersao("01010160"),
+  });
   return p;
 }
 
