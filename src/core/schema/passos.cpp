@@ -1216,6 +1216,18 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into tbtip019 (TipCod,TipDsc) values ('V','VALE CONVENIO'),('C','CONVENIO');",
       CopiaVersao("01010160"),
   });
+  // A new product's code comes from the insert: the register had no way to give one, so a
+  // second new product collided with the first. Existing codes stay as they are.
+  passo("01010161", {
+      "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010161"),
+  });
+  // A new price set's code comes from the insert (the name dialog names none); existing sets
+  // keep theirs.
+  passo("01010162", {
+      "alter table cdcnj000 modify CnjCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010162"),
+  });
   return p;
 }
 
