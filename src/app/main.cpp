@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/cfg/ucnfsist.h"
 #include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
@@ -19,6 +20,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "core/ncm/uatuncm.h"
+#include "core/perfil/uusuprf.h"
+#include "fiscal/email/uenvemail.h"
 #include "finance/banco/ubcomanlan.h"
 #include "finance/caixa/ufeccai.h"
 #include "finance/cadastros/ucontrola.h"
@@ -47,6 +51,10 @@
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "products/estoque/umovest.h"
+#include "products/estoque/utrfest.h"
+#include "products/auditoria/uprdaud.h"
+#include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
 
 namespace {
@@ -83,6 +91,9 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TFUsuPrf", Tela(FUsuPrf));
+  LigaTela("TFCfgSist", Tela(FCfgSist));
+  LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
@@ -115,6 +126,11 @@ void LigaTelas() {
   LigaTela("TfRelCrt", Tela(fRelCrt));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMovEst", Tela(FMovEst));
+  LigaTela("TfTrfEst", Tela(fTrfEst));
+  LigaTela("TfRelInv", Tela(fRelInv));
+  LigaTela("TFPrdAud", Tela(FPrdAud));
+  LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
@@ -130,6 +146,7 @@ void LigaEtapas() {
     cad->ShowModal();
     return static_cast<int>(cad->cmdOK.ModalResult);
   };
+  LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = [] {
     Trace("pedindo login: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);
