@@ -14,6 +14,7 @@
 #include "products/cadastro/nutricao.h"
 #include "products/cadastro/upreltind.h"
 #include "products/cadastro/uprecad.h"
+#include "products/etiquetas/uimpetq.h"
 
 namespace {
 std::string Num(const std::string& mascara, double v) { return NumSQL(FormatFloat(mascara, v)); }
@@ -104,6 +105,19 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       if (t.Ok() && !produtos::RecalculaPreDer(CodInt)) t.Falhou();
       if (!t.Confirma()) ShowMessage("O código não foi excluído, tente novamente !!!");
       AbreAltDer();
+      return;
+    }
+    case VK_F2: {
+      // A derived code's label: the register's description with the row's reference, the
+      // derived price, and the product's own barcode (the derived code is not printed).
+      if (cdsAlt.IsEmpty() || cdsAlt.FieldByName("PreTipMask").AsString() != "DERIVADO") return;
+      Key = 0;
+      TInstancia<TFImpEtq> etq(FImpEtq);
+      etq->dsc = Trim(edtDsc.Text()) + " " + Trim(cdsAlt.FieldByName("PreRef").AsString());
+      etq->val = cdsAlt.FieldByName("PreVnd").AsFloat();
+      etq->cba = std::to_string(cdsAlt.FieldByName("PreCba").AsInteger());
+      etq->inf.clear();
+      etq->ShowModal();
       return;
     }
     default:

@@ -10,6 +10,8 @@
 #include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
 #include "products/cadastro/uprecad.h"
+#include "products/etiquetas/uimpetq.h"
+#include "core/menu/instancia.h"
 #include "fprealt.form.h"
 
 TFPreAlt* FPreAlt = nullptr;
@@ -98,6 +100,16 @@ void TFPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       if (foco == &edtVndEsp) edtVndEsp.SetValue(v);
       else if (foco == &edtVnd) edtVnd.SetValue(v);
     }
+  } else if (Key == VK_F2 && Shift.NoKeys()) {
+    // The label of the history's current row, at its new price.
+    Key = 0;
+    if (!cds.Active() || cds.IsEmpty()) return;
+    TInstancia<TFImpEtq> etq(FImpEtq);
+    etq->dsc = cds.FieldByName("PreDsc").AsString();
+    etq->val = cds.FieldByName("PrePos").AsFloat();
+    etq->cba = std::to_string(cds.FieldByName("PreCba").AsInteger());
+    etq->cod = static_cast<int>(cds.FieldByName("PreCod").AsInteger());
+    etq->ShowModal();
   }
 }
 

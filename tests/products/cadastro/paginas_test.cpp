@@ -6,6 +6,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/nutricao.h"
+#include "products/etiquetas/uimpetq.h"
 
 namespace quirel::test {
 namespace {
@@ -175,6 +176,30 @@ TEST_F(Paginas, TheActiveFlagFollowsTheStockAndTheStoredFlag) {
     EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=20"), "S");
     drv.Key(VK_ESCAPE);
   });
+}
+
+TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
+  Exec("insert into cdpre00d (PreCod,PreAlt,PreTip,PreRef,PreVnd) values (20,17891000001231,'A','',0),"
+       "(20,27891000001238,'D',' FD 12 ',9.9)");
+  std::vector<std::string> etiquetas;
+  drv.OnModal("FImpEtq", [&](TForm& t) {
+    auto& e = static_cast<TFImpEtq&>(t);
+    etiquetas.push_back(e.dsc + "|" + FormatFloat("0.00", e.val) + "|" + e.cba + "|" + e.inf);
+    drv.Key(VK_ESCAPE);
+  });
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F5);   // the alternative and derived codes
+    ASSERT_EQ(f.cdsAlt.RecordCount(), 2);
+    for (int linha = 0; linha < 2; ++linha) {
+      f.cdsAlt.First();
+      f.cdsAlt.MoveBy(linha);
+      drv.Focus(f.dbgAlt);
+      drv.Key(VK_F2);   // an alternative code has no label of its own
+    }
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(etiquetas, std::vector<std::string>{"FARINHA FD 12|9,90|7891000001234|"});
+  EXPECT_EQ(FImpEtq, nullptr);
 }
 
 }  // namespace

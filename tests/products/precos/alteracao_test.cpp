@@ -4,6 +4,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/busca/upreman.h"
 #include "products/precos/uprealt.h"
+#include "products/etiquetas/uimpetq.h"
 
 namespace quirel::test {
 namespace {
@@ -199,6 +200,32 @@ TEST_F(Alteracao, ALetterInTheBarcodeOpensThePickerAndLoadsThePickedProduct) {
     drv.Key(VK_ESCAPE);   // nothing recorded
   });
   EXPECT_EQ(Conta("cdpre00a"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+TEST_F(Alteracao, F2PrintsTheLabelOfTheHistoryRowAtItsNewPrice) {
+  Modo("N");
+  int abertas = 0;
+  Tela([&](TFPreAlt& f) {
+    drv.Focus(f.edtCba);
+    drv.Key(VK_F2);   // no change yet today: nothing to label
+    EXPECT_EQ(abertas, 0);
+    Codigo(f, "7891000000035");
+    Digita(f.edtVnd, "6,75");
+    drv.Focus(f.edtCba);
+    drv.OnModal("FImpEtq", [&](TForm& t) {
+      auto& e = static_cast<TFImpEtq&>(t);
+      ++abertas;
+      EXPECT_EQ(e.dsc, "LARANJA 2L");
+      EXPECT_EQ(e.val, 6.75);
+      EXPECT_EQ(e.cba, "7891000000035");
+      EXPECT_EQ(e.cod, 3);
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_F2);
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(FImpEtq, nullptr);   // freed after it closed
+  });
   EXPECT_TRUE(drv.Failures.empty());
 }
 
