@@ -19,6 +19,7 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -58,6 +59,7 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TFManNfe", Tela(FManNfe));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -8,6 +8,7 @@
 // shop (purchase entries, issued notes, till coupons) join here as their screens need them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/test_database.h"
 
@@ -23,6 +24,11 @@ public:
     int people = 20;        // half customers, half suppliers
     bool stock = true;      // one cdpre00e row per product and branch
     unsigned seed = 1;
+    // What an NF-e needs: a few municipalities, every branch's fiscal data (normal regime,
+    // homologation, in São Paulo) and the people as taxpayers (suppliers) or not (customers).
+    bool fiscal = false;
+    int coupons = 0;        // till coupons of branch 1, one to three items each
+    int notes = 0;          // issued notes of branch 1 in every state, two items each
   };
 
   // What product number `i` (1-based) is, without reading the database.
@@ -45,6 +51,22 @@ public:
     int emb = 1;
   };
   static AltCode AltCodeAt(int k, const Size& size);
+  // Till coupon number `k` (1-based): till, coupon number, shift, transaction, key and items.
+  struct CouponItem {
+    int cod = 0;            // product
+    double qtd = 0, vnd = 0, tot = 0;
+    std::string sit;        // the tax class as sold: "T" taxed, "FF", "II"
+  };
+  struct Coupon {
+    int pdv = 0, num = 0, trn = 0;
+    std::string dha;        // the shift's opening stamp
+    std::string chave;      // the CF-e's access key
+    std::vector<CouponItem> itens;
+    double tot = 0;
+  };
+  static Coupon CouponAt(int k, const Size& size);
+  // The branch's CNPJ of the fiscal data.
+  static std::string BranchCnpj(int fil, unsigned seed = 1);
 
   // Writes the shop. Statements go in batches, so large shops load quickly.
   static void Fill(TestDatabase& db, const Size& size);

@@ -1199,7 +1199,8 @@ std::vector<TPasso> MontaPassos() {
       CopiaVersao("01010157"),
   });
   // Items of an outgoing NF-e are numbered within their note by the database, as the note's
-  // links are, up to 990 items a note. An item's code as typed is a barcode of up to 14 digits,
+  // links are, up to 990 items a note; links and items are written in one transaction, which
+  // takes the links' table out of MyISAM. An item's code as typed is a barcode of up to 14 digits,
   // which an INT column clipped to 2147483647. The tills write an item's tax class as sold in
   // two letters ("II" exempt, "FF" substitution). A new database gets the note states and the
   // natures of operation the NF-e issue screen gives a meaning to (1 sales of coupons, 6 to 9
@@ -1208,6 +1209,7 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdnot00d modify NotSeq SMALLINT(5) UNSIGNED NOT NULL DEFAULT 0;",
       "alter table cdnot00d modify NotCod BIGINT DEFAULT 0;",
       NumeracaoNoGrupo("cdnot00d", "NotSeq", "NotFil,NotOrd", true),
+      "alter table cdnot00i engine=InnoDB;",
       "alter table cdcup00d modify CupSit CHAR(2) DEFAULT '';",
       "insert ignore into tbtip012 (TipCod,TipDsc) values ('D','DIGITANDO'),('S','SEFAZ AGUARDO'),"
       "('A','AUTORIZADO'),('N','NAO AUTORIZADO'),('I','IMPRESSO'),('C','CANCELADO');",
