@@ -98,3 +98,30 @@ function(quirel_test name)
     PROPERTIES ${props}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# quirel_libfuzzer(<var>): sets <var> to the clang++ that builds libFuzzer targets (clang and
+# libclang-rt-14-dev), or to an empty text when there is none or the build is under ASan.
+# Fuzz targets are built with it straight from their sources, whatever compiler builds the rest.
+function(quirel_libfuzzer var)
+  set(${var} "" PARENT_SCOPE)
+  find_program(QUIREL_CLANGXX NAMES clang++ clang++-14)
+  if(NOT QUIREL_CLANGXX OR QUIREL_ASAN)
+    return()
+  endif()
+  if(NOT DEFINED CACHE{QUIREL_LIBFUZZER_OK})
+    set(dir ${CMAKE_BINARY_DIR}/libfuzzer-sonda)
+    file(MAKE_DIRECTORY ${dir})
+    file(WRITE ${dir}/sonda.cpp
+      "#include <cstddef>\n#include <cstdint>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+    execute_process(COMMAND ${QUIREL_CLANGXX} -fsanitize=fuzzer,address ${dir}/sonda.cpp -o ${dir}/sonda
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      set(QUIREL_LIBFUZZER_OK ON CACHE INTERNAL "clang++ builds libFuzzer targets")
+    else()
+      set(QUIREL_LIBFUZZER_OK OFF CACHE INTERNAL "clang++ builds libFuzzer targets")
+    endif()
+  endif()
+  if(QUIREL_LIBFUZZER_OK)
+    set(${var} ${QUIREL_CLANGXX} PARENT_SCOPE)
+  endif()
+endfunction()

@@ -19,6 +19,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "finance/banco/ubcomanlan.h"
+#include "finance/caixa/ufeccai.h"
+#include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
@@ -59,6 +62,12 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
+  LigaTela("TfMovPagBai", Tela(fMovPagBai));
+  LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
+  LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
+  LigaTela("TfBcoManLan", Tela(fBcoManLan));
+  LigaTela("TFFecCai", Tela(FFecCai));
   LigaTela("TFManNfe", Tela(FManNfe));
 }
 
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
   QtDriver driver;
   InstallReportPreview();
   Application->Title = "Retaguarda Operacional QUIREL";
-  if (!lock.Acquired()) Trace("outra cópia em execução");
+  if (!lock.Acquired()) Trace(lock.Error().empty() ? "outra cópia em execução" : lock.Error());
   if (!InstanciaUnica(lock)) return 0;
   try {
     QPixmap icon;

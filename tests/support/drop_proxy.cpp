@@ -135,6 +135,7 @@ void DropProxy::Loop() {
       cv_.notify_all();
       continue;   // the descriptors polled may have been closed
     }
+    const size_t polled = pairs.size();   // a pair accepted below has nothing to read yet
     if (fds[1].revents & POLLIN) {
       int c = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (c >= 0) {
@@ -147,7 +148,7 @@ void DropProxy::Loop() {
         ++accepted_;
       }
     }
-    for (size_t i = 0; i < pairs.size(); ++i) {
+    for (size_t i = 0; i < polled; ++i) {
       Pair& p = pairs[i];
       short fromClient = fds[2 + 2 * i].revents, fromServer = fds[3 + 2 * i].revents;
       if (fromClient) {

@@ -28,6 +28,20 @@ void ServerParams(TStringList& p, const std::string& db) {
   if (!db.empty()) p.Add("Database=" + db);
 }
 
+// The program's own account, lent the rights on a test database while the test uses it.
+void LendToProgram(TSQLConnection& admin, const std::string& db, bool lend) {
+  std::string exact;   // "_" is a wildcard in the database names of grants
+  for (char c : db) exact += c == '_' ? std::string("\\_") : std::string(1, c);
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    try {
+      admin.ExecuteDirect((lend ? "GRANT ALL PRIVILEGES ON `" : "REVOKE ALL PRIVILEGES ON `") + exact + "`.* " +
+                          (lend ? "TO" : "FROM") + " 'CyaOovb'@'" + host + "'");
+    } catch (const EDatabaseError&) {
+      // a server without the program's account: the tests that start the program say so
+    }
+  }
+}
+
 }  // namespace
 
 std::string TestDatabase::Host() {
@@ -45,19 +59,29 @@ TestDatabase::TestDatabase() : name_(UniqueName()) {
   admin_.Open();
   admin_.ExecuteDirect("CREATE DATABASE `" + name_ + "` CHARACTER SET utf8mb4");
   admin_.ExecuteDirect("USE `" + name_ + "`");
+  LendToProgram(admin_, name_, true);
 }
 
 TestDatabase::TestDatabase(std::string existing) : name_(std::move(existing)), keep_(true) {
   ServerParams(admin_.Params, name_);
   admin_.Open();
+  LendToProgram(admin_, name_, true);
 }
 
 TestDatabase::~TestDatabase() {
+  try {
+    LendToProgram(admin_, name_, false);
+  } catch (...) {
+  }
   if (keep_) return;
   try {
     admin_.ExecuteDirect("DROP DATABASE IF EXISTS `" + name_ + "`");
   } catch (...) {
   }
+}
+
+std::string TestDatabase::ServerDat() const {
+  return "[SERVER]\r\nPRIMARIO=" + Host() + "\r\nPORTA=" + std::to_string(Port()) + "\r\nDB=" + name_ + "\r\n";
 }
 
 TStringList TestDatabase::Params() const {

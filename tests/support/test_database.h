@@ -2,6 +2,11 @@
 // A database of its own for one test: created with a unique name on the test server
 // (127.0.0.1:3309, or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT) and dropped by the destructor,
 // so test programs run in parallel.
+//
+// Tests connect with an account of their own, which may create and drop the test databases
+// ("qtest_..."). The program connects with its own account, which has rights on the program's
+// database only: while the test lives, that account is lent the rights on the test's database
+// too, so the program started against it (server.dat naming it) works as on its own database.
 #include <string>
 
 #include "platform/db/db.h"
@@ -18,8 +23,10 @@ public:
   const std::string& Name() const { return name_; }
   static std::string Host();
   static int Port();
-  static const char* User() { return "CyaOovb"; }
-  static const char* Password() { return "Jhu542607"; }
+  static const char* User() { return "QrlTeste"; }
+  static const char* Password() { return "QrlTeste.3309"; }
+  // The server.dat lines that send the program to this database ([SERVER] PRIMARIO, PORTA, DB).
+  std::string ServerDat() const;
 
   // Params lines for a TSQLConnection to this database (HostName, Database, User_Name, ...).
   TStringList Params() const;

@@ -5,6 +5,7 @@
 #include "core/conexao/modelconexoes.h"
 #include "core/dm/udm.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ TIniFile ServerDat() { return TIniFile(TDM::ServerDatPath()); }
 
 int PortaBanco() {
   int p = gPortaBanco.load();
-  return p > 0 ? p : PortaBancoPadrao;
+  if (p > 0) return p;
+  int64_t porta = 0;   // server.dat's "PORTA", as the data module reads it
+  if (TryStrToInt(ServerDat().ReadString("SERVER", "PORTA", ""), porta) && porta > 0) return static_cast<int>(porta);
+  return PortaBancoPadrao;
 }
 
 void SetPortaBanco(int porta) { gPortaBanco.store(porta > 0 ? porta : 0); }

@@ -6,10 +6,11 @@
 
 #include "core/conexao/interfaces.h"
 
-// The database server's port, unless a test points the program at another server.
+// The database server's port: server.dat's "PORTA" when given, else PortaBancoPadrao, unless a
+// test points the program at another server.
 constexpr int PortaBancoPadrao = 3309;
 int PortaBanco();
-void SetPortaBanco(int porta);   // 0 restores PortaBancoPadrao
+void SetPortaBanco(int porta);   // 0 restores server.dat's port or PortaBancoPadrao
 
 // Section "SERVER" of "c:\pelmo\quirel\dat\server.dat" (a missing file gives the defaults).
 std::string ServerDatPrimario();   // key "PRIMARIO", default "LocalHost": database and service host

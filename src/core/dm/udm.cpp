@@ -73,6 +73,9 @@ void TDM::dbQUIRELBeforeConnect() {
   std::string db = ini.ReadString("SERVER", "DB", "QUIREL");
   ReplaceParam(dbQUIREL.Params, "HostName", primario);
   ReplaceParam(dbQUIREL.Params, "Database", db);
+  // The server's port is configuration too: "PORTA", when given, replaces the usual 3309.
+  if (int64_t porta = 0; TryStrToInt(ini.ReadString("SERVER", "PORTA", ""), porta) && porta > 0)
+    ReplaceParam(dbQUIREL.Params, "Port", std::to_string(porta));
   try {
     dbQUIREL.Open();
   } catch (const EDatabaseError& e) {
@@ -194,27 +197,5 @@ bool TDM::FazTransacao(std::string_view sentenca) {
       }
       return false;
     }
-  }
-}
-
-void GravaLogErro(std::string_view prefixo, std::string_view sentenca, const std::exception& e) {
-  try {
-    std::string dir = TDM::LogDir();
-    if (!DirectoryExists(dir)) ForceDirectories(dir);
-    std::string path = dir + std::string(prefixo) + FormatDateTime("yyyymmddhhnnss", Now()) + ".err";
-    std::string msg = e.what();
-    std::string lines = "Sentenca : " + std::string(sentenca) + "\r\n" + "Mensagem : " + msg + "\r\n" + "Trace: \r\n" +
-                        "String: " + msg + "\r\n";
-    // The file of an earlier failure in the same second is kept: its lines come first.
-    std::string old;
-    if (FileExists(path)) {
-      try {
-        old = LoadFile(path);
-      } catch (...) {
-      }
-    }
-    SaveFile(path, old + Utf8ToCp1252(lines));
-  } catch (...) {
-    // a log that cannot be written must not turn a logged failure into a crash
   }
 }

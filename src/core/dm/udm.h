@@ -201,8 +201,9 @@ public:
   static TTel GetTel(const std::string& tel);
   static std::string PutTel(const TTel& tel);
   static TIdade GeraIdade(TDateTime dtN);
-  // Posts ("E" removes) an amount into the bank's daily balances from `dat` on.
-  void AcertaSaldoBco(int bco, TDateTime dat, double val, const std::string& DC, const std::string& oque);
+  // Posts ("E" removes) an amount into the bank's daily balances from `dat` on; false when one of
+  // its statements failed (callers inside a TTransacao stop there).
+  bool AcertaSaldoBco(int bco, TDateTime dat, double val, const std::string& DC, const std::string& oque);
   double PegaSaldoBco(int bco, TDateTime dat);
   static std::string ConvRef(const std::string& ref);
 

@@ -118,17 +118,18 @@ double TDM::PegaSaldoBco(int bco, TDateTime dat) {
   return TemLinha(qrDMConsult) ? Flt(qrDMConsult, "saldo") : 0;
 }
 
-void TDM::AcertaSaldoBco(int bco, TDateTime dat, double val, const std::string& DC, const std::string& oque) {
+bool TDM::AcertaSaldoBco(int bco, TDateTime dat, double val, const std::string& DC, const std::string& oque) {
   double v = val;
   if (DC == "C") v = -v;
   if (oque == "E") v = -v;   // removing an entry undoes it
   std::string b = std::to_string(bco);
-  if (FazInterno("select Saldo from qrl080s where Banco=" + b + "   and Data=" + Data(dat), 'A') &&
-      !TemLinha(qrInterno))
-    FazInterno("insert into qrl080s set Banco=" + b + ",Data =" + Data(dat) +
-                   ",Saldo=" + Valor(PegaSaldoBco(bco, dat - 1)),
-               'E');
-  FazInterno("update qrl080s set saldo=saldo+" + Valor(v) + " where Banco=" + b + "   and Data>=" + Data(dat), 'E');
+  if (!FazInterno("select Saldo from qrl080s where Banco=" + b + "   and Data=" + Data(dat), 'A')) return false;
+  if (!TemLinha(qrInterno) && !FazInterno("insert into qrl080s set Banco=" + b + ",Data =" + Data(dat) +
+                                              ",Saldo=" + Valor(PegaSaldoBco(bco, dat - 1)),
+                                          'E'))
+    return false;
+  return FazInterno("update qrl080s set saldo=saldo+" + Valor(v) + " where Banco=" + b + "   and Data>=" + Data(dat),
+                    'E');
 }
 
 std::string TDM::ConvRef(const std::string& ref) {

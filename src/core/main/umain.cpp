@@ -16,7 +16,8 @@ const char* const kTravaInstancia = "[{RIDOZORE-7C1E4A92-3B5D-4F08-9A61-D2E8B07F
 
 bool InstanciaUnica(TInstanceLock& lock) {
   if (lock.Acquired()) return true;
-  MessageBox("Aplicação já em execução !!!", "", MB_OK);
+  // a lock that could not be taken safely is not another copy running: say what stopped it
+  MessageBox(lock.Error().empty() ? "Aplicação já em execução !!!" : lock.Error(), "", MB_OK);
   return false;
 }
 

@@ -126,11 +126,11 @@ void TFPesPsq::edtPesChange(TObject*) {
     if (Length(t) < 5)
       Abre("where    (" + Codigo() + "=" + std::to_string(n) + ")");
     else
-      Abre("where (p.PesCPFJ like " + QuotedStr(t + "%") + ")" + "   or (" + Codigo() + "=" + std::to_string(n) + ")");
+      Abre("where (p.PesCPFJ like " + QuotedStr(LikeText(t) + "%") + ")" + "   or (" + Codigo() + "=" + std::to_string(n) + ")");
     return;
   }
   cds.Close();
-  Abre("where p.PesNom like " + QuotedStr(t + "%"));
+  Abre("where p.PesNom like " + QuotedStr(LikeText(t) + "%"));
 }
 
 void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
@@ -140,7 +140,8 @@ void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
   std::string onde;
   auto porNome = [&] {
     onde = t.empty() ? std::string()
-                     : "where p.PesNom like " + QuotedStr("%" + t + "%") + "   or p.PesFan like " + QuotedStr("%" + t + "%");
+                     : "where p.PesNom like " + QuotedStr("%" + LikeText(t) + "%") + "   or p.PesFan like " +
+                                           QuotedStr("%" + LikeText(t) + "%");
   };
   if (!t.empty() && !EhLetra(t[0])) {
     if (cds.Active() && cds.RecordCount() == 1) {

@@ -1198,6 +1198,13 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdicm001 modify IcmDsn DOUBLE(12,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010157"),
   });
+  // Bank-ledger entries are inserted without a number: the bank's next one is given here, so a
+  // bank's second entry no longer collides with its first on the key (BanBco, BanLan).
+  passo("01010158", {
+      "drop trigger if exists qrl081_seq;",
+      NumeracaoNoGrupo("qrl081", "BanLan", "BanBco"),
+      CopiaVersao("01010158"),
+  });
   // Items of an outgoing NF-e are numbered within their note by the database, as the note's
   // links are, up to 990 items a note; links and items are written in one transaction, which
   // takes the links' table out of MyISAM. An item's code as typed is a barcode of up to 14 digits,
@@ -1205,7 +1212,7 @@ std::vector<TPasso> MontaPassos() {
   // two letters ("II" exempt, "FF" substitution). A new database gets the note states and the
   // natures of operation the NF-e issue screen gives a meaning to (1 sales of coupons, 6 to 9
   // returns); an installation keeps the rows it has.
-  passo("01010158", {
+  passo("01010159", {
       "alter table cdnot00d modify NotSeq SMALLINT(5) UNSIGNED NOT NULL DEFAULT 0;",
       "alter table cdnot00d modify NotCod BIGINT DEFAULT 0;",
       NumeracaoNoGrupo("cdnot00d", "NotSeq", "NotFil,NotOrd", true),
@@ -1224,7 +1231,7 @@ std::vector<TPasso> MontaPassos() {
       "(7,'DEVOLUCAO DE VENDA','E','C','A','I'),"
       "(8,'DEVOLUCAO DE COMPRA DE FORA DO ESTADO','S','F','A','E'),"
       "(9,'DEVOLUCAO DE VENDA DE FORA DO ESTADO','E','C','A','E');",
-      CopiaVersao("01010158"),
+      CopiaVersao("01010159"),
   });
   return p;
 }

@@ -109,8 +109,20 @@ TInstanceLock::TInstanceLock(std::string_view name) {
   std::string dir = RuntimeDir();
   ::mkdir(dir.c_str(), 0700);
   file_ = dir + "/" + safe + ".lock";
-  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
+  // The folder may stand in a place every user writes to (/tmp): it is used only when it is
+  // a real folder of this user that nobody else may enter, or another user could hold or
+  // swap the lock file.
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 0777) != 0700) {
+    error_ = "A pasta " + dir + " da trava de instância única não é uma pasta particular deste usuário (0700)";
+    return;
+  }
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error_ = "Não foi possível criar a trava de instância única " + file_;
+    return;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return;

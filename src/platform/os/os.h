@@ -36,7 +36,9 @@ void NoteInput();
 // ---- single instance -------------------------------------------------------------------------
 // A named lock held while the object lives: a file locked with flock in the runtime folder
 // ($XDG_RUNTIME_DIR/quirel, else /tmp/quirel-<uid>), named from the lock's name. Acquired()
-// is false when another process holds the same name (or the file cannot be created).
+// is false when another process holds the same name, or when the lock cannot be taken safely:
+// then Error() says why (the folder is not this user's own with mode 0700, the file cannot be
+// created).
 class TInstanceLock {
 public:
   explicit TInstanceLock(std::string_view name);
@@ -45,10 +47,11 @@ public:
   TInstanceLock& operator=(const TInstanceLock&) = delete;
   bool Acquired() const { return fd_ >= 0; }
   const std::string& FileName() const { return file_; }
+  const std::string& Error() const { return error_; }   // empty when held by another process
 
 private:
   int fd_ = -1;
-  std::string file_;
+  std::string file_, error_;
 };
 std::string RuntimeDir();
 

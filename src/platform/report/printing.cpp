@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/print/rawjob.h"
 #include "platform/report/report.h"
@@ -27,16 +29,20 @@ std::string TReport::DefaultPrinter() { return DefaultRawPrinter(); }
 void TReport::Print(const std::string& printer, int copies) const {
   std::string dest = printer.empty() ? DefaultPrinter() : printer;
   if (dest.empty()) throw EReportError("Nenhuma impressora disponível");
-  char tmpl[] = "/tmp/quirel-relXXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) throw EReportError("Não foi possível preparar a impressão");
-  close(fd);
-  std::string pdf = std::string(tmpl) + ".pdf";
-  std::rename(tmpl, pdf.c_str());
+  // The PDF goes into a folder of this process alone (mode 0700, a name nobody can foresee),
+  // so no other user of the machine can put a link or a file of their own in its place.
+  const char* t = std::getenv("TMPDIR");
+  std::string tmpl = std::string(t && *t ? t : "/tmp") + "/quirel-relXXXXXX";
+  if (!mkdtemp(tmpl.data())) throw EReportError("Não foi possível preparar a impressão");
+  std::string pdf = tmpl + "/relatorio.pdf";
+  auto limpa = [&] {
+    std::remove(pdf.c_str());
+    rmdir(tmpl.c_str());
+  };
   try {
     SaveToPDF(pdf);
   } catch (...) {
-    std::remove(pdf.c_str());
+    limpa();
     throw;
   }
   cups_option_t* opts = nullptr;
@@ -44,6 +50,6 @@ void TReport::Print(const std::string& printer, int copies) const {
   std::string title = DocumentTitle();
   int job = cupsPrintFile(dest.c_str(), pdf.c_str(), title.empty() ? "QUIREL" : title.c_str(), nopts, opts);
   cupsFreeOptions(nopts, opts);
-  std::remove(pdf.c_str());
+  limpa();
   if (job == 0) throw EReportError("A impressora " + dest + " recusou o relatório: " + cupsLastErrorString());
 }

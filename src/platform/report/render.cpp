@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/report/desenhos.h"
 #include "platform/report/report.h"
@@ -137,24 +138,47 @@ TPageImage TReport::RenderPage(int page, double dpi) const {
   return img;
 }
 
+namespace {
+
+// cairo writes its output through this, into a file created exclusively beside the
+// destination and renamed over it once complete (TAtomicFile).
+cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<TAtomicFile*>(closure)->Write(std::string_view(reinterpret_cast<const char*>(data), length));
+    return CAIRO_STATUS_SUCCESS;
+  } catch (const Exception&) {
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+}
+
+}  // namespace
+
 void TReport::SavePageToPNG(int page, const std::string& path, double dpi) const {
   TPageImage img = RenderPage(page, dpi);
   CairoSurface s{cairo_image_surface_create_for_data(img.pixels.data(), CAIRO_FORMAT_ARGB32, img.width,
                                                      img.height, img.stride)};
-  std::string tmp = path + ".part";
-  if (cairo_surface_write_to_png(s.s, tmp.c_str()) != CAIRO_STATUS_SUCCESS || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  try {
+    TAtomicFile f(path);
+    if (cairo_surface_write_to_png_stream(s.s, WriteToFile, &f) != CAIRO_STATUS_SUCCESS)
+      throw Exception("cairo");
+    f.Commit();
+  } catch (const Exception&) {
     throw EReportError("Não foi possível gravar a imagem " + path);
   }
 }
 
 void TReport::SaveToPDF(const std::string& path) const {
   if (!tpl_ || pages_.empty()) throw EReportError("O relatório não foi preparado");
-  // Written under another name and renamed, so an interrupted export leaves no broken PDF.
-  std::string tmp = path + ".part";
+  // Written into a temporary file and renamed, so an interrupted export leaves no broken PDF.
+  std::unique_ptr<TAtomicFile> f;
+  try {
+    f = std::make_unique<TAtomicFile>(path);
+  } catch (const Exception&) {
+    throw EReportError("Não foi possível gravar o PDF " + path);
+  }
   cairo_status_t st;
   {
-    CairoSurface s{cairo_pdf_surface_create(tmp.c_str(), PageWidthPt(), PageHeightPt())};
+    CairoSurface s{cairo_pdf_surface_create_for_stream(WriteToFile, f.get(), PageWidthPt(), PageHeightPt())};
     std::string title = DocumentTitle();
     if (!title.empty()) cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_CREATOR, "QUIREL");
@@ -168,8 +192,11 @@ void TReport::SaveToPDF(const std::string& path) const {
     cairo_surface_finish(s.s);
     st = cairo_surface_status(s.s);
   }
-  if (st != CAIRO_STATUS_SUCCESS || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw EReportError("Não foi possível gravar o PDF " + path + (st != CAIRO_STATUS_SUCCESS ? std::string(": ") + cairo_status_to_string(st) : ""));
+  if (st != CAIRO_STATUS_SUCCESS)
+    throw EReportError("Não foi possível gravar o PDF " + path + ": " + cairo_status_to_string(st));
+  try {
+    f->Commit();
+  } catch (const Exception&) {
+    throw EReportError("Não foi possível gravar o PDF " + path);
   }
 }

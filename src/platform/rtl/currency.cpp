@@ -8,16 +8,30 @@
 
 namespace {
 
+// The raw value of integer digits and four decimal digits, or EConvertError naming `texto`
+// when it is beyond the range (922337203685477,5807 is the largest amount).
+int64_t Raw(const std::string& inteiros, const std::string& decimais, bool negativo, bool arredonda,
+            const std::string& texto) {
+  int64_t units = 0, raw = 0;
+  bool fora = inteiros.size() > 15;
+  if (!fora) {
+    units = inteiros.empty() ? 0 : std::stoll(inteiros);
+    int64_t frac = std::stoll(decimais) + (arredonda ? 1 : 0);
+    // built as a negative number, so that the smallest amount fits too
+    fora = __builtin_mul_overflow(-units, int64_t{10000}, &raw) || __builtin_sub_overflow(raw, frac, &raw) ||
+           (!negativo && raw == std::numeric_limits<int64_t>::min());
+  }
+  if (fora) throw EConvertError(texto + " está fora da faixa de valores monetários");
+  return negativo ? raw : -raw;
+}
+
 int64_t RawFromDecimal(const DecimalText& d, double original) {
-  // 922337203685477,5807 is the largest amount; beyond it the value cannot be kept.
-  if (d.intPart.size() > 15) throw EConvertError(FloatToStr(original) + " está fora da faixa de valores monetários");
-  int64_t units = d.intPart.empty() ? 0 : std::stoll(d.intPart);
-  int64_t frac = std::stoll(d.fracPart);
-  int64_t raw = units * 10000 + frac;
-  return d.negative ? -raw : raw;
+  return Raw(d.intPart, d.fracPart, d.negative, false, FloatToStr(original));
 }
 
 }  // namespace
+
+void CurrencyOutOfRange() { throw EConvertError("Valor fora da faixa de valores monetários"); }
 
 Currency::Currency(double v) {
   if (!std::isfinite(v)) throw EConvertError("Valor monetário inválido");
@@ -62,9 +76,7 @@ Currency StrToCurr(std::string_view s) {
   bool up = fp.size() > 4 && fp[4] >= '5';
   if (fp.size() > 4) fp.resize(4);
   fp.append(4 - fp.size(), '0');
-  if (ip.size() > 15) throw EConvertError("'" + std::string(s) + "' está fora da faixa de valores monetários");
-  int64_t raw = (ip.empty() ? 0 : std::stoll(ip)) * 10000 + std::stoll(fp) + (up ? 1 : 0);
-  return Currency::FromRaw(neg ? -raw : raw);
+  return Currency::FromRaw(Raw(ip, fp, neg, up, "'" + std::string(s) + "'"));
 }
 
 std::string FormatCurr(std::string_view mask, Currency c) {

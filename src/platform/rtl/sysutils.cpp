@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -384,6 +385,16 @@ std::string QuotedStr(std::string_view s) {
   return out;
 }
 
+std::string LikeText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 4);
+  for (char c : s) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 // ---- files -----------------------------------------------------------------------------------
 
 bool FileExists(const std::string& path) {
@@ -439,22 +450,81 @@ std::string LoadFile(const std::string& path) {
   return ss.str();
 }
 
+namespace {
+
+// The permissions a file created by this process gets (0666 less the umask), read without
+// changing the umask, which other threads may be relying on.
+mode_t NewFileMode() {
+  std::ifstream st("/proc/self/status");
+  std::string line;
+  while (std::getline(st, line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(0666 & ~std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 0644;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) throw Exception("Erro gravando o arquivo " + path);
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+}  // namespace
+
+TAtomicFile::TAtomicFile(const std::string& path) : path_(path) {
+  std::string tmpl = path + ".tmpXXXXXX";
+  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);   // O_EXCL: a new file, never a planted one
+  if (fd_ < 0) throw Exception("Não foi possível criar o arquivo " + path);
+  tmp_ = tmpl;
+}
+
+TAtomicFile::~TAtomicFile() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(tmp_.c_str());
+  }
+}
+
+void TAtomicFile::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
+
+void TAtomicFile::Commit() {
+  if (fd_ < 0) throw Exception("O arquivo " + path_ + " já foi gravado");
+  bool ok = ::fchmod(fd_, NewFileMode()) == 0 && ::fdatasync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  // rename replaces whatever stands at the destination, a link included, without following it
+  if (!ok || std::rename(tmp_.c_str(), path_.c_str()) != 0) {
+    ::unlink(tmp_.c_str());
+    throw Exception("Não foi possível gravar o arquivo " + path_);
+  }
+}
+
 void SaveFile(const std::string& path, std::string_view bytes) {
   std::string dir = ExtractFilePath(path);
   if (!dir.empty() && !DirectoryExists(dir)) ForceDirectories(dir);
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw Exception("Não foi possível criar o arquivo " + path);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      ::unlink(tmp.c_str());
-      throw Exception("Erro gravando o arquivo " + path);
-    }
+  TAtomicFile f(path);
+  f.Write(bytes);
+  f.Commit();
+}
+
+void AppendFile(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) throw Exception("Não foi possível abrir o arquivo " + path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    ::close(fd);
+    throw Exception("O arquivo " + path + " não é um arquivo deste usuário");
   }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    throw Exception("Não foi possível gravar o arquivo " + path);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
+  if (::close(fd) != 0) throw Exception("Erro gravando o arquivo " + path);
 }

@@ -80,6 +80,10 @@ bool IsValidUtf8(std::string_view s);
 // quotes, backslashes and control bytes for the MariaDB server, so no typed text can end the
 // literal. QuotedStr("O'Brien\\") -> 'O\'Brien\\'
 std::string QuotedStr(std::string_view s);
+// The text as a LIKE pattern that matches it as typed: "%", "_" and the escape character (a
+// backslash) are escaped. Add the search's own wildcards around it, then pass it through QuotedStr:
+// "where PesNom like " + QuotedStr(LikeText(typed) + "%").
+std::string LikeText(std::string_view s);
 
 // ---- files -----------------------------------------------------------------------------------
 bool FileExists(const std::string& path);
@@ -92,5 +96,30 @@ std::string ExtractFileExt(const std::string& path);    // with the dot
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 // Whole-file helpers; binary-safe. LoadFile throws Exception when the file cannot be read.
 std::string LoadFile(const std::string& path);
-// Writes via a temporary name and rename, so a failure never leaves a half-written file.
+// Writes via a temporary file and rename (TAtomicFile), so a failure never leaves a
+// half-written file.
 void SaveFile(const std::string& path, std::string_view bytes);
+// Adds the bytes at the end of a plain file of this user, created (readable by this user only)
+// when missing. Never follows a link at that name and never writes into a file of another user
+// or with another name linked to it: Exception instead. The file is never read.
+void AppendFile(const std::string& path, std::string_view bytes);
+
+// A file written whole or not at all. The bytes go to a temporary file created exclusively in
+// the destination's own folder (a name nobody can foresee; no existing file or link is ever
+// opened) and kept open until Commit renames it over the destination, with the permissions a
+// new file of this process gets. Destroyed without Commit, it removes the temporary file.
+class TAtomicFile {
+public:
+  explicit TAtomicFile(const std::string& path);   // Exception when the folder refuses it
+  ~TAtomicFile();
+  TAtomicFile(const TAtomicFile&) = delete;
+  TAtomicFile& operator=(const TAtomicFile&) = delete;
+  int Handle() const { return fd_; }               // the open temporary file
+  const std::string& TempName() const { return tmp_; }
+  void Write(std::string_view bytes);              // Exception on a write error
+  void Commit();                                   // to disk, then renamed; Exception on failure
+
+private:
+  std::string path_, tmp_;
+  int fd_ = -1;
+};

@@ -89,8 +89,8 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   db.Exec("create table tbsis000 (SisVerBco char(8), SisEsp char(1), SisEnt char(1), SisTipBlc char(1), SisUsoCom char(1))");
   db.Exec(std::string("insert into tbsis000 values ('") + esquema::VersaoAtual + "','N','N','N','N')");
   TempFolder drives, runtime;
-  SaveFile(drives / "c/pelmo/quirel/dat/server.dat",
-           "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
+  // the program goes to the test server's port, as every database test does
+  SaveFile(drives / "c/pelmo/quirel/dat/server.dat", db.ServerDat());
 
   Program first(drives.Path(), runtime.Path());
   ASSERT_TRUE(first.WaitFor("pedindo login")) << first.output;

@@ -7,6 +7,7 @@
 #include "ambienteservico.h"
 #include "core/conexao/controllerconexoes.h"
 #include "core/conexao/modelconexoes.h"
+#include "support/drop_proxy.h"
 #include "support/test_database.h"
 
 namespace {
@@ -160,6 +161,16 @@ TEST_F(Parametros, EachControllerHasAConnectionOfItsOwnThatOutlivesIt) {
   // The controller is released at once; its accessor keeps the connection it reads through.
   auto p = TControllerFactoryPegaParam::New()->PegaParam();
   EXPECT_EQ(p->getInt("QTDLINRECBAL"), 85);
+}
+
+TEST_F(Parametros, TheDatabasePortComesFromServerDat) {
+  quirel::test::DropProxy outraPorta;   // the test server, reached through another port
+  EscreveServerDat(drives_.Path(), "[SERVER]\r\nPRIMARIO=127.0.0.1\r\nPORTA=" + std::to_string(outraPorta.Port()) +
+                                       "\r\nDB=" + db_.Name() + "\r\n");
+  SetPortaBanco(0);
+  EXPECT_EQ(PortaBanco(), outraPorta.Port());
+  EXPECT_EQ(Param()->getInt("QTDLINRECBAL"), 85);
+  EXPECT_EQ(outraPorta.Accepted(), 1);
 }
 
 TEST_F(Parametros, WithoutServerDatTheConnectionGoesToLocalHostAndQuirel) {

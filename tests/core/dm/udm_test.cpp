@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "support/drop_proxy.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
@@ -75,6 +76,23 @@ TEST_F(DmTest, MissingServerDatGivesTheDefaults) {
   // later statements try again and fail their own way
   EXPECT_FALSE(dm->FazGeral("select 1", 'A'));
   EXPECT_THROW(dm->FazDMConsult("select 1"), EDatabaseError);
+}
+
+TEST_F(DmTest, ThePortComesFromServerDatWhenItNamesOne) {
+  quirel::test::DropProxy outraPorta;   // the test server, reached through another port
+  WriteServerDat("[SERVER]\r\nPRIMARIO=127.0.0.1\r\nPORTA=" + std::to_string(outraPorta.Port()) + "\r\nDB=" +
+                 db_.Name() + "\r\n");
+  auto dm = Create();
+  EXPECT_EQ(dm->dbQUIREL.Params.Values("Port"), std::to_string(outraPorta.Port()));
+  EXPECT_TRUE(dm->dbQUIREL.Connected());
+  EXPECT_EQ(dm->mLoja, 1);
+  EXPECT_EQ(outraPorta.Accepted(), 1);
+  // a port that is not a number leaves the usual one
+  WriteServerDat("[SERVER]\r\nPRIMARIO=127.0.0.1\r\nPORTA=x\r\nDB=" + db_.Name() + "\r\n");
+  auto outro = std::make_unique<TDM>(TDM::NoConnect);
+  outro->dbQUIREL.Params.SetValue("Port", "1");
+  outro->DataModuleCreate();
+  EXPECT_EQ(outro->dbQUIREL.Params.Values("Port"), "1");
 }
 
 TEST_F(DmTest, PrimaryDownSecondaryUpAndReconnectsStayOnTheSecondary) {
@@ -207,6 +225,60 @@ TEST_F(DmTest, FailuresAreLoggedWithTheExactNameAndLines) {
             "Mensagem : Table '" + db_.Name() + ".semtabela' doesn't exist\r\n"
             "Trace: \r\n"
             "String: Table '" + db_.Name() + ".semtabela' doesn't exist\r\n");
+}
+
+TEST_F(DmTest, LoggedStatementsCarryNoPasswordOrCertificate) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  struct Caso {
+    std::string sentenca;
+    std::vector<std::string> segredos;
+    std::string registrada;   // the statement as the log shows it
+  };
+  const Caso casos[] = {
+      {"update cdusu000 set UsuSen=" + QuotedStr("\x01\xA9'x#") + " where UsuCod='01'", {"\x01\xA9'x#", "x#"},
+       "update cdusu000 set UsuSen='***' where UsuCod='01'"},
+      {"insert into cdfil00c set FilCod=1,FilSer='ABC',FilSen='cert-pw'", {"cert-pw"},
+       "insert into cdfil00c set FilCod=1,FilSer='ABC',FilSen='***'"},
+      {"insert into cdfil000 (FilCod,FilSmtSen,FilRaz) values (1,'smtp-pw','LOJA'),(2, \"pw2\", 'B')",
+       {"smtp-pw", "pw2"}, "insert into cdfil000 (FilCod,FilSmtSen,FilRaz) values (1,'***','LOJA'),(2, '***', 'B')"},
+      {"replace cdfil00c set FilCod=1,FilCrt=X'3082010A0282',FilSen = 'pfx'", {"3082010A0282", "pfx"},
+       "replace cdfil00c set FilCod=1,FilCrt=X'***',FilSen = '***'"},
+      {"select * from cdusu000 u where u.UsuSen<>'abc' and UsuSen like 'q%'", {"abc", "q%"},
+       "select * from cdusu000 u where u.UsuSen<>'***' and UsuSen like '***'"},
+      // the server quotes the statement near a syntax error: the message is masked too
+      {"update cdusu000 sett UsuSen='s3nh4' where UsuCod='01'", {"s3nh4"},
+       "update cdusu000 sett UsuSen='***' where UsuCod='01'"},
+  };
+  int segundo = 0;
+  for (const Caso& c : casos) {
+    ++segundo;
+    SetClock([segundo] { return EncodeDate(2024, 3, 9) + EncodeTime(7, 5, segundo, 0); });
+    EXPECT_FALSE(dm->FazGeral(c.sentenca, 'E')) << c.sentenca;
+    std::string log = LoadFile(TDM::LogDir() + "Ger202403090705" + (segundo < 10 ? "0" : "") + std::to_string(segundo) + ".err");
+    EXPECT_EQ(log.substr(0, log.find("\r\n")), "Sentenca : " + c.registrada);
+    for (const std::string& s : c.segredos) EXPECT_EQ(log.find(s), std::string::npos) << s << " in " << log;
+  }
+  SetClock(nullptr);
+  std::string ultimo = LoadFile(TDM::LogDir() + "Ger20240309070506.err");
+  EXPECT_NE(ultimo.find("near 'UsuSen='***' where"), std::string::npos) << ultimo;
+}
+
+TEST_F(DmTest, APlantedLinkAtTheLogNameLeavesItsTargetUntouched) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  SaveFile(drives_ / "segredo", "privado");
+  ForceDirectories(TDM::LogDir());
+  std::filesystem::create_symlink(drives_ / "segredo", TDM::LogDir() + "Ger20240309070503.err");
+  SetClock([] { return EncodeDate(2024, 3, 9) + EncodeTime(7, 5, 3, 0); });
+  EXPECT_FALSE(dm->FazGeral("delete from naoexiste", 'E'));
+  EXPECT_FALSE(dm->FazGeral("delete from outra", 'E'));
+  SetClock(nullptr);
+  EXPECT_EQ(LoadFile(drives_ / "segredo"), "privado");
+  // the lines went under the next free name, both failures of that second together
+  std::string log = LoadFile(TDM::LogDir() + "Ger20240309070503_1.err");
+  EXPECT_NE(log.find("Sentenca : delete from naoexiste\r\n"), std::string::npos);
+  EXPECT_NE(log.find("Sentenca : delete from outra\r\n"), std::string::npos);
 }
 
 TEST_F(DmTest, FazTransacaoCommitsOrRollsBackSilently) {

@@ -122,6 +122,35 @@ TEST_F(Pesquisa, EnterWidensTheSearchOrTakesTheOnlyRow) {
   });
 }
 
+TEST_F(Pesquisa, PercentAndUnderscoreAreSearchedAsThemselves) {
+  Exec("insert into cdpes000 (PesCod,PesNom) values (7,'CASA 100% NATURAL'),(8,'A_B LTDA'),(9,'AXB LTDA'),"
+       "(10,'BARRA \\\\ BARRA')");
+  Exec("insert into cdcli000 (CliCod,CliCad) values (70,7),(80,8),(90,9),(100,10)");
+  struct Caso {
+    const char* texto;
+    bool enter;          // Enter searches anywhere in the names; typing, from their beginning
+    const char* lista;
+  };
+  const Caso casos[] = {
+      {"A_B", false, "80"}, {"_", false, ""}, {"%", false, ""}, {"%", true, "70"},
+      {"_", true, "80"},    {"CASA 100%", false, "70"}, {"\\", true, "100"},
+  };
+  for (const Caso& c : casos) {
+    TScriptedDriver drv;
+    Mostra(drv, "C", [&](TFPesPsq& f) {
+      if (c.enter) {
+        f.edtPes.SetText(c.texto);
+        drv.Key(VK_RETURN);
+      } else {
+        drv.Type(c.texto);
+      }
+      EXPECT_EQ(Lista(f), c.lista) << c.texto << (c.enter ? " + Enter" : "");
+      drv.Key(VK_ESCAPE);
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+  }
+}
+
 TEST_F(Pesquisa, TheGridChoosesWithEnterOrDoubleClick) {
   TScriptedDriver drv;
   TFPesPsq& f = Mostra(drv, "C", [&](TFPesPsq& f) {

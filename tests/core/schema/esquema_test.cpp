@@ -378,7 +378,10 @@ TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinish
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
   Roda(esquema::Passos(), &r);
-  EXPECT_EQ(r.abertos, (std::vector<std::string>{"01010155", "01010156", "01010157", "01010158"}));
+  std::vector<std::string> depois;   // every step after the stamped one
+  for (const auto& p : esquema::Passos())
+    if (p.num > "01010154") depois.push_back(p.num);
+  EXPECT_EQ(r.abertos, depois);
   EXPECT_TRUE(r.falhos.empty());
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);

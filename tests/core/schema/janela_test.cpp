@@ -74,9 +74,10 @@ TEST(JanelaAtualizacao, TheStartUpUpgradeShowsOnlyThePendingStepsAndNothingWhenC
 
   Pintura drv;
   EXPECT_EQ(dm.vChecaMudanca(), 0);
-  EXPECT_EQ(drv.vistos, (std::vector<std::string>{"01010153|01010154|visivel", "01010153|01010155|visivel",
-                                                       "01010153|01010156|visivel", "01010153|01010157|visivel",
-                                                       "01010153|01010158|visivel"}));
+  std::vector<std::string> pendentes;
+  for (const auto& p : esquema::Passos())
+    if (p.num > "01010153") pendentes.push_back("01010153|" + p.num + "|visivel");
+  EXPECT_EQ(drv.vistos, pendentes);
   EXPECT_EQ(FMstADB, nullptr);
   drv.vistos.clear();
   EXPECT_EQ(dm.vChecaMudanca(), 0);

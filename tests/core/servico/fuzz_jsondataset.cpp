@@ -1,5 +1,5 @@
-// libFuzzer target for the JSON dataset reader, which reads what the service sends. Built only
-// with clang (see CMakeLists.txt); run: fuzz_jsondataset -max_total_time=120 <corpus folder>
+// libFuzzer target for the JSON dataset reader, which reads what the service sends. Built with
+// clang when its libFuzzer is present (see CMakeLists.txt); the test run gives it a bounded time.
 #include <cstdint>
 #include <string_view>
 

@@ -55,6 +55,21 @@ TEST(ClientDataSet, NavigationAndEof) {
   EXPECT_EQ(cds.RecNo(), 4);
 }
 
+TEST(ClientDataSet, AnAmountBeyondTheCurrencyRangeIsRefused) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"Qtd", TFieldType::LargeInt}, {"Val", TFieldType::Float}});
+  cds.Append();
+  cds.FieldByName("Qtd").SetAsInteger(1000000000000000);   // a large integer read as an amount
+  cds.FieldByName("Val").SetAsFloat(9.5e14);
+  cds.Post();
+  EXPECT_THROW(cds.FieldByName("Qtd").AsCurrency(), EConvertError);
+  EXPECT_THROW(cds.FieldByName("Val").AsCurrency(), EConvertError);
+  cds.Edit();
+  cds.FieldByName("Qtd").SetAsInteger(922337203685477);
+  cds.Post();
+  EXPECT_EQ(cds.FieldByName("Qtd").AsCurrency().Raw(), 9223372036854770000);
+}
+
 TEST(ClientDataSet, EditingCancelDeleteAndValueConversion) {
   TClientDataSet cds;
   Fill(cds);

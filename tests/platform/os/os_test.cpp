@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,7 +58,25 @@ TEST(Idle, LastInputTickIsSetByInputAndByTests) {
   SetTickSource(nullptr);
 }
 
+// Points XDG_RUNTIME_DIR at a temporary folder while it lives: the lock files of a test land
+// there and go with it.
+class TempRuntime : public TempFolder {
+public:
+  TempRuntime() {
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR")) old_ = v;
+    ::setenv("XDG_RUNTIME_DIR", Path().c_str(), 1);
+  }
+  ~TempRuntime() {
+    if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+  }
+
+private:
+  std::optional<std::string> old_;
+};
+
 TEST(InstanceLock, SecondHolderOfTheSameNameIsRefused) {
+  TempRuntime runtime;
   std::string name = "[{RIDOZORE-test-" + std::to_string(::getpid()) + "}]";
   {
     TInstanceLock first(name);
@@ -74,6 +96,43 @@ TEST(InstanceLock, SecondHolderOfTheSameNameIsRefused) {
   }
   TInstanceLock again(name);   // released when the holder ends
   EXPECT_TRUE(again.Acquired());
+}
+
+TEST(InstanceLock, AFolderThatIsNotTheUsersOwnPrivateOneIsRefused) {
+  TempRuntime runtime;
+  TempFolder alvo;   // where a planted link would send the lock file
+  const std::string dir = runtime / "quirel";
+  struct Caso {
+    const char* nome;
+    std::function<void()> planta;
+  };
+  std::vector<Caso> casos = {
+      {"a link to another folder", [&] { std::filesystem::create_directory_symlink(alvo.Path(), dir); }},
+      {"a folder others may enter",
+       [&] {
+         ::mkdir(dir.c_str(), 0700);
+         ::chmod(dir.c_str(), 0755);
+       }},
+      {"a file in its place", [&] { SaveFile(dir, "x"); }},
+  };
+  if (::geteuid() == 0)
+    casos.push_back({"a folder of another user", [&] {
+                       ::mkdir(dir.c_str(), 0700);
+                       ASSERT_EQ(::chown(dir.c_str(), 4242, 4242), 0);
+                     }});
+  for (const Caso& c : casos) {
+    std::filesystem::remove_all(dir);
+    c.planta();
+    TInstanceLock lock("[{RIDOZORE-test}]");
+    EXPECT_FALSE(lock.Acquired()) << c.nome;
+    EXPECT_NE(lock.Error().find(dir), std::string::npos) << c.nome << ": " << lock.Error();
+    EXPECT_TRUE(std::filesystem::is_empty(alvo.Path())) << c.nome;
+  }
+  // its own private folder serves
+  std::filesystem::remove_all(dir);
+  TInstanceLock lock("[{RIDOZORE-test}]");
+  EXPECT_TRUE(lock.Acquired()) << lock.Error();
+  EXPECT_EQ(lock.Error(), "");
 }
 
 TEST(Resources, PicturesAreFoundByLibraryAndName) {

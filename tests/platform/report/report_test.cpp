@@ -370,6 +370,23 @@ TEST(ReportFiles, MissingTemplateAndUnwritablePdfAreErrorsAndLeaveNoFile) {
   EXPECT_FALSE(fs::exists("/nao/existe/rel.pdf.part"));
 }
 
+TEST(ReportFiles, PlantedLinksAtTheNamesOfAnExportLeaveTheirTargetsUntouched) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  Prepared(rep, cds);
+  TempDir dir;
+  SaveFile(dir / "segredo", "privado");
+  // the names an export used to write through before renaming
+  fs::create_symlink(dir / "segredo", dir / "rel.pdf.part");
+  fs::create_symlink(dir / "segredo", dir / "p1.png.part");
+  rep.SaveToPDF(dir / "rel.pdf");
+  rep.SavePageToPNG(0, dir / "p1.png", 30);
+  EXPECT_EQ(LoadFile(dir / "segredo"), "privado");
+  EXPECT_EQ(LoadFile(dir / "rel.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(LoadFile(dir / "p1.png").substr(1, 3), "PNG");
+}
+
 TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
   TClientDataSet cds;
   Fill(cds, kThreeGroups);

@@ -1,6 +1,9 @@
 // Number texts: FormatFloat masks, the tie rule, Currency and the string conversions.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 
@@ -96,6 +99,41 @@ TEST(Currency, ArithmeticStaysExact) {
   EXPECT_EQ((Currency(-0.0005) * 0.5).Raw(), -3);
   EXPECT_LT(Currency(-1.0), Currency(0.5));
   EXPECT_THROW(Currency(1.0) / 0, EConvertError);
+}
+
+TEST(Currency, AmountsBeyondTheRangeAreRefusedNeverWrapped) {
+  const int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
+  // texts at the edges of the range and just past them
+  const std::pair<const char*, std::optional<int64_t>> textos[] = {
+      {"922337203685477,5807", max},         {"922337203685477,5808", std::nullopt},
+      {"-922337203685477,5808", min},        {"-922337203685477,5809", std::nullopt},
+      {"922337203685477,58069", max},        {"922337203685477,58075", std::nullopt},   // rounded up past it
+      {"950000000000000,00", std::nullopt},  {"-950000000000000", std::nullopt},
+      {"999999999999999,9999", std::nullopt},
+  };
+  for (auto [texto, raw] : textos) {
+    if (raw) {
+      EXPECT_EQ(StrToCurr(texto).Raw(), *raw) << texto;
+    } else {
+      EXPECT_THROW(StrToCurr(texto), EConvertError) << texto;
+    }
+  }
+  EXPECT_THROW(Currency(950000000000000.0), EConvertError);
+  EXPECT_THROW(Currency(-9.5e14), EConvertError);
+  EXPECT_EQ(Currency(922337203685477.0).Raw(), 9223372036854770000);
+  EXPECT_EQ(Currency::FromInt(922337203685477).Raw(), 9223372036854770000);
+  EXPECT_THROW(Currency::FromInt(922337203685478), EConvertError);
+  EXPECT_THROW(Currency::FromInt(-922337203685478), EConvertError);
+  // sums and differences that leave the range
+  const Currency topo = Currency::FromRaw(max), fundo = Currency::FromRaw(min), um = Currency::FromRaw(1);
+  EXPECT_THROW(topo + um, EConvertError);
+  EXPECT_THROW(fundo - um, EConvertError);
+  EXPECT_THROW(-fundo, EConvertError);
+  Currency c = topo;
+  EXPECT_THROW(c += um, EConvertError);
+  EXPECT_EQ(c, topo);
+  EXPECT_EQ((topo - um).Raw(), max - 1);
+  EXPECT_THROW(topo * 2.0, EConvertError);
 }
 
 TEST(Currency, TextConversions) {

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
 
@@ -108,6 +111,64 @@ TEST_F(FilesTest, SaveCreatesFoldersAndIsBinarySafe) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "a" / "b"), {}), 1);  // no temporaries left
   EXPECT_TRUE(DeleteFile(path));
   EXPECT_THROW(LoadFile(path), Exception);
+}
+
+TEST_F(FilesTest, PlantedLinksAtTheNamesWrittenLeaveTheirTargetsUntouched) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_);
+  const std::string segredo = (dir_ / "segredo").string();
+  SaveFile(segredo, "privado");
+  auto planta = [&](const std::string& nome) { fs::create_symlink(segredo, dir_ / nome); };
+
+  // the temporary name a whole-file write used to take
+  planta("f.txt.tmp" + std::to_string(::getpid()));
+  SaveFile((dir_ / "f.txt").string(), "novo");
+  EXPECT_EQ(LoadFile((dir_ / "f.txt").string()), "novo");
+  // a link standing at the destination itself is replaced, not written through
+  planta("g.txt");
+  SaveFile((dir_ / "g.txt").string(), "g");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "g.txt"));
+  // appending refuses a link, another name of a file, and a file of another user
+  planta("log.err");
+  EXPECT_THROW(AppendFile((dir_ / "log.err").string(), "linha"), Exception);
+  fs::create_hard_link(segredo, dir_ / "outro.err");
+  EXPECT_THROW(AppendFile((dir_ / "outro.err").string(), "linha"), Exception);
+  if (::geteuid() == 0) {
+    SaveFile((dir_ / "alheio.err").string(), "de outro");
+    ASSERT_EQ(::chown((dir_ / "alheio.err").c_str(), 4242, 4242), 0);
+    EXPECT_THROW(AppendFile((dir_ / "alheio.err").string(), "linha"), Exception);
+    EXPECT_EQ(LoadFile((dir_ / "alheio.err").string()), "de outro");
+  }
+  EXPECT_EQ(LoadFile(segredo), "privado");
+
+  // a log of its own is created private and only grows
+  const std::string log = (dir_ / "Con.err").string();
+  AppendFile(log, "um\r\n");
+  AppendFile(log, "dois\r\n");
+  EXPECT_EQ(LoadFile(log), "um\r\ndois\r\n");
+  EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FilesTest, AnAtomicFileLeftUnfinishedLeavesTheOldContentAndNoTemporary) {
+  const std::string f = (dir_ / "x" / "dados.txt").string();
+  SaveFile(f, "velho");
+  {
+    TAtomicFile a(f);
+    a.Write("pela metade");
+    EXPECT_EQ(ExtractFilePath(a.TempName()), ExtractFilePath(f));   // in the destination's own folder
+  }
+  EXPECT_EQ(LoadFile(f), "velho");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "x"), {}), 1);
+  TAtomicFile b(f);
+  b.Write("novo");
+  b.Commit();
+  EXPECT_EQ(LoadFile(f), "novo");
+  // the permissions of any new file of this process, not the temporary file's private ones
+  mode_t mascara = ::umask(0);
+  ::umask(mascara);
+  struct stat st {};
+  ASSERT_EQ(::stat(f.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mascara);
 }
 
 TEST(FileNames, Parts) {

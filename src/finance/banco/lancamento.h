@@ -1,0 +1,24 @@
+#pragma once
+// Posting of bank-ledger entries (qrl081) with their daily balances (qrl080s), apart from the
+// screen: every save is one transaction, so a failing statement leaves entries and balances as
+// they were.
+#include <string>
+
+#include "core/dm/udm.h"
+#include "platform/rtl/currency.h"
+
+struct TLancBco {
+  int lan = 0;          // BanLan (given by the table when inserted)
+  TDateTime dat = 0;    // BanDat
+  TDateTime pre = 0;    // BanPre
+  int his = 0;          // BanHis
+  std::string cmp;      // BanCmp
+  Currency val;         // BanVal
+  std::string dc;       // the history's "D" or "C"
+};
+
+// Saves one action ("I" include `novo`, "A" alter `antigo` into `novo`, "E" delete `antigo`).
+// "" when done, else the message to show (nothing changed).
+std::string GravaLancamento(TDM& dm, int banco, const std::string& oque, const TLancBco& antigo, const TLancBco& novo);
+// Marks ("S") or unmarks ("N") an entry as reconciled.
+bool MarcaConciliado(TDM& dm, int banco, TDateTime dat, int lan, bool marca);

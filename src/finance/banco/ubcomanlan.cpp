@@ -1,0 +1,528 @@
+#include "finance/banco/ubcomanlan.h"
+
+#include "core/dm/uobj.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/libfuncs.h"
+#include "core/funcs/urecurso.h"
+#include "core/menu/instancia.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfBcoManLan* fBcoManLan = nullptr;
+TFPsqHisBco* FPsqHisBco = nullptr;
+
+namespace {
+
+void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h = 21) {
+  c.SetParent(pai);
+  c.Left = x;
+  c.Top = y;
+  c.Width = w;
+  c.Height = h;
+}
+
+void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
+  l.SetParent(pai);
+  l.Caption = texto;
+  l.Left = x;
+  l.Top = y;
+}
+
+std::string Dt(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
+
+}  // namespace
+
+// ---- history search
+
+TFPsqHisBco::TFPsqHisBco(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FPsqHisBco";
+  Caption = "Pesquisa Histórico";
+  Position = poScreenCenter;
+  Width = 420;
+  Height = 320;
+  edtPsq.Name = "edtPsq";
+  Poe(edtPsq, this, 8, 8, 300);
+  edtPsq.MaxLength = 30;
+  edtPsq.CharCase = ecUpperCase;
+  edtPsq.TabStop = true;
+  edtPsq.OnChange = Method(this, &TFPsqHisBco::edtPsqChange);
+  edtPsq.OnKeyDown = Method(this, &TFPsqHisBco::edtPsqKeyDown);
+  ds.DataSet = &cds;
+  cds.Name = "cdsPsq";
+  dbg.Name = "dbg";
+  Poe(dbg, this, 8, 36, 400, 270);
+  dbg.DataSource = &ds;
+  dbg.ReadOnly = true;
+  dbg.TabStop = true;
+  dbg.Options = dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
+  for (auto [f, t, w] : {std::tuple{"HisCod", "Código", 50}, {"HisDsc", "Descrição", 260}, {"HisDC", "D/C", 30}}) {
+    TColumn& c = dbg.Columns.Add();
+    c.FieldName = f;
+    c.Title.Caption = t;
+    c.Width = w;
+  }
+  dbg.OnKeyDown = Method(this, &TFPsqHisBco::dbgKeyDown);
+  dbg.OnDblClick = [this](TObject*) { Escolhe(); };
+  OnShow = Method(this, &TFPsqHisBco::FormShow);
+}
+
+void TFPsqHisBco::FormShow(TObject*) {
+  CodHis = 0;
+  edtPsq.SetFocus();
+  edtPsq.SetSelStart(std::min<int>(2, edtPsq.TextLength()));
+  Lista(edtPsq.Text());
+}
+
+void TFPsqHisBco::Lista(const std::string& filtro) {
+  cds.Close();
+  if (filtro.empty()) return;
+  cds.Provider = &DM->qrBsc;
+  cds.CommandText = "select HisCod,HisDsc,HisDC from cdhis010 where HisDsc like " + QuotedStr(filtro) + " order by HisDsc";
+  cds.Open();
+}
+
+void TFPsqHisBco::edtPsqChange(TObject*) {
+  std::string t = edtPsq.Text();
+  if (t.empty()) cds.Close();
+  else if (Length(t) >= 2 && EhLetra(t[0])) Lista(t + "%");
+}
+
+void TFPsqHisBco::edtPsqKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    Lista("%" + edtPsq.Text() + "%");
+  } else if (Key == VK_DOWN) {
+    Key = 0;
+    if (cds.Active() && !cds.IsEmpty()) dbg.SetFocus();
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    CodHis = 0;
+    SetModalResult(mrCancel);
+  }
+}
+
+void TFPsqHisBco::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    Escolhe();
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    CodHis = 0;
+    SetModalResult(mrCancel);
+  }
+}
+
+void TFPsqHisBco::Escolhe() {
+  if (Qual != 0 || !cds.Active() || cds.IsEmpty()) return;
+  CodHis = udm::Int(cds, "HisCod");
+  SetModalResult(mrOk);
+}
+
+// ---- the ledger
+
+TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fBcoManLan";
+  Caption = "Controle Bancário";
+  Position = poScreenCenter;
+  Width = 640;
+  Height = 460;
+
+  Rotulo(lblBco, this, "Banco", 8, 10);
+  cmbBco.Name = "cmbBco";
+  Poe(cmbBco, this, 60, 6, 240);
+  cmbBco.Style = csDropDownList;
+  cmbBco.TabStop = true;
+  cmbBco.OnEnter = Method(this, &TfBcoManLan::cmbBcoEnter);
+  cmbBco.OnExit = Method(this, &TfBcoManLan::cmbBcoExit);
+  cmbBco.OnKeyDown = Method(this, &TfBcoManLan::cmbBcoKeyDown);
+  Rotulo(lblDat, this, "Data", 310, 10);
+  edtDat.Name = "edtDat";
+  Poe(edtDat, this, 345, 6, 80);
+  edtDat.MaxLength = 10;
+  edtDat.TabStop = true;
+  edtDat.OnExit = Method(this, &TfBcoManLan::edtDatExit);
+  edtDat.OnKeyDown = Method(this, &TfBcoManLan::edtDatKeyDown);
+  lblSaldo.Name = "lblSaldo";
+  lblSaldo.SetParent(this);
+  lblSaldo.Left = 450;
+  lblSaldo.Top = 10;
+  lblSaldo.Alignment = taRightJustify;
+  lblSalDC.Name = "lblSalDC";
+  lblSalDC.SetParent(this);
+  lblSalDC.Left = 560;
+  lblSalDC.Top = 10;
+  imgImp.Name = "imgImp";
+  Poe(imgImp, this, 580, 4, 24, 24);
+  imgPrv.Name = "imgPrv";
+  Poe(imgPrv, this, 606, 4, 24, 24);
+
+  cds.Name = "cdsLan";
+  ds.DataSet = &cds;
+  dbg.Name = "dbg";
+  Poe(dbg, this, 8, 36, 620, 230);
+  dbg.DataSource = &ds;
+  dbg.ReadOnly = true;
+  dbg.TabStop = true;
+  dbg.Options = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
+  for (auto [f, t, w] : {std::tuple{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40},
+                         {"HisDsc", "Descrição", 180}, {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80},
+                         {"HisDc", "D/C", 30}}) {
+    TColumn& c = dbg.Columns.Add();
+    c.FieldName = f;
+    c.Title.Caption = t;
+    c.Width = w;
+  }
+  dbg.OnKeyDown = Method(this, &TfBcoManLan::dbgKeyDown);
+  dbg.OnDblClick = [this](TObject*) { mnuAltClick(this); };
+  dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn* col, unsigned) {
+    // the D/C letter of a credit in red
+    if (col && col->FieldName == "HisDc" && udm::Txt(cds, "HisDc") == "C") dbg.Canvas.Font.Color = clRed;
+  };
+  cds.AfterScroll = [this](TDataSet&) { MostraAtual(); };
+  cds.AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("BanVal")) f->DisplayFormat = "###,###,##0.00";
+  };
+  mnuInc.Name = "mnuInc";
+  mnuInc.Caption = "Incluir";
+  mnuInc.OnClick = Method(this, &TfBcoManLan::mnuIncClick);
+  mnuAlt.Name = "mnuAlt";
+  mnuAlt.Caption = "Alterar";
+  mnuAlt.OnClick = Method(this, &TfBcoManLan::mnuAltClick);
+  mnuExc.Name = "mnuExc";
+  mnuExc.Caption = "Excluir";
+  mnuExc.OnClick = Method(this, &TfBcoManLan::mnuExcClick);
+  mnuCnc.Name = "mnuCnc";
+  mnuCnc.Caption = "Conciliado";
+  mnuCnc.OnClick = Method(this, &TfBcoManLan::mnuCncClick);
+
+  panLan.Name = "panLan";
+  Poe(panLan, this, 8, 272, 620, 150);
+  Rotulo(lblLanDat, &panLan, "Data", 8, 8);
+  edtLanDat.Name = "edtLanDat";
+  Poe(edtLanDat, &panLan, 8, 24, 80);
+  Rotulo(lblLanPre, &panLan, "Previsão", 96, 8);
+  edtLanPre.Name = "edtLanPre";
+  Poe(edtLanPre, &panLan, 96, 24, 80);
+  Rotulo(lblHis, &panLan, "Histórico", 184, 8);
+  edtHis.Name = "edtHis";
+  Poe(edtHis, &panLan, 184, 24, 50);
+  edtHis.OnExit = Method(this, &TfBcoManLan::edtHisExit);
+  edtHis.OnKeyPress = Method(this, &TfBcoManLan::edtHisKeyPress);
+  lblHisDsc.Name = "lblHisDsc";
+  lblHisDsc.SetParent(&panLan);
+  lblHisDsc.Left = 240;
+  lblHisDsc.Top = 28;
+  lblDC.Name = "lblDC";
+  lblDC.SetParent(&panLan);
+  lblDC.Left = 480;
+  lblDC.Top = 28;
+  Rotulo(lblCmp, &panLan, "Complemento", 8, 52);
+  edtCmp.Name = "edtCmp";
+  Poe(edtCmp, &panLan, 8, 68, 240);
+  edtCmp.MaxLength = 30;
+  Rotulo(lblVal, &panLan, "Valor", 256, 52);
+  edtVal.Name = "edtVal";
+  Poe(edtVal, &panLan, 256, 68, 100);
+  lblFlg.Name = "lblFlg";
+  lblFlg.SetParent(&panLan);
+  lblFlg.Left = 370;
+  lblFlg.Top = 72;
+  for (TEdit* e : {&edtLanDat, &edtLanPre}) e->MaxLength = 10;
+  for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtLanDat, &edtLanPre, &edtHis, &edtCmp, &edtVal}) {
+    e->TabStop = true;
+    e->OnKeyDown = Method(this, &TfBcoManLan::CampoKeyDown);
+  }
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, &panLan, 440, 110, 80, 25);
+  btnOK.OnClick = Method(this, &TfBcoManLan::btnOKClick);
+  btnCan.Name = "btnCan";
+  btnCan.Caption = "Cancela";
+  Poe(btnCan, &panLan, 528, 110, 80, 25);
+  btnCan.OnClick = Method(this, &TfBcoManLan::btnCanClick);
+  panLan.SetVisible(false);
+
+  OnShow = Method(this, &TfBcoManLan::FormShow);
+}
+
+void TfBcoManLan::FormShow(TObject*) {
+  CarregaImagem("IMG_IMPRIMIR", imgImp.Picture);
+  CarregaImagem("IMG_PREVISAO", imgPrv.Picture);
+  imgImp.SetVisible(false);
+  imgPrv.SetVisible(false);
+  cmbBco.Clear();
+  if (DM->FazGeral("select BcoCod,Banco,Nome from qrl080 order by Banco", 'A'))
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
+      int b = udm::Int(DM->qrGeral, "Banco");
+      int i = cmbBco.Items.Add(FormatFloat("000", b) + "-" + udm::Txt(DM->qrGeral, "Nome"));
+      cmbBco.Items.SetObject(i, std::make_shared<TGener>(b, ""));
+    }
+  cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
+  banco = cmbBco.Items.Count() ? cmbBco.Items.Object<TGener>(0)->ipar() : 0;
+  edtDat.SetText(Dt(Date()));
+  cmbBco.SetFocus();
+}
+
+void TfBcoManLan::cmbBcoEnter(TObject*) {
+  cds.Close();
+  imgImp.SetVisible(false);
+  imgPrv.SetVisible(false);
+}
+
+void TfBcoManLan::cmbBcoExit(TObject*) {
+  int i = cmbBco.ItemIndex();
+  if (i >= 0) banco = cmbBco.Items.Object<TGener>(i)->ipar();
+}
+
+void TfBcoManLan::cmbBcoKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  Close();
+}
+
+void TfBcoManLan::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  cmbBco.SetFocus();
+}
+
+void TfBcoManLan::edtDatExit(TObject*) {
+  if (ActiveControl() == &cmbBco || ModalResult() != mrNone) return;
+  TDateTime d;
+  if (!TryStrToDate(Trim(edtDat.Text()), d)) {
+    ShowMessage("Data inválida !!!");
+    edtDat.SetFocus();
+    return;
+  }
+  if (DayOfWeek(d) == 1) {
+    ShowMessage("Data é Domingo, alterada para Segunda-Feira");
+    d = IncDay(d, 1);
+  } else if (DayOfWeek(d) == 7) {
+    ShowMessage("Data é Sábado, alterada para Segunda-Feira");
+    d = IncDay(d, 2);
+  }
+  edtDat.SetText(Dt(d));
+  dia_ = d;
+  CarregaDia(0);
+}
+
+// Reads the day's entries (the cursor on row `posicao`, the last one for -1), the balance and
+// the forecast mark.
+void TfBcoManLan::CarregaDia(int posicao) {
+  cds.Close();
+  cds.Provider = &DM->qrMovBco;
+  DM->qrMovBco.ParamByName("bco").SetAsInteger(banco);
+  DM->qrMovBco.ParamByName("dat").SetAsDate(dia_);
+  cds.Open();
+  bool tem = !cds.IsEmpty();
+  if (tem) {
+    if (posicao < 0 || posicao > cds.RecordCount()) cds.Last();
+    else if (posicao > 0) cds.SetRecNo(posicao);
+  }
+  mnuExc.Enabled = tem;
+  mnuAlt.Enabled = tem;
+  mnuCnc.Enabled = tem;
+  imgImp.SetVisible(tem);
+  FechaPainel();
+  MostraAtual();
+  MostraSaldo();
+  std::string d = QuotedStr(FormatDateTime("yyyymmdd", dia_));
+  imgPrv.SetVisible(DM->FazInterno("select BanPre from qrl081 where BanBco=" + std::to_string(banco) + " and (BanPre=" + d +
+                                       " or BanDat=" + d + ")" + " and BanPre<>BanDat" + " order by BanDat",
+                                   'A') &&
+                    udm::TemLinha(DM->qrInterno));
+}
+
+void TfBcoManLan::MostraSaldo() {
+  double s = 0;
+  try {
+    s = DM->PegaSaldoBco(banco, dia_);
+  } catch (const std::exception& e) {
+    GravaLogErro("Con", "saldo", e);
+  }
+  lblSaldo.Caption = FormatFloat("###,###,##0.00", s < 0 ? -s : s);
+  lblSalDC.Caption = s < 0 ? "C" : "D";
+  lblSaldo.Font.Color = lblSalDC.Font.Color = s < 0 ? clRed : clBlack;
+}
+
+TLancBco TfBcoManLan::Atual() {
+  TLancBco l;
+  if (!cds.Active() || cds.IsEmpty()) return l;
+  l.lan = udm::Int(cds, "BanLan");
+  l.dat = udm::Dat(cds, "BanDat");
+  l.pre = udm::Dat(cds, "BanPre");
+  l.his = udm::Int(cds, "BanHis");
+  l.cmp = udm::Txt(cds, "BanCmp");
+  l.val = Currency(udm::Flt(cds, "BanVal"));
+  l.dc = udm::Txt(cds, "HisDc");
+  return l;
+}
+
+void TfBcoManLan::MostraAtual() {
+  if (panLan.Enabled() && !FazOque.empty()) return;
+  bool tem = cds.Active() && !cds.IsEmpty();
+  panLan.SetVisible(tem);
+  if (!tem) return;
+  TLancBco l = Atual();
+  edtLanDat.SetText(Dt(l.dat));
+  edtLanPre.SetText(Dt(l.pre));
+  edtHis.SetText(std::to_string(l.his));
+  lblHisDsc.Caption = udm::Txt(cds, "HisDsc");
+  lblDC.Caption = l.dc;
+  lblDC.Font.Color = l.dc == "C" ? clRed : clBlack;
+  edtCmp.SetText(l.cmp);
+  edtVal.SetValue(l.val.ToDouble());
+  bool conc = udm::Txt(cds, "BanFlg") == "S";
+  lblFlg.Caption = conc ? "Conciliado" : "Não Conciliado";
+  lblFlg.Font.Color = conc ? clGreen : clRed;
+  mnuCnc.Checked = conc;
+  panLan.SetEnabled(false);
+}
+
+void TfBcoManLan::AbrePainel(const std::string& oque) {
+  FazOque = oque;
+  panLan.SetVisible(true);
+  panLan.SetEnabled(true);
+  dbg.SetEnabled(false);
+  if (oque == "I") {
+    edtLanDat.SetText(Dt(dia_));
+    edtLanPre.SetText(Dt(dia_));
+    edtHis.SetText("0");
+    lblHisDsc.Caption = "";
+    lblDC.Caption = "";
+    edtCmp.SetText("");
+    edtVal.SetValue(0);
+    lblFlg.Caption = "Não Conciliado";
+  }
+  edtLanDat.SetFocus();
+}
+
+void TfBcoManLan::FechaPainel() {
+  FazOque.clear();
+  panLan.SetEnabled(false);
+  dbg.SetEnabled(true);
+}
+
+void TfBcoManLan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_INSERT: mnuIncClick(this); break;
+    case VK_SPACE: mnuAltClick(this); break;
+    case VK_DELETE: mnuExcClick(this); break;
+    case VK_ESCAPE:
+      cds.Close();
+      panLan.SetVisible(false);
+      cmbBco.SetFocus();
+      break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TfBcoManLan::mnuIncClick(TObject*) {
+  if (!cds.Active()) return;
+  AbrePainel("I");
+}
+
+void TfBcoManLan::mnuAltClick(TObject*) {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  AbrePainel("A");
+}
+
+void TfBcoManLan::mnuExcClick(TObject*) {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  if (MessageDlg("Deseja realmente excluir este lançamento ?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  FazOque = "E";
+  btnOKClick(this);
+}
+
+void TfBcoManLan::mnuCncClick(TObject*) {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  TLancBco l = Atual();
+  bool marcado = udm::Txt(cds, "BanFlg") == "S";
+  if (marcado && MessageDlg("Deseja desmarcar este lançamento como Conciliado?", TMsgDlgType::mtConfirmation, mbYesNo) !=
+                     mrYes)
+    return;
+  if (!MarcaConciliado(*DM, banco, l.dat, l.lan, !marcado)) ShowMessage("Não foi possível marcar o lançamento !!!");
+  CarregaDia(cds.RecNo());
+}
+
+void TfBcoManLan::CampoKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  btnCanClick(this);
+}
+
+bool TfBcoManLan::BuscaHistorico(int cod) {
+  if (!DM->FazInterno("select HisDsc,HisDC from cdhis010 where HisCod=" + std::to_string(cod), 'A') ||
+      !udm::TemLinha(DM->qrInterno)) {
+    ShowMessage("Histórico não cadastrado !!!");
+    edtHis.SetFocus();
+    return false;
+  }
+  lblHisDsc.Caption = udm::Txt(DM->qrInterno, "HisDsc");
+  lblDC.Caption = udm::Txt(DM->qrInterno, "HisDC");
+  lblDC.Font.Color = lblDC.Caption == "C" ? clRed : clBlack;
+  return true;
+}
+
+void TfBcoManLan::edtHisExit(TObject*) {
+  if (ActiveControl() == &btnCan || FazOque.empty()) return;
+  int cod = int(StrToIntDef(Trim(edtHis.Text()), 0));
+  if (cod <= 0) {
+    edtHis.SetFocus();
+    return;
+  }
+  if (BuscaHistorico(cod)) edtCmp.SetFocus();
+}
+
+void TfBcoManLan::edtHisKeyPress(TObject*, TChar& Key) {
+  if (!(Key < 128 && EhLetra(char(Key)))) return;
+  std::string letra = UpperCase(std::string(1, char(Key)));
+  Key = 0;
+  if (!FPsqHisBco) FPsqHisBco = new TFPsqHisBco(this);
+  FPsqHisBco->Qual = 0;
+  FPsqHisBco->edtPsq.SetText(letra);
+  FPsqHisBco->ShowModal();
+  int cod = FPsqHisBco->CodHis;
+  edtHis.SetText(std::to_string(cod));
+  if (cod > 0 && BuscaHistorico(cod)) edtCmp.SetFocus();
+}
+
+void TfBcoManLan::btnOKClick(TObject*) {
+  std::string oque = FazOque;
+  if (oque.empty()) return;
+  TLancBco antigo = Atual();
+  TLancBco novo;
+  if (oque != "E") {
+    if (!TryStrToDate(Trim(edtLanDat.Text()), novo.dat) || !TryStrToDate(Trim(edtLanPre.Text()), novo.pre)) {
+      ShowMessage("Data inválida !!!");
+      edtLanDat.SetFocus();
+      return;
+    }
+    novo.his = int(StrToIntDef(Trim(edtHis.Text()), 0));
+    if (novo.his <= 0 || !BuscaHistorico(novo.his)) {
+      edtHis.SetFocus();
+      return;
+    }
+    novo.dc = lblDC.Caption;
+    novo.cmp = edtCmp.Text();
+    novo.val = Currency(edtVal.Value());
+  }
+  int pos = cds.RecNo();
+  std::string erro = GravaLancamento(*DM, banco, oque, antigo, novo);
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    if (oque == "E") FechaPainel();
+    return;
+  }
+  FechaPainel();
+  CarregaDia(oque == "I" ? -1 : pos);
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+void TfBcoManLan::btnCanClick(TObject*) {
+  FechaPainel();
+  if (dbg.CanFocus()) dbg.SetFocus();
+  MostraAtual();
+}

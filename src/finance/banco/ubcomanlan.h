@@ -1,0 +1,93 @@
+#pragma once
+// TfBcoManLan ("Controle Bancário"): the entries of one bank on one day with the bank's balance on
+// that day; include, change, delete and reconcile entries, each save posting the daily balances in
+// the same transaction (lancamento.h). TFPsqHisBco: the history-code search.
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "core/forms/numedit.h"
+#include "finance/banco/lancamento.h"
+#include "platform/db/db.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+class TFPsqHisBco : public TcsEZForm {
+public:
+  explicit TFPsqHisBco(TComponent* owner = nullptr);
+  int Qual = 0;        // 0: pick mode
+  int CodHis = 0;      // the chosen code, 0 when abandoned
+  TEdit edtPsq{this};
+  TClientDataSet cds;
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+
+  void FormShow(TObject* Sender);
+  void edtPsqChange(TObject* Sender);
+  void edtPsqKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void Lista(const std::string& filtro);
+
+private:
+  void Escolhe();
+};
+
+class TfBcoManLan : public TcsEZForm {
+public:
+  explicit TfBcoManLan(TComponent* owner = nullptr);
+
+  int banco = 0;
+  std::string FazOque;
+
+  TLabel lblBco{this}, lblDat{this};
+  TComboBox cmbBco{this};     // "000-Nome", each item with its bank number
+  TEdit edtDat{this};         // the day, dd/mm/yyyy
+  TLabel lblSaldo{this};      // the balance on that day
+  TLabel lblSalDC{this};      // "D" (black) or "C" (red)
+  TImage imgImp{this}, imgPrv{this};
+  TClientDataSet cds;         // over DM->qrMovBco
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+  TMenuItem mnuInc{this}, mnuAlt{this}, mnuExc{this}, mnuCnc{this};   // the grid's context menu
+
+  TPanel panLan{this};        // the entry
+  TLabel lblLanDat{this}, lblLanPre{this}, lblHis{this}, lblHisDsc{this}, lblDC{this}, lblCmp{this}, lblVal{this};
+  TLabel lblFlg{this};        // "Conciliado" (green) / "Não Conciliado" (red)
+  TEdit edtLanDat{this}, edtLanPre{this}, edtHis{this}, edtCmp{this};
+  TNumEdit edtVal{this};
+  TButton btnOK{this}, btnCan{this};
+
+  void FormShow(TObject* Sender);
+  void cmbBcoEnter(TObject* Sender);
+  void cmbBcoExit(TObject* Sender);
+  void cmbBcoKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtDatExit(TObject* Sender);
+  void edtDatKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtHisExit(TObject* Sender);
+  void edtHisKeyPress(TObject* Sender, TChar& Key);
+  void CampoKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void btnOKClick(TObject* Sender);
+  void btnCanClick(TObject* Sender);
+  void mnuIncClick(TObject* Sender);
+  void mnuAltClick(TObject* Sender);
+  void mnuExcClick(TObject* Sender);
+  void mnuCncClick(TObject* Sender);
+
+  TDateTime Dia() const { return dia_; }
+  bool TemPrevisao() const { return imgPrv.Visible(); }
+
+private:
+  TDateTime dia_ = 0;
+  TLancBco Atual();
+  void CarregaDia(int posicao);
+  void MostraSaldo();
+  void MostraAtual();
+  void AbrePainel(const std::string& oque);
+  void FechaPainel();
+  bool BuscaHistorico(int cod);
+};
+
+extern TfBcoManLan* fBcoManLan;
+extern TFPsqHisBco* FPsqHisBco;

@@ -1,0 +1,68 @@
+#pragma once
+// The takings statement's figures and the re-allocation of a coupon's payment forms, apart from
+// the screens that show them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/dm/udm.h"
+#include "platform/rtl/currency.h"
+
+// One row of the payment sums (qrFecCaiInd): coupon type ("V", "R", "S", or "I" for the shift
+// rows), payment code, and the sum.
+struct TSomaPag {
+  std::string tip;
+  std::string esp;
+  Currency val;
+};
+
+struct TDemonstrativo {
+  Currency VndDin, VndChq, VndCrt, VndTkt, VndCor, Devol, VndTot, Descnt;
+  Currency RecDin, RecChq, RecCrt, RecTkt, RecTot, Feria, TktMedio;
+  int Atend = 1;
+};
+
+// S(tip, esp): the first row of that type and code, 0 when none.
+Currency SomaPag(const std::vector<TSomaPag>& somas, const std::string& tip, const std::string& esp);
+// Every figure of the statement from the sum rows and the attendances (0 counts as 1).
+TDemonstrativo CalculaDemonstrativo(const std::vector<TSomaPag>& somas, int atend);
+// The figures as the template's variables: amounts "###,##0.00", Atend "###,##0".
+std::vector<std::pair<std::string, std::string>> VariaveisDemonstrativo(const TDemonstrativo& d);
+
+// What the statement of a mode covers: mode 2 one shift (terminal, opening stamp, and the branch
+// when one is chosen, 0 for all), mode 3 a branch on a day, mode 4 the company on a day.
+struct TFiltroCaixa {
+  int modo = 2;
+  int fil = 0;
+  int pdv = 0;
+  std::string dha;
+  TDateTime dia = 0;
+};
+// Runs qrFecCaiInd with the mode's lines and returns its rows (empty when it failed).
+std::vector<TSomaPag> LeSomas(TDM& dm, const TFiltroCaixa& f);
+// The sale coupons the statement counts as attendances (valid coupons only).
+int ContaAtendimentos(TDM& dm, const TFiltroCaixa& f);
+
+// ---- re-allocation of a coupon's payment forms
+struct TCupomChave {
+  int fil = 0;
+  int pdv = 0;
+  std::string dha;
+  int trn = 0;
+};
+
+// Payment kinds whose account moves and receivables a re-allocation cannot redo: a coupon paid
+// with one of them keeps its payments, and the dialog does not offer them.
+bool FormaNaoRealocavel(const std::string& esp);
+// "" when the coupon's active payments may be re-allocated, else the message that refuses it.
+std::string RecusaRealocacao(TDM& dm, const TCupomChave& c);
+// Removes the coupon's pending rows ("X") left by an abandoned re-allocation.
+bool LimpaPendentes(TDM& dm, const TCupomChave& c);
+// A pending row ("X") of the kind and amount chosen in the dialog, after the coupon's last row.
+bool IncluiPendente(TDM& dm, const TCupomChave& c, const std::string& esp, Currency val);
+// The total of the coupon's pending rows.
+Currency TotalPendente(TDM& dm, const TCupomChave& c);
+// Confirms a re-allocation whose pending rows add up to `tot`: in one transaction the active rows
+// become cancelled ("C", by `usu`, now) and the pending rows active. "" when done, else why not
+// (nothing changed).
+std::string ConfirmaRealocacao(TDM& dm, const TCupomChave& c, Currency tot, const std::string& usu);

@@ -1,0 +1,194 @@
+#include "finance/pagar/uforfatind.h"
+
+#include "core/dm/uobj.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "core/funcs/urecurso.h"
+#include "platform/rtl/currency.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfForFatInd* fForFatInd = nullptr;
+
+namespace {
+
+void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
+  l.SetParent(pai);
+  l.Caption = texto;
+  l.Left = x;
+  l.Top = y;
+}
+
+void Campo(TWinControl& c, TWinControl* pai, int x, int y, int w) {
+  c.SetParent(pai);
+  c.Left = x;
+  c.Top = y;
+  c.Width = w;
+  c.Height = 21;
+  c.TabStop = true;
+}
+
+}  // namespace
+
+TfForFatInd::TfForFatInd(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fForFatInd";
+  Caption = "Título";
+  BorderStyle = bsNone;
+  Position = poScreenCenter;
+  Width = 330;
+  Height = 250;
+  KeyPreview = true;
+
+  imgFundo.Name = "imgFundo";
+  imgFundo.SetParent(this);
+  imgFundo.Align = alClient;
+  imgFundo.Stretch = true;
+
+  Rotulo(lblTip, this, "Tipo Pagamento", 16, 14);
+  cmbTip.Name = "cmbTip";
+  Campo(cmbTip, this, 16, 30, 200);
+  cmbTip.Style = csDropDownList;
+  cmbTip.OnChange = Method(this, &TfForFatInd::cmbTipChange);
+  cmbTip.OnSelect = cmbTip.OnChange;
+  Rotulo(lblBco, this, "Conta", 16, 56);
+  cmbBco.Name = "cmbBco";
+  Campo(cmbBco, this, 16, 72, 200);
+  cmbBco.Style = csDropDownList;
+  Rotulo(lblDoc, this, "Documento", 16, 98);
+  edtDoc.Name = "edtDoc";
+  Campo(edtDoc, this, 16, 114, 90);
+  edtDoc.ReadOnly = true;
+  edtDoc.TabStop = false;
+  Rotulo(lblCmp, this, "Complemento", 112, 98);
+  edtCmp.Name = "edtCmp";
+  Campo(edtCmp, this, 112, 114, 200);
+  edtCmp.MaxLength = 50;
+  Rotulo(lblDes, this, "Desdob", 16, 140);
+  edtDes.Name = "edtDes";
+  Campo(edtDes, this, 16, 156, 40);
+  edtDes.MaxLength = 2;
+  edtDes.NumbersOnly = true;
+  Rotulo(lblDtv, this, "Vencimento", 64, 140);
+  edtDtv.Name = "edtDtv";
+  Campo(edtDtv, this, 64, 156, 80);
+  edtDtv.MaxLength = 10;
+  Rotulo(lblVal, this, "Valor", 152, 140);
+  edtVal.Name = "edtVal";
+  Campo(edtVal, this, 152, 156, 100);
+  edtVal.OnExit = Method(this, &TfForFatInd::edtValExit);
+
+  OnShow = Method(this, &TfForFatInd::FormShow);
+  OnKeyDown = Method(this, &TfForFatInd::FormKeyDown);
+}
+
+std::string TfForFatInd::TipoEscolhido() const {
+  int i = cmbTip.ItemIndex();
+  if (i < 0) return "";
+  auto g = cmbTip.Items.Object<TGener>(i);
+  return g ? g->spar() : Copy(cmbTip.Items[i], 1, 2);
+}
+
+int TfForFatInd::ContaEscolhida() const {
+  int i = cmbBco.ItemIndex();
+  if (i < 0) return 0;
+  auto g = cmbBco.Items.Object<TGener>(i);
+  return g ? g->ipar() : 0;
+}
+
+void TfForFatInd::FormShow(TObject*) {
+  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
+  cmbTip.Clear();
+  if (DM->FazGeral("select TipCod,TipDsc from tbtip007  where TipOpe=" + QuotedStr(VP) +
+                       "    or TipOpe=" + QuotedStr("T") + " order by TipDsc",
+                   'A')) {
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
+      std::string cod = udm::Txt(DM->qrGeral, "TipCod");
+      int i = cmbTip.Items.Add(cod + " " + udm::Txt(DM->qrGeral, "TipDsc"));
+      cmbTip.Items.SetObject(i, std::make_shared<TGener>(0, cod));
+    }
+  }
+  cmbBco.Clear();
+  if (DM->FazGeral("select Banco,Nome from qrl080 order by Banco", 'A')) {
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
+      int banco = udm::Int(DM->qrGeral, "Banco");
+      int i = cmbBco.Items.Add(FormatFloat("00", banco) + " " + udm::Txt(DM->qrGeral, "Nome"));
+      cmbBco.Items.SetObject(i, std::make_shared<TGener>(banco, ""));
+    }
+  }
+  if (oque == 1) {
+    edtDtv.SetText(FormatDateTime("dd/mm/yyyy", IncDay(Date(), 30)));
+    edtDes.SetEnabled(true);
+    edtVal.SetValue(0);
+    cmbTip.SetItemIndex(cmbTip.Items.Count() > 0 ? 0 : -1);
+    cmbBco.SetItemIndex(cmbBco.Items.Count() > 0 ? 0 : -1);
+  } else {
+    // The account is matched by its whole number (a two-digit text made 341 into 34).
+    cmbBco.SetItemIndex(-1);
+    for (int i = 0; i < cmbBco.Items.Count(); ++i)
+      if (cmbBco.Items.Object<TGener>(i)->ipar() == bco) cmbBco.SetItemIndex(i);
+    cmbTip.SetItemIndex(-1);
+    for (int i = 0; i < cmbTip.Items.Count(); ++i)
+      if (cmbTip.Items.Object<TGener>(i)->spar() == tipfat) cmbTip.SetItemIndex(i);
+    edtDes.SetEnabled(false);
+  }
+  cmbTipChange(&cmbTip);
+  cmbTip.SetFocus();
+}
+
+void TfForFatInd::cmbTipChange(TObject*) {
+  bool cheque = TipoEscolhido() == "CH";
+  cmbBco.SetVisible(!cheque);
+  lblBco.SetVisible(!cheque);
+}
+
+void TfForFatInd::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfForFatInd::edtValExit(TObject*) {
+  if (ModalResult() != mrNone) return;
+  if (Grava()) SetModalResult(mrOk);
+}
+
+bool TfForFatInd::Grava() {
+  TDateTime dtv = 0;
+  if (!TryStrToDate(Trim(edtDtv.Text()), dtv)) {
+    ShowMessage("Data de vencimento inválida !!!");
+    edtDtv.SetFocus();
+    return false;
+  }
+  int64_t nDoc = StrToIntDef(Trim(edtDoc.Text()), 0);
+  int64_t nDes = StrToIntDef(Trim(edtDes.Text()), 0);
+  auto n = [](int64_t v) { return FormatFloat("######0", double(v)); };
+  if (oque == 1) {
+    while (DM->FazGeral("select ForCod,ForDoc,ForDes from cdfor00p where ForCod=" + n(codfor) + " and ForIde=" + n(ide) +
+                            " and Fordoc=" + n(nDoc) + " and ForDes=" + n(nDes),
+                        'A') &&
+           udm::TemLinha(DM->qrGeral)) {
+      ShowMessage("Desdobramento deste documento já existe, irei incrementar este");
+      ++nDes;
+      edtDes.SetText(std::to_string(nDes));
+    }
+  }
+  // Money stays a fixed-point amount from the edit to the statement.
+  Currency val = Currency(edtVal.Value());
+  std::string s = std::string(oque == 1 ? "insert into cdfor00p set" : "update cdfor00p set") + " ForCod=" + n(codfor) +
+                  ",ForDoc=" + n(nDoc) + ",ForIde=" + n(ide) + ",ForTit=" + QuotedStr(edtCmp.Text()) +
+                  ",ForTip=" + QuotedStr(Copy(TipoEscolhido(), 1, 2)) +
+                  ",ForBco=" + FormatFloat("##0", ContaEscolhida()) + ",ForDes=" + n(nDes) +
+                  ",ForDtv=" + QuotedStr(FormatDateTime("yyyy-mm-dd", dtv)) + ",ForFil=" + n(fil) +
+                  ",ForVal=" + MoedaSQL(val);
+  if (oque == 1)
+    s += ",ForDti=" + QuotedStr(FormatDateTime("yyyy-mm-dd", dti));
+  else
+    s += " where ForCod=" + n(codfor) + " and ForIde=" + n(ide) + " and ForDoc=" + n(nDoc) + " and ForDes=" + n(nDes);
+  if (!DM->FazGeral(s, 'E')) {
+    ShowMessage("Não foi possível gravar o título !!!");
+    edtVal.SetFocus();
+    return false;
+  }
+  return true;
+}

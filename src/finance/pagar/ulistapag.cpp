@@ -1,0 +1,373 @@
+#include "finance/pagar/ulistapag.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/relatorio.h"
+#include "finance/pagar/titulos.h"
+#include "finance/pagar/uforpagind.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfPrvCtaPag* fPrvCtaPag = nullptr;
+TfMovPagBai* fMovPagBai = nullptr;
+TfMovPagEnt* fMovPagEnt = nullptr;
+TfPosCtaPag* fPosCtaPag = nullptr;
+
+namespace {
+
+std::string Moeda(Currency c) { return FormatCurr("###,##0.00", c); }
+
+}  // namespace
+
+TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) : TcsEZForm(owner) {
+  Name = nome;
+  Caption = titulo;
+  Position = poScreenCenter;
+  Width = 760;
+  Height = 480;
+
+  panTop.Name = "panTop";
+  panTop.SetParent(this);
+  panTop.Align = alTop;
+  panTop.Height = 40;
+  lblDat.SetParent(&panTop);
+  lblDat.Caption = "Data";
+  lblDat.Left = 10;
+  lblDat.Top = 12;
+  edtDat.Name = "edtDat";
+  edtDat.SetParent(&panTop);
+  edtDat.Left = 60;
+  edtDat.Top = 8;
+  edtDat.Width = 80;
+  edtDat.MaxLength = 10;
+  edtDat.TabStop = true;
+  edtDat.OnExit = Method(this, &TfListaPag::edtDatExit);
+  edtDat.OnKeyDown = Method(this, &TfListaPag::edtDatKeyDown);
+
+  panBot.Name = "panBot";
+  panBot.SetParent(this);
+  panBot.Align = alBottom;
+  panBot.Height = 36;
+  lblTot.SetParent(&panBot);
+  lblTot.Caption = "TOTAL R$";
+  lblTot.Left = 300;
+  lblTot.Top = 10;
+  lblTotVal.Name = "lblTotVal";
+  lblTotVal.SetParent(&panBot);
+  lblTotVal.Left = 380;
+  lblTotVal.Top = 10;
+  lblTotVal.Alignment = taRightJustify;
+  lblTotVap.Name = "lblTotVap";
+  lblTotVap.SetParent(&panBot);
+  lblTotVap.Left = 480;
+  lblTotVap.Top = 10;
+  lblTotVap.Alignment = taRightJustify;
+  btnImp.Name = "btnImp";
+  btnImp.SetParent(&panBot);
+  btnImp.Caption = "Imprimir";
+  btnImp.Left = 660;
+  btnImp.Top = 6;
+  btnImp.Width = 80;
+  btnImp.OnClick = Method(this, &TfListaPag::btnImpClick);
+
+  cds.Name = "cds";
+  ds.DataSet = &cds;
+  dbg.Name = "dbg";
+  dbg.SetParent(this);
+  dbg.Align = alClient;
+  dbg.TabStop = true;
+  dbg.DataSource = &ds;
+  dbg.ReadOnly = true;
+  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
+                dgAlwaysShowSelection;
+  dbg.OnKeyDown = Method(this, &TfListaPag::dbgKeyDown);
+  OnShow = Method(this, &TfListaPag::FormShow);
+  cds.AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"ForVal", "ForVap"})
+      if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
+  };
+}
+
+void TfListaPag::Coluna(const char* campo, const char* titulo, int largura, TAlignment a) {
+  TColumn& c = dbg.Columns.Add();
+  c.FieldName = campo;
+  c.Title.Caption = titulo;
+  c.Width = largura;
+  c.Alignment = a;
+}
+
+bool TfListaPag::LeData(TEdit& e, TDateTime& d) {
+  if (TryStrToDate(Trim(e.Text()), d)) return true;
+  ShowMessage("Data inválida !!!");
+  e.SetFocus();
+  return false;
+}
+
+void TfListaPag::Totaliza(bool semCancelados) {
+  TotVal = TotVap = Currency();
+  if (cds.Active()) {
+    TBookmark b = cds.GetBookmark();
+    cds.DisableControls();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      if (semCancelados && udm::Txt(cds, "ForSit") == "C") continue;
+      TotVal += Currency(udm::Flt(cds, "ForVal"));
+      TotVap += Currency(udm::Flt(cds, "ForVap"));
+    }
+    if (cds.BookmarkValid(b)) cds.GotoBookmark(b);
+    cds.EnableControls();
+  }
+  lblTotVal.Caption = Moeda(TotVal);
+  lblTotVap.Caption = Moeda(TotVap);
+}
+
+void TfListaPag::FormShow(TObject*) {
+  if (panTop.Visible()) {
+    edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
+    edtDat.SetFocus();
+  } else {
+    Carrega();
+    dbg.SetFocus();
+  }
+}
+
+void TfListaPag::Carrega() {
+  TDateTime d = 0;
+  if (panTop.Visible() && !LeData(edtDat, d)) return;
+  cds.Close();
+  cds.Provider = consulta_;
+  if (panTop.Visible()) consulta_->ParamByName("dat").SetAsDate(d);
+  cds.Open();
+  Totaliza(false);
+}
+
+void TfListaPag::edtDatExit(TObject*) {
+  if (ModalResult() != mrNone) return;
+  Carrega();
+  if (cds.Active() && !cds.IsEmpty()) dbg.SetFocus();
+}
+
+void TfListaPag::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  Close();
+}
+
+void TfListaPag::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    if (escFecha_) Close();
+    else edtDat.SetFocus();
+  } else if (Key == VK_SPACE) {
+    Key = 0;
+    if (cds.Active() && !cds.IsEmpty()) Espaco();
+  }
+}
+
+void TfListaPag::btnImpClick(TObject*) {
+  if (!DM->UsuPode(permissaoImp_)) return;
+  MostraRelatorio("RelCtaPag", &cds,
+                  {{"NomRel", nomeRel_},
+                   {"NomCli", DM->CliPel.nom},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", Trim(edtDat.Text())},
+                   {"TotVal", Moeda(TotVal)},
+                   {"TotVap", Moeda(TotVap)}});
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+// ---- paid on a day
+
+TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner, "fMovPagBai", "Contas a Pagas no Dia") {
+  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
+                         {"ForVap", "Valor Pag", 80}, {"ForDtp", "Data Pag", 80}})
+    Coluna(f, t, w);
+  permissaoImp_ = "RELCTAPAG";
+  nomeRel_ = "Contas Pagas no Dia";
+  consulta_ = &DM->qrMovPagBai;
+}
+
+void TfMovPagBai::Espaco() {
+  if (MessageDlg("Título já pago, deseja cancelar este pagamento", TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
+    return;
+  if (!DesfazPagamento(*DM, ChaveTitulo(cds))) ShowMessage("Não foi possível cancelar o pagamento !!!");
+  Carrega();
+}
+
+// ---- included on a day
+
+TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "Contas Incluídas ") {
+  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
+                         {"FortipMsk", "Tipo Pagto", 100}})
+    Coluna(f, t, w);
+  permissaoImp_ = "RELMOVPAGENT";
+  nomeRel_ = "Contas Incluídas no Dia";
+  consulta_ = &DM->qrMovPagEnt;
+}
+
+// ---- every open title
+
+TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "Posição Geral de Contas a Pagar") {
+  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
+                         {"ForVap", "Valor Pag", 80}, {"ForDtv", "Vencimento", 80}})
+    Coluna(f, t, w);
+  panTop.SetVisible(false);
+  escFecha_ = true;
+  permissaoImp_ = "RELPOSCTAPAG";
+  nomeRel_ = "Posição Geral de Contas a Pagar";
+  consulta_ = &DM->qrPosCtaPag;
+}
+
+// ---- forecast
+
+TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "Previsão de Contas a Pagar") {
+  lblDat.Caption = "Inicial";
+  edtDat.OnExit = Method(this, &TfPrvCtaPag::edtDtiExit);
+  edtDat.OnKeyDown = nullptr;
+  lblDtf.SetParent(&panTop);
+  lblDtf.Caption = "Final";
+  lblDtf.Left = 160;
+  lblDtf.Top = 12;
+  edtDtf.Name = "edtDtf";
+  edtDtf.SetParent(&panTop);
+  edtDtf.Left = 200;
+  edtDtf.Top = 8;
+  edtDtf.Width = 80;
+  edtDtf.MaxLength = 10;
+  edtDtf.TabStop = true;
+  edtDtf.OnExit = Method(this, &TfPrvCtaPag::edtDtfExit);
+  lblFil.SetParent(&panTop);
+  lblFil.Caption = "Filial";
+  lblFil.Left = 300;
+  lblFil.Top = 12;
+  cmbFil.Name = "cmbFil";
+  cmbFil.SetParent(&panTop);
+  cmbFil.Left = 340;
+  cmbFil.Top = 8;
+  cmbFil.Width = 160;
+  cmbFil.Style = csDropDownList;
+  cmbFil.TabStop = true;
+  cmbFil.OnChange = Method(this, &TfPrvCtaPag::cmbFilChange);
+  cmbFil.OnSelect = cmbFil.OnChange;
+  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 180}, {"ForDti", "Data Inc", 70}, {"ForTip", "DOC", 40},
+                         {"ForTit", "Título", 90}, {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80},
+                         {"ForSit", "SIT", 30}, {"ForDtv", "Vencimento", 70}, {"FilRed", "FILIAL", 80}})
+    Coluna(f, t, w);
+  btnImp.OnClick = Method(this, &TfPrvCtaPag::btnImpPrvClick);
+  cds.OnFilterRecord = [this](TDataSet& d) {
+    if (filtroFil_ > 0 && udm::Int(d, "ForFil") != filtroFil_) return false;
+    if (soAtivos_ && udm::Txt(d, "ForSit") == "C") return false;
+    return true;
+  };
+  cds.AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"ForVal", "ForVap"})
+      if (TField* c = d.FindField(f)) c->DisplayFormat = "##,###,##0.00";
+  };
+  OnShow = Method(this, &TfPrvCtaPag::FormShow);
+}
+
+void TfPrvCtaPag::FormShow(TObject*) {
+  ListaFiliais(*DM, cmbFil, "TODAS");
+  if (!DM->UsuPode("TRCFIL")) {
+    cmbFil.SetEnabled(false);
+    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
+  }
+  filtroFil_ = FilialDoItem(cmbFil);
+  edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
+  edtDtf.SetText(edtDat.Text());
+  edtDat.SetFocus();
+}
+
+void TfPrvCtaPag::edtDtiExit(TObject*) {
+  TDateTime d;
+  if (!TryStrToDate(Trim(edtDat.Text()), d)) return;
+  // A weekend start takes the forecast on to Monday.
+  if (DayOfWeek(d) == 7) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 2)));
+  if (DayOfWeek(d) == 1) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 1)));
+}
+
+void TfPrvCtaPag::edtDtfExit(TObject*) {
+  if (ModalResult() != mrNone) return;
+  Carrega();
+  if (cds.Active() && !cds.IsEmpty()) dbg.SetFocus();
+}
+
+void TfPrvCtaPag::Carrega() {
+  TDateTime dti, dtf;
+  if (!LeData(edtDat, dti) || !LeData(edtDtf, dtf)) return;
+  // Left joins: a title whose kind, branch or supplier's person row is missing is still listed.
+  cds.Close();
+  cds.Provider = &DM->qrBsc;
+  cds.CommandText =
+      "select p.ForCod,ifnull(pe.PesNom,f.ForRaz) as ForRaz, p.ForTip,l.TipDsc as FortipMsk,l.TipRed as ForTipRed, "
+      "p.ForDoc,p.ForIde,p.ForDes, p.ForFil,fi.FilRed, p.ForVal,p.ForDti,p.ForDtv,p.ForTit, p.ForVap,p.ForDtp,p.ForSit "
+      "from cdfor00p p join cdfor000 f on (f.ForCod=p.ForCod) "
+      "left outer join tbtip007 l on (l.TipCod=p.ForTip) "
+      "left outer join cdfil000 fi on (fi.FilCod=p.ForFil) "
+      "left outer join cdpes000 pe on (pe.PesCod=f.ForCad) "
+      "where p.ForDtv>=" + QuotedStr(FormatDateTime("yyyymmdd", dti)) +
+      " and p.ForDtv <=" + QuotedStr(FormatDateTime("yyyymmdd", dtf)) +
+      "  and ((p.ForDtv<>p.ForDti) or (p.ForTip='DM')) order by ForRaz,ForDtv,p.ForDoc,p.ForDes,p.ForIde";
+  cds.Open();
+  AplicaFiltro();
+}
+
+void TfPrvCtaPag::AplicaFiltro() {
+  cds.SetFiltered(filtroFil_ > 0 || soAtivos_);
+  Totaliza(true);
+}
+
+void TfPrvCtaPag::cmbFilChange(TObject*) {
+  filtroFil_ = FilialDoItem(cmbFil);
+  if (cds.Active()) AplicaFiltro();
+}
+
+void TfPrvCtaPag::Espaco() {
+  std::string sit = udm::Txt(cds, "ForSit");
+  TTituloChave t = ChaveTitulo(cds);
+  if (sit == "C") {
+    // A cancelled title is never revived by undoing a payment.
+    ShowMessage("Título cancelado !!!");
+    return;
+  }
+  if (sit == "A") {
+    TDateTime dtf;
+    if (!LeData(edtDtf, dtf)) return;
+    TInstancia<TfForPagInd> pag(fForPagInd);
+    pag->codfor = t.cod;
+    pag->ide = t.ide;
+    pag->doc = t.doc;
+    pag->des = t.des;
+    pag->tit = udm::Txt(cds, "ForTit");
+    pag->dtp = dtf;
+    pag->edtVap.SetValue(udm::Flt(cds, "ForVal"));
+    pag->ShowModal();
+  } else {
+    if (MessageDlg("Título já pago, deseja cancelar este pagamento", TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
+      return;
+    if (!DesfazPagamento(*DM, t)) ShowMessage("Não foi possível cancelar o pagamento !!!");
+  }
+  int rec = cds.RecNo();
+  Carrega();
+  if (cds.Active() && !cds.IsEmpty()) cds.SetRecNo(std::min(rec, cds.RecordCount()));
+}
+
+void TfPrvCtaPag::btnImpPrvClick(TObject*) {
+  if (!DM->UsuPode("RELCTAPAG")) return;
+  // The printout keeps the branch chosen on screen and leaves out the cancelled titles.
+  soAtivos_ = true;
+  AplicaFiltro();
+  MostraRelatorio("PrvCtaPag", &cds,
+                  {{"NomRel", "Previsão de Contas a Pagar"},
+                   {"NomCli", DM->CliPel.nom},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", Trim(edtDat.Text())},
+                   {"dtf", Trim(edtDtf.Text())}});
+  soAtivos_ = false;
+  AplicaFiltro();
+  if (dbg.CanFocus()) dbg.SetFocus();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The payables lists: the forecast for a period with payment and undoing (TfPrvCtaPag), the
+// titles paid on a day (TfMovPagBai), included on a day (TfMovPagEnt), and every open title
+// (TfPosCtaPag). They share the grid of titles, the totals under "TOTAL R$" and "Imprimir".
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "platform/db/db.h"
+#include "platform/rtl/currency.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+
+class TfListaPag : public TcsEZForm {
+public:
+  TfListaPag(TComponent* owner, const char* nome, const char* titulo);
+
+  TPanel panTop{this};
+  TLabel lblDat{this};
+  TEdit edtDat{this};           // the day (paid and included screens), dd/mm/yyyy
+  TClientDataSet cds;
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+  TPanel panBot{this};
+  TLabel lblTot{this};
+  TLabel lblTotVal{this};       // value of the titles counted
+  TLabel lblTotVap{this};       // amount paid
+  TButton btnImp{this};         // "Imprimir"
+
+  // The list (re)read and its totals: the screen's query, with the day as "dat" when it has one.
+  virtual void Carrega();
+  void FormShow(TObject* Sender);
+  void Totaliza(bool semCancelados);
+  Currency TotVal, TotVap;
+
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtDatKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtDatExit(TObject* Sender);
+  void btnImpClick(TObject* Sender);
+
+protected:
+  void Coluna(const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify);
+  bool LeData(TEdit& e, TDateTime& d);
+  // The list printed with our template of the three lists.
+  std::string permissaoImp_;
+  std::string nomeRel_;
+  bool escFecha_ = false;       // Esc in the list closes the screen (position) or returns to the date
+  TSQLQuery* consulta_ = nullptr;
+  virtual void Espaco() {}
+};
+
+class TfMovPagBai : public TfListaPag {
+public:
+  explicit TfMovPagBai(TComponent* owner = nullptr);
+
+protected:
+  void Espaco() override;
+};
+
+class TfMovPagEnt : public TfListaPag {
+public:
+  explicit TfMovPagEnt(TComponent* owner = nullptr);
+};
+
+class TfPosCtaPag : public TfListaPag {
+public:
+  explicit TfPosCtaPag(TComponent* owner = nullptr);
+};
+
+class TfPrvCtaPag : public TfListaPag {
+public:
+  explicit TfPrvCtaPag(TComponent* owner = nullptr);
+  TLabel lblFil{this};
+  TComboBox cmbFil{this};       // "TODAS" and the branches, each item with its code
+  TLabel lblDtf{this};
+  TEdit edtDtf{this};           // "Final"; edtDat is "Inicial"
+
+  void FormShow(TObject* Sender);
+  void Carrega() override;
+  void edtDtiExit(TObject* Sender);
+  void edtDtfExit(TObject* Sender);
+  void cmbFilChange(TObject* Sender);
+  void btnImpPrvClick(TObject* Sender);
+
+protected:
+  void Espaco() override;
+
+private:
+  int filtroFil_ = 0;
+  bool soAtivos_ = false;
+  void AplicaFiltro();
+};
+
+extern TfPrvCtaPag* fPrvCtaPag;
+extern TfMovPagBai* fMovPagBai;
+extern TfMovPagEnt* fMovPagEnt;
+extern TfPosCtaPag* fPosCtaPag;

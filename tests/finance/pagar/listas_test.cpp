@@ -1,0 +1,161 @@
+// The payables lists over one fixture: which titles each screen lists (cash payments, kind "DM",
+// cancelled titles, branches), their totals, paying and undoing from the forecast and the paid
+// screen, and the forecast's printout.
+#include <cstdio>
+
+#include "core/menu/ambiente.h"
+#include "finance/pagar/uforpagind.h"
+#include "finance/pagar/ulistapag.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+
+namespace {
+
+class Listas : public quirel::test::Ambiente {
+protected:
+  void SetUp() override {
+    Ambiente::SetUp();
+    LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
+    LigaTela("TfMovPagBai", Tela(fMovPagBai));
+    LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
+    LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
+    CriaJanela();
+    Operador(99);
+    drv.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(10, 0, 0, 0));
+    db.Exec("insert into cdfil000 (FilCod,FilRed) values (3,'BAIRRO')");
+    db.Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
+    db.Exec("insert into cdpes000 (PesCod,PesNom) values (70,'ALFA DISTRIBUIDORA')");
+    // ALFA is registered through its person row; BETA only has the old name column
+    db.Exec("insert into cdfor000 (ForCod,ForRaz,ForCad) values (7,'',70),(8,'BETA LTDA',0)");
+    db.Exec(
+        "insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForTit,ForTip,ForDti,ForDtv,ForVal,ForSit,ForFil,ForDtp,"
+        "ForVap) values "
+        "(7,1,100,1,'100','DM','2024-03-01','2024-03-20',100,'A',1,null,0),"
+        "(7,2,100,1,'100','DM','2024-03-02','2024-03-20',50,'A',3,null,0),"
+        "(8,3,200,1,'200','DM','2024-03-15','2024-03-15',30,'A',1,null,0),"
+        "(8,4,201,1,'201','RC','2024-03-15','2024-03-15',40,'A',1,null,0),"
+        "(8,5,202,1,'202','CH','2024-03-01','2024-03-18',70,'C',1,null,0),"
+        "(7,6,300,2,'NF 300/2','CH','2024-03-15','2024-03-19',25,'B',1,'2024-03-15',25)");
+  }
+  // Opens the screen by its menu entry, runs `acoes` in it, then closes it.
+  template <class F>
+  void NaTela(const char* item, const char* form, F acoes) {
+    drv.OnModal(form, [&](TForm& f) {
+      acoes(static_cast<TfListaPag&>(f));
+      f.SetModalResult(mrCancel);
+    });
+    Item(item)->Click();
+  }
+  static std::string Linhas(TfListaPag& t) {
+    std::string r;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      r += (r.empty() ? "" : ",") + t.cds.FieldByName("ForIde").AsString();
+    return r;
+  }
+  void Periodo(TfPrvCtaPag& t, const char* ini, const char* fim) {
+    t.edtDat.SetText(ini);
+    drv.Focus(t.edtDtf);
+    t.edtDtf.SetText(fim);
+    drv.Key(VK_RETURN);
+  }
+  std::string Titulo(int ide) {
+    return db.Scalar("select concat_ws('|',ForSit,ifnull(ForDtp,'-'),format(ForVap,2)) from cdfor00p where ForIde=" +
+                     std::to_string(ide));
+  }
+};
+
+TEST_F(Listas, EachScreenListsItsTitlesWithTheirTotals) {
+  NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+    auto& t = static_cast<TfPrvCtaPag&>(l);
+    EXPECT_EQ(t.cmbFil.Items.Count(), 3);
+    EXPECT_TRUE(t.cmbFil.Enabled());
+    Periodo(t, "15/03/2024", "20/03/2024");
+    EXPECT_EQ(drv.Focused(), &t.dbg);
+    // names from the person row or the old column; the cash "DM" is kept, the cash receipt not
+    EXPECT_EQ(Linhas(t), "6,1,2,3,5");
+    EXPECT_EQ(t.cds.FieldByName("ForRaz").AsString(), "BETA LTDA");
+    EXPECT_EQ(t.lblTotVal.Caption, "205,00");   // the cancelled title counts in neither total
+    EXPECT_EQ(t.lblTotVap.Caption, "25,00");
+    t.cmbFil.SelectByUser(2);   // branch code 3, the list's third item
+    EXPECT_EQ(Linhas(t), "2");
+    EXPECT_EQ(t.lblTotVal.Caption, "50,00");
+  });
+  NaTela("ContasPagas1", "fMovPagBai", [&](TfListaPag& t) {
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(Linhas(t), "6");
+    EXPECT_EQ(t.lblTotVap.Caption, "25,00");
+  });
+  NaTela("ContasIncludas1", "fMovPagEnt", [&](TfListaPag& t) {
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(Linhas(t), "6");   // the day's cash payments are left out
+    EXPECT_EQ(t.lblTotVal.Caption, "25,00");
+  });
+  NaTela("PosiodeContasaPagar1", "fPosCtaPag", [&](TfListaPag& t) {
+    EXPECT_EQ(Linhas(t), "1,2");
+    EXPECT_EQ(t.lblTotVal.Caption, "150,00");
+  });
+}
+
+TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancelled) {
+  NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+    auto& t = static_cast<TfPrvCtaPag&>(l);
+    Periodo(t, "15/03/2024", "20/03/2024");
+    ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(1)}));
+    drv.OnModal("fForPagInd", [&](TForm&) {
+      EXPECT_EQ(fForPagInd->edtVap.Value(), 100);
+      fForPagInd->edtVap.SetText("99,90");
+      drv.Focus(fForPagInd->edtVap);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(Titulo(1), "B|2024-03-20|99.90");
+    EXPECT_EQ(Titulo(2), "A|-|0.00");   // same supplier, document and instalment, another entry
+    EXPECT_EQ(t.lblTotVap.Caption, "124,90");
+
+    ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(5)}));
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.LastMessage(), "Título cancelado !!!");
+    EXPECT_EQ(Titulo(5).substr(0, 1), "C");
+
+    ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(6)}));   // a title text that is not a number
+    drv.Answer(mrOk);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.LastMessage(), "Título já pago, deseja cancelar este pagamento");
+    EXPECT_EQ(Titulo(6), "A|-|0.00");
+  });
+  NaTela("ContasPagas1", "fMovPagBai", [&](TfListaPag& t) {
+    t.edtDat.SetText("20/03/2024");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(Linhas(t), "1");   // paid on the forecast's final date
+    drv.Answer(mrOk);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(Linhas(t), "");   // undone: no longer paid
+    EXPECT_EQ(Titulo(1), "A|-|0.00");
+  });
+}
+
+TEST_F(Listas, TheForecastPrintoutKeepsTheBranchAndLeavesOutCancelledTitles) {
+  std::string pdf = drives.Path() + "/prv.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+    auto& t = static_cast<TfPrvCtaPag&>(l);
+    Periodo(t, "15/03/2024", "20/03/2024");
+    t.cmbFil.SelectByUser(1);   // CENTRO
+    t.btnImp.Click();
+    EXPECT_EQ(Linhas(t), "6,1,3,5");   // the screen's list is as it was
+  });
+  TReport::SetPreviewHandler(nullptr);
+  std::string txt = drives.Path() + "/prv.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  std::string texto = LoadFile(txt);
+  EXPECT_NE(texto.find("Previsão de Contas a Pagar"), std::string::npos);
+  EXPECT_NE(texto.find("Vencimentos de 15/03/2024 a 20/03/2024"), std::string::npos);
+  EXPECT_NE(texto.find("ALFA DISTRIBUIDORA"), std::string::npos);
+  EXPECT_EQ(texto.find("70,00"), std::string::npos);    // the cancelled title
+  EXPECT_EQ(texto.find("BAIRRO"), std::string::npos);   // other branch
+  EXPECT_NE(texto.find("155,00"), std::string::npos);   // 100 + 30 + 25
+  EXPECT_NE(texto.find("MARIA"), std::string::npos);
+  EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\PrvCtaPag.fr3")));
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The bank ledger screen: a weekend day moves to Monday, an entry included through the history
+// search posts its balance, reconciling marks it, and deleting the day's last entry empties it.
+#include "core/menu/ambiente.h"
+#include "finance/banco/ubcomanlan.h"
+
+namespace {
+
+class BcoManLan : public quirel::test::Ambiente {
+protected:
+  void SetUp() override {
+    Ambiente::SetUp();
+    LigaTela("TfBcoManLan", Tela(fBcoManLan));
+    CriaJanela();
+    Operador(99);
+    db.Exec("insert into qrl080 (BcoCod,Banco,Nome) values (1,1,'BRASIL'),(2,341,'ITAU')");
+    db.Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE EMITIDO','C'),"
+            "(3,'CHEQUE DEVOLVIDO','C')");
+    db.Exec("insert into qrl080s (Banco,Data,Saldo) values (341,'2024-03-01',500)");
+  }
+};
+
+TEST_F(BcoManLan, IncludeReconcileAndDeleteFollowTheBalance) {
+  drv.OnModal("fBcoManLan", [&](TForm& f) {
+    auto& t = static_cast<TfBcoManLan&>(f);
+    EXPECT_EQ(t.cmbBco.Items[1], "341-ITAU");
+    t.cmbBco.SelectByUser(1);
+    drv.Focus(t.edtDat);
+    t.edtDat.SetText("16/03/2024");   // a Saturday
+    drv.Focus(t.dbg);
+    EXPECT_EQ(drv.LastMessage(), "Data é Sábado, alterada para Segunda-Feira");
+    EXPECT_EQ(t.edtDat.Text(), "18/03/2024");
+    EXPECT_EQ(t.banco, 341);
+    EXPECT_EQ(t.lblSaldo.Caption, "500,00");
+    EXPECT_FALSE(t.mnuAlt.Enabled);
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(drv.Focused(), &t.edtLanDat);
+    drv.Focus(t.edtHis);
+    drv.OnModal("FPsqHisBco", [&](TForm& p) {
+      EXPECT_EQ(FPsqHisBco->edtPsq.Text(), "C");
+      drv.Type("he");   // "CHE": two lines start with it
+      EXPECT_EQ(FPsqHisBco->cds.RecordCount(), 2);
+      drv.Key(VK_DOWN);
+      FPsqHisBco->cds.Locate("HisCod", {Variant(2)});
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(p.ModalResult(), mrOk);
+    });
+    drv.Type("c");
+    EXPECT_EQ(t.edtHis.Text(), "2");
+    EXPECT_EQ(t.lblDC.Caption, "C");
+    EXPECT_EQ(drv.Focused(), &t.edtCmp);
+    t.edtCmp.SetText("CH 1020");
+    t.edtVal.SetText("120,50");
+    t.btnOK.Click();
+    EXPECT_EQ(t.cds.RecordCount(), 1);
+    EXPECT_EQ(t.lblSaldo.Caption, "379,50");
+    EXPECT_EQ(t.lblSalDC.Caption, "D");
+    EXPECT_TRUE(t.mnuAlt.Enabled);
+    t.mnuCnc.Click();
+    EXPECT_TRUE(t.mnuCnc.Checked);
+    EXPECT_EQ(t.lblFlg.Caption, "Conciliado");
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Deseja realmente excluir este lançamento ?");
+    EXPECT_EQ(t.cds.RecordCount(), 0);
+    EXPECT_FALSE(t.panLan.Visible());
+    EXPECT_FALSE(t.mnuExc.Enabled);
+    EXPECT_EQ(t.lblSaldo.Caption, "500,00");
+    f.SetModalResult(mrCancel);
+  });
+  Item("memTesBcoLan")->Click();
+  EXPECT_EQ(db.Scalar("select count(*) from qrl081"), "0");
+  EXPECT_EQ(db.Scalar("select group_concat(format(Saldo,2) order by Data) from qrl080s where Banco=341"),
+            "500.00,500.00");
+}
+
+}  // namespace
