@@ -308,7 +308,11 @@ void TFManNfe::AbreModo(const std::string& modo) {
     pgNfe.SetActivePage(&tsCapa);
     tsNfe.TabVisible = false;
     CarregaCapa();
-    if (edtCliCpf.CanFocus()) edtCliCpf.SetFocus();
+    // a note past typing has its recipient locked: the observations keep Esc working
+    if (edtCliCpf.CanFocus())
+      edtCliCpf.SetFocus();
+    else if (memObs.CanFocus())
+      memObs.SetFocus();
   } else if (modo == "PRD") {
     if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
     NotOUEve = "NOT";

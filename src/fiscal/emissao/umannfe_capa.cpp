@@ -26,6 +26,14 @@ void Seleciona(TComboBox& cmb, int chave) {
   cmb.SetItemIndex(cmb.Items.Count() ? 0 : -1);
 }
 
+// The person register keeps the postal code as a number, which drops the leading zero of São
+// Paulo's codes: a code of fewer than eight digits gets its zeros back.
+std::string Cep8(const std::string& cep) {
+  std::string d = SoNumeros(cep);
+  if (!d.empty() && d.size() < 8) d.insert(0, 8 - d.size(), '0');
+  return d;
+}
+
 }  // namespace
 
 void TFManNfe::LigaCapa() {
@@ -44,7 +52,7 @@ void TFManNfe::LigaCapa() {
   grbTot.OnExit = Method(this, &TFManNfe::edtVcoExit);
   for (TWinControl* c : std::initializer_list<TWinControl*>{
            &edtCliNom, &edtCliCpf, &edtCliIns, &edtCliInsMun, &edtCliEnd, &edtCliEndNum, &edtCliBai, &cmbCliEst,
-           &cmbCliCid, &edtCliCep, &edtCliEma, &cmbFil, &cmbNat, &cmbE_S, &cmbNotFrt})
+           &cmbCliCid, &edtCliCep, &edtCliEma, &cmbFil, &cmbNat, &cmbE_S, &cmbNotFrt, &memObs})
     c->OnKeyDown = Method(this, &TFManNfe::CapaEscKeyDown);
   cmdCapOK.OnClick = Method(this, &TFManNfe::cmdCapOKClick);
 }
@@ -177,7 +185,7 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   edtCliEnd.SetText(pessoa.ender);
   edtCliEndNum.SetText(pessoa.endnum);
   edtCliBai.SetText(pessoa.bairro);
-  edtCliCep.SetText(SoNumeros(pessoa.cep));
+  edtCliCep.SetText(Cep8(pessoa.cep));
   edtCliEma.SetText(pessoa.email);
   cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(pessoa.est)));
   DM->PegaMunEst(Trim(pessoa.est), cmbCliCid);

@@ -76,6 +76,8 @@ TEST_F(ManNfe, TheMenuOpensItOnlyForWhoMayIssueNotes) {
   DespachaTela(*item);
   EXPECT_TRUE(drv.ModalShown.empty());
   Rotina("MANNFE", 50);
+  // the warning follows the environment of the branch's certificate
+  Exec("insert into cdfil00c (FilCod,FilSer,FilVnc,FilTip) values (1,'0A1B',date_add(curdate(),interval 1 year),'1')");
   drv.OnModal("FManNfe", [](TForm& f) {
     auto& t = static_cast<TFManNfe&>(f);
     EXPECT_EQ(t.Caption, "Formulário de Emissão de NF-e");
