@@ -27,6 +27,7 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "purchases/entrada/uentnfe.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));

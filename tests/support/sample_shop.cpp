@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "platform/rtl/sysutils.h"
@@ -179,6 +180,29 @@ SampleShop::AltCode SampleShop::AltCodeAt(int k, const Size& size) {
   return a;
 }
 
+SampleShop::Entry SampleShop::EntryAt(int k, const Size& size) {
+  Entry e;
+  e.ide = k;
+  e.fil = 1 + int(Num(k, size.seed, 10) % uint64_t(std::max(size.branches, 1)));
+  int fornecedores = size.people - size.people / 2;
+  e.forCod = fornecedores > 0 ? size.people / 2 + 1 + int(Num(k, size.seed, 11) % uint64_t(fornecedores)) : 0;
+  e.nota = 1000 + k;
+  e.dat = "2024-03-" + Digitos(uint64_t(1 + Num(k, size.seed, 12) % 28), 2);
+  e.prc = Num(k, size.seed, 13) % 3 != 0;
+  int n = 1 + int(Num(k, size.seed, 14) % 4);
+  for (int i = 0; i < n && size.products > 0; ++i) {
+    Entry::Item it;
+    it.cod = 1 + int(Num(k * 10 + i, size.seed, 15) % uint64_t(size.products));
+    it.qtd = double(1 + Num(k * 10 + i, size.seed, 16) % 10);
+    it.emb = ProductAt(it.cod, size.seed).und == "Kg" ? 1 : 12;
+    it.cst = ProductAt(it.cod, size.seed).cst;
+    it.tot = double(int(it.qtd * it.emb * it.cst * 100 + 0.5)) / 100;
+    e.tot += it.tot;
+    e.items.push_back(it);
+  }
+  return e;
+}
+
 void SampleShop::Fill(TestDatabase& db, const Size& size) {
   const auto& secoes = Secoes();
   for (int f = 1; f <= size.branches; ++f)
@@ -303,6 +327,41 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
                 "," + std::to_string(p.cba) + "," + std::to_string(p.cba) + "," + std::to_string(p.cba) + ",'5102'," +
                 N(q) + "," + N(p.vnd) + ",'UN',1," + N(q) + "," + N(p.vnd) + ",'UN',1," + N(q * p.vnd) + ",0," +
                 N(q * p.vnd) + ",18," + N(q * p.vnd * 0.18) + ",1,1,'99')");
+    }
+  }
+  // Purchase entries: header, items, one open title due a month later, accumulators per item.
+  if (size.entries > 0) {
+    std::map<int, int> pessoa;   // supplier code -> person code
+    for (int k = 1; k <= size.people; ++k)
+      if (k > size.people / 2) pessoa[k] = base + k;
+    Lote cab(db,
+             "insert into cdent000 (EntIde,EntFil,EntDat,EntNot,EntNotSer,EntNotDt,EntFor,EntCpe,EntTip,EntTipEnt,"
+             "EntFat,EntTipLnc,EntPrc,EntUsu,EntVco,EntTot)");
+    Lote ite(db,
+             "insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntPrc,EntCst,EntCstEmb,"
+             "EntCstVnd,EntTot,EntTotEmb,EntVndEfe,EntCFOP,EntIcmCST,EntTipEnt,EntSigCad,EntSigNcm,EntSigTrb,"
+             "EntSigVnd)");
+    Lote tit(db, "insert into cdfor00p (ForCod,ForIde,ForFil,ForDoc,ForTit,ForTip,ForSit,ForDti,ForDtv,ForVal,ForDes)");
+    Lote acu(db, "insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal)");
+    for (int k = 1; k <= size.entries; ++k) {
+      Entry e = EntryAt(k, size);
+      const std::string prc = Q(e.prc ? "S" : "N"), id = std::to_string(e.ide), fil = std::to_string(e.fil);
+      cab.Add(id + "," + fil + "," + Q(e.dat) + "," + std::to_string(e.nota) + ",'1'," + Q(e.dat) + "," +
+              std::to_string(e.forCod) + "," + std::to_string(pessoa[e.forCod]) + ",'N','M','P','M'," + prc +
+              ",'01'," + N(e.tot) + "," + N(e.tot));
+      for (size_t i = 0; i < e.items.size(); ++i) {
+        const Entry::Item& it = e.items[i];
+        std::string item = std::to_string(i + 1);
+        ite.Add(id + "," + item + "," + fil + "," + std::to_string(it.cod) + "," + N(it.qtd) + ",'CX'," + N(it.emb) +
+                "," + prc + "," + N(it.cst) + "," + N(it.cst * it.emb) + "," + N(it.cst) + "," + N(it.tot) + "," +
+                N(it.tot) + "," + N(ProductAt(it.cod, size.seed).vnd) + ",'1102','000','M',0,0,0,0");
+        const double aliq[] = {18, 12, 7, 25};   // one accumulator group per item
+        acu.Add(fil + "," + id + ",'000','1102'," + N(aliq[i % 4]) + "," + N(it.tot) + "," + N(it.tot) + "," +
+                N(it.tot * aliq[i % 4] / 100));
+      }
+      tit.Add(std::to_string(e.forCod) + "," + id + "," + fil + "," + std::to_string(e.nota) + "," +
+              Q(std::to_string(e.nota) + "/1") + ",'DM','A'," + Q(e.dat) + "," + Q(e.dat) + "+interval 30 day," +
+              N(e.tot) + ",1");
     }
   }
 }

@@ -23,6 +23,7 @@ public:
     int altCodes = 20;      // cdpre00d rows; every third one a derived package of 6
     int people = 20;        // half customers, half suppliers
     bool stock = true;      // one cdpre00e row per product and branch
+    int entries = 0;        // purchase entries of the suppliers, with items, titles and accumulators
     unsigned seed = 1;
     // What an NF-e needs: a few municipalities, every branch's fiscal data (normal regime,
     // homologation, in São Paulo) and the people as taxpayers (suppliers) or not (customers).
@@ -67,6 +68,20 @@ public:
   static Coupon CouponAt(int k, const Size& size);
   // The branch's CNPJ of the fiscal data.
   static std::string BranchCnpj(int fil, unsigned seed = 1);
+  // The purchase entry number `k` (1-based, its EntIde): a supplier's typed note of 1 to 4 items,
+  // processed when `prc`, with one open title and one accumulator row per item.
+  struct Entry {
+    int ide = 0, fil = 1, forCod = 0, nota = 0;
+    std::string dat;        // movement date "yyyy-mm-dd" (March 2024)
+    bool prc = false;
+    struct Item {
+      int cod = 0;
+      double qtd = 0, emb = 1, cst = 0, tot = 0;
+    };
+    std::vector<Item> items;
+    double tot = 0;         // the items' total, the note's total
+  };
+  static Entry EntryAt(int k, const Size& size);
 
   // Writes the shop. Statements go in batches, so large shops load quickly.
   static void Fill(TestDatabase& db, const Size& size);

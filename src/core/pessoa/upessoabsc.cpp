@@ -217,7 +217,8 @@ int TPessoa::pesquisa(const std::string& texto, char32_t car) {
   } libera;
   FPesPsq->PFC = PFC;
   FPesPsq->dm = dm_;
-  FPesPsq->edtPes.SetText(texto + U32ToUtf8(std::u32string(1, car)));
+  // without a typed character (0) the search starts from the text alone
+  FPesPsq->edtPes.SetText(car ? texto + U32ToUtf8(std::u32string(1, car)) : texto);
   FPesPsq->ShowModal();
   int escolhido = FPesPsq->Cod;
   if (escolhido == 0) return 0;

@@ -189,7 +189,7 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
     fatura = "Fatura " + n.Cobr.Fat.nFat + "  Valor original R$ " + Valor(n.Cobr.Fat.vOrig) + "  Desconto R$ " +
              Valor(n.Cobr.Fat.vDesc) + "  Valor líquido R$ " + Valor(n.Cobr.Fat.vLiq) + "\n";
   for (const auto& dup : n.Cobr.Dup) fatura += dup.nDup + "  " + Data(dup.dVenc) + "  R$ " + Valor(dup.vDup) + "    ";
-  rep.SetVariable("Fatura", fatura);
+  rep.SetVariable("Fatura", ExibirCampoFatura ? fatura : std::string());
   std::string pagamentos;
   for (const auto& p : n.pag) {
     pagamentos += FormaPagamentoToDescricao(p.tPag) + ": " + Valor(p.vPag) + "\n";

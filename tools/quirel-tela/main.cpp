@@ -1,0 +1,90 @@
+// quirel-tela <screen> <picture.png>: opens one screen on a database of its own at the newest
+// schema with the start set and the sample shop (suppliers, products, purchase entries), as its
+// caller does, and saves a picture of the active window after each of the screen's steps
+// (<picture>-1.png, -2.png ...); then closes every window. Run under a display, e.g.
+//     xvfb-run -a build/tools/quirel-tela/quirel-tela TfEntNfe /tmp/entnfe.png
+// Without a screen name it lists the screens it knows.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "core/dm/udm.h"
+#include "gui/qtdriver.h"
+#include "gui/preview/preview.h"
+#include "platform/ui/forms.h"
+#include "products/cadastro/inicial.h"
+#include "support/newest_schema.h"
+#include "support/sample_shop.h"
+#include "support/temp_folder.h"
+#include "telas.h"
+
+using namespace quirel::test;
+
+namespace {
+
+void Grava(const std::string& arquivo) {
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w) w = QApplication::activeWindow();
+  if (!w)
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible()) w = t;
+  if (w && w->grab().save(QString::fromStdString(arquivo))) std::printf("%s\n", arquivo.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    for (auto& [nome, t] : Telas()) std::printf("%s\n", nome.c_str());
+    return argc == 1 ? 0 : 2;
+  }
+  auto it = Telas().find(argv[1]);
+  if (it == Telas().end()) {
+    std::fprintf(stderr, "quirel-tela: tela desconhecida %s\n", argv[1]);
+    return 2;
+  }
+  TempDrives drives;
+  NewestSchemaDatabase db;
+  QApplication app(argc, argv);
+  QtDriver driver;
+  InstallReportPreview();
+  SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");
+  DM = new TDM(TDM::NoConnect);
+  DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
+  DM->DataModuleCreate();
+  produtos::GravaConjuntoInicial(*DM);
+  SampleShop::Size size;
+  size.entries = 30;
+  SampleShop::Fill(db, size);
+  db.Exec("update cdfil000 set FilCGC='99888777000166',FilCrt='3' where FilCod=1");
+  db.Exec("replace into cdusu000 (UsuCod,UsuNom,UsuNiv) values ('01','MARIA',99)");
+  DM->Usuario = TIdOper{"01", "MARIA", 99};
+  DM->FechaDB();
+
+  const std::string base = std::string(argv[2]).substr(0, std::string(argv[2]).rfind(".png"));
+  const TOlhar& olhar = it->second;
+  size_t foto = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    Grava(base + "-" + std::to_string(foto + 1) + ".png");
+    if (foto < olhar.passos.size()) {
+      Application->Guard([&] { olhar.passos[foto](); });
+      driver.Sync();
+      ++foto;
+      return;
+    }
+    timer.stop();
+    // Close whatever is open, innermost first.
+    QTimer::singleShot(0, [] {
+      for (int i = 0; i < 10; ++i)
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      Application->Terminate();
+    });
+  });
+  timer.start(900);
+  Application->Guard([&] { olhar.abre(); });
+  delete DM;
+  DM = nullptr;
+  return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The screens quirel-tela knows: how each is opened (its caller's fields) and what is done on it
+// between pictures.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class TForm;
+
+struct TOlhar {
+  // Runs the screen as its caller does (usually ShowModal); returns when it closed.
+  std::function<void()> abre;
+  // Steps run on the shown window before each further picture (the first picture is taken
+  // before any step).
+  std::vector<std::function<void()>> passos;
+};
+
+std::map<std::string, TOlhar>& Telas();
