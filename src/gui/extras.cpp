@@ -27,10 +27,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "gui/chart/grafico.h"
 #include "gui/formwindow.h"
 #include "gui/painting.h"
 #include "gui/qtdriver.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
@@ -310,6 +312,8 @@ QWidget* FormWindow::CreateExtra(TControl* c, QWidget* host) {
     if (bv->Width > 0 && !hline) q->setMinimumWidth(bv->Width);
     if (bv->Height > 0 && !vline) q->setMinimumHeight(bv->Height);
     w = q;
+  } else if (auto* ch = dynamic_cast<TChart*>(c)) {
+    w = gui::CriaGrafico(ch, host);
   } else if (dynamic_cast<TDirectoryEdit*>(c) || dynamic_cast<TFilenameEdit*>(c)) {
     auto* box = new BrowseBox(host);
     auto* row = new QHBoxLayout(box);
@@ -467,6 +471,11 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
   }
   if (dynamic_cast<TBevel*>(c)) {
     common(w);
+    return true;
+  }
+  if (auto* ch = dynamic_cast<TChart*>(c)) {
+    common(w);
+    gui::SincronizaGrafico(ch, w);
     return true;
   }
   if (dynamic_cast<TDirectoryEdit*>(c) || dynamic_cast<TFilenameEdit*>(c)) {

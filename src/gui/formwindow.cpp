@@ -476,8 +476,10 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (img->Align == alLeft || img->Align == alRight) q->setFixedWidth(img->Width);
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
     w = q;
-  } else if (dynamic_cast<TLabel*>(c)) {
+  } else if (auto* lb = dynamic_cast<TLabel*>(c)) {
     w = new QLabel(host);
+    // A label that does not size itself keeps its design width (totals under their columns).
+    if (!lb->AutoSize && lb->Width > 0 && lb->Align == alNone) w->setFixedWidth(lb->Width);
   } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     w = new QWidget(host);
     BuildChildren(wc, w, false);

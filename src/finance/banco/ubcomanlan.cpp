@@ -1,5 +1,7 @@
 #include "finance/banco/ubcomanlan.h"
 
+#include "finance/comum/telas.h"
+
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -12,26 +14,6 @@
 TfBcoManLan* fBcoManLan = nullptr;
 TFPsqHisBco* FPsqHisBco = nullptr;
 
-namespace {
-
-void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h = 21) {
-  c.SetParent(pai);
-  c.Left = x;
-  c.Top = y;
-  c.Width = w;
-  c.Height = h;
-}
-
-void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
-  l.SetParent(pai);
-  l.Caption = texto;
-  l.Left = x;
-  l.Top = y;
-}
-
-std::string Dt(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
-
-}  // namespace
 
 // ---- history search
 
@@ -139,19 +121,16 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   Rotulo(lblDat, this, "Data", 310, 10);
   edtDat.Name = "edtDat";
   Poe(edtDat, this, 345, 6, 80);
-  edtDat.MaxLength = 10;
   edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfBcoManLan::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfBcoManLan::edtDatKeyDown);
+  Rotulo(lblSal, this, "Saldo", 440, 10);
   lblSaldo.Name = "lblSaldo";
-  lblSaldo.SetParent(this);
-  lblSaldo.Left = 450;
-  lblSaldo.Top = 10;
+  Poe(lblSaldo, this, 476, 10, 90, 16);
+  lblSaldo.AutoSize = false;
   lblSaldo.Alignment = taRightJustify;
   lblSalDC.Name = "lblSalDC";
-  lblSalDC.SetParent(this);
-  lblSalDC.Left = 560;
-  lblSalDC.Top = 10;
+  Poe(lblSalDC, this, 570, 10, 12, 16);
   imgImp.Name = "imgImp";
   Poe(imgImp, this, 580, 4, 24, 24);
   imgPrv.Name = "imgPrv";
@@ -165,14 +144,8 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   dbg.ReadOnly = true;
   dbg.TabStop = true;
   dbg.Options = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
-  for (auto [f, t, w] : {std::tuple{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40},
-                         {"HisDsc", "Descrição", 180}, {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80},
-                         {"HisDc", "D/C", 30}}) {
-    TColumn& c = dbg.Columns.Add();
-    c.FieldName = f;
-    c.Title.Caption = t;
-    c.Width = w;
-  }
+  Colunas(dbg, {{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40}, {"HisDsc", "Descrição", 180},
+                {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80, aDir}, {"HisDc", "D/C", 30}});
   dbg.OnKeyDown = Method(this, &TfBcoManLan::dbgKeyDown);
   dbg.OnDblClick = [this](TObject*) { mnuAltClick(this); };
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn* col, unsigned) {
@@ -195,6 +168,10 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   mnuCnc.Name = "mnuCnc";
   mnuCnc.Caption = "Conciliado";
   mnuCnc.OnClick = Method(this, &TfBcoManLan::mnuCncClick);
+  pmnLan.Name = "pmnLan";
+  for (TMenuItem* m : {&mnuInc, &mnuAlt, &mnuExc, &mnuCnc}) pmnLan.Items.Add(m);
+  pmnLan.OnPopup = [this](TObject*) { mnuCnc.Checked = cds.Active() && !cds.IsEmpty() && udm::Txt(cds, "BanFlg") == "S"; };
+  dbg.PopupMenu = &pmnLan;
 
   panLan.Name = "panLan";
   Poe(panLan, this, 8, 272, 620, 150);
@@ -215,7 +192,7 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   lblHisDsc.Top = 28;
   lblDC.Name = "lblDC";
   lblDC.SetParent(&panLan);
-  lblDC.Left = 480;
+  lblDC.Left = 440;
   lblDC.Top = 28;
   Rotulo(lblCmp, &panLan, "Complemento", 8, 52);
   edtCmp.Name = "edtCmp";
@@ -228,7 +205,6 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
   lblFlg.SetParent(&panLan);
   lblFlg.Left = 370;
   lblFlg.Top = 72;
-  for (TEdit* e : {&edtLanDat, &edtLanPre}) e->MaxLength = 10;
   for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtLanDat, &edtLanPre, &edtHis, &edtCmp, &edtVal}) {
     e->TabStop = true;
     e->OnKeyDown = Method(this, &TfBcoManLan::CampoKeyDown);
@@ -260,7 +236,7 @@ void TfBcoManLan::FormShow(TObject*) {
     }
   cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
   banco = cmbBco.Items.Count() ? cmbBco.Items.Object<TGener>(0)->ipar() : 0;
-  edtDat.SetText(Dt(Date()));
+  edtDat.SetDate(Date());
   cmbBco.SetFocus();
 }
 
@@ -289,8 +265,8 @@ void TfBcoManLan::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfBcoManLan::edtDatExit(TObject*) {
   if (ActiveControl() == &cmbBco || ModalResult() != mrNone) return;
-  TDateTime d;
-  if (!TryStrToDate(Trim(edtDat.Text()), d)) {
+  TDateTime d = edtDat.Date();
+  if (d == 0) {
     ShowMessage("Data inválida !!!");
     edtDat.SetFocus();
     return;
@@ -302,7 +278,7 @@ void TfBcoManLan::edtDatExit(TObject*) {
     ShowMessage("Data é Sábado, alterada para Segunda-Feira");
     d = IncDay(d, 2);
   }
-  edtDat.SetText(Dt(d));
+  edtDat.SetDate(d);
   dia_ = d;
   CarregaDia(0);
 }
@@ -365,8 +341,8 @@ void TfBcoManLan::MostraAtual() {
   panLan.SetVisible(tem);
   if (!tem) return;
   TLancBco l = Atual();
-  edtLanDat.SetText(Dt(l.dat));
-  edtLanPre.SetText(Dt(l.pre));
+  edtLanDat.SetDate(l.dat);
+  edtLanPre.SetDate(l.pre);
   edtHis.SetText(std::to_string(l.his));
   lblHisDsc.Caption = udm::Txt(cds, "HisDsc");
   lblDC.Caption = l.dc;
@@ -386,8 +362,8 @@ void TfBcoManLan::AbrePainel(const std::string& oque) {
   panLan.SetEnabled(true);
   dbg.SetEnabled(false);
   if (oque == "I") {
-    edtLanDat.SetText(Dt(dia_));
-    edtLanPre.SetText(Dt(dia_));
+    edtLanDat.SetDate(dia_);
+    edtLanPre.SetDate(dia_);
     edtHis.SetText("0");
     lblHisDsc.Caption = "";
     lblDC.Caption = "";
@@ -495,7 +471,9 @@ void TfBcoManLan::btnOKClick(TObject*) {
   TLancBco antigo = Atual();
   TLancBco novo;
   if (oque != "E") {
-    if (!TryStrToDate(Trim(edtLanDat.Text()), novo.dat) || !TryStrToDate(Trim(edtLanPre.Text()), novo.pre)) {
+    novo.dat = edtLanDat.Date();
+    novo.pre = edtLanPre.Date();
+    if (novo.dat == 0 || novo.pre == 0) {
       ShowMessage("Data inválida !!!");
       edtLanDat.SetFocus();
       return;

@@ -42,7 +42,8 @@ public:
 
   TLabel lblBco{this}, lblDat{this};
   TComboBox cmbBco{this};     // "000-Nome", each item with its bank number
-  TEdit edtDat{this};         // the day, dd/mm/yyyy
+  TDateEdit edtDat{this};     // the day
+  TLabel lblSal{this};        // "Saldo"
   TLabel lblSaldo{this};      // the balance on that day
   TLabel lblSalDC{this};      // "D" (black) or "C" (red)
   TImage imgImp{this}, imgPrv{this};
@@ -50,11 +51,13 @@ public:
   TDataSource ds{this};
   TDBGrid dbg{this};
   TMenuItem mnuInc{this}, mnuAlt{this}, mnuExc{this}, mnuCnc{this};   // the grid's context menu
+  TPopupMenu pmnLan{this};    // "Conciliado" ticked while the current entry is reconciled
 
   TPanel panLan{this};        // the entry
   TLabel lblLanDat{this}, lblLanPre{this}, lblHis{this}, lblHisDsc{this}, lblDC{this}, lblCmp{this}, lblVal{this};
   TLabel lblFlg{this};        // "Conciliado" (green) / "Não Conciliado" (red)
-  TEdit edtLanDat{this}, edtLanPre{this}, edtHis{this}, edtCmp{this};
+  TDateEdit edtLanDat{this}, edtLanPre{this};
+  TEdit edtHis{this}, edtCmp{this};
   TNumEdit edtVal{this};
   TButton btnOK{this}, btnCan{this};
 

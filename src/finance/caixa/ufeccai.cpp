@@ -5,6 +5,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/main/umain.h"
 #include "finance/comum/filiais.h"
+#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -15,44 +16,7 @@ TFRecPag* FRecPag = nullptr;
 
 namespace {
 
-void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h = 21) {
-  c.SetParent(pai);
-  c.Left = x;
-  c.Top = y;
-  c.Width = w;
-  c.Height = h;
-}
-
-void Colunas(TDBGrid& g, std::initializer_list<std::tuple<const char*, const char*, int>> cols) {
-  for (auto [f, t, w] : cols) {
-    TColumn& c = g.Columns.Add();
-    c.FieldName = f;
-    c.Title.Caption = t;
-    c.Width = w;
-  }
-}
-
-void Grade(TDBGrid& g, TDataSource& ds, TClientDataSet& cds, const char* nome) {
-  g.Name = nome;
-  ds.DataSet = &cds;
-  g.DataSource = &ds;
-  g.ReadOnly = true;
-  g.TabStop = true;
-  g.Options = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
-}
-
 std::string Moeda(Currency c) { return FormatCurr("##,###,##0.00", c); }
-
-std::string Hora(const std::string& hhnnss) {
-  return hhnnss.size() >= 6 ? hhnnss.substr(0, 2) + ":" + hhnnss.substr(2, 2) + ":" + hhnnss.substr(4, 2) : hhnnss;
-}
-
-void Abre(TClientDataSet& cds, const std::string& sql) {
-  cds.Close();
-  cds.Provider = &DM->qrBsc;
-  cds.CommandText = sql;
-  cds.Open();
-}
 
 }  // namespace
 
@@ -62,8 +26,8 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
   Name = "FFecCai";
   Caption = "Demonstrativo de Caixa";
   Position = poScreenCenter;
-  Width = 760;
-  Height = 480;
+  Width = 820;
+  Height = 680;
   lblDat.SetParent(this);
   lblDat.Caption = "Data";
   lblDat.Left = 8;
@@ -86,9 +50,9 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
 
   Grade(dbgCai, dsCai, cdsCai, "dbgCai");
   Poe(dbgCai, this, 8, 36, 560, 360);
-  Colunas(dbgCai, {{"CupPdv", "PDV", 40}, {"UsuNom", "Operador", 150}, {"CupIni", "Hora Inicial", 70},
-                   {"CupFim", "Última OP", 70}, {"CupToV", "Vendas", 80}, {"CupToR", "Recebimentos", 80},
-                   {"CupTot", "Féria", 80}});
+  Colunas(dbgCai, {{"CupPdv", "PDV", 40}, {"UsuNom", "Operador", 130}, {"CupIni", "Hora Inicial", 70},
+                   {"CupFim", "Última OP", 70}, {"CupToV", "Vendas", 80, aDir}, {"CupToR", "Recebimentos", 80, aDir},
+                   {"CupTot", "Féria", 80, aDir}});
   dbgCai.OnKeyDown = Method(this, &TFFecCai::dbgCaiKeyDown);
   cdsCai.Name = "cdsCai";
   cdsCai.AddCalculatedField("CupTot", TFieldType::Float);
@@ -102,20 +66,20 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
   lblTot.Caption = "Totais do Dia";
   lblTot.Left = 8;
   lblTot.Top = 404;
-  int x = 200;
+  // Under the columns "Vendas", "Recebimentos" and "Féria".
+  int x = 322;
   for (TLabel* l : {&lblTotV, &lblTotR, &lblTotF}) {
-    l->SetParent(this);
-    l->Left = x;
-    l->Top = 404;
+    Poe(*l, this, x, 404, 76, 16);
+    l->AutoSize = false;
     l->Alignment = taRightJustify;
-    x += 100;
+    x += 80;
   }
   lblTotV.Name = "lblTotV";
   lblTotR.Name = "lblTotR";
   lblTotF.Name = "lblTotF";
 
   panBut.Name = "panBut";
-  Poe(panBut, this, 580, 36, 170, 360);
+  Poe(panBut, this, 580, 36, 230, 360);
   int y = 8;
   for (auto [b, nome, cap] : {std::tuple{&cmdDemFat, "cmdDemFat", "Demonstrativo de Faturamento"},
                               {&cmdResFat, "cmdResFat", "Resumo Empresa"},
@@ -124,7 +88,7 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
                               {&cmdFecCai, "cmdFecCai", "Fechamento de Caixa"}}) {
     b->Name = nome;
     b->Caption = cap;
-    Poe(*b, &panBut, 8, y, 154, 40);
+    Poe(*b, &panBut, 8, y, 214, 40);
     y += 48;
   }
   cmdDemFat.OnClick = Method(this, &TFFecCai::cmdDemFatClick);
@@ -132,6 +96,15 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
   cmdEspFat.OnClick = Method(this, &TFFecCai::cmdEspFatClick);
   cmdDetOpe.OnClick = Method(this, &TFFecCai::cmdDetOpeClick);
   cmdFecCai.OnClick = Method(this, &TFFecCai::cmdFecCaiClick);
+  ckbGraf.Name = "ckbGraf";
+  ckbGraf.Caption = "Gráficos";
+  Poe(ckbGraf, &panBut, 8, y, 214);
+  ckbGraf.TabStop = true;
+  ckbGraf.OnClick = Method(this, &TFFecCai::ckbGrafClick);
+  chtHor.Name = "chtHor";
+  chtHor.Title = "Vendas durante o dia";
+  Poe(chtHor, this, 8, 428, 802, 240);
+  chtHor.SetVisible(false);
   cdsSan.Name = "fdbSan";
   cdsDat.Name = "fdbCaiDat";
   OnShow = Method(this, &TFFecCai::FormShow);
@@ -219,6 +192,17 @@ void TFFecCai::Carrega() {
       VendasPorHora.emplace_back(udm::Int(DM->qrInterno, "Hora"), Currency(udm::Flt(DM->qrInterno, "CupTot")));
   dbgCai.SetVisible(true);
   panBut.SetVisible(true);
+  MostraGrafico();
+}
+
+void TFFecCai::ckbGrafClick(TObject*) { MostraGrafico(); }
+
+// The hours of the day with sales, as bars "hh h", while "Gráficos" is ticked and a day is loaded.
+void TFFecCai::MostraGrafico() {
+  std::vector<TChart::TBarra> barras;
+  for (const auto& [hora, total] : VendasPorHora) barras.emplace_back(FormatFloat("00", hora) + "h", total.ToDouble());
+  chtHor.SetBarras(std::move(barras));
+  chtHor.SetVisible(ckbGraf.Checked() && oque > 0);
 }
 
 void TFFecCai::cmdDemFatClick(TObject*) {
@@ -262,7 +246,7 @@ void TFFecCai::Demonstrativo(int modo) {
   }
   // The withdrawals of the shift; the branch and company statements get the same fields without
   // rows, so the template reads them in every mode.
-  Abre(cdsSan, "select c.CupDat,p.PagNom,p.PagTot,c.CupVen,c.CupHor,u.UsuNom from cdcup00p p "
+  AbreSql(cdsSan, "select c.CupDat,p.PagNom,p.PagTot,c.CupVen,c.CupHor,u.UsuNom from cdcup00p p "
                "join cdcup000 c on (c.CupPdv=p.PagPdv and c.CupDHA=p.PagDHA and c.CupTrn=p.PagTrn) "
                "left outer join cdusu000 u on (u.UsuCod=c.CupVen) where p.PagPdv=" + std::to_string(f.pdv) +
                    " and p.PagDHA=" + QuotedStr(f.dha) + " and p.PagFil=" + std::to_string(f.fil) +
@@ -324,42 +308,68 @@ TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
   Width = 800;
   Height = 520;
   KeyPreview = true;
+  // The header on top, the coupons on the left, the coupon's payments and items on the right.
+  panTop.SetParent(this);
+  panTop.Align = alTop;
+  panTop.Height = 28;
   int x = 8;
   for (TLabel* l : {&lblDat, &lblOpe, &lblIni, &lblFim}) {
-    l->SetParent(this);
-    l->Left = x;
-    l->Top = 8;
-    x += 180;
+    Rotulo(*l, &panTop, "", x, 6);
+    x += 190;
   }
   Grade(dbgCup, dsCup, cdsCup, "dbgCup");
-  Poe(dbgCup, this, 8, 30, 330, 470);
-  Colunas(dbgCup, {{"CupTrn", "TRN", 50}, {"CupHor", "HORA", 60}, {"CupCup", "CUPOM", 60}, {"CupDes", "DESCONTO", 70},
-                   {"CupTot", "TOTAL", 70}});
+  dbgCup.SetParent(this);
+  dbgCup.Align = alLeft;
+  dbgCup.Width = 350;
+  Colunas(dbgCup, {{"CupTrn", "TRN", 50}, {"CupHor", "HORA", 60}, {"CupCup", "CUPOM", 60},
+                   {"CupDes", "DESCONTO", 70, aDir}, {"CupTot", "TOTAL", 70, aDir}});
   dbgCup.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     if (udm::Txt(cdsCup, "CupDev") == "S") dbgCup.Canvas.Font.Color = clRed;
   };
+  cdsCup.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupDes", "CupTot"}, "##,##0.00"); };
   cdsCup.AfterScroll = [this](TDataSet&) { MoveCupom(); };
+  panDir.SetParent(this);
+  panDir.Align = alClient;
   panMot.Name = "panMot";
-  Poe(panMot, this, 346, 30, 440, 21);
+  panMot.SetParent(&panDir);
+  panMot.Align = alTop;
+  panMot.Height = 22;
   Grade(dbgPag, dsPag, cdsPag, "dbgPag");
-  Poe(dbgPag, this, 346, 56, 440, 150);
-  Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 130}, {"PagVal", "VALOR", 80}, {"PagDoc", "Documento", 100},
+  dbgPag.SetParent(&panDir);
+  dbgPag.Align = alTop;
+  dbgPag.Height = 150;
+  Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 130}, {"PagVal", "VALOR", 80, aDir}, {"PagDoc", "Documento", 100},
                    {"CliNom", "Nome do Cliente", 120}});
   dbgPag.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     if (udm::Txt(cdsPag, "PagSta") == "C") dbgPag.Canvas.Font.Color = clRed;
   };
+  cdsPag.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal"}, "##,##0.00"); };
   mnuAltFrm.Name = "mnuAltFrm";
   mnuAltFrm.Caption = "Alterar Formas de Pagamento";
   mnuAltFrm.OnClick = Method(this, &TfDetCai::mnuAltFrmClick);
   mnuImpImg.Name = "mnuImpImg";
   mnuImpImg.Caption = "Imprimir Imagem";
   mnuImpImg.Enabled = false;
+  pmnPag.Name = "pmnPag";
+  pmnPag.Items.Add(&mnuAltFrm);
+  dbgPag.PopupMenu = &pmnPag;
+  pmnCup.Name = "pmnCup";
+  pmnCup.Items.Add(&mnuImpImg);
+  dbgCup.PopupMenu = &pmnCup;
   panMotIte.Name = "panMotIte";
-  Poe(panMotIte, this, 346, 212, 440, 21);
+  panMotIte.SetParent(&panDir);
+  panMotIte.Align = alTop;
+  panMotIte.Height = 22;
   Grade(dbgIte, dsIte, cdsIte, "dbgIte");
-  Poe(dbgIte, this, 346, 238, 440, 262);
-  Colunas(dbgIte, {{"CupSeq", "SEQ", 35}, {"CupQtd", "Quant", 55}, {"CupUnd", "UND", 35},
-                   {"PreDsc", "DESCRIÇÃO DO  BEM/SERVIÇO", 180}, {"CupVnd", "Venda", 60}, {"CupTot", "TOTAL", 60}});
+  dbgIte.SetParent(&panDir);
+  dbgIte.Align = alClient;
+  Colunas(dbgIte, {{"CupSeq", "SEQ", 35}, {"CupQtd", "Quant", 55, aDir}, {"CupUnd", "UND", 35},
+                   {"PreDsc", "DESCRIÇÃO DO  BEM/SERVIÇO", 180}, {"CupVnd", "Venda", 60, aDir},
+                   {"CupTot", "TOTAL", 60, aDir}});
+  cdsIte.AfterOpen = [](TDataSet& d) {
+    FormatoMoeda(d, {"CupVnd", "CupTot"}, "##,##0.00");
+    FormatoMoeda(d, {"CupQtd"}, "##,##0.000");
+  };
   dbgIte.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     if (udm::Txt(cdsIte, "CupDev") == "S") dbgIte.Canvas.Font.Color = clRed;
   };
@@ -389,10 +399,10 @@ void TfDetCai::MoveCupom() {
            "t.TipDsc,p.PagNom as CliNom from cdcup00p p left outer join tbtip000 t on (t.TipCod=p.PagEsp) "
            "where p.PagPdv=" + std::to_string(pdv) + " and p.PagDHA=" + QuotedStr(DHA) + " and p.PagTrn=" + trn +
            " order by p.PagSeq";
-  Abre(cdsPag, linPag);
+  AbreSql(cdsPag, linPag);
   dbgPag.Columns[3].Title.Caption = tip == "S" ? "Motivo" : "Nome do Cliente";
   mnuAltFrm.Enabled = tem && udm::Txt(cdsCup, "CupDev") == "N";
-  Abre(cdsIte, "select d.CupSeq,d.CupQtd,d.CupUnd,d.CupVnd,d.CupTot,d.CupDes,d.CupInt,d.CupCod,d.CupDev,d.CupEmb,"
+  AbreSql(cdsIte, "select d.CupSeq,d.CupQtd,d.CupUnd,d.CupVnd,d.CupTot,d.CupDes,d.CupInt,d.CupCod,d.CupDev,d.CupEmb,"
                "p.PreDsc,m.MotDsc from cdcup00d d join cdpre000 p on (p.PreCod=d.CupInt) "
                "left outer join cdmot000 m on (m.MotCod=d.CupMot) where d.CupPdv=" + std::to_string(pdv) +
                    " and d.CupDHA=" + QuotedStr(DHA) + " and d.CupTrn=" + trn + " order by d.CupSeq");
@@ -423,7 +433,7 @@ void TfDetCai::mnuAltFrmClick(TObject*) {
   alt->ShowModal();
   delete alt;
   FAltFrmPag = nullptr;
-  Abre(cdsPag, linPag);
+  AbreSql(cdsPag, linPag);
 }
 
 // ---- re-allocation
@@ -441,7 +451,7 @@ TFAltFrmPag::TFAltFrmPag(TComponent* owner) : TcsEZForm(owner) {
   Grade(dbgAnt, dsAnt, cdsAnt, "dbgAnt");
   Poe(dbgAnt, this, 8, 26, 440, 130);
   dbgAnt.TabStop = false;
-  Colunas(dbgAnt, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100}});
+  Colunas(dbgAnt, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100, aDir}});
   lblTot.Name = "lblTot";
   lblTot.SetParent(this);
   lblTot.Left = 8;
@@ -452,7 +462,7 @@ TFAltFrmPag::TFAltFrmPag(TComponent* owner) : TcsEZForm(owner) {
   lblTotRef.Top = 162;
   Grade(dbgNov, dsNov, cdsNov, "dbgNov");
   Poe(dbgNov, this, 8, 184, 440, 160);
-  Colunas(dbgNov, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100}});
+  Colunas(dbgNov, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100, aDir}});
   dbgNov.OnKeyDown = Method(this, &TFAltFrmPag::dbgNovKeyDown);
   btnOK.Name = "btnOK";
   btnOK.Caption = "OK";
@@ -463,7 +473,7 @@ TFAltFrmPag::TFAltFrmPag(TComponent* owner) : TcsEZForm(owner) {
 
 void TFAltFrmPag::FormShow(TObject*) {
   TOTRef = Currency();
-  Abre(cdsAnt, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
+  AbreSql(cdsAnt, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
                "(t.TipCod=p.PagEsp) where p.PagPdv=" + std::to_string(PDV) + " and p.PagDHA=" + QuotedStr(DHA) +
                    " and p.PagTrn=" + std::to_string(TRN) + " and p.PagFil=" + std::to_string(FIL) +
                    " and p.PagSta='A' order by p.PagSeq");
@@ -473,7 +483,7 @@ void TFAltFrmPag::FormShow(TObject*) {
 }
 
 void TFAltFrmPag::Rele() {
-  Abre(cdsNov, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
+  AbreSql(cdsNov, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
                "(t.TipCod=p.PagEsp) where p.PagPdv=" + std::to_string(PDV) + " and p.PagDHA=" + QuotedStr(DHA) +
                    " and p.PagTrn=" + std::to_string(TRN) + " and p.PagFil=" + std::to_string(FIL) +
                    " and p.PagSta='X' order by p.PagSeq");

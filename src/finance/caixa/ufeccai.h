@@ -11,6 +11,7 @@
 #include "finance/caixa/demonstrativo.h"
 #include "finance/comum/relatorio.h"
 #include "platform/db/db.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -32,8 +33,11 @@ public:
   TButton cmdDemFat{this}, cmdResFat{this}, cmdEspFat{this}, cmdDetOpe{this}, cmdFecCai{this};
   TClientDataSet cdsSan;        // withdrawals of the shift (fdbSan)
   TClientDataSet cdsDat;        // daily totals (fdbCaiDat)
-  // The hourly sales of the day (qrFecCaiHor): hour and total, for the chart of the window.
+  // The hourly sales of the day (qrFecCaiHor): hour and total, drawn by the chart while
+  // "Gráficos" is ticked.
   std::vector<std::pair<int, Currency>> VendasPorHora;
+  TCheckBox ckbGraf{this};      // "Gráficos"
+  TChart chtHor{this};          // "Vendas durante o dia"
 
   void FormShow(TObject* Sender);
   void cmbDatSelect(TObject* Sender);
@@ -45,6 +49,7 @@ public:
   void cmdEspFatClick(TObject* Sender);
   void cmdDetOpeClick(TObject* Sender);
   void cmdFecCaiClick(TObject* Sender);
+  void ckbGrafClick(TObject* Sender);
 
   // The chosen day (0 when none) and branch code (0 for all).
   TDateTime Dia() const;
@@ -55,6 +60,7 @@ public:
 private:
   void Carrega();
   void Demonstrativo(int modo);
+  void MostraGrafico();
 };
 
 class TfDetCai : public TcsEZForm {
@@ -63,6 +69,7 @@ public:
   int fil = 0, pdv = 0;
   std::string DHA;
   std::string linPag;           // the last payments statement, reused to refresh
+  TPanel panTop{this}, panDir{this};
   TLabel lblDat{this}, lblOpe{this}, lblIni{this}, lblFim{this};
   TClientDataSet cdsCup, cdsPag, cdsIte;
   TDataSource dsCup{this}, dsPag{this}, dsIte{this};
@@ -70,6 +77,8 @@ public:
   TPanel panMot{this}, panMotIte{this};
   TMenuItem mnuAltFrm{this};    // "Alterar Formas de Pagamento"
   TMenuItem mnuImpImg{this};    // "Imprimir Imagem"
+  TPopupMenu pmnPag{this};      // the payments list's context menu
+  TPopupMenu pmnCup{this};      // the coupon list's context menu
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

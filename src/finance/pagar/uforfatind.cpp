@@ -5,6 +5,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/urecurso.h"
+#include "finance/comum/telas.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -13,19 +14,8 @@ TfForFatInd* fForFatInd = nullptr;
 
 namespace {
 
-void Rotulo(TLabel& l, TWinControl* pai, const char* texto, int x, int y) {
-  l.SetParent(pai);
-  l.Caption = texto;
-  l.Left = x;
-  l.Top = y;
-}
-
-void Campo(TWinControl& c, TWinControl* pai, int x, int y, int w) {
-  c.SetParent(pai);
-  c.Left = x;
-  c.Top = y;
-  c.Width = w;
-  c.Height = 21;
+void Entrada(TWinControl& c, TWinControl* pai, int x, int y, int w) {
+  Poe(c, pai, x, y, w);
   c.TabStop = true;
 }
 
@@ -47,35 +37,34 @@ TfForFatInd::TfForFatInd(TComponent* owner) : TcsEZForm(owner) {
 
   Rotulo(lblTip, this, "Tipo Pagamento", 16, 14);
   cmbTip.Name = "cmbTip";
-  Campo(cmbTip, this, 16, 30, 200);
+  Entrada(cmbTip, this, 16, 30, 200);
   cmbTip.Style = csDropDownList;
   cmbTip.OnChange = Method(this, &TfForFatInd::cmbTipChange);
   cmbTip.OnSelect = cmbTip.OnChange;
   Rotulo(lblBco, this, "Conta", 16, 56);
   cmbBco.Name = "cmbBco";
-  Campo(cmbBco, this, 16, 72, 200);
+  Entrada(cmbBco, this, 16, 72, 200);
   cmbBco.Style = csDropDownList;
   Rotulo(lblDoc, this, "Documento", 16, 98);
   edtDoc.Name = "edtDoc";
-  Campo(edtDoc, this, 16, 114, 90);
+  Entrada(edtDoc, this, 16, 114, 90);
   edtDoc.ReadOnly = true;
   edtDoc.TabStop = false;
   Rotulo(lblCmp, this, "Complemento", 112, 98);
   edtCmp.Name = "edtCmp";
-  Campo(edtCmp, this, 112, 114, 200);
+  Entrada(edtCmp, this, 112, 114, 200);
   edtCmp.MaxLength = 50;
   Rotulo(lblDes, this, "Desdob", 16, 140);
   edtDes.Name = "edtDes";
-  Campo(edtDes, this, 16, 156, 40);
+  Entrada(edtDes, this, 16, 156, 40);
   edtDes.MaxLength = 2;
   edtDes.NumbersOnly = true;
   Rotulo(lblDtv, this, "Vencimento", 64, 140);
   edtDtv.Name = "edtDtv";
-  Campo(edtDtv, this, 64, 156, 80);
-  edtDtv.MaxLength = 10;
+  Entrada(edtDtv, this, 64, 156, 80);
   Rotulo(lblVal, this, "Valor", 152, 140);
   edtVal.Name = "edtVal";
-  Campo(edtVal, this, 152, 156, 100);
+  Entrada(edtVal, this, 152, 156, 100);
   edtVal.OnExit = Method(this, &TfForFatInd::edtValExit);
 
   OnShow = Method(this, &TfForFatInd::FormShow);
@@ -117,7 +106,7 @@ void TfForFatInd::FormShow(TObject*) {
     }
   }
   if (oque == 1) {
-    edtDtv.SetText(FormatDateTime("dd/mm/yyyy", IncDay(Date(), 30)));
+    edtDtv.SetDate(IncDay(Date(), 30));
     edtDes.SetEnabled(true);
     edtVal.SetValue(0);
     cmbTip.SetItemIndex(cmbTip.Items.Count() > 0 ? 0 : -1);
@@ -154,8 +143,8 @@ void TfForFatInd::edtValExit(TObject*) {
 }
 
 bool TfForFatInd::Grava() {
-  TDateTime dtv = 0;
-  if (!TryStrToDate(Trim(edtDtv.Text()), dtv)) {
+  TDateTime dtv = edtDtv.Date();
+  if (dtv == 0) {
     ShowMessage("Data de vencimento inválida !!!");
     edtDtv.SetFocus();
     return false;

@@ -34,7 +34,7 @@ public:
   TEdit edtDoc{this};       // document number, shown only
   TEdit edtCmp{this};       // complement (ForTit)
   TEdit edtDes{this};       // instalment
-  TEdit edtDtv{this};       // due date dd/mm/yyyy
+  TDateEdit edtDtv{this};   // due date
   TNumEdit edtVal{this};    // "Valor"
 
   void FormShow(TObject* Sender);

@@ -5,6 +5,7 @@
 #include "core/menu/instancia.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/relatorio.h"
+#include "finance/comum/telas.h"
 #include "finance/pagar/titulos.h"
 #include "finance/pagar/uforpagind.h"
 #include "platform/rtl/sysutils.h"
@@ -32,16 +33,9 @@ TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) 
   panTop.SetParent(this);
   panTop.Align = alTop;
   panTop.Height = 40;
-  lblDat.SetParent(&panTop);
-  lblDat.Caption = "Data";
-  lblDat.Left = 10;
-  lblDat.Top = 12;
+  Rotulo(lblDat, &panTop, "Data", 10, 12);
   edtDat.Name = "edtDat";
-  edtDat.SetParent(&panTop);
-  edtDat.Left = 60;
-  edtDat.Top = 8;
-  edtDat.Width = 80;
-  edtDat.MaxLength = 10;
+  Poe(edtDat, &panTop, 60, 8, 80);
   edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfListaPag::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfListaPag::edtDatKeyDown);
@@ -50,10 +44,7 @@ TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) 
   panBot.SetParent(this);
   panBot.Align = alBottom;
   panBot.Height = 36;
-  lblTot.SetParent(&panBot);
-  lblTot.Caption = "TOTAL R$";
-  lblTot.Left = 300;
-  lblTot.Top = 10;
+  Rotulo(lblTot, &panBot, "TOTAL R$", 300, 10);
   lblTotVal.Name = "lblTotVal";
   lblTotVal.SetParent(&panBot);
   lblTotVal.Left = 380;
@@ -84,22 +75,12 @@ TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) 
                 dgAlwaysShowSelection;
   dbg.OnKeyDown = Method(this, &TfListaPag::dbgKeyDown);
   OnShow = Method(this, &TfListaPag::FormShow);
-  cds.AfterOpen = [](TDataSet& d) {
-    for (const char* f : {"ForVal", "ForVap"})
-      if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
-  };
+  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"ForVal", "ForVap"}); };
 }
 
-void TfListaPag::Coluna(const char* campo, const char* titulo, int largura, TAlignment a) {
-  TColumn& c = dbg.Columns.Add();
-  c.FieldName = campo;
-  c.Title.Caption = titulo;
-  c.Width = largura;
-  c.Alignment = a;
-}
-
-bool TfListaPag::LeData(TEdit& e, TDateTime& d) {
-  if (TryStrToDate(Trim(e.Text()), d)) return true;
+bool TfListaPag::LeData(TDateEdit& e, TDateTime& d) {
+  d = e.Date();
+  if (d != 0) return true;
   ShowMessage("Data inválida !!!");
   e.SetFocus();
   return false;
@@ -124,7 +105,7 @@ void TfListaPag::Totaliza(bool semCancelados) {
 
 void TfListaPag::FormShow(TObject*) {
   if (panTop.Visible()) {
-    edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
+    edtDat.SetDate(Date());
     edtDat.SetFocus();
   } else {
     Carrega();
@@ -180,10 +161,9 @@ void TfListaPag::btnImpClick(TObject*) {
 // ---- paid on a day
 
 TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner, "fMovPagBai", "Contas a Pagas no Dia") {
-  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
-                         {"ForVap", "Valor Pag", 80}, {"ForDtp", "Data Pag", 80}})
-    Coluna(f, t, w);
+  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
+                         {"ForVap", "Valor Pag", 80, aDir}, {"ForDtp", "Data Pag", 80}});
   permissaoImp_ = "RELCTAPAG";
   nomeRel_ = "Contas Pagas no Dia";
   consulta_ = &DM->qrMovPagBai;
@@ -199,10 +179,9 @@ void TfMovPagBai::Espaco() {
 // ---- included on a day
 
 TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "Contas Incluídas ") {
-  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
-                         {"FortipMsk", "Tipo Pagto", 100}})
-    Coluna(f, t, w);
+  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
+                         {"FortipMsk", "Tipo Pagto", 100}});
   permissaoImp_ = "RELMOVPAGENT";
   nomeRel_ = "Contas Incluídas no Dia";
   consulta_ = &DM->qrMovPagEnt;
@@ -211,10 +190,9 @@ TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "C
 // ---- every open title
 
 TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "Posição Geral de Contas a Pagar") {
-  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80}, {"ForSit", "SIT", 30},
-                         {"ForVap", "Valor Pag", 80}, {"ForDtv", "Vencimento", 80}})
-    Coluna(f, t, w);
+  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
+                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
+                         {"ForVap", "Valor Pag", 80, aDir}, {"ForDtv", "Vencimento", 80}});
   panTop.SetVisible(false);
   escFecha_ = true;
   permissaoImp_ = "RELPOSCTAPAG";
@@ -237,7 +215,6 @@ TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "P
   edtDtf.Left = 200;
   edtDtf.Top = 8;
   edtDtf.Width = 80;
-  edtDtf.MaxLength = 10;
   edtDtf.TabStop = true;
   edtDtf.OnExit = Method(this, &TfPrvCtaPag::edtDtfExit);
   lblFil.SetParent(&panTop);
@@ -253,10 +230,9 @@ TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "P
   cmbFil.TabStop = true;
   cmbFil.OnChange = Method(this, &TfPrvCtaPag::cmbFilChange);
   cmbFil.OnSelect = cmbFil.OnChange;
-  for (auto [f, t, w] : {std::tuple{"ForRaz", "Fornecedor", 180}, {"ForDti", "Data Inc", 70}, {"ForTip", "DOC", 40},
-                         {"ForTit", "Título", 90}, {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80},
-                         {"ForSit", "SIT", 30}, {"ForDtv", "Vencimento", 70}, {"FilRed", "FILIAL", 80}})
-    Coluna(f, t, w);
+  Colunas(dbg, {{"ForRaz", "Fornecedor", 180}, {"ForDti", "Data Inc", 70}, {"ForTip", "DOC", 40},
+                         {"ForTit", "Título", 90}, {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir},
+                         {"ForSit", "SIT", 30}, {"ForDtv", "Vencimento", 70}, {"FilRed", "FILIAL", 80}});
   btnImp.OnClick = Method(this, &TfPrvCtaPag::btnImpPrvClick);
   cds.OnFilterRecord = [this](TDataSet& d) {
     if (filtroFil_ > 0 && udm::Int(d, "ForFil") != filtroFil_) return false;
@@ -277,17 +253,17 @@ void TfPrvCtaPag::FormShow(TObject*) {
     cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
   }
   filtroFil_ = FilialDoItem(cmbFil);
-  edtDat.SetText(FormatDateTime("dd/mm/yyyy", Date()));
-  edtDtf.SetText(edtDat.Text());
+  edtDat.SetDate(Date());
+  edtDtf.SetDate(Date());
   edtDat.SetFocus();
 }
 
 void TfPrvCtaPag::edtDtiExit(TObject*) {
-  TDateTime d;
-  if (!TryStrToDate(Trim(edtDat.Text()), d)) return;
+  TDateTime d = edtDat.Date();
+  if (d == 0) return;
   // A weekend start takes the forecast on to Monday.
-  if (DayOfWeek(d) == 7) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 2)));
-  if (DayOfWeek(d) == 1) edtDtf.SetText(FormatDateTime("dd/mm/yyyy", IncDay(d, 1)));
+  if (DayOfWeek(d) == 7) edtDtf.SetDate(IncDay(d, 2));
+  if (DayOfWeek(d) == 1) edtDtf.SetDate(IncDay(d, 1));
 }
 
 void TfPrvCtaPag::edtDtfExit(TObject*) {

@@ -17,7 +17,7 @@ public:
 
   TPanel panTop{this};
   TLabel lblDat{this};
-  TEdit edtDat{this};           // the day (paid and included screens), dd/mm/yyyy
+  TDateEdit edtDat{this};       // the day (paid and included screens)
   TClientDataSet cds;
   TDataSource ds{this};
   TDBGrid dbg{this};
@@ -39,8 +39,7 @@ public:
   void btnImpClick(TObject* Sender);
 
 protected:
-  void Coluna(const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify);
-  bool LeData(TEdit& e, TDateTime& d);
+  bool LeData(TDateEdit& e, TDateTime& d);
   // The list printed with our template of the three lists.
   std::string permissaoImp_;
   std::string nomeRel_;
@@ -73,7 +72,7 @@ public:
   TLabel lblFil{this};
   TComboBox cmbFil{this};       // "TODAS" and the branches, each item with its code
   TLabel lblDtf{this};
-  TEdit edtDtf{this};           // "Final"; edtDat is "Inicial"
+  TDateEdit edtDtf{this};       // "Final"; edtDat is "Inicial"
 
   void FormShow(TObject* Sender);
   void Carrega() override;

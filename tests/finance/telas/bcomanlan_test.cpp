@@ -55,8 +55,14 @@ TEST_F(BcoManLan, IncludeReconcileAndDeleteFollowTheBalance) {
     EXPECT_EQ(t.lblSaldo.Caption, "379,50");
     EXPECT_EQ(t.lblSalDC.Caption, "D");
     EXPECT_TRUE(t.mnuAlt.Enabled);
-    t.mnuCnc.Click();
+    EXPECT_TRUE(drv.Popup(t.dbg, "mnuCnc"));
+    EXPECT_EQ(t.lblFlg.Caption, "Conciliado");
+    drv.AnswerPopup("");   // the menu shows the mark ticked now
+    t.dbg.PopupMenu->Popup(0, 0, &t.dbg);
     EXPECT_TRUE(t.mnuCnc.Checked);
+    drv.Answer(mrNo);
+    EXPECT_TRUE(drv.Popup(t.dbg, "mnuCnc"));
+    EXPECT_EQ(drv.LastMessage(), "Deseja desmarcar este lançamento como Conciliado?");
     EXPECT_EQ(t.lblFlg.Caption, "Conciliado");
     drv.Answer(mrYes);
     drv.Key(VK_DELETE);

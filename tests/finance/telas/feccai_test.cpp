@@ -75,6 +75,12 @@ TEST_F(FecCai, ShiftListTotalsAndTheShiftStatement) {
     EXPECT_EQ(t.lblTotF.Caption, "167,00");
     EXPECT_EQ(t.cmdResFat.Caption, "Resumo Empresa");
     ASSERT_EQ(t.VendasPorHora.size(), 3u);   // 9h, 11h and 12h
+    EXPECT_FALSE(t.chtHor.Visible());
+    t.ckbGraf.SetChecked(true);
+    EXPECT_TRUE(t.chtHor.Visible());
+    ASSERT_EQ(t.chtHor.Barras().size(), 3u);
+    EXPECT_EQ(t.chtHor.Barras()[0], (TChart::TBarra{"09h", 120}));   // 50 + 70: the cancelled 30 left out
+    EXPECT_EQ(t.chtHor.Barras()[2], (TChart::TBarra{"12h", 15}));
     t.cmbFil.SelectByUser(2);   // BAIRRO, code 3
     EXPECT_EQ(t.cmdResFat.Caption, "Resumo da Filial");
     ASSERT_EQ(t.cdsCai.RecordCount(), 1);
@@ -120,9 +126,9 @@ TEST_F(FecCai, ReallocationThroughTheDrillDown) {
       auto& d = static_cast<TfDetCai&>(f);
       EXPECT_EQ(d.cdsCup.RecordCount(), 5);   // cancelled coupons too
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(2)}));
-      EXPECT_FALSE(d.mnuAltFrm.Enabled);     // a cancelled coupon keeps its payments
+      EXPECT_FALSE(drv.Popup(d.dbgPag, "mnuAltFrm"));   // a cancelled coupon keeps its payments
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(4)}));
-      d.mnuAltFrm.Click();   // paid on account: refused before the screen opens
+      EXPECT_TRUE(drv.Popup(d.dbgPag, "mnuAltFrm"));   // paid on account: refused before the screen opens
       EXPECT_EQ(drv.LastMessage(),
                 "Cupom pago com cartão ou conta corrente não pode ter as formas de pagamento alteradas !!!");
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(1)}));
@@ -153,7 +159,7 @@ TEST_F(FecCai, ReallocationThroughTheDrillDown) {
         alt.btnOK.Click();
         EXPECT_EQ(a.ModalResult(), mrOk);
       });
-      d.mnuAltFrm.Click();
+      EXPECT_TRUE(drv.Popup(d.dbgPag, "mnuAltFrm"));
       EXPECT_EQ(d.cdsPag.RecordCount(), 4);
       f.SetModalResult(mrCancel);
     });

@@ -1,0 +1,297 @@
+#include "platform/os/imagem.h"
+
+// jpeglib.h needs the standard types declared first.
+#include <cstdio>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <vector>
+
+#include "platform/os/os.h"
+
+namespace {
+
+constexpr int kLadoMaximo = 16384;
+
+bool TamanhoAceito(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kLadoMaximo && h <= kLadoMaximo; }
+
+// ---- JPEG
+
+struct ErroJpeg {
+  jpeg_error_mgr pub;
+  std::jmp_buf volta;
+  char msg[JMSG_LENGTH_MAX] = {};
+};
+
+void SaiJpeg(j_common_ptr c) {
+  auto* e = reinterpret_cast<ErroJpeg*>(c->err);
+  (*c->err->format_message)(c, e->msg);
+  std::longjmp(e->volta, 1);
+}
+
+void SilenciaJpeg(j_common_ptr) {}
+
+bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro) {
+  jpeg_decompress_struct c;
+  ErroJpeg e;
+  c.err = jpeg_std_error(&e.pub);
+  e.pub.error_exit = SaiJpeg;
+  e.pub.output_message = SilenciaJpeg;
+  // Kept outside the jump: a longjmp must not skip a destructor.
+  std::string rgb;
+  if (setjmp(e.volta)) {
+    jpeg_destroy_decompress(&c);
+    erro = std::string("JPEG inválido: ") + e.msg;
+    return false;
+  }
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&c, TRUE);
+  if (!TamanhoAceito(c.image_width, c.image_height)) {
+    jpeg_destroy_decompress(&c);
+    erro = "Imagem grande demais";
+    return false;
+  }
+  c.out_color_space = JCS_RGB;
+  c.dct_method = JDCT_IFAST;   // photos are read for speed, as the screens ask
+  jpeg_start_decompress(&c);
+  const size_t linha = size_t(c.output_width) * 3;
+  rgb.assign(linha * c.output_height, '\0');
+  while (c.output_scanline < c.output_height) {
+    auto* l = reinterpret_cast<unsigned char*>(rgb.data() + linha * c.output_scanline);
+    jpeg_read_scanlines(&c, &l, 1);
+  }
+  img.largura = int(c.output_width);
+  img.altura = int(c.output_height);
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  img.rgb = std::move(rgb);
+  return true;
+}
+
+// ---- PNG
+
+struct LeituraPng {
+  std::string_view bytes;
+  size_t pos = 0;
+};
+
+void LePngMemoria(png_structp p, png_bytep dados, png_size_t n) {
+  auto* l = static_cast<LeituraPng*>(png_get_io_ptr(p));
+  if (n > l->bytes.size() - l->pos) png_error(p, "arquivo cortado");
+  std::memcpy(dados, l->bytes.data() + l->pos, n);
+  l->pos += n;
+}
+
+void AvisoPng(png_structp, png_const_charp) {}
+// Errors end the reading quietly; the caller says why.
+void ErroPng(png_structp p, png_const_charp) { png_longjmp(p, 1); }
+
+bool LePng(std::string_view bytes, TImagemRGB& img, std::string& erro) {
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErroPng, AvisoPng);
+  if (!p) return false;
+  png_infop info = png_create_info_struct(p);
+  LeituraPng leitura{bytes};
+  std::vector<unsigned char> rgba;
+  std::vector<png_bytep> linhas;
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_read_struct(&p, &info, nullptr);
+    erro = "PNG inválido";
+    return false;
+  }
+  png_set_read_fn(p, &leitura, LePngMemoria);
+  png_read_info(p, info);
+  png_uint_32 w = png_get_image_width(p, info), h = png_get_image_height(p, info);
+  if (!TamanhoAceito(w, h)) {
+    png_destroy_read_struct(&p, &info, nullptr);
+    erro = "Imagem grande demais";
+    return false;
+  }
+  // Every kind of PNG becomes 8-bit RGBA.
+  png_set_expand(p);
+  png_set_strip_16(p);
+  png_set_gray_to_rgb(p);
+  png_set_add_alpha(p, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(p);
+  png_read_update_info(p, info);
+  rgba.assign(size_t(w) * h * 4, 0);
+  linhas.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) linhas[y] = rgba.data() + size_t(y) * w * 4;
+  png_read_image(p, linhas.data());
+  png_read_end(p, nullptr);
+  png_destroy_read_struct(&p, &info, nullptr);
+  img.largura = int(w);
+  img.altura = int(h);
+  img.rgb.assign(size_t(w) * h * 3, '\0');
+  for (size_t i = 0, n = size_t(w) * h; i < n; ++i) {
+    unsigned a = rgba[i * 4 + 3];
+    for (int k = 0; k < 3; ++k)   // over white
+      img.rgb[i * 3 + k] = char((rgba[i * 4 + k] * a + 255 * (255 - a) + 127) / 255);
+  }
+  return true;
+}
+
+// ---- BMP
+
+uint32_t U32(std::string_view b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+
+bool LeBmp(std::string_view b, TImagemRGB& img, std::string& erro) {
+  erro = "BMP inválido";
+  if (b.size() < 54) return false;
+  uint32_t inicio = U32(b, 10), cab = U32(b, 14);
+  if (cab < 40 || 14 + uint64_t(cab) > b.size()) return false;
+  int64_t w = int32_t(U32(b, 18)), h = int32_t(U32(b, 22));
+  uint16_t bits = U16(b, 28);
+  uint32_t compressao = U32(b, 30), cores = U32(b, 46);
+  bool deCimaParaBaixo = h < 0;
+  if (deCimaParaBaixo) h = -h;
+  if (!TamanhoAceito(w, h)) {
+    erro = "BMP com tamanho inválido";
+    return false;
+  }
+  if (compressao != 0 && !(compressao == 3 && bits == 32)) {
+    erro = "BMP comprimido não é aceito";
+    return false;
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return false;
+  std::vector<uint32_t> paleta;
+  if (bits <= 8) {
+    size_t n = cores ? cores : size_t(1) << bits;
+    if (n > 256) return false;
+    size_t at = 14 + cab;
+    if (at + n * 4 > b.size()) return false;
+    for (size_t i = 0; i < n; ++i) paleta.push_back(U32(b, at + i * 4));
+  }
+  const uint64_t passo = (uint64_t(w) * bits + 31) / 32 * 4;
+  if (inicio > b.size() || passo * uint64_t(h) > b.size() - inicio) {
+    erro = "BMP cortado";
+    return false;
+  }
+  std::string rgb(size_t(w) * size_t(h) * 3, '\0');
+  for (int64_t y = 0; y < h; ++y) {
+    size_t linha = inicio + size_t(passo) * size_t(deCimaParaBaixo ? y : h - 1 - y);
+    char* d = rgb.data() + size_t(y) * size_t(w) * 3;
+    for (int64_t x = 0; x < w; ++x, d += 3) {
+      uint32_t bgr;
+      if (bits == 24 || bits == 32) {
+        size_t at = linha + size_t(x) * (bits / 8);
+        bgr = uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16;
+      } else {
+        size_t bit = size_t(x) * bits;
+        unsigned v = (uint8_t(b[linha + bit / 8]) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (v >= paleta.size()) return false;
+        bgr = paleta[v];
+      }
+      d[0] = char((bgr >> 16) & 0xFF);
+      d[1] = char((bgr >> 8) & 0xFF);
+      d[2] = char(bgr & 0xFF);
+    }
+  }
+  img.largura = int(w);
+  img.altura = int(h);
+  img.rgb = std::move(rgb);
+  erro.clear();
+  return true;
+}
+
+}  // namespace
+
+TFormatoImagem FormatoDaImagem(std::string_view b) {
+  if (b.size() >= 3 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8 && uint8_t(b[2]) == 0xFF) return TFormatoImagem::Jpeg;
+  if (b.size() >= 8 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return TFormatoImagem::Png;
+  if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return TFormatoImagem::Bmp;
+  return TFormatoImagem::Desconhecido;
+}
+
+bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro) {
+  img = TImagemRGB{};
+  erro.clear();
+  bool ok = false;
+  switch (FormatoDaImagem(bytes)) {
+    case TFormatoImagem::Jpeg: ok = LeJpeg(bytes, img, erro); break;
+    case TFormatoImagem::Png: ok = LePng(bytes, img, erro); break;
+    case TFormatoImagem::Bmp: ok = LeBmp(bytes, img, erro); break;
+    case TFormatoImagem::Desconhecido: erro = "Formato de imagem desconhecido"; break;
+  }
+  if (!ok) img = TImagemRGB{};
+  return ok;
+}
+
+std::string CodificaJpeg(const TImagemRGB& img, int qualidade) {
+  if (img.Vazia() || img.rgb.size() < size_t(img.largura) * img.altura * 3) return {};
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* saida = nullptr;
+  unsigned long tamanho = 0;
+  jpeg_mem_dest(&c, &saida, &tamanho);
+  c.image_width = JDIMENSION(img.largura);
+  c.image_height = JDIMENSION(img.altura);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, std::clamp(qualidade, 1, 100), TRUE);
+  jpeg_start_compress(&c, TRUE);
+  const size_t linha = size_t(img.largura) * 3;
+  while (c.next_scanline < c.image_height) {
+    auto* l = reinterpret_cast<JSAMPROW>(const_cast<char*>(img.rgb.data() + linha * c.next_scanline));
+    jpeg_write_scanlines(&c, &l, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::string out(reinterpret_cast<char*>(saida), tamanho);
+  jpeg_destroy_compress(&c);
+  std::free(saida);
+  return out;
+}
+
+namespace {
+void EscrevePng(png_structp p, png_bytep dados, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(dados), n);
+}
+void DescarregaPng(png_structp) {}
+}  // namespace
+
+std::string CodificaPng(const TImagemRGB& img) {
+  if (img.Vazia() || img.rgb.size() < size_t(img.largura) * img.altura * 3) return {};
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, ErroPng, AvisoPng);
+  if (!p) return {};
+  png_infop info = png_create_info_struct(p);
+  std::string out;
+  std::vector<png_bytep> linhas(size_t(img.altura));
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_write_struct(&p, &info);
+    return {};
+  }
+  png_set_write_fn(p, &out, EscrevePng, DescarregaPng);
+  png_set_IHDR(p, info, png_uint_32(img.largura), png_uint_32(img.altura), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(p, 3);
+  for (int y = 0; y < img.altura; ++y)
+    linhas[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<char*>(img.rgb.data() + size_t(y) * img.largura * 3));
+  png_write_info(p, info);
+  png_write_image(p, linhas.data());
+  png_write_end(p, nullptr);
+  png_destroy_write_struct(&p, &info);
+  return out;
+}
+
+bool CarregaPicture(std::string_view bytes, TPicture& p) {
+  TImagemRGB img;
+  std::string erro;
+  if (!DecodificaImagem(bytes, img, erro) || !p.LoadFromPng(CodificaPng(img))) {
+    p.Clear();
+    return false;
+  }
+  return true;
+}
