@@ -2,6 +2,7 @@
 
 #include "core/funcs/instalacao.h"
 #include "platform/net/smtp.h"
+#include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -76,6 +77,7 @@ void TfEnvEmail::FormCreate(TObject*) {
   email.clear();
   cc.clear();
   assunto.clear();
+  arq.clear();
   cco = "N";
   mstErro = true;
 }
@@ -125,6 +127,14 @@ bool TfEnvEmail::enviar() {
     m.Cc = SeparaEnderecos(cc);
     if (cco == "S") m.Cco = SeparaEnderecos(ConfigInstalacao("EMAIL", "Arquivo"));
     m.Data = Now();
+    // `arq` only when it is there; the files of `arqs` as named (a missing one fails the sending).
+    auto anexa = [&](const std::string& caminho) {
+      std::string local = MapPath(caminho);
+      m.Anexos.push_back({ExtractFileName(local), local, ""});
+    };
+    if (!arq.empty() && FileExists(MapPath(arq))) anexa(arq);
+    if (arqs)
+      for (int i = 0; i < arqs->Count(); ++i) anexa((*arqs)[i]);
     std::string texto;
     for (const std::string& l : LinhasHtml(m.Data)) texto += l + "\r\n";
     // The plain-text alternative carries the same source text as the HTML part.
@@ -135,8 +145,9 @@ bool TfEnvEmail::enviar() {
     cfg.Host = cli.smtHost;
     int64_t porta = 0;
     cfg.Porta = TryStrToInt(Trim(cli.smtPort), porta) && porta > 0 && porta < 65536 ? int(porta) : kPortaPadrao;
+    // "SSL" is explicit TLS: STARTTLS when the server offers it, on the same port.
     if (cli.smtTLS) cfg.Seguranca = TSmtpSeguranca::StartTlsExigido;
-    else if (cli.smtSSL) cfg.Seguranca = TSmtpSeguranca::TlsImplicito;
+    else if (cli.smtSSL) cfg.Seguranca = TSmtpSeguranca::StartTlsSeOferecido;
     if (cfg.Seguranca != TSmtpSeguranca::Nenhuma) {
       cfg.Usuario = cli.smtUser;
       cfg.Senha = cli.smtPass;

@@ -7,8 +7,10 @@
 //
 // States of a note (cdnot000.NotSta): "D" typed, "S" sent, "A" authorised, "N" not authorised,
 // "I" printed, "C" cancelled, "G" denied. Only "D" and "N" notes may change.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dm/ustructs.h"
 #include "core/forms/csezform.h"
@@ -25,6 +27,7 @@
 namespace nfe {
 class TNFeComponente;
 class TNFeDANFE;
+struct TSituacaoNota;
 }  // namespace nfe
 class TFMstAco;
 
@@ -204,7 +207,42 @@ public:
   // reason shown) when one of them stopped.
   bool MontaDocumento();
 
+  // ---- the road to the tax authority (umannfe_envio.cpp)
+  // Waits that many milliseconds on the program's clock, the windows repainting; a test sets
+  // Pausa to record the waits instead.
+  std::function<void(int ms)> Pausa;
+  int ConfiguraNFe(int fil, const std::string& certificado);   // 0 ready; -1, -2, -3 certificate problems
+  int GravaXml(int fil, int ord, int seq, const std::string& xml);
+  int ArquivaXml(int fil, int ord);
+  int CarregaXml(int seq);
+  int CCePendente(int fil, int ord, int& seq, std::string& texto);
+  std::vector<std::string> CorpoEmail();
+  void cmdGerNFeClick(TObject* Sender);
+  void cmdConsNfeClick(TObject* Sender);
+  void cmdCncNfeClick(TObject* Sender);
+  void CancelaNFe();
+  void cmdStaSEFAZClick(TObject* Sender);
+  void cmdImpDanfeClick(TObject* Sender);
+  void cmdEmailClick(TObject* Sender);
+  void mnuOutEmaClick(TObject* Sender);
+  void cmdCorrClick(TObject* Sender);
+  void edtOutroEmailEnter(TObject* Sender);
+  void edtOutroEmailExit(TObject* Sender);
+  void edtOutroEmailKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
 private:
+  void CriaAco(bool mostrar);
+  void FechaAco();
+  void Aviso(const std::string& texto, int ms);   // the authority line, then a pause
+  void Espera(int ms);
+  bool VinculosExigidos(int fil, int ord, int natureza);
+  std::string CarregaArquivada(int fil, int ord, const std::string& arquivo);
+  bool GravaSituacao(int fil, int ord, const std::string& estado, const std::string& eventoXml = "");
+  void ConsultaDepoisDoEnvio(int fil, int ord, TObject* Sender);
+  void FinalizaEnvio(int fil, int ord, const nfe::TSituacaoNota& s, TObject* Sender);
+  void AbrePainel(const std::string& para, const std::string& titulo);
+  void FechaPainel();
+  std::string serieCarregada_;   // the certificate the component holds
   void LigaCapa();
   void LigaItens();
   void LigaVinculos();
