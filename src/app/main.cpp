@@ -27,7 +27,9 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uentmov.h"
 
 namespace {
 
@@ -64,12 +66,14 @@ void LigaTelas() {
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
   LigaTela("TfEntNfe", Tela(fEntNfe));
+  LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFManNfe", Tela(FManNfe));
 }
 

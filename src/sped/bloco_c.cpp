@@ -405,15 +405,7 @@ void TBloco_C::WriteFilhosC100(const TRegistroC100& d) {
       Linha(l, RegistroC195Count);
     }
     for (const auto& a : r.RegistroC197) {
-      TLinhaSped l(*this, "C197");
-      l.LFill(a.COD_AJ)
-          .LFill(a.DESCR_COMPL_AJ)
-          .LFill(a.COD_ITEM)
-          .LFill(a.VL_BC_ICMS, 0, 2)
-          .LFill(a.ALIQ_ICMS, 6, 2)
-          .LFill(a.VL_ICMS, 0, 2)
-          .LFill(a.VL_OUTROS, 0, 2);
-      Linha(l, RegistroC197Count);
+      AjusteDocumento("C197", a, RegistroC197Count);
     }
   }
 }
@@ -998,15 +990,7 @@ void TBloco_C::WriteRegistroC500() {
         Linha(l, RegistroC595Count);
       }
       for (const auto& a : o.RegistroC597) {
-        TLinhaSped l(*this, "C597");
-        l.LFill(a.COD_AJ)
-            .LFill(a.DESCR_COMPL_AJ)
-            .LFill(a.COD_ITEM)
-            .LFill(a.VL_BC_ICMS, 0, 2)
-            .LFill(a.ALIQ_ICMS, 6, 2)
-            .LFill(a.VL_ICMS, 0, 2)
-            .LFill(a.VL_OUTROS, 0, 2);
-        Linha(l, RegistroC597Count);
+        AjusteDocumento("C597", a, RegistroC597Count);
       }
     }
   }

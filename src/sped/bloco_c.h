@@ -246,11 +246,7 @@ public:
   std::string COD_OBS;
   TRegistroLista<TRegistroC191> RegistroC191;
 };
-class TRegistroC197 {
-public:
-  std::string COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
-  double VL_BC_ICMS = 0, ALIQ_ICMS = 0, VL_ICMS = 0, VL_OUTROS = 0;
-};
+class TRegistroC197 : public TAjusteDocumento {};
 class TRegistroC195 {
 public:
   std::string COD_OBS, TXT_COMPL;
@@ -470,11 +466,7 @@ public:
   std::string COD_OBS;
   TRegistroLista<TRegistroC591> RegistroC591;
 };
-class TRegistroC597 {
-public:
-  std::string COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
-  double VL_BC_ICMS = 0, ALIQ_ICMS = 0, VL_ICMS = 0, VL_OUTROS = 0;
-};
+class TRegistroC597 : public TAjusteDocumento {};
 class TRegistroC595 {
 public:
   std::string COD_OBS, TXT_COMPL;

@@ -325,15 +325,7 @@ void TBloco_D::WriteFilhosD100(const TRegistroD100& d) {
       Linha(l, RegistroD195Count);
     }
     for (const auto& a : r.RegistroD197) {
-      TLinhaSped l(*this, "D197");
-      l.LFill(a.COD_AJ)
-          .LFill(a.DESCR_COMPL_AJ)
-          .LFill(a.COD_ITEM)
-          .LFill(a.VL_BC_ICMS, 0, 2)
-          .LFill(a.ALIQ_ICMS, 6, 2)
-          .LFill(a.VL_ICMS, 0, 2)
-          .LFill(a.VL_OUTROS, 0, 2);
-      Linha(l, RegistroD197Count);
+      AjusteDocumento("D197", a, RegistroD197Count);
     }
   }
 }

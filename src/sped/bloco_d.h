@@ -144,11 +144,7 @@ private:
 };
 using TRegistroD190List = TRegistroLista<TRegistroD190>;
 
-class TRegistroD197 {
-public:
-  std::string COD_AJ, DESCR_COMPL_AJ, COD_ITEM;
-  double VL_BC_ICMS = 0, ALIQ_ICMS = 0, VL_ICMS = 0, VL_OUTROS = 0;
-};
+class TRegistroD197 : public TAjusteDocumento {};
 using TRegistroD197List = TRegistroLista<TRegistroD197>;
 
 class TRegistroD195 {

@@ -3,6 +3,7 @@
 // through its OnWrite hook and is counted, in the block's line count and in its register's
 // counter, only when it was written. A hook that empties a line removes it from the file and from
 // every count, so X990 and the 9900 rows always match the lines present.
+#include "sped/enumeracoes.h"
 #include "sped/sped_base.h"
 
 #include <string>
@@ -35,6 +36,19 @@ protected:
     TLinhaSped l(*this, registro);
     l.LFill(static_cast<int64_t>(abertura.IND_MOV), 0);
     Linha(l);
+  }
+
+  // A document's adjustment line (C197, C597, D197).
+  void AjusteDocumento(std::string_view registro, const TAjusteDocumento& a, int& contador) {
+    TLinhaSped l(*this, registro);
+    l.LFill(a.COD_AJ)
+        .LFill(a.DESCR_COMPL_AJ)
+        .LFill(a.COD_ITEM)
+        .LFill(a.VL_BC_ICMS, 0, 2)
+        .LFill(a.ALIQ_ICMS, 6, 2)
+        .LFill(a.VL_ICMS, 0, 2)
+        .LFill(a.VL_OUTROS, 0, 2);
+    Linha(l, contador);
   }
 
   // The closing line, counting itself, through the hooks of the blocks that have them.

@@ -119,6 +119,108 @@ char DigitoChave(const std::string& d) {
   return char('0' + (r < 2 ? 0 : 11 - r));
 }
 
+SampleShop::Product ProductAtIndex(int i, unsigned seed);
+
+// A state registration of São Paulo (12 digits, its two check digits in places 9 and 12).
+std::string IeSP(uint64_t base) {
+  std::string d = Digitos(base, 8);
+  const int p1[] = {1, 3, 4, 5, 6, 7, 8, 10};
+  int s = 0;
+  for (int i = 0; i < 8; ++i) s += (d[size_t(i)] - '0') * p1[i];
+  d += char('0' + s % 11 % 10);
+  d += "00";
+  const int p2[] = {3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+  s = 0;
+  for (int i = 0; i < 11; ++i) s += (d[size_t(i)] - '0') * p2[i];
+  return d + char('0' + s % 11 % 10);
+}
+
+// The month's documents of every branch (see Size).
+void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) {
+  const int clientes = std::max(size.people / 2, 1), fornecedores = std::max(size.people - size.people / 2, 1);
+  const int dias = [&] {
+    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool bissexto = size.year % 4 == 0 && (size.year % 100 != 0 || size.year % 400 == 0);
+    return d[size.month - 1] + (size.month == 2 && bissexto ? 1 : 0);
+  }();
+  char ym[16];
+  std::snprintf(ym, sizeof ym, "%04d-%02d-", size.year, size.month);
+  auto dia = [&](int i) { return Q(ym + Digitos(uint64_t(1 + i % dias), 2)); };
+  std::string aamm = Digitos(uint64_t(size.year % 100), 2) + Digitos(uint64_t(size.month), 2);
+  db.Exec("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+          "('3550308','SAO PAULO','SP','35','BRASIL','1058')");
+  db.Exec("insert ignore into tbtip003 (TipCod,TipDsc) values ('CX','CAIXA')");
+  Lote ent(db, "insert into cdent000 (EntIde,EntFil,EntDat,EntNot,EntNotSer,EntNotDt,EntChv,EntPrc,EntFat,EntTot,"
+               "EntIpi,EntCpe,EntFor,EntNotMod)");
+  Lote entItens(db, "insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntCFOP,EntPrc)");
+  Lote not_(db, "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDte,NotE_S,NotCpe,NotTot,"
+                "NotIpi)");
+  Lote cup(db, "insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupTip,CupDev,CupTot)");
+  Lote cupItens(db, "insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupUnd,CupEmb,CupQtd,"
+                    "CupVnd,CupTot,CupDev)");
+  int entIde = std::stoi(db.Scalar("select coalesce(max(EntIde),0) from cdent000"));
+  for (int f = 1; f <= size.branches; ++f) {
+    std::string fil = std::to_string(f);
+    std::string cnpj = Documento(Num(f, size.seed, 11), true);
+    db.Exec("update cdfil000 set FilCGC=" + Q(cnpj) + ",FilIns=" + Q(IeSP(Num(f, size.seed, 12))) +
+            ",FilEnd='AVENIDA PAULISTA',FilEndNum=" + Q(std::to_string(1000 + f)) +
+            ",FilBai='BELA VISTA',FilCep='01310100',FilMunIBG='3550308',FilPrfSpd='B',FilInd='N',"
+            "FilCntNom='ESCRITORIO CONTABIL',FilCntCrc='1SP254879O8',FilCntCpf=" + Q(Documento(Num(f, size.seed, 13), false)) +
+            ",FilCntCep='01310200',FilCntEnd='RUA AUGUSTA',FilCntEndNum='50',FilCntBai='CONSOLACAO',FilCntCid='3550308' "
+            "where FilCod=" + fil);
+    db.Exec("insert ignore into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta) values (" + fil + "," + Q(aamm) + "," +
+            dia(0) + "," + Q(ym + Digitos(uint64_t(dias), 2)) + ",'N')");
+    auto quantos = [&](int n) { return f == 1 ? n : n / 10; };
+    auto chave = [&](int modelo, int num) {
+      return "35" + aamm + cnpj + std::to_string(modelo) + "001" + Digitos(uint64_t(num), 9) + "1" +
+             Digitos(uint64_t(num) * 7 + 3, 8) + char('0' + num % 10);
+    };
+    auto produto = [&](int doc, int k) {
+      return ProductAtIndex(1 + int(Num(doc * 31 + k, size.seed + unsigned(f), 14) % uint64_t(std::max(size.products, 1))),
+                            size.seed);
+    };
+    for (int i = 1; i <= quantos(size.monthEntries); ++i) {
+      ++entIde;
+      int k = fornecedores > 0 ? int(Num(i, size.seed + unsigned(f), 15) % uint64_t(fornecedores)) : 0;
+      int forCod = clientes + 1 + k;
+      double total = 0;
+      for (int it = 1; it <= size.items; ++it) {
+        SampleShop::Product p = produto(i, it);
+        bool caixa = it == 2;
+        double qtd = double(1 + Num(i, size.seed, 16 + it) % 5);
+        total += qtd * p.cst * (caixa ? 12 : 1);
+        entItens.Add(std::to_string(entIde) + "," + std::to_string(it) + "," + fil + "," + std::to_string(p.cod) + "," +
+                     N(qtd) + "," + (caixa ? "'CX',12" : Q(p.und) + ",1") + ",'1102','S'");
+      }
+      ent.Add(std::to_string(entIde) + "," + fil + "," + dia(i) + "," + std::to_string(i) + ",'1'," + dia(i) + "," +
+              Q(chave(55, i)) + ",'S'," + Q(i % 4 ? "P" : "V") + "," + N(total) + ",0," +
+              std::to_string(pessoaBase + forCod) + "," + std::to_string(forCod) + ",55");
+    }
+    for (int i = 1; i <= quantos(size.notes); ++i) {
+      int cli = 1 + int(Num(i, size.seed + unsigned(f), 17) % uint64_t(clientes));
+      const char* sta = i % 97 == 0 ? "G" : i % 40 == 0 ? "C" : "A";
+      not_.Add(fil + "," + std::to_string(i) + "," + std::to_string(i) + ",1,55," + Q("NFe" + chave(55, i)) + "," +
+               Q(sta) + "," + dia(i) + ",'S'," + std::to_string(pessoaBase + cli) + "," +
+               N(double(10 + Num(i, size.seed, 18) % 990)) + ",0");
+    }
+    for (int i = 1; i <= quantos(size.coupons); ++i) {
+      std::string dha = Q(std::to_string(size.year) + Digitos(uint64_t(size.month), 2) + Digitos(uint64_t(1 + i % dias), 2) +
+                          "080000");
+      std::string cabeca = std::to_string(f * 10 + i % 3) + "," + dha + "," + std::to_string(i);
+      double total = 0;
+      for (int it = 1; it <= size.items; ++it) {
+        SampleShop::Product p = produto(i + 500000, it);
+        bool pacote = it == 3;
+        double preco = p.vnd * (pacote ? 6 : 1);
+        total += preco;
+        cupItens.Add(cabeca + "," + std::to_string(it) + "," + fil + "," + dia(i) + "," + std::to_string(p.cod) + "," +
+                     (pacote ? "'CX',6" : Q(p.und) + ",1") + ",1," + N(preco) + "," + N(preco) + ",'N'");
+      }
+      cup.Add(cabeca + "," + std::to_string(i) + "," + fil + "," + dia(i) + ",'V','N'," + N(total));
+    }
+  }
+}
+
 }  // namespace
 
 std::string SampleShop::BranchCnpj(int fil, unsigned seed) { return Documento(Num(fil, seed, 11), true); }
@@ -170,6 +272,10 @@ SampleShop::Product SampleShop::ProductAt(int i, unsigned seed) {
   p.qtd = double(Num(i, seed, 6) % 200);
   return p;
 }
+
+namespace {
+SampleShop::Product ProductAtIndex(int i, unsigned seed) { return SampleShop::ProductAt(i, seed); }
+}  // namespace
 
 SampleShop::AltCode SampleShop::AltCodeAt(int k, const Size& size) {
   AltCode a;
@@ -293,7 +399,7 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
     Lote ite(db, "insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupCod,CupUnd,CupEmb,CupQtd,"
                  "CupVnd,CupTot,CupDev,CupSit)");
     Lote chv(db, "insert into cdcup00x (CupPdv,CupDHA,CupTrn,CupChv,CupFil)");
-    for (int k = 1; k <= size.coupons; ++k) {
+    for (int k = 1; k <= size.nfeCoupons; ++k) {
       Coupon c = CouponAt(k, size);
       std::string chave = std::to_string(c.pdv) + "," + Q(c.dha) + "," + std::to_string(c.trn);
       cab.Add(chave + "," + std::to_string(c.num) + ",1,'2024-03-15'," + N(c.tot) + ",'N'");
@@ -307,7 +413,7 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
   }
   {
     const char estados[] = "DSANICG";
-    for (int k = 1; k <= size.notes; ++k) {
+    for (int k = 1; k <= size.nfeNotes; ++k) {
       char sta = estados[(k - 1) % 7];
       int cli = 1 + (k - 1) % std::max(size.people / 2, 1);
       Product a = ProductAt(1 + k % std::max(size.products, 1), size.seed), b = ProductAt(1 + (k * 3) % std::max(size.products, 1), size.seed);
@@ -364,6 +470,7 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
               N(e.tot) + ",1");
     }
   }
+  if (size.monthEntries + size.notes + size.coupons > 0) Documentos(db, size, base);
 }
 
 }  // namespace quirel::test

@@ -28,8 +28,17 @@ public:
     // What an NF-e needs: a few municipalities, every branch's fiscal data (normal regime,
     // homologation, in São Paulo) and the people as taxpayers (suppliers) or not (customers).
     bool fiscal = false;
-    int coupons = 0;        // till coupons of branch 1, one to three items each
-    int notes = 0;          // issued notes of branch 1 in every state, two items each
+    int nfeCoupons = 0;     // till coupons of branch 1, one to three items each
+    int nfeNotes = 0;       // issued notes of branch 1 in every state, two items each
+    // Documents of one month (apart from `entries` above, which the purchase screens use):
+    // processed purchase entries from the suppliers, issued notes to
+    // the customers (every 40th cancelled, every 97th denied) and till coupons, with `items`
+    // items each (an entry's second item in boxes of 12, a coupon's third in packs of 6).
+    // Branch 1 gets these numbers, every other branch a tenth of them. With documents, each
+    // branch also gets its taxpayer and accountant data and a SPED period row for the month.
+    int monthEntries = 0, notes = 0, coupons = 0;
+    int items = 3;
+    int year = 2024, month = 1;
   };
 
   // What product number `i` (1-based) is, without reading the database.

@@ -153,26 +153,17 @@ struct Sentencas {
            "(c.CidCod=p.PesCidIBGE)" +
            Notas() + " order by COD_PART";
   }
-  std::string Conversoes() const {
-    return "select distinct p.PreCod as COD, p.PreUnd as UND_ITEM, d.EntUnd as UND, d.EntEmb as "
-           "EMB from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
-           "(p.PreCod=d.EntCod)" +
-           Entradas() +
-           " and ((d.EntEmb<>1) or (d.EntUnd<>p.PreUnd)) union select distinct p.PreCod, "
-           "p.PreUnd, d.CupUnd, d.CupEmb" +
-           Cupons() + CondicaoCupons() +
-           " and ((d.CupEmb<>1) or (d.CupUnd<>p.PreUnd)) order by COD, UND, EMB";
-  }
+  // The items of the period with every unit and pack they came or went in: one pass over the
+  // documents' items gives both the items (0200) and their conversions (0220).
   std::string Itens() const {
-    const std::string campos =
-        "p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd as "
-        "UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS";
-    return "select distinct " + campos +
-           " from cdent000 e join cdent00d d on (d.EntIde=e.EntIde) join cdpre000 p on "
-           "(p.PreCod=d.EntCod) left join cdicm000 i on (i.IcmCod=p.PreImp)" +
-           Entradas() + " union select distinct " + campos + Cupons() +
-           " left join cdicm000 i on (i.IcmCod=p.PreImp)" + CondicaoCupons() +
-           " order by COD_ITEM";
+    return "select p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd "
+           "as UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS, "
+           "t.UND, t.EMB from (select distinct d.EntCod as COD, d.EntUnd as UND, d.EntEmb as EMB "
+           "from cdent000 e join cdent00d d on (d.EntIde=e.EntIde)" +
+           Entradas() + " union select distinct d.CupInt, d.CupUnd, d.CupEmb" + Cupons() +
+           CondicaoCupons() +
+           ") t join cdpre000 p on (p.PreCod=t.COD) left join cdicm000 i on (i.IcmCod=p.PreImp) "
+           "order by COD_ITEM, t.UND, t.EMB";
   }
   static std::string Unidades() { return "select TipCod, TipDsc from tbtip003"; }
   std::string Naturezas() const {
@@ -207,6 +198,11 @@ public:
     Status("Iniciando trabalhos...");
     Inicia();
     TCONTRIB contrib = dm_.PegaDadosContr(p_.SpdFil);
+    // Without the taxpayer there is no file to give anybody.
+    if (contrib.NOME.empty() && contrib.CNPJ.empty())
+      throw EPreencheSped("A filial " + fil_ +
+                          " não está no cadastro de filiais, ou o município dela não está na "
+                          "tabela de cidades: o arquivo não foi gerado.");
     Status("Gerando Bloco 0 - 01 de 09...");
     Registro0000(contrib);
     Status("Gerando Bloco 0 - 02 de 09...");
@@ -218,7 +214,6 @@ public:
       Participantes();
       Status("Gerando Bloco 0 - 05 de 09...");
       Status("Gerando Bloco 0 - 06 de 09...");
-      Conversoes();
       Status("Gerando Bloco 0 - 07 de 09...");
       Itens();
       Unidades();
@@ -345,56 +340,46 @@ private:
     }
   }
 
-  // The conversions of the items' units, by item: filled before the items so that each 0200
-  // gets its 0220 at once.
-  void Conversoes() {
-    Consulta q(dm_, sql_.Conversoes(),
-               "as conversões de unidades");
-    const int cCod = q.Coluna("COD"), cUnd = q.Coluna("UND"), cEmb = q.Coluna("EMB");
-    for (const auto& l : q.Linhas()) {
-      std::string und = Texto(l, cUnd);
-      if (und.empty()) continue;  // an item row without a unit gives no conversion
-      int64_t emb = Inteiro(l, cEmb);
-      Conversao c{UnidadeEmbalagem(und, emb), static_cast<double>(emb)};
-      auto& lista = conversoes_[Inteiro(l, cCod)];
-      bool repetida = false;
-      for (const auto& x : lista) repetida = repetida || x.unid == c.unid;
-      if (!repetida) lista.push_back(c);
-      usadas_.emplace(c.unid, std::make_pair(und, emb));
-    }
-  }
-
   void Itens() {
-    Consulta q(dm_, sql_.Itens(),
-               "os itens");
+    Consulta q(dm_, sql_.Itens(), "os itens");
     const int cCod = q.Coluna("COD_ITEM"), cDsc = q.Coluna("DESCR_ITEM"),
               cCba = q.Coluna("COD_BARRA"), cUnd = q.Coluna("UNID_INV"),
               cTip = q.Coluna("TIPO_ITEM"), cNcm = q.Coluna("COD_NCM"),
-              cAlq = q.Coluna("ALIQ_ICMS");
+              cAlq = q.Coluna("ALIQ_ICMS"), cUndDoc = q.Coluna("UND"), cEmb = q.Coluna("EMB");
     TBloco_0& b = SF_.Bloco_0();
+    TRegistro0200* r = nullptr;
+    int64_t anterior = -1;
     for (const auto& l : q.Linhas()) {
-      TRegistro0200& r = *b.Registro0200New();
       int64_t cod = Inteiro(l, cCod);
-      r.COD_ITEM = std::to_string(cod);
-      r.DESCR_ITEM = Texto(l, cDsc);
-      std::string barra = Texto(l, cCba);
-      r.COD_BARRA = EAN13Valido(barra) ? barra : "";
-      r.UNID_INV = Texto(l, cUnd);
-      r.TIPO_ITEM = SpedLeTipoItem(SpedZerosEsquerda(Texto(l, cTip), 2));
-      r.COD_NCM = Texto(l, cNcm);
-      if (!Trim(r.COD_NCM).empty()) r.COD_GEN = r.COD_NCM.substr(0, 2);
-      r.ALIQ_ICMS = Numero(l, cAlq);
-      if (!r.UNID_INV.empty()) usadas_.emplace(r.UNID_INV, std::make_pair(r.UNID_INV, int64_t{1}));
-      auto it = conversoes_.find(cod);
-      if (it == conversoes_.end()) continue;
-      for (const auto& c : it->second) {
-        if (c.unid == r.UNID_INV) continue;  // a unit is no conversion of itself
-        TRegistro0220& f = *b.Registro0220New();
-        f.UNID_CONV = c.unid;
-        f.FAT_CONV = c.fator;
+      if (cod != anterior) {
+        anterior = cod;
+        r = b.Registro0200New();
+        r->COD_ITEM = std::to_string(cod);
+        r->DESCR_ITEM = Texto(l, cDsc);
+        std::string barra = Texto(l, cCba);
+        r->COD_BARRA = EAN13Valido(barra) ? barra : "";
+        r->UNID_INV = Texto(l, cUnd);
+        r->TIPO_ITEM = SpedLeTipoItem(SpedZerosEsquerda(Texto(l, cTip), 2));
+        r->COD_NCM = Texto(l, cNcm);
+        if (!Trim(r->COD_NCM).empty()) r->COD_GEN = r->COD_NCM.substr(0, 2);
+        r->ALIQ_ICMS = Numero(l, cAlq);
+        if (!r->UNID_INV.empty())
+          usadas_.emplace(r->UNID_INV, std::make_pair(r->UNID_INV, int64_t{1}));
       }
+      // A unit or a pack other than the item's own is a conversion.
+      std::string und = Texto(l, cUndDoc);
+      if (und.empty()) continue;  // an item row without a unit gives no conversion
+      int64_t emb = Inteiro(l, cEmb);
+      std::string unid = UnidadeEmbalagem(und, emb);
+      if (unid == r->UNID_INV) continue;
+      bool repetida = false;
+      for (const auto& f : r->Registro0220) repetida = repetida || f.UNID_CONV == unid;
+      if (repetida) continue;
+      TRegistro0220& f = *b.Registro0220New();
+      f.UNID_CONV = unid;
+      f.FAT_CONV = static_cast<double>(emb);
+      usadas_.emplace(unid, std::make_pair(und, emb));
     }
-    conversoes_.clear();
   }
 
   // Every unit an item or a conversion names, described from the unit table.
@@ -515,11 +500,6 @@ private:
       *s = "N";
   }
 
-  struct Conversao {
-    std::string unid;
-    double fator;
-  };
-
   TSPEDFiscal& SF_;
   const TPeriodoSped& p_;
   TDM& dm_;
@@ -529,7 +509,6 @@ private:
   Sentencas sql_;
   std::string fil_;
   std::set<std::string> participantes_;
-  std::map<int64_t, std::vector<Conversao>> conversoes_;
   // The units named by the items and conversions: code -> (base unit, pack size).
   std::map<std::string, std::pair<std::string, int64_t>> usadas_;
 };
@@ -538,7 +517,7 @@ private:
 
 std::vector<std::string> SentencasPreenchimento(const TPeriodoSped& periodo) {
   Sentencas s(periodo);
-  return {s.Participantes(), s.Conversoes(), s.Itens(), Sentencas::Unidades(), s.Naturezas(),
+  return {s.Participantes(), s.Itens(), Sentencas::Unidades(), s.Naturezas(),
           s.Documentos()};
 }
 

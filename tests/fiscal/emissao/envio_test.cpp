@@ -56,7 +56,7 @@ protected:
     size.altCodes = 0;
     size.people = 6;
     size.fiscal = true;
-    size.notes = 1;       // note 1, being typed
+    size.nfeNotes = 1;       // note 1, being typed
     SampleShop::Fill(db, size);
     const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
     OpcoesCertificado o;

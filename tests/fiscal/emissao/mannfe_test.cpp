@@ -24,8 +24,8 @@ protected:
     size.altCodes = 0;
     size.people = 10;
     size.fiscal = true;
-    size.coupons = 12;
-    size.notes = 7;
+    size.nfeCoupons = 12;
+    size.nfeNotes = 7;
     SampleShop::Fill(db, size);
     Reconecta();
   }

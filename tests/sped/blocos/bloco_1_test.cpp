@@ -139,6 +139,23 @@ TEST(SpedBloco1, FamiliasNaOrdemComSeusContadores) {
   EXPECT_EQ(CamposApos(Do(l2, "1391").at(0)), 16);
 }
 
+TEST(SpedBloco1, ContadoresRecomecamComOBloco) {
+  // The component starts each generation with the line count at zero: the block written again
+  // counts its registers once, not twice.
+  Escritor<TBloco_1> e(2024, 1, vlVersao113);
+  Indicadores(e.b);
+  e.b.Registro1100New();
+  e.b.Registro1105New();
+  for (int vez = 0; vez < 2; ++vez) {
+    e.b.Registro1990().QTD_LIN_1 = 0;
+    e.b.WriteRegistro1001();
+    e.b.WriteRegistro1990();
+    EXPECT_EQ(e.b.Registro1100Count, 1) << vez;
+    EXPECT_EQ(e.b.Registro1105Count, 1) << vez;
+    EXPECT_EQ(e.b.Registro1990().QTD_LIN_1, 5) << vez;
+  }
+}
+
 TEST(SpedBloco1, EnergiaEletrica) {
   Escritor<TBloco_1> e(2024, 1, vlVersao113);
   e.b.Registro1001New()->IND_MOV = imComDados;

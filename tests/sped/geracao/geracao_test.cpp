@@ -5,6 +5,7 @@
 #include "loja.h"
 
 #include "estrutura.h"
+#include "geracao.h"
 #include "sped/tela/preenche_sped.h"
 
 #include "platform/os/os.h"
@@ -191,6 +192,18 @@ TEST_F(GeracaoSped, MunicipioQueNaoENumeroVaiComoZeroEAviso) {
   // No profile is profile B; the branch is marked industrial as the rest of the system marks it.
   EXPECT_EQ(linhas[0].substr(linhas[0].size() - 5), "|B|0|");
   EXPECT_EQ(Do(linhas, "0002").size(), 1u);
+}
+
+TEST_F(GeracaoSped, FilialSemCadastroNaoGeraArquivo) {
+  Exec("update cdfil000 set FilMunIBG='1111111' where FilCod=1");
+  try {
+    Gera(1, 2024, 1);
+    ADD_FAILURE() << "sem exceção";
+  } catch (const EPreencheSped& e) {
+    EXPECT_EQ(e.Message(), "A filial 1 não está no cadastro de filiais, ou o município dela não "
+                           "está na tabela de cidades: o arquivo não foi gerado.");
+  }
+  EXPECT_TRUE(sped_teste::ArquivosEm(MapPath("c:\\pelmo\\quirel\\sped\\fiscal")).empty());
 }
 
 TEST_F(GeracaoSped, FalhaNaLeituraNaoDeixaArquivoNemRegistros) {

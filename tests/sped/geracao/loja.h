@@ -1,6 +1,6 @@
 #pragma once
 // A small shop for the SPED generation: two branches, a period row for each, participants (one
-// without a known city, one in both an entry and a note), products with a valid EAN-13, a wrong
+// without a known city, one in both an entry and a note, an ICMS taxpayer with a CPF), products with a valid EAN-13, a wrong
 // check digit and an 8-digit code, processed and unprocessed entries, notes of every status and
 // till coupons (one without items, one of a deleted product), in January 2024.
 #include "core/banco/banco.h"
@@ -17,7 +17,7 @@ inline std::vector<std::string> SentencasLoja() {
       "insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
       "('3550308','SAO PAULO','SP','35','BRASIL','1058'),"
       "('3304557','RIO DE JANEIRO','RJ','33','BRASIL','1058')",
-      "insert into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilEnd,"
+      "replace into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilEnd,"
       "FilEndNum,FilBai,FilCep,FilMunIBG,FilTel,FilEma,FilInd,FilCntNom,FilCntCpf,FilCntCrc,"
       "FilCntCep,FilCntEnd,FilCntEndNum,FilCntBai,FilCntTel,FilCntEmC,FilCntCid,FilPrfSpd) values "
       "(1,'MERCADO BOM PRECO LTDA','BOM PRECO','MATRIZ','S','11222333000181','110042490114','',"
@@ -37,7 +37,7 @@ inline std::vector<std::string> SentencasLoja() {
       "'','CENTRO','RJ','3304557'),"
       "(20,'MARIA DA SILVA','N','111.444.777-35','123456789','','RUA DAS FLORES','5','AP 12',"
       "'MOOCA','SP','3550308'),"
-      "(30,'SITIO SEM CIDADE','N','52998224725','','','ESTRADA VELHA','KM 3','','ZONA RURAL','SP',"
+      "(30,'SITIO SEM CIDADE','S','52998224725','','','ESTRADA VELHA','KM 3','','ZONA RURAL','SP',"
       "'3599999'),"
       "(40,'FORNECEDOR DO RIO','S','33000167000101','','','RUA X','1','','CENTRO','RJ','3304557')",
       "insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq) values (1,'18%','TT',18),(2,'ST','FF',0)",

@@ -1,0 +1,423 @@
+// The manual item dialog of an entry typed by hand.
+#include "purchases/entrada/uentite.h"
+
+#include <cctype>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+#include "purchases/entrada/uescolhaprd.h"
+
+using namespace udm;
+
+TfEntIte* fEntIte = nullptr;
+
+namespace {
+
+void Campo(TLabel& l, TWinControl* pai, const char* texto, TControl& c, int x, int y, int w) {
+  l.SetParent(pai);
+  l.Caption = texto;
+  l.SetBounds(x, y, w, 13);
+  c.SetParent(pai);
+  c.SetBounds(x, y + 15, w, 21);
+}
+
+void Numero(TNumEdit& e, int casas, bool editavel = true) {
+  e.SetDecimals(static_cast<uint8_t>(casas));
+  e.TabStop = editavel;
+  e.ReadOnly = !editavel;
+}
+
+}  // namespace
+
+TfEntIte::TfEntIte(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fEntIte";
+  Caption = "Inclusão Manual de Ítens";
+  Position = poScreenCenter;
+  Width = 720;
+  Height = 430;
+  KeyPreview = true;
+
+  Campo(labCba, this, "Código BARRAS", edtCba, 10, 8, 120);
+  edtCba.MaxLength = 14;
+  edtCba.TabStop = true;
+  edtCba.OnKeyPress = Method(this, &TfEntIte::edtCbaKeyPress);
+  edtCba.OnExit = Method(this, &TfEntIte::edtCbaExit);
+  edtNom.SetParent(this);
+  edtNom.SetBounds(140, 23, 560, 21);
+  edtNom.ReadOnly = true;
+  Campo(labNcm, this, "NCM / SH", edtNcm, 10, 50, 80);
+  edtNcm.MaxLength = 8;
+  edtNcm.TabStop = true;
+  Campo(labNcmEx, this, "EX", edtNcmEx, 95, 50, 30);
+  edtNcmDsc.SetParent(this);
+  edtNcmDsc.SetBounds(130, 65, 400, 21);
+  edtNcmDsc.ReadOnly = true;
+  Campo(labCEST, this, "C E S T", edtCEST, 540, 50, 90);
+
+  grbEmb.SetParent(this);
+  grbEmb.Caption = "Embalagem";
+  grbEmb.SetBounds(10, 95, 690, 140);
+  Campo(labQtd, &grbEmb, "Quantidade", edtQtd, 10, 16, 90);
+  Numero(edtQtd, 3);
+  edtQtd.MinValue = 0.001;
+  edtQtd.MaxValue = 99999999;
+  Campo(labUnd, &grbEmb, "Embalagem", cmbUnd, 105, 16, 120);
+  cmbUnd.Style = csDropDownList;
+  cmbUnd.TabStop = true;
+  Campo(labEmb, &grbEmb, "Quant / Emb", edtEmb, 230, 16, 80);
+  Numero(edtEmb, 0);
+  edtEmb.MinValue = 1;
+  edtEmb.MaxValue = 9999999;
+  Campo(labCstEmb, &grbEmb, "Custo Embalagem", edtCstEmb, 315, 16, 100);
+  Numero(edtCstEmb, 3);
+  Campo(labImp, &grbEmb, "ICMS", cmbImp, 420, 16, 260);
+  cmbImp.Style = csDropDownList;
+  cmbImp.TabStop = true;
+  cmbImp.OnExit = Method(this, &TfEntIte::cmbImpExit);
+  Campo(labBasICM, &grbEmb, "Base ICMS", edtBasICM, 10, 58, 90);
+  Campo(labAlqICM, &grbEmb, "ALIQ", edtAlqICM, 105, 58, 55);
+  Campo(labRedBas, &grbEmb, "Red Base", edtRedBas, 165, 58, 60);
+  Campo(labValICM, &grbEmb, "Valor ICMS", edtValICM, 230, 58, 80);
+  Campo(labMVA, &grbEmb, "M V A", edtMVA, 315, 58, 60);
+  Numero(edtMVA, 3);
+  Campo(labAlqST, &grbEmb, "ALIQ ST", edtAlqST, 380, 58, 55);
+  Campo(labBasST, &grbEmb, "Base ICMS ST", edtBasST, 440, 58, 90);
+  Campo(labIcmST, &grbEmb, "Valor ICMS ST", edtIcmST, 535, 58, 90);
+  Campo(labIPI, &grbEmb, "Valor IPI", edtIPI, 10, 98, 90);
+  Campo(labTotEmb, &grbEmb, "TOTAL BRUTO", edtTotEmb, 105, 98, 100);
+  Campo(labTot, &grbEmb, "TOTAL ", edtTot, 210, 98, 100);
+  for (TNumEdit* e : {&edtBasICM, &edtAlqICM, &edtRedBas, &edtValICM, &edtAlqST, &edtBasST, &edtIcmST, &edtIPI,
+                      &edtTotEmb, &edtTot})
+    Numero(*e, 2);
+  edtEmb.OnExit = Method(this, &TfEntIte::EmbExit);
+  edtCstEmb.OnExit = Method(this, &TfEntIte::EmbExit);
+  for (TNumEdit* e : {&edtTotEmb, &edtIPI, &edtIcmST}) e->OnExit = Method(this, &TfEntIte::ImpostosExit);
+  edtBasICM.OnExit = Method(this, &TfEntIte::edtBasICMExit);
+  edtMVA.OnEnter = Method(this, &TfEntIte::edtMVAEnter);
+  edtMVA.OnExit = Method(this, &TfEntIte::edtMVAExit);
+
+  grbFix.SetParent(this);
+  grbFix.SetBounds(10, 240, 230, 60);
+  Campo(labFrt, &grbFix, "FRETE", edtFrt, 8, 14, 70);
+  Campo(labOut, &grbFix, "OUTROS", edtOut, 82, 14, 70);
+  Campo(labDes, &grbFix, "DESCONTOS", edtDes, 156, 14, 70);
+  grbCal.SetParent(this);
+  grbCal.SetBounds(245, 240, 300, 60);
+  Campo(labCstUnt, &grbCal, "CUSTO UNITÁRIO", edtCstUnt, 8, 14, 90);
+  Campo(labCstVnd, &grbCal, "CUSTO DE VENDA", edtCstVnd, 104, 14, 90);
+  Campo(labVndSug, &grbCal, "VENDA SUGERIDA", edtVndSug, 200, 14, 90);
+  for (TNumEdit* e : {&edtFrt, &edtOut, &edtDes, &edtCstUnt, &edtCstVnd, &edtVndSug}) Numero(*e, 2, false);
+  Numero(edtCstUnt, 4, false);
+  Numero(edtCstVnd, 4, false);
+
+  grbPre.SetParent(this);
+  grbPre.Caption = "Preço de Venda";
+  grbPre.SetBounds(10, 305, 690, 60);
+  Campo(labPreLcr, &grbPre, "MARK-UP (%)", edtPreLcr, 8, 14, 90);
+  Campo(labPreVnd, &grbPre, "Venda", edtPreVnd, 104, 14, 90);
+  Campo(labPreAnt, &grbPre, "Venda Anterior", edtPreAnt, 200, 14, 90);
+  Campo(labMrgAtu, &grbPre, "MarkUp Atual", edtMrgAtu, 296, 14, 90);
+  Campo(labEstAtu, &grbPre, "Estoque Atual", edtEstAtu, 392, 14, 90);
+  Campo(labEstMin, &grbPre, "Estoque Mínimo", edtEstMin, 488, 14, 90);
+  Numero(edtPreLcr, 2);
+  Numero(edtPreVnd, 2);
+  Numero(edtPreAnt, 2, false);
+  Numero(edtMrgAtu, 3, false);
+  Numero(edtEstAtu, 3, false);
+  Numero(edtEstMin, 3);
+  edtPreLcr.OnExit = Method(this, &TfEntIte::edtPreLcrExit);
+
+  cmdOK.SetParent(this);
+  cmdOK.Caption = "OK";
+  cmdOK.SetBounds(600, 372, 100, 28);
+  cmdOK.TabStop = true;
+  cmdOK.OnClick = Method(this, &TfEntIte::cmdOKClick);
+
+  OnShow = Method(this, &TfEntIte::FormShow);
+  OnKeyDown = Method(this, &TfEntIte::FormKeyDown);
+}
+
+TfEntIte::~TfEntIte() = default;
+
+void TfEntIte::CarregaDaLinha(TDataSet& r) {
+  edtNcm.SetText(Txt(r, "PreNcm"));
+  edtFrt.SetValue(Flt(r, "EntFrt"));
+  edtOut.SetValue(Flt(r, "EntOut"));
+  edtDes.SetValue(Flt(r, "EntDes"));
+  edtCstUnt.SetValue(Flt(r, "EntCst"));
+  edtCstVnd.SetValue(Flt(r, "EntCstVnd"));
+  edtQtd.SetValue(Flt(r, "EntQtd"));
+  edtEmb.SetValue(Flt(r, "EntEmb"));
+  edtCstEmb.SetValue(Flt(r, "EntCstEmb"));
+  edtTotEmb.SetValue(Flt(r, "EntTotEmb"));
+  edtTot.SetValue(Flt(r, "EntTot"));
+  edtBasICM.SetValue(Flt(r, "EntBasICM"));
+  edtValICM.SetValue(Flt(r, "EntICM"));
+  edtBasST.SetValue(Flt(r, "EntBasST"));
+  edtIcmST.SetValue(Flt(r, "EntIcmST"));
+  edtIPI.SetValue(Flt(r, "EntIPI"));
+  edtVndSug.SetValue(Flt(r, "EntVndSug"));
+  edtPreLcr.SetValue(Flt(r, "EntLcr"));
+  edtPreVnd.SetValue(Flt(r, "EntVnd"));
+  edtAlqST.SetValue(Flt(r, "EntAlqST"));
+  edtMVA.SetValue(Flt(r, "EntMVA"));
+  // Older rows hold the shop's ICMS code in EntAlq; newer ones the rate there and the code apart.
+  if (Int(r, "EntIcmCod") != 0) {
+    imp = Int(r, "EntIcmCod");
+    edtAlqICM.SetValue(Flt(r, "EntAlq"));
+    FAlqCarregada = true;
+  } else {
+    imp = static_cast<int>(Flt(r, "EntAlq"));
+  }
+}
+
+void TfEntIte::FormShow(TObject*) {
+  FUnd = std::make_unique<TFillCmb>(DM->qrTipUnd, "TipDsc", "TipCod", "", "A");
+  FUnd->Fill(cmbUnd);
+  FIcm = std::make_unique<TFillCmb>(DM->qrIcm, "IcmDsc", "IcmImp", "IcmCod", "D");
+  FIcm->Fill(cmbImp);
+  if (oque == 2) {
+    DM->FazConsult("select PreCba,PreDsc,PreVnd from cdpre000 where PreCod=" + std::to_string(codint));
+    edtCba.SetText(TemLinha(DM->qrConsult) ? Txt(DM->qrConsult, "PreCba") : "0");
+    edtNom.SetText(Txt(DM->qrConsult, "PreDsc"));
+    edtPreAnt.SetValue(Flt(DM->qrConsult, "PreVnd"));
+    SelecionaUnidade(und);
+    SelecionaIcms(imp);
+    if (!FAlqCarregada && cmbImp.ItemIndex() >= 0) {
+      DM->FazConsult("select IcmAlq from cdicm000 where IcmCod=" + std::to_string(imp));
+      edtAlqICM.SetValue(Flt(DM->qrConsult, "IcmAlq"));
+    }
+    DM->FazConsult("select PreQtd,PreMin from cdpre00e where PreCod=" + std::to_string(codint) +
+                   " and PreFil=" + std::to_string(fil));
+    edtEstAtu.SetValue(Flt(DM->qrConsult, "PreQtd"));
+    edtEstMin.SetValue(Flt(DM->qrConsult, "PreMin"));
+    edtMrgAtu.SetValue(MarkupAtual(Le()));
+  } else {
+    SelecionaUnidade(und);
+    edtEmb.SetValue(1);
+  }
+  FNcmLido = Trim(edtNcm.Text());
+  FAlqSTLida = edtAlqST.Value();
+  FMvaLida = edtMVA.Value();
+  const bool manual = tipEnt == "M";
+  for (TNumEdit* e : {&edtQtd, &edtEmb, &edtCstEmb, &edtBasICM, &edtAlqICM, &edtRedBas, &edtValICM, &edtMVA,
+                      &edtAlqST, &edtBasST, &edtIcmST, &edtIPI, &edtTotEmb, &edtTot})
+    e->ReadOnly = !manual;
+  cmdOK.SetVisible(proc == "N");
+  if (proc == "S") {
+    edtCba.ReadOnly = true;
+    edtNcm.ReadOnly = true;
+    grbEmb.SetEnabled(false);
+    grbPre.SetEnabled(false);
+  }
+  if (edtCba.CanFocus()) edtCba.SetFocus();
+}
+
+void TfEntIte::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfEntIte::SelecionaUnidade(const std::string& u) {
+  if (FUnd) cmbUnd.SetItemIndex(FUnd->AchaCmbObj(u, "A"));
+}
+
+void TfEntIte::SelecionaIcms(int cod) {
+  if (!FIcm) return;
+  int i = FIcm->AchaCmbObj(std::to_string(cod), "N");
+  // Without a match the first code is shown, as the list opens.
+  cmbImp.SetItemIndex(i >= 0 ? i : (cmbImp.Items.Count() > 0 ? 0 : -1));
+}
+
+void TfEntIte::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (edtCba.ReadOnly) return;
+  const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
+  if (!letra) {
+    if (Key >= 32 && !(Key >= '0' && Key <= '9')) Key = 0;   // a barcode holds digits only
+    return;
+  }
+  const char c = static_cast<char>(Key);
+  Key = 0;
+  edtCba.SetText("0");
+  TProdutoEscolhido p = EscolheProduto(c);
+  if (p.cba != 0) edtCba.SetText(std::to_string(p.cba));
+  if (edtCba.CanFocus()) edtCba.SetFocus();
+}
+
+void TfEntIte::edtCbaExit(TObject*) {
+  if (edtCba.ReadOnly) return;
+  std::string cba = Trim(edtCba.Text());
+  if (cba.empty()) cba = "0";
+  if (!SoDigitos(cba)) {
+    edtCba.SetText("0");
+    edtCba.SetFocus();
+    return;
+  }
+  int cod = 0;
+  try {
+    cod = DM->SeekProd(cba);
+  } catch (const std::exception&) {
+    edtCba.SetText("0");
+    edtCba.SetFocus();
+    return;
+  }
+  CarregaProduto(cod, oque == 1);
+}
+
+void TfEntIte::CarregaProduto(int cod, bool novo) {
+  DM->FazConsult("select PreCba,PreCod,PreDsc,PreVnd,PreNCM,PreLcr,PreImp,PreMva,PreIST from cdpre000 where PreCod=" +
+                 std::to_string(cod));
+  TDataSet& q = DM->qrConsult;
+  if (!TemLinha(q)) {
+    codint = 0;
+    edtNom.SetText("");
+    ShowMessage("Produto não cadastrado...");
+    edtCba.SetFocus();
+    return;
+  }
+  edtCba.SetText(Txt(q, "PreCba"));
+  edtNcm.SetText(Txt(q, "PreNCM"));
+  FNcmLido = Trim(edtNcm.Text());
+  edtPreAnt.SetValue(Flt(q, "PreVnd"));
+  if (novo) edtPreLcr.SetValue(Flt(q, "PreLcr"));
+  edtNom.SetText(Txt(q, "PreDsc"));
+  codint = Int(q, "PreCod");
+  const double mva = Flt(q, "PreMva"), ist = Flt(q, "PreIST");
+  if (novo) {
+    und = "CX";
+    imp = Int(q, "PreImp");
+  }
+  DM->FazConsult("select PreQtd,PreMin from cdpre00e where PreCod=" + std::to_string(codint) +
+                 " and PreFil=" + std::to_string(fil));
+  edtEstAtu.SetValue(Flt(DM->qrConsult, "PreQtd"));
+  edtEstMin.SetValue(Flt(DM->qrConsult, "PreMin"));
+  SelecionaUnidade(und);
+  SelecionaIcms(imp);
+  if (FIcm && cmbImp.ItemIndex() >= 0 && FIcm->getStr(cmbImp.ItemIndex()) == "FF") {
+    edtMVA.SetValue(mva);
+    edtAlqST.SetValue(ist);
+  }
+  FAlqSTLida = edtAlqST.Value();
+  FMvaLida = edtMVA.Value();
+  edtMrgAtu.SetValue(MarkupAtual(Le()));
+}
+
+TRateio TfEntIte::Rateio() const {
+  // Only an entry typed by hand shares the note's values out to its items.
+  if (tipEnt != "M") return {};
+  return {prcFrt, prcOut, prcDes};
+}
+
+TItemManual TfEntIte::Le() const {
+  TItemManual v;
+  v.qtd = edtQtd.Value();
+  v.emb = edtEmb.Value();
+  v.cstEmb = edtCstEmb.Value();
+  v.totEmb = edtTotEmb.Value();
+  v.tot = edtTot.Value();
+  v.frt = edtFrt.Value();
+  v.out = edtOut.Value();
+  v.des = edtDes.Value();
+  v.ipi = edtIPI.Value();
+  v.icmST = edtIcmST.Value();
+  v.basICM = edtBasICM.Value();
+  v.alq = edtAlqICM.Value();
+  v.valICM = edtValICM.Value();
+  v.mva = edtMVA.Value();
+  v.alqST = edtAlqST.Value();
+  v.basST = edtBasST.Value();
+  v.cstUnt = edtCstUnt.Value();
+  v.cstVnd = edtCstVnd.Value();
+  v.vndSug = edtVndSug.Value();
+  v.lcr = edtPreLcr.Value();
+  v.vndAnt = edtPreAnt.Value();
+  return v;
+}
+
+void TfEntIte::Mostra(const TItemManual& v) {
+  edtTotEmb.SetValue(v.totEmb);
+  edtTot.SetValue(v.tot);
+  edtFrt.SetValue(v.frt);
+  edtOut.SetValue(v.out);
+  edtDes.SetValue(v.des);
+  edtIcmST.SetValue(v.icmST);
+  edtBasICM.SetValue(v.basICM);
+  edtValICM.SetValue(v.valICM);
+  edtMVA.SetValue(v.mva);
+  edtBasST.SetValue(v.basST);
+  edtCstUnt.SetValue(v.cstUnt);
+  edtCstVnd.SetValue(v.cstVnd);
+  edtVndSug.SetValue(v.vndSug);
+  edtMrgAtu.SetValue(MarkupAtual(v));
+}
+
+void TfEntIte::EmbExit(TObject*) {
+  TItemManual v = Le();
+  CalculaTotal(v, Rateio());
+  Mostra(v);
+}
+
+void TfEntIte::ImpostosExit(TObject*) {
+  TItemManual v = Le();
+  // The gross total typed stands until the pack cost or quantity change it.
+  CalculaImpostos(v, Rateio());
+  Mostra(v);
+}
+
+void TfEntIte::edtBasICMExit(TObject*) {
+  TItemManual v = Le();
+  v.valICM = v.basICM * v.alq / 100;
+  Mostra(v);
+}
+
+void TfEntIte::edtMVAEnter(TObject*) {
+  TItemManual v = Le();
+  DerivaMVA(v);
+  Mostra(v);
+}
+
+void TfEntIte::edtMVAExit(TObject*) {
+  TItemManual v = Le();
+  CalculaST(v);
+  Mostra(v);
+}
+
+void TfEntIte::edtPreLcrExit(TObject*) {
+  TItemManual v = Le();
+  v.vndSug = VendaSugerida(v);
+  Mostra(v);
+}
+
+void TfEntIte::cmbImpExit(TObject*) {
+  if (FIcm && cmbImp.ItemIndex() >= 0) imp = FIcm->getInt(cmbImp.ItemIndex());
+}
+
+void TfEntIte::cmdOKClick(TObject*) {
+  if (proc != "N") return;
+  TGravaItem g;
+  g.oque = oque;
+  g.fil = fil;
+  g.ide = ide;
+  g.ite = ite;
+  g.codint = codint;
+  g.und = FUnd && cmbUnd.ItemIndex() >= 0 ? FUnd->getStr(cmbUnd.ItemIndex()) : und;
+  g.icmCod = FIcm && cmbImp.ItemIndex() >= 0 ? FIcm->getInt(cmbImp.ItemIndex()) : imp;
+  g.v = Le();
+  g.vnd = edtPreVnd.Value();
+  g.estMin = edtEstMin.Value();
+  g.ncm = Trim(edtNcm.Text());
+  g.ncmEditado = g.ncm != FNcmLido;
+  g.stEditado = edtAlqST.Value() != FAlqSTLida || edtMVA.Value() != FMvaLida;
+  std::string erro = GravaItemManual(g);
+  if (erro == "Produto não cadastrado...") {
+    ShowMessage(erro);
+    if (edtCba.CanFocus()) edtCba.SetFocus();
+    return;
+  }
+  if (!erro.empty()) ShowMessage(erro);
+  ite = g.ite;
+  SetModalResult(erro.empty() ? mrOk : mrCancel);
+}

@@ -1,0 +1,169 @@
+#include "sped/tela/ufspdfscman.h"
+
+#include "core/dm/udm.h"
+#include "platform/ui/dialogs.h"
+
+TfSpedFscMan* fSpedFscMan = nullptr;
+
+TfSpedFscMan::TfSpedFscMan(TComponent* owner) : TForm(owner) {
+  Name = "fSpedFscMan";
+  Caption = "Manutenção SPED FISCAL";
+  Position = poScreenCenter;
+  Width = 940;
+  Height = 520;
+  KeyPreview = true;
+
+  cds.Name = "cds";
+  cds.AddCalculatedField("SpdRefMsk", TFieldType::String, 5);
+  cds.AddCalculatedField("SpdStaMsk", TFieldType::String, 20);
+  cds.AddCalculatedField("SpdResMsk", TFieldType::String, 10);
+  cds.OnCalcFields = [this](TDataSet& d) { cdsCalcFields(d); };
+  ds.Name = "ds";
+  ds.DataSet = &cds;
+
+  pnlTop.Name = "pnlTop";
+  pnlTop.SetParent(this);
+  pnlTop.Align = alTop;
+  pnlTop.Height = 41;
+  cmdGerar.Name = "cmdGerar";
+  cmdGerar.SetParent(&pnlTop);
+  cmdGerar.Caption = "GERAR ";
+  cmdGerar.SetBounds(8, 8, 120, 25);
+  cmdGerar.OnClick = Method(this, &TfSpedFscMan::cmdGerarClick);
+  cmdGerarVaz.Name = "cmdGerarVaz";
+  cmdGerarVaz.SetParent(&pnlTop);
+  cmdGerarVaz.Caption = "GERAR VAZIO";
+  cmdGerarVaz.SetBounds(136, 8, 120, 25);
+  cmdGerarVaz.OnClick = Method(this, &TfSpedFscMan::cmdGerarVazClick);
+  labAction.Name = "labAction";
+  labAction.SetParent(&pnlTop);
+  labAction.SetBounds(272, 12, 600, 17);
+
+  memMsg.Name = "memMsg";
+  memMsg.SetParent(this);
+  memMsg.Align = alBottom;
+  memMsg.Height = 100;
+  memMsg.ReadOnly = true;
+  memMsg.TabStop = false;
+
+  dbg.Name = "dbg";
+  dbg.SetParent(this);
+  dbg.Align = alClient;
+  dbg.TabStop = true;
+  dbg.DataSource = &ds;
+  dbg.ReadOnly = true;
+  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                dgRowSelect | dgAlwaysShowSelection | dgCancelOnExit;
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+  };
+  const Coluna colunas[] = {{"FilRed", "Filial", 110},
+                            {"SpdRefMsk", "Referência", 70},
+                            {"SpdDti", "Data Inicial", 85},
+                            {"SpdDtf", "Data Final", 85},
+                            {"SpdStaMsk", "Status do Arquivo", 150},
+                            {"UsuNom", "Usuário", 100},
+                            {"SpdDat", "Data/Hora da Geração", 140},
+                            {"SpdResMsk", "Resultado", 75},
+                            {"SpdVal", "Valor", 90}};
+  for (const auto& k : colunas) {
+    TColumn& c = dbg.Columns.Add();
+    c.FieldName = k.campo;
+    c.Title.Caption = k.titulo;
+    c.Width = k.largura;
+  }
+
+  OnShow = Method(this, &TfSpedFscMan::FormShow);
+  OnKeyDown = Method(this, &TfSpedFscMan::FormKeyDown);
+}
+
+void TfSpedFscMan::FormShow(TObject*) {
+  cds.Close();
+  cds.Provider = &DM->qrSFMan;
+  cds.Open();
+  cds.FieldByName("SpdDat").DisplayFormat = "dd/mm/yyyy hh:nn:ss";
+  cds.FieldByName("SpdVal").DisplayFormat = "###,###,##0.00";
+  dbg.SetFocus();
+}
+
+void TfSpedFscMan::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  Close();
+}
+
+void TfSpedFscMan::cdsCalcFields(TDataSet& d) {
+  // The reference "yymm" shown as month/year.
+  std::string ref = d.FieldByName("SpdRef").AsString();
+  d.FieldByName("SpdRefMsk").SetAsString(ref.size() >= 4 ? ref.substr(2, 2) + "/" + ref.substr(0, 2) : ref);
+  std::string sta = d.FieldByName("SpdSta").AsString();
+  if (sta == "N") d.FieldByName("SpdStaMsk").SetAsString("NÃO GERADO");
+  else if (sta == "G") d.FieldByName("SpdStaMsk").SetAsString("GERADO");
+  else if (sta == "V") d.FieldByName("SpdStaMsk").SetAsString("GERADO VAZIO");
+  else if (sta == "S") d.FieldByName("SpdStaMsk").SetAsString("GERADO SUBSTITUTIVO");
+  std::string res = d.FieldByName("SpdRes").AsString();
+  d.FieldByName("SpdResMsk").SetAsString(res == "C" ? "CREDOR" : res == "D" ? "DEVEDOR" : "");
+}
+
+sped::TPeriodoSped TfSpedFscMan::Periodo() {
+  sped::TPeriodoSped p;
+  p.SpdFil = static_cast<int>(cds.FieldByName("SpdFil").AsInteger());
+  p.SpdRef = cds.FieldByName("SpdRef").AsString();
+  p.SpdDti = cds.FieldByName("SpdDti").AsDateTime();
+  p.SpdDtf = cds.FieldByName("SpdDtf").AsDateTime();
+  return p;
+}
+
+void TfSpedFscMan::cmdGerarClick(TObject*) { Gera(sped::TModoGeracao::Original); }
+
+void TfSpedFscMan::cmdGerarVazClick(TObject*) { Gera(sped::TModoGeracao::Vazio); }
+
+void TfSpedFscMan::Status(const std::string& texto) {
+  labAction.Caption = texto;
+  labAction.Invalidate();
+  Application->ProcessMessages();
+}
+
+void TfSpedFscMan::Gera(sped::TModoGeracao modo) {
+  if (!cds.Active() || cds.IsEmpty()) {
+    ShowMessage("Nenhum período selecionado.");
+    return;
+  }
+  sped::TPeriodoSped p = Periodo();
+  if (p.SpdDti == 0 || p.SpdDtf == 0) {
+    ShowMessage("O período selecionado não tem data inicial e final.");
+    return;
+  }
+  Mensagens.clear();
+  Arquivo.clear();
+  memMsg.SetLines(TStringList());
+  // Nothing else is started while a file is being written.
+  cmdGerar.SetEnabled(false);
+  cmdGerarVaz.SetEnabled(false);
+  std::string erro;
+  try {
+    CONTRIB = DM->PegaDadosContr(p.SpdFil);
+    Arquivo = sped::GeraSped(SF, p, *DM, modo, Mensagens, [this](const std::string& s) { Status(s); });
+  } catch (const std::exception& e) {
+    erro = e.what();
+  }
+  cmdGerar.SetEnabled(true);
+  cmdGerarVaz.SetEnabled(true);
+  TStringList linhas;
+  for (const auto& m : Mensagens) linhas.Add(m);
+  memMsg.SetLines(linhas);
+  if (!erro.empty()) {
+    Status("");
+    MessageDlg("O arquivo SPED não foi gerado:\n" + erro, TMsgDlgType::mtError, mbOK);
+    return;
+  }
+  Status("");
+  std::string texto = "Arquivo SPED gravado:\n" + Arquivo;
+  if (!Mensagens.empty())
+    texto += "\n\n" + std::to_string(Mensagens.size()) +
+             (Mensagens.size() == 1 ? " aviso, listado abaixo" : " avisos, listados abaixo") +
+             " e gravado" + (Mensagens.size() == 1 ? "" : "s") + " ao lado do arquivo.";
+  MessageDlg(texto, Mensagens.empty() ? TMsgDlgType::mtInformation : TMsgDlgType::mtWarning, mbOK);
+}

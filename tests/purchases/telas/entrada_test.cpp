@@ -1,0 +1,332 @@
+// The entry form as the office uses it: an entry typed by hand from header to processing, an
+// entry imported from its file or from a pending received XML (a refused one stays pending), a
+// branch change, the rules of the items and titles pages, and the manual item dialog.
+#include <gtest/gtest.h>
+
+#include "core/pessoa/upessoa.h"
+#include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentite.h"
+#include "purchases/entrada/uentmanual.h"
+#include "purchases/entrada/uentnfe.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::NFeCompra;
+using quirel::test::TelaCompras;
+
+namespace {
+
+class Entrada : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST D''OESTE','11222333000181')");
+    Exec("insert into cdfor000 (ForCod,ForCad,ForRaz) values (3,7,'DIST D''OESTE')");
+    Produto(10, "7891000100103", "UN", 3.00, 30);
+  }
+  // Opens the form as the entries list does for a new entry.
+  void Nova(const std::function<void(TFEntEst&)>& roteiro, const std::function<void(TFEntEst&)>& depois = {}) {
+    Abre<TFEntEst>(FEntEst, [](TFEntEst& f) { f.oque = 1; f.fil = 1; }, roteiro, depois);
+  }
+  // Types the supplier code and Enter on the header.
+  void Fornecedor(TFEntEst& f, int cod) {
+    f.edtForCod.SetValue(cod);
+    drv.Focus(f.edtForCod);
+    drv.Key(VK_RETURN);
+  }
+  void Digita(TWinControl& c, const std::string& texto) {
+    drv.Focus(c);
+    if (auto* e = dynamic_cast<TCustomEdit*>(&c)) e->SetText("");
+    drv.Type(texto);
+  }
+};
+
+TEST_F(Entrada, AnEntryTypedByHandIsSavedItsItemComputedAndProcessedIntoStock) {
+  int ide = 0;
+  Nova([&](TFEntEst& f) {
+    EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsNew);
+    EXPECT_FALSE(f.cmdOK.Visible());
+    drv.Click(f.panMan);
+    EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
+    EXPECT_EQ(f.labIde.Caption, "INC");
+    // OK without a supplier is refused; nothing is written
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    Fornecedor(f, 3);
+    EXPECT_EQ(f.edtForNom.Text(), "DIST D'OESTE");
+    Digita(f.edtNotNum, "555");
+    Digita(f.edtVco, "48");
+    Digita(f.edtFrt, "4,80");
+    Digita(f.edtDes, "2,40");
+    drv.Focus(f.edtNotSer);
+    EXPECT_DOUBLE_EQ(f.edtTot.Value(), 50.40);
+    f.edtNotDat.SetText("");   // an empty emission date takes the movement date
+    drv.Click(f.cmdOK);
+    ide = f.Ide();
+    EXPECT_GT(ide, 0);
+    EXPECT_EQ(f.labIde.Caption, FormatFloat("000000", ide));
+    EXPECT_EQ(f.oque, 2);
+    EXPECT_EQ(f.labTipEnt.Caption, "MANUAL");
+
+    // the item: 2 boxes of 12 at 24.00, markup 30, new price 3.50
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    drv.OnModal("fEntIte", [&](TForm&) {
+      TfEntIte& d = *fEntIte;
+      Digita(d.edtCba, "7891000100103");
+      drv.Focus(d.edtQtd);
+      EXPECT_EQ(d.edtNom.Text(), "PRODUTO 10");
+      EXPECT_DOUBLE_EQ(d.edtPreLcr.Value(), 30);
+      Digita(d.edtQtd, "2");
+      Digita(d.edtEmb, "12");
+      Digita(d.edtCstEmb, "24");
+      drv.Focus(d.edtBasICM);
+      EXPECT_DOUBLE_EQ(d.edtTotEmb.Value(), 48);
+      EXPECT_DOUBLE_EQ(d.edtFrt.Value(), 4.8);
+      EXPECT_DOUBLE_EQ(d.edtDes.Value(), 2.4);
+      EXPECT_DOUBLE_EQ(d.edtTot.Value(), 50.4);
+      EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 2);
+      EXPECT_DOUBLE_EQ(d.edtCstVnd.Value(), 2.1);
+      EXPECT_DOUBLE_EQ(d.edtVndSug.Value(), 2.73);
+      Digita(d.edtPreVnd, "3,50");
+      Digita(d.edtEstMin, "5");
+      drv.Click(d.cmdOK);
+    });
+    drv.Focus(f.dbgIte);
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(f.cdsIte.RecordCount(), 1);
+    EXPECT_EQ(f.labTotIte.Caption, "50,40");
+    ASSERT_TRUE(f.cmdPrc.Visible());
+    EXPECT_TRUE(f.ckbCrgRap.Visible());
+    drv.Click(f.cmdPrc);
+    EXPECT_FALSE(f.cmdPrc.Visible());
+    drv.Key(VK_ESCAPE);   // back to the header
+    EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select EntFor,EntCpe,EntFil,EntNot,EntTip,EntTipEnt,EntFat,EntUsu,EntPrc,EntVco,EntTot,"
+                   "EntNotDt=EntDat from cdent000"),
+            (std::vector<std::string>{"3|7|1|555|N|M|V|" + DM->Usuario.cod + "|S|48|50,4|1"}));
+  EXPECT_EQ(Linhas("select EntIte,EntCod,EntQtd,EntEmb,EntUnd,EntCst,EntTotEmb,EntFrt,EntDes,EntTot,EntCstVnd,"
+                   "EntVnd,EntVndEfe,EntIcmCod,EntPrc from cdent00d where EntIde=" + std::to_string(ide)),
+            (std::vector<std::string>{"1|10|2|12|CX|2|48|4,8|2,4|50,4|2,1|3,5|3,5|1|S"}));
+  EXPECT_EQ(Linhas("select PreQtd,PreMin,round(PreCsm,2) from cdpre00e where PreCod=10 and PreFil=1"),
+            (std::vector<std::string>{"24|5|2"}));
+  EXPECT_EQ(Valor("select PreVnd from cdpre000 where PreCod=10"), "3,5");
+}
+
+TEST_F(Entrada, AManualHeaderWithoutABranchOrWithAFailingStatementWritesNothing) {
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panMan);
+    Fornecedor(f, 3);
+    f.cmbFil.SelectByUser(0);
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Filial não definida!!!");
+    f.cmbFil.SelectByUser(1);
+    Falha("cdent000", "insert");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Erro na gravação da entrada, nada foi gravado !!!");
+    EXPECT_EQ(f.oque, 0);
+    Repara("cdent000", "insert");
+    // "TROCA" writes no condition code
+    f.cmbFat.SelectByUser(4);
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(f.oque, 2);
+    // a stored "T" shows as "CONSIGNAÇÃO"
+    Exec("update cdent000 set EntFat='T'");
+    f.CarregaCapa();
+    EXPECT_EQ(f.cmbFat.Text(), "CONSIGNAÇÃO");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdent000"), 1);
+}
+
+TEST_F(Entrada, AnImportedEntryOpensOnItsItemsAndARefusedPendingXmlStaysPending) {
+  NFeCompra n;
+  n.itens[0].cEAN = "7891000100103";
+  const std::string arq = Arquivo(n);
+  int ide = 0;
+  drv.AnswerFile(arq);
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panXml);
+    ide = f.Ide();
+    ASSERT_GT(ide, 0);
+    EXPECT_EQ(f.oque, 2);
+    EXPECT_EQ(f.labTipEnt.Caption, "IMPORTAÇÃO POR XML");
+    EXPECT_FALSE(f.edtForCod.Enabled());
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    ASSERT_TRUE(f.dbgIte.Visible());
+    EXPECT_EQ(f.cdsIte.RecordCount(), 1);
+    EXPECT_EQ(f.cdsIte.FieldByName("EntDscTel").AsString(), "PRODUTO 10");
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(drv.LastMessage(), "Notas importadas não podem ter ítens incluídos manualmente");
+    // titles: the instalment of the note, cancelled and kept on the page
+    drv.ClickTab(f.pgEntEst, f.tsFatur.PageIndex());
+    ASSERT_EQ(f.cdsFat.RecordCount(), 1);
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(f.cdsFat.FieldByName("ForSit").AsString(), "C");
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Título não pode ser cancelado!!!");
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(FileExists(arq));
+  EXPECT_EQ(Valor("select EntTipEnt from cdent000 where EntIde=" + std::to_string(ide)), "X");
+
+  // The same note again, now from the pending list: refused as a duplicate, it stays pending.
+  {
+    TSQLConnection c;
+    db.Configure(c);
+    TSQLQuery q(&c);
+    q.SQL.Add("insert into cdentnfe (EntSeq,EntForCod,EntForNom,EntNotNum,EntNotDat,EntNotVal,EntNotArq,EntAut,EntXml)"
+              " values (9,3,'DIST',1234,'2024-03-10 09:00:00',120,'pendente-nfe.xml','N',:x)");
+    q.ParamByName("x").SetAsBlob(n.Xml());
+    q.ExecSQL();
+  }
+  drv.OnModal("fEntNfe", [&](TForm&) { drv.Key(VK_RETURN); });
+  drv.Answer(mrYes);
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panMan);
+    Fornecedor(f, 3);
+  });
+  EXPECT_NE(drv.Dialogs.back().request.text.find("já foi lançada"), std::string::npos) << drv.LastMessage();
+  EXPECT_EQ(drv.Dialogs.back().request.caption, "AVISO");
+  EXPECT_EQ(Valor("select EntAut from cdentnfe where EntSeq=9"), "N");
+  EXPECT_EQ(Conta("cdent000"), 1);
+
+  // Once the first entry is gone the pending one is entered and marked received.
+  Exec("delete from cdent000");
+  Exec("delete from cdent00d");
+  Exec("delete from cdfor00p");
+  Exec("delete from cdent00x");
+  Exec("delete from cdent00do");
+  drv.OnModal("fEntNfe", [&](TForm&) { drv.Key(VK_RETURN); });
+  drv.Answer(mrYes);
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panMan);
+    Fornecedor(f, 3);
+    EXPECT_EQ(f.oque, 2);
+    EXPECT_GT(f.Ide(), 0);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select EntAut from cdentnfe where EntSeq=9"), "S");
+  EXPECT_EQ(Conta("cdent000"), 1);
+}
+
+TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntFat,EntDat,EntVco,EntTot)"
+       " values (40,1,3,7,77,'M','M','N','V','2024-03-15',10,10)");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntTot,EntPrc) values (40,1,1,10,1,1,4,'N'),"
+       "(40,2,1,10,1,1,6,'S')");
+  Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,40,'000','1102',18,10)");
+  Exec("insert into cdfor00p (ForCod,ForIde,ForFil,ForDoc,ForDes,ForVal,ForSit) values (3,40,1,77,1,10,'A')");
+  auto abre = [&](const std::function<void(TFEntEst&)>& roteiro) {
+    Abre<TFEntEst>(FEntEst,
+                   [](TFEntEst& f) {
+                     f.oque = 2;
+                     f.fil = 1;
+                     f.cdsCap.ParamByName("fil").SetAsInteger(1);
+                     f.cdsCap.ParamByName("ide").SetAsInteger(40);
+                   },
+                   roteiro);
+  };
+  abre([&](TFEntEst& f) {
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    EXPECT_EQ(f.labTotIte.Caption, "10,00");
+    EXPECT_TRUE(f.cmdPrc.Visible());
+    f.cdsIte.Last();
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Ítem já processado, exclusão impossível !!!");
+    f.cdsIte.First();
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_NE(drv.LastMessage().find("Confirma exclusão do ítem 0001"), std::string::npos);
+    EXPECT_EQ(f.labTotIte.Caption, "6,00");
+    EXPECT_FALSE(f.cmdPrc.Visible());   // the total no longer agrees
+    drv.Key(VK_ESCAPE);
+    f.cmbFil.SelectByUser(2);
+    drv.Click(f.cmdOK);   // an existing entry closes after OK
+  });
+  EXPECT_EQ(Linhas("select EntFil from cdent000 union all select EntFil from cdent00d union all "
+                   "select IcmFil from cdicm001 union all select ForFil from cdfor00p"),
+            (std::vector<std::string>{"2", "2", "2", "2"}));
+}
+
+TEST(ItemManual, ApportionmentTaxesAndCostsFollowTheItemsValues) {
+  struct Caso {
+    const char* nome;
+    TItemManual v;
+    TRateio r;
+    void (*passo)(TItemManual&, const TRateio&);
+    double totEmb, frt, des, tot, cstUnt, cstVnd, basST, icmST;
+  } casos[] = {
+      {"shares of a 40.00 item under ratios 0.10 and 0.05",
+       [] { TItemManual v; v.qtd = 1; v.emb = 1; v.cstEmb = 40; return v; }(), TRateio::DaCapa(100, 10, 0, 5),
+       CalculaTotal, 40, 4, 2, 42, 40, 42, 0, 0},
+      {"2 boxes of 12 at 24.00, no taxes",
+       [] { TItemManual v; v.qtd = 2; v.emb = 12; v.cstEmb = 24; v.lcr = 30; return v; }(), TRateio{}, CalculaTotal,
+       48, 0, 0, 48, 2, 2, 0, 0},
+      {"MVA 40 over 100.00 with IPI 10.00 at 18 %",
+       [] { TItemManual v; v.qtd = 1; v.emb = 1; v.cstEmb = 100; v.totEmb = 100; v.ipi = 10; v.alq = 18; v.mva = 40; v.alqST = 18;
+            return v; }(),
+       TRateio{}, CalculaImpostos, 100, 0, 0, 100 + 10 + 9, 100, 119, 150, 9},
+      {"a zero pack and quantity cost nothing per unit",
+       [] { TItemManual v; v.qtd = 0; v.emb = 0; v.cstEmb = 10; return v; }(), TRateio::DaCapa(0, 10, 0, 0),
+       CalculaTotal, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (Caso& c : casos) {
+    c.passo(c.v, c.r);
+    EXPECT_DOUBLE_EQ(c.v.totEmb, c.totEmb) << c.nome;
+    EXPECT_DOUBLE_EQ(c.v.frt, c.frt) << c.nome;
+    EXPECT_DOUBLE_EQ(c.v.des, c.des) << c.nome;
+    EXPECT_NEAR(c.v.tot, c.tot, 1e-9) << c.nome;
+    EXPECT_DOUBLE_EQ(c.v.cstUnt, c.cstUnt) << c.nome;
+    EXPECT_NEAR(c.v.cstVnd, c.cstVnd, 1e-9) << c.nome;
+    EXPECT_NEAR(c.v.basST, c.basST, 1e-9) << c.nome;
+    EXPECT_NEAR(c.v.icmST, c.icmST, 1e-9) << c.nome;
+  }
+  TItemManual v;
+  v.cstVnd = 2;
+  v.lcr = 30;
+  EXPECT_DOUBLE_EQ(VendaSugerida(v), 2.6);
+  v.totEmb = 100;
+  v.basST = 150;
+  v.alqST = 18;
+  v.valICM = 18;
+  DerivaMVA(v);
+  EXPECT_DOUBLE_EQ(v.mva, 50);
+  EXPECT_DOUBLE_EQ(v.icmST, 9);
+}
+
+TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProduct) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
+       "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod) values (41,4,1,10)");
+  auto grava = [&](int cod) {
+    TGravaItem g;
+    g.fil = 1;
+    g.ide = 41;
+    g.codint = cod;
+    g.und = "CX";
+    g.icmCod = 5;
+    g.v.alq = 7;
+    g.v.qtd = 1;
+    g.estMin = 9;
+    g.ncmEditado = true;
+    g.ncm = "22030000";
+    std::string erro = GravaItemManual(g);
+    return erro.empty() ? "item " + std::to_string(g.ite) : erro;
+  };
+  EXPECT_EQ(grava(0), "Produto não cadastrado...");
+  Falha("cdpre000", "update");
+  EXPECT_EQ(grava(10), "Erro na operação, tente novamente");
+  Repara("cdpre000", "update");
+  EXPECT_EQ(Conta("cdent00d"), 1);
+  EXPECT_EQ(Valor("select PreMin from cdpre00e where PreCod=10"), "0");
+  EXPECT_EQ(grava(10), "item 5");
+  EXPECT_EQ(Linhas("select EntAlq,EntIcmCod,EntPrc from cdent00d where EntIte=5"),
+            (std::vector<std::string>{"7|5|N"}));
+  EXPECT_EQ(Linhas("select p.PreNcm,e.PreMin from cdpre000 p join cdpre00e e on (e.PreCod=p.PreCod) where p.PreCod=10"),
+            (std::vector<std::string>{"22030000|9"}));
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The SPED generation screen as an operator meets it on the sample shop: the menu entry under
+// its right, the grid of periods with its texts, "GERAR " and "GERAR VAZIO" writing the files of
+// the selected period with every message listed, a failure told and leaving no file.
+#include "estrutura.h"
+#include "sped/tela/ufspdfscman.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+#include "core/menu/umenu.h"
+#include "platform/os/os.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quirel::test::SampleShop;
+using quirel::test::ScreenTest;
+using sped_teste::ConfereArquivo;
+using sped_teste::Todos;
+
+class TelaSped : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SampleShop::Size loja;
+    loja.products = 40;
+    loja.altCodes = 0;
+    loja.people = 10;
+    loja.monthEntries = 30;
+    loja.notes = 20;
+    loja.coupons = 20;
+    SampleShop::Fill(db, loja);
+    // A December already generated, to show the grid's formats.
+    Exec("insert into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta,SpdUsu,SpdDat,SpdRes,SpdVal) values "
+         "(1,'2312','2023-12-01','2023-12-31','G','01','2024-01-05 14:30:00','C',1234.5)");
+    Reconecta();
+    Rotina("GERSPDFSC", 50);
+    DesligaTelas();
+    LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  }
+  void TearDown() override {
+    DesligaTelas();
+    ScreenTest::TearDown();
+  }
+
+  // Opens the screen by its menu entry, runs the actions, closes it with Esc. False when the
+  // screen did not open.
+  bool PeloMenu(const std::function<void(TfSpedFscMan&)>& acoes) {
+    bool abriu = false;
+    drv.OnModal("fSpedFscMan", [&](TForm&) {
+      abriu = true;
+      acoes(*fSpedFscMan);
+      drv.Key(VK_ESCAPE);
+    });
+    for (const TItemMenu& i : ItensMenu())
+      if (i.nome == "memSPDFscMan") DespachaTela(i);
+    EXPECT_EQ(fSpedFscMan, nullptr);
+    return abriu;
+  }
+  static std::string Pasta() { return MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\"); }
+};
+
+TEST_F(TelaSped, AbreSoComODireito) {
+  Operador("02", "JOAO", 49);
+  EXPECT_FALSE(PeloMenu([](TfSpedFscMan&) {}));
+  Operador("03", "ANA", 50);
+  EXPECT_TRUE(PeloMenu([](TfSpedFscMan&) {}));
+}
+
+TEST_F(TelaSped, GradeDosPeriodos) {
+  EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
+    EXPECT_EQ(t.Caption, "Manutenção SPED FISCAL");
+    EXPECT_EQ(drv.Focused(), &t.dbg);
+    std::vector<std::string> titulos;
+    for (TColumn* c : t.dbg.VisibleColumns()) titulos.push_back(c->Title.Caption);
+    const std::vector<std::string> esperados = {
+        "Filial", "Referência", "Data Inicial", "Data Final", "Status do Arquivo", "Usuário",
+        "Data/Hora da Geração", "Resultado", "Valor"};
+    EXPECT_EQ(titulos, esperados);
+    ASSERT_EQ(t.cds.RecordCount(), 3);
+    auto linha = [&](int r) {
+      std::vector<std::string> l;
+      for (int c = 0; c < 9; ++c) l.push_back(t.dbg.CellText(r, c));
+      return l;
+    };
+    // Branch by branch, the latest period first.
+    EXPECT_EQ(linha(1), (std::vector<std::string>{"CENTRO", "01/24", "01/01/2024", "31/01/2024",
+                                                  "NÃO GERADO", "", "", "", "0,00"}));
+    EXPECT_EQ(linha(2), (std::vector<std::string>{"CENTRO", "12/23", "01/12/2023", "31/12/2023",
+                                                  "GERADO", "MARIA", "05/01/2024 14:30:00",
+                                                  "CREDOR", "1.234,50"}));
+    EXPECT_EQ(linha(3)[0], "BAIRRO");
+  }));
+}
+
+TEST_F(TelaSped, GerarEGerarVazioGravamOArquivoEMostramOsAvisos) {
+  const std::string kLeiaute2024 =
+      "O período 01/2024 é posterior a 2020: o arquivo leva o leiaute 014, o mais recente que "
+      "este programa conhece.";
+  EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
+    drv.Click(t.cmdGerar);  // January of branch 1, the first row
+    EXPECT_EQ(t.Arquivo, Pasta() + "SpedFiscal-2024jan.txt");
+    EXPECT_EQ(Todos(ConfereArquivo(t.Arquivo)), "");
+    std::string bytes = LoadFile(t.Arquivo);
+    // The month of branch 1: its 30 entries and 20 notes, nothing of branch 2.
+    auto linhas = sped_teste::Linhas(bytes);
+    int c100 = 0;
+    for (const auto& l : linhas) c100 += l.compare(0, 6, "|C100|") == 0;
+    EXPECT_EQ(c100, 50);
+    // The messages, listed for the operator, and the dialog that tells where the file went.
+    TStringList avisos = t.memMsg.Lines();
+    ASSERT_EQ(avisos.Count(), 1) << avisos.Text();
+    EXPECT_EQ(avisos[0], kLeiaute2024);
+    EXPECT_EQ(drv.LastMessage(), "Arquivo SPED gravado:\n" + t.Arquivo +
+                                     "\n\n1 aviso, listado abaixo e gravado ao lado do arquivo.");
+    EXPECT_EQ(t.labAction.Caption, "");
+    EXPECT_TRUE(t.cmdGerar.Enabled());
+    // The same month of branch 2, without movement.
+    t.cds.Last();
+    drv.Click(t.cmdGerarVaz);
+    EXPECT_EQ(Todos(ConfereArquivo(t.Arquivo)), "");
+    auto vazio = sped_teste::Linhas(LoadFile(t.Arquivo));
+    EXPECT_NE(std::find(vazio.begin(), vazio.end(), "|C001|1|"), vazio.end());
+    EXPECT_EQ(t.memMsg.Lines().Count(), 1);
+  }));
+  // The periods' rows are not changed by a generation.
+  EXPECT_EQ(Valor("select group_concat(SpdSta order by SpdFil, SpdRef) from cdspd0f0"), "G,N,N");
+}
+
+TEST_F(TelaSped, FalhaNaGeracaoEAvisadaESemArquivo) {
+  Exec("drop table cdent000");
+  EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
+    drv.Click(t.cmdGerar);
+    EXPECT_EQ(t.Arquivo, "");
+    EXPECT_EQ(drv.LastMessage().rfind("O arquivo SPED não foi gerado:\nNão foi possível ler os "
+                                      "participantes do banco de dados: ",
+                                      0),
+              0u)
+        << drv.LastMessage();
+  }));
+  EXPECT_FALSE(FileExists(Pasta() + "SpedFiscal-2024jan.txt"));
+}
+
+}  // namespace
