@@ -176,10 +176,11 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
   pbImp.SetMin(0);
   pbImp.SetMax(TemLinha(DM->qrConsult) ? Int(DM->qrConsult, "contador") : 0);
   pbImp.SetPosition(0);
-  DM->FazConsult("select p.PreDsc,p.PreUnd,p.PreNcm,p.PreCest,p.PreOri,p.PreTip,d.CupPdv,d.CupCod,d.CupInt,d.CupUnd,"
+  DM->FazConsult("select p.PreDsc,p.PreUnd,p.PreNcm,p.PreCest,p.PreOri,p.PreTipIte as PreTip,d.CupPdv,d.CupCod,d.CupInt,d.CupUnd,"
                  "d.CupDes,d.CupSit,d.CupCst,d.CupQtd,d.CupEmb,d.Cupvnd,d.CupTot,d.CupTip,d.CupTim from cdcup00d d left "
                  "join cdpre000 p on (p.PreCod=d.CupInt)" + onde);
   if (!DM->qrConsult.Active()) {
+    ShowMessage("Operação não efetuada, tente novamente...");
     volta();
     return;
   }
