@@ -30,6 +30,8 @@
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/uentmov.h"
+#include "fiscal/relatorios/urelvndsempis.h"
+#include "fiscal/relatorios/ureleminot.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ void LigaTelas() {
   LigaTela("TFFecCai", Tela(FFecCai));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFManNfe", Tela(FManNfe));
+  LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
+  LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -127,19 +127,14 @@ bool TfEnvEmail::enviar() {
     m.Cc = SeparaEnderecos(cc);
     if (cco == "S") m.Cco = SeparaEnderecos(ConfigInstalacao("EMAIL", "Arquivo"));
     m.Data = Now();
-    // `arq` only when it is there; the files of `arqs` as named (a missing one fails the sending).
-    auto anexa = [&](const std::string& caminho) {
-      std::string local = MapPath(caminho);
-      m.Anexos.push_back({ExtractFileName(local), local, ""});
-    };
-    if (!arq.empty() && FileExists(MapPath(arq))) anexa(arq);
-    if (arqs)
-      for (int i = 0; i < arqs->Count(); ++i) anexa((*arqs)[i]);
     std::string texto;
     for (const std::string& l : LinhasHtml(m.Data)) texto += l + "\r\n";
     // The plain-text alternative carries the same source text as the HTML part.
     m.Texto = texto;
     m.Html = texto;
+    // Files may be named by their Windows paths, as the screens keep them.
+    if (!arq.empty() && FileExists(MapPath(arq))) m.Anexos.push_back({ExtractFileName(MapPath(arq)), MapPath(arq), ""});
+    for (const std::string& a : arqs) m.Anexos.push_back({ExtractFileName(MapPath(a)), MapPath(a), ""});
 
     TSmtpConfig cfg;
     cfg.Host = cli.smtHost;

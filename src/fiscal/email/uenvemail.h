@@ -34,8 +34,8 @@ public:
   std::string cco = "N";        // "S": a blind copy to the installation's archive mailbox
   std::string assunto;
   const TStringList* corpo = nullptr;   // HTML lines, owned by the caller
-  std::string arq;              // one file to attach (attached only when it exists)
-  const TStringList* arqs = nullptr;    // further files (full paths), owned by the caller
+  std::string arq;              // one file to attach (full path), left out when it does not exist
+  std::vector<std::string> arqs;   // further files to attach (full paths); a missing one fails the sending
   bool mstErro = true;          // a message box when sending fails
 
   void FormCreate(TObject* Sender);

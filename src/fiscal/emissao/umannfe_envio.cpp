@@ -754,16 +754,14 @@ void TFManNfe::cmdEmailClick(TObject*) {
     ShowMessage(e.what());
     return;
   }
-  TStringList corpo, arqs;
+  TStringList corpo;
   for (const std::string& l : CorpoEmail()) corpo.Add(l);
-  arqs.Add(xml);
-  arqs.Add(pdf);
   {
     TInstancia<TfEnvEmail> e(fEnvEmail);
     e->cli = DM->PegaDadosEmi(f);
     e->email = OutroEmail.empty() ? Trim(Txt(cdsCap, "NotEma")) : OutroEmail;
     e->corpo = &corpo;
-    e->arqs = &arqs;
+    e->arqs = {xml, pdf};
     e->cco = "N";
     e->assunto = "NFe " + Trim(Txt(cdsNot, "NotNum")) + " emitida";
     Status("ENVIANDO DOCUMENTO");

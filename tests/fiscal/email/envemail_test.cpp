@@ -122,11 +122,9 @@ TEST_F(EnvEmail, TheBranchsSecurityFlagsChooseTheConnection) {
 TEST_F(EnvEmail, FilesGoAsAttachmentsByTheirNamesAndAMissingOneOfTheListFails) {
   SaveFile(drives / "c/pelmo/quirel/tmp/123-nfe.xml", "<nfeProc/>");
   SaveFile(drives / "c/pelmo/quirel/tmp/123-nfe.pdf", "%PDF-1.4");
-  TStringList arqs;
-  arqs.Add("c:\\pelmo\\QUIREL\\TMP\\123-nfe.xml");
-  arqs.Add("c:\\pelmo\\QUIREL\\TMP\\123-nfe.pdf");
+  std::vector<std::string> arqs = {"c:\\pelmo\\QUIREL\\TMP\\123-nfe.xml", "c:\\pelmo\\QUIREL\\TMP\\123-nfe.pdf"};
   SmtpFalso s(AC());
-  auto envia = [&](const std::string& arq, const TStringList* lista) {
+  auto envia = [&](const std::string& arq, const std::vector<std::string>& lista) {
     TInstancia<TfEnvEmail> e(fEnvEmail);
     e->cli = Loja(s, false, true);
     e->email = "cliente@quirel.test";
@@ -136,7 +134,7 @@ TEST_F(EnvEmail, FilesGoAsAttachmentsByTheirNamesAndAMissingOneOfTheListFails) {
     return e->enviar();
   };
   // `arq` missing is left out; the list's files go in order
-  ASSERT_TRUE(envia("c:\\pelmo\\QUIREL\\TMP\\nada.txt", &arqs));
+  ASSERT_TRUE(envia("c:\\pelmo\\QUIREL\\TMP\\nada.txt", arqs));
   const std::string d = s.Mensagens().at(0).dados;
   size_t xml = d.find("filename=\"123-nfe.xml\""), pdf = d.find("filename=\"123-nfe.pdf\"");
   EXPECT_NE(xml, std::string::npos) << d;
@@ -145,8 +143,8 @@ TEST_F(EnvEmail, FilesGoAsAttachmentsByTheirNamesAndAMissingOneOfTheListFails) {
   EXPECT_EQ(d.find("nada.txt"), std::string::npos);
   EXPECT_NE(d.find("multipart/mixed"), std::string::npos);
   // one of the list missing: nothing is sent and the error is shown
-  arqs.Add("c:\\pelmo\\QUIREL\\TMP\\sumiu.pdf");
-  EXPECT_FALSE(envia("", &arqs));
+  arqs.push_back("c:\\pelmo\\QUIREL\\TMP\\sumiu.pdf");
+  EXPECT_FALSE(envia("", arqs));
   EXPECT_EQ(s.Mensagens().size(), 1u);
   EXPECT_NE(drv.LastMessage().find("sumiu.pdf"), std::string::npos);
 }

@@ -1,0 +1,58 @@
+#include "fiscal/relatorios/pacote.h"
+
+#include <zip.h>
+
+#include <cstdio>
+
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+void Progresso(zip_t*, double feito, void* estado) {
+  auto* f = static_cast<const std::function<void(double)>*>(estado);
+  if (*f) (*f)(feito);
+}
+
+}  // namespace
+
+void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entradas,
+              const std::function<void(double)>& progresso) {
+  const std::string tmp = caminho + ".tmp";
+  std::remove(tmp.c_str());
+  int erro = 0;
+  zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, erro);
+    std::string msg = std::string("Não foi possível criar o arquivo ") + caminho + ": " + zip_error_strerror(&e);
+    zip_error_fini(&e);
+    throw Exception(msg);
+  }
+  auto falha = [&](const std::string& onde) {
+    std::string msg = "Não foi possível gravar o arquivo " + caminho + " (" + onde + "): " + zip_strerror(z);
+    zip_discard(z);
+    std::remove(tmp.c_str());
+    throw Exception(msg);
+  };
+  for (const TEntradaZip& e : entradas) {
+    // The buffers stay with the caller until zip_close has read them.
+    zip_source_t* s = zip_source_buffer(z, e.dados.data(), e.dados.size(), 0);
+    if (!s) falha(e.nome);
+    zip_int64_t i = zip_file_add(z, e.nome.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (i < 0) {
+      zip_source_free(s);
+      falha(e.nome);
+    }
+    if (zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 0) < 0) falha(e.nome);
+  }
+  if (progresso) zip_register_progress_callback_with_state(z, 0.01, Progresso, nullptr, const_cast<std::function<void(double)>*>(&progresso));
+  if (zip_close(z) < 0) falha("fechamento");
+  if (entradas.empty()) {
+    // libzip writes no file for an archive without entries: an empty archive is 22 bytes.
+    SaveFile(tmp, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  }
+  if (std::rename(tmp.c_str(), caminho.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    throw Exception("Não foi possível gravar o arquivo " + caminho);
+  }
+}

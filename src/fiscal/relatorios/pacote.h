@@ -1,0 +1,18 @@
+#pragma once
+// The accountant packages: a zip of documents written from their stored text, which appears
+// under its final name complete or not at all.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TEntradaZip {
+  std::string nome;    // the entry's file name
+  std::string dados;   // its bytes
+};
+
+// Writes `entradas` (deflated) to `caminho` through "<caminho>.tmp", then renames it. Each step
+// of the compression calls `progresso` with the fraction done (0 to 1), so the caller can show it
+// and keep the window painted. Exception (the file left untouched) on any failure.
+void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entradas,
+              const std::function<void(double)>& progresso = {});

@@ -1,0 +1,435 @@
+#include "fiscal/relatorios/ureleminot.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/dm/uobj.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/telas.h"
+#include "fiscal/email/uenvemail.h"
+#include "fiscal/relatorios/pacote.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFRelEmiNot* FRelEmiNot = nullptr;
+
+namespace {
+
+std::string Dia(TDateTime d, const char* f) { return FormatDateTime(f, d); }
+std::string Conta(int n) { return FormatFloat("###,###,##0", n); }
+std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
+
+void Caixa(TEdit& e, TWinControl* pai, int x, int y, int w) {
+  Poe(e, pai, x, y, w);
+  e.ReadOnly = true;
+  e.TabStop = false;
+  e.Alignment = taRightJustify;
+}
+
+}  // namespace
+
+TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FRelEmiNot";
+  Caption = "MAPA DE EMISSÃO DE NOTAS FISCAIS";
+  Position = poScreenCenter;
+  KeyPreview = true;
+  Width = 1000;
+  Height = 640;
+  cmbFil.Name = "cmbFil";
+  cmbFil.Style = csDropDownList;
+  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 140);
+  edtIni.Name = "edtIni";
+  Campo(lblPer, "PERÍODO DE EMISSÃO", edtIni, this, 156, 6, 90);
+  edtFim.Name = "edtFim";
+  Poe(edtFim, this, 252, 22, 90);
+  edtFim.TabStop = true;
+  cmbDet.Name = "cmbDet";
+  cmbDet.Style = csDropDownList;
+  for (const char* d : {"TOTAL", "Cliente", "Fornecedor"}) cmbDet.Items.Add(d);
+  Campo(lblDet, "DETALHE", cmbDet, this, 350, 6, 100);
+  cmbNom.Name = "cmbNom";
+  cmbNom.Style = csDropDownList;
+  Campo(lblNom, "NOME", cmbNom, this, 458, 6, 250);
+  cmdFlt.Name = "cmdFlt";
+  cmdFlt.Caption = "MOSTRAR";
+  Poe(cmdFlt, this, 716, 20, 84, 25);
+  cmdImp.Name = "cmdImp";
+  cmdImp.Caption = "IMPRIMIR";
+  Poe(cmdImp, this, 806, 20, 84, 25);
+  cmdEnv.Name = "cmdEnv";
+  cmdEnv.Caption = "CONTADOR";
+  Poe(cmdEnv, this, 896, 20, 96, 25);
+  for (TButton* b : {&cmdFlt, &cmdImp, &cmdEnv}) b->TabStop = true;
+  cmdEnv.PopupMenu = &mnuEnv;
+  mnuEnvCnt.Name = "mnuEnvCnt";
+  mnuEnvCnt.Caption = "Enviar para Contador";
+  mnuEnvOut.Name = "mnuEnvOut";
+  mnuEnvOut.Caption = "Enviar para Outro Email";
+  mnuGerArq.Name = "mnuGerArq";
+  mnuGerArq.Caption = "Apenas Gerar Arquivos ";
+  for (TMenuItem* m : {&mnuEnvCnt, &mnuEnvOut, &mnuGerArq}) mnuEnv.Items.Add(m);
+  mnuEnvCnt.OnClick = Method(this, &TFRelEmiNot::mnuEnvCntClick);
+  mnuEnvOut.OnClick = Method(this, &TFRelEmiNot::mnuEnvOutClick);
+  mnuGerArq.OnClick = Method(this, &TFRelEmiNot::mnuGerArqClick);
+
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 8, 54, 984, 440);
+  Colunas(dbg, {{"NotRaz", "DESTINATÁRIO", 280},
+                {"NotNum", "NÚMERO", 64, aDir},
+                {"NotDte", "EMISSÃO", 64},
+                {"NotNatDsc", "NATUREZA", 243},
+                {"NotTot", "TOTAL", 70, aDir},
+                {"TipDsc", "SITUAÇÃO", 100},
+                {"NotFil", "FILIAL", 40, aDir},
+                {"NotID", "CHAVE", 300}});
+  dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
+    dbg.Canvas.Font.Color = udm::Txt(cds, "NotSta") == "C" ? clRed : clBlack;
+  };
+  cds.Name = "cdsNot";
+  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"NotTot"}, "###,###,##0.00"); };
+
+  Rotulo(lblRes, this, "RESUMO", 8, 502);
+  int x = 8;
+  for (auto [l, cap, q, t] : {std::tuple{&lblEmi, "EMITIDAS", &edtEmi, &edtEmiTot},
+                              {&lblCnc, "CANCELADAS", &edtCnc, &edtCncTot},
+                              {&lblDng, "DENEGADAS", &edtDng, &edtDngTot},
+                              {&lblAut, "AUTORIZADAS", &edtAut, &edtAutTot}}) {
+    Rotulo(*l, this, cap, x, 522);
+    Caixa(*q, this, x, 538, 60);
+    Caixa(*t, this, x + 64, 538, 110);
+    x += 190;
+  }
+  edtEmi.Name = "edtEmi"; edtEmiTot.Name = "edtEmiTot";
+  edtCnc.Name = "edtCnc"; edtCncTot.Name = "edtCncTot";
+  edtDng.Name = "edtDng"; edtDngTot.Name = "edtDngTot";
+  edtAut.Name = "edtAut"; edtAutTot.Name = "edtAutTot";
+
+  panDir.Name = "panDir";
+  Poe(panDir, this, 300, 200, 400, 80);
+  Rotulo(lblDir, &panDir, "DIRETÓRIO PARA GERAR OS ARQUIVOS", 8, 8);
+  edtDir.Name = "edtDir";
+  Poe(edtDir, &panDir, 8, 28, 300);
+  edtDir.TabStop = true;
+  cmdDir.Name = "cmdDir";
+  cmdDir.Caption = "...";
+  Poe(cmdDir, &panDir, 316, 28, 30, 21);
+  cmdDir.OnClick = Method(this, &TFRelEmiNot::cmdDirClick);
+  panDir.SetVisible(false);
+  panOut.Name = "panOut";
+  Poe(panOut, this, 300, 200, 400, 110);
+  edtOutNom.Name = "edtOutNom";
+  Campo(lblOutNom, "NOME DO DESTINATÁRIO", edtOutNom, &panOut, 8, 8, 380);
+  edtOutEma.Name = "edtOutEma";
+  Campo(lblOutEma, "EMAIL DO DESTINATÁRIO", edtOutEma, &panOut, 8, 52, 380);
+  edtOutNom.CharCase = ecLowerCase;
+  edtOutEma.CharCase = ecLowerCase;
+  edtOutEma.OnKeyDown = Method(this, &TFRelEmiNot::edtOutEmaKeyDown);
+  edtOutNom.OnExit = [this](TObject*) {
+    if (ActiveControl() != &edtOutEma) panOut.SetVisible(false);
+  };
+  edtDir.OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+    if (Key == VK_ESCAPE) {
+      Key = 0;
+      panDir.SetVisible(false);
+    }
+  };
+  panOut.SetVisible(false);
+
+  cmbDet.OnClick = Method(this, &TFRelEmiNot::cmbDetClick);
+  cmbDet.OnSelect = Method(this, &TFRelEmiNot::cmbDetClick);
+  cmbDet.OnEnter = [this](TObject*) { cds.Close(); };
+  edtIni.OnChange = Method(this, &TFRelEmiNot::FiltroMudou);
+  edtFim.OnChange = Method(this, &TFRelEmiNot::FiltroMudou);
+  cmbNom.OnSelect = Method(this, &TFRelEmiNot::FiltroMudou);
+  cmbFil.OnSelect = Method(this, &TFRelEmiNot::FiltroMudou);
+  cmdFlt.OnClick = Method(this, &TFRelEmiNot::cmdFltClick);
+  cmdImp.OnClick = Method(this, &TFRelEmiNot::cmdImpClick);
+  cmdEnv.OnClick = Method(this, &TFRelEmiNot::cmdEnvClick);
+  OnShow = Method(this, &TFRelEmiNot::FormShow);
+  OnKeyDown = Method(this, &TFRelEmiNot::FormKeyDown);
+}
+
+void TFRelEmiNot::FormShow(TObject*) {
+  mostrar = true;
+  edtIni.SetDate(Date());
+  edtFim.SetDate(Date());
+  cmbDet.SetItemIndex(0);
+  ListaFiliais(*DM, cmbFil, "TODOS");
+  edtDir.SetText("c:\\pelmo");
+  cmbDetClick(nullptr);
+  edtIni.SetFocus();
+}
+
+void TFRelEmiNot::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  if (panOut.Visible() || panDir.Visible()) {
+    panOut.SetVisible(false);
+    panDir.SetVisible(false);
+    return;
+  }
+  Close();
+}
+
+void TFRelEmiNot::FiltroMudou(TObject*) {
+  cmdImp.SetEnabled(false);
+  cmdEnv.SetEnabled(false);
+}
+
+void TFRelEmiNot::cmbDetClick(TObject*) {
+  FiltroMudou(nullptr);
+  cmbNom.Clear();
+  int d = cmbDet.ItemIndex();
+  if (d == 1 || d == 2) {
+    const bool cli = d == 1;
+    const std::string sql = cli ? "select CliCod as Cod,CliNom as Nom from cdcli000 order by CliNom"
+                                : "select ForCod as Cod,ForRaz as Nom from cdfor000 order by ForRaz";
+    if (DM->FazInterno(sql, 'A'))
+      for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) {
+        int i = cmbNom.Items.Add(udm::Txt(DM->qrInterno, "Nom"));
+        cmbNom.Items.SetObject(i, std::make_shared<TGener>(udm::Int(DM->qrInterno, "Cod"), ""));
+      }
+    if (cmbNom.Items.Count() > 0) {
+      cmbNom.SetItemIndex(0);
+      cmbNom.SetEnabled(true);
+      cmdEnv.Caption = cli ? "CLIENTE" : "FORNECEDOR";
+      DstEma = cli ? "L" : "F";
+      return;
+    }
+    ShowMessage(cli ? "Não há clientes cadastrados" : "Não há fornecedores cadastrados");
+    cmbDet.SetItemIndex(0);
+  }
+  cmbNom.SetEnabled(false);
+  cmdEnv.Caption = "CONTADOR";
+  DstEma = "C";
+}
+
+std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std::string& parte, int codigo) {
+  std::string s =
+      "select n.NotFil,n.NotOrd,n.NotE_S,n.NotID, n.NotSta,s.TipDsc, n.NotNat,nat.TipDsc as NotNatDsc,"
+      "nat.TipTnf as NotNatTip, n.NotCod,n.NotRaz,n.NotTipPes,n.NotOpr, n.NotCGC,n.NotIns,n.NotInsMun,n.NotEma, "
+      "n.NotEnd,n.NotEndNum,n.NotBai,n.NotTel, m.CidEst as NotEst,m.CidEstIBGE as NotEstIBGE, "
+      "n.NotMunIBGE,m.CidNom as NotMun,n.NotCep, m.CidNac as NotNac,m.CidNacIBGE as NotNacIBGE, n.NotCFn,n.NotCnt, "
+      "n.NotDat,n.NotDte, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
+      "n.NotVco,n.NotBas,n.NotAlqICM,n.NotIcm,n.NotIpi, n.NotBasST,n.NotIcmST,n.NotPisTot,n.NotCofTot, "
+      "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML from cdnot000 n "
+      "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
+      "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDte>=" +
+      QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDte<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
+  if (filial > 0) s += " and n.NotFil=" + std::to_string(filial);
+  if (parte == "C" || parte == "F") s += "   and n.NotPes=" + QuotedStr(parte) + "   and n.NotCod=" + std::to_string(codigo);
+  return s + " order by NotNum";
+}
+
+void TFRelEmiNot::cmdFltClick(TObject*) {
+  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
+    ShowMessage("Período inválido !!!");
+    edtIni.SetFocus();
+    return;
+  }
+  int d = cmbDet.ItemIndex();
+  std::string parte = d == 1 ? "C" : d == 2 ? "F" : "";
+  int codigo = 0;
+  if (!parte.empty() && cmbNom.ItemIndex() >= 0)
+    if (auto g = cmbNom.Items.Object<TGener>(cmbNom.ItemIndex())) codigo = g->ipar();
+  AbreSql(cds, Sql(FilialDoItem(cmbFil), edtIni.Date(), edtFim.Date(), parte, codigo));
+  int emi = 0, cnc = 0, dng = 0, aut = 0;
+  Currency tEmi, tCnc, tDng, tAut;
+  for (cds.First(); !cds.Eof(); cds.Next()) {
+    Currency v(udm::Flt(cds, "NotTot"));
+    std::string sta = udm::Txt(cds, "NotSta");
+    ++emi;
+    tEmi += v;
+    if (sta == "A") { ++aut; tAut += v; }
+    else if (sta == "C") { ++cnc; tCnc += v; }
+    else if (sta == "G") { ++dng; tDng += v; }
+  }
+  cds.First();
+  edtEmi.SetText(Conta(emi));
+  edtEmiTot.SetText(Moeda(tEmi));
+  edtCnc.SetText(Conta(cnc));
+  edtCncTot.SetText(Moeda(tCnc));
+  edtDng.SetText(Conta(dng));
+  edtDngTot.SetText(Moeda(tDng));
+  edtAut.SetText(Conta(aut));
+  edtAutTot.SetText(Moeda(tAut));
+  cmdImp.SetEnabled(emi > 0);
+  cmdEnv.SetEnabled(emi > 0);
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+std::string TFRelEmiNot::PastaPacote() const {
+  if (DstEma == "G") return IncludeTrailingPathDelimiter(Trim(pasta_));
+  return MapPath("c:\\pelmo\\tmp\\");
+}
+
+void TFRelEmiNot::cmdImpClick(TObject*) {
+  if (!DM->UsuPode("RELMAPFIS")) return;
+  const std::string nome = "NotEmi";
+  try {
+    std::string arq = DM->CarregaReport(nome);
+    TReport rep;
+    rep.LoadFromFile(arq);
+    rep.SetDataSet(&cds);
+    const bool parte = cmbDet.ItemIndex() > 0;
+    for (auto [k, v] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"dti", parte ? cmbNom.Text() : ""},
+             {"dtf", "Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy")},
+             {"NomRel", "Relatório de Emissão de Notas Fiscais"},
+             {"NomCli", DM->CliPel.nomFan},
+             {"NomUsu", DM->Usuario.nom},
+             {"qEmit", edtEmi.Text()}, {"qCanc", edtCnc.Text()}, {"qDeneg", edtDng.Text()}, {"qAutor", edtAut.Text()},
+             {"tEmit", edtEmiTot.Text()}, {"tCanc", edtCncTot.Text()}, {"tDeneg", edtDngTot.Text()},
+             {"tAutor", edtAutTot.Text()}})
+      rep.SetVariable(k, v);
+    if (mostrar) rep.ShowReport();
+    else {
+      ForceDirectories(PastaPacote());
+      rep.PrepareReport();
+      rep.SaveToPDF(PastaPacote() + "NFEmitidas.pdf");
+    }
+  } catch (...) {
+    mostrar = true;
+    DM->ExcluiReport(nome);
+    throw;
+  }
+  mostrar = true;
+  DM->ExcluiReport(nome);
+}
+
+bool TFRelEmiNot::EmailValido(const std::string& email) {
+  std::string e = Trim(email);
+  size_t a = e.find('@');
+  if (a == std::string::npos || a == 0 || e.find('@', a + 1) != std::string::npos) return false;
+  std::string dominio = e.substr(a + 1);
+  size_t p = dominio.find('.');
+  return p != std::string::npos && p > 0 && dominio.back() != '.' && e.find_first_of(" ;,<>") == std::string::npos;
+}
+
+void TFRelEmiNot::Pacote() {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  // Who it goes to, checked before anything is written.
+  int fil = FilialDoItem(cmbFil);
+  if (fil == 0) fil = DM->mLoja;
+  TCli emi = DM->PegaDadosEmi(fil);
+  std::string para, copia, saudacao;
+  const std::string nome = Trim(cmbNom.Text());
+  if (DstEma == "C") {
+    para = emi.CntEma;
+    copia = emi.CntECC;
+    saudacao = "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
+    if (Trim(para).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
+  } else if (DstEma == "L" || DstEma == "F") {
+    int cod = 0;
+    if (auto g = cmbNom.Items.Object<TGener>(cmbNom.ItemIndex())) cod = g->ipar();
+    if (DstEma == "L") {
+      TCli c = DM->PegaDadosCli(cod);
+      para = c.email;
+      copia = c.emaCC;
+      saudacao = "<br> Prezado Cliente " + nome + ",";
+      if (Trim(para).empty()) return ShowMessage("Cliente não possui email cadastrado !!!");
+    } else {
+      TFor f = DM->PegaDadosFor(cod);
+      para = f.email;
+      copia = f.emaCC;
+      saudacao = "<br> Prezado Fornecedor " + nome + ",";
+      if (Trim(para).empty()) return ShowMessage("Fornecedor não possui email cadastrado !!!");
+    }
+  } else if (DstEma == "O") {
+    para = Trim(edtOutEma.Text());
+    saudacao = "<br> Prezado " + Trim(edtOutNom.Text()) + ",";
+    if (!EmailValido(para) || Trim(edtOutNom.Text()).empty())
+      return ShowMessage("Dados inconsistentes para envio deste email !!!");
+    panOut.SetVisible(false);
+  }
+
+  // The PDF, then the zip of the stored XML; a note without XML is named and left out.
+  mostrar = false;
+  cmdImpClick(nullptr);
+  std::vector<TEntradaZip> entradas;
+  std::vector<std::string> semXml;
+  for (cds.First(); !cds.Eof(); cds.Next()) {
+    std::string xml = udm::Txt(cds, "NotXML");
+    if (xml.empty()) semXml.push_back("Verifique XMl da nota " + udm::Txt(cds, "NotNum"));
+    else entradas.push_back({StringReplace(udm::Txt(cds, "NotID"), " ", "", true) + ".xml", xml});
+  }
+  cds.First();
+  const std::string zip = PastaPacote() + "NotEmitidas.zip";
+  const std::string legenda = Caption;
+  GravaZip(zip, entradas, [&](double f) {
+    Caption = legenda + " - compactando " + std::to_string(int(f * 100)) + "%";
+    Application->ProcessMessages();
+  });
+  Caption = legenda;
+  for (const std::string& m : semXml) ShowMessage(m);
+  if (DstEma == "G") {
+    panDir.SetVisible(false);
+    return ShowMessage("Arquivos Gerados em " + PastaPacote());
+  }
+
+  TStringList corpo;
+  const std::string per = Dia(edtIni.Date(), "dd-mm-yyyy") + " - " + Dia(edtFim.Date(), "dd-mm-yyyy");
+  for (const std::string& l :
+       {std::string("<br>"), saudacao, std::string("<br>"), std::string("<br>"),
+        std::string("<br>   Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :"),
+        std::string("<br>"), "<br>   CNPJ: " + emi.CPFJ, std::string("<br>"), "<br>   Nome Empresarial : " + emi.raz,
+        std::string("<br>"),
+        "<br>   Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"),
+        std::string("<br>"), std::string("<br>")})
+    corpo.Add(l);
+  TInstancia<TfEnvEmail> env(fEnvEmail);
+  env->cli = emi;
+  env->email = para;
+  env->cc = copia;
+  env->arqs = {PastaPacote() + "NFEmitidas.pdf", zip};
+  env->corpo = &corpo;
+  env->cco = "S";
+  env->assunto = "Movimentação ref " + per;
+  env->enviar();
+}
+
+void TFRelEmiNot::cmdEnvClick(TObject*) { Pacote(); }
+
+void TFRelEmiNot::mnuEnvCntClick(TObject*) {
+  if (!DM->UsuPode("EMINOTENVCNT")) return;
+  DstEma = "C";
+  Pacote();
+}
+
+void TFRelEmiNot::mnuEnvOutClick(TObject*) {
+  if (!DM->UsuPode("EMINOTOUTEMA")) return;
+  DstEma = "O";
+  panOut.SetVisible(true);
+  edtOutNom.SetFocus();
+}
+
+void TFRelEmiNot::edtOutEmaKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    Pacote();
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    panOut.SetVisible(false);
+  }
+}
+
+void TFRelEmiNot::mnuGerArqClick(TObject*) {
+  if (!DM->UsuPode("EMINOTGERARQ")) return;
+  DstEma = "G";
+  panDir.SetVisible(true);
+  edtDir.SetFocus();
+}
+
+void TFRelEmiNot::cmdDirClick(TObject*) {
+  std::string pasta = Trim(edtDir.Text());
+  if (!SelectDirectory("DIRETÓRIO PARA GERAR OS ARQUIVOS", "", pasta)) return;
+  edtDir.SetText(pasta);
+  pasta_ = MapPath(pasta);
+  DstEma = "G";
+  Pacote();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// "MAPA DE EMISSÃO DE NOTAS FISCAIS": the outgoing notes of a period (typed ones left out) of one
+// branch or all, optionally of one customer or supplier, counted and totalled by state, the
+// printed list, and the package "NotEmitidas.zip" of the notes' XML with "NFEmitidas.pdf",
+// mailed to the accountant, the chosen customer or supplier or another address, or written
+// into a folder.
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "platform/db/db.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+class TFRelEmiNot : public TcsEZForm {
+public:
+  explicit TFRelEmiNot(TComponent* owner = nullptr);
+
+  bool mostrar = true;         // print to the screen; false while the package's files are made
+  std::string DstEma = "C";    // "C" accountant, "L" customer, "F" supplier, "O" another address, "G" folder
+
+  TLabel lblFil{this}, lblPer{this}, lblDet{this}, lblNom{this};
+  TComboBox cmbFil{this};      // "TODOS" and the branches, each item with its code
+  TDateEdit edtIni{this}, edtFim{this};
+  TComboBox cmbDet{this};      // "TOTAL", "Cliente", "Fornecedor"
+  TComboBox cmbNom{this};      // the party, each item with its code
+  TButton cmdFlt{this}, cmdImp{this}, cmdEnv{this};
+  TPopupMenu mnuEnv{this};
+  TMenuItem mnuEnvCnt{this}, mnuEnvOut{this}, mnuGerArq{this};
+  TLabel lblRes{this}, lblEmi{this}, lblCnc{this}, lblDng{this}, lblAut{this};
+  TEdit edtEmi{this}, edtEmiTot{this}, edtCnc{this}, edtCncTot{this}, edtDng{this}, edtDngTot{this}, edtAut{this},
+      edtAutTot{this};
+  TPanel panDir{this};         // "DIRETÓRIO PARA GERAR OS ARQUIVOS"
+  TLabel lblDir{this};
+  TEdit edtDir{this};
+  TButton cmdDir{this};
+  TPanel panOut{this};         // another address
+  TLabel lblOutNom{this}, lblOutEma{this};
+  TEdit edtOutNom{this}, edtOutEma{this};
+  TClientDataSet cds;
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+
+  void FormShow(TObject* Sender);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void cmbDetClick(TObject* Sender);
+  void FiltroMudou(TObject* Sender);
+  void cmdFltClick(TObject* Sender);
+  void cmdImpClick(TObject* Sender);
+  void cmdEnvClick(TObject* Sender);
+  void mnuEnvCntClick(TObject* Sender);
+  void mnuEnvOutClick(TObject* Sender);
+  void mnuGerArqClick(TObject* Sender);
+  void edtOutEmaKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void cmdDirClick(TObject* Sender);
+
+  // The list statement (branch 0: every branch; party "C" or "F" with its code, or none).
+  static std::string Sql(int filial, TDateTime ini, TDateTime fim, const std::string& parte, int codigo);
+  // An address a mail can go to: a name before "@" and a dotted domain after it.
+  static bool EmailValido(const std::string& email);
+  // The folder the package goes to ("c:\pelmo\tmp\" mapped, or the chosen folder for "G").
+  std::string PastaPacote() const;
+
+private:
+  void Pacote();
+  std::string pasta_;          // the folder chosen for "G"
+};
+
+extern TFRelEmiNot* FRelEmiNot;

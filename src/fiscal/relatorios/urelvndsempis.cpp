@@ -1,0 +1,139 @@
+#include "fiscal/relatorios/urelvndsempis.h"
+
+#include "core/dm/udm.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/relatorio.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFRelVndSemPis* FRelVndSemPis = nullptr;
+TFRelVndSemPis::TAbreProduto TFRelVndSemPis::AbreProduto;
+
+namespace {
+std::string DataSql(TDateTime d) { return QuotedStr(FormatDateTime("yyyy-mm-dd", d)); }
+}  // namespace
+
+TFRelVndSemPis::TFRelVndSemPis(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FRelVndSemPis";
+  Caption = "Demonstração de Segregação de PIS/COFINS";
+  Position = poScreenCenter;
+  KeyPreview = true;
+  Width = 1000;
+  Height = 600;
+  cmbFil.Name = "cmbFil";
+  cmbFil.Style = csDropDownList;
+  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 150);
+  edtIni.Name = "edtIni";
+  Campo(lblIni, "DATA INICIAL", edtIni, this, 170, 6, 90);
+  edtFim.Name = "edtFim";
+  Campo(lblFim, "DATA FINAL", edtFim, this, 270, 6, 90);
+  cmdFiltro.Name = "cmdFiltro";
+  cmdFiltro.Caption = "FILTRAR";
+  Poe(cmdFiltro, this, 372, 20, 100, 25);
+  cmdFiltro.TabStop = true;
+  cmdFiltro.OnClick = Method(this, &TFRelVndSemPis::cmdFiltroClick);
+  cmdListagem.Name = "cmdListagem";
+  cmdListagem.Caption = "IMPRIMIR";
+  Poe(cmdListagem, this, 480, 20, 100, 25);
+  cmdListagem.TabStop = true;
+  cmdListagem.OnClick = Method(this, &TFRelVndSemPis::cmdListagemClick);
+
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 8, 54, 980, 500);
+  Colunas(dbg, {{"PreCod", "CÓDIGO", 64, aDir},
+                {"PreCba", "CÓD. BARRAS", 100},
+                {"PrePisMsk", "PIS/COFINS", 115},
+                {"GrpDsc", "GRUPO", 124},
+                {"SbgDsc", "SUBGRUPO", 70},
+                {"MarDsc", "MARCA", 105},
+                {"PreDsc", "DESCRIÇÃO", 250},
+                {"PreNcm", "NCM", 70},
+                {"PreUnd", "UND", 55},
+                {"PreToQ", "QUANTIDADE", 73, aDir},
+                {"PreOri", "O", 25},
+                {"PreToV", "VENDAS", 86, aDir},
+                {"PreToC", "CUSTO", 86, aDir},
+                {"PreToL", "MARGEM", 86, aDir}});
+  dbg.OnKeyDown = Method(this, &TFRelVndSemPis::dbgKeyDown);
+  cds.Name = "cdsRel";
+  cds.AfterOpen = [](TDataSet& d) {
+    FormatoMoeda(d, {"PreToV", "PreToC", "PreToL"}, "###,###,##0.00");
+    FormatoMoeda(d, {"PreToQ"}, "###,###,##0.000");
+  };
+  OnShow = Method(this, &TFRelVndSemPis::FormShow);
+  OnKeyDown = Method(this, &TFRelVndSemPis::FormKeyDown);
+}
+
+std::string TFRelVndSemPis::Sql(TDateTime ini, TDateTime fim, int filial) {
+  std::string s =
+      "select v.CupInt as PreCod ,p.PreCba,p.PreDsc,p.PreFor, p.PreNcm, p.PrePISCod,pis.TipDsc as PrePisMsk, "
+      "p.PreGrp,g.GrpDsc, p.PreSbg,s.GrpDsc as SbgDsc, p.PreMar,m.MarDsc, p.PreUnd,u.TipDsc as PreUndMsk, "
+      "p.PreCst,p.PreVnd,p.PreVnP, p.PreImp,i.IcmDsc as PreImpMsk, p.PreOri, p.PreSec, p.PreLcr, p.PreRef, p.PreVal, "
+      "sum(v.CupQtd*v.CupBai) as PreToQ, sum(v.CupTot) as PreToV, sum(v.CupCst*(v.CupQtd*v.CupBai)) as PreToC, "
+      "sum(v.CupTot-(v.CupCst*(v.CupQtd*v.CupBai))) as PreToL from cdcup00d v "
+      "left join cdpre000 p on (p.PreCod=v.CupInt and p.PrePisCod<>01 and p.PrePisCod<>02 and p.PrePisCod<>03 "
+      "and p.PrePisCod<>05 and p.PrePisCod<>99) left join tbtip015 pis on (pis.TipCod=p.prepiscod) "
+      "left join cdgrp000 g on (g.GrpCod=p.PreGrp) left join cdgrp001 s on (s.GrpCod=p.PreSbg) "
+      "left join cdmar000 m on (m.MarCod=p.PreMar) left join tbtip003 u on (u.TipCod=p.PreUnd) "
+      "left join cdicm000 i on (i.IcmCod=p.PreImp) where v.CupDat between " +
+      DataSql(ini) + " and " + DataSql(fim) + " and v.CupDev='N'";
+  if (filial > 0) s += "   and v.CupFil=" + std::to_string(filial);
+  return s + " group by v.CupInt having not isnull(PreCba) Order By PrePisCod,PreDsc";
+}
+
+void TFRelVndSemPis::FormShow(TObject*) {
+  ListaFiliais(*DM, cmbFil, "TODOS");
+  if (!DM->UsuPode("TRCFIL")) {
+    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
+    cmbFil.SetEnabled(false);
+  }
+  edtIni.SetDate(Date());
+  edtFim.SetDate(Date());
+  edtIni.SetFocus();
+}
+
+void TFRelVndSemPis::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    Close();
+  }
+}
+
+void TFRelVndSemPis::cmdFiltroClick(TObject*) {
+  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
+    ShowMessage("Período inválido !!!");
+    edtIni.SetFocus();
+    return;
+  }
+  cds.Close();
+  cds.Provider = &DM->qrProdMovRel;
+  cds.CommandText = Sql(edtIni.Date(), edtFim.Date(), FilialDoItem(cmbFil));
+  cds.Open();
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+void TFRelVndSemPis::cmdListagemClick(TObject*) {
+  if (!DM->UsuPode("RELSEGPIS")) return;
+  if (!cds.Active()) cmdFiltroClick(nullptr);
+  if (!cds.Active()) return;
+  std::string filial = FilialDoItem(cmbFil) > 0 ? "Filial : " + cmbFil.Text() : "";
+  MostraRelatorio("DemVndSemPis", &cds,
+                  {{"NomRel", "Demonstração de Segregação de PIS/COFINS"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"NomFil", filial},
+                   {"Periodo", "Período : " + FormatDateTime("dd/mm/yyyy", edtIni.Date()) + " a " +
+                                   FormatDateTime("dd/mm/yyyy", edtFim.Date())}});
+}
+
+void TFRelVndSemPis::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_SPACE || !AbreProduto || !cds.Active() || cds.IsEmpty()) return;
+  Key = 0;
+  int cod = cds.FieldByName("PreCod").AsInteger();
+  if (AbreProduto(cod, cds.FieldByName("PreVnd").AsFloat()) == 1) {
+    cds.Close();
+    cds.Open();
+    cds.Locate("PreCod", {Variant(int64_t(cod))});
+  }
+}

@@ -1,0 +1,295 @@
+// The issued-notes report on a fixture of notes in two branches (every state, a typed note, a
+// note without stored XML, notes of a customer and of a supplier): the summary by state under
+// the branch and party filters, the buttons disabled after a filter changes, the printed list,
+// and the package read back (zip entries equal to the stored XML) and caught by the SMTP
+// stand-in for each destination, with each stop message.
+#include <zip.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "core/funcs/instalacao.h"
+#include "core/menu/ambiente.h"
+#include "fiscal/relatorios/ureleminot.h"
+#include "platform/net/base64.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/inifiles.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
+
+namespace {
+
+using quirel::test::AutoridadeTeste;
+using quirel::test::SmtpFalso;
+
+AutoridadeTeste& AC() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+// The decoded HTML body of a caught message.
+std::string Corpo(const SmtpFalso::Mensagem& m) {
+  auto p = m.dados.find("text/html");
+  if (p == std::string::npos) return "<ausente>";
+  auto ini = m.dados.find("\r\n\r\n", p) + 4;
+  auto fim = m.dados.find("\r\n--", ini);
+  std::string r;
+  Base64Decode(m.dados.substr(ini, fim - ini), r);
+  return r;
+}
+
+// The entries of a zip: name -> bytes.
+std::map<std::string, std::string> LeZip(const std::string& caminho) {
+  std::map<std::string, std::string> r;
+  int erro = 0;
+  zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
+  if (!z) return {{"<erro>", std::to_string(erro)}};
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(z, zip_uint64_t(i), 0, &st);
+    std::string dados(st.size, '\0');
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    zip_fread(f, dados.data(), st.size);
+    zip_fclose(f);
+    r[st.name] = dados;
+  }
+  zip_close(z);
+  return r;
+}
+
+class EmiNot : public quirel::test::Ambiente {
+protected:
+  SmtpFalso smtp{AC()};
+
+  void SetUp() override {
+    Ambiente::SetUp();
+    LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+    CriaJanela();
+    Operador(99);
+    TIniFile ini(ArquivoInstalacao());
+    ini.WriteString("EMAIL", "Arquivo", "arquivo@quirel.test");
+    db.Exec("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+            "('3550308','SAO PAULO','SP','35','BRASIL','1058')");
+    db.Exec("update cdfil000 set FilRed='CENTRO',FilRaz='LOJA CENTRO LTDA',FilCGC='11222333000181',"
+            "FilMunIBG='3550308',FilEma='loja@quirel.test',FilSmt='127.0.0.1',FilSmtPrt=" +
+            QuotedStr(std::to_string(smtp.Porta())) +
+            ",FilCntNom=' JOSE CONTADOR ',FilCntEma='contador@escritorio.test',FilCntECC='socio@escritorio.test' "
+            "where FilCod=1");
+    db.Exec("insert into cdfil000 (FilCod,FilRed,FilRaz,FilCGC,FilMunIBG) values (3,'BAIRRO','LOJA BAIRRO LTDA',"
+            "'44555666000199','3550308')");
+    db.Exec("insert into cdpes000 (PesCod,PesNom,PesEma) values (1,'ANA SILVA','ana@cliente.test'),"
+            "(2,'BRUNO LIMA',''),(3,'DISTRIBUIDORA SUL','compras@sul.test')");
+    db.Exec("insert into cdcli000 (CliCod,CliNom,CliCad) values (1,'ANA SILVA',1),(2,'BRUNO LIMA',2)");
+    db.Exec("insert into cdfor000 (ForCod,ForRaz,ForCad) values (1,'DISTRIBUIDORA SUL',3)");
+    struct Nota {
+      int fil, num;
+      const char* sta;
+      const char* pes;
+      int cod;
+      double tot;
+      bool xml;
+    };
+    const Nota notas[] = {
+        {1, 1, "A", "C", 1, 100, true}, {1, 2, "C", "C", 1, 50, true},  {1, 3, "G", "C", 2, 30, true},
+        {1, 4, "I", "C", 1, 20, true},  {1, 5, "D", "C", 1, 999, true}, {1, 6, "A", "F", 1, 70, false},
+        {3, 1, "A", "C", 1, 200, true},
+    };
+    for (const Nota& n : notas) {
+      std::string id = "NFe3524031122233300018155001" + std::to_string(100000000 + n.num) + std::to_string(n.fil) +
+                       "2345678" + std::to_string(n.num);
+      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDte,NotDat,NotRaz,NotTot,NotID,NotPes,"
+              "NotCod,NotE_S) values (" + std::to_string(n.fil) + "," + std::to_string(n.num) + "," +
+              std::to_string(n.num) + ",1,55," + QuotedStr(n.sta) + ",'2024-03-10','2024-03-10'," +
+              QuotedStr(std::string(n.pes) == "C" ? "CLIENTE " + std::to_string(n.cod) : "FORNECEDOR") + "," +
+              std::to_string(n.tot) + "," + QuotedStr(id) + "," + QuotedStr(n.pes) + "," + std::to_string(n.cod) +
+              ",'S')");
+      if (n.xml)
+        db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (" + std::to_string(n.fil) + "," +
+                std::to_string(n.num) + ",0," + QuotedStr(Xml(n.fil, n.num)) + ")");
+    }
+  }
+  static std::string Xml(int fil, int num) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe><infNFe><ide><nNF>" + std::to_string(num) +
+           "</nNF></ide><emit>" + std::to_string(fil) + "</emit><xNome>AÇÚCAR</xNome></infNFe></NFe></nfeProc>";
+  }
+  template <class F>
+  void NaTela(F acoes) {
+    bool abriu = false;
+    drv.OnModal("FRelEmiNot", [&](TForm& f) {
+      abriu = true;
+      auto& t = *FRelEmiNot;
+      t.edtIni.SetDate(EncodeDate(2024, 3, 1));
+      t.edtFim.SetDate(EncodeDate(2024, 3, 31));
+      acoes(t);
+      f.SetModalResult(mrCancel);
+    });
+    Item("memFscDocEmi")->Click();
+    EXPECT_TRUE(abriu);
+  }
+  static std::vector<std::string> Resumo(TFRelEmiNot& t) {
+    return {t.edtEmi.Text(), t.edtEmiTot.Text(), t.edtAut.Text(), t.edtAutTot.Text(), t.edtCnc.Text(),
+            t.edtCncTot.Text(), t.edtDng.Text(), t.edtDngTot.Text()};
+  }
+};
+
+TEST_F(EmiNot, SummaryByStateUnderTheBranchAndPartyFilters) {
+  NaTela([&](TFRelEmiNot& t) {
+    EXPECT_EQ(t.Caption, "MAPA DE EMISSÃO DE NOTAS FISCAIS");
+    EXPECT_EQ(t.cmdEnv.Caption, "CONTADOR");
+    EXPECT_EQ(t.DstEma, "C");
+    EXPECT_FALSE(t.cmbNom.Enabled());
+    struct Caso {
+      const char* nome;
+      int fil, det, nom;
+      std::vector<std::string> resumo;
+      const char* envio;
+    } casos[] = {
+        // the printed note "I" counts among the issued only; the typed note "D" nowhere
+        {"todas as filiais", 0, 0, -1, {"6", "470,00", "3", "370,00", "1", "50,00", "1", "30,00"}, "CONTADOR"},
+        {"CENTRO", 1, 0, -1, {"5", "270,00", "2", "170,00", "1", "50,00", "1", "30,00"}, "CONTADOR"},
+        {"CENTRO, cliente ANA", 1, 1, 0, {"3", "170,00", "1", "100,00", "1", "50,00", "0", "0,00"}, "CLIENTE"},
+        {"cliente BRUNO", 0, 1, 1, {"1", "30,00", "0", "0,00", "0", "0,00", "1", "30,00"}, "CLIENTE"},
+        {"fornecedor", 0, 2, 0, {"1", "70,00", "1", "70,00", "0", "0,00", "0", "0,00"}, "FORNECEDOR"},
+    };
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      t.cmbFil.SelectByUser(c.fil);
+      t.cmbDet.SelectByUser(c.det);
+      if (c.nom >= 0) t.cmbNom.SelectByUser(c.nom);
+      EXPECT_FALSE(t.cmdImp.Enabled());
+      t.cmdFlt.Click();
+      EXPECT_EQ(Resumo(t), c.resumo);
+      EXPECT_EQ(t.cmdEnv.Caption, c.envio);
+      EXPECT_TRUE(t.cmdImp.Enabled());
+      EXPECT_TRUE(t.cmdEnv.Enabled());
+    }
+    // A date changed after "MOSTRAR" disables printing and sending.
+    t.edtFim.SetDate(EncodeDate(2024, 3, 30));
+    EXPECT_FALSE(t.cmdImp.Enabled());
+    EXPECT_FALSE(t.cmdEnv.Enabled());
+  });
+}
+
+TEST_F(EmiNot, AnEmptySupplierRegisterIsTold) {
+  db.Exec("delete from cdfor000");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbDet.SelectByUser(2);
+    EXPECT_EQ(drv.LastMessage(), "Não há fornecedores cadastrados");
+    EXPECT_EQ(t.cmbDet.ItemIndex(), 0);
+    EXPECT_FALSE(t.cmbNom.Enabled());
+    EXPECT_EQ(t.DstEma, "C");
+  });
+}
+
+TEST_F(EmiNot, ThePrintedList) {
+  std::string pdf = drives.Path() + "/notas.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdImp.Click();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  std::string txt = drives.Path() + "/notas.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  std::string texto = LoadFile(txt);
+  for (const char* s : {"Relatório de Emissão de Notas Fiscais", "Período : 01/03/2024 a 31/03/2024", "CLIENTE 1",
+                        "FORNECEDOR", "270,00", "CANCELADAS", "DENEGADAS"})
+    EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+  EXPECT_EQ(texto.find("999,00"), std::string::npos);   // the typed note
+}
+
+TEST_F(EmiNot, PackageToEachDestination) {
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    // The accountant of the chosen branch.
+    t.cmdEnv.Click();
+    ASSERT_EQ(smtp.Mensagens().size(), 1u) << drv.LastMessage();
+    auto m = smtp.Mensagens()[0];
+    EXPECT_EQ(m.para, (std::vector<std::string>{"contador@escritorio.test", "socio@escritorio.test",
+                                                "arquivo@quirel.test"}));
+    for (const char* s : {"Prezado(a) Contador(a) JOSE CONTADOR,", "CNPJ: 11222333000181",
+                          "Nome Empresarial : LOJA CENTRO LTDA", "Período : 01/03/2024 a 31/03/2024"})
+      EXPECT_NE(Corpo(m).find(s), std::string::npos) << s;
+    for (const char* s : {"NFEmitidas.pdf", "NotEmitidas.zip", "Subject: =?"})
+      EXPECT_NE(m.dados.find(s), std::string::npos) << s;
+    EXPECT_EQ(drv.LastMessage(), "Verifique XMl da nota 6");
+    auto zip = LeZip(tmp + "NotEmitidas.zip");
+    ASSERT_EQ(zip.size(), 4u);   // notes 1 to 4 of CENTRO; 6 has no XML
+    for (int n = 1; n <= 4; ++n) {
+      std::string nome = "NFe3524031122233300018155001" + std::to_string(100000000 + n) + "12345678" +
+                         std::to_string(n) + ".xml";
+      EXPECT_EQ(zip[nome], Xml(1, n)) << nome;
+    }
+    EXPECT_TRUE(FileExists(tmp + "NFEmitidas.pdf"));
+    EXPECT_FALSE(FileExists(tmp + "NotEmitidas.zip.tmp"));
+
+    // A customer with an address, one without.
+    t.cmbDet.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    ASSERT_EQ(smtp.Mensagens().size(), 2u);
+    EXPECT_EQ(smtp.Mensagens()[1].para[0], "ana@cliente.test");
+    EXPECT_NE(Corpo(smtp.Mensagens()[1]).find("Prezado Cliente ANA SILVA,"), std::string::npos);
+    t.cmbNom.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(drv.LastMessage(), "Cliente não possui email cadastrado !!!");
+    EXPECT_EQ(smtp.Mensagens().size(), 2u);
+
+    // Another address: refused while inconsistent, sent when sound.
+    t.cmbDet.SelectByUser(0);
+    t.cmdFlt.Click();
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuEnvOut"));
+    EXPECT_TRUE(t.panOut.Visible());
+    t.edtOutNom.SetText("maria");
+    t.edtOutEma.SetText("maria@");
+    t.edtOutEma.SetFocus();
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "Dados inconsistentes para envio deste email !!!");
+    t.edtOutEma.SetText("ab@x.com.br");
+    t.edtOutEma.SetFocus();
+    drv.Key(VK_RETURN);
+    ASSERT_EQ(smtp.Mensagens().size(), 3u);
+    EXPECT_EQ(smtp.Mensagens()[2].para[0], "ab@x.com.br");
+    EXPECT_NE(Corpo(smtp.Mensagens()[2]).find("Prezado maria,"), std::string::npos);
+    EXPECT_FALSE(t.panOut.Visible());
+
+    // Files only, into a folder: no mail.
+    std::string pasta = drives.Path() + "/contabil";
+    ForceDirectories(pasta);
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+    EXPECT_EQ(drv.LastMessage(), "Arquivos Gerados em " + pasta + "/");
+    EXPECT_EQ(LeZip(pasta + "/NotEmitidas.zip").size(), 4u);
+    EXPECT_TRUE(FileExists(pasta + "/NFEmitidas.pdf"));
+    EXPECT_EQ(smtp.Mensagens().size(), 3u);
+  });
+}
+
+TEST_F(EmiNot, StopsBeforeWritingAnything) {
+  db.Exec("update cdfil000 set FilCntEma='' where FilCod=1");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(drv.LastMessage(), "Email do contador ainda não configurado !!!");
+    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\NotEmitidas.zip")));
+  });
+  EXPECT_TRUE(smtp.Mensagens().empty());
+}
+
+TEST(EmiNotEndereco, AddressesAMailCanGoTo) {
+  const std::pair<const char*, bool> casos[] = {
+      {"ab@x.com.br", true}, {"maria.silva@loja.com", true}, {"a@b.c", true},
+      {"@x.com", false},     {"maria@", false},              {"maria@loja", false},
+      {"maria@.com", false}, {"ma ria@loja.com", false},     {"a@b@c.com", false},
+      {"maria@loja.", false}, {"", false},
+  };
+  for (auto [e, ok] : casos) EXPECT_EQ(TFRelEmiNot::EmailValido(e), ok) << e;
+}
+
+}  // namespace
