@@ -62,6 +62,9 @@ TFManNfe::TFManNfe(TComponent* owner)
     : TcsEZForm(owner), NFE(std::make_unique<nfe::TNFeComponente>()), DANFE(std::make_unique<nfe::TNFeDANFE>()) {
   LoadFormFile(*this, formfiles::umannfe, formfiles::umannfe_file);
   NFE->SetDANFE(DANFE.get());
+  // The DANFE of this screen shows quantities and unit prices with two decimals.
+  DANFE->CasasDecimaisQtd = 2;
+  DANFE->CasasDecimaisVUnCom = 2;
   OnShow = Method(this, &TFManNfe::FormShow);
   OnClose = Method(this, &TFManNfe::FormClose);
   OnKeyPress = Method(this, &TFManNfe::FormKeyPress);

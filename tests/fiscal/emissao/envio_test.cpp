@@ -29,16 +29,6 @@ namespace {
 
 using R = SefazFalsa::Resposta;
 
-std::string Hex(const std::string& bytes) {
-  static const char* d = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : bytes) {
-    r += d[c >> 4];
-    r += d[c & 15];
-  }
-  return r;
-}
-
 class EnvioNfe : public ScreenTest {
 protected:
   SampleShop::Size size;
@@ -63,7 +53,7 @@ protected:
     o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
     o.cnpjOtherName = cnpj;
     certificado = "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31',"
-                  "'1',x'" + Hex(AcCompartilhada().PFX(o)) + "')";
+                  "'1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
     Exec(certificado);
     sefaz = std::make_unique<SefazFalsa>(AcCompartilhada());
     sefaz->InstalarEnderecos("SP");

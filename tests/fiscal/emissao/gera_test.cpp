@@ -13,16 +13,6 @@
 namespace quirel::test {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char* d = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : bytes) {
-    r += d[c >> 4];
-    r += d[c & 15];
-  }
-  return r;
-}
-
 std::string Entre(const std::string& xml, const std::string& tag) {
   auto i = xml.find("<" + tag + ">");
   if (i == std::string::npos) return "<ausente>";
@@ -47,8 +37,8 @@ protected:
     OpcoesCertificado o;
     o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
     o.cnpjOtherName = cnpj;
-    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1',x'" +
-         Hex(AcCompartilhada().PFX(o)) + "')");
+    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
+         LiteralHex(AcCompartilhada().PFX(o)) + ")");
     Reconecta();
   }
   void TearDown() override {
