@@ -14,7 +14,8 @@
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
 
-#include <mysql.h>
+#include "../comum/connector.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -28,47 +29,12 @@ namespace {
 
 using quirel::test::SampleShop;
 using quirel::test::TestDatabase;
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point t0) {
-  return std::chrono::duration<double>(Relogio::now() - t0).count();
-}
+using bench::PeloConnector;
+using bench::Relogio;
+using bench::Segundos;
 
 constexpr int kProdutos = 5000;
 constexpr int kEntradas = 40000, kNotas = 30000, kCupons = 30000;  // of branch 1
-
-// The statements sent, stored and read row by row, with nothing made of the values.
-double PeloConnector(const TestDatabase& db, const std::vector<std::string>& sentencas, bool mostra) {
-  MYSQL* m = mysql_init(nullptr);
-  if (!mysql_real_connect(m, TestDatabase::Host().c_str(), TestDatabase::User(),
-                          TestDatabase::Password(), db.Name().c_str(),
-                          static_cast<unsigned>(TestDatabase::Port()), nullptr, 0)) {
-    std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
-    std::exit(1);
-  }
-  mysql_set_character_set(m, "utf8mb4");
-  auto t0 = Relogio::now();
-  size_t bytes = 0;
-  for (const auto& s : sentencas) {
-    auto ti = Relogio::now();
-    if (mysql_real_query(m, s.data(), s.size()) != 0) {
-      std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
-      std::exit(1);
-    }
-    MYSQL_RES* r = mysql_store_result(m);
-    unsigned nf = mysql_num_fields(r);
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-      unsigned long* lens = mysql_fetch_lengths(r);
-      for (unsigned i = 0; i < nf; ++i) bytes += row[i] ? lens[i] : 0;
-    }
-    mysql_free_result(r);
-    if (mostra) std::printf("  consulta %-50.50s %.3f s\n", s.c_str(), Segundos(ti));
-  }
-  double s = Segundos(t0);
-  mysql_close(m);
-  if (bytes == 0) std::fprintf(stderr, "nenhum dado lido\n");
-  return s;
-}
 
 }  // namespace
 

@@ -21,6 +21,10 @@
 #include "core/menu/umenu.h"
 #include "finance/banco/ubcomanlan.h"
 #include "finance/caixa/ufeccai.h"
+#include "finance/cadastros/ucontrola.h"
+#include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/umotman.h"
+#include "finance/clientes/uclimanl.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -32,6 +36,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "fiscal/relatorios/umapfis.h"
 
 namespace {
 
@@ -75,10 +80,16 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
+  LigaTela("TFCrtMan", Tela(FCrtMan));
+  LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFManNfe", Tela(FManNfe));
+  LigaTela("TfCliMan", Tela(fCliMan));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

@@ -3,6 +3,9 @@
 #include "core/dm/udm.h"
 #include "fiscal/emissao/umannfe.h"
 #include "platform/ui/scripted.h"
+#include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentite.h"
+#include "purchases/entrada/uentmov.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/unfe.h"
 #include "purchases/support/nfe_compra.h"
@@ -38,6 +41,48 @@ std::map<std::string, TOlhar>& Telas() {
                     v.ExibeDANFE(arq);
                   },
                   {}};
+    m["TFMovEnt"] = {[] {
+                       FMovEnt = NewForm<TFMovEnt>().release();
+                       FMovEnt->ShowModal();
+                       delete FMovEnt;
+                       FMovEnt = nullptr;
+                     },
+                     {[] { FMovEnt->ckbNaoPrc.SetChecked(false); FMovEnt->edtDat.SetDate(EncodeDate(2024, 3, 5));
+                           FMovEnt->Carrega(); }}};
+    // An entry of the sample shop: header, titles, items and accumulators.
+    m["TFEntEst"] = {[] {
+                       FEntEst = NewForm<TFEntEst>().release();
+                       FEntEst->oque = 2;
+                       FEntEst->fil = 1;
+                       FEntEst->cdsCap.ParamByName("fil").SetAsInteger(1);
+                       FEntEst->cdsCap.ParamByName("ide").SetAsInteger(2);
+                       FEntEst->ShowModal();
+                       delete FEntEst;
+                       FEntEst = nullptr;
+                     },
+                     {[] { FEntEst->pgEntEst.SelectByUser(FEntEst->tsFatur.PageIndex()); },
+                      [] { FEntEst->pgEntEst.SelectByUser(FEntEst->tsIte.PageIndex()); },
+                      [] { FEntEst->pgEntEst.SelectByUser(FEntEst->tsSpd.PageIndex()); }}};
+    m["TFEntEst-novo"] = {[] {
+                            FEntEst = NewForm<TFEntEst>().release();
+                            FEntEst->oque = 1;
+                            FEntEst->fil = 1;
+                            FEntEst->ShowModal();
+                            delete FEntEst;
+                            FEntEst = nullptr;
+                          },
+                          {[] { FEntEst->panManClick(nullptr); }}};
+    m["TfEntIte"] = {[] {
+                       fEntIte = NewForm<TfEntIte>().release();
+                       fEntIte->oque = 1;
+                       fEntIte->fil = 1;
+                       fEntIte->ide = 2;
+                       fEntIte->prcFrt = 0.1;
+                       fEntIte->ShowModal();
+                       delete fEntIte;
+                       fEntIte = nullptr;
+                     },
+                     {}};
     m["TFManNfe"] = {[] {
                        DM->FazGeral("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
                                     "('3550308','SAO PAULO','SP','35','BRASIL','1058')", 'E');

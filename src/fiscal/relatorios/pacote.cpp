@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "core/dm/ustructs.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -55,4 +57,13 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
     std::remove(tmp.c_str());
     throw Exception("Não foi possível gravar o arquivo " + caminho);
   }
+}
+
+void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
+                 const std::string& periodo) {
+  for (const std::string& l : {std::string("<br>"), saudacao, std::string("<br>"), std::string("<br>"),
+                               "<br>   " + frase, std::string("<br>"), "<br>   CNPJ: " + emi.CPFJ, std::string("<br>"),
+                               "<br>   Nome Empresarial : " + emi.raz, std::string("<br>"), "<br>   Período : " + periodo,
+                               std::string("<br>"), std::string("<br>")})
+    corpo.Add(l);
 }

@@ -16,3 +16,11 @@ struct TEntradaZip {
 // and keep the window painted. Exception (the file left untouched) on any failure.
 void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entradas,
               const std::function<void(double)>& progresso = {});
+
+class TStringList;
+struct TCli;
+
+// The body lines of an accountant package's mail: the greeting, the sentence that presents the
+// attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy").
+void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
+                 const std::string& periodo);

@@ -374,14 +374,8 @@ void TFRelEmiNot::Pacote() {
 
   TStringList corpo;
   const std::string per = Dia(edtIni.Date(), "dd-mm-yyyy") + " - " + Dia(edtFim.Date(), "dd-mm-yyyy");
-  for (const std::string& l :
-       {std::string("<br>"), saudacao, std::string("<br>"), std::string("<br>"),
-        std::string("<br>   Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :"),
-        std::string("<br>"), "<br>   CNPJ: " + emi.CPFJ, std::string("<br>"), "<br>   Nome Empresarial : " + emi.raz,
-        std::string("<br>"),
-        "<br>   Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"),
-        std::string("<br>"), std::string("<br>")})
-    corpo.Add(l);
+  CorpoPacote(corpo, saudacao, "Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :",
+              emi, Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"));
   TInstancia<TfEnvEmail> env(fEnvEmail);
   env->cli = emi;
   env->email = para;

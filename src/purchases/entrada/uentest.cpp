@@ -12,6 +12,8 @@
 #include "platform/os/os.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/forms.h"
+#include "purchases/entrada/ucampos.h"
+#include "purchases/entrada/uentestdet.h"
 #include "purchases/entrada/uentite.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentnfe.h"
@@ -43,10 +45,11 @@ void MostraData(TDateEdit& e, TDateTime d) {
 }
 TDateTime LeData(const TDateEdit& e) { return e.ValidDate() ? e.Date() : 0; }
 
-void Rotulo(TLabel& l, TWinControl* pai, const std::string& texto, int x, int y) {
+// A caption by itself (a bold value follows it).
+void Rotulo(TLabel& l, TWinControl* pai, const std::string& texto, int x, int y, int w) {
   l.SetParent(pai);
   l.Caption = texto;
-  l.SetBounds(x, y, 120, 13);
+  l.SetBounds(x, y, w, 13);
 }
 
 void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify) {
@@ -77,6 +80,7 @@ bool EanColavel(int64_t ean) {
 
 TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_unique<TPessoa>()) {
   Name = "FEntEst";
+  InstalaEdicaoItem();
   Caption = "Formulário de Entrada";
   LabTopCaption.Caption = Caption;
   Position = poScreenCenter;
@@ -121,60 +125,43 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
   dlgAbre.Filter = "xml|*.xml";
 
   // ---- header page
-  Rotulo(labForCod, &tsCapa, "Fornecedor", 10, 12);
-  edtForCod.SetParent(&tsCapa);
-  edtForCod.SetBounds(10, 28, 70, 21);
+  TCampos campos(this);
+  campos.Add(&tsCapa, labForCod, "Fornecedor", edtForCod, 10, 12, 70);
   edtForCod.SetDecimals(0);
   edtForCod.SetShowSeparator(false);
   edtForCod.TabStop = true;
   edtForCod.OnKeyPress = Method(this, &TFEntEst::edtForCodKeyPress);
   edtForCod.OnKeyDown = Method(this, &TFEntEst::edtForCodKeyDown);
-  edtForNom.SetParent(&tsCapa);
-  edtForNom.SetBounds(84, 28, 380, 21);
+  campos.Add(&tsCapa, labForNom, "Nome", edtForNom, 84, 12, 380);
   edtForNom.ReadOnly = true;
-  Rotulo(labFil, &tsCapa, "Filial", 475, 12);
-  cmbFil.SetParent(&tsCapa);
-  cmbFil.SetBounds(475, 28, 150, 21);
+  campos.Add(&tsCapa, labFil, "Filial", cmbFil, 475, 12, 150);
   cmbFil.Style = csDropDownList;
   cmbFil.TabStop = true;
-  Rotulo(labIdeTit, &tsCapa, "Identificação", 640, 12);
-  labIde.SetParent(&tsCapa);
-  labIde.SetBounds(640, 30, 90, 16);
+  campos.Add(&tsCapa, labIdeTit, "Identificação", labIde, 640, 12, 90, 16);
   labIde.Font.Style = fsBold;
-  Rotulo(labDat, &tsCapa, "Data do Movimento", 10, 60);
-  edtDat.SetParent(&tsCapa);
-  edtDat.SetBounds(10, 76, 90, 21);
+  campos.Add(&tsCapa, labDat, "Data do Movimento", edtDat, 10, 60, 110);
   edtDat.TabStop = true;
-  labTipEnt.SetParent(&tsCapa);
-  labTipEnt.SetBounds(120, 80, 250, 16);
+  campos.Add(&tsCapa, labTipEntTit, "Tipo de Entrada", labTipEnt, 130, 60, 250, 16);
   labTipEnt.Font.Style = fsBold;
 
   grbNot.SetParent(&tsCapa);
   grbNot.Caption = "Nota Fiscal";
-  grbNot.SetBounds(10, 110, 725, 60);
-  Rotulo(labNotSer, &grbNot, "Série", 10, 16);
-  edtNotSer.SetParent(&grbNot);
-  edtNotSer.SetBounds(10, 32, 50, 21);
+  grbNot.SetBounds(10, 110, 725, 64);
+  campos.Add(&grbNot, labNotSer, "Série", edtNotSer, 10, 18, 50);
   edtNotSer.MaxLength = 5;
   edtNotSer.TabStop = true;
-  Rotulo(labNotNum, &grbNot, "Número", 70, 16);
-  edtNotNum.SetParent(&grbNot);
-  edtNotNum.SetBounds(70, 32, 90, 21);
+  campos.Add(&grbNot, labNotNum, "Número", edtNotNum, 70, 18, 90);
   edtNotNum.SetDecimals(0);
   edtNotNum.SetShowSeparator(false);
   edtNotNum.TabStop = true;
-  Rotulo(labNotDat, &grbNot, "Emissão", 170, 16);
-  edtNotDat.SetParent(&grbNot);
-  edtNotDat.SetBounds(170, 32, 90, 21);
+  campos.Add(&grbNot, labNotDat, "Emissão", edtNotDat, 170, 18, 90);
   edtNotDat.TabStop = true;
-  Rotulo(labFat, &grbNot, "Cond Pagamento", 270, 16);
-  cmbFat.SetParent(&grbNot);
-  cmbFat.SetBounds(270, 32, 150, 21);
+  campos.Add(&grbNot, labFat, "Cond Pagamento", cmbFat, 270, 18, 150);
   cmbFat.Style = csDropDownList;
   cmbFat.TabStop = true;
   for (const char* c : kCondicoes) cmbFat.Items.Add(c);
   cmbTipLnc.SetParent(&grbNot);
-  cmbTipLnc.SetBounds(430, 32, 160, 21);
+  cmbTipLnc.SetBounds(430, 33, 160, 21);
   cmbTipLnc.Style = csDropDownList;
   cmbTipLnc.SetVisible(false);
   for (const char* c : kLancamentos) cmbTipLnc.Items.Add(c);
@@ -186,7 +173,7 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
 
   grbTot.SetParent(&tsCapa);
   grbTot.Caption = "Totais";
-  grbTot.SetBounds(10, 180, 725, 110);
+  grbTot.SetBounds(10, 184, 725, 110);
   grbTot.OnExit = Method(this, &TFEntEst::TotaisExit);
   struct Total {
     TLabel* lab;
@@ -199,10 +186,7 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
                 {&labDes, &edtDes, "Descontos"},       {&labTot, &edtTot, "Total da Nota"}};
   int i = 0;
   for (const Total& t : totais) {
-    const int cx = 10 + (i % 5) * 142, cy = 16 + (i / 5) * 46;
-    Rotulo(*t.lab, &grbTot, t.texto, cx, cy);
-    t.edt->SetParent(&grbTot);
-    t.edt->SetBounds(cx, cy + 16, 130, 21);
+    campos.Add(&grbTot, *t.lab, t.texto, *t.edt, 10 + (i % 5) * 140, 18 + (i / 5) * 44, 128);
     t.edt->TabStop = true;
     ++i;
   }
@@ -266,7 +250,7 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
   cmdPrc.OnClick = Method(this, &TFEntEst::cmdPrcClick);
   ckbCrgRap.SetParent(&tsIte);
   ckbCrgRap.Caption = "CARGA RÁPIDA";
-  ckbCrgRap.SetBounds(420, 432, 140, 17);
+  ckbCrgRap.SetBounds(230, 432, 140, 17);
   ckbCrgRap.SetChecked(true);
   ckbCrgRap.SetVisible(false);
   for (const char* nome : {"IML_SIG0", "IML_SIG1", "IML_SIG2"}) imgSig.Add(ImagemRecurso(nome));

@@ -49,7 +49,7 @@ public:
   TOpenDialog dlgAbre{this, "dlgAbre"};
 
   // ---- header page
-  TLabel labForCod{this}, labFil{this}, labDat{this}, labIdeTit{this};
+  TLabel labForCod{this}, labForNom{this}, labFil{this}, labDat{this}, labIdeTit{this}, labTipEntTit{this};
   TNumEdit edtForCod{this, "edtForCod"};
   TEdit edtForNom{this, "edtForNom"};
   TComboBox cmbFil{this, "cmbFil"};

@@ -35,7 +35,7 @@ public:
   // The edits of an existing item from its row of the entry's items.
   void CarregaDaLinha(TDataSet& linha);
 
-  TLabel labCba{this}, labNcm{this}, labNcmEx{this}, labCEST{this};
+  TLabel labCba{this}, labNom{this}, labNcm{this}, labNcmEx{this}, labNcmDsc{this}, labCEST{this};
   TEdit edtCba{this, "edtCba"};
   TEdit edtNom{this, "edtNom"};
   TEdit edtNcm{this, "edtNcm"};

@@ -5,6 +5,9 @@
 
 #include "core/pessoa/upessoa.h"
 #include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentestdet.h"
+#include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uentregras.h"
 #include "purchases/entrada/uentite.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentnfe.h"
@@ -327,6 +330,68 @@ TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProd
             (std::vector<std::string>{"7|5|N"}));
   EXPECT_EQ(Linhas("select p.PreNcm,e.PreMin from cdpre000 p join cdpre00e e on (e.PreCod=p.PreCod) where p.PreCod=10"),
             (std::vector<std::string>{"22030000|9"}));
+}
+
+TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowardsTheRestOfTheForm) {
+  NFeCompra n;
+  n.itens[0].cEAN = "7891000100103";
+  TPessoa fornec;
+  const int ide = ImportaEntrada(Arquivo(n), 1, 0, fornec);
+  // Leaving the sale price towards these controls saves, and the dialog stays open or closes.
+  struct Caso {
+    const char* para;
+    bool fecha;
+  } casos[] = {{"edtLcr", false}, {"edtpEstMin", false}, {"edtQtd", true}};
+  for (const Caso& c : casos) {
+    bool fechou = false;
+    drv.OnModal("FEntEstDet", [&](TForm&) {
+      TFEntEstDet& d = *FEntEstDet;
+      TEntPrd& it = *d.Item;
+      EXPECT_EQ(d.edtpDsc.Text(), "PRODUTO 10");
+      EXPECT_EQ(drv.Focused(), &d.edtQtd);
+      ASSERT_LT(it.cVndEfe, it.cVndSug);
+      EXPECT_TRUE(d.labVndMenor.Visible());
+      EXPECT_EQ(d.edtVndSug.Font.Color, clRed);
+      drv.Focus(d.edtVndEfe);
+      const int antes = it.sigVnd;
+      drv.Type("*");
+      EXPECT_EQ(it.sigVnd, antes == 1 ? 2 : 1);
+      EXPECT_EQ(d.labVndMenor.Visible(), it.sigVnd == 1);
+      drv.Type("*");
+      EXPECT_EQ(it.sigVnd, antes);
+      d.edtVndEfe.SetText("");
+      drv.Type("9,90");
+      TWinControl* para = c.para == std::string("edtLcr") ? static_cast<TWinControl*>(&d.edtLcr)
+                          : c.para == std::string("edtQtd") ? static_cast<TWinControl*>(&d.edtQtd)
+                                                            : static_cast<TWinControl*>(&d.edtpEstMin);
+      drv.Focus(*para);
+      fechou = d.ModalResult() != mrNone;
+      if (!fechou) drv.Key(VK_ESCAPE);
+    });
+    Abre<TFEntEst>(FEntEst,
+                   [&](TFEntEst& f) {
+                     f.oque = 2;
+                     f.fil = 1;
+                     f.cdsCap.ParamByName("fil").SetAsInteger(1);
+                     f.cdsCap.ParamByName("ide").SetAsInteger(ide);
+                   },
+                   [&](TFEntEst& f) {
+                     drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+                     drv.Clipboard = "antes";
+                     drv.Key(VK_SPACE);
+                     EXPECT_EQ(drv.Clipboard, "7891000100103");
+                     drv.Key(VK_ESCAPE);
+                     drv.Key(VK_ESCAPE);
+                   });
+    EXPECT_EQ(fechou, c.fecha) << c.para;
+    // a typed new price counts as an accepted price
+    EXPECT_EQ(Linhas("select EntVndEfe,EntSigVnd from cdent00d where EntIde=" + std::to_string(ide)),
+              (std::vector<std::string>{"9,9|2"}))
+        << c.para;
+    Exec("update cdent00d set EntVndEfe=0,EntSigVnd=1");
+  }
+  // The link of the supplier's code to the product is kept.
+  EXPECT_EQ(Valor("select PreCod from cdpre00x where PreFor=3 and PreCodFor='A1'"), "10");
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The per-coupon fiscal map of one branch's month: 100,000 till coupons of three items each,
+// its statement opened into the screen's dataset and summed as the screen does; beside it, the
+// seconds the same SELECT takes alone through MariaDB Connector/C (sent, stored and every row
+// fetched). Prints both and their ratio.
+//
+// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
+// Usage: mapa_fiscal [rounds]   (default 3; the best round of each side is reported)
+#include "fiscal/relatorios/umapfis.h"
+
+#include "core/dm/udm.h"
+#include "products/cadastro/inicial.h"
+#include "platform/rtl/sysutils.h"
+#include "support/newest_schema.h"
+#include "support/sample_shop.h"
+
+#include "../comum/connector.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using bench::PeloConnector;
+using bench::Relogio;
+using bench::Segundos;
+using quirel::test::SampleShop;
+
+constexpr int kCupons = 100000;   // of branch 1
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  TDM::ShowError = TDM::ShowMessage;
+  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
+  if (rodadas < 1) rodadas = 1;
+  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-mapa-fiscal-" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp);
+  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+
+  quirel::test::NewestSchemaDatabase db;
+  TDM dm(TDM::NoConnect);
+  dm.dbQUIREL.Params.Assign(db.Params());
+  DM = &dm;
+  auto ts = Relogio::now();
+  if (!produtos::GravaConjuntoInicial(dm)) {
+    std::fprintf(stderr, "o conjunto inicial não foi gravado\n");
+    return 1;
+  }
+  SampleShop::Size loja;
+  loja.products = 2000;
+  loja.altCodes = 0;
+  loja.people = 20;
+  loja.stock = false;
+  loja.coupons = kCupons;
+  SampleShop::Fill(db, loja);
+  std::printf("loja de exemplo em %.1f s: %d cupons da filial 1 em janeiro de 2024\n", Segundos(ts), kCupons);
+
+  TFMapFis::TFiltro f;
+  f.ini = EncodeDate(2024, 1, 1);
+  f.fim = EncodeDate(2024, 1, 31);
+  f.fil = 1;
+  double melhor = 1e9, melhorConnector = 1e9;
+  int linhas = 0;
+  for (int r = 0; r < rodadas; ++r) {
+    TClientDataSet cds;
+    auto t0 = Relogio::now();
+    TFMapFis::TResumo res = TFMapFis::AbreMapa(cds, f, true);
+    melhor = std::min(melhor, Segundos(t0));
+    linhas = res.cupons;
+    melhorConnector = std::min(melhorConnector, PeloConnector(db, {TFMapFis::SqlCupons(f)}, false));
+  }
+  DM = nullptr;
+  std::filesystem::remove_all(tmp);
+  std::printf("linhas do mapa: %d\n", linhas);
+  std::printf("mapa por cupom (consulta, conjunto de dados e resumo): %.3f s\n", melhor);
+  std::printf("mesma consulta pelo Connector/C: %.3f s\n", melhorConnector);
+  std::printf("razão mapa/consulta: %.2f (meta: abaixo de 1,5)\n", melhor / melhorConnector);
+  return 0;
+}

@@ -1,0 +1,65 @@
+#include "finance/cadastros/registro.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "finance/comum/telas.h"
+#include "platform/db/db.h"
+#include "platform/rtl/sysutils.h"
+
+bool Usado(const std::string& sql) {
+  if (!DM->FazGeral(sql, 'A')) return true;
+  return udm::TemLinha(DM->qrGeral);
+}
+
+void ReleMantendo(TClientDataSet& cds, const char* chave) {
+  Variant atual = udm::TemLinha(cds) ? cds.FieldByName(chave).Value() : Variant();
+  cds.Close();
+  cds.Open();
+  if (!atual.IsNull()) cds.Locate(chave, {atual});
+}
+
+std::string MascaraCNPJ(const std::string& cnpj) {
+  if (cnpj.empty()) return "";
+  return Copy(cnpj, 1, 2) + "." + Copy(cnpj, 3, 3) + "." + Copy(cnpj, 6, 3) + "/" + Copy(cnpj, 9, 4) + "-" +
+         Copy(cnpj, 13, 2);
+}
+
+TFListaReg::TFListaReg(TComponent* owner, const char* nome, const char* titulo, TSQLQuery& consulta,
+                       const char* chave)
+    : TForm(owner), chave_(chave) {
+  Name = nome;
+  Caption = titulo;
+  Position = poScreenCenter;
+  Width = 560;
+  Height = 360;
+  KeyPreview = true;
+  Grade(dbg, ds, cds, "dbg");
+  dbg.SetParent(this);
+  dbg.Align = alClient;
+  cds.Provider = &consulta;   // opened by the screen once its columns are declared
+  OnShow = Method(this, &TFListaReg::FormShow);
+  OnKeyDown = Method(this, &TFListaReg::FormKeyDown);
+}
+
+TFListaReg::~TFListaReg() { cds.Close(); }
+
+void TFListaReg::FormShow(TObject*) { dbg.SetFocus(); }
+
+void TFListaReg::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  const bool linha = udm::TemLinha(cds);
+  switch (Key) {
+    case VK_ESCAPE: Close(); break;
+    case VK_INSERT: Inclui(); break;
+    case VK_SPACE:
+      if (linha) Altera();
+      else if (espacoInclui) Inclui();
+      break;
+    case VK_DELETE:
+      if (linha) Exclui();
+      break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TFListaReg::Rele() { ReleMantendo(cds, chave_); }

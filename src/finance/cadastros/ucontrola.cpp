@@ -1,0 +1,271 @@
+#include "finance/cadastros/ucontrola.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFCrtManAdm* FCrtManAdm = nullptr;
+TFCrtIndAdm* FCrtIndAdm = nullptr;
+TFBcoMan* FBcoMan = nullptr;
+TFBcoIndMan* FBcoIndMan = nullptr;
+
+namespace {
+
+// The digits of a typed number, "0" when there are none: what the statements take as a whole
+// number whatever was typed.
+std::string Numero(const std::string& s) {
+  const std::string d = SoNumeros(s);
+  const size_t i = d.find_first_not_of('0');
+  return i == std::string::npos ? "0" : d.substr(i);
+}
+
+}  // namespace
+
+// ---- the record, one design
+
+TFCtlInd::TFCtlInd(TComponent* owner, const char* nome, const char* titulo) : TcsEZForm(owner) {
+  Name = nome;
+  Caption = titulo;
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 430;
+  Height = 200;
+  Fornec = std::make_unique<TPessoa>();
+  Fornec->PFC = "F";
+  edtCod.Name = "edtCod";
+  Campo(lblCod, "Código", edtCod, this, 12, 8, 50);
+  edtCod.ReadOnly = true;
+  edtCod.TabStop = false;
+  edtDsc.Name = "edtDsc";
+  Campo(lblDsc, "Descrição", edtDsc, this, 70, 8, 200);
+  edtDsc.CharCase = ecUpperCase;
+  edtDsc.MaxLength = 20;
+  edtFor.Name = "edtFor";
+  Campo(lblFor, "Controladora", edtFor, this, 12, 52, 60);
+  edtFor.OnKeyPress = Method(this, &TFCtlInd::edtForKeyPress);
+  edtFor.OnExit = Method(this, &TFCtlInd::edtForExit);
+  edtForNom.Name = "edtForNom";
+  Campo(lblForNom, "Nome Empresarial", edtForNom, this, 80, 52, 200);
+  edtCGC.Name = "edtCGC";
+  Campo(lblCGC, "CNPJ / MF", edtCGC, this, 288, 52, 124);
+  for (TEdit* e : {&edtForNom, &edtCGC}) {
+    e->ReadOnly = true;
+    e->TabStop = false;
+  }
+  btnConfirma.Name = "btnConfirma";
+  btnConfirma.Caption = "CONFIRMAR";
+  btnConfirma.TabStop = true;
+  btnConfirma.OnClick = Method(this, &TFCtlInd::btnConfirmaClick);
+  for (TEdit* e : {&edtDsc, &edtFor}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
+  OnShow = Method(this, &TFCtlInd::FormShow);
+}
+
+void TFCtlInd::FormShow(TObject*) {
+  if (oque == "I") {
+    edtCod.SetText("INC");
+    edtFor.SetText("0");
+  }
+  edtDsc.SetFocus();
+}
+
+void TFCtlInd::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrAbort);
+}
+
+int TFCtlInd::Fornecedor() const { return std::stoi(Numero(edtFor.Text()).substr(0, 9)); }
+
+void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) {
+  const bool letra = (Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z') || Key >= 0xC0;
+  if (!letra && !(digitoPesquisa_ && Key >= '1' && Key <= '9')) return;
+  const TChar c = Key;
+  Key = 0;
+  if (int cod = Fornec->pesquisa(c); cod > 0) edtFor.SetText(std::to_string(cod));
+}
+
+void TFCtlInd::edtForExit(TObject*) {
+  if (ModalResult() != mrNone) return;   // leaving with Esc checks nothing
+  TFor f = DM->PegaDadosFor(Fornecedor());
+  if (!f.CPFJ.empty()) {
+    edtForNom.SetText(f.nom);
+    edtCGC.SetText(MascaraCNPJ(f.CPFJ));
+    return;
+  }
+  ShowMessage("Controladora não possui CNPJ/MF");
+  edtFor.SetText("0");
+  edtForNom.SetText("");
+  edtCGC.SetText("");
+  edtFor.SetFocus();
+}
+
+void TFCtlInd::btnConfirmaClick(TObject*) {
+  btnConfirma.ModalResult = mrCancel;
+  if (Fornecedor() == 0) {
+    ShowMessage("Controladora não selecionada");
+    return edtFor.SetFocus();
+  }
+  std::string cod = edtCod.Text(), sql;
+  if (oque == "I") {
+    DM->FazConsult(ProximoCodigo());
+    cod = std::to_string((udm::TemLinha(DM->qrConsult) ? udm::Int(DM->qrConsult, "Cod") : 0) + 1);
+    edtCod.SetText(cod);
+    sql = "insert into " + Tabela() + " set" + Atribuicoes(cod);
+  } else {
+    sql = "update " + Tabela() + " set" + Atribuicoes(cod) + " where " + CampoCod() + "=" + cod;
+  }
+  // A refused save says so and keeps what was typed on screen (another workstation may have
+  // taken the code meanwhile: confirming again takes the next one).
+  if (!DM->FazGeral(sql, 'E')) {
+    if (oque == "I") edtCod.SetText("INC");
+    ShowMessage(kNaoEfetuada);
+    return edtDsc.SetFocus();
+  }
+  btnConfirma.ModalResult = mrOk;
+  SetModalResult(mrOk);
+}
+
+// ---- acquirer
+
+TFCrtIndAdm::TFCrtIndAdm(TComponent* owner)
+    : TFCtlInd(owner, "FCrtIndAdm", "Cadastro de Adminsitradoras/Credenciadoras") {
+  Poe(btnConfirma, this, 300, 110, 110, 27);
+  edtDsc.OnExit = Method(this, &TFCrtIndAdm::edtDscExit);
+}
+
+void TFCrtIndAdm::edtDscExit(TObject*) {
+  if (ModalResult() == mrNone) edtFor.SetFocus();
+}
+
+std::string TFCrtIndAdm::ProximoCodigo() const { return "select max(CrtCod) as Cod from cdcrtadm"; }
+
+std::string TFCrtIndAdm::Atribuicoes(const std::string& cod) const {
+  return " CrtCod=" + cod + ",CrtDsc=" + QuotedStr(Trim(edtDsc.Text())) + ",CrtFor=" + Numero(edtFor.Text());
+}
+
+// ---- bank account
+
+TFBcoIndMan::TFBcoIndMan(TComponent* owner) : TFCtlInd(owner, "FBcoIndMan", "Manutenção de Contas Bancárias") {
+  Height = 250;
+  digitoPesquisa_ = true;
+  edtBco.Name = "edtBco";
+  Campo(lblBco, "Banco", edtBco, this, 12, 96, 50);
+  edtBco.MaxLength = 3;
+  edtBco.NumbersOnly = true;
+  edtAge.Name = "edtAge";
+  Campo(lblAge, "Agência", edtAge, this, 70, 96, 100);
+  edtAge.MaxLength = 15;
+  edtAge.NumbersOnly = true;
+  edtCta.Name = "edtCta";
+  Campo(lblCta, "Conta", edtCta, this, 178, 96, 110);
+  edtCta.MaxLength = 15;
+  edtChq.Name = "edtChq";
+  Campo(lblChq, "Último Cheque", edtChq, this, 12, 140, 80);
+  edtLan.Name = "edtLan";
+  Campo(lblLan, "Último Lançamento", edtLan, this, 110, 140, 80);
+  for (TEdit* e : {&edtChq, &edtLan}) {
+    e->ReadOnly = true;
+    e->TabStop = false;
+    e->MaxLength = 6;
+  }
+  for (TEdit* e : {&edtAge, &edtCta, &edtBco}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
+  Poe(btnConfirma, this, 300, 152, 110, 27);
+}
+
+std::string TFBcoIndMan::ProximoCodigo() const { return "select max(BcoCod) as Cod from cdbco000"; }
+
+std::string TFBcoIndMan::Atribuicoes(const std::string& cod) const {
+  return " BcoCod=" + cod + ",BcoNom=" + QuotedStr(Trim(edtDsc.Text())) + ",BcoFor=" + Numero(edtFor.Text()) +
+         ",BcoBco=" + Numero(edtBco.Text()) + ",BcoAge=" + QuotedStr(Trim(edtAge.Text())) +
+         ",BcoCta=" + QuotedStr(Trim(edtCta.Text())) + ",BcoLan=" + Numero(edtLan.Text()) +
+         ",BcoChq=" + Numero(edtChq.Text());
+}
+
+// ---- the lists
+
+TFCrtManAdm::TFCrtManAdm(TComponent* owner)
+    : TFListaReg(owner, "FCrtManAdm", "Manutenção de Administradoras/Credenciadoras", DM->qrCrtAdm, "CrtCod") {
+  espacoInclui = true;
+  cds.AddCalculatedField("ForCGCMsk", TFieldType::String, 18);
+  cds.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("ForCGCMsk").SetAsString(MascaraCNPJ(udm::Txt(d, "ForCGC")));
+  };
+  Colunas(dbg, {{"CrtDsc", "Descrição", 150}, {"ForRaz", "Nome Empresarial", 220}, {"ForCGCMsk", "CNPJ / MF", 130}});
+  cds.Open();
+}
+
+void TFCrtManAdm::Abre(const std::string& oque) {
+  TModalResult r;
+  {
+    TInstancia<TFCrtIndAdm> cad(FCrtIndAdm);
+    cad->oque = oque;
+    if (oque == "A") {
+      cad->edtCod.SetText(udm::Txt(cds, "CrtCod"));
+      cad->edtDsc.SetText(udm::Txt(cds, "CrtDsc"));
+      cad->edtFor.SetText(udm::Txt(cds, "CrtFor"));
+      cad->edtForNom.SetText(udm::Txt(cds, "ForRaz"));
+      cad->edtCGC.SetText(udm::Txt(cds, "ForCGCMsk"));
+    }
+    r = cad->ShowModal();
+  }
+  Depois(r);
+}
+
+void TFCrtManAdm::Exclui() {
+  const std::string cod = udm::Txt(cds, "CrtCod");
+  if (Usado("select CrtCod from cdcrt000 where CrtAdm=" + cod + " limit 1"))
+    ShowMessage("Administradora/Credenciadora não pode ser excluída");
+  else if (MessageDlg("Confirma Exclusão desta Credenciadora ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+           !DM->FazGeral("delete from cdcrtadm where CrtCod=" + cod, 'E'))
+    ShowMessage(kNaoEfetuada);
+  Rele();
+}
+
+TFBcoMan::TFBcoMan(TComponent* owner)
+    : TFListaReg(owner, "FBcoMan", "Manutenção de Contas Bancárias", DM->qrBco, "BcoCod") {
+  espacoInclui = true;
+  Colunas(dbg, {{"BcoCod", "COD", 40, aDir}, {"ForFan", "Instituição Mantenedora", 170}, {"BcoNom", "Nome da Conta", 150},
+                {"BcoAge", "Agência", 70}, {"BcoCta", "Conta", 90}});
+  cds.Open();
+}
+
+void TFBcoMan::Abre(const std::string& oque) {
+  TModalResult r;
+  {
+    TInstancia<TFBcoIndMan> cad(FBcoIndMan);
+    cad->oque = oque;
+    if (oque == "A") {
+      cad->edtCod.SetText(udm::Txt(cds, "BcoCod"));
+      cad->edtDsc.SetText(udm::Txt(cds, "BcoNom"));
+      cad->edtFor.SetText(udm::Txt(cds, "BcoFor"));
+      cad->edtForNom.SetText(udm::Txt(cds, "ForRaz"));
+      cad->edtCGC.SetText(MascaraCNPJ(udm::Txt(cds, "ForCGC")));
+      cad->edtBco.SetText(FormatFloat("000", udm::Int(cds, "BcoBco")));
+      cad->edtAge.SetText(udm::Txt(cds, "BcoAge"));
+      cad->edtCta.SetText(udm::Txt(cds, "BcoCta"));
+      cad->edtChq.SetText(FormatFloat("000000", udm::Int(cds, "BcoChq")));
+      cad->edtLan.SetText(udm::Txt(cds, "BcoLan"));
+    } else {
+      cad->edtChq.SetText("0");
+      cad->edtLan.SetText("0");
+    }
+    r = cad->ShowModal();
+  }
+  Depois(r);
+}
+
+void TFBcoMan::Exclui() {
+  const std::string cod = udm::Txt(cds, "BcoCod");
+  if (Usado("select BanBco from cdbco00d where BanBco=" + cod + " limit 1"))
+    ShowMessage("Conta Bancária não pode ser excluída : Existem lançamento efetuados !!");
+  else if (Usado("select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1"))
+    ShowMessage("Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico");
+  else if (MessageDlg("Confirma Exclusão desta Conta Bancária ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+           !DM->FazGeral("delete from cdbco000 where BcoCod=" + cod, 'E'))
+    ShowMessage(kNaoEfetuada);
+  Rele();
+}

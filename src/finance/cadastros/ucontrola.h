@@ -1,0 +1,106 @@
+#pragma once
+// Acquirers ("Administradoras/Credenciadoras", cdcrtadm) and the shop's bank accounts (cdbco000):
+// each points to a supplier with a CNPJ as its controlling company. The two lists and their
+// two record screens share one design.
+#include <memory>
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "core/pessoa/upessoa.h"
+#include "finance/cadastros/registro.h"
+#include "platform/ui/stdctrls.h"
+
+// The record of an acquirer or a bank account: code ("INC" while including), description,
+// controlling supplier with its name and CNPJ, "CONFIRMAR". ModalResult 1 when saved.
+class TFCtlInd : public TcsEZForm {
+public:
+  TFCtlInd(TComponent* owner, const char* nome, const char* titulo);
+
+  std::string oque = "I";             // "I" include, "A" alter
+  std::unique_ptr<TPessoa> Fornec;    // role "F", for the supplier search
+
+  TLabel lblCod{this}, lblDsc{this}, lblFor{this}, lblForNom{this}, lblCGC{this};
+  TEdit edtCod{this};      // read-only
+  TEdit edtDsc{this};      // upper case, 20 characters
+  TEdit edtFor{this};      // the supplier's code
+  TEdit edtForNom{this};   // read-only
+  TEdit edtCGC{this};      // read-only
+  TButton btnConfirma{this};
+
+  void FormShow(TObject* Sender);
+  void CancelaKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtForKeyPress(TObject* Sender, TChar& Key);
+  void edtForExit(TObject* Sender);
+  void btnConfirmaClick(TObject* Sender);
+
+protected:
+  // The table's parts of the statements.
+  virtual std::string ProximoCodigo() const = 0;   // select max(...) as Cod
+  virtual std::string Tabela() const = 0;
+  virtual std::string CampoCod() const = 0;
+  virtual std::string Atribuicoes(const std::string& cod) const = 0;
+  bool digitoPesquisa_ = false;   // a digit 1 to 9 also opens the search
+  int Fornecedor() const;
+};
+
+class TFCrtIndAdm : public TFCtlInd {
+public:
+  explicit TFCrtIndAdm(TComponent* owner = nullptr);
+  void edtDscExit(TObject* Sender);
+
+protected:
+  std::string ProximoCodigo() const override;
+  std::string Tabela() const override { return "cdcrtadm"; }
+  std::string CampoCod() const override { return "CrtCod"; }
+  std::string Atribuicoes(const std::string& cod) const override;
+};
+
+class TFBcoIndMan : public TFCtlInd {
+public:
+  explicit TFBcoIndMan(TComponent* owner = nullptr);
+
+  TLabel lblBco{this}, lblAge{this}, lblCta{this}, lblChq{this}, lblLan{this};
+  TEdit edtBco{this};   // bank number, three digits
+  TEdit edtAge{this};   // agency, digits
+  TEdit edtCta{this};   // account
+  TEdit edtChq{this};   // last cheque issued (read-only)
+  TEdit edtLan{this};   // last entry (read-only)
+
+protected:
+  std::string ProximoCodigo() const override;
+  std::string Tabela() const override { return "cdbco000"; }
+  std::string CampoCod() const override { return "BcoCod"; }
+  std::string Atribuicoes(const std::string& cod) const override;
+};
+
+class TFCrtManAdm : public TFListaReg {
+public:
+  explicit TFCrtManAdm(TComponent* owner = nullptr);
+  void dbgDrawCGC(TObject*, const TRect&, int, TColumn*, unsigned);
+
+protected:
+  void Inclui() override { Abre("I"); }
+  void Altera() override { Abre("A"); }
+  void Exclui() override;
+
+private:
+  void Abre(const std::string& oque);
+};
+
+class TFBcoMan : public TFListaReg {
+public:
+  explicit TFBcoMan(TComponent* owner = nullptr);
+
+protected:
+  void Inclui() override { Abre("I"); }
+  void Altera() override { Abre("A"); }
+  void Exclui() override;
+
+private:
+  void Abre(const std::string& oque);
+};
+
+extern TFCrtManAdm* FCrtManAdm;
+extern TFCrtIndAdm* FCrtIndAdm;
+extern TFBcoMan* FBcoMan;
+extern TFBcoIndMan* FBcoIndMan;

@@ -1,0 +1,242 @@
+#include "finance/cadastros/ucrtman.h"
+
+#include "core/dm/uobj.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFCrtMan* FCrtMan = nullptr;
+TFCrtCad* FCrtCad = nullptr;
+
+namespace {
+
+const char* const kBandeiras[] = {"VISA", "MASTERCARD", "AMERICAN EXPRESS", "SOROCRED", "OUTROS"};
+
+std::string Taxa(double t) { return t > 0 ? FormatFloat("###0.0000", t) + " %" : ""; }
+
+void Item(TComboBox& cmb, const std::string& texto, const std::string& chave) {
+  int i = cmb.Items.Add(texto);
+  cmb.Items.SetObject(i, std::make_shared<TGener>(0, chave));
+}
+
+std::string Chave(const TComboBox& cmb) {
+  int i = cmb.ItemIndex();
+  return i < 0 ? "0" : cmb.Items.Object<TGener>(i)->spar();
+}
+
+void Escolhe(TComboBox& cmb, int cod, int senao) {
+  for (int i = 0; i < cmb.Items.Count(); ++i)
+    if (cmb.Items.Object<TGener>(i)->spar() == std::to_string(cod)) return cmb.SetItemIndex(i);
+  cmb.SetItemIndex(senao);
+}
+
+}  // namespace
+
+// ---- the list
+
+TFCrtMan::TFCrtMan(TComponent* owner)
+    : TFListaReg(owner, "FCrtMan", "Manutenção de Pagamentos Eletrônicos", DM->qrCrt, "CrtCod") {
+  Width = 640;
+  Height = 400;
+  Colunas(dbg, {{"CrtAdmMsk", "ADMINISTRADORA", 150}, {"CrtD_CMsk", "TIPO", 80}, {"CrtDsc", "DESCRICAO", 170},
+                {"CrtBanMsk", "BANDEIRA", 130}, {"CrtDia", "PRAZO (DD)", 70, aDir}});
+  panFai.Name = "panFai";
+  panFai.SetParent(this);
+  panFai.Align = alBottom;
+  panFai.Height = 48;
+  Rotulo(lblParTit, &panFai, "Parcelas", 6, 6);
+  Rotulo(lblTaxTit, &panFai, "Taxa (%)", 6, 26);
+  for (int i = 0; i < 6; ++i) {
+    Poe(lblPar[i], &panFai, 70 + i * 94, 6, 90, 16);
+    Poe(lblTax[i], &panFai, 70 + i * 94, 26, 90, 16);
+    lblTax[i].Alignment = taRightJustify;
+  }
+  cds.AfterScroll = [this](TDataSet&) { MostraFaixas(); };
+  cds.AfterOpen = cds.AfterScroll;
+  cds.Open();
+}
+
+void TFCrtMan::MostraFaixas() {
+  const bool linha = udm::TemLinha(cds);
+  lblPar[0].Caption = "";
+  lblTax[0].Caption = linha ? Taxa(udm::Flt(cds, "CrtTxV")) : "";
+  for (int k = 1; k <= 5; ++k) {
+    const int pc = linha ? udm::Int(cds, "CrtPc" + std::to_string(k)) : 0;
+    lblPar[k].Caption = pc > 0 ? "Até " + FormatFloat("##", pc) + " Parcelas" : "";
+    lblTax[k].Caption = linha ? Taxa(udm::Flt(cds, "CrtTx" + std::to_string(k))) : "";
+  }
+}
+
+void TFCrtMan::Abre(int acao) {
+  TModalResult r;
+  {
+    TInstancia<TFCrtCad> cad(FCrtCad);
+    cad->acao = acao;
+    if (acao == 2) {
+      cad->cod = udm::Int(cds, "CrtCod");
+      cad->adm = udm::Int(cds, "CrtAdm");
+      cad->bco = udm::Int(cds, "CrtBco");
+      cad->cmbTip.SetItemIndex(udm::Txt(cds, "CrtD_C") == "D" ? 0 : 1);
+      cad->cmbBan.SetItemIndex(udm::Int(cds, "CrtBan"));
+      cad->edtTxV.SetValue(udm::Flt(cds, "CrtTxV"));
+      for (int k = 0; k < 5; ++k) {
+        const int pc = udm::Int(cds, "CrtPc" + std::to_string(k + 1));
+        cad->cmbPc[k].SetItemIndex(pc > 0 ? pc - 1 : 0);
+        cad->edtTx[k].SetValue(udm::Flt(cds, "CrtTx" + std::to_string(k + 1)));
+      }
+      cad->edtDia.SetText(udm::Txt(cds, "CrtDia"));
+      cad->edtDsc.SetText(udm::Txt(cds, "CrtDsc"));
+    } else {
+      cad->cod = cad->adm = cad->bco = 0;
+      cad->edtTxV.SetValue(0);
+      cad->edtDia.SetText("30");
+      cad->edtDsc.SetText("");
+      cad->cmbTip.SetItemIndex(0);
+    }
+    r = cad->ShowModal();
+  }
+  Depois(r);
+}
+
+// ---- the record
+
+TFCrtCad::TFCrtCad(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FCrtCad";
+  Caption = "Cadastro de Pagamento eletrônico";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 470;
+  Height = 350;
+  KeyPreview = true;
+  Rotulo(lblFaiPar, this, "Parcelas", 12, 106);
+  Rotulo(lblFaiTax, this, "Taxa (%)", 130, 106);
+  cmbTip.Name = "cmbTip";
+  Campo(lblTip, "Tipo", cmbTip, this, 12, 8, 100);
+  cmbTip.Style = csDropDownList;
+  cmbTip.Items.Add("DEBITO");
+  cmbTip.Items.Add("CREDITO");
+  edtDsc.Name = "edtDsc";
+  Campo(lblDsc, "Descrição", edtDsc, this, 120, 8, 200);
+  edtDsc.CharCase = ecUpperCase;
+  edtDsc.MaxLength = 20;
+  edtDia.Name = "edtDia";
+  Campo(lblDia, "Prazo DD", edtDia, this, 328, 8, 50);
+  edtDia.MaxLength = 2;
+  edtDia.NumbersOnly = true;
+  edtTxV.Name = "edtTxV";
+  Campo(lblTxV, "Taxa à Vista", edtTxV, this, 12, 52, 90);
+  for (TNumEdit* e : {&edtTxV, &edtTx[0], &edtTx[1], &edtTx[2], &edtTx[3], &edtTx[4]}) {
+    e->SetDecimals(4);
+    e->MaxValue = 100;
+  }
+  for (int k = 0; k < 5; ++k) {
+    TComboBox& c = cmbPc[k];
+    c.Name = "cmbPc" + std::to_string(k + 1);
+    Poe(c, this, 12, 124 + k * 30, 110);
+    c.TabStop = true;
+    c.Style = csDropDownList;
+    c.Items.Add("FIM");
+    for (int n = 2; n <= 12; ++n) c.Items.Add(FormatFloat("00", n) + " Parcelas");
+    c.SetItemIndex(0);
+    c.OnExit = Method(this, &TFCrtCad::cmbPcExit);
+    edtTx[k].Name = "edtTx" + std::to_string(k + 1);
+    Poe(edtTx[k], this, 130, 124 + k * 30, 90);
+    edtTx[k].TabStop = true;
+  }
+  cmbBan.Name = "cmbBan";
+  Campo(lblBan, "Bandeira", cmbBan, this, 240, 106, 200);
+  cmbBan.Style = csDropDownList;
+  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
+  cmbBan.SetItemIndex(4);
+  cmbAdm.Name = "cmbAdm";
+  Campo(lblAdm, "Administradora/Credenciadora", cmbAdm, this, 240, 162, 200);
+  cmbAdm.Style = csDropDownList;
+  cmbBco.Name = "cmbBco";
+  Campo(lblBco, "Conta Bancária", cmbBco, this, 240, 218, 200);
+  cmbBco.Style = csDropDownList;
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, this, 360, 276, 80, 27);
+  btnOK.TabStop = true;
+  btnOK.OnClick = Method(this, &TFCrtCad::btnOKClick);
+  OnShow = Method(this, &TFCrtCad::FormShow);
+  OnKeyDown = Method(this, &TFCrtCad::FormKeyDown);
+}
+
+void TFCrtCad::FormShow(TObject*) {
+  cmbAdm.Items.Clear();
+  DM->FazConsult(
+      "select c.CrtCod,c.CrtDsc,c.CrtFor,p.PesCPFJ as ForCGC from cdcrtadm c,cdfor000 f,cdpes000 p "
+      "where f.ForCod=c.CrtFor and p.PesCod=f.ForCad order by c.CrtDsc");
+  for (TDataSet& q = DM->qrConsult; q.Active() && !q.Eof(); q.Next())
+    Item(cmbAdm, udm::Txt(q, "CrtDsc") + " - " + udm::Txt(q, "ForCGC"), udm::Txt(q, "CrtCod"));
+  if (cmbAdm.Items.Count() == 0) {
+    ShowMessage("Não há Administradoras Cadastradas !!!");
+    return SetModalResult(mrCancel);
+  }
+  Escolhe(cmbAdm, adm, 0);
+  cmbBco.Items.Clear();
+  Item(cmbBco, "Nenhum", "0");
+  DM->FazConsult("select BcoCod,BcoNom from cdbco000 order by BcoNom");
+  for (TDataSet& q = DM->qrConsult; q.Active() && !q.Eof(); q.Next())
+    Item(cmbBco, udm::Txt(q, "BcoNom"), udm::Txt(q, "BcoCod"));
+  Escolhe(cmbBco, bco, 0);
+  edtDsc.SetFocus();
+}
+
+void TFCrtCad::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+int TFCrtCad::Limite(int k) const {
+  const int i = cmbPc[k].ItemIndex();
+  return i <= 0 ? 0 : i + 1;
+}
+
+void TFCrtCad::Zera(int desde) {
+  for (int k = desde; k < 5; ++k) {
+    cmbPc[k].SetItemIndex(0);
+    edtTx[k].SetValue(0);
+  }
+}
+
+void TFCrtCad::cmbPcExit(TObject* Sender) {
+  if (ModalResult() != mrNone) return;
+  int k = 0;
+  while (k < 5 && &cmbPc[k] != Sender) ++k;
+  if (k == 5) return;
+  if (Limite(k) == 0) {
+    edtTx[k].SetValue(0);
+    return Zera(k + 1);
+  }
+  // "FIM" in the band before counts as below every bound.
+  if (k > 0 && Limite(k - 1) > 0 && Limite(k) <= Limite(k - 1)) {
+    MessageDlg("Faixa de Parcelas inválida", TMsgDlgType::mtInformation, mbOK);
+    cmbPc[k].SetFocus();
+  }
+}
+
+void TFCrtCad::btnOKClick(TObject*) {
+  const std::string dsc = Trim(edtDsc.Text());
+  if (dsc.empty()) return edtDsc.SetFocus();
+  std::string sql = acao == 1 ? "insert into cdcrt000 set" : "update cdcrt000 set";
+  sql += " CrtDsc=" + QuotedStr(dsc) + ",CrtD_C=" + QuotedStr(cmbTip.ItemIndex() == 1 ? "C" : "D") +
+         ",CrtBan=" + std::to_string(std::max(cmbBan.ItemIndex(), 0)) + ",CrtBco=" + Chave(cmbBco) +
+         ",CrtAdm=" + Chave(cmbAdm) + ",CrtDia=" + udm::Num("##0", StrToIntDef(edtDia.Text(), 0));
+  for (int k = 0; k < 5; ++k) sql += ",CrtPc" + std::to_string(k + 1) + "=" + std::to_string(Limite(k));
+  // The rates are stored with the four decimals the edits take, not rounded to two.
+  sql += ",CrtTxV=" + udm::Num("##0.0000", edtTxV.Value());
+  for (int k = 0; k < 5; ++k) sql += ",CrtTx" + std::to_string(k + 1) + "=" + udm::Num("##0.0000", edtTx[k].Value());
+  if (acao != 1) sql += " where CrtCod=" + std::to_string(cod);
+  if (!DM->FazGeral(sql, 'E')) {
+    ShowMessage(kNaoEfetuada);
+    return edtDsc.SetFocus();
+  }
+  SetModalResult(mrOk);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Electronic payment forms (cdcrt000): the list TFCrtMan with the bands and rates of the current
+// form under the grid, and the record TFCrtCad. Rates keep the four decimals typed.
+#include <array>
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "core/forms/numedit.h"
+#include "finance/cadastros/registro.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/stdctrls.h"
+
+class TFCrtMan : public TFListaReg {
+public:
+  explicit TFCrtMan(TComponent* owner = nullptr);
+
+  TPanel panFai{this};
+  TLabel lblParTit{this}, lblTaxTit{this};
+  std::array<TLabel, 6> lblPar{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
+  std::array<TLabel, 6> lblTax{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
+
+  // The labels follow the current row.
+  void MostraFaixas();
+
+protected:
+  void Inclui() override { Abre(1); }
+  void Altera() override { Abre(2); }
+
+private:
+  void Abre(int acao);
+};
+
+class TFCrtCad : public TcsEZForm {
+public:
+  explicit TFCrtCad(TComponent* owner = nullptr);
+
+  int acao = 1;   // 1 include, 2 alter
+  int cod = 0;    // the form altered
+  int adm = 0;    // acquirer to preselect
+  int bco = 0;    // bank account to preselect
+
+  TLabel lblTip{this}, lblDsc{this}, lblDia{this}, lblTxV{this}, lblBan{this}, lblAdm{this}, lblBco{this};
+  TLabel lblFaiPar{this}, lblFaiTax{this};
+  TComboBox cmbTip{this};   // "DEBITO", "CREDITO"
+  TEdit edtDsc{this};
+  TEdit edtDia{this};       // "Prazo DD"
+  TNumEdit edtTxV{this};    // single payment rate
+  std::array<TComboBox, 5> cmbPc{TComboBox{this}, TComboBox{this}, TComboBox{this}, TComboBox{this}, TComboBox{this}};
+  std::array<TNumEdit, 5> edtTx{TNumEdit{this}, TNumEdit{this}, TNumEdit{this}, TNumEdit{this}, TNumEdit{this}};
+  TComboBox cmbBan{this};   // flags, index = tbtip022 code
+  TComboBox cmbAdm{this};   // acquirers, text key the code
+  TComboBox cmbBco{this};   // "Nenhum" and the bank accounts, text key the code
+  TButton btnOK{this};
+
+  void FormShow(TObject* Sender);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void cmbPcExit(TObject* Sender);
+  void btnOKClick(TObject* Sender);
+
+  // The bound of band k (0 to 4): 0 for "FIM", else the number of instalments.
+  int Limite(int k) const;
+
+private:
+  void Zera(int desde);
+};
+
+extern TFCrtMan* FCrtMan;
+extern TFCrtCad* FCrtCad;

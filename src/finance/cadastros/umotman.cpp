@@ -1,0 +1,110 @@
+#include "finance/cadastros/umotman.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/menu/instancia.h"
+#include "finance/cadastros/registro.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFMotMan* FMotMan = nullptr;
+TFMotCad* FMotCad = nullptr;
+
+// ---- the list
+
+TFMotMan::TFMotMan(TComponent* owner) : TFListaReg(owner, "FMotMan", "Manutenção de Motivos", DM->qrMot, "MotCod") {
+  Width = 520;
+  Colunas(dbg, {{"MotCod", "CÓDIGO", 60, aDir}, {"MotDsc", "DESCRIÇÃO", 240},
+                {"MotCnc", "CANCELAMENTOS", 90, taCenter}, {"MotDes", "DESCONTOS", 80, taCenter}});
+  cds.Open();
+}
+
+void TFMotMan::Abre(int acao) {
+  TModalResult r;
+  {
+    TInstancia<TFMotCad> cad(FMotCad);
+    cad->acao = acao;
+    cad->cod = acao == 2 ? udm::Int(cds, "MotCod") : 0;
+    cad->edtDsc.SetText(acao == 2 ? udm::Txt(cds, "MotDsc") : "");
+    cad->edtCnc.SetText(acao == 2 ? udm::Txt(cds, "MotCnc") : "S");
+    cad->edtDes.SetText(acao == 2 ? udm::Txt(cds, "MotDes") : "S");
+    r = cad->ShowModal();
+  }
+  Depois(r);
+}
+
+void TFMotMan::Exclui() {
+  const std::string cod = std::to_string(udm::Int(cds, "MotCod"));
+  if (Usado("select CupMot from cdcup000 where CupMot=" + cod + " limit 1") ||
+      Usado("select CupMot from cdcup00d where CupMot=" + cod + " limit 1")) {
+    ShowMessage("Motivo já utilizado e não pode ser excluído");
+  } else if (MessageDlg("Confirma Exclusão deste motivo ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
+    if (!DM->FazGeral("delete from cdmot000 where MotCod=" + cod, 'E')) ShowMessage(kNaoEfetuada);
+  }
+  Rele();
+}
+
+// ---- the record
+
+TFMotCad::TFMotCad(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FMotCad";
+  Caption = "Manutenção de Cadastro de Motivos";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 330;
+  Height = 150;
+  KeyPreview = true;
+  edtDsc.Name = "edtDsc";
+  Campo(lblDsc, "Descrição", edtDsc, this, 12, 10, 290);
+  edtDsc.CharCase = ecUpperCase;
+  edtDsc.MaxLength = 30;
+  edtDsc.Hint = "Descrição do Motivo";
+  edtDsc.ShowHint = true;
+  edtCnc.Name = "edtCnc";
+  Campo(lblCnc, "CANC", edtCnc, this, 12, 58, 40);
+  edtDes.Name = "edtDes";
+  Campo(lblDes, "DESC", edtDes, this, 70, 58, 40);
+  for (TEdit* e : {&edtCnc, &edtDes}) {
+    e->CharCase = ecUpperCase;
+    e->MaxLength = 1;
+    e->OnExit = Method(this, &TFMotCad::edtFlgExit);
+  }
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, this, 222, 72, 80, 25);
+  btnOK.TabStop = true;
+  btnOK.OnClick = Method(this, &TFMotCad::btnOKClick);
+  OnShow = Method(this, &TFMotCad::FormShow);
+  OnKeyDown = Method(this, &TFMotCad::FormKeyDown);
+}
+
+void TFMotCad::FormShow(TObject*) { edtDsc.SetFocus(); }
+
+void TFMotCad::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TFMotCad::edtFlgExit(TObject* Sender) {
+  auto* e = static_cast<TEdit*>(Sender);
+  if (e->Text() != "S") e->SetText("N");
+}
+
+void TFMotCad::btnOKClick(TObject*) {
+  const std::string dsc = Trim(edtDsc.Text());
+  if (dsc.empty()) return edtDsc.SetFocus();
+  for (TEdit* e : {&edtCnc, &edtDes})
+    if (e->Text() != "S" && e->Text() != "N") return e->SetFocus();
+  std::string sql = acao == 1 ? "insert into cdmot000 set" : "update cdmot000 set";
+  sql += " MotDsc=" + QuotedStr(dsc) + ",MotCnc=" + QuotedStr(edtCnc.Text()) + ",MotDes=" + QuotedStr(edtDes.Text());
+  if (acao != 1) sql += " where MotCod=" + std::to_string(cod);
+  // A refused statement keeps the typed reason on screen with a message instead of closing
+  // as if it had been saved.
+  if (!DM->FazGeral(sql, 'E')) {
+    ShowMessage(kNaoEfetuada);
+    return edtDsc.SetFocus();
+  }
+  SetModalResult(mrOk);
+}

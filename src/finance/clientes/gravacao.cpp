@@ -1,0 +1,76 @@
+#include "finance/clientes/gravacao.h"
+
+#include <vector>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "core/pessoa/upessoa.h"
+#include "platform/os/imagem.h"
+
+namespace {
+
+const char* const kFalhaCliente = "Não foi possível gravar o cliente, nada foi alterado !!!";
+
+// The earliest move of the customer (of one branch when fil > 0); false when there is none.
+bool PrimeiroMovimento(TDM& dm, int cod, int fil, TDateTime& dat) {
+  std::string sql = "select Min(CliDat) as CliDat from cdcli00r where CliCod=" + std::to_string(cod);
+  if (fil > 0) sql += "   and CliFil=" + std::to_string(fil);
+  if (!dm.FazInterno(sql, 'A') || !udm::TemLinha(dm.qrInterno) || dm.qrInterno.FieldByName("CliDat").IsNull())
+    return false;
+  dat = udm::Dat(dm.qrInterno, "CliDat");
+  return true;
+}
+
+}  // namespace
+
+std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi) {
+  const int cod = cli.cod, codPes = cli.codPes;
+  try {
+    TTransacao t(dm);
+    if (cli.grava() != 0) throw EDatabaseError("customer save refused");
+    if (trocouIfi) {
+      TDateTime dat = 0;
+      if (cli.ifi == "S") {
+        if (PrimeiroMovimento(dm, cli.cod, 0, dat)) cli.AcertaSaldoCli(0, dat, 0, "", "");
+      } else {
+        std::vector<int> filiais;
+        if (!dm.FazInterno("select FilCod from cdfil000 order by FilCod", 'A'))
+          throw EDatabaseError("branches unreadable");
+        for (TDataSet& q = dm.qrInterno; q.Active() && !q.Eof(); q.Next()) filiais.push_back(udm::Int(q, "FilCod"));
+        for (int fil : filiais)
+          if (PrimeiroMovimento(dm, cli.cod, fil, dat)) cli.AcertaSaldoCli(fil, dat, 0, "", "");
+      }
+    }
+    t.Commit();
+  } catch (const std::exception& e) {
+    // The rows written were undone: the object must not point at them.
+    cli.cod = cod;
+    cli.codPes = codPes;
+    GravaLogErro("Int", "customer save", e);
+    return kFalhaCliente;
+  }
+  return "";
+}
+
+std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo) {
+  TImagemRGB img;
+  std::string erro;
+  if (!DecodificaImagem(arquivo, img, erro)) return "Arquivo de imagem inválido : " + erro;
+  const std::string jpeg = CodificaJpeg(img);
+  try {
+    TTransacao t(dm);
+    if (!dm.FazGeral("delete from cdcli00f where CliCod=" + std::to_string(cliCod), 'E'))
+      throw EDatabaseError("photo delete refused");
+    dm.qrCliFotSav.Close();
+    dm.qrCliFotSav.ParamByName("cod").SetAsInteger(cliCod);
+    dm.qrCliFotSav.ParamByName("fot").SetAsBlob(jpeg);
+    dm.qrCliFotSav.ExecSQL();
+    t.Commit();
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", "customer photo", e);
+    return "Não foi possível gravar a foto, a anterior foi mantida !!!";
+  }
+  return "";
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The writes of the customer register that must be whole or nothing: the customer's save (person,
+// customer row and, after a switch of "InterFiliais", the running balances recomputed) and the
+// replacement of the customer's photo.
+#include <string>
+#include <string_view>
+
+class TDM;
+class TPessoa;
+
+// Saves the customer; with `trocouIfi` the account balances are recomputed (over all branches
+// from the earliest move when the account spans them, else branch by branch). "" when saved;
+// otherwise the message for the operator, and nothing was written: the object's codes are back
+// to what they were.
+std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi);
+
+// Any picture file's bytes (JPEG, PNG or BMP, told by their content) stored as the customer's
+// photo, as JPEG; "" when stored, else the message (the former photo is kept).
+std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo);

@@ -1,0 +1,392 @@
+#include "fiscal/relatorios/umapfis.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/dm/uobj.h"
+#include "core/main/umain.h"
+#include "core/menu/instancia.h"
+#include "finance/caixa/demonstrativo.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/relatorio.h"
+#include "finance/comum/telas.h"
+#include "fiscal/email/uenvemail.h"
+#include "fiscal/relatorios/pacote.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFMapFis* FMapFis = nullptr;
+
+namespace {
+
+std::string Dia(TDateTime d, const char* f) { return FormatDateTime(f, d); }
+std::string DataSql(TDateTime d) { return QuotedStr(Dia(d, "yyyy-mm-dd")); }
+
+std::string Periodo(const TFMapFis::TFiltro& f) {
+  return " where c.CupDat>=" + DataSql(f.ini) + " and c.CupDat<=" + DataSql(f.fim);
+}
+// BRANCH-FILTER and FISCAL-FILTER of the map's statements.
+std::string Filtros(const TFMapFis::TFiltro& f) {
+  std::string s;
+  if (f.fil > 0) {
+    s += " and c.CupFil=" + std::to_string(f.fil);
+    if (f.pdv > 0) s += " and c.CupPdv=" + std::to_string(f.pdv);
+  }
+  if (f.fiscal) s += " and c.CupCup<>0";
+  return s;
+}
+
+const char* const kClasses =
+    "sum(if(d.CupSit='FF',d.CupTot,0)) as CupSub,sum(if(d.CupSit='II',d.CupTot,0)) as CupIse,"
+    "sum(if(d.CupSit<>'II' and d.CupSit<>'FF',d.CupTot,0)) as CupTrb,sum(d.CupTot) as CupTot";
+const char* const kItens =
+    " left join cdcup00d d on ( d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and d.CupTrn=c.CupTrn and d.CupDev='N')";
+
+void Caixa(TEdit& e, TLabel& l, const char* texto, TWinControl* pai, int x, int y, int w) {
+  Campo(l, texto, e, pai, x, y, w);
+  e.ReadOnly = true;
+  e.TabStop = false;
+  e.Alignment = taRightJustify;
+}
+
+}  // namespace
+
+TFMapFis::TFMapFis(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FMapFis";
+  Caption = "MAPA FISCAL DE VENDAS";
+  Position = poScreenCenter;
+  KeyPreview = true;
+  Width = 1000;
+  Height = 640;
+  cmbFil.Name = "cmbFil";
+  cmbFil.Style = csDropDownList;
+  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 140);
+  cmbPdv.Name = "cmbPdv";
+  cmbPdv.Style = csDropDownList;
+  Campo(lblPdv, "PDV", cmbPdv, this, 156, 6, 120);
+  edtIni.Name = "edtIni";
+  Campo(lblPer, "PERÍODO", edtIni, this, 284, 6, 90);
+  edtFim.Name = "edtFim";
+  Poe(edtFim, this, 380, 22, 90);
+  edtFim.TabStop = true;
+  cmbDet.Name = "cmbDet";
+  cmbDet.Style = csDropDownList;
+  cmbDet.Items.Add("Analítico");
+  cmbDet.Items.Add("Sintético");
+  Campo(lblDet, "DETALHE", cmbDet, this, 478, 6, 100);
+  cmdFlt.Name = "cmdFlt";
+  cmdFlt.Caption = "MOSTRAR";
+  Poe(cmdFlt, this, 588, 20, 90, 25);
+  cmdFlt.TabStop = true;
+
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 8, 54, 780, 520);
+  dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
+    dbg.Canvas.Font.Color = cds.FindField("CupDev") && udm::Txt(cds, "CupDev") == "S" ? clRed : clBlack;
+  };
+  cds.Name = "cdsMap";
+  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupSub", "CupIse", "CupTrb", "CupTot"}, "###,###,##0.00"); };
+
+  int y = 54;
+  for (auto [l, t] : {std::pair{&lblCan1, "As vendas Canceladas"}, {&lblCan2, "serão demonstradas, "},
+                      {&lblCan3, "porém não incorporadas "}, {&lblCan4, "aos totalizadores."}}) {
+    Rotulo(*l, this, t, 800, y);
+    l->Font.Color = clRed;
+    y += 16;
+  }
+  y = 130;
+  for (auto [e, l, t, nome] : {std::tuple{&edtNumCup, &lblNumCup, "CUPONS", "edtNumCup"},
+                               {&edtCupSub, &lblCupSub, "SUBSTITUIÇÃO TRIBUTÁRIA", "edtCupSub"},
+                               {&edtCupIse, &lblCupIse, "ISENTAS", "edtCupIse"},
+                               {&edtCupTrb, &lblCupTrb, "TRIBUTADAS", "edtCupTrb"},
+                               {&edtCupTot, &lblCupTot, "TOTAL", "edtCupTot"}}) {
+    e->Name = nome;
+    Caixa(*e, *l, t, this, 800, y, 180);
+    y += 42;
+  }
+  y = 350;
+  for (auto [b, nome, cap] : {std::tuple{&cmdImp, "cmdImp", "IMPRIMIR"}, {&cmdPrd, "cmdPrd", "EXIBIR PRODUTOS"},
+                              {&cmdPag, "cmdPag", "EXIBIR PAGAMENTOS"}, {&cmdEnv, "cmdEnv", "ENVIAR P/ CONTADOR"}}) {
+    b->Name = nome;
+    b->Caption = cap;
+    Poe(*b, this, 800, y, 180, 32);
+    b->TabStop = true;
+    y += 40;
+  }
+  cmbFil.OnClick = Method(this, &TFMapFis::cmbFilClick);
+  cmbFil.OnSelect = Method(this, &TFMapFis::cmbFilClick);
+  cmbFil.OnExit = Method(this, &TFMapFis::cmbFilClick);
+  edtIni.OnChange = Method(this, &TFMapFis::FiltroMudou);
+  edtFim.OnChange = Method(this, &TFMapFis::FiltroMudou);
+  cmbDet.OnSelect = Method(this, &TFMapFis::FiltroMudou);
+  cmbPdv.OnSelect = Method(this, &TFMapFis::FiltroMudou);
+  cmdFlt.OnClick = Method(this, &TFMapFis::cmdFltClick);
+  cmdImp.OnClick = Method(this, &TFMapFis::cmdImpClick);
+  cmdPrd.OnClick = Method(this, &TFMapFis::cmdPrdClick);
+  cmdPag.OnClick = Method(this, &TFMapFis::cmdPagClick);
+  cmdEnv.OnClick = Method(this, &TFMapFis::cmdEnvClick);
+  OnShow = Method(this, &TFMapFis::FormShow);
+  OnKeyDown = Method(this, &TFMapFis::FormKeyDown);
+}
+
+void TFMapFis::FormShow(TObject*) {
+  cmdEnv.SetVisible(tipMov == "F");
+  Caption = tipMov == "G" ? "MAPA GERAL DE VENDAS" : "MAPA FISCAL DE VENDAS";
+  mostrar = true;
+  edtIni.SetDate(Date());
+  edtFim.SetDate(Date());
+  cmbDet.SetItemIndex(0);
+  ListaFiliais(*DM, cmbFil, "TODOS");
+  cmbFilClick(nullptr);
+  edtIni.SetFocus();
+}
+
+void TFMapFis::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    Close();
+  }
+}
+
+void TFMapFis::FiltroMudou(TObject*) {
+  for (TButton* b : {&cmdImp, &cmdPrd, &cmdPag, &cmdEnv}) b->SetEnabled(false);
+}
+
+void TFMapFis::cmbFilClick(TObject*) {
+  const int fil = FilialDoItem(cmbFil);
+  const int antes = cmbPdv.ItemIndex() >= 0 && cmbPdv.Items.Object<TGener>(cmbPdv.ItemIndex())
+                        ? cmbPdv.Items.Object<TGener>(cmbPdv.ItemIndex())->ipar()
+                        : 0;
+  cmbPdv.Clear();
+  cmbPdv.Items.Add("TODOS");
+  cmbPdv.Items.SetObject(0, std::make_shared<TGener>(0, ""));
+  if (fil > 0 && DM->FazInterno("select TerObs,TerFil,TerCod from cdter000 where TerFil=" + std::to_string(fil) +
+                                    " order by TerCod", 'A'))
+    for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) {
+      int i = cmbPdv.Items.Add(udm::Txt(DM->qrInterno, "TerObs"));
+      cmbPdv.Items.SetObject(i, std::make_shared<TGener>(udm::Int(DM->qrInterno, "TerCod"), ""));
+    }
+  cmbPdv.SetItemIndex(0);
+  // Leaving the branch box without changing it keeps the terminal chosen.
+  for (int i = 1; i < cmbPdv.Items.Count(); ++i)
+    if (cmbPdv.Items.Object<TGener>(i)->ipar() == antes) cmbPdv.SetItemIndex(i);
+  cmbPdv.SetEnabled(fil > 0);
+  if (cmbPdv.ItemIndex() == 0 || antes == 0) FiltroMudou(nullptr);
+}
+
+TFMapFis::TFiltro TFMapFis::Filtro() const {
+  TFiltro f;
+  f.ini = edtIni.Date();
+  f.fim = edtFim.Date();
+  f.fil = FilialDoItem(cmbFil);
+  if (f.fil > 0 && cmbPdv.ItemIndex() > 0)
+    if (auto g = cmbPdv.Items.Object<TGener>(cmbPdv.ItemIndex())) f.pdv = g->ipar();
+  f.fiscal = tipMov != "G";
+  return f;
+}
+
+// A coupon is its terminal, its shift's opening stamp and its transaction: coupons of other days
+// or branches with the same number stay apart, and the cancellation documents follow the branch
+// filter too.
+std::string TFMapFis::SqlCupons(const TFiltro& f) {
+  return std::string("(select c.CupDat,c.CupHor,c.CupPdv,c.CupCup,c.CupDev,x.CupChv,") + kClasses +
+         ",c.CupDHA,c.CupTrn from cdcup000 c" + kItens +
+         " left join cdcup00x x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) +
+         Filtros(f) +
+         " group by c.CupPdv,c.CupDHA,c.CupTrn) union all (select c.CupDat,c.CupHor,c.CupPdv,c.CupCup+1 as CupCup,"
+         "' ' as CupDev,x.CupChv,0 as CupSub,0 as CupIse,0 as CupTrb,0 as CupTot,c.CupDHA,c.CupTrn from cdcup000 c "
+         "join cdcup00xc x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" +
+         Periodo(f) + Filtros(f) + ") order by CupPdv,CupCup,CupDHA,CupTrn";
+}
+
+std::string TFMapFis::SqlDias(const TFiltro& f) {
+  return std::string("select c.CupDat,c.CupPdv,") + kClasses + " from cdcup000 c" + kItens + Periodo(f) + Filtros(f) +
+         " and c.CupDev='N' group by c.CupPdv,c.CupDat order by c.CupDat,c.CupPdv";
+}
+
+std::string TFMapFis::SqlXml(const TFiltro& f) {
+  return "(select c.CupPdv,c.CupCup,x.CupChv,x.CupXML from cdcup000 c left join cdcup00x x on "
+         "( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) + Filtros(f) +
+         ") union all (select c.CupPdv,c.CupCup+1 as CupCup,x.CupChv,x.CupXML from cdcup000 c join cdcup00xc x on "
+         "( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) + Filtros(f) +
+         ") order by CupPdv,CupCup";
+}
+
+void TFMapFis::cmdFltClick(TObject*) {
+  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
+    ShowMessage("Período inválido !!!");
+    edtIni.SetFocus();
+    return;
+  }
+  const bool analitico = cmbDet.ItemIndex() != 1;
+  const TFiltro f = Filtro();
+  dbg.Columns.Clear();
+  if (analitico)
+    Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupHor", "HORA", 50}, {"CupPdv", "PDV", 25, aDir},
+                  {"CupCup", "CUPOM", 40, aDir}, {"CupDev", "CANC", 30}, {"CupChv", "CHAVE", 270},
+                  {"CupSub", "Subst Trib", 75, aDir}, {"CupIse", "Isentas", 70, aDir},
+                  {"CupTrb", "Tributadas", 70, aDir}, {"CupTot", "TOTAL", 85, aDir}});
+  else
+    Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupPdv", "PDV", 25, aDir}, {"CupSub", "Subst Trib", 75, aDir},
+                  {"CupIse", "Isentas", 70, aDir}, {"CupTrb", "Tributadas", 70, aDir}, {"CupTot", "TOTAL", 85, aDir}});
+  const TResumo r = AbreMapa(cds, f, analitico);
+  edtNumCup.SetText(FormatFloat("###,###,##0", analitico ? r.cupons : 0));
+  edtCupSub.SetText(FormatCurr("###,###,##0.00", r.sub));
+  edtCupIse.SetText(FormatCurr("###,###,##0.00", r.ise));
+  edtCupTrb.SetText(FormatCurr("###,###,##0.00", r.trb));
+  edtCupTot.SetText(FormatCurr("###,###,##0.00", r.sub + r.ise + r.trb));
+  for (TButton* b : {&cmdImp, &cmdPrd, &cmdPag, &cmdEnv}) b->SetEnabled(r.cupons > 0);
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+TFMapFis::TResumo TFMapFis::AbreMapa(TClientDataSet& cds, const TFiltro& f, bool analitico) {
+  AbreSql(cds, analitico ? SqlCupons(f) : SqlDias(f));
+  TResumo r;
+  TField* dev = analitico ? cds.FindField("CupDev") : nullptr;
+  TField& sub = cds.FieldByName("CupSub");
+  TField& ise = cds.FieldByName("CupIse");
+  TField& trb = cds.FieldByName("CupTrb");
+  for (cds.First(); !cds.Eof(); cds.Next()) {
+    ++r.cupons;
+    if (dev && dev->AsString() != "N") continue;
+    r.sub += Currency(sub.AsFloat());
+    r.ise += Currency(ise.AsFloat());
+    r.trb += Currency(trb.AsFloat());
+  }
+  cds.First();
+  return r;
+}
+
+void TFMapFis::Imprime(bool analitico) {
+  const std::string nome = analitico ? "MapFisAna" : "MapFisSnt";
+  try {
+    TReport rep;
+    rep.LoadFromFile(DM->CarregaReport(nome));
+    rep.SetDataSet(&cds);
+    for (auto [k, v] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"dti", Dia(edtIni.Date(), "dd/mm/yyyy")},
+             {"dtf", Dia(edtFim.Date(), "dd/mm/yyyy")},
+             {"NomRel", tipMov == "G" ? "Relatório de Mapa Geral de Vendas" : "Relatório de Mapa Fiscal de Saídas"},
+             {"NomCli", DM->CliPel.nomFan},
+             {"NomUsu", DM->Usuario.nom},
+             {"Subst", edtCupSub.Text()},
+             {"Isentas", edtCupIse.Text()},
+             {"Tribut", edtCupTrb.Text()},
+             {"Total", edtCupTot.Text()}})
+      rep.SetVariable(k, v);
+    if (mostrar) rep.ShowReport();
+    else {
+      ForceDirectories(MapPath("c:\\pelmo\\tmp\\"));
+      rep.PrepareReport();
+      rep.SaveToPDF(MapPath("c:\\pelmo\\tmp\\") + "MapaFiscal.pdf");
+    }
+  } catch (...) {
+    mostrar = true;
+    DM->ExcluiReport(nome);
+    throw;
+  }
+  mostrar = true;
+  DM->ExcluiReport(nome);
+}
+
+void TFMapFis::cmdImpClick(TObject*) {
+  if (!DM->UsuPode("RELMAPFIS") || !cds.Active()) return;
+  Imprime(cmbDet.ItemIndex() != 1);
+}
+
+void TFMapFis::cmdPrdClick(TObject*) {
+  if (!DM->UsuPode("RELMAPFISPRD")) return;
+  const TFiltro f = Filtro();
+  TClientDataSet prd;
+  AbreSql(prd,
+          "select d.CupCod,d.CupInt,sum(d.CupQtd*d.CupEmb) as CupQtd,p.PreDsc,p.PreNcm,d.CupCst,d.CupVnd,d.CupUnd,"
+          "sum(d.CupTot) as CupTot from cdcup000 c" + std::string(kItens) +
+              " left join cdpre000 p on (p.PreCod=d.CupInt) where c.CupDat>=" + DataSql(f.ini) +
+              " and c.CupDat<=" + DataSql(f.fim) +
+              " and c.CupCup<>0 and c.CupDev='N' group by CupInt,CupVnd order by PreDsc");
+  MostraRelatorio("MapFisPrd", &prd,
+                  {{"dti", Dia(f.ini, "dd/mm/yyyy")},
+                   {"dtf", Dia(f.fim, "dd/mm/yyyy")},
+                   {"NomRel", "Mapa Fiscal de Saídas : Produtos"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom}});
+}
+
+void TFMapFis::cmdPagClick(TObject*) {
+  if (!DM->UsuPode("DEMFAT")) return;
+  const TFiltro f = Filtro();
+  std::vector<TSomaPag> somas;
+  std::string sql = "select c.CupTip,p.PagEsp,sum(p.PagVal) as PagVal from cdcup00p p,cdcup000 c where c.CupDat>=" +
+                    DataSql(f.ini) + " and c.CupDat<=" + DataSql(f.fim) +
+                    (f.fil > 0 ? " and c.CupFil=" + std::to_string(f.fil) : std::string()) +
+                    " and c.CupDev='N' and c.CupCup<>0 and p.PagPdv=c.CupPdv and p.PagDHA=c.CupDHA and "
+                    "p.PagTrn=c.CupTrn and p.PagFil=c.CupFil and p.PagDev='N' group by c.CupTip,p.PagEsp";
+  if (DM->FazInterno(sql, 'A'))
+    for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next())
+      somas.push_back({udm::Txt(DM->qrInterno, "CupTip"), udm::Txt(DM->qrInterno, "PagEsp"),
+                       Currency(udm::Flt(DM->qrInterno, "PagVal"))});
+  const std::string versao = FMain ? FMain->stMain.Panels[1].Text : "";
+  UltimasVariaveis = {{"NomCli", DM->CliPel.nomFan},
+                      {"NomUsu", DM->Usuario.nom},
+                      {"memVrs", "Sistema QUIREL V." + versao},
+                      {"NomRel", "Demonstrativo de Faturamento"},
+                      {"IniFim", "Operações do dia " + Dia(f.ini, "dd-mm-yyyy") + " ao dia " + Dia(f.fim, "dd-mm-yyyy")},
+                      {"NomOpe", f.fil > 0 ? "Filial : " + cmbFil.Text() : ""}};
+  for (auto& [k, v] : VariaveisDemonstrativo(CalculaDemonstrativo(somas, 1))) {
+    if (k == "Atend") v = "0";
+    else if (k == "TktMedio") v = "0,00";
+    UltimasVariaveis.push_back({k, v});
+  }
+  // The template's withdrawal rows stay empty here.
+  TClientDataSet san;
+  AbreSql(san, "select c.CupHor,p.PagNom,p.PagTot,u.UsuNom from cdcup00p p join cdcup000 c on (c.CupPdv=p.PagPdv) "
+               "left outer join cdusu000 u on (u.UsuCod=c.CupVen) where 1=0");
+  MostraRelatorio("DemFat", &san, UltimasVariaveis);
+}
+
+void TFMapFis::cmdEnvClick(TObject*) {
+  if (tipMov != "F" || !cds.Active()) return;
+  const TFiltro f = Filtro();
+  int fil = f.fil > 0 ? f.fil : DM->mLoja;
+  TCli emi = DM->PegaDadosEmi(fil);
+  if (Trim(emi.CntEma).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  // 1. The map as shown, to PDF.
+  mostrar = false;
+  Imprime(cmbDet.ItemIndex() != 1);
+  // 2. The coupons' XML of the same filters, whichever view is shown.
+  TClientDataSet xml;
+  AbreSql(xml, SqlXml(f));
+  std::vector<TEntradaZip> entradas;
+  std::string semXml;
+  for (xml.First(); !xml.Eof(); xml.Next()) {
+    std::string x = udm::Txt(xml, "CupXML");
+    if (x.empty()) semXml += (semXml.empty() ? "" : ", ") + udm::Txt(xml, "CupCup");
+    else entradas.push_back({"CFe" + StringReplace(udm::Txt(xml, "CupChv"), " ", "") + ".xml", std::move(x)});
+  }
+  const std::string legenda = Caption;
+  GravaZip(tmp + "MapaFiscal.zip", entradas, [&](double p) {
+    Caption = legenda + " - compactando " + std::to_string(int(p * 100)) + "%";
+    Application->ProcessMessages();
+  });
+  Caption = legenda;
+  cds.First();
+  if (!semXml.empty()) ShowMessage("Verifique XMl dos cupons " + semXml);
+  // 3. The mail to the accountant of the chosen branch (the current one for "TODOS").
+  TStringList corpo;
+  CorpoPacote(corpo, "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
+              "Anexo, estão os arquivos e um breve resumo das operações de venda de nossa empresa :", emi,
+              Dia(f.ini, "dd/mm/yyyy") + " a " + Dia(f.fim, "dd/mm/yyyy"));
+  TInstancia<TfEnvEmail> env(fEnvEmail);
+  env->cli = emi;
+  env->email = emi.CntEma;
+  env->cc = emi.CntECC;
+  env->arqs = {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"};
+  env->corpo = &corpo;
+  env->cco = "S";
+  env->assunto = "Movimentação de Venda ref " + Dia(f.ini, "dd-mm-yyyy") + " - " + Dia(f.fim, "dd-mm-yyyy");
+  env->enviar();
+}

@@ -1,0 +1,554 @@
+// The item dialog of an imported entry and its pack popup.
+#include "purchases/entrada/uentestdet.h"
+
+#include <cctype>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/ustructs.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "purchases/entrada/ucampos.h"
+#include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uescolhaprd.h"
+
+TFEntEstDet* FEntEstDet = nullptr;
+
+namespace {
+
+constexpr TColor kMarrom = RGB(128, 64, 0);
+
+void Campo(TComponent* dono, TLabel& l, TWinControl* pai, const char* texto, TControl& c, int x, int y, int w) {
+  TCampos(dono).Add(pai, l, texto, c, x, y, w);
+}
+
+void SoLeitura(TEdit& e) {
+  e.ReadOnly = true;
+  e.TabStop = false;
+}
+
+// A pack typed as text: its whole number, 1 when it is no number.
+int Embalagem(const std::string& t) {
+  std::string s = Trim(t);
+  if (s.empty()) return 1;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 1;
+  try {
+    return std::stoi(s);
+  } catch (const std::exception&) {
+    return 1;
+  }
+}
+
+std::string Taxa(double v) { return FormatFloat("##0.00", v) + "%"; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- pack popup
+
+TFEntEstInd::TFEntEstInd(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FEntEstInd";
+  Caption = "";
+  BorderStyle = bsNone;
+  Position = poScreenCenter;
+  Width = 330;
+  Height = 200;
+  Campo(this, labQtd, this, "QTE POR EMBALAGEM", edtQtd, 10, 8, 140);
+  edtQtd.SetDecimals(0);
+  edtQtd.MinValue = 1;
+  edtQtd.MaxValue = 999999;
+  edtQtd.TabStop = true;
+  Campo(this, labInd, this, "INDICE DE CONVERSÃO", edtInd, 170, 8, 140);
+  edtInd.SetDecimals(4);
+  edtInd.MinValue = 0.001;
+  edtInd.MaxValue = 99999999;
+  edtInd.TabStop = true;
+  edtInd.OnExit = Method(this, &TFEntEstInd::edtIndExit);
+  edtQtd.OnKeyDown = Method(this, &TFEntEstInd::EditKeyDown);
+  edtInd.OnKeyDown = Method(this, &TFEntEstInd::EditKeyDown);
+  memExp.SetParent(this);
+  memExp.SetBounds(10, 52, 310, 138);
+  memExp.ReadOnly = true;
+  memExp.SetText("A quantidade por embalagem é o número de ítens dentro de cada embalagem que o fornecedor "
+                   "envia.\r\nO índice de conversão converte uma quantidade fornecida menor que a nossa menor unidade de "
+                   "venda (por exemplo cigarros fornecidos por milheiro e lançados por maço de 20: o índice é 50).");
+}
+
+void TFEntEstInd::edtIndExit(TObject*) {
+  if (ModalResult() == mrNone) SetModalResult(mrOk);
+}
+
+void TFEntEstInd::EditKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+// ---------------------------------------------------------------- item dialog
+
+TFEntEstDet::TFEntEstDet(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FEntEstDet";
+  Caption = "Manutenção de ítem de NFe";
+  Position = poScreenCenter;
+  Width = 900;
+  Height = 400;
+  KeyPreview = true;
+
+  grbOri.SetParent(this);
+  grbOri.Caption = "DADOS ORIGINAIS DA NFe";
+  grbOri.SetBounds(8, 8, 880, 100);
+  Campo(this, labEntIte, &grbOri, "ÍTEM", edtEntIte, 8, 14, 40);
+  Campo(this, laboEntCod, &grbOri, "CÓDIGO ORIGINAL", edtoEntCod, 52, 14, 110);
+  Campo(this, laboEntDsc, &grbOri, "DESCRIÇÃO ORIGINAL DO PRODUTO", edtoEntDsc, 166, 14, 330);
+  Campo(this, laboEntQtd, &grbOri, "QUANTIDADE", edtoEntQtd, 500, 14, 90);
+  Campo(this, laboEntUnd, &grbOri, "EMB", edtoEntUnd, 594, 14, 40);
+  Campo(this, laboEntUnt, &grbOri, "VALOR UNITÁRIO", edtoEntUnt, 638, 14, 110);
+  Campo(this, laboEntTot, &grbOri, "VALOR TOTAL", edtoEntTot, 752, 14, 120);
+  Campo(this, laboIcmDsc, &grbOri, "TRIBUTACAO", edtoIcmDsc, 8, 54, 330);
+  Campo(this, laboEntNCM, &grbOri, "NCM / SH", edtoEntNCM, 342, 54, 90);
+  Campo(this, laboEntCEST, &grbOri, "CEST", edtoEntCEST, 436, 54, 90);
+  for (TEdit* e : {&edtEntIte, &edtoEntCod, &edtoEntDsc, &edtoEntQtd, &edtoEntUnd, &edtoEntUnt, &edtoEntTot,
+                   &edtoIcmDsc, &edtoEntNCM, &edtoEntCEST})
+    SoLeitura(*e);
+  edtoEntNCM.OnDblClick = Method(this, &TFEntEstDet::edtoEntNCMDblClick);
+
+  grbCad.SetParent(this);
+  grbCad.Caption = "DADOS DO NOSSO CADASTRO";
+  grbCad.SetBounds(8, 112, 880, 100);
+  Campo(this, labpCba, &grbCad, "BARRAS", edtpCba, 8, 14, 110);
+  edtpCba.MaxLength = 14;
+  edtpCba.OnExit = Method(this, &TFEntEstDet::edtpCbaExit);
+  edtpCba.OnKeyPress = Method(this, &TFEntEstDet::edtpCbaKeyPress);
+  Campo(this, labpDsc, &grbCad, "DESCRIÇÃO DO PRODUTO", edtpDsc, 122, 14, 330);
+  edtpDsc.MaxLength = 40;
+  edtpDsc.CharCase = ecUpperCase;
+  edtpDsc.TabStop = true;
+  edtpDsc.OnExit = Method(this, &TFEntEstDet::edtpDscExit);
+  cmdAltVnc.SetParent(&grbCad);
+  cmdAltVnc.Caption = "Alterar Vínculo";
+  cmdAltVnc.Hint = "Desvincular produto de nossa base de dados do produto da NFe do fornecedor.";
+  cmdAltVnc.ShowHint = true;
+  cmdAltVnc.SetBounds(458, 28, 110, 23);
+  cmdAltVnc.OnClick = Method(this, &TFEntEstDet::cmdAltVncClick);
+  Campo(this, labpIcm, &grbCad, "TRIBUT - ICMS", cmbpIcm, 574, 14, 298);
+  cmbpIcm.Style = csDropDownList;
+  cmbpIcm.TabStop = true;
+  cmbpIcm.OnExit = Method(this, &TFEntEstDet::cmbpIcmExit);
+  Campo(this, labpNCM, &grbCad, "NCM / SH", edtpNCM, 8, 54, 90);
+  edtpNCM.MaxLength = 8;
+  edtpNCM.TabStop = true;
+  edtpNCM.OnDblClick = Method(this, &TFEntEstDet::edtpNCMDblClick);
+  Campo(this, labpCEST, &grbCad, "CEST", edtpCEST, 102, 54, 90);
+  edtpCEST.TabStop = true;
+  Campo(this, labpEstAtu, &grbCad, "Estoque Atual", edtpEstAtu, 196, 54, 90);
+  edtpEstAtu.SetDecimals(3);
+  edtpEstAtu.ReadOnly = true;
+  Campo(this, labpEstMin, &grbCad, "Estoque Mínimo", edtpEstMin, 290, 54, 90);
+  edtpEstMin.TabStop = true;
+  Campo(this, labVnd, &grbCad, "Venda Atual", edtVnd, 384, 54, 90);
+  edtVnd.ReadOnly = true;
+
+  grbEnt.SetParent(this);
+  grbEnt.Caption = "ESTA ENTRADA DE NOTA FISCAL";
+  grbEnt.SetBounds(8, 216, 880, 110);
+  Campo(this, labQtd, &grbEnt, "Quantidade", edtQtd, 8, 14, 90);
+  edtQtd.SetDecimals(3);
+  edtQtd.MinValue = 0.001;
+  edtQtd.MaxValue = 99999999;
+  edtQtd.TabStop = true;
+  edtQtd.OnExit = Method(this, &TFEntEstDet::edtQtdExit);
+  Campo(this, labUnd, &grbEnt, "Embalagem", cmbUnd, 102, 14, 120);
+  cmbUnd.Style = csDropDownList;
+  cmbUnd.TabStop = true;
+  cmbUnd.OnExit = Method(this, &TFEntEstDet::cmbUndExit);
+  Campo(this, labEmb, &grbEnt, "Qtd p/ Emb", edtEmb, 226, 14, 70);
+  edtEmb.MaxLength = 8;
+  edtEmb.OnExit = Method(this, &TFEntEstDet::edtEmbExit);
+  edtEmb.OnKeyPress = Method(this, &TFEntEstDet::edtEmbKeyPress);
+  Campo(this, labCst, &grbEnt, "Custo Unitário", edtCst, 300, 14, 90);
+  edtCst.SetDecimals(4);
+  edtCst.ReadOnly = true;
+  Campo(this, labDescontos, &grbEnt, "Descontos", edtDescontos, 394, 14, 90);
+  edtDescontos.ReadOnly = true;
+  Campo(this, labOutCst, &grbEnt, "Outros Custos", edtOutCst, 488, 14, 90);
+  edtOutCst.ReadOnly = true;
+  Campo(this, labCstVnd, &grbEnt, "Custo de Venda", edtCstVnd, 582, 14, 90);
+  edtCstVnd.ReadOnly = true;
+  Campo(this, labLcr, &grbEnt, "Mark-Up (%)", edtLcr, 8, 56, 90);
+  edtLcr.TabStop = true;
+  edtLcr.OnExit = Method(this, &TFEntEstDet::edtLcrExit);
+  Campo(this, labMrg, &grbEnt, "Mark-Up Atual %", edtMrg, 102, 56, 90);
+  edtMrg.SetDecimals(3);
+  edtMrg.ReadOnly = true;
+  Campo(this, labVndSug, &grbEnt, "Venda Sugerida", edtVndSug, 196, 56, 90);
+  edtVndSug.ReadOnly = true;
+  Campo(this, labVndEfe, &grbEnt, "Venda", edtVndEfe, 290, 56, 90);
+  edtVndEfe.TabStop = true;
+  edtVndEfe.OnKeyPress = Method(this, &TFEntEstDet::edtVndEfeKeyPress);
+  edtVndEfe.OnExit = Method(this, &TFEntEstDet::edtVndEfeExit);
+  labVndMenor.SetParent(&grbEnt);
+  labVndMenor.Caption = "\"*\" Aceita Valor         Menor";
+  labVndMenor.SetBounds(390, 76, 200, 13);
+  labVndMenor.SetVisible(false);
+
+  panNCM.SetParent(this);
+  panNCM.SetVisible(false);
+  for (int i = 0; i < 8; ++i) {
+    LinhaDica(i)->SetParent(&panNCM);
+    LinhaDica(i)->SetBounds(6, 4 + i * 17, 500, 15);
+  }
+  for (TControl* c : std::initializer_list<TControl*>{&edtoEntNCM, &edtpNCM, &edtoEntCEST, &edtpCEST, &edtoIcmDsc,
+                                                      &edtCstVnd, &edtEmb}) {
+    c->OnMouseEnter = Method(this, &TFEntEstDet::DicaEntra);
+    c->OnMouseLeave = Method(this, &TFEntEstDet::DicaSai);
+  }
+
+  OnShow = Method(this, &TFEntEstDet::FormShow);
+  OnKeyDown = Method(this, &TFEntEstDet::FormKeyDown);
+}
+
+TFEntEstDet::~TFEntEstDet() = default;
+
+TLabel* TFEntEstDet::LinhaDica(int i) {
+  TLabel* l[] = {&labNcm01, &labNcm02, &labNcm03, &labNcm04, &labNcm05, &labNcm06, &labNcm07, &labNCM08};
+  return l[i];
+}
+
+void TFEntEstDet::FormShow(TObject*) {
+  if (!Item) return;
+  Icm = std::make_unique<TFillCmb>(Item->getAllICMS(), "IcmDsc", "IcmImp", "IcmCod", "D");
+  Icm->Fill(cmbpIcm);
+  Und = std::make_unique<TFillCmb>(Item->getAllUnd(), "TipDsc", "TipCod", "", "A");
+  Und->Fill(cmbUnd);
+  Atualiza();
+  TWinControl& foco = Item->cCod() != 0 ? static_cast<TWinControl&>(edtQtd) : edtpCba;
+  if (foco.CanFocus()) foco.SetFocus();
+}
+
+void TFEntEstDet::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TFEntEstDet::Atualiza() {
+  TEntPrd& it = *Item;
+  if (Icm) cmbpIcm.SetItemIndex(Icm->AchaCmbObj(std::to_string(it.pIcmCod), "N"));
+  if (Und) cmbUnd.SetItemIndex(Und->AchaCmbObj(it.cUnd, "A"));
+  edtEntIte.SetText(std::to_string(it.ite));
+  edtoEntCod.SetText(it.oCod);
+  edtoEntDsc.SetText(it.oDsc());
+  edtoEntQtd.SetText(FormatFloat("###,###,##0.000", it.oTQtd));
+  edtoEntUnd.SetText(it.oTUnd);
+  edtoEntUnt.SetText(FormatFloat("###,###,##0.00", it.oTUnt));
+  edtoEntTot.SetText(FormatFloat("###,###,##0.00", it.oCTot()));
+  edtoIcmDsc.SetText(it.EmitCrt == nfe::crtRegimeNormal ? it.BuscaICMSDsc() : "");
+  edtoEntNCM.SetText(it.oNcm);
+  edtoEntCEST.SetText(it.oCest);
+  edtpCba.SetText(FormatFloat("#############0", static_cast<double>(it.pCba())));
+  const bool ligado = it.cCod() != 0;
+  edtpDsc.SetText(ligado ? UpperCase(it.pDsc).substr(0, 40) : "SEM VINCULAÇÃO");
+  edtpDsc.Font.Color = ligado ? clWindowText : clRed;
+  edtpDsc.Font.Style = ligado ? 0 : fsBold;
+  edtpCba.ReadOnly = ligado;
+  edtpCba.TabStop = !ligado;
+  edtpNCM.SetText(it.pNCM);
+  edtpCEST.SetText(it.pCEST);
+  edtpEstAtu.SetValue(it.pEst());
+  edtpEstMin.SetValue(it.pMin);
+  edtEmb.TabStop = !it.JaVinc();
+  // colours of the divergences
+  const TColor ncm = it.pNCM != it.oNcm ? clRed : clWindowText;
+  edtoEntNCM.Font.Color = edtpNCM.Font.Color = ncm;
+  const TColor cest = it.pCEST != it.oCest ? clRed : clWindowText;
+  edtoEntCEST.Font.Color = edtpCEST.Font.Color = cest;
+  const TColor trb = it.SigTrb == 2 ? clGreen : (it.pIcmCod != it.oIcmCod ? clRed : clWindowText);
+  edtoIcmDsc.Font.Color = cmbpIcm.Font.Color = trb;
+  edtVnd.Font.Color = clNavy;
+  edtVndSug.Font.Color = clWindowText;
+  labVndMenor.SetVisible(false);
+  if (it.sigVnd == 2) {
+    edtVnd.Font.Color = edtVndSug.Font.Color = clGreen;
+  } else if (it.cVndEfe < it.cVndSug) {
+    edtVnd.Font.Color = edtVndSug.Font.Color = clRed;
+    labVndMenor.SetVisible(true);
+  }
+  edtCstVnd.Font.Color = it.cIcmDeson != 0 ? clGreen : clNavy;
+  edtCstVnd.ShowHint = it.cIcmDeson != 0;
+  // values
+  edtQtd.SetValue(it.cQtd);
+  edtEmb.SetText(FormatFloat("#########0", it.cEmb));
+  edtCst.SetValue(it.cCstUnt);
+  edtOutCst.SetValue(it.cOut());
+  edtDescontos.SetValue(it.cDes());
+  edtCstVnd.SetValue(it.cCstVnd);
+  edtMrg.SetValue(it.mrg);
+  edtVndSug.SetValue(it.cVndSug);
+  if (edtLcr.Value() != it.pLcr) edtLcr.SetValue(it.pLcr);
+  edtVnd.SetValue(it.pVnd);
+  edtVndEfe.SetValue(it.cVndEfe);
+}
+
+void TFEntEstDet::Recalcula() {
+  Item->CalcQtd();
+  Item->CalcCstVenda();
+  Item->CalcSugVenda();
+  Item->VerificaSig();
+  Atualiza();
+}
+
+void TFEntEstDet::edtpCbaExit(TObject*) {
+  if (edtpCba.ReadOnly) return;
+  std::string cba = Trim(edtpCba.Text());
+  Item->SetcCod(Item->BuscaPorCba(cba.empty() ? "0" : cba));
+  if (Item->sigCad == 1) {
+    if (edtpCba.CanFocus()) edtpCba.SetFocus();
+    return;
+  }
+  Recalcula();
+}
+
+void TFEntEstDet::edtpCbaKeyPress(TObject*, TChar& Key) {
+  if (edtpCba.ReadOnly) return;
+  const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
+  if (!letra) return;
+  const char c = static_cast<char>(Key);
+  Key = 0;
+  edtpCba.SetText("");
+  TProdutoEscolhido p = EscolheProduto(c);
+  if (p.cba != 0) {
+    Item->SetcCod(p.cod);
+    Item->CalcQtd();
+    Item->CalcCstVenda();
+    Item->CalcSugVenda();
+    Item->VerificaSig();
+  }
+  Atualiza();
+  if (edtpCba.CanFocus()) edtpCba.SetFocus();
+}
+
+void TFEntEstDet::cmdAltVncClick(TObject*) {
+  if (Item->DesvincularProduto() != 0) {
+    // The link stays as it was: the item is left as stored.
+    ShowMessage("Produto não desvinculado, tente mais tarde !!!");
+    return;
+  }
+  Item->SetcCod(0);
+  Item->BuscaIntFor();
+  Item->GravaEntrada(true);
+  Atualiza();
+  edtEmb.TabStop = true;
+}
+
+void TFEntEstDet::edtoEntNCMDblClick(TObject*) {
+  Item->pNCM = Item->oNcm;
+  Atualiza();
+}
+
+void TFEntEstDet::edtpNCMDblClick(TObject*) {
+  if (Item->pNCM != Item->oNcm) Item->sigNcm = 2;
+  Atualiza();
+}
+
+void TFEntEstDet::edtVndEfeKeyPress(TObject*, TChar& Key) {
+  if (Key != '*') return;
+  Key = 0;
+  TEntPrd& it = *Item;
+  it.cVndEfe = edtVndEfe.Value();
+  if (!(it.cVndEfe < it.cVndSug)) return;
+  if (it.sigVnd == 1)
+    it.sigVnd = 2;
+  else if (it.sigVnd == 2)
+    it.sigVnd = 1;
+  const bool aceito = it.sigVnd == 2;
+  edtVnd.Font.Color = edtVndSug.Font.Color = aceito ? clGreen : clRed;
+  labVndMenor.SetVisible(!aceito);
+}
+
+void TFEntEstDet::cmbpIcmExit(TObject*) {
+  if (Icm && cmbpIcm.ItemIndex() >= 0) Item->pIcmCod = Icm->getInt(cmbpIcm.ItemIndex());
+}
+
+void TFEntEstDet::cmbUndExit(TObject*) {
+  if (Und && cmbUnd.ItemIndex() >= 0) Item->cUnd = Und->getStr(cmbUnd.ItemIndex());
+}
+
+void TFEntEstDet::edtpDscExit(TObject*) {
+  const std::string t = edtpDsc.Text();
+  Item->pDsc = t;
+  const bool sem = t == "SEM VINCULAÇÃO";
+  edtpDsc.Font.Color = sem ? clRed : clWindowText;
+  edtpDsc.Font.Style = sem ? fsBold : 0;
+}
+
+void TFEntEstDet::edtQtdExit(TObject*) { Item->cQtd = edtQtd.Value(); }
+
+void TFEntEstDet::edtLcrExit(TObject*) {
+  if (Item->pLcr == edtLcr.Value()) return;
+  Item->pLcr = edtLcr.Value();
+  Item->CalcSugVenda();
+  Item->VerificaSig();
+  Atualiza();
+}
+
+void TFEntEstDet::edtEmbExit(TObject*) {
+  Item->cEmb = Embalagem(edtEmb.Text());
+  if (Item->CalcCstVenda() == 0) {
+    Item->CalcSugVenda();
+    Item->VerificaSig();
+    Atualiza();
+  }
+}
+
+void TFEntEstDet::edtEmbKeyPress(TObject*, TChar& Key) {
+  if (Key != '*') {
+    if (Key >= 32 && !(Key >= '0' && Key <= '9')) Key = 0;
+    return;
+  }
+  Key = 0;
+  TEntPrd& it = *Item;
+  auto ind = std::make_unique<TFEntEstInd>(this);
+  ind->edtQtd.SetValue(Embalagem(edtEmb.Text()));
+  ind->edtInd.SetValue(it.cnvInd);
+  if (ind->ShowModal() != mrOk) return;
+  it.SetcnvEmb(static_cast<int>(ind->edtQtd.Value()));
+  it.cEmb = it.cnvEmb();
+  it.cnvInd = ind->edtInd.Value();
+  ind.reset();
+  edtEmb.SetText(FormatFloat("#########0", it.cEmb));
+  it.CalcQtd();
+  it.CalcCstVenda();
+  it.CalcSugVenda();
+  if (it.cnvInd != 1) it.oCQtd = it.oCQtd;   // stored as it is
+  edtQtd.SetValue(it.cQtd);
+  edtCst.SetValue(it.cCstUnt);
+  edtOutCst.SetValue(it.cFrt() + it.cIpi() + it.cOut());
+  edtDescontos.SetValue(it.cDes());
+  edtCstVnd.SetValue(it.cCstVnd);
+  edtMrg.SetValue(it.mrg);
+  edtVndSug.SetValue(it.cVndSug);
+}
+
+void TFEntEstDet::edtVndEfeExit(TObject*) {
+  TEntPrd& it = *Item;
+  const std::string und = Und && cmbUnd.ItemIndex() >= 0 ? Und->getStr(cmbUnd.ItemIndex()) : it.cUnd;
+  const int emb = Embalagem(edtEmb.Text());
+  // The link is stored unless the supplier's code is already linked the same way.
+  if (!(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
+    it.cUnd = und;
+    it.cEmb = emb;
+    it.VincularProduto();
+  }
+  it.cVndEfe = edtVndEfe.Value();
+  if (it.cVndEfe != it.pVnd) it.sigVnd = 2;
+  it.pMin = edtpEstMin.Value();
+  it.pNCM = Trim(edtpNCM.Text());
+  it.pCEST = Trim(edtpCEST.Text());
+  it.VerificaSig();
+  // The register and the item are written together.
+  bool ok = false;
+  try {
+    TTransacao t(*DM);
+    ok = it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
+    if (ok) t.Commit();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) {
+    ShowMessage("O ítem não pôde ser gravado, tente novamente !!!");
+    return;
+  }
+  TWinControl* para = ActiveControl();
+  const TWinControl* ficam[] = {&edtoIcmDsc, &edtoEntNCM, &edtoEntCEST, &edtpCba, &edtpDsc, &edtpEstMin,
+                                &cmbpIcm,    &edtpNCM,    &edtpCEST,    &cmbUnd,  &edtEmb,  &edtLcr};
+  for (const TWinControl* c : ficam)
+    if (para == c) return;
+  SetModalResult(mrOk);
+}
+
+// ---------------------------------------------------------------- hint box
+
+void TFEntEstDet::Dica(int largura, int altura, TControl& junto, bool abaixo,
+                       const std::vector<std::pair<std::string, TColor>>& linhas) {
+  panNCM.Width = largura;
+  panNCM.Height = altura;
+  int x = 0, y = 0;
+  for (TControl* c = &junto; c && c != this; c = c->Parent()) {
+    x += c->Left;
+    y += c->Top;
+  }
+  if (abaixo) {
+    panNCM.Left = x + junto.Width - largura;
+    panNCM.Top = y + junto.Height;
+  } else {
+    panNCM.Left = x - largura;
+    panNCM.Top = y;
+  }
+  for (int i = 0; i < 8; ++i) {
+    TLabel* l = LinhaDica(i);
+    l->Caption = i < static_cast<int>(linhas.size()) ? linhas[i].first : "";
+    l->Font.Color = i < static_cast<int>(linhas.size()) ? linhas[i].second : clWindowText;
+  }
+  panNCM.SetVisible(true);
+}
+
+void TFEntEstDet::DicaEntra(TObject* Sender) {
+  TEntPrd& it = *Item;
+  if (Sender == &edtoEntNCM || Sender == &edtpNCM) {
+    const std::string ncm = Sender == &edtoEntNCM ? it.oNcm : it.pNCM;
+    if (Trim(ncm).empty()) return;
+    TNCM n;
+    it.GetDadosNCM(ncm, 0, n);
+    std::string aviso;
+    if (it.pNCM != it.oNcm)
+      aviso = Sender == &edtoEntNCM ? "Duplo Clique ATUALIZA o cadastro !!!" : "Duplo Clique ACEITA a diferença !!!";
+    Dica(520, 68, *static_cast<TControl*>(Sender), true,
+         {{n.seg, clWindowText}, {n.dsc, clWindowText}, {aviso, aviso.empty() ? kMarrom : clRed}});
+  } else if (Sender == &edtoEntCEST || Sender == &edtpCEST) {
+    const std::string cest = Sender == &edtoEntCEST ? it.oCest : it.pCEST;
+    if (Trim(cest).empty()) return;
+    TCEST c;
+    it.GetDadosCEST(cest, c);
+    Dica(520, 68, *static_cast<TControl*>(Sender), true, {{c.seg, clWindowText}, {c.dsc, clWindowText}});
+  } else if (Sender == &edtoIcmDsc) {
+    if (Trim(edtoIcmDsc.Text()).empty()) return;
+    std::vector<std::pair<std::string, TColor>> l = {{"CFOP............:  " + it.oCFOP, clWindowText},
+                                                     {"CST..............:  " + it.BuscaIcmsCSTDsc(), clWindowText},
+                                                     {"Red Base Calc..:  " + Taxa(it.oIcmBaR()), clWindowText},
+                                                     {"Alíquota ICMS..:  " + Taxa(it.oIcmAlq()), clWindowText}};
+    const bool st = it.oIcmCST == "10" || it.oIcmCST == "30" || it.oIcmCST == "70";
+    if (st) {
+      l.push_back({"** SUBST TRIBUTARIA **", clWindowText});
+      l.push_back({"M.V.A............:  " + Taxa(it.oMVA()), clWindowText});
+      l.push_back({"Red Base Calc..:  " + Taxa(it.oIcmBaRST), clWindowText});
+      l.push_back({"Alíquota ICMS..:  " + Taxa(it.oIcmAlqST), clWindowText});
+    }
+    Dica(380, st ? 150 : 85, edtoIcmDsc, false, l);
+  } else if (Sender == &edtCstVnd) {
+    if (it.cIcmDeson == 0) return;
+    const double unidades = it.cEmb * it.cQtd * it.cnvInd;
+    const double deson = unidades != 0 ? it.cIcmDeson / unidades : 0;
+    Dica(220, 85, edtCstVnd, false,
+         {{"Custo Unitário...:  " + FormatFloat("###,###,##0.0000", it.cCstUnt), clWindowText},
+          {"Desoner. ICMS..:  " + FormatFloat("###,###,##0.0000", deson), clWindowText},
+          {"Custo de Venda..:  " + FormatFloat("###,###,##0.00", it.cCstVnd), clWindowText}});
+  } else if (Sender == &edtEmb) {
+    if (it.cnvInd == 1) return;
+    Dica(180, 50, edtEmb, true,
+         {{"Ítens por Embalagem : " + FormatFloat("######0", it.cnvEmb()), clWindowText},
+          {"Índice de Conversão : " + FormatFloat("#####0.0000", it.cnvInd), clWindowText}});
+  }
+}
+
+void TFEntEstDet::DicaSai(TObject*) { panNCM.SetVisible(false); }
+
+void InstalaEdicaoItem() {
+  TEntPrd::EditaItemHook = [](TEntPrd& item) {
+    FEntEstDet = new TFEntEstDet(nullptr);
+    std::unique_ptr<TFEntEstDet> dono(FEntEstDet);
+    FEntEstDet->Item = &item;
+    FEntEstDet->ShowModal();
+    dono.reset();
+    FEntEstDet = nullptr;
+  };
+}

@@ -1,0 +1,266 @@
+// The finance registers: reasons, acquirers, bank accounts and electronic payment forms. What
+// each delete guard lets through, the controlling supplier's CNPJ, the instalment bands, the
+// rates as typed, and a refused save that keeps its screen open with a message.
+#include "core/dm/udm_sql.h"
+#include "finance/cadastros/ucontrola.h"
+#include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/umotman.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using quirel::test::ScreenTest;
+
+class Registros : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    // Suppliers 7 (with a CNPJ) and 8 (without), each on a person of its own.
+    Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ) values "
+         "(70,'REDE PAGAMENTOS SA','REDE','12345678000195'),(80,'JOAO DA SILVA','JOAO','')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (7,70),(8,80)");
+  }
+  // Opens a list screen and runs `acoes` while it is shown.
+  template <class T>
+  void Lista(T*& global, const std::function<void(T&)>& acoes) {
+    Abre<T>(global, {}, [&](T& t) {
+      acoes(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+};
+
+// ---- reasons
+
+TEST_F(Registros, AReasonUsedByACouponOrAnItemIsNeverDeleted) {
+  Exec("insert into cdmot000 (MotCod,MotDsc) values (1,'DESISTENCIA'),(2,'PRECO ERRADO'),(3,'SEM USO')");
+  Exec("insert into cdcup000 set CupPdv=1,CupDHA='20240315080000',CupTrn=1,CupMot=1");
+  Exec("insert into cdcup00d set CupPdv=1,CupDHA='20240315080000',CupTrn=1,CupSeq=1,CupMot=2");
+  struct Caso {
+    int cod;
+    const char* mensagem;
+    bool fica;
+  } casos[] = {{1, "Motivo já utilizado e não pode ser excluído", true},
+               {2, "Motivo já utilizado e não pode ser excluído", true},
+               {3, "Confirma Exclusão deste motivo ?", false}};
+  for (const Caso& c : casos) {
+    Lista<TFMotMan>(FMotMan, [&](TFMotMan& t) {
+      ASSERT_TRUE(t.cds.Locate("MotCod", {Variant(c.cod)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    EXPECT_EQ(Conta("cdmot000", "MotCod=" + std::to_string(c.cod)), c.fica ? 1 : 0) << c.cod;
+  }
+}
+
+TEST_F(Registros, ANewReasonServesBothUsesAndARefusedSaveKeepsTheScreen) {
+  Falha("cdmot000", "insert");
+  Lista<TFMotMan>(FMotMan, [&](TFMotMan& t) {
+    drv.OnModal("FMotCad", [&](TForm& f) {
+      auto& cad = static_cast<TFMotCad&>(f);
+      EXPECT_EQ(cad.edtCnc.Text(), "S");
+      EXPECT_EQ(cad.edtDes.Text(), "S");
+      drv.Type("troca de produto");
+      drv.Focus(cad.edtDes);
+      drv.Type("x");   // leaving it turns anything but "S" into "N"
+      drv.Focus(cad.btnOK);
+      EXPECT_EQ(cad.edtDes.Text(), "N");
+      cad.btnOK.Click();
+      EXPECT_EQ(drv.LastMessage(), "Operação não efetuada...");
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      Repara("cdmot000", "insert");
+      cad.btnOK.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(t.cds.RecordCount(), 1);
+  });
+  EXPECT_EQ(Linhas("select MotDsc,MotCnc,MotDes from cdmot000"), std::vector<std::string>{"TROCA DE PRODUTO|S|N"});
+}
+
+// ---- acquirers and bank accounts
+
+TEST_F(Registros, TheControllingSupplierNeedsACnpjAndAnIncludeTakesTheNextCode) {
+  Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (4,'CIELO',7)");
+  Lista<TFCrtManAdm>(FCrtManAdm, [&](TFCrtManAdm& t) {
+    EXPECT_EQ(udm::Txt(t.cds, "ForCGCMsk"), "12.345.678/0001-95");
+    drv.OnModal("FCrtIndAdm", [&](TForm& f) {
+      auto& cad = static_cast<TFCrtIndAdm&>(f);
+      EXPECT_EQ(cad.edtCod.Text(), "INC");
+      drv.Type("rede");
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(drv.Focused(), &cad.edtFor);
+      cad.edtFor.SetText("8");
+      drv.Focus(cad.btnConfirma);
+      EXPECT_EQ(drv.LastMessage(), "Controladora não possui CNPJ/MF");
+      EXPECT_EQ(cad.edtFor.Text(), "0");
+      EXPECT_EQ(drv.Focused(), &cad.edtFor);
+      cad.btnConfirma.Click();
+      EXPECT_EQ(drv.LastMessage(), "Controladora não selecionada");
+      cad.edtFor.SetText("7");
+      drv.Focus(cad.btnConfirma);
+      EXPECT_EQ(cad.edtForNom.Text(), "REDE PAGAMENTOS SA");
+      EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
+      cad.btnConfirma.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(t.cds.RecordCount(), 2);
+  });
+  EXPECT_EQ(Linhas("select CrtCod,CrtDsc,CrtFor from cdcrtadm order by CrtCod"),
+            (std::vector<std::string>{"4|CIELO|7", "5|REDE|7"}));
+}
+
+TEST_F(Registros, DeleteGuardsOfAcquirersAndBankAccounts) {
+  Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (1,'USADA',7),(2,'LIVRE',7)");
+  Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (1,'COM LANCAMENTO',7),(2,'DO CARTAO',7),(3,'LIVRE',7)");
+  Exec("insert into cdbco00d (BanBco) values (1)");
+  Exec("insert into cdcrt000 (CrtDsc,CrtD_C,CrtAdm,CrtBco) values ('VISA DEBITO','D',1,2)");
+  struct Caso {
+    int cod;
+    const char* mensagem;
+    bool fica;
+  };
+  for (const Caso& c : {Caso{1, "Administradora/Credenciadora não pode ser excluída", true},
+                        Caso{2, "Confirma Exclusão desta Credenciadora ?", false}}) {
+    Lista<TFCrtManAdm>(FCrtManAdm, [&](TFCrtManAdm& t) {
+      ASSERT_TRUE(t.cds.Locate("CrtCod", {Variant(c.cod)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    EXPECT_EQ(Conta("cdcrtadm", "CrtCod=" + std::to_string(c.cod)), c.fica ? 1 : 0) << c.cod;
+  }
+  for (const Caso& c :
+       {Caso{1, "Conta Bancária não pode ser excluída : Existem lançamento efetuados !!", true},
+        Caso{2, "Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico", true},
+        Caso{3, "Confirma Exclusão desta Conta Bancária ?", false}}) {
+    Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan& t) {
+      ASSERT_TRUE(t.cds.Locate("BcoCod", {Variant(c.cod)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    EXPECT_EQ(Conta("cdbco000", "BcoCod=" + std::to_string(c.cod)), c.fica ? 1 : 0) << c.cod;
+  }
+}
+
+TEST_F(Registros, ABankAccountStoresItsNumbersAndListsOnlyWithItsSupplier) {
+  Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (1,'SEM CONTROLADORA',99)");
+  Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan& t) {
+    EXPECT_EQ(t.cds.RecordCount(), 0);   // the list joins the supplier
+    drv.OnModal("FBcoIndMan", [&](TForm& f) {
+      auto& cad = static_cast<TFBcoIndMan&>(f);
+      drv.Type("conta movimento");
+      cad.edtFor.SetText("7");
+      drv.Focus(cad.edtBco);
+      drv.Type("341");
+      drv.Focus(cad.edtAge);
+      drv.Type("0123");
+      drv.Focus(cad.edtCta);
+      drv.Type(" 45678-9 ");
+      cad.edtLan.SetText("");   // empty last entry and cheque are stored as 0
+      cad.edtChq.SetText("");
+      cad.btnConfirma.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    drv.Key(VK_SPACE);   // on an empty list Space includes
+    ASSERT_EQ(t.cds.RecordCount(), 1);
+    EXPECT_EQ(udm::Txt(t.cds, "ForFan"), "REDE");
+  });
+  EXPECT_EQ(Linhas("select BcoCod,BcoNom,BcoFor,BcoBco,BcoAge,BcoCta,BcoLan,BcoChq from cdbco000 where BcoFor=7"),
+            std::vector<std::string>{"2|CONTA MOVIMENTO|7|341|0123|45678-9|0|0"});
+}
+
+// ---- payment forms
+
+class Formas : public Registros {
+protected:
+  void SetUp() override {
+    Registros::SetUp();
+    Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (1,'REDE',7)");
+    Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (3,'ITAU MOVIMENTO',7)");
+  }
+};
+
+TEST_F(Formas, BandsMustGrowAndFimClearsTheBandsAfterIt) {
+  Abre<TFCrtCad>(FCrtCad, {}, [&](TFCrtCad& t) {
+    // index: "FIM" 0, "02 Parcelas" 1 ... "12 Parcelas" 11
+    struct Passo {
+      int faixa, item;
+      bool recusa;
+    } passos[] = {{0, 2, false}, {1, 5, false}, {2, 3, true}, {2, 7, false}, {3, 9, false}};
+    for (const Passo& p : passos) {
+      drv.Dialogs.clear();
+      drv.Focus(t.cmbPc[p.faixa]);
+      t.cmbPc[p.faixa].SelectByUser(p.item);
+      t.edtTx[p.faixa].SetValue(1.5);
+      drv.Focus(t.edtTx[p.faixa]);
+      EXPECT_EQ(drv.LastMessage(), p.recusa ? "Faixa de Parcelas inválida" : "") << p.faixa << " " << p.item;
+      if (p.recusa) {
+        EXPECT_EQ(drv.Focused(), &t.cmbPc[p.faixa]);
+      }
+    }
+    EXPECT_EQ(t.Limite(3), 10);
+    drv.Focus(t.cmbPc[1]);
+    t.cmbPc[1].SelectByUser(0);   // "FIM" in band 2
+    drv.Focus(t.edtTx[1]);
+    EXPECT_EQ(t.Limite(0), 3);
+    for (int k = 1; k < 5; ++k) {
+      EXPECT_EQ(t.Limite(k), 0) << k;
+      EXPECT_EQ(t.edtTx[k].Value(), 0) << k;
+    }
+    t.SetModalResult(mrCancel);
+  });
+}
+
+TEST_F(Formas, ANewFormStartsAsDebitAndKeepsFourDecimalsOfItsRates) {
+  Lista<TFCrtMan>(FCrtMan, [&](TFCrtMan& t) {
+    drv.OnModal("FCrtCad", [&](TForm& f) {
+      auto& cad = static_cast<TFCrtCad&>(f);
+      EXPECT_EQ(cad.cmbTip.Text(), "DEBITO");
+      EXPECT_EQ(cad.edtDia.Text(), "30");
+      EXPECT_EQ(cad.cmbBan.Text(), "OUTROS");
+      EXPECT_EQ(cad.cmbBco.Text(), "Nenhum");
+      EXPECT_EQ(cad.cmbAdm.Text(), "REDE - 12345678000195");
+      EXPECT_EQ(cad.Limite(0), 0);
+      cad.btnOK.Click();   // no description: nothing saved, still open
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      EXPECT_EQ(drv.Focused(), &cad.edtDsc);
+      drv.Type("rede credito");
+      cad.cmbTip.SetItemIndex(1);
+      cad.cmbBan.SetItemIndex(1);
+      cad.cmbBco.SetItemIndex(1);
+      cad.edtTxV.SetValue(2.3456);
+      cad.cmbPc[0].SetItemIndex(5);
+      cad.edtTx[0].SetValue(3.1234);
+      Falha("cdcrt000", "insert");
+      cad.btnOK.Click();
+      EXPECT_EQ(drv.LastMessage(), "Operação não efetuada...");
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      Repara("cdcrt000", "insert");
+      cad.btnOK.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.cds.RecordCount(), 1);
+    EXPECT_EQ(udm::Txt(t.cds, "CrtD_CMsk"), "CREDITO");
+    EXPECT_EQ(t.lblPar[1].Caption, "Até 6 Parcelas");
+    EXPECT_EQ(t.lblTax[0].Caption, "2,3456 %");
+    EXPECT_EQ(t.lblTax[1].Caption, "3,1234 %");
+    EXPECT_EQ(t.lblPar[2].Caption, "");
+  });
+  EXPECT_EQ(Linhas("select CrtDsc,CrtD_C,CrtBan,CrtBco,CrtAdm,CrtDia,CrtPc1,CrtPc2,format(CrtTxV,4),format(CrtTx1,4) "
+                   "from cdcrt000"),
+            std::vector<std::string>{"REDE CREDITO|C|1|3|1|30|6|0|2.3456|3.1234"});
+}
+
+TEST_F(Formas, WithoutAcquirersTheRecordSaysSoAndCloses) {
+  Exec("delete from cdcrtadm");
+  TModalResult r = Abre<TFCrtCad>(FCrtCad, {}, [&](TFCrtCad&) { ADD_FAILURE() << "the screen should not stay"; });
+  EXPECT_EQ(r, mrCancel);
+  EXPECT_EQ(drv.LastMessage(), "Não há Administradoras Cadastradas !!!");
+}
+
+}  // namespace

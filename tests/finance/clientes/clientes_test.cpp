@@ -1,0 +1,358 @@
+// The customer register: what a typed CPF/CNPJ leads to, a save refused by the server that
+// leaves no half-written person, the balances recomputed when "InterFiliais" is switched, the
+// photo from any picture file stored as JPEG, and a phone added, changed and deleted.
+#include <atomic>
+#include <filesystem>
+
+#include "core/dm/udm_sql.h"
+#include "finance/clientes/gravacao.h"
+#include "finance/clientes/ucaptura.h"
+#include "platform/camera/captura.h"
+#include "platform/print/rprint.h"
+#include "platform/report/report.h"
+#include "finance/clientes/uclimanl.h"
+#include "platform/os/imagem.h"
+#include "platform/rtl/sysutils.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using quirel::test::ScreenTest;
+
+class Clientes : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("insert into tbtip021 (TipCod,TipDsc) values (0,'PESSOA FISICA'),(1,'JURIDICA - SIMPLES NACIONAL'),"
+         "(2,'JURIDICA - RPA') on duplicate key update TipDsc=values(TipDsc)");
+    // Customer 5 on person 50; person 60 is a supplier's only.
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ,PesTip,PesEst) values "
+         "(50,'ANA LIMA','52998224725',0,'SP'),(60,'COMERCIO BOM LTDA','11222333000181',1,'SP')");
+    Exec("insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI) values (5,50,'S','N')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (9,60)");
+  }
+  // The screen shown while `acoes` runs.
+  void NaTela(const std::function<void(TfCliMan&)>& acoes) {
+    Abre<TfCliMan>(fCliMan, {}, [&](TfCliMan& t) {
+      acoes(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+};
+
+TEST_F(Clientes, WhatATypedCpfOrCnpjLeadsTo) {
+  struct Caso {
+    const char* digitado;
+    const char* mensagem;   // "" none
+    const char* campo;      // the field afterwards
+    const char* nome;       // the name shown afterwards
+    int cod;                // the customer code shown
+  } casos[] = {
+      {"52998224724", "CPF Inválido", "52998224724", "", 0},
+      {"11222333000180", "CGC Inválido", "11222333000180", "", 0},
+      {"52998224725", "CPF/CNPJ já usado no cliente nº 5", "", "", 0},
+      {"11222333000181", "", "11222333000181", "COMERCIO BOM LTDA", 0},   // the supplier's person
+      {"39053344705", "", "39053344705", "", 0},                         // nobody has it
+  };
+  for (const Caso& c : casos) {
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(drv.Focused(), &t.edtCpf);
+      t.edtCpf.SetText(c.digitado);
+      drv.Focus(t.edtNom);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.digitado;
+      EXPECT_EQ(SoNumeros(t.edtCpf.Text()), c.campo) << c.digitado;
+      EXPECT_EQ(t.edtNom.Text(), c.nome) << c.digitado;
+      EXPECT_EQ(t.cliente->cod, c.cod) << c.digitado;
+      if (*c.mensagem) {
+        EXPECT_EQ(drv.Focused(), &t.edtCpf) << c.digitado;
+      }
+      drv.Key(VK_ESCAPE);
+      EXPECT_EQ(t.oque, 0);
+    });
+  }
+}
+
+TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesNothing) {
+  Falha("cdcli000", "insert");
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_INSERT);
+    t.edtCpf.SetText("11222333000181");
+    drv.Focus(t.edtNom);
+    t.edtLim.SetValue(300);
+    t.btnOK.Click();
+    EXPECT_EQ(drv.LastMessage(), "Não foi possível gravar o cliente, nada foi alterado !!!");
+    EXPECT_EQ(t.oque, 1);   // still typing
+    EXPECT_EQ(t.edtCod.Text(), "0");
+    Repara("cdcli000", "insert");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, 0);
+    EXPECT_EQ(t.edtNom.Text(), "COMERCIO BOM LTDA");
+  });
+  EXPECT_EQ(Conta("cdpes000"), 2);   // no person added, neither by the refused save nor the good one
+  EXPECT_EQ(Linhas("select CliCod,CliCad,format(CliLim,2) from cdcli000 order by CliCod"),
+            (std::vector<std::string>{"5|50|0.00", "6|60|300.00"}));
+
+  // A brand-new person refused with its customer row leaves neither.
+  Falha("cdcli000", "insert");
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_INSERT);
+    t.edtCpf.SetText("39053344705");
+    drv.Focus(t.edtNom);
+    t.edtNom.SetText("NOVO CLIENTE");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, 1);
+    EXPECT_EQ(t.cliente->codPes, 0);
+  });
+  EXPECT_EQ(Conta("cdpes000"), 2);
+}
+
+TEST_F(Clientes, SwitchingInterFiliaisRecomputesTheBalances) {
+  Filial(3, "BAIRRO");
+  // Two moves of the same moment on two branches, then one more on branch 1.
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal) values "
+       "(5,1,'2024-03-01 10:00:00',1,100,'D',0),(5,3,'2024-03-01 10:00:00',1,40,'D',0),"
+       "(5,1,'2024-03-02 09:00:00',1,30,'C',0)");
+  auto saldos = [&] { return Linhas("select CliFil,format(CliSal,2) from cdcli00r order by CliDat,CliFil"); };
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, 2);
+    t.ckbIfi.SetChecked(true);
+    t.btnOK.Click();
+    EXPECT_EQ(drv.LastMessage(), "Foi Trocado o modo de acerto de contas deste cliente e os saldos serão recalculados!");
+  });
+  EXPECT_EQ(saldos(), (std::vector<std::string>{"1|100.00", "3|140.00", "1|110.00"}));
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_SPACE);
+    t.ckbIfi.SetChecked(false);
+    t.btnOK.Click();
+  });
+  EXPECT_EQ(saldos(), (std::vector<std::string>{"1|100.00", "3|40.00", "1|70.00"}));
+}
+
+TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
+  TImagemRGB img{2, 2, std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff", 12)};
+  // A 2 x 2 picture as a 24-bit BMP: rows bottom-up, each padded to 4 bytes.
+  std::string bmp = std::string("BM") + std::string("\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 16) +
+                    std::string("\x02\0\0\0\x02\0\0\0\x01\0\x18\0\0\0\0\0\x10\0\0\0", 20) + std::string(16, '\0') +
+                    std::string("\xff\x00\x00\xff\xff\xff\0\0", 8) + std::string("\x00\x00\xff\x00\xff\x00\0\0", 8);
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    bool aceita;
+  } casos[] = {{"foto.png", CodificaPng(img), true},
+               {"foto.jpg", CodificaJpeg(img), true},
+               {"foto.bmp", bmp, true},
+               {"foto.jpeg", "nada de imagem", false}};
+  for (const Caso& c : casos) {
+    SaveFile(drives / c.nome, c.bytes);
+    Exec("delete from cdcli00f");
+    Exec("insert into cdcli00f (CliCod,CliFot) values (5,'anterior')");
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.AnswerFile(drives / c.nome);
+      ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+      EXPECT_EQ(drv.Dialogs.empty(), c.aceita) << c.nome;
+      EXPECT_EQ(t.imgFot.Picture.Empty(), !c.aceita) << c.nome;
+    });
+    const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+    if (c.aceita) {
+      EXPECT_EQ(foto.substr(0, 6), "FFD8FF") << c.nome;
+      TImagemRGB lida;
+      std::string erro;
+      std::string bytes;
+      for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+      ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << c.nome;
+      EXPECT_EQ(lida.largura, 2);
+    } else {
+      EXPECT_EQ(foto, "616E746572696F72") << c.nome;   // "anterior" kept
+    }
+  }
+}
+
+// A camera whose every frame is a 2 x 2 grey picture, brighter at each grab.
+class CameraTeste : public ICapturaVideo {
+public:
+  explicit CameraTeste(std::atomic<int>& grabs) : grabs_(grabs) {}
+  bool Conecta(int) override { return true; }
+  bool Configura(int64_t) override { return true; }
+  void Desconecta() override {}
+  std::string Descricao() const override { return "camera de teste"; }
+  bool TemDialogoFormato() const override { return false; }
+  bool TemDialogoFonte() const override { return false; }
+  bool TemDialogoExibicao() const override { return false; }
+  bool Quadro(TQuadro& q) override {
+    const char v = char(std::min(++grabs_ * 10, 250));
+    q = TQuadro{2, 2, std::string(12, v)};
+    return true;
+  }
+
+private:
+  std::atomic<int>& grabs_;
+};
+
+TEST_F(Clientes, TheCameraPhotoIsTheFrameJustGrabbedAndClearingDeletesIt) {
+  std::atomic<int> grabs = 0;
+  SetCapturaVideoFactory([&] { return std::make_unique<CameraTeste>(grabs); });
+  // Red pictures left in the current folder by someone else, under the names a grab once used.
+  const std::string antes = std::filesystem::current_path().string();
+  std::filesystem::current_path(drives.Path());
+  TImagemRGB vermelho{2, 2, std::string("\xff\0\0\xff\0\0\xff\0\0\xff\0\0", 12)};
+  for (const char* n : {"f", "foto.bmp", "foto.jpg"}) SaveFile(n, CodificaPng(vermelho));
+  NaTela([&](TfCliMan& t) {
+    drv.OnModal("fCaptura", [&](TForm&) {
+      drv.Advance(0.5);
+      fCaptura->btnCap.Click();
+    });
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuCam"));
+    EXPECT_FALSE(t.imgFot.Picture.Empty());
+  });
+  const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+  ASSERT_EQ(foto.substr(0, 6), "FFD8FF");
+  std::string bytes;
+  for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+  TImagemRGB lida;
+  std::string erro;
+  ASSERT_TRUE(DecodificaImagem(bytes, lida, erro));
+  // The grabbed grey frame, not a red file lying about; the files lying about are left alone.
+  const int r = static_cast<unsigned char>(lida.rgb[0]), g = static_cast<unsigned char>(lida.rgb[1]);
+  EXPECT_GT(r, 0);
+  EXPECT_NEAR(r, g, 8);
+  EXPECT_TRUE(std::filesystem::exists("f"));
+  std::filesystem::current_path(antes);
+  NaTela([&](TfCliMan& t) {
+    drv.OnModal("fCaptura", [&](TForm&) {
+      drv.Answer(mrYes);
+      fCaptura->btnLim.Click();
+      EXPECT_EQ(drv.LastMessage(), "Confirma exclusão da foto ?");
+    });
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuCam"));
+    EXPECT_TRUE(t.imgFot.Picture.Empty());
+  });
+  EXPECT_EQ(Conta("cdcli00f"), 0);
+  SetCapturaVideoFactory(nullptr);
+}
+
+TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL'),(2,'CELULAR') "
+       "on duplicate key update TipDsc=values(TipDsc)");
+  NaTela([&](TfCliMan& t) {
+    drv.Focus(t.dbgTel);
+    drv.OnModal("FPegTel", [&](TForm&) {
+      EXPECT_EQ(FPegTel->cmbTip.Text(), "RESIDENCIAL");
+      FPegTel->edtDDD.SetText("19");
+      FPegTel->edtNum.SetText("34445555");
+      FPegTel->edtObs.SetText("casa");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.cdsTel.RecordCount(), 1);
+    drv.OnModal("FPegTel", [&](TForm&) {
+      EXPECT_EQ(FPegTel->edtDDD.Text(), "19");
+      FPegTel->cmbTip.SetItemIndex(1);
+      FPegTel->edtDDD.SetText("x");   // not a number: the shop's area code
+      FPegTel->edtNum.SetText("988887777");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(Linhas("select PesCod,PesTip,PesDDD,PesTel,PesObs from cdpes00t"),
+              std::vector<std::string>{"50|2|11|988887777|casa"});
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Confirma exclusão do número de telefone 988887777 ,\ndeste cliente??");
+    EXPECT_EQ(t.cdsTel.RecordCount(), 0);
+  });
+  EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+// Every raw job the coupon printer receives.
+class Captura : public IRawJobSink {
+public:
+  explicit Captura(std::vector<std::string>& jobs) : jobs_(jobs) {}
+  bool OpenPrinter(const std::string&) override { return true; }
+  bool StartDoc(const std::string&) override {
+    jobs_.emplace_back();
+    return true;
+  }
+  bool StartPage() override { return true; }
+  bool EndPage() override { return true; }
+  bool Write(std::string_view b) override {
+    jobs_.back() += b;
+    return true;
+  }
+  bool EndDoc() override { return true; }
+  bool ClosePrinter() override { return true; }
+  std::string LastError() const override { return ""; }
+
+private:
+  std::vector<std::string>& jobs_;
+};
+
+TEST_F(Clientes, TheHistoryShowsOneBranchAtATimeReprintsADebitAndPrintsTheStatement) {
+  Filial(3, "VILA");
+  Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
+  Exec("insert into cdusu000 (UsuCod,UsuNom) values ('07','BIA')");
+  Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P'),('DIN','DINHEIRO','P')");
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal,CliPdv,CliDHA,CliTrn,CliDoc) values "
+       "(5,1,'2024-03-01 10:00:00',1,80,'D',-80,1,'20240301080000',12,'001 000012'),"
+       "(5,3,'2024-03-02 11:00:00',1,40,'D',-40,2,'20240302080000',5,'002 000005'),"
+       "(5,1,'2024-03-05 16:30:00',1,100,'C',20,1,'20240305080000',30,'REC 000030')");
+  Exec("insert into cdcup000 set CupPdv=1,CupDHA='20240301080000',CupTrn=12,CupOpe='07',CupTip='V',CupTot=80");
+  Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupCba,CupDsc,CupUnd,CupQtd,CupVnd,CupDes,CupTot,CupDev) values "
+       "(1,'20240301080000',12,1,'7891000100103','ARROZ 5KG','UN',2,25,0,50,'N'),"
+       "(1,'20240301080000',12,2,'7891000200200','FEIJAO 1KG','UN',1,9,0,9,'S'),"
+       "(1,'20240301080000',12,3,'7891000300307','OLEO 900ML','UN',3,10,0,30,'N')");
+  Exec("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagEsp,PagVal,PagTot) values "
+       "(1,'20240301080000',12,1,'COR',80,80)");
+  std::vector<std::string> jobs;
+  SetRawJobSinkFactory([&](const std::string&) { return std::make_unique<Captura>(jobs); });
+  const std::string pdf = drives / "espelho.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_F5);
+    ASSERT_EQ(t.oque, 10);
+    EXPECT_EQ(t.pgc.ActivePage(), &t.tabHis);
+    EXPECT_EQ(t.cmbFilHis.Text(), "CENTRO");   // the first move's branch
+    EXPECT_EQ(t.cdsHis.RecordCount(), 2);
+    EXPECT_EQ(t.lblDatHis.Caption, "Data : 05-03-2024");
+    EXPECT_EQ(t.dbgHis.Columns[4].Field()->DisplayText(), "20,00");
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSalD_C"), "C");
+    EXPECT_FALSE(t.btnReimp.Visible());   // a credit
+    t.cmbFilHis.SelectByUser(t.cmbFilHis.Items.IndexOf("VILA"));   // branch 3
+    ASSERT_EQ(t.cdsHis.RecordCount(), 1);
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSalD_C"), "D");
+    t.cmbFilHis.SelectByUser(0);
+    t.cdsHis.First();
+    EXPECT_EQ(t.lblOpeHis.Caption, "Operador : BIA");
+    EXPECT_TRUE(t.btnReimp.Visible());
+    EXPECT_EQ(t.cdsIte.RecordCount(), 3);
+    drv.Dialogs.clear();
+    t.btnReimp.Click();
+    t.btnImp.Click();
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    EXPECT_EQ(t.cdsHis.RecordCount(), 2);   // the list as it was
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliSeq"), "1");
+    EXPECT_EQ(t.lblDatHis.Caption, "Data : 01-03-2024");
+    drv.Key(VK_F4);
+    EXPECT_EQ(t.oque, 0);
+  });
+  SetRawJobSinkFactory(nullptr);
+  TReport::SetPreviewHandler(nullptr);
+  std::string cupom;
+  for (const std::string& j : jobs) cupom += j;
+  for (const char* s : {"ARROZ 5KG", "OLEO 900ML", "CONTA CORRENTE", "ANA LIMA", "01-03-2024"})
+    EXPECT_NE(cupom.find(s), std::string::npos) << s;
+  EXPECT_EQ(cupom.find("FEIJAO"), std::string::npos);   // a returned item is not reprinted
+  const std::string txt = drives / "espelho.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  const std::string texto = LoadFile(txt);
+  for (const char* s : {"Espelho de Conta Corrente", "ANA LIMA", "A partir de 01/03/2024", "001 000012",
+                        "REC 000030", "80,00", "2 movimentos"})
+    EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+  EXPECT_EQ(texto.find("002 000005"), std::string::npos);   // the other branch's move
+}
+
+}  // namespace

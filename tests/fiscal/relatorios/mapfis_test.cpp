@@ -1,0 +1,290 @@
+// The sales maps on a fixture of coupons in two branches (the same number on two days and in the
+// other branch, cancelled CF-e with their cancellation documents, a coupon without fiscal number,
+// items of the three tax classes, a coupon without stored XML): rows and summary of both views in
+// both modes under the branch and terminal filters, the payments statement's variables, the
+// printed map, and the accountant package read back and caught by the SMTP stand-in.
+#include <zip.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "core/funcs/instalacao.h"
+#include "core/menu/ambiente.h"
+#include "fiscal/relatorios/umapfis.h"
+#include "platform/net/base64.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/inifiles.h"
+#include "support/certificados.h"
+#include "support/smtp_falso.h"
+
+namespace {
+
+using quirel::test::AutoridadeTeste;
+using quirel::test::SmtpFalso;
+
+AutoridadeTeste& AC() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+std::vector<std::string> NomesZip(const std::string& caminho) {
+  std::vector<std::string> r;
+  int erro = 0;
+  zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
+  if (!z) return {"<erro>"};
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) r.push_back(zip_get_name(z, zip_uint64_t(i), 0));
+  zip_close(z);
+  return r;
+}
+
+class MapFis : public quirel::test::Ambiente {
+protected:
+  SmtpFalso smtp{AC()};
+
+  void SetUp() override {
+    Ambiente::SetUp();
+    LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+    CriaJanela();
+    Operador(99);
+    TIniFile ini(ArquivoInstalacao());
+    ini.WriteString("EMAIL", "Arquivo", "arquivo@quirel.test");
+    // The tills write two-letter tax classes ("FF", "II").
+    db.Exec("alter table cdcup00d modify CupSit CHAR(2) DEFAULT ''");
+    db.Exec("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+            "('3550308','SAO PAULO','SP','35','BRASIL','1058')");
+    const std::string smtpCfg = ",FilMunIBG='3550308',FilEma='loja@quirel.test',FilSmt='127.0.0.1',FilSmtPrt=" +
+                                QuotedStr(std::to_string(smtp.Porta()));
+    db.Exec("update cdfil000 set FilRed='CENTRO',FilRaz='LOJA CENTRO LTDA',FilCGC='11222333000181'" + smtpCfg +
+            ",FilCntNom='JOSE CONTADOR',FilCntEma='contador@escritorio.test' where FilCod=1");
+    db.Exec("insert into cdfil000 set FilCod=3,FilRed='BAIRRO',FilRaz='LOJA BAIRRO LTDA',FilCGC='44555666000199'" +
+            smtpCfg + ",FilCntNom='ANA CONTADORA',FilCntEma='bairro@escritorio.test'");
+    db.Exec("insert into cdter000 (TerCod,TerObs,TerFil) values (1,'CAIXA 1',1),(2,'CAIXA 2',1),(5,'CAIXA 5',3)");
+    DM->mLoja = 1;
+    struct Cupom {
+      int pdv;
+      const char* dha;
+      int trn, cup, fil;
+      const char* dev;
+      std::vector<std::pair<const char*, double>> itens;   // class, total
+      const char* chave;       // "" without XML
+      const char* cancela;     // key of the cancellation document, "" none
+    };
+    const Cupom cupons[] = {
+        {1, "20240315080000", 1, 100, 1, "N", {{"FF", 10}, {"II", 5}, {"T1", 20}}, "K1", ""},
+        {1, "20240316080000", 1, 100, 1, "N", {{"T1", 7}}, "K2", ""},       // same number, next day
+        {1, "20240315080000", 2, 101, 1, "S", {{"T1", 3}}, "K3", "K4"},     // cancelled CF-e
+        {1, "20240315080000", 3, 0, 1, "N", {{"T1", 4}}, "", ""},           // no fiscal number
+        {5, "20240315090000", 1, 100, 3, "N", {{"II", 8}}, "K5", ""},       // same number, other branch
+        {5, "20240315090000", 2, 102, 3, "S", {{"T1", 6}}, "K6", "K7"},
+        {2, "20240317080000", 1, 200, 1, "N", {{"T1", 1}}, "", ""},         // fiscal, without XML
+    };
+    for (const Cupom& c : cupons) {
+      std::string chave = "(" + std::to_string(c.pdv) + "," + QuotedStr(c.dha) + "," + std::to_string(c.trn);
+      std::string dat = std::string(c.dha).substr(0, 4) + "-" + std::string(c.dha).substr(4, 2) + "-" +
+                        std::string(c.dha).substr(6, 2);
+      double tot = 0;
+      int seq = 0;
+      for (auto [sit, v] : c.itens) {
+        tot += v;
+        db.Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupSit,CupTot,CupQtd,CupEmb,"
+                "CupVnd,CupDev) values " + chave + "," + std::to_string(++seq) + "," + std::to_string(c.fil) + "," +
+                QuotedStr(dat) + ",1," + QuotedStr(sit) + "," + std::to_string(v) + ",1,1," + std::to_string(v) +
+                ",'N')");
+      }
+      db.Exec("insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupHor,CupTip,CupDev,CupTot) values " +
+              chave + "," + std::to_string(c.cup) + "," + std::to_string(c.fil) + "," + QuotedStr(dat) +
+              ",'10:00:00','V'," + QuotedStr(c.dev) + "," + std::to_string(tot) + ")");
+      if (*c.chave)
+        db.Exec("insert into cdcup00x (CupPdv,CupDHA,CupTrn,CupChv,CupXML) values " + chave + "," +
+                QuotedStr(c.chave) + "," + QuotedStr(std::string("<CFe>") + c.chave + "</CFe>") + ")");
+      if (*c.cancela)
+        db.Exec("insert into cdcup00xc (CupPdv,CupDHA,CupTrn,CupChv,CupXML) values " + chave + "," +
+                QuotedStr(c.cancela) + "," + QuotedStr(std::string("<CFeCanc>") + c.cancela + "</CFeCanc>") + ")");
+    }
+    // Payments of the first coupon (cash with change) and of the other branch's (card).
+    db.Exec("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagFil,PagEsp,PagVal,PagDev) values "
+            "(1,'20240315080000',1,1,1,'DIN',40,'N'),(1,'20240315080000',1,2,1,'TRC',5,'N'),"
+            "(5,'20240315090000',1,1,3,'CRT',8,'N')");
+  }
+  template <class F>
+  void NaTela(const std::string& entrada, F acoes) {
+    bool abriu = false;
+    drv.OnModal("FMapFis", [&](TForm& f) {
+      abriu = true;
+      auto& t = *FMapFis;
+      t.edtIni.SetDate(EncodeDate(2024, 3, 1));
+      t.edtFim.SetDate(EncodeDate(2024, 3, 31));
+      acoes(t);
+      f.SetModalResult(mrCancel);
+    });
+    Item(entrada)->Click();
+    EXPECT_TRUE(abriu) << entrada;
+  }
+  static std::vector<std::string> Linhas(TFMapFis& t) {
+    std::vector<std::string> r;
+    bool analitico = t.cmbDet.ItemIndex() == 0;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      r.push_back(analitico ? t.cds.FieldByName("CupPdv").AsString() + "/" + t.cds.FieldByName("CupCup").AsString() +
+                                  "/" + t.cds.FieldByName("CupDev").AsString() + "/" +
+                                  t.cds.FieldByName("CupTot").AsString()
+                            : FormatDateTime("dd/mm", t.cds.FieldByName("CupDat").AsDateTime()) + " " +
+                                  t.cds.FieldByName("CupPdv").AsString() + " " + t.cds.FieldByName("CupTot").AsString());
+    return r;
+  }
+  static std::vector<std::string> Resumo(TFMapFis& t) {
+    return {t.edtNumCup.Text(), t.edtCupSub.Text(), t.edtCupIse.Text(), t.edtCupTrb.Text(), t.edtCupTot.Text()};
+  }
+};
+
+TEST_F(MapFis, RowsAndSummaryOfBothViewsInBothModes) {
+  struct Caso {
+    const char* nome;
+    const char* entrada;     // mode F or G
+    int fil, pdv, det;
+    std::vector<std::string> linhas, resumo;
+  };
+  const Caso casos[] = {
+      {"fiscal, todas", "memFscMapSai", 0, 0, 0,
+       {"1/100/N/35", "1/100/N/7", "1/101/S/3", "1/102/ /0", "2/200/N/1", "5/100/N/8", "5/102/S/6", "5/103/ /0"},
+       {"8", "10,00", "13,00", "28,00", "51,00"}},
+      {"fiscal, CENTRO", "memFscMapSai", 1, 0, 0,
+       {"1/100/N/35", "1/100/N/7", "1/101/S/3", "1/102/ /0", "2/200/N/1"}, {"5", "10,00", "5,00", "28,00", "43,00"}},
+      {"fiscal, BAIRRO", "memFscMapSai", 2, 0, 0, {"5/100/N/8", "5/102/S/6", "5/103/ /0"},
+       {"3", "0,00", "8,00", "0,00", "8,00"}},
+      {"fiscal, CENTRO, CAIXA 2", "memFscMapSai", 1, 2, 0, {"2/200/N/1"}, {"1", "0,00", "0,00", "1,00", "1,00"}},
+      {"geral, CENTRO", "memFinRelMapGer", 1, 0, 0,
+       {"1/0/N/4", "1/100/N/35", "1/100/N/7", "1/101/S/3", "1/102/ /0", "2/200/N/1"},
+       {"6", "10,00", "5,00", "32,00", "47,00"}},
+      {"fiscal, por dia", "memFscMapSai", 0, 0, 1, {"15/03 1 35", "15/03 5 8", "16/03 1 7", "17/03 2 1"},
+       {"0", "10,00", "13,00", "28,00", "51,00"}},
+      {"geral, por dia, CENTRO", "memFinRelMapGer", 1, 0, 1, {"15/03 1 39", "16/03 1 7", "17/03 2 1"},
+       {"0", "10,00", "5,00", "32,00", "47,00"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NaTela(c.entrada, [&](TFMapFis& t) {
+      EXPECT_EQ(t.Caption, std::string(c.entrada) == "memFscMapSai" ? "MAPA FISCAL DE VENDAS" : "MAPA GERAL DE VENDAS");
+      EXPECT_EQ(t.cmdEnv.Visible(), std::string(c.entrada) == "memFscMapSai");
+      t.cmbFil.SelectByUser(c.fil);
+      EXPECT_EQ(t.cmbPdv.Enabled(), c.fil > 0);
+      t.cmbPdv.SelectByUser(c.pdv);
+      t.cmbDet.SelectByUser(c.det);
+      t.cmdFlt.Click();
+      EXPECT_EQ(Linhas(t), c.linhas);
+      EXPECT_EQ(Resumo(t), c.resumo);
+      EXPECT_TRUE(t.cmdImp.Enabled());
+    });
+  }
+}
+
+TEST_F(MapFis, ButtonsWaitForTheNextShowAfterAFilterChanges) {
+  NaTela("memFscMapSai", [&](TFMapFis& t) {
+    for (TButton* b : {&t.cmdImp, &t.cmdPrd, &t.cmdPag, &t.cmdEnv}) EXPECT_FALSE(b->Enabled());
+    t.cmdFlt.Click();
+    for (TButton* b : {&t.cmdImp, &t.cmdPrd, &t.cmdPag, &t.cmdEnv}) EXPECT_TRUE(b->Enabled());
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmbPdv.SelectByUser(1);
+    for (TButton* b : {&t.cmdImp, &t.cmdPrd, &t.cmdPag, &t.cmdEnv}) EXPECT_FALSE(b->Enabled());
+    t.cmdFlt.Click();
+    EXPECT_TRUE(t.cmdImp.Enabled());
+    t.cmbDet.SelectByUser(1);
+    EXPECT_FALSE(t.cmdImp.Enabled());
+    // A period without coupons leaves them disabled.
+    t.edtIni.SetDate(EncodeDate(2024, 2, 1));
+    t.edtFim.SetDate(EncodeDate(2024, 2, 29));
+    t.cmdFlt.Click();
+    EXPECT_FALSE(t.cmdImp.Enabled());
+  });
+}
+
+TEST_F(MapFis, PaymentsStatementVariables) {
+  TReport::SetPreviewHandler([](TReport& r) { r.PrepareReport(); });
+  struct Caso {
+    int fil;
+    std::map<std::string, std::string> esperado;
+  } casos[] = {
+      {0, {{"VndDin", "35,00"}, {"VndCrt", "8,00"}, {"VndTot", "43,00"}, {"Feria", "43,00"}, {"NomOpe", ""},
+           {"Atend", "0"}, {"TktMedio", "0,00"}, {"IniFim", "Operações do dia 01-03-2024 ao dia 31-03-2024"}}},
+      {2, {{"VndDin", "0,00"}, {"VndCrt", "8,00"}, {"VndTot", "8,00"}, {"NomOpe", "Filial : BAIRRO"}}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.fil);
+    NaTela("memFscMapSai", [&](TFMapFis& t) {
+      t.cmbFil.SelectByUser(c.fil);
+      t.cmdFlt.Click();
+      t.cmdPag.Click();
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      std::map<std::string, std::string> v(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+      for (auto& [k, e] : c.esperado) EXPECT_EQ(v[k], e) << k;
+    });
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
+TEST_F(MapFis, PrintedMapAndProducts) {
+  std::vector<std::string> pdfs;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    pdfs.push_back(drives.Path() + "/r" + std::to_string(pdfs.size()) + ".pdf");
+    r.SaveToPDF(pdfs.back());
+  });
+  NaTela("memFinRelMapGer", [&](TFMapFis& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdImp.Click();
+    t.cmdPrd.Click();
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_EQ(pdfs.size(), 2u);
+  auto texto = [&](const std::string& pdf) {
+    std::string txt = pdf + ".txt";
+    EXPECT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+    return LoadFile(txt);
+  };
+  std::string mapa = texto(pdfs[0]);
+  for (const char* s : {"Relatório de Mapa Geral de Vendas", "Período de 01/03/2024 a 31/03/2024", "15/03/2024",
+                        "47,00", "32,00"})
+    EXPECT_NE(mapa.find(s), std::string::npos) << s << "\n" << mapa;
+  std::string produtos = texto(pdfs[1]);
+  EXPECT_NE(produtos.find("Mapa Fiscal de Saídas : Produtos"), std::string::npos) << produtos;
+}
+
+TEST_F(MapFis, AccountantPackageFromEitherView) {
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  NaTela("memFscMapSai", [&](TFMapFis& t) {
+    t.cmbDet.SelectByUser(1);   // per day: the package still takes every coupon of the filters
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(drv.LastMessage(), "Verifique XMl dos cupons 200");
+    EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"),
+              (std::vector<std::string>{"CFeK1.xml", "CFeK2.xml", "CFeK3.xml", "CFeK4.xml", "CFeK5.xml", "CFeK6.xml",
+                                        "CFeK7.xml"}));
+    EXPECT_TRUE(FileExists(tmp + "MapaFiscal.pdf"));
+    ASSERT_EQ(smtp.Mensagens().size(), 1u);
+    // "TODOS": the current branch's accountant.
+    EXPECT_EQ(smtp.Mensagens()[0].para,
+              (std::vector<std::string>{"contador@escritorio.test", "arquivo@quirel.test"}));
+    EXPECT_NE(smtp.Mensagens()[0].dados.find("MapaFiscal.zip"), std::string::npos);
+    // The other branch: its own coupons and its own accountant.
+    t.cmbFil.SelectByUser(2);
+    t.cmbDet.SelectByUser(0);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"), (std::vector<std::string>{"CFeK5.xml", "CFeK6.xml", "CFeK7.xml"}));
+    ASSERT_EQ(smtp.Mensagens().size(), 2u);
+    EXPECT_EQ(smtp.Mensagens()[1].para[0], "bairro@escritorio.test");
+    std::string dados = smtp.Mensagens()[1].dados;
+    auto p = dados.find("text/html");
+    ASSERT_NE(p, std::string::npos);
+    auto ini = dados.find("\r\n\r\n", p) + 4;
+    std::string corpo;
+    Base64Decode(dados.substr(ini, dados.find("\r\n--", ini) - ini), corpo);
+    for (const char* s : {"Prezado(a) Contador(a) ANA CONTADORA,", "CNPJ: 44555666000199",
+                          "Nome Empresarial : LOJA BAIRRO LTDA", "Período : 01/03/2024 a 31/03/2024"})
+      EXPECT_NE(corpo.find(s), std::string::npos) << s;
+  });
+}
+
+}  // namespace

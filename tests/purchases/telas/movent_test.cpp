@@ -1,0 +1,76 @@
+// The entries list: the unprocessed entries of every date (imported ones included) or the
+// processed ones of a day with the day's total, the refusals of a delete, and the entries report.
+#include <gtest/gtest.h>
+
+#include "purchases/entrada/uentmov.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::TelaCompras;
+
+namespace {
+
+class MovEnt : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST D''OESTE','11222333000181')");
+    Exec("insert into cdfor000 (ForCod,ForCad,ForRaz) values (3,7,'DIST D''OESTE')");
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat,EntTot) values "
+         "(50,1,3,7,11,'M','M','N','2024-02-01',100),(51,1,3,7,12,'X','','N','2024-03-01',200),"
+         "(52,1,3,7,13,'X','','S','2024-03-15',300),(53,1,3,7,14,'X','','S','2024-03-14',400)");
+    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod) values (50,1,1,0),(51,1,1,0)");
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,50,'000','1102',18,100)");
+    Exec("insert into cdfor00p (ForCod,ForIde,ForFil,ForDoc,ForDes,ForVal,ForVap,ForSit,ForDtp) values "
+         "(3,51,1,12,1,200,200,'P','2024-03-10'),(3,50,1,11,1,100,0,'A',null)");
+  }
+  static std::vector<std::string> Idents(TFMovEnt& f) {
+    std::vector<std::string> r;
+    for (f.cdsEnt.First(); !f.cdsEnt.Eof(); f.cdsEnt.Next()) r.push_back(f.cdsEnt.FieldByName("EntIde").AsString());
+    f.cdsEnt.First();
+    return r;
+  }
+};
+
+TEST_F(MovEnt, TheListShowsPendingOrADaysEntriesRefusesDeletingAPaidOneAndPrintsTheList) {
+  Abre<TFMovEnt>(FMovEnt, {}, [&](TFMovEnt& f) {
+    EXPECT_EQ(drv.Focused(), &f.dbgEnt);
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"50", "51"}));
+    EXPECT_FALSE(f.grbDat.Visible());
+    // a paid title keeps the entry
+    f.cdsEnt.Last();
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Entrada com título pago, exclusão impossível !!!");
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"50", "51"}));
+    // the report of the pending entries
+    drv.Click(f.btnImp);
+    ASSERT_EQ(previews, 1);
+    std::string texto = TextoPDF(ultimoPdf);
+    for (const char* t : {"Relatório de Notas Pendentes", "Não Processados", "000050", "000051", "DIST D'OESTE",
+                          "300,00", "(2 notas)"})
+      EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+    // the other one goes with its items, titles and accumulators
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_NE(drv.LastMessage().find("Confirma exclusão da Entrada 0050"), std::string::npos) << drv.LastMessage();
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"51"}));
+    // a day's processed entries, with their total
+    drv.Click(f.ckbNaoPrc);
+    EXPECT_TRUE(f.grbDat.Visible());
+    EXPECT_EQ(drv.Focused(), &f.edtDat);
+    drv.Focus(f.dbgEnt);
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"52"}));
+    EXPECT_EQ(f.labTotDia.Caption, "300,00");
+    // a processed entry is not deleted
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(Conta("cdent000", "EntIde=52"), 1);
+    EXPECT_FALSE(drv.Popup(f.dbgEnt, "popExc"));
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(drv.Focused(), &f.edtDat);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdent00d", "EntIde=50") + Conta("cdicm001", "IcmIde=50") + Conta("cdfor00p", "ForIde=50"), 0);
+  EXPECT_EQ(Conta("cdent000"), 3);
+}
+
+}  // namespace
