@@ -13,6 +13,7 @@
 #include "fiscal/emissao/umannfeeve.h"
 #include "fiscal/progresso/umstaco.h"
 #include "nfe/componente.h"
+#include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -122,6 +123,12 @@ protected:
 TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   Autoridade(103, 104, 100, 100);
   Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    // the menu's "Gerar NFe" builds the document only
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuGerNFe"));
+    EXPECT_EQ(Sta(), "D");
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+    EXPECT_EQ(t.NFE->NotasFiscais().Count(), 1);
     Nota(t, 1);
     drv.Click(t.cmdGerNFe);
     EXPECT_EQ(Sta(), "A") << drv.LastMessage();
