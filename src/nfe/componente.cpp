@@ -122,22 +122,15 @@ bool TNFeComponente::GravarArquivo(const std::string& nomeArquivo, const std::st
   if (ExtractFileName(nomeArquivo).empty()) throw ENFeException("Nome de arquivo não informado");
   std::string pasta = ExtractFilePath(nomeArquivo);
   if (!pasta.empty()) ForceDirectories(pasta);
-  // Written beside and renamed, so an interrupted write never leaves half a document.
-  std::string tmp = nomeArquivo + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << ComDeclaracao(texto);
-    f.close();
-    if (!f) {
-      std::string msg = std::strerror(errno);
-      std::remove(tmp.c_str());
-      throw ENFeException("Erro ao salvar.\r\n" + msg + " (" + nomeArquivo + ")");
-    }
-  }
-  if (std::rename(tmp.c_str(), nomeArquivo.c_str()) != 0) {
-    std::string msg = std::strerror(errno);
-    std::remove(tmp.c_str());
-    throw ENFeException("Erro ao salvar.\r\n" + msg + " (" + nomeArquivo + ")");
+  // Written into a file created afresh beside it (a name nobody can foresee, never a file or a
+  // link already there) and renamed, so an interrupted write never leaves half a document.
+  try {
+    TAtomicFile f(nomeArquivo);
+    f.Write(ComDeclaracao(texto));
+    f.Commit();
+  } catch (const Exception&) {
+    const int erro = errno;
+    throw ENFeException("Erro ao salvar.\r\n" + std::string(std::strerror(erro)) + " (" + nomeArquivo + ")");
   }
   return true;
 }

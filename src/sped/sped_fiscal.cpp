@@ -226,14 +226,19 @@ void TSPEDFiscal::IniciaGeracao() {
   // keeps the case of its name, which goes to the accountant as it is.
   txt_.SetNomeArquivo(MapPath(path_) + arquivo_);
   txt_.Reset();  // an earlier file of the same name goes
-  nomeTemporario_ = txt_.NomeArquivo() + ".tmp";
+  try {
+    temporario_ = std::make_unique<TAtomicFile>(txt_.NomeArquivo());
+  } catch (const Exception&) {
+    const int erro = errno;
+    throw ETXTClassErro("Não foi possível criar o arquivo \"" + txt_.NomeArquivo() + "\": " + std::strerror(erro));
+  }
   ParaCadaBloco([&](TSPED& b) {
-    b.SetNomeArquivo(nomeTemporario_);
+    b.SetNomeArquivo(temporario_->TempName());
+    b.SetSaida(temporario_->Handle());
     b.SetLinhasBuffer(txt_.LinhasBuffer());
     b.Gravado = false;
     b.Conteudo.Clear();
   });
-  b0_->Reset();  // and so does what an interrupted generation left
 
   int a, m, d;
   DecodeDate(dtIni_, a, m, d);
@@ -274,20 +279,22 @@ void TSPEDFiscal::SaveFileTXT() {
     WriteBloco_1();
     WriteBloco_9();
   } catch (...) {
-    Termina(true);
+    Termina();
     throw;
   }
-  Termina(false);
+  Termina();
 }
 
-void TSPEDFiscal::CancelaGeracao() { Termina(inicializado_); }
+void TSPEDFiscal::CancelaGeracao() { Termina(); }
 
 // Empties every block; the registers filled for this generation are gone afterwards.
-void TSPEDFiscal::Termina(bool apagaParcial) {
+void TSPEDFiscal::Termina() {
   ParaCadaBloco([](TSPED& b) { b.LimpaRegistros(); });
   txt_.Conteudo.Clear();
   inicializado_ = false;
-  if (apagaParcial && !nomeTemporario_.empty()) ::unlink(nomeTemporario_.c_str());
+  // A temporary file not yet renamed (a failure, a cancellation) is removed with its handle.
+  ParaCadaBloco([](TSPED& b) { b.SetSaida(-1); });
+  temporario_.reset();
 }
 
 void TSPEDFiscal::Add9900(std::string_view registro, int quantidade) {
@@ -463,9 +470,14 @@ void TSPEDFiscal::WriteBloco_9() {
   b.WriteRegistro9999();
   Grava(b);
   // The file is complete: it takes its final name.
-  if (std::rename(nomeTemporario_.c_str(), txt_.NomeArquivo().c_str()) != 0)
+  try {
+    if (!temporario_) throw Exception("sem arquivo temporário");
+    temporario_->Commit();
+  } catch (const Exception&) {
+    const int erro = errno;
     throw ESPEDFiscalException("Não foi possível gravar o arquivo \"" + txt_.NomeArquivo() +
-                               "\": " + std::strerror(errno));
+                               "\": " + std::strerror(erro));
+  }
 }
 
 }  // namespace sped

@@ -3,9 +3,11 @@
 // writes the blocks in the fixed order 0, B, C, D, E, G, H, K, 1, 9, keeps the register counts
 // for block 9 and closes the file with them.
 //
-// The file is written under a temporary name (the final name plus ".tmp") and takes its final
-// name only once block 9 is complete, so a generation that fails or is cancelled never leaves a
-// partial file where a complete one is expected.
+// The file is written into a temporary file created afresh in its own folder (the final name
+// plus ".tmp" and characters nobody can foresee), held open by every block until block 9 is
+// complete, and only then renamed to its final name: a generation that fails or is cancelled
+// never leaves a partial file where a complete one is expected, and no block opens a name that
+// another user of the machine could have put a file or a link at.
 #include "sped/bloco_0.h"
 #include "sped/bloco_1.h"
 #include "sped/bloco_9.h"
@@ -95,12 +97,12 @@ private:
   void Add9900(std::string_view registro, int quantidade);
   void Add9900Contador(std::string_view registro, int contador);
   void Grava(TSPED& bloco);
-  void Termina(bool apagaParcial);
+  void Termina();
 
   TTXTClass txt_;
   std::string arquivo_;
   std::string path_;
-  std::string nomeTemporario_;
+  std::unique_ptr<TAtomicFile> temporario_;
   bool inicializado_ = false;
   TErrorEvent onError_;
   TDateTime dtIni_ = 0;

@@ -313,8 +313,10 @@ void TTXTClass::WriteBuffer() {
   if (nomeArquivo_.empty()) throw ETXTClassErro("\"NomeArquivo\" não especificado");
   std::string_view bytes = ParaCp1252(Conteudo.Bytes(), saida_);
 
-  // An existing file is appended to, a missing one created (its folder must exist).
-  int fd = ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // An existing file is appended to, a missing one created (its folder must exist); a file
+  // handed over with SetSaida stays open for the next batch.
+  const bool propria = saida_fd_ < 0;
+  int fd = propria ? ::open(nomeArquivo_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : saida_fd_;
   if (fd < 0) throw ETXTClassErro(ErroArquivo("abrir", nomeArquivo_));
   size_t feito = 0;
   while (feito < bytes.size()) {
@@ -322,12 +324,12 @@ void TTXTClass::WriteBuffer() {
     if (n < 0) {
       if (errno == EINTR) continue;
       std::string msg = ErroArquivo("gravar", nomeArquivo_);
-      ::close(fd);
+      if (propria) ::close(fd);
       throw ETXTClassErro(msg);
     }
     feito += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) throw ETXTClassErro(ErroArquivo("gravar", nomeArquivo_));
+  if (propria && ::close(fd) != 0) throw ETXTClassErro(ErroArquivo("gravar", nomeArquivo_));
   if (linhasBuffer_ > 0) Conteudo.Clear();
 }
 

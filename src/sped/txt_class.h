@@ -55,6 +55,11 @@ public:
   void SetLinhasBuffer(int n) { linhasBuffer_ = n < 0 ? 0 : n; }
   const std::string& NomeArquivo() const { return nomeArquivo_; }
   void SetNomeArquivo(std::string nome) { nomeArquivo_ = std::move(nome); }
+  // An open file the lines go to instead of the named one (-1: the name is opened for each
+  // write). The file writer hands every block its one temporary file this way, so no block
+  // opens a name that somebody else could have put a file or a link at in the meantime.
+  int Saida() const { return saida_fd_; }
+  void SetSaida(int fd) { saida_fd_ = fd; }
 
   TErrorEvent OnError;
   std::string Delimitador;
@@ -122,6 +127,7 @@ private:
   static std::string_view ParaCp1252(std::string_view texto, std::string& saida);
 
   int linhasBuffer_ = 0;
+  int saida_fd_ = -1;
   std::string nomeArquivo_;
   std::string registroAtual_;
   std::string buffer_;   // reused by TLinhaSped

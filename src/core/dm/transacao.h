@@ -22,8 +22,9 @@ public:
   TTransacao(const TTransacao&) = delete;
   TTransacao& operator=(const TTransacao&) = delete;
 
-  // False once the server dropped the connection: what was written is gone.
-  bool Viva() const { return conn_.InTransaction(); }
+  // False once the server dropped the connection or refused the transaction: what was written
+  // is gone.
+  bool Viva() const { return conn_.InTransaction() && !conn_.TransactionFailed(); }
   // Raises EDatabaseError when the transaction was lost or the commit failed (nothing written).
   void Commit() {
     if (!propria_) {

@@ -427,6 +427,8 @@ void TSQLConnection::Rollback() {
 
 bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
 
+bool TSQLConnection::TransactionFailed() const { return d_->inTransaction && d_->transactionFailed; }
+
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
 
 bool TSQLConnection::Send(std::string_view sql, Result& r) {

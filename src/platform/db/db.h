@@ -242,6 +242,9 @@ public:
   void Commit();
   void Rollback();
   bool InTransaction() const;
+  // The open transaction was lost (connection dropped, or refused and undone by the server):
+  // its statements and its Commit raise until Commit or Rollback ends it.
+  bool TransactionFailed() const;
 
   // Runs one statement and returns the affected row count.
   int64_t ExecuteDirect(std::string_view sql);

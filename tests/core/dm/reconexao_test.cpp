@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/banco/banco.h"
+#include "core/dm/transacao.h"
 #include "support/drop_proxy.h"
 
 using quirel::test::BancoServicos;
@@ -118,6 +119,19 @@ TEST_F(Reconexao, ATransactionThroughTheRunnersKeepsNothingOnceItsConnectionIsLo
   EXPECT_EQ(Scalar("select count(*) from cdtrf00d"), "0");
   EXPECT_TRUE(dm->FazInterno("insert into cdtrf00d set TrfIde=1,TrfCod=14", 'E'));
   EXPECT_EQ(Linhas("select TrfSeq,TrfCod from cdtrf00d"), std::vector<std::string>{"1|14"});
+  // The same through a TTransacao, whose callers ask it whether the work so far still stands
+  // after calls that swallow their failures.
+  {
+    TTransacao t(*dm);
+    EXPECT_TRUE(dm->FazInterno("insert into cdtrf00d set TrfIde=2,TrfCod=20", 'E'));
+    EXPECT_TRUE(t.Viva());
+    proxy_.DropAll();
+    EXPECT_FALSE(dm->FazInterno("insert into cdtrf00d set TrfIde=2,TrfCod=21", 'E'));
+    EXPECT_FALSE(t.Viva());
+    EXPECT_THROW(t.Commit(), EDatabaseError);
+  }
+  EXPECT_EQ(Scalar("select count(*) from cdtrf00d where TrfIde=2"), "0");
+  EXPECT_TRUE(dm->FazInterno("select 1", 'A'));
 }
 
 TEST_F(Reconexao, WorkstationsWritingNumberedRowsAtOnceLoseNone) {
@@ -131,11 +145,12 @@ TEST_F(Reconexao, WorkstationsWritingNumberedRowsAtOnceLoseNone) {
       {"cdnot00i", "NotFil=1,NotOrd=7", "NotSeq"},
       {"cdpes00t", "PesCod=7", "PesSeq"},
       {"cdcli00t", "CliCod=7", "CliSeq"},
+      {"qrl081", "BanBco=7", "BanLan"},
   };
   const int estacoes = 4;
   for (const Tabela& t : tabelas) {
     // cdnot00i and the phones number up to 255 per group
-    const int porEstacao = std::string(t.seq) == "TrfSeq" ? 250 : 60;
+    const int porEstacao = std::string(t.seq) == "TrfSeq" || std::string(t.seq) == "BanLan" ? 250 : 60;
     std::vector<std::unique_ptr<TDM>> dms;
     for (int i = 0; i < estacoes; ++i) dms.push_back(NovoModulo(false));
     std::vector<int> falhas(estacoes, 0);

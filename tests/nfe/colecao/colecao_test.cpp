@@ -185,6 +185,20 @@ TEST_F(Colecao, FileNamesAndFolders) {
   EXPECT_NE(n.NumID(), kChave55);
 }
 
+// Another user of the machine plants a link where the document's temporary file used to be
+// named: the document is written whole at its name, and what the link points at stays as it was.
+TEST_F(Colecao, APlantedLinkBesideTheDocumentLeavesItsTargetAlone) {
+  nfs.LoadFromString(Referencia("nfe55_v400_completa.xml"));
+  quirel::test::TempFolder tmp, alheia;
+  const std::string alvo = alheia / "particular.txt", destino = tmp / "x.xml";
+  SaveFile(alvo, "segredo");
+  std::filesystem::create_symlink(alvo, destino + ".tmp");
+  ASSERT_TRUE(nfs[0].GravarXML("x.xml", tmp.Path()));
+  EXPECT_EQ(LoadFile(alvo), "segredo");
+  EXPECT_FALSE(std::filesystem::is_symlink(destino));
+  EXPECT_EQ(LoadFile(destino), nfs[0].XMLOriginal());
+}
+
 TEST_F(Colecao, MessagesOfMissingPiecesAndInvalidDocuments) {
   auto mensagem = [](const std::function<void()>& f) {
     try {

@@ -206,12 +206,30 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   c.sf.SetLinhasBuffer(1);
   c.sf.IniciaGeracao();
   c.sf.WriteBloco_E();
-  EXPECT_EQ(c.Arquivos(), std::vector<std::string>{std::string(Geracao::kArquivo) + ".tmp"});
+  ASSERT_EQ(c.Arquivos().size(), 1u);
+  EXPECT_EQ(c.Arquivos()[0].rfind(std::string(Geracao::kArquivo) + ".tmp", 0), 0u) << c.Arquivos()[0];
+  EXPECT_NE(c.Arquivos()[0], std::string(Geracao::kArquivo) + ".tmp");   // a name nobody foresees
   c.sf.CancelaGeracao();
   EXPECT_TRUE(c.Arquivos().empty());
   // A new generation after the cancellation starts clean.
   c.sf.SaveFileTXT();
   EXPECT_EQ(Todos(ConfereEstrutura(c.Bytes())), "");
+}
+
+// Another user of the machine who can write to the folder plants links at the names the
+// writer could use: the file is written whole, and what the links point at stays as it was.
+TEST(SpedArquivo, LinksPlantadosNaPastaNaoDesviamAGravacao) {
+  quirel::test::TempFolder alheia;
+  const std::string alvo = alheia / "particular.txt";
+  SaveFile(alvo, "segredo\n");
+  Geracao g(2024, 1);
+  g.sf.SetLinhasBuffer(1);   // every line goes to the file at once, block after block
+  std::filesystem::create_symlink(alvo, g.Caminho() + ".tmp");
+  g.sf.SaveFileTXT();
+  EXPECT_EQ(LoadFile(alvo), "segredo\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(g.Caminho()));
+  EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(g.Caminho() + ".tmp"));   // left where it was planted
 }
 
 TEST(SpedArquivo, PastaDoWindowsVaiParaAPastaMapeada) {
