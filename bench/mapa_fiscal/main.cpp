@@ -13,6 +13,7 @@
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
 
+#include "../comum/ambiente.h"
 #include "../comum/connector.h"
 
 #include <unistd.h>
@@ -34,23 +35,11 @@ constexpr int kCupons = 100000;   // of branch 1
 }  // namespace
 
 int main(int argc, char** argv) {
-  TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-  TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
-  if (rodadas < 1) rodadas = 1;
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-mapa-fiscal-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
-
-  quirel::test::NewestSchemaDatabase db;
-  TDM dm(TDM::NoConnect);
-  dm.dbQUIREL.Params.Assign(db.Params());
-  DM = &dm;
+  bench::Ambiente amb("mapa-fiscal", argc, argv, 3);
+  auto& db = amb.db;
+  DM = &amb.dm;
+  const int rodadas = amb.rodadas;
   auto ts = Relogio::now();
-  if (!produtos::GravaConjuntoInicial(dm)) {
-    std::fprintf(stderr, "o conjunto inicial não foi gravado\n");
-    return 1;
-  }
   SampleShop::Size loja;
   loja.products = 2000;
   loja.altCodes = 0;
@@ -75,7 +64,6 @@ int main(int argc, char** argv) {
     melhorConnector = std::min(melhorConnector, PeloConnector(db, {TFMapFis::SqlCupons(f)}, false));
   }
   DM = nullptr;
-  std::filesystem::remove_all(tmp);
   std::printf("linhas do mapa: %d\n", linhas);
   std::printf("mapa por cupom (consulta, conjunto de dados e resumo): %.3f s\n", melhor);
   std::printf("mesma consulta pelo Connector/C: %.3f s\n", melhorConnector);

@@ -14,6 +14,7 @@
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
 
+#include "../comum/ambiente.h"
 #include "../comum/connector.h"
 
 #include <unistd.h>
@@ -39,22 +40,11 @@ constexpr int kEntradas = 40000, kNotas = 30000, kCupons = 30000;  // of branch 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
-  TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
-  if (rodadas < 1) rodadas = 1;
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-sped-month-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
-
-  quirel::test::NewestSchemaDatabase db;
-  TDM dm(TDM::NoConnect);
-  dm.dbQUIREL.Params.Assign(db.Params());
+  bench::Ambiente amb("sped-month", argc, argv, 3);
+  auto& db = amb.db;
+  auto& dm = amb.dm;
+  const int rodadas = amb.rodadas;
   auto ts = Relogio::now();
-  if (!produtos::GravaConjuntoInicial(dm)) {
-    std::fprintf(stderr, "o conjunto inicial não foi gravado\n");
-    return 1;
-  }
   // The sample shop's month: branch 1 with the documents measured, branch 2 with a tenth.
   SampleShop::Size loja;
   loja.products = kProdutos;
@@ -87,7 +77,6 @@ int main(int argc, char** argv) {
     for (size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", i + 2)) ++linhas;
     melhorConnector = std::min(melhorConnector, PeloConnector(db, sped::SentencasPreenchimento(p), r == rodadas - 1));
   }
-  std::filesystem::remove_all(tmp);
   std::printf("linhas do arquivo: %zu\n", linhas);
   std::printf("geração do mês (consultas, preenchimento e gravação): %.3f s (meta: abaixo de 10 s)\n", melhor);
   std::printf("linhas por segundo: %.0f\n", static_cast<double>(linhas) / melhor);

@@ -23,8 +23,11 @@
 #include "finance/caixa/ufeccai.h"
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/uferramentas.h"
 #include "finance/cadastros/umotman.h"
+#include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
+#include "finance/convenios/umancnv.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -87,6 +90,11 @@ void LigaTelas() {
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
   LigaTela("TFManNfe", Tela(FManNfe));
   LigaTela("TfCliMan", Tela(fCliMan));
+  LigaTela("TFManCnv", Tela(FManCnv));
+  LigaTela("TFVerLncCC", Tela(FVerLncCC));
+  LigaTela("TFImpRecAvu", Tela(FImpRecAvu));
+  LigaTela("TfCliPosCco", Tela(fCliPosCco));
+  LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));

@@ -4,7 +4,14 @@
 
 #include <cstdio>
 
+#include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/telas.h"
+#include "fiscal/email/uenvemail.h"
+#include "platform/report/report.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 
@@ -66,4 +73,58 @@ void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::str
                                "<br>   Nome Empresarial : " + emi.raz, std::string("<br>"), "<br>   Período : " + periodo,
                                std::string("<br>"), std::string("<br>")})
     corpo.Add(l);
+}
+
+void CaixaResumo(TEdit& e, TWinControl* pai, int x, int y, int w) {
+  Poe(e, pai, x, y, w);
+  e.ReadOnly = true;
+  e.TabStop = false;
+  e.Alignment = taRightJustify;
+}
+
+void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vector<TEntradaZip>& entradas) {
+  const std::string legenda = janela.Caption;
+  try {
+    GravaZip(caminho, entradas, [&](double feito) {
+      janela.Caption = legenda + " - compactando " + std::to_string(int(feito * 100)) + "%";
+      Application->ProcessMessages();
+    });
+  } catch (...) {
+    janela.Caption = legenda;
+    throw;
+  }
+  janela.Caption = legenda;
+}
+
+void EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
+                 const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto) {
+  TInstancia<TfEnvEmail> env(fEnvEmail);
+  env->cli = emi;
+  env->email = para;
+  env->cc = copia;
+  env->arqs = anexos;
+  env->corpo = &corpo;
+  env->cco = "S";
+  env->assunto = assunto;
+  env->enviar();
+}
+
+void ImprimeRelatorio(const std::string& nome, TDataSet* dados,
+                      const std::vector<std::pair<std::string, std::string>>& variaveis, const std::string& pdf) {
+  try {
+    TReport rep;
+    rep.LoadFromFile(DM->CarregaReport(nome));
+    rep.SetDataSet(dados);
+    for (const auto& [k, v] : variaveis) rep.SetVariable(k, v);
+    if (pdf.empty()) rep.ShowReport();
+    else {
+      ForceDirectories(ExtractFilePath(pdf));
+      rep.PrepareReport();
+      rep.SaveToPDF(pdf);
+    }
+  } catch (...) {
+    DM->ExcluiReport(nome);
+    throw;
+  }
+  DM->ExcluiReport(nome);
 }

@@ -18,9 +18,28 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
               const std::function<void(double)>& progresso = {});
 
 class TStringList;
+class TDataSet;
+class TEdit;
+class TForm;
+class TWinControl;
 struct TCli;
+
+// A read-only summary box of the report screens, its number to the right.
+void CaixaResumo(TEdit& e, TWinControl* pai, int x, int y, int w);
+// GravaZip with the compression's progress in the window's caption, which stays painted.
+void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vector<TEntradaZip>& entradas);
+// Mails a package through the mail sender with the issuer's server: to `para` (copy `copia`),
+// the archive's blind copy, the attachments and the body lines given.
+void EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
+                 const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto);
 
 // The body lines of an accountant package's mail: the greeting, the sentence that presents the
 // attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy").
 void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
                  const std::string& periodo);
+
+// A report of the fiscal screens: its template extracted, `dados` and the variables set, then
+// previewed or, with `pdf` set, written there; the extracted template is deleted afterwards,
+// also when an error interrupts (which goes on to the caller).
+void ImprimeRelatorio(const std::string& nome, TDataSet* dados,
+                      const std::vector<std::pair<std::string, std::string>>& variaveis, const std::string& pdf);

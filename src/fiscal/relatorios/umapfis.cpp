@@ -6,12 +6,10 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/main/umain.h"
-#include "core/menu/instancia.h"
 #include "finance/caixa/demonstrativo.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/relatorio.h"
 #include "finance/comum/telas.h"
-#include "fiscal/email/uenvemail.h"
 #include "fiscal/relatorios/pacote.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -45,12 +43,6 @@ const char* const kClasses =
 const char* const kItens =
     " left join cdcup00d d on ( d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and d.CupTrn=c.CupTrn and d.CupDev='N')";
 
-void Caixa(TEdit& e, TLabel& l, const char* texto, TWinControl* pai, int x, int y, int w) {
-  Campo(l, texto, e, pai, x, y, w);
-  e.ReadOnly = true;
-  e.TabStop = false;
-  e.Alignment = taRightJustify;
-}
 
 }  // namespace
 
@@ -83,36 +75,40 @@ TFMapFis::TFMapFis(TComponent* owner) : TcsEZForm(owner) {
   cmdFlt.TabStop = true;
 
   Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 54, 780, 520);
+  Poe(dbg, this, 8, 54, 780, 560);
+  ColunasDaGrade(true);
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     dbg.Canvas.Font.Color = cds.FindField("CupDev") && udm::Txt(cds, "CupDev") == "S" ? clRed : clBlack;
   };
   cds.Name = "cdsMap";
   cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupSub", "CupIse", "CupTrb", "CupTot"}, "###,###,##0.00"); };
 
-  int y = 54;
+  panRes.Name = "panRes";
+  Poe(panRes, this, 796, 54, 196, 560);
+  int y = 8;
   for (auto [l, t] : {std::pair{&lblCan1, "As vendas Canceladas"}, {&lblCan2, "serão demonstradas, "},
                       {&lblCan3, "porém não incorporadas "}, {&lblCan4, "aos totalizadores."}}) {
-    Rotulo(*l, this, t, 800, y);
+    Rotulo(*l, &panRes, t, 8, y);
     l->Font.Color = clRed;
     y += 16;
   }
-  y = 130;
+  y = 84;
   for (auto [e, l, t, nome] : {std::tuple{&edtNumCup, &lblNumCup, "CUPONS", "edtNumCup"},
                                {&edtCupSub, &lblCupSub, "SUBSTITUIÇÃO TRIBUTÁRIA", "edtCupSub"},
                                {&edtCupIse, &lblCupIse, "ISENTAS", "edtCupIse"},
                                {&edtCupTrb, &lblCupTrb, "TRIBUTADAS", "edtCupTrb"},
                                {&edtCupTot, &lblCupTot, "TOTAL", "edtCupTot"}}) {
     e->Name = nome;
-    Caixa(*e, *l, t, this, 800, y, 180);
-    y += 42;
+    Rotulo(*l, &panRes, t, 8, y);
+    CaixaResumo(*e, &panRes, 8, y + 16, 180);
+    y += 44;
   }
-  y = 350;
+  y += 10;
   for (auto [b, nome, cap] : {std::tuple{&cmdImp, "cmdImp", "IMPRIMIR"}, {&cmdPrd, "cmdPrd", "EXIBIR PRODUTOS"},
                               {&cmdPag, "cmdPag", "EXIBIR PAGAMENTOS"}, {&cmdEnv, "cmdEnv", "ENVIAR P/ CONTADOR"}}) {
     b->Name = nome;
     b->Caption = cap;
-    Poe(*b, this, 800, y, 180, 32);
+    Poe(*b, &panRes, 8, y, 180, 32);
     b->TabStop = true;
     y += 40;
   }
@@ -215,14 +211,7 @@ std::string TFMapFis::SqlXml(const TFiltro& f) {
          ") order by CupPdv,CupCup";
 }
 
-void TFMapFis::cmdFltClick(TObject*) {
-  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
-    ShowMessage("Período inválido !!!");
-    edtIni.SetFocus();
-    return;
-  }
-  const bool analitico = cmbDet.ItemIndex() != 1;
-  const TFiltro f = Filtro();
+void TFMapFis::ColunasDaGrade(bool analitico) {
   dbg.Columns.Clear();
   if (analitico)
     Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupHor", "HORA", 50}, {"CupPdv", "PDV", 25, aDir},
@@ -232,6 +221,17 @@ void TFMapFis::cmdFltClick(TObject*) {
   else
     Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupPdv", "PDV", 25, aDir}, {"CupSub", "Subst Trib", 75, aDir},
                   {"CupIse", "Isentas", 70, aDir}, {"CupTrb", "Tributadas", 70, aDir}, {"CupTot", "TOTAL", 85, aDir}});
+}
+
+void TFMapFis::cmdFltClick(TObject*) {
+  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
+    ShowMessage("Período inválido !!!");
+    edtIni.SetFocus();
+    return;
+  }
+  const bool analitico = cmbDet.ItemIndex() != 1;
+  const TFiltro f = Filtro();
+  ColunasDaGrade(analitico);
   const TResumo r = AbreMapa(cds, f, analitico);
   edtNumCup.SetText(FormatFloat("###,###,##0", analitico ? r.cupons : 0));
   edtCupSub.SetText(FormatCurr("###,###,##0.00", r.sub));
@@ -261,35 +261,19 @@ TFMapFis::TResumo TFMapFis::AbreMapa(TClientDataSet& cds, const TFiltro& f, bool
 }
 
 void TFMapFis::Imprime(bool analitico) {
-  const std::string nome = analitico ? "MapFisAna" : "MapFisSnt";
-  try {
-    TReport rep;
-    rep.LoadFromFile(DM->CarregaReport(nome));
-    rep.SetDataSet(&cds);
-    for (auto [k, v] : std::initializer_list<std::pair<const char*, std::string>>{
-             {"dti", Dia(edtIni.Date(), "dd/mm/yyyy")},
-             {"dtf", Dia(edtFim.Date(), "dd/mm/yyyy")},
-             {"NomRel", tipMov == "G" ? "Relatório de Mapa Geral de Vendas" : "Relatório de Mapa Fiscal de Saídas"},
-             {"NomCli", DM->CliPel.nomFan},
-             {"NomUsu", DM->Usuario.nom},
-             {"Subst", edtCupSub.Text()},
-             {"Isentas", edtCupIse.Text()},
-             {"Tribut", edtCupTrb.Text()},
-             {"Total", edtCupTot.Text()}})
-      rep.SetVariable(k, v);
-    if (mostrar) rep.ShowReport();
-    else {
-      ForceDirectories(MapPath("c:\\pelmo\\tmp\\"));
-      rep.PrepareReport();
-      rep.SaveToPDF(MapPath("c:\\pelmo\\tmp\\") + "MapaFiscal.pdf");
-    }
-  } catch (...) {
-    mostrar = true;
-    DM->ExcluiReport(nome);
-    throw;
-  }
+  const std::string pdf = mostrar ? "" : MapPath("c:\\pelmo\\tmp\\") + "MapaFiscal.pdf";
   mostrar = true;
-  DM->ExcluiReport(nome);
+  ImprimeRelatorio(analitico ? "MapFisAna" : "MapFisSnt", &cds,
+                   {{"dti", Dia(edtIni.Date(), "dd/mm/yyyy")},
+                    {"dtf", Dia(edtFim.Date(), "dd/mm/yyyy")},
+                    {"NomRel", tipMov == "G" ? "Relatório de Mapa Geral de Vendas" : "Relatório de Mapa Fiscal de Saídas"},
+                    {"NomCli", DM->CliPel.nomFan},
+                    {"NomUsu", DM->Usuario.nom},
+                    {"Subst", edtCupSub.Text()},
+                    {"Isentas", edtCupIse.Text()},
+                    {"Tribut", edtCupTrb.Text()},
+                    {"Total", edtCupTot.Text()}},
+                   pdf);
 }
 
 void TFMapFis::cmdImpClick(TObject*) {
@@ -367,12 +351,7 @@ void TFMapFis::cmdEnvClick(TObject*) {
     if (x.empty()) semXml += (semXml.empty() ? "" : ", ") + udm::Txt(xml, "CupCup");
     else entradas.push_back({"CFe" + StringReplace(udm::Txt(xml, "CupChv"), " ", "") + ".xml", std::move(x)});
   }
-  const std::string legenda = Caption;
-  GravaZip(tmp + "MapaFiscal.zip", entradas, [&](double p) {
-    Caption = legenda + " - compactando " + std::to_string(int(p * 100)) + "%";
-    Application->ProcessMessages();
-  });
-  Caption = legenda;
+  GravaZipNaJanela(*this, tmp + "MapaFiscal.zip", entradas);
   cds.First();
   if (!semXml.empty()) ShowMessage("Verifique XMl dos cupons " + semXml);
   // 3. The mail to the accountant of the chosen branch (the current one for "TODOS").
@@ -380,13 +359,6 @@ void TFMapFis::cmdEnvClick(TObject*) {
   CorpoPacote(corpo, "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
               "Anexo, estão os arquivos e um breve resumo das operações de venda de nossa empresa :", emi,
               Dia(f.ini, "dd/mm/yyyy") + " a " + Dia(f.fim, "dd/mm/yyyy"));
-  TInstancia<TfEnvEmail> env(fEnvEmail);
-  env->cli = emi;
-  env->email = emi.CntEma;
-  env->cc = emi.CntECC;
-  env->arqs = {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"};
-  env->corpo = &corpo;
-  env->cco = "S";
-  env->assunto = "Movimentação de Venda ref " + Dia(f.ini, "dd-mm-yyyy") + " - " + Dia(f.fim, "dd-mm-yyyy");
-  env->enviar();
+  EnviaPacote(emi, emi.CntEma, emi.CntECC, {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"}, corpo,
+              "Movimentação de Venda ref " + Dia(f.ini, "dd-mm-yyyy") + " - " + Dia(f.fim, "dd-mm-yyyy"));
 }

@@ -10,6 +10,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/currency.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
 class TFMapFis : public TcsEZForm {
@@ -24,6 +25,7 @@ public:
   TComboBox cmbPdv{this};      // "TODOS" and the branch's terminals, each item with its code
   TDateEdit edtIni{this}, edtFim{this};
   TComboBox cmbDet{this};      // "Analítico", "Sintético"
+  TPanel panRes{this};         // beside the grid: the note on cancelled sales, the summary, the actions
   TLabel lblCan1{this}, lblCan2{this}, lblCan3{this}, lblCan4{this};
   TButton cmdFlt{this}, cmdImp{this}, cmdPrd{this}, cmdPag{this}, cmdEnv{this};
   TLabel lblNumCup{this}, lblCupSub{this}, lblCupIse{this}, lblCupTrb{this}, lblCupTot{this};
@@ -68,6 +70,7 @@ public:
 
 private:
   void Imprime(bool analitico);
+  void ColunasDaGrade(bool analitico);
 };
 
 extern TFMapFis* FMapFis;

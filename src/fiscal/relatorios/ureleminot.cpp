@@ -5,10 +5,8 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
-#include "core/menu/instancia.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/telas.h"
-#include "fiscal/email/uenvemail.h"
 #include "fiscal/relatorios/pacote.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -23,12 +21,6 @@ std::string Dia(TDateTime d, const char* f) { return FormatDateTime(f, d); }
 std::string Conta(int n) { return FormatFloat("###,###,##0", n); }
 std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
 
-void Caixa(TEdit& e, TWinControl* pai, int x, int y, int w) {
-  Poe(e, pai, x, y, w);
-  e.ReadOnly = true;
-  e.TabStop = false;
-  e.Alignment = taRightJustify;
-}
 
 }  // namespace
 
@@ -99,8 +91,8 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
                               {&lblDng, "DENEGADAS", &edtDng, &edtDngTot},
                               {&lblAut, "AUTORIZADAS", &edtAut, &edtAutTot}}) {
     Rotulo(*l, this, cap, x, 522);
-    Caixa(*q, this, x, 538, 60);
-    Caixa(*t, this, x + 64, 538, 110);
+    CaixaResumo(*q, this, x, 538, 60);
+    CaixaResumo(*t, this, x + 64, 538, 110);
     x += 190;
   }
   edtEmi.Name = "edtEmi"; edtEmiTot.Name = "edtEmiTot";
@@ -109,7 +101,9 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   edtAut.Name = "edtAut"; edtAutTot.Name = "edtAutTot";
 
   panDir.Name = "panDir";
-  Poe(panDir, this, 300, 200, 400, 80);
+  panDir.SetParent(this);
+  panDir.Width = 400;
+  panDir.Height = 80;
   Rotulo(lblDir, &panDir, "DIRETÓRIO PARA GERAR OS ARQUIVOS", 8, 8);
   edtDir.Name = "edtDir";
   Poe(edtDir, &panDir, 8, 28, 300);
@@ -118,9 +112,10 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   cmdDir.Caption = "...";
   Poe(cmdDir, &panDir, 316, 28, 30, 21);
   cmdDir.OnClick = Method(this, &TFRelEmiNot::cmdDirClick);
-  panDir.SetVisible(false);
   panOut.Name = "panOut";
-  Poe(panOut, this, 300, 200, 400, 110);
+  panOut.SetParent(this);
+  panOut.Width = 400;
+  panOut.Height = 110;
   edtOutNom.Name = "edtOutNom";
   Campo(lblOutNom, "NOME DO DESTINATÁRIO", edtOutNom, &panOut, 8, 8, 380);
   edtOutEma.Name = "edtOutEma";
@@ -129,19 +124,21 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   edtOutEma.CharCase = ecLowerCase;
   edtOutEma.OnKeyDown = Method(this, &TFRelEmiNot::edtOutEmaKeyDown);
   edtOutNom.OnExit = [this](TObject*) {
-    if (ActiveControl() != &edtOutEma) panOut.SetVisible(false);
+    if (ActiveControl() != &edtOutEma) panOut.HideFloating();
   };
   edtDir.OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
     if (Key == VK_ESCAPE) {
       Key = 0;
-      panDir.SetVisible(false);
+      panDir.HideFloating();
     }
   };
-  panOut.SetVisible(false);
 
   cmbDet.OnClick = Method(this, &TFRelEmiNot::cmbDetClick);
   cmbDet.OnSelect = Method(this, &TFRelEmiNot::cmbDetClick);
-  cmbDet.OnEnter = [this](TObject*) { cds.Close(); };
+  cmbDet.OnEnter = [this](TObject*) {
+    cds.Close();
+    FiltroMudou(nullptr);
+  };
   edtIni.OnChange = Method(this, &TFRelEmiNot::FiltroMudou);
   edtFim.OnChange = Method(this, &TFRelEmiNot::FiltroMudou);
   cmbNom.OnSelect = Method(this, &TFRelEmiNot::FiltroMudou);
@@ -168,8 +165,8 @@ void TFRelEmiNot::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;
   Key = 0;
   if (panOut.Visible() || panDir.Visible()) {
-    panOut.SetVisible(false);
-    panDir.SetVisible(false);
+    panOut.HideFloating();
+    panDir.HideFloating();
     return;
   }
   Close();
@@ -270,36 +267,24 @@ std::string TFRelEmiNot::PastaPacote() const {
 
 void TFRelEmiNot::cmdImpClick(TObject*) {
   if (!DM->UsuPode("RELMAPFIS")) return;
-  const std::string nome = "NotEmi";
-  try {
-    std::string arq = DM->CarregaReport(nome);
-    TReport rep;
-    rep.LoadFromFile(arq);
-    rep.SetDataSet(&cds);
-    const bool parte = cmbDet.ItemIndex() > 0;
-    for (auto [k, v] : std::initializer_list<std::pair<const char*, std::string>>{
-             {"dti", parte ? cmbNom.Text() : ""},
-             {"dtf", "Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy")},
-             {"NomRel", "Relatório de Emissão de Notas Fiscais"},
-             {"NomCli", DM->CliPel.nomFan},
-             {"NomUsu", DM->Usuario.nom},
-             {"qEmit", edtEmi.Text()}, {"qCanc", edtCnc.Text()}, {"qDeneg", edtDng.Text()}, {"qAutor", edtAut.Text()},
-             {"tEmit", edtEmiTot.Text()}, {"tCanc", edtCncTot.Text()}, {"tDeneg", edtDngTot.Text()},
-             {"tAutor", edtAutTot.Text()}})
-      rep.SetVariable(k, v);
-    if (mostrar) rep.ShowReport();
-    else {
-      ForceDirectories(PastaPacote());
-      rep.PrepareReport();
-      rep.SaveToPDF(PastaPacote() + "NFEmitidas.pdf");
-    }
-  } catch (...) {
-    mostrar = true;
-    DM->ExcluiReport(nome);
-    throw;
-  }
+  const std::string pdf = mostrar ? "" : PastaPacote() + "NFEmitidas.pdf";
   mostrar = true;
-  DM->ExcluiReport(nome);
+  const bool parte = cmbDet.ItemIndex() > 0;
+  ImprimeRelatorio("NotEmi", &cds,
+                   {{"dti", parte ? cmbNom.Text() : ""},
+                    {"dtf", "Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy")},
+                    {"NomRel", "Relatório de Emissão de Notas Fiscais"},
+                    {"NomCli", DM->CliPel.nomFan},
+                    {"NomUsu", DM->Usuario.nom},
+                    {"qEmit", edtEmi.Text()},
+                    {"qCanc", edtCnc.Text()},
+                    {"qDeneg", edtDng.Text()},
+                    {"qAutor", edtAut.Text()},
+                    {"tEmit", edtEmiTot.Text()},
+                    {"tCanc", edtCncTot.Text()},
+                    {"tDeneg", edtDngTot.Text()},
+                    {"tAutor", edtAutTot.Text()}},
+                   pdf);
 }
 
 bool TFRelEmiNot::EmailValido(const std::string& email) {
@@ -345,7 +330,7 @@ void TFRelEmiNot::Pacote() {
     saudacao = "<br> Prezado " + Trim(edtOutNom.Text()) + ",";
     if (!EmailValido(para) || Trim(edtOutNom.Text()).empty())
       return ShowMessage("Dados inconsistentes para envio deste email !!!");
-    panOut.SetVisible(false);
+    panOut.HideFloating();
   }
 
   // The PDF, then the zip of the stored XML; a note without XML is named and left out.
@@ -360,15 +345,10 @@ void TFRelEmiNot::Pacote() {
   }
   cds.First();
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
-  const std::string legenda = Caption;
-  GravaZip(zip, entradas, [&](double f) {
-    Caption = legenda + " - compactando " + std::to_string(int(f * 100)) + "%";
-    Application->ProcessMessages();
-  });
-  Caption = legenda;
+  GravaZipNaJanela(*this, zip, entradas);
   for (const std::string& m : semXml) ShowMessage(m);
   if (DstEma == "G") {
-    panDir.SetVisible(false);
+    panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());
   }
 
@@ -376,15 +356,7 @@ void TFRelEmiNot::Pacote() {
   const std::string per = Dia(edtIni.Date(), "dd-mm-yyyy") + " - " + Dia(edtFim.Date(), "dd-mm-yyyy");
   CorpoPacote(corpo, saudacao, "Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :",
               emi, Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"));
-  TInstancia<TfEnvEmail> env(fEnvEmail);
-  env->cli = emi;
-  env->email = para;
-  env->cc = copia;
-  env->arqs = {PastaPacote() + "NFEmitidas.pdf", zip};
-  env->corpo = &corpo;
-  env->cco = "S";
-  env->assunto = "Movimentação ref " + per;
-  env->enviar();
+  EnviaPacote(emi, para, copia, {PastaPacote() + "NFEmitidas.pdf", zip}, corpo, "Movimentação ref " + per);
 }
 
 void TFRelEmiNot::cmdEnvClick(TObject*) { Pacote(); }
@@ -398,7 +370,7 @@ void TFRelEmiNot::mnuEnvCntClick(TObject*) {
 void TFRelEmiNot::mnuEnvOutClick(TObject*) {
   if (!DM->UsuPode("EMINOTOUTEMA")) return;
   DstEma = "O";
-  panOut.SetVisible(true);
+  panOut.ShowBelow(&cmdEnv, true);
   edtOutNom.SetFocus();
 }
 
@@ -408,14 +380,14 @@ void TFRelEmiNot::edtOutEmaKeyDown(TObject*, WORD& Key, TShiftState) {
     Pacote();
   } else if (Key == VK_ESCAPE) {
     Key = 0;
-    panOut.SetVisible(false);
+    panOut.HideFloating();
   }
 }
 
 void TFRelEmiNot::mnuGerArqClick(TObject*) {
   if (!DM->UsuPode("EMINOTGERARQ")) return;
   DstEma = "G";
-  panDir.SetVisible(true);
+  panDir.ShowBelow(&cmdEnv, true);
   edtDir.SetFocus();
 }
 

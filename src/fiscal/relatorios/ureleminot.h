@@ -31,11 +31,11 @@ public:
   TLabel lblRes{this}, lblEmi{this}, lblCnc{this}, lblDng{this}, lblAut{this};
   TEdit edtEmi{this}, edtEmiTot{this}, edtCnc{this}, edtCncTot{this}, edtDng{this}, edtDngTot{this}, edtAut{this},
       edtAutTot{this};
-  TPanel panDir{this};         // "DIRETÓRIO PARA GERAR OS ARQUIVOS"
+  TFloatingPanel panDir{this};   // "DIRETÓRIO PARA GERAR OS ARQUIVOS", below the send button
   TLabel lblDir{this};
   TEdit edtDir{this};
   TButton cmdDir{this};
-  TPanel panOut{this};         // another address
+  TFloatingPanel panOut{this};   // another address, below the send button
   TLabel lblOutNom{this}, lblOutEma{this};
   TEdit edtOutNom{this}, edtOutEma{this};
   TClientDataSet cds;

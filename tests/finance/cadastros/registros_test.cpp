@@ -4,6 +4,9 @@
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
+#include "finance/cadastros/uferramentas.h"
+#include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
 #include "finance/cadastros/umotman.h"
 #include "support/screen_test.h"
 
@@ -261,6 +264,77 @@ TEST_F(Formas, WithoutAcquirersTheRecordSaysSoAndCloses) {
   TModalResult r = Abre<TFCrtCad>(FCrtCad, {}, [&](TFCrtCad&) { ADD_FAILURE() << "the screen should not stay"; });
   EXPECT_EQ(r, mrCancel);
   EXPECT_EQ(drv.LastMessage(), "Não há Administradoras Cadastradas !!!");
+}
+
+}  // namespace
+
+namespace {
+
+using quirel::test::ScreenTest;
+class Registros2 : public ScreenTest {};
+
+// ---- the current-account check and the receipt
+
+TEST_F(Registros2, TheCheckReportsOnlyPaymentsWithoutAMoveFromTheDayOn) {
+  Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P')");
+  struct Pag {
+    int trn;
+    const char* dha;
+    const char* dev;
+    const char* nome;
+  } pags[] = {{1, "20240310080000", "N", "ANTES"},     // before the day
+              {2, "20240315080000", "N", "COM MOVIMENTO"},
+              {3, "20240315080000", "N", "SEM MOVIMENTO"},
+              {4, "20240315080000", "S", "CANCELADO"}};
+  for (const Pag& p : pags) {
+    Exec(std::string("insert into cdcup000 set CupPdv=1,CupDHA='") + p.dha + "',CupTrn=" + std::to_string(p.trn) +
+         ",CupDat='" + std::string(p.dha).substr(0, 8) + "',CupTip='R'");
+    Exec(std::string("insert into cdcup00p set PagPdv=1,PagDHA='") + p.dha + "',PagTrn=" + std::to_string(p.trn) +
+         ",PagSeq=1,PagEsp='COR',PagVal=25.5,PagCli=5,PagFil=1,PagDev='" + p.dev + "',PagNom='" + p.nome + "'");
+  }
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliTrn,CliTsq,CliVal) values (5,1,'2024-03-15 08:10:00',1,2,1,25.5)");
+  Abre<TFVerLncCC>(FVerLncCC, {}, [&](TFVerLncCC& t) {
+    t.edtDat.SetText("15/03/2024");
+    drv.Focus(t.btnIni);
+    EXPECT_EQ(t.cds.RecordCount(), 2);
+    t.btnIni.Click();
+    EXPECT_EQ(t.Faltando, 1);
+    EXPECT_EQ(drv.LastMessage(), "SEM MOVIMENTO\nData : 15/03/2024\nValor: 25,50");
+    drv.Dialogs.clear();
+    t.edtDat.SetText("16/03/2024");   // after the last payment: nothing listed, nothing reported
+    drv.Focus(t.edtDat);
+    drv.Focus(t.btnIni);
+    t.btnIni.Click();
+    EXPECT_EQ(t.cds.RecordCount(), 0);
+    EXPECT_TRUE(drv.Dialogs.empty());
+    t.SetModalResult(mrCancel);
+  });
+}
+
+TEST_F(Registros2, AReceiptPrintsItsAmountInWords) {
+  const std::string pdf = drives / "recibo.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  Abre<TFImpRecAvu>(FImpRecAvu, {}, [&](TFImpRecAvu& t) {
+    EXPECT_EQ(t.rgTip.ItemIndex(), 1);
+    t.edtCpf.SetText("52998224725");
+    t.rgTip.SetItemIndex(0);   // paying a third party: the CPF/CNPJ is emptied
+    EXPECT_EQ(t.edtCpf.Text(), "");
+    t.rgTip.SetItemIndex(1);
+    t.edtVal.SetValue(1000000.01);
+    t.edtObj1.SetText("servicos de pintura da fachada");
+    t.edtNom.SetText("JOAO PINTOR");
+    t.btnImp.Click();
+    t.SetModalResult(mrCancel);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const std::string txt = drives / "recibo.txt";
+  ASSERT_EQ(std::system(("pdftotext " + pdf + " " + txt).c_str()), 0);
+  std::string texto = LoadFile(txt);
+  for (char& c : texto)
+    if (c == '\n') c = ' ';
+  for (const char* s : {"RECIBO", "R$ 1.000.000,01", "Recebemos de JOAO PINTOR", "um milhão de Reais e um Centavo",
+                        "servicos de pintura da fachada"})
+    EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
 }
 
 }  // namespace

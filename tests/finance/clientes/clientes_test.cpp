@@ -11,6 +11,8 @@
 #include "platform/print/rprint.h"
 #include "platform/report/report.h"
 #include "finance/clientes/uclimanl.h"
+#include "finance/clientes/ucliposcco.h"
+#include "finance/comum/filiais.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
 #include "support/screen_test.h"
@@ -353,6 +355,70 @@ TEST_F(Clientes, TheHistoryShowsOneBranchAtATimeReprintsADebitAndPrintsTheStatem
                         "REC 000030", "80,00", "2 movimentos"})
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
   EXPECT_EQ(texto.find("002 000005"), std::string::npos);   // the other branch's move
+}
+
+}  // namespace
+
+namespace {
+
+// ---- current-account reports
+
+class Posicao : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Filial(3, "VILA");
+    Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
+    Exec("insert into cdpes000 (PesCod,PesNom) values (1,'ANA'),(2,'BRUNO'),(3,'CARLA'),(4,'DIEGO'),(5,'ELISA')");
+    // ANA per branch on two branches; BRUNO zero everywhere; CARLA integrated; DIEGO only today;
+    // ELISA inactive.
+    Exec("insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI,CliLim) values "
+         "(1,1,'S','N',500),(2,2,'S','N',0),(3,3,'S','S',0),(4,4,'S','N',0),(5,5,'N','N',0)");
+    Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal,CliDoc) values "
+         "(1,1,'2024-03-01 09:00:00',1,100,'D',-100,'A1'),(1,1,'2024-03-02 09:00:00',1,30,'C',-70,'A2'),"
+         "(1,3,'2024-03-03 09:00:00',1,50,'C',50,'A3'),"
+         "(2,1,'2024-03-04 09:00:00',1,10,'D',0,'B1'),"
+         "(3,1,'2024-03-05 10:00:00',1,20,'D',-20,'C1'),(3,3,'2024-03-05 10:00:00',1,45,'D',-65,'C2'),"
+         "(4,1,'2024-03-15 08:00:00',1,99,'D',-99,'D1'),"
+         "(5,1,'2024-03-01 09:00:00',1,99,'D',-99,'E1')");
+  }
+};
+
+TEST_F(Posicao, BalancesBeforeTodayPerBranchOrIntegratedWithTheSignedTotal) {
+  Abre<TfCliPosCco>(fCliPosCco, {}, [&](TfCliPosCco& t) {
+    t.btnLis.Click();
+    std::vector<std::string> linhas;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      linhas.push_back(udm::Txt(t.cds, "CliCod") + "|" + udm::Txt(t.cds, "CliNom") + "|" + udm::Txt(t.cds, "FilRed") +
+                       "|" + udm::Txt(t.cds, "UltOpe") + "|" + udm::Txt(t.cds, "Saldo") + "|" +
+                       udm::Txt(t.cds, "Limite"));
+    EXPECT_EQ(linhas, (std::vector<std::string>{"1|ANA|CENTRO|02/03/2024|70,00|500,00", "||VILA|03/03/2024|50,00|500,00",
+                                                "3|CARLA|INTEGRADO|05/03/2024|65,00|"}));
+    EXPECT_EQ(t.lblTotVal.Caption, "85,00");   // -70 + 50 - 65
+    EXPECT_FALSE(t.pgb.Visible());
+    t.SetModalResult(mrCancel);
+  });
+}
+
+TEST_F(Posicao, TheMovesOfAPeriodAndBranchArePrinted) {
+  const std::string pdf = drives / "mov.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  Abre<TfRelMovCtaCor>(fRelMovCtaCor, {}, [&](TfRelMovCtaCor& t) {
+    t.edtDti.SetText("02/03/2024");
+    t.edtDtf.SetText("05/03/2024");   // the whole last day
+    t.cmbFil.SetItemIndex(ItemDaFilial(t.cmbFil, 1));
+    t.btnOK.Click();
+    EXPECT_EQ(t.cds.RecordCount(), 3);   // A2, B1, C1 on branch 1
+    t.SetModalResult(mrCancel);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const std::string txt = drives / "mov.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  const std::string texto = LoadFile(txt);
+  for (const char* s : {"COMPRAS", "ACERTOS", "BRUNO", "CARLA", "A2", "30,00"})
+    EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+  EXPECT_EQ(texto.find("C2"), std::string::npos);   // another branch's move
+  EXPECT_LT(texto.find("COMPRAS"), texto.find("ACERTOS"));
 }
 
 }  // namespace

@@ -3,60 +3,23 @@
 // the branch and party filters, the buttons disabled after a filter changes, the printed list,
 // and the package read back (zip entries equal to the stored XML) and caught by the SMTP
 // stand-in for each destination, with each stop message.
-#include <zip.h>
-
 #include <cstdlib>
 #include <map>
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
 #include "fiscal/relatorios/ureleminot.h"
-#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
-#include "support/certificados.h"
-#include "support/smtp_falso.h"
+#include "pacote_teste.h"
 
 namespace {
 
-using quirel::test::AutoridadeTeste;
+using pacote_teste::AC;
+using pacote_teste::Corpo;
+using pacote_teste::LeZip;
 using quirel::test::SmtpFalso;
-
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
-}
-
-// The decoded HTML body of a caught message.
-std::string Corpo(const SmtpFalso::Mensagem& m) {
-  auto p = m.dados.find("text/html");
-  if (p == std::string::npos) return "<ausente>";
-  auto ini = m.dados.find("\r\n\r\n", p) + 4;
-  auto fim = m.dados.find("\r\n--", ini);
-  std::string r;
-  Base64Decode(m.dados.substr(ini, fim - ini), r);
-  return r;
-}
-
-// The entries of a zip: name -> bytes.
-std::map<std::string, std::string> LeZip(const std::string& caminho) {
-  std::map<std::string, std::string> r;
-  int erro = 0;
-  zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
-  if (!z) return {{"<erro>", std::to_string(erro)}};
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(z, zip_uint64_t(i), 0, &st);
-    std::string dados(st.size, '\0');
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-    zip_fread(f, dados.data(), st.size);
-    zip_fclose(f);
-    r[st.name] = dados;
-  }
-  zip_close(z);
-  return r;
-}
 
 class EmiNot : public quirel::test::Ambiente {
 protected:

@@ -3,38 +3,27 @@
 // items of the three tax classes, a coupon without stored XML): rows and summary of both views in
 // both modes under the branch and terminal filters, the payments statement's variables, the
 // printed map, and the accountant package read back and caught by the SMTP stand-in.
-#include <zip.h>
-
 #include <cstdlib>
 #include <map>
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
 #include "fiscal/relatorios/umapfis.h"
-#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
-#include "support/certificados.h"
-#include "support/smtp_falso.h"
+#include "pacote_teste.h"
 
 namespace {
 
-using quirel::test::AutoridadeTeste;
+using pacote_teste::AC;
+using pacote_teste::Corpo;
+using pacote_teste::LeZip;
 using quirel::test::SmtpFalso;
-
-AutoridadeTeste& AC() {
-  static AutoridadeTeste ac;
-  return ac;
-}
 
 std::vector<std::string> NomesZip(const std::string& caminho) {
   std::vector<std::string> r;
-  int erro = 0;
-  zip_t* z = zip_open(caminho.c_str(), ZIP_RDONLY, &erro);
-  if (!z) return {"<erro>"};
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) r.push_back(zip_get_name(z, zip_uint64_t(i), 0));
-  zip_close(z);
+  for (auto& [nome, dados] : LeZip(caminho)) r.push_back(nome);
   return r;
 }
 
@@ -275,12 +264,7 @@ TEST_F(MapFis, AccountantPackageFromEitherView) {
     EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"), (std::vector<std::string>{"CFeK5.xml", "CFeK6.xml", "CFeK7.xml"}));
     ASSERT_EQ(smtp.Mensagens().size(), 2u);
     EXPECT_EQ(smtp.Mensagens()[1].para[0], "bairro@escritorio.test");
-    std::string dados = smtp.Mensagens()[1].dados;
-    auto p = dados.find("text/html");
-    ASSERT_NE(p, std::string::npos);
-    auto ini = dados.find("\r\n\r\n", p) + 4;
-    std::string corpo;
-    Base64Decode(dados.substr(ini, dados.find("\r\n--", ini) - ini), corpo);
+    std::string corpo = Corpo(smtp.Mensagens()[1]);
     for (const char* s : {"Prezado(a) Contador(a) ANA CONTADORA,", "CNPJ: 44555666000199",
                           "Nome Empresarial : LOJA BAIRRO LTDA", "Período : 01/03/2024 a 31/03/2024"})
       EXPECT_NE(corpo.find(s), std::string::npos) << s;

@@ -1,0 +1,128 @@
+// The position of the customers' current accounts built for 20,000 customers on 3 branches with
+// 300,000 moves (a third of the accounts spanning the branches), beside one grouped SELECT of the
+// same balances sent through MariaDB Connector/C (stored and every row fetched). Prints both in
+// seconds and their ratio.
+//
+// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
+// Usage: bench_cli_position [rounds]   (default 3; the best round of each side is reported)
+#include <mysql.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/dm/udm.h"
+#include "finance/clientes/posicao.h"
+#include "platform/rtl/sysutils.h"
+#include "support/newest_schema.h"
+
+namespace {
+
+using quirel::test::TestDatabase;
+using Relogio = std::chrono::steady_clock;
+
+double Segundos(Relogio::time_point t0) { return std::chrono::duration<double>(Relogio::now() - t0).count(); }
+
+constexpr int kClientes = 20000, kFiliais = 3, kMovimentos = 300000;
+
+void Preenche(quirel::test::NewestSchemaDatabase& db) {
+  db.Exec("insert into cdfil000 (FilCod,FilRed,FilAtu) values (1,'CENTRO','S'),(2,'BAIRRO','N'),(3,'VILA','N') "
+          "on duplicate key update FilRed=values(FilRed)");
+  const int lote = 2000;
+  for (int i = 1; i <= kClientes; i += lote) {
+    std::string p = "insert into cdpes000 (PesCod,PesNom) values ", c =
+        "insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI,CliLim) values ";
+    for (int k = i; k < i + lote && k <= kClientes; ++k) {
+      p += (k > i ? "," : "") + std::string("(") + std::to_string(k) + ",'CLIENTE " + std::to_string(k * 7919 % 100003) + "')";
+      c += (k > i ? "," : "") + std::string("(") + std::to_string(k) + "," + std::to_string(k) + ",'S','" +
+           (k % 3 == 0 ? "S" : "N") + "'," + std::to_string(k % 5 * 100) + ")";
+    }
+    db.Exec(p);
+    db.Exec(c);
+  }
+  // 15 moves a customer over the last months, on the three branches, each with its balance.
+  const int porCliente = kMovimentos / kClientes;
+  for (int i = 1; i <= kClientes; i += 500) {
+    std::string m = "insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal) values ";
+    bool primeiro = true;
+    for (int k = i; k < i + 500 && k <= kClientes; ++k)
+      for (int j = 0; j < porCliente; ++j) {
+        const int dia = 1 + (k + j * 3) % 28, mes = 1 + j % 3;
+        m += std::string(primeiro ? "" : ",") + "(" + std::to_string(k) + "," + std::to_string(1 + (k + j) % kFiliais) +
+             ",'2024-0" + std::to_string(mes) + "-" + (dia < 10 ? "0" : "") + std::to_string(dia) + " 10:00:00'," +
+             std::to_string(j + 1) + ",10,'" + (j % 2 ? "C" : "D") + "'," + std::to_string((k * 13 + j) % 200 - 100) + ")";
+        primeiro = false;
+      }
+    db.Exec(m);
+  }
+}
+
+double PeloConnector(const TestDatabase& db, const std::string& sql) {
+  MYSQL* m = mysql_init(nullptr);
+  if (!mysql_real_connect(m, TestDatabase::Host().c_str(), TestDatabase::User(), TestDatabase::Password(),
+                          db.Name().c_str(), static_cast<unsigned>(TestDatabase::Port()), nullptr, 0)) {
+    std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
+    std::exit(1);
+  }
+  auto t0 = Relogio::now();
+  if (mysql_real_query(m, sql.data(), sql.size()) != 0) {
+    std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
+    std::exit(1);
+  }
+  MYSQL_RES* r = mysql_store_result(m);
+  size_t bytes = 0;
+  const unsigned nf = mysql_num_fields(r);
+  while (MYSQL_ROW row = mysql_fetch_row(r)) {
+    unsigned long* lens = mysql_fetch_lengths(r);
+    for (unsigned i = 0; i < nf; ++i) bytes += row[i] ? lens[i] : 0;
+  }
+  mysql_free_result(r);
+  double s = Segundos(t0);
+  mysql_close(m);
+  if (bytes == 0) std::fprintf(stderr, "nenhum dado lido\n");
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+  TDM::ShowError = TDM::ShowMessage;
+  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
+  if (rodadas < 1) rodadas = 1;
+  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-cli-position-" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp);
+  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+  quirel::test::NewestSchemaDatabase db;
+  auto tp = Relogio::now();
+  Preenche(db);
+  std::printf("base de exemplo em %.1f s: %d clientes, %d filiais, %d movimentos\n", Segundos(tp), kClientes, kFiliais,
+              kMovimentos);
+  TDM dm(TDM::NoConnect);
+  dm.dbQUIREL.Params.Assign(db.Params());
+  const TDateTime dia = EncodeDate(2024, 4, 1);
+  // The same balances in one grouped statement: each customer's latest move before the day, per
+  // branch and over all branches.
+  const std::string agrupado =
+      "select m.CliCod,m.CliFil,m.CliSal,m.CliDat from cdcli00r m join (select CliCod,CliFil,max(CliDat) as d "
+      "from cdcli00r where CliDat<'2024-04-01' group by CliCod,CliFil) u on (u.CliCod=m.CliCod and "
+      "u.CliFil=m.CliFil and u.d=m.CliDat) join cdcli000 c on (c.CliCod=m.CliCod and c.CliAtv='S')";
+  double melhor = 1e9, melhorConnector = 1e9;
+  size_t linhas = 0;
+  for (int r = 0; r < rodadas; ++r) {
+    Currency total;
+    auto t0 = Relogio::now();
+    linhas = PosicaoContas(dm, dia, total).size();
+    melhor = std::min(melhor, Segundos(t0));
+    melhorConnector = std::min(melhorConnector, PeloConnector(db, agrupado));
+  }
+  std::filesystem::remove_all(tmp);
+  std::printf("linhas da posição: %zu\n", linhas);
+  std::printf("posição de %d clientes: %.3f s (meta: abaixo de 2 s)\n", kClientes, melhor);
+  std::printf("um SELECT agrupado dos mesmos saldos pelo Connector/C: %.3f s\n", melhorConnector);
+  std::printf("razão posição/SELECT: %.2f (meta: abaixo de 3)\n", melhor / melhorConnector);
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The start of a benchmark on the database: messages to stderr, the rounds asked on the command
+// line, a temporary folder for the program's drives (removed at the end), a database of its own
+// at the newest schema with the start set of a new installation, and a data module on it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/dm/udm.h"
+#include "products/cadastro/inicial.h"
+#include "support/newest_schema.h"
+
+namespace bench {
+
+class Ambiente {
+public:
+  Ambiente(const std::string& nome, int argc, char** argv, int rodadasPadrao) {
+    TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
+    TDM::ShowError = TDM::ShowMessage;
+    rodadas = argc > 1 ? std::atoi(argv[1]) : rodadasPadrao;
+    if (rodadas < 1) rodadas = 1;
+    tmp = std::filesystem::temp_directory_path() / ("quirel-" + nome + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+    dm.dbQUIREL.Params.Assign(db.Params());
+    if (!produtos::GravaConjuntoInicial(dm)) {
+      std::fprintf(stderr, "o conjunto inicial não foi gravado\n");
+      std::exit(1);
+    }
+  }
+  ~Ambiente() { std::filesystem::remove_all(tmp); }
+  Ambiente(const Ambiente&) = delete;
+  Ambiente& operator=(const Ambiente&) = delete;
+
+  int rodadas = 1;
+  std::string tmp;
+  quirel::test::NewestSchemaDatabase db;
+  TDM dm{TDM::NoConnect};
+};
+
+}  // namespace bench

@@ -1,0 +1,164 @@
+#include "finance/clientes/ucliposcco.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "finance/clientes/posicao.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/relatorio.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfCliPosCco* fCliPosCco = nullptr;
+TfRelMovCtaCor* fRelMovCtaCor = nullptr;
+
+namespace {
+
+std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
+
+}  // namespace
+
+// ---- position
+
+TfCliPosCco::TfCliPosCco(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fCliPosCco";
+  Caption = "Posição do Contas Correntes";
+  Position = poScreenCenter;
+  Width = 700;
+  Height = 500;
+  KeyPreview = true;
+  btnLis.Name = "btnLis";
+  btnLis.Caption = "Listar";
+  Poe(btnLis, this, 8, 6, 90, 25);
+  btnLis.OnClick = Method(this, &TfCliPosCco::btnLisClick);
+  btnImp.Name = "btnImp";
+  btnImp.Caption = "Imprimir";
+  Poe(btnImp, this, 104, 6, 90, 25);
+  btnImp.OnClick = Method(this, &TfCliPosCco::btnImpClick);
+  for (TButton* b : {&btnLis, &btnImp}) b->TabStop = true;
+  pgb.Name = "pgb";
+  Poe(pgb, this, 210, 10, 300, 18);
+  pgb.SetVisible(false);
+  cds.CreateDataSet({{"Marca", TFieldType::String}, {"CliCod", TFieldType::String}, {"CliNom", TFieldType::String},
+                     {"FilRed", TFieldType::String}, {"UltOpe", TFieldType::String}, {"Saldo", TFieldType::String},
+                     {"Limite", TFieldType::String}});
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 8, 38, 680, 390);
+  Colunas(dbg, {{"Marca", "", 12}, {"CliCod", "Codigo", 60, aDir}, {"CliNom", "Nome do Cliente", 250},
+                {"FilRed", "Filial", 90}, {"UltOpe", "Ult Oper", 80}, {"Saldo", "Saldo", 90, aDir},
+                {"Limite", "Limite", 80, aDir}});
+  Rotulo(lblTot, this, "TOTAL", 420, 436);
+  lblTotVal.Name = "lblTotVal";
+  Poe(lblTotVal, this, 500, 436, 100, 16);
+  lblTotVal.AutoSize = false;
+  lblTotVal.Alignment = taRightJustify;
+  OnKeyDown = Method(this, &TfCliPosCco::FormKeyDown);
+}
+
+void TfCliPosCco::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfCliPosCco::btnLisClick(TObject*) {
+  pgb.SetPosition(0);
+  pgb.SetVisible(true);
+  std::vector<TLinhaPosicao> linhas = PosicaoContas(*DM, Date(), Total, [this](int feito, int total) {
+    pgb.SetMax(std::max(total, 1));
+    pgb.SetPosition(feito);
+    Application->ProcessMessages();
+  });
+  cds.EmptyDataSet();
+  for (const TLinhaPosicao& l : linhas) {
+    cds.Append();
+    cds.FieldByName("CliCod").SetAsString(l.cod > 0 ? std::to_string(l.cod) : "");
+    cds.FieldByName("CliNom").SetAsString(l.nom);
+    cds.FieldByName("FilRed").SetAsString(l.filial);
+    cds.FieldByName("UltOpe").SetAsString(l.ult > 1 ? FormatDateTime("dd/mm/yyyy", l.ult) : "");
+    cds.FieldByName("Saldo").SetAsString(Moeda(l.saldo < Currency() ? -l.saldo : l.saldo));
+    cds.FieldByName("Limite").SetAsString(l.limite == Currency() ? "" : Moeda(l.limite));
+    cds.Post();
+  }
+  cds.First();
+  lblTotVal.Caption = Moeda(Total < Currency() ? -Total : Total);
+  pgb.SetVisible(false);
+}
+
+void TfCliPosCco::btnImpClick(TObject*) {
+  if (DM->UsuPode("RELPOSCCO") != 1) return;
+  const int recno = cds.RecNo();
+  MostraRelatorio("PosCtaCor", &cds,
+                  {{"NomRel", "Posição do Contas Correntes"},
+                   {"NomCli", DM->CliPel.nom},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", "Saldos anteriores a " + FormatDateTime("dd/mm/yyyy", Date())},
+                   {"Total", lblTotVal.Caption}});
+  if (recno > 0) cds.SetRecNo(recno);
+}
+
+// ---- movement
+
+TfRelMovCtaCor::TfRelMovCtaCor(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fRelMovCtaCor";
+  Caption = "Movimentação de Contas Correntes";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 420;
+  Height = 110;
+  KeyPreview = true;
+  edtDti.Name = "edtDti";
+  Campo(lblDti, "Data Inicial", edtDti, this, 8, 8, 90);
+  edtDtf.Name = "edtDtf";
+  Campo(lblDtf, "Data Final", edtDtf, this, 106, 8, 90);
+  cmbFil.Name = "cmbFil";
+  Campo(lblFil, "FILIAL", cmbFil, this, 204, 8, 120);
+  cmbFil.Style = csDropDownList;
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, this, 332, 22, 70, 25);
+  btnOK.TabStop = true;
+  btnOK.OnClick = Method(this, &TfRelMovCtaCor::btnOKClick);
+  cds.Provider = &DM->qrMovCtaCor;
+  cds.OnFilterRecord = [this](TDataSet& d) { return fil_ == 0 || udm::Int(d, "CliFil") == fil_; };
+  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CliVal"}, "###,###,##0.00"); };
+  OnShow = Method(this, &TfRelMovCtaCor::FormShow);
+  OnKeyDown = Method(this, &TfRelMovCtaCor::FormKeyDown);
+}
+
+void TfRelMovCtaCor::FormShow(TObject*) {
+  ListaFiliais(*DM, cmbFil, "TODAS");
+  cmbFil.SetItemIndex(0);
+  if (DM->UsuPode("TRCFIL") != 1) {
+    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
+    cmbFil.SetEnabled(false);
+  }
+  edtDti.SetDate(Date());
+  edtDtf.SetDate(Date());
+  edtDti.SetFocus();
+}
+
+void TfRelMovCtaCor::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfRelMovCtaCor::btnOKClick(TObject*) {
+  if (!edtDti.ValidDate() || !edtDtf.ValidDate()) return edtDti.SetFocus();
+  cds.Close();
+  DM->qrMovCtaCor.ParamByName("dti").SetAsDate(edtDti.Date());
+  DM->qrMovCtaCor.ParamByName("dtf").SetAsDate(edtDtf.Date() + 1);
+  cds.Open();
+  // By the branch's code: two branches may share a short name.
+  fil_ = FilialDoItem(cmbFil);
+  cds.SetFiltered(false);
+  cds.SetFiltered(fil_ > 0);
+  cds.First();
+  MostraRelatorio("MovCtaCor", &cds,
+                  {{"NomRel", "Movimentação de Contas Correntes"},
+                   {"NomCli", DM->CliPel.nom},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", "De " + edtDti.Text() + " a " + edtDtf.Text() + " - Filial " + cmbFil.Text()}});
+  edtDti.SetFocus();
+}

@@ -1,0 +1,447 @@
+#include "finance/convenios/umancnv.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/extenso.h"
+#include "core/funcs/funcoes.h"
+#include "core/funcs/urecurso.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFManCnv* FManCnv = nullptr;
+TfManCnvCli* fManCnvCli = nullptr;
+
+namespace {
+
+const char* const kNaoEfetuada = "Operação não efetuada...";
+
+bool Letra(TChar k) { return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k >= 0xC0; }
+
+// The position of a stored letter in the string of the combo's first letters.
+void PoeLetra(TComboBox& c, const std::string& letras, const std::string& valor) {
+  const size_t p = valor.empty() ? std::string::npos : letras.find(valor[0]);
+  c.SetItemIndex(p == std::string::npos ? -1 : int(p));
+}
+
+std::string Letra(const TComboBox& c) { return c.ItemIndex() < 0 ? "" : Copy(c.Items[c.ItemIndex()], 1, 1); }
+
+}  // namespace
+
+TFManCnv::TFManCnv(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FManCnv";
+  Caption = "Manutenção de Convênios";
+  Position = poScreenCenter;
+  Width = 640;
+  Height = 520;
+  cliente = std::make_unique<TPessoa>();
+  cliente->PFC = "C";
+  pgc.Name = "pgc";
+  pgc.SetParent(this);
+  pgc.Align = alClient;
+  for (auto [t, cap, nome] : {std::tuple{&tabBas, "Cadastro Básico", "tabBas"}, {&tabCli, "Conveniados", "tabCli"},
+                              {&tabRes, "Restrição de Produtos", "tabRes"}, {&tabVal, "Vales Emitidos", "tabVal"}}) {
+    t->Name = nome;
+    t->Caption = cap;
+    t->SetPageControl(&pgc);
+  }
+
+  TWinControl* b = &tabBas;
+  Grade(dbgCnv, dsCnv, cdsCnv, "dbgCnv");
+  Poe(dbgCnv, b, 4, 4, 620, 200);
+  Colunas(dbgCnv, {{"CnvCod", "CODIGO", 60, aDir}, {"CnvDsc", "CONVENIO", 150}, {"CliNom", "ADMINISTRADOR", 280},
+                   {"CnvSitMsk", "SITUACAO", 90}});
+  dbgCnv.OnKeyDown = Method(this, &TFManCnv::dbgCnvKeyDown);
+  Poe(lblCod, b, 4, 212, 60, 16);
+  lblCod.Name = "lblCod";
+  edtDsc.Name = "edtDsc";
+  Campo(lblDsc, "Nome do Convênio", edtDsc, b, 70, 210, 150);
+  edtDsc.CharCase = ecUpperCase;
+  edtDsc.MaxLength = 15;
+  edtDsc.OnKeyDown = Method(this, &TFManCnv::EscKeyDown);
+  cmbPrd.Name = "cmbPrd";
+  Campo(lblPrd, "Restrição de Produtos", cmbPrd, b, 228, 210, 200);
+  for (const char* i : {"NENHUMA RESTRIÇÃO", "INCLUSIVA (SOMENTE ISSO)", "EXCLUSIVA (TUDO MENOS ISSO)"}) cmbPrd.Items.Add(i);
+  cmbSit.Name = "cmbSit";
+  Campo(lblSit, "Situação", cmbSit, b, 436, 210, 90);
+  for (const char* i : {"ATIVO", "INATIVO"}) cmbSit.Items.Add(i);
+  cmbTip.Name = "cmbTip";
+  Campo(lblTip, "Tipo de Convênio", cmbTip, b, 4, 256, 150);
+  for (const char* i : {"VALE CONVENIO", "CONVENIO"}) cmbTip.Items.Add(i);
+  for (TComboBox* c : {&cmbPrd, &cmbSit, &cmbTip}) c->Style = csDropDownList;
+  grbAdm.Name = "grbAdm";
+  grbAdm.Caption = "Dados do Administrador do Convênio";
+  Poe(grbAdm, b, 4, 300, 620, 140);
+  TWinControl* g = &grbAdm;
+  edtAdm.Name = "edtAdm";
+  Campo(lblAdm, "Cliente", edtAdm, g, 8, 18, 70);
+  edtAdm.OnKeyPress = Method(this, &TFManCnv::edtAdmKeyPress);
+  edtAdm.OnKeyDown = Method(this, &TFManCnv::edtAdmKeyDown);
+  Campo(lblAdmNom, "Nome", edtAdmNom, g, 86, 18, 330);
+  Campo(lblAdmTel, "Telefone", edtAdmTel, g, 424, 18, 180);
+  Campo(lblAdmEnd, "Endereço", edtAdmEnd, g, 8, 62, 300);
+  Campo(lblAdmNum, "Nº", edtAdmNum, g, 316, 62, 60);
+  Campo(lblAdmBai, "Bairro", edtAdmBai, g, 384, 62, 110);
+  Campo(lblAdmCid, "Cidade", edtAdmCid, g, 502, 62, 110);
+  for (TEdit* e : {&edtAdmNom, &edtAdmTel, &edtAdmEnd, &edtAdmNum, &edtAdmBai, &edtAdmCid}) {
+    e->ReadOnly = true;
+    e->TabStop = false;
+  }
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, b, 544, 448, 80, 27);
+  btnOK.TabStop = true;
+  btnOK.OnClick = Method(this, &TFManCnv::btnOKClick);
+
+  Grade(dbgCli, dsCli, cdsCli, "dbgCli");
+  dbgCli.SetParent(&tabCli);
+  dbgCli.Align = alClient;
+  Colunas(dbgCli, {{"CnvCli", "CODIGO", 60, aDir}, {"CliNom", "NOME", 280}, {"CliSitMsk", "SITUAÇÃO", 90},
+                   {"CnvLim", "LIMITE", 90, aDir}, {"", "UTILIZADO", 90, aDir}});
+  dbgCli.OnKeyDown = Method(this, &TFManCnv::dbgCliKeyDown);
+  cdsCli.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CnvLim"}); };
+
+  Rotulo(lblRes, &tabRes, "Tipo de Restrição : ", 8, 8);
+  dbgPrd.Name = "dbgPrd";
+  Poe(dbgPrd, &tabRes, 4, 28, 380, 400);
+  Colunas(dbgPrd, {{"", "CODIGO", 80}, {"", "DESCRIÇÃO", 280}});
+  grbGrp.Name = "grbGrp";
+  grbGrp.Caption = "Incluir por Grupo/Subgrupo";
+  Poe(grbGrp, &tabRes, 392, 28, 230, 130);
+  Poe(cmbGrp, &grbGrp, 8, 20, 210);
+  Poe(cmbSbg, &grbGrp, 8, 50, 210);
+  btnInc.Caption = "Incluir";
+  Poe(btnInc, &grbGrp, 138, 86, 80, 27);
+
+  Grade(dbgVal, dsVal, cdsVal, "dbgVal");
+  dbgVal.SetParent(&tabVal);
+  dbgVal.Align = alClient;
+  Colunas(dbgVal, {{"CnvNum", "CONTROLE", 70, aDir}, {"CnvDte", "EMISSAO", 80}, {"FunNom", "NOME DO FUNCIONARIO", 220},
+                   {"CnvVal", "VALOR", 80, aDir}, {"CnvSal", "SALDO", 80, aDir}, {"CnvDtv", "VALIDADE", 80}});
+  cdsVal.AddCalculatedField("CnvValMsk", TFieldType::String, 200);
+  cdsVal.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("CnvValMsk").SetAsString(ValorPorExtenso(d.FieldByName("CnvVal").AsCurrency()));
+  };
+  cdsVal.AfterOpen = [](TDataSet& d) {
+    FormatoMoeda(d, {"CnvVal", "CnvSal"});
+    for (const char* f : {"CnvDte", "CnvDtv"})
+      if (TField* c = d.FindField(f)) c->DisplayFormat = "dd-mm-yyyy";
+  };
+
+  cdsCnv.Provider = &DM->qrCnv;
+  cdsCnv.AfterScroll = [this](TDataSet&) {
+    if (oque == "NB") Mostra();
+  };
+  cdsCnv.Open();
+  OnShow = Method(this, &TFManCnv::FormShow);
+}
+
+TFManCnv::~TFManCnv() {
+  cdsCnv.Close();
+  cdsCli.Close();
+  cdsVal.Close();
+}
+
+void TFManCnv::FormShow(TObject*) { Opera("NB"); }
+
+int TFManCnv::Atual() const {
+  return udm::TemLinha(const_cast<TClientDataSet&>(cdsCnv)) ? udm::Int(const_cast<TClientDataSet&>(cdsCnv), "CnvCod")
+                                                             : 0;
+}
+
+void TFManCnv::Membros() {
+  // The members and the vouchers of the agreement shown (never a fixed agreement's).
+  for (auto [cds, q] : {std::pair{&cdsCli, &DM->qrCnvCli}, {&cdsVal, &DM->qrCnvVal}}) {
+    cds->Close();
+    q->ParamByName("cnv").SetAsInteger(Atual());
+    cds->Provider = q;
+    cds->Open();
+  }
+}
+
+void TFManCnv::Mostra() {
+  const bool tem = Atual() > 0;
+  lblCod.Caption = tem ? udm::Txt(cdsCnv, "CnvCod") : "";
+  edtDsc.SetText(tem ? udm::Txt(cdsCnv, "CnvDsc") : "");
+  edtAdm.SetText(tem ? udm::Txt(cdsCnv, "CnvAdm") : "");
+  PoeLetra(cmbPrd, "NIE", tem ? udm::Txt(cdsCnv, "CnvPrd") : "N");
+  PoeLetra(cmbSit, "AI", tem ? udm::Txt(cdsCnv, "CnvSit") : "A");
+  PoeLetra(cmbTip, "VC", tem ? udm::Txt(cdsCnv, "CnvTip") : "C");
+  edtAdmNom.SetText(tem ? udm::Txt(cdsCnv, "CliNom") : "");
+  edtAdmTel.SetText(tem ? udm::Txt(cdsCnv, "CliTl1") : "");
+  edtAdmEnd.SetText(tem ? udm::Txt(cdsCnv, "CliEnd") : "");
+  edtAdmNum.SetText(tem ? udm::Txt(cdsCnv, "CliEndNum") : "");
+  edtAdmBai.SetText(tem ? udm::Txt(cdsCnv, "CliBai") : "");
+  edtAdmCid.SetText(tem ? udm::Txt(cdsCnv, "CidNom") : "");
+  const bool restringe = tem && cmbPrd.ItemIndex() > 0;
+  tabRes.TabVisible = restringe;
+  lblRes.Caption = "Tipo de Restrição : " + (cmbPrd.ItemIndex() >= 0 ? cmbPrd.Items[cmbPrd.ItemIndex()] : "");
+  dbgPrd.SetEnabled(restringe);
+  grbGrp.SetEnabled(restringe);
+  tabVal.TabVisible = tem && udm::Txt(cdsCnv, "CnvTip") == "V";
+  Membros();
+}
+
+void TFManCnv::Opera(const std::string& op) {
+  if (op == "NB") {
+    oque = op;
+    pgc.SetActivePage(&tabBas);
+    dbgCnv.SetEnabled(true);
+    btnOK.SetVisible(false);
+    for (TControl* c : std::initializer_list<TControl*>{&edtDsc, &cmbPrd, &cmbSit, &cmbTip, &grbAdm})
+      c->SetEnabled(false);
+    const int cod = Atual();
+    cdsCnv.Close();
+    cdsCnv.Open();
+    if (cod > 0) cdsCnv.Locate("CnvCod", {Variant(cod)});
+    Mostra();
+    dbgCnv.SetFocus();
+  } else if (op == "IB" || op == "AB") {
+    if (op == "AB" && Atual() == 0) return;
+    oque = op;
+    for (TControl* c : std::initializer_list<TControl*>{&edtDsc, &cmbPrd, &cmbTip, &grbAdm}) c->SetEnabled(true);
+    cmbSit.SetEnabled(op == "AB");
+    btnOK.SetVisible(true);
+    dbgCnv.SetEnabled(false);
+    if (op == "IB") {
+      lblCod.Caption = "INC";
+      edtDsc.SetText("");
+      edtAdm.SetText("");
+      for (TEdit* e : {&edtAdmNom, &edtAdmTel, &edtAdmEnd, &edtAdmNum, &edtAdmBai, &edtAdmCid}) e->SetText("");
+      for (TComboBox* c : {&cmbPrd, &cmbSit, &cmbTip}) c->SetItemIndex(0);
+    }
+    edtDsc.SetFocus();
+  } else if (op == "IC" || op == "AC") {
+    if (Atual() == 0 || (op == "AC" && !udm::TemLinha(cdsCli))) return;
+    oque = op;
+    {
+      TInstancia<TfManCnvCli> dlg(fManCnvCli);
+      dlg->cnv = Atual();
+      dlg->oque = op == "IC" ? "I" : "A";
+      dlg->cli = op == "IC" ? 0 : udm::Int(cdsCli, "CnvCli");
+      dlg->edtCliNom.SetText(op == "IC" ? "" : udm::Txt(cdsCli, "CliNom"));
+      dlg->edtLim.SetValue(op == "IC" ? 0 : udm::Flt(cdsCli, "CnvLim"));
+      dlg->cmbSit.SetItemIndex(op == "IC" || udm::Txt(cdsCli, "CnvSit") == "A" ? 0 : 1);
+      dlg->ShowModal();
+    }
+    Membros();
+    pgc.SetActivePage(&tabCli);
+  } else if (op == "DC") {
+    if (!udm::TemLinha(cdsCli) || udm::Int(cdsCli, "CnvCli") <= 0) return;
+    oque = op;
+    if (MessageDlg("Excluir o Conveniado " + udm::Txt(cdsCli, "CliNom") + "\ndo convênio " + udm::Txt(cdsCnv, "CnvDsc") +
+                       " ?",
+                   TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+        !DM->FazGeral("delete from cdcnv00c where CnvCod=" + std::to_string(Atual()) +
+                          " and CnvCli=" + udm::Txt(cdsCli, "CnvCli"),
+                      'E'))
+      ShowMessage("Operação não realizada");
+    Membros();
+  }
+}
+
+void TFManCnv::dbgCnvKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_ESCAPE: Close(); break;
+    case VK_INSERT: Opera("IB"); break;
+    case VK_SPACE: Opera("AB"); break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TFManCnv::dbgCliKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_ESCAPE: Opera("NB"); break;
+    case VK_INSERT: Opera("IC"); break;
+    case VK_SPACE: Opera("AC"); break;
+    case VK_DELETE: Opera("DC"); break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TFManCnv::EscKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  Opera("NB");
+}
+
+void TFManCnv::edtAdmKeyPress(TObject*, TChar& Key) {
+  if (!Letra(Key) && !(Key >= '1' && Key <= '9')) return;
+  const TChar c = Key;
+  Key = 0;
+  if (int cod = cliente->pesquisa(c); cod > 0) edtAdm.SetText(std::to_string(cod));
+}
+
+void TFManCnv::MostraAdm(bool achou) {
+  edtAdmNom.SetText(achou ? cliente->nom : "");
+  edtAdmEnd.SetText(achou ? cliente->ender : "");
+  edtAdmNum.SetText(achou ? cliente->endnum : "");
+  edtAdmBai.SetText(achou ? cliente->bairro : "");
+  edtAdmCid.SetText(achou ? cliente->cid() : "");
+  edtAdmTel.SetText("");
+}
+
+void TFManCnv::edtAdmKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) return EscKeyDown(Sender, Key, Shift);
+  if (Key != VK_RETURN) return;
+  const std::string t = Trim(edtAdm.Text());
+  const bool achou = udm::SoDigitos(t) && t.size() <= 9 && cliente->buscaCod(std::stoi(t)) == 0;
+  Key = 0;
+  MostraAdm(achou);
+  if (!achou) edtAdm.SetText("");
+  if (Trim(edtAdm.Text()).empty()) {
+    ShowMessage("Convenente não conhecido !!!");
+    edtAdm.SetFocus();
+  }
+}
+
+void TFManCnv::btnOKClick(TObject*) {
+  if (oque != "IB" && oque != "AB") return;
+  const std::string adm = Trim(edtAdm.Text());
+  // An agreement without a known administrator would not show in the list (it joins him).
+  if (!udm::SoDigitos(adm) || adm.size() > 9 || cliente->buscaCod(std::stoi(adm)) != 0) {
+    ShowMessage("Convenente não conhecido !!!");
+    return edtAdm.SetFocus();
+  }
+  std::string sql = oque == "IB" ? "insert into cdcnv000 set" : "update cdcnv000 set";
+  sql += " CnvAdm=" + adm + ",CnvDsc=" + QuotedStr(Trim(edtDsc.Text())) + ",CnvPrd=" + QuotedStr(Letra(cmbPrd)) +
+         ",CnvSit=" + QuotedStr(Letra(cmbSit)) + ",CnvTip=" + QuotedStr(Letra(cmbTip));
+  if (oque == "AB") sql += " where CnvCod=" + std::to_string(Atual());
+  // A refused save says so and keeps the typed agreement on screen.
+  if (!DM->FazGeral(sql, 'E')) {
+    ShowMessage(kNaoEfetuada);
+    return edtDsc.SetFocus();
+  }
+  int novo = 0;
+  if (oque == "IB" && DM->FazGeral("select last_insert_id() as Cod", 'A') && udm::TemLinha(DM->qrGeral))
+    novo = udm::Int(DM->qrGeral, "Cod");
+  Opera("NB");
+  if (novo > 0 && cdsCnv.Locate("CnvCod", {Variant(novo)})) Mostra();
+}
+
+// ---- member dialog
+
+TfManCnvCli::TfManCnvCli(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fManCnvCli";
+  Caption = "Conveniado";
+  BorderStyle = bsNone;
+  AlphaBlend = true;
+  AlphaBlendValue = 235;
+  Position = poScreenCenter;
+  Width = 360;
+  Height = 170;
+  cliente = std::make_unique<TPessoa>();
+  cliente->PFC = "C";
+  imgFundo.Name = "imgFundo";
+  imgFundo.SetParent(this);
+  imgFundo.Align = alClient;
+  imgFundo.Stretch = true;
+  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
+  edtCli.Name = "edtCli";
+  Campo(lblCli, "Cod Cliente", edtCli, this, 16, 14, 70);
+  edtCli.NumbersOnly = false;
+  edtCli.OnKeyPress = Method(this, &TfManCnvCli::edtCliKeyPress);
+  edtCli.OnKeyDown = Method(this, &TfManCnvCli::edtCliKeyDown);
+  edtCli.OnExit = Method(this, &TfManCnvCli::edtCliExit);
+  edtCliNom.Name = "edtCliNom";
+  Poe(edtCliNom, this, 94, 30, 250);
+  edtCliNom.ReadOnly = true;
+  edtLim.Name = "edtLim";
+  Campo(lblLim, "Limite de Compras", edtLim, this, 16, 60, 110);
+  edtLim.OnKeyDown = Method(this, &TfManCnvCli::CancelaKeyDown);
+  cmbSit.Name = "cmbSit";
+  Campo(lblSit, "Situação Atual", cmbSit, this, 140, 60, 120);
+  cmbSit.Style = csDropDownList;
+  cmbSit.Items.Add("ATIVO");
+  cmbSit.Items.Add("BLOQUEADO");
+  cmbSit.OnKeyDown = Method(this, &TfManCnvCli::CancelaKeyDown);
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, this, 264, 120, 80, 27);
+  btnOK.TabStop = true;
+  btnOK.OnClick = Method(this, &TfManCnvCli::btnOKClick);
+  OnShow = Method(this, &TfManCnvCli::FormShow);
+}
+
+void TfManCnvCli::FormShow(TObject*) {
+  edtCli.SetEnabled(oque == "I");
+  if (oque == "A") {
+    edtCli.SetText(std::to_string(cli));
+    edtLim.SetFocus();
+  } else {
+    edtCli.SetText("");
+    edtCli.SetFocus();
+  }
+}
+
+void TfManCnvCli::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+int TfManCnvCli::Codigo() const {
+  const std::string t = Trim(edtCli.Text());
+  return udm::SoDigitos(t) && t.size() <= 9 ? std::stoi(t) : 0;
+}
+
+bool TfManCnvCli::Confere() {
+  const int cod = Codigo();
+  if (cod == 0) return false;
+  DM->FazConsult("select CnvCli  from cdcnv00c  where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" +
+                 std::to_string(cod));
+  if (udm::TemLinha(DM->qrConsult)) {
+    ShowMessage("Cliente já é conveniado");
+    return false;
+  }
+  edtCliNom.SetText(cliente->buscaCod(cod) == 0 ? cliente->nom : "");
+  return true;
+}
+
+void TfManCnvCli::edtCliKeyPress(TObject*, TChar& Key) {
+  if (!Letra(Key) && !(Key >= '1' && Key <= '9')) return;
+  if (!Trim(edtCli.Text()).empty() && !Letra(Key)) return;   // digits typed after the first
+  const TChar c = Key;
+  Key = 0;
+  if (int cod = cliente->pesquisa(c); cod > 0) edtCli.SetText(std::to_string(cod));
+}
+
+void TfManCnvCli::edtCliKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) return CancelaKeyDown(Sender, Key, Shift);
+  if (Key != VK_RETURN || oque != "I") return;
+  Key = 0;
+  if (Confere()) edtLim.SetFocus();
+  else edtCli.SetFocus();
+}
+
+void TfManCnvCli::edtCliExit(TObject*) {
+  if (oque != "I" || ModalResult() != mrNone) return;
+  if (!Confere()) edtCli.SetFocus();
+}
+
+void TfManCnvCli::btnOKClick(TObject*) {
+  const int cod = oque == "I" ? Codigo() : cli;
+  if (oque == "I") {
+    if (cod == 0) return SetModalResult(mrCancel);
+    DM->FazConsult("select CnvCli  from cdcnv00c  where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" +
+                   std::to_string(cod));
+    if (udm::TemLinha(DM->qrConsult)) {
+      ShowMessage("Cliente já é conveniado");
+      return edtCli.SetFocus();
+    }
+  }
+  std::string sql = oque == "I" ? "insert into cdcnv00c set" : "update cdcnv00c set";
+  sql += " CnvCod=" + std::to_string(cnv) + ",CnvCli=" + std::to_string(cod) +
+         ",CnvLim=" + udm::Num("#########0.00", edtLim.Value()) +
+         ",CnvSit=" + QuotedStr(cmbSit.ItemIndex() == 1 ? "B" : "A");
+  if (oque != "I") sql += " where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" + std::to_string(cod);
+  // A refused save says so and keeps the dialog open with what was typed.
+  if (!DM->FazGeral(sql, 'E')) {
+    ShowMessage(kNaoEfetuada);
+    return;
+  }
+  SetModalResult(mrOk);
+}

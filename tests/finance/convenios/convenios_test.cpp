@@ -1,0 +1,130 @@
+// Agreements: the pages each kind of agreement shows, the vouchers of the agreement shown (with
+// their value in words), members added once per agreement, and saves refused by the server that
+// keep what was typed.
+#include "core/dm/udm_sql.h"
+#include "finance/convenios/umancnv.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using quirel::test::ScreenTest;
+
+class Convenios : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("insert into tbcid000 (CidCod,CidNom,CidEst) values ('3509502','CAMPINAS','SP') "
+         "on duplicate key update CidNom=values(CidNom)");
+    Exec("insert into cdpes000 (PesCod,PesNom,PesEnd,PesEndNum,PesBai,PesCidIBGE) values "
+         "(10,'SINDICATO DOS COMERCIARIOS','RUA A','10','CENTRO','3509502'),"
+         "(11,'JOSE SOUZA','RUA B','20','VILA','3509502'),(12,'MARIA PRADO','RUA C','30','VILA','3509502')");
+    Exec("insert into cdcli000 (CliCod,CliCad) values (1,10),(2,11),(3,12)");
+    Exec("insert into cdcnv000 (CnvCod,CnvDsc,CnvAdm,CnvPrd,CnvSit,CnvTip) values "
+         "(1,'SINDICATO',1,'N','A','C'),(2,'VALE SIND',1,'I','A','V')");
+    Exec("insert into cdcnv00c (CnvCod,CnvCli,CnvLim,CnvSit) values (1,2,300,'A'),(2,2,150,'B')");
+    Exec("insert into cdcnv00v (CnvCod,CnvCli,CnvNum,CnvVal,CnvSal,CnvDte,CnvDtv) values "
+         "(1,2,7,10,10,'2024-03-01','2024-03-31'),(2,2,8,1000.01,500,'2024-03-02','2024-04-30')");
+  }
+  void NaTela(const std::function<void(TFManCnv&)>& acoes) {
+    Abre<TFManCnv>(FManCnv, {}, [&](TFManCnv& t) {
+      acoes(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+};
+
+TEST_F(Convenios, EachAgreementShowsItsPagesAndItsOwnVouchers) {
+  NaTela([&](TFManCnv& t) {
+    struct Caso {
+      int cod;
+      bool restricao, vales;
+      const char* controle;
+      const char* extenso;
+    } casos[] = {{2, true, true, "8", "mil Reais e um Centavo"}, {1, false, false, "7", "dez Reais"}};
+    for (const Caso& c : casos) {
+      ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(c.cod)}));
+      EXPECT_EQ(t.tabRes.TabVisible, c.restricao) << c.cod;
+      EXPECT_EQ(t.tabVal.TabVisible, c.vales) << c.cod;
+      ASSERT_EQ(t.cdsVal.RecordCount(), 1) << c.cod;
+      EXPECT_EQ(udm::Txt(t.cdsVal, "CnvNum"), c.controle);
+      EXPECT_EQ(udm::Txt(t.cdsVal, "FunNom"), "JOSE SOUZA");
+      EXPECT_NE(udm::Txt(t.cdsVal, "CnvValMsk").find(c.extenso), std::string::npos) << udm::Txt(t.cdsVal, "CnvValMsk");
+      EXPECT_EQ(t.cdsCli.RecordCount(), 1);
+    }
+    EXPECT_EQ(t.lblRes.Caption, "Tipo de Restrição : NENHUMA RESTRIÇÃO");
+    EXPECT_EQ(t.edtAdmNom.Text(), "SINDICATO DOS COMERCIARIOS");
+    EXPECT_EQ(t.edtAdmCid.Text(), "CAMPINAS");
+  });
+}
+
+TEST_F(Convenios, AMemberJoinsAnAgreementOnceAndARefusedSaveKeepsTheDialog) {
+  NaTela([&](TFManCnv& t) {
+    ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
+    drv.ClickTab(t.pgc, 1);
+    drv.Focus(t.dbgCli);
+    drv.OnModal("fManCnvCli", [&](TForm& f) {
+      auto& d = static_cast<TfManCnvCli&>(f);
+      d.edtCli.SetText("2");   // already a member of this agreement
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(drv.LastMessage(), "Cliente já é conveniado");
+      EXPECT_EQ(drv.Focused(), &d.edtCli);
+      d.edtCli.SetText("3");
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(d.edtCliNom.Text(), "MARIA PRADO");
+      d.edtLim.SetValue(250.5);
+      d.cmbSit.SetItemIndex(1);
+      Falha("cdcnv00c", "insert");
+      d.btnOK.Click();
+      EXPECT_EQ(drv.LastMessage(), "Operação não efetuada...");
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      Repara("cdcnv00c", "insert");
+      d.btnOK.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(t.cdsCli.RecordCount(), 2);
+    ASSERT_TRUE(t.cdsCli.Locate("CnvCli", {Variant(3)}));
+    EXPECT_EQ(udm::Txt(t.cdsCli, "CliSitMsk"), "BLOQUEADO");
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Excluir o Conveniado MARIA PRADO\ndo convênio SINDICATO ?");
+    EXPECT_EQ(t.cdsCli.RecordCount(), 1);
+  });
+  // The customer stays a member of the other agreement.
+  EXPECT_EQ(Linhas("select CnvCod,CnvCli,CnvSit from cdcnv00c order by CnvCod,CnvCli"),
+            (std::vector<std::string>{"1|2|A", "2|2|B"}));
+}
+
+TEST_F(Convenios, ANewAgreementNeedsAKnownAdministratorAndARefusedSaveKeepsItTyped) {
+  NaTela([&](TFManCnv& t) {
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(t.lblCod.Caption, "INC");
+    EXPECT_TRUE(t.btnOK.Visible());
+    drv.Type("associacao");
+    drv.Focus(t.edtAdm);
+    t.edtAdm.SetText("99");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "Convenente não conhecido !!!");
+    EXPECT_EQ(t.edtAdm.Text(), "");
+    t.edtAdm.SetText("3");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(t.edtAdmNom.Text(), "MARIA PRADO");
+    EXPECT_EQ(t.oque, "IB");   // Enter only looked the administrator up
+    t.cmbTip.SetItemIndex(0);
+    Falha("cdcnv000", "insert");
+    drv.Dialogs.clear();
+    t.btnOK.Click();
+    EXPECT_EQ(drv.LastMessage(), "Operação não efetuada...");
+    EXPECT_EQ(t.oque, "IB");
+    EXPECT_EQ(t.edtDsc.Text(), "ASSOCIACAO");
+    Repara("cdcnv000", "insert");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, "NB");
+    EXPECT_EQ(udm::Txt(t.cdsCnv, "CnvDsc"), "ASSOCIACAO");
+    EXPECT_EQ(udm::Txt(t.cdsCnv, "CnvSitMsk"), "ATIVO");
+  });
+  EXPECT_EQ(Linhas("select CnvDsc,CnvAdm,CnvPrd,CnvSit,CnvTip from cdcnv000 where CnvCod>2"),
+            std::vector<std::string>{"ASSOCIACAO|3|N|A|V"});
+}
+
+}  // namespace
