@@ -36,7 +36,11 @@
 #include "platform/ui/dialogs.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/composto/uprdcmpent.h"
+#include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
+#include "purchases/relatorios/urelmovent.h"
+#include "purchases/relatorios/urelmovfinest.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "fiscal/relatorios/umapfis.h"
@@ -77,6 +81,10 @@ void LigaTelas() {
   LigaTela("TfUsuMan", Tela(fUsuMan));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
+  LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
+  LigaTela("TFTomPrc", Tela(FTomPrc));
   LigaTela("TfPrvCtaPag", Tela(fPrvCtaPag));
   LigaTela("TfMovPagBai", Tela(fMovPagBai));
   LigaTela("TfMovPagEnt", Tela(fMovPagEnt));

@@ -3,7 +3,13 @@
 #include "core/dm/udm.h"
 #include "fiscal/emissao/umannfe.h"
 #include "platform/ui/scripted.h"
+#include "purchases/composto/uprdcmpent.h"
+#include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentestdet.h"
+#include "purchases/entrada/uentprd.h"
+#include "purchases/relatorios/urelmovent.h"
+#include "purchases/relatorios/urelmovfinest.h"
 #include "purchases/entrada/uentite.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/entrada/uentnfe.h"
@@ -83,6 +89,53 @@ std::map<std::string, TOlhar>& Telas() {
                        fEntIte = nullptr;
                      },
                      {}};
+    // The item dialog over an item of the sample shop's second entry.
+    m["TFEntEstDet"] = {[] {
+                          TEntPrd item;
+                          item.fil = 1;
+                          item.ide = 2;
+                          item.tipEnt = "X";
+                          item.CapturaBD(1);
+                          FEntEstDet = NewForm<TFEntEstDet>().release();
+                          FEntEstDet->Item = &item;
+                          FEntEstDet->ShowModal();
+                          delete FEntEstDet;
+                          FEntEstDet = nullptr;
+                        },
+                        {}};
+    m["TFTomPrc"] = {[] {
+                       DM->FazGeral("insert into cdcot000 set CotDsc='FEIRA DE MARCO',CotDti='2024-03-10',CotQtd='S'", 'E');
+                       DM->FazGeral("insert into cdcot00d (CotNum,CotCod,CotQtd,CotUsu) select 1,PreCod,12,'01' from "
+                                    "cdpre000 limit 8",
+                                    'E');
+                       FTomPrc = NewForm<TFTomPrc>().release();
+                       FTomPrc->ShowModal();
+                       delete FTomPrc;
+                       FTomPrc = nullptr;
+                     },
+                     {}};
+    m["TfRelMovFinEst"] = {[] {
+                             fRelMovFinEst = NewForm<TfRelMovFinEst>().release();
+                             fRelMovFinEst->ShowModal();
+                             delete fRelMovFinEst;
+                             fRelMovFinEst = nullptr;
+                           },
+                           {}};
+    m["TFRelMovEnt"] = {[] {
+                          FRelMovEnt = NewForm<TFRelMovEnt>().release();
+                          FRelMovEnt->ShowModal();
+                          delete FRelMovEnt;
+                          FRelMovEnt = nullptr;
+                        },
+                        {[] { FRelMovEnt->edtIni.SetDate(EncodeDate(2024, 3, 1)); FRelMovEnt->edtFim.SetDate(EncodeDate(2024, 3, 31));
+                              FRelMovEnt->cmbFilClick(nullptr); }}};
+    m["TFPrdCmpEnt"] = {[] {
+                          FPrdCmpEnt = NewForm<TFPrdCmpEnt>().release();
+                          FPrdCmpEnt->ShowModal();
+                          delete FPrdCmpEnt;
+                          FPrdCmpEnt = nullptr;
+                        },
+                        {}};
     m["TFManNfe"] = {[] {
                        DM->FazGeral("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
                                     "('3550308','SAO PAULO','SP','35','BRASIL','1058')", 'E');

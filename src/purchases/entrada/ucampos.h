@@ -26,3 +26,9 @@ public:
 private:
   TComponent* dono_;   // frees the boxes
 };
+
+// One caption over its field, the box owned by `dono`.
+inline void Campo(TComponent* dono, TLabel& l, TWinControl* pai, const std::string& texto, TControl& c, int x, int y,
+                  int w) {
+  TCampos(dono).Add(pai, l, texto, c, x, y, w);
+}

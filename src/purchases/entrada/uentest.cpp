@@ -282,6 +282,10 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
 
   OnShow = Method(this, &TFEntEst::FormShow);
   OnKeyDown = Method(this, &TFEntEst::FormKeyDown);
+  OnKeyPress = [this](TObject*, TChar& Key) {
+    if (Key == 13 && FEngoleEnter) Key = 0;
+    FEngoleEnter = false;
+  };
   OnClose = Method(this, &TFEntEst::FormClose);
 }
 
@@ -595,6 +599,8 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
   }
   if (Key != VK_RETURN || edtForCod.ReadOnly) return;
   const int cod = static_cast<int>(edtForCod.Value());
+  // Enter moves on only when the supplier is known (the key's character comes after this).
+  FEngoleEnter = true;
   FFornec->PFC = "F";
   if (cod != FFornec->cod && (cod == 0 || FFornec->buscaCod(cod) != 0)) FFornec->Limpa();
   edtForNom.SetText(FFornec->nom);
@@ -604,6 +610,7 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
     edtForCod.SetFocus();
     return;
   }
+  FEngoleEnter = false;
   DM->FazConsult("select EntSeq from cdentnfe where EntForCod=" + std::to_string(cod) + " and EntAut<>" +
                  QuotedStr("S"));
   if (!TemLinha(DM->qrConsult)) return;

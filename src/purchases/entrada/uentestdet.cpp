@@ -18,9 +18,6 @@ namespace {
 
 constexpr TColor kMarrom = RGB(128, 64, 0);
 
-void Campo(TComponent* dono, TLabel& l, TWinControl* pai, const char* texto, TControl& c, int x, int y, int w) {
-  TCampos(dono).Add(pai, l, texto, c, x, y, w);
-}
 
 void SoLeitura(TEdit& e) {
   e.ReadOnly = true;
@@ -91,12 +88,12 @@ TFEntEstDet::TFEntEstDet(TComponent* owner) : TcsEZForm(owner) {
   Caption = "Manutenção de ítem de NFe";
   Position = poScreenCenter;
   Width = 900;
-  Height = 400;
+  Height = 540;
   KeyPreview = true;
 
   grbOri.SetParent(this);
   grbOri.Caption = "DADOS ORIGINAIS DA NFe";
-  grbOri.SetBounds(8, 8, 880, 100);
+  grbOri.SetBounds(8, 8, 880, 116);
   Campo(this, labEntIte, &grbOri, "ÍTEM", edtEntIte, 8, 14, 40);
   Campo(this, laboEntCod, &grbOri, "CÓDIGO ORIGINAL", edtoEntCod, 52, 14, 110);
   Campo(this, laboEntDsc, &grbOri, "DESCRIÇÃO ORIGINAL DO PRODUTO", edtoEntDsc, 166, 14, 330);
@@ -114,7 +111,7 @@ TFEntEstDet::TFEntEstDet(TComponent* owner) : TcsEZForm(owner) {
 
   grbCad.SetParent(this);
   grbCad.Caption = "DADOS DO NOSSO CADASTRO";
-  grbCad.SetBounds(8, 112, 880, 100);
+  grbCad.SetBounds(8, 132, 880, 116);
   Campo(this, labpCba, &grbCad, "BARRAS", edtpCba, 8, 14, 110);
   edtpCba.MaxLength = 14;
   edtpCba.OnExit = Method(this, &TFEntEstDet::edtpCbaExit);
@@ -150,7 +147,7 @@ TFEntEstDet::TFEntEstDet(TComponent* owner) : TcsEZForm(owner) {
 
   grbEnt.SetParent(this);
   grbEnt.Caption = "ESTA ENTRADA DE NOTA FISCAL";
-  grbEnt.SetBounds(8, 216, 880, 110);
+  grbEnt.SetBounds(8, 256, 880, 126);
   Campo(this, labQtd, &grbEnt, "Quantidade", edtQtd, 8, 14, 90);
   edtQtd.SetDecimals(3);
   edtQtd.MinValue = 0.001;

@@ -16,9 +16,6 @@ TfEntIte* fEntIte = nullptr;
 
 namespace {
 
-void Campo(TComponent* dono, TLabel& l, TWinControl* pai, const char* texto, TControl& c, int x, int y, int w) {
-  TCampos(dono).Add(pai, l, texto, c, x, y, w);
-}
 
 void Numero(TNumEdit& e, int casas, bool editavel = true) {
   e.SetDecimals(static_cast<uint8_t>(casas));

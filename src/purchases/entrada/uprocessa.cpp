@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/ui/dialogs.h"
+#include "purchases/entrada/uestoque.h"
 
 using namespace udm;
 
@@ -100,17 +101,11 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
       const int forPrincipal = Int(q, "PreFor");
       const double vndAnt = Currency(Flt(q, "PreVnd")).ToDouble();
       const double vnpAnt = Flt(q, "PreVnP");
-      // Weighted average over the units received and the stock on hand (none when negative);
-      // with neither, the average stays.
-      double qe = estoque >= 0 ? estoque : 0, u = i.qtd * i.emb;
-      double novoMedio = u + qe == 0 ? medio : (u * i.cst + medio * qe) / (u + qe);
+      const double u = i.qtd * i.emb;
+      const double novoMedio = MedioPonderado(estoque, medio, u, i.cst);
       const std::string dados = ",PreUltCmp=" + Data(movimento) + ",PreCsm=" + Num("#######0.000000", novoMedio) +
                                 ",PreCst=" + Num("#######0.0000", i.cst) + ",PreCsv=" + Num("#######0.0000", i.cstVnd);
-      if (temEstoque)
-        exec("update cdpre00e set PreQtd=PreQtd+" + Num("########0.000", u) + dados + " where PreCod=" + cod +
-             "   and PreFil=" + fil);
-      else   // the branch has no stock row for the product yet: the entry makes it
-        exec("insert into cdpre00e set PreCod=" + cod + ",PreFil=" + fil + ",PreQtd=" + Num("########0.000", u) + dados);
+      exec(SqlEntradaEstoque(temEstoque, i.cod, i.fil, u, dados));
       exec("update cdent00d set EntPrc=" + QuotedStr("S") + " where EntIde=" + std::to_string(ide) +
            "   and EntIte=" + std::to_string(i.ite));
       std::string extra;

@@ -3,7 +3,11 @@
 // branch change, the rules of the items and titles pages, and the manual item dialog.
 #include <gtest/gtest.h>
 
+#include "ambienteservico.h"
+
 #include "core/pessoa/upessoa.h"
+#include "finance/pagar/uforfatind.h"
+#include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentestdet.h"
 #include "purchases/entrada/uentprd.h"
@@ -246,6 +250,28 @@ TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted)
     EXPECT_EQ(f.labTotIte.Caption, "6,00");
     EXPECT_FALSE(f.cmdPrc.Visible());   // the total no longer agrees
     drv.Key(VK_ESCAPE);
+    // a new title of the entry opens the title editor with the entry's supplier, identifier and branch
+    drv.ClickTab(f.pgEntEst, f.tsFatur.PageIndex());
+    drv.OnModal("fForFatInd", [&](TForm&) {
+      EXPECT_EQ(fForFatInd->codfor, 3);
+      EXPECT_EQ(fForFatInd->ide, 40);
+      EXPECT_EQ(fForFatInd->fil, 1);
+      EXPECT_EQ(fForFatInd->VP, "V");
+      EXPECT_EQ(fForFatInd->oque, 1);
+      EXPECT_EQ(fForFatInd->edtDoc.Text(), "77");
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(fForFatInd, nullptr);
+    // an accumulator row goes to its editor with its values
+    drv.ClickTab(f.pgEntEst, f.tsSpd.PageIndex());
+    drv.OnModal("FManSpdFscAcm", [&](TForm&) {
+      EXPECT_EQ(FManSpdFscAcm->edtIcmCFOP.Text(), "1102");
+      EXPECT_DOUBLE_EQ(FManSpdFscAcm->edtIcmVco.Value(), 10);
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+    drv.Key(VK_ESCAPE);
     f.cmbFil.SelectByUser(2);
     drv.Click(f.cmdOK);   // an existing entry closes after OK
   });
@@ -392,6 +418,41 @@ TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowa
   }
   // The link of the supplier's code to the product is kept.
   EXPECT_EQ(Valor("select PreCod from cdpre00x where PreFor=3 and PreCodFor='A1'"), "10");
+}
+
+TEST_F(Entrada, AnEntryFetchedByItsKeyFromTheRepositoryIsImportedAndTheFetchedFileGoes) {
+  ServicoFalso svc;
+  SetPortaServico(svc.Porta());
+  EscreveServerDat(drives.Path(), "[SERVER]\r\nPRIMARIO=127.0.0.1\r\nDB=QUIREL\r\n");
+  NFeCompra n;
+  svc.GuardaXmlRecebido(n.Chave(), n.Xml());
+  auto busca = [&](const std::string& chave) {
+    drv.OnModal("FPegNfeChv", [&](TForm& d) {
+      drv.Type(chave);
+      drv.Key(VK_RETURN);
+      if (d.ModalResult() == mrNone) drv.Key(VK_ESCAPE);   // refused: the dialog stays for another key
+    });
+    TModalResult r = mrNone;
+    int ide = 0;
+    Nova([&](TFEntEst& f) {
+      drv.Click(f.panChv);
+      ide = f.Ide();
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    },
+         [&](TFEntEst& f) { r = f.ModalResult(); });
+    return std::make_pair(ide, r);
+  };
+  auto [ide, r] = busca(n.Chave());
+  EXPECT_GT(ide, 0);
+  EXPECT_EQ(Valor("select EntNot from cdent000 where EntIde=" + std::to_string(ide)), "1234");
+  EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\QUIREL\\tmp\\" + n.Chave() + "-nfe.xml")));
+  // the same key again: refused as entered before, nothing more is written
+  auto [ide2, r2] = busca(n.Chave());
+  EXPECT_EQ(r2, mrCancel);
+  EXPECT_EQ(ide2, 0);
+  EXPECT_NE(drv.LastMessage().find("já foi lançada anteriormente"), std::string::npos) << drv.LastMessage();
+  EXPECT_EQ(Conta("cdent000"), 1);
+  SetPortaServico(0);
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+// The weekly stock finance report screen.
+#include "purchases/relatorios/urelmovfinest.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/dm/uobj.h"
+#include "platform/db/db.h"
+#include "platform/report/report.h"
+#include "platform/ui/dialogs.h"
+#include "purchases/entrada/ucampos.h"
+#include "purchases/relatorios/semanal.h"
+
+using namespace udm;
+
+TfRelMovFinEst* fRelMovFinEst = nullptr;
+
+TfRelMovFinEst::TfRelMovFinEst(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fRelMovFinEst";
+  Caption = "Movimentação Financeira do Estoque";
+  Position = poScreenCenter;
+  Width = 520;
+  Height = 210;
+  KeyPreview = true;
+  grbPer.SetParent(this);
+  grbPer.Caption = "Período";
+  grbPer.SetBounds(10, 8, 490, 56);
+  edtDti.SetParent(&grbPer);
+  edtDti.SetBounds(10, 22, 100, 21);
+  edtDti.TabStop = true;
+  edtDti.OnExit = Method(this, &TfRelMovFinEst::edtDtiExit);
+  labSem.SetParent(&grbPer);
+  labSem.SetBounds(120, 26, 360, 13);
+  TCampos campos(this);
+  campos.Add(this, labTip, "TIPO DE RELATORIO", cmbTip, 10, 74, 200);
+  cmbTip.Style = csDropDownList;
+  cmbTip.TabStop = true;
+  cmbTip.Items.Add("GRUPOS/SUBGRUPOS");
+  cmbTip.Items.Add("SOMENTE GRUPOS");
+  cmbTip.SetItemIndex(0);
+  cmbTip.OnChange = Method(this, &TfRelMovFinEst::cmbTipChange);
+  campos.Add(this, labGrp, "FILTRO", cmbGrp, 220, 74, 280);
+  cmbGrp.Style = csDropDownList;
+  cmbGrp.TabStop = true;
+  cmdImp.SetParent(this);
+  cmdImp.Caption = "GERAR RELATÓRIO";
+  cmdImp.SetBounds(330, 130, 170, 30);
+  cmdImp.TabStop = true;
+  cmdImp.OnClick = Method(this, &TfRelMovFinEst::cmdImpClick);
+  OnShow = Method(this, &TfRelMovFinEst::FormShow);
+  OnKeyDown = Method(this, &TfRelMovFinEst::FormKeyDown);
+}
+
+void TfRelMovFinEst::FormShow(TObject*) {
+  cmbGrp.Clear();
+  cmbGrp.Items.Add("TODOS");
+  cmbGrp.Items.SetObject(0, std::make_shared<TGener>(0, ""));
+  if (DM->FazInterno("select GrpCod,GrpDsc from cdgrp000 order by GrpDsc", 'A'))
+    for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) {
+      int i = cmbGrp.Items.Add(Txt(DM->qrInterno, "GrpDsc"));
+      cmbGrp.Items.SetObject(i, std::make_shared<TGener>(Int(DM->qrInterno, "GrpCod"), ""));
+    }
+  cmbGrp.SetItemIndex(0);
+  if (!edtDti.ValidDate()) edtDti.SetDate(Date());
+  edtDtiExit(nullptr);
+  if (edtDti.CanFocus()) edtDti.SetFocus();
+}
+
+void TfRelMovFinEst::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfRelMovFinEst::edtDtiExit(TObject*) {
+  if (!edtDti.ValidDate()) return;
+  const TDateTime d = edtDti.Date();
+  labSem.Caption = " De " + FormatDateTime("dd-mm-yy (ddd)", d) + " a " + FormatDateTime("dd-mm-yy (ddd)", d + 6);
+}
+
+void TfRelMovFinEst::cmbTipChange(TObject*) {
+  const bool sub = cmbTip.ItemIndex() == 0;
+  if (!sub) cmbGrp.SetItemIndex(0);
+  cmbGrp.SetEnabled(sub);
+}
+
+void TfRelMovFinEst::cmdImpClick(TObject*) {
+  if (!edtDti.ValidDate()) {
+    ShowMessage("Dados não Compatíveis com o relatório");
+    return;
+  }
+  const TDateTime inicio = edtDti.Date();
+  const bool soGrupos = cmbTip.ItemIndex() == 1;
+  int grupo = 0;
+  if (cmbGrp.ItemIndex() > 0)
+    if (auto g = cmbGrp.Items.Object<TGener>(cmbGrp.ItemIndex())) grupo = g->ipar();
+  tabela = DM->NomeArq(0, 9);
+  tabela.erase(std::remove(tabela.begin(), tabela.end(), ' '), tabela.end());
+  // A temporary table of this connection: other workstations never see it, and it is dropped
+  // below whatever happens (or with the connection).
+  struct Larga {
+    std::string t;
+    ~Larga() { DM->FazGeral("drop temporary table if exists " + t, 'E'); }
+  } larga{tabela};
+  if (!MontaSemana(tabela, inicio, soGrupos, grupo)) {
+    ShowMessage("Erro na composição do relatório");
+    return;
+  }
+  const std::string nome = soGrupos ? "MovFinEstGrp" : "MovFinEstGsB";
+  try {
+    std::string arq = DM->CarregaReport(nome);
+    TReport rep;
+    rep.LoadFromFile(arq);
+    TClientDataSet dados;
+    dados.Name = "fdsTmp";
+    dados.Provider = &DM->qrMovFinEstTmp;
+    dados.CommandText = " select * from " + tabela + " order by RelNGr,RelNSb";
+    dados.Open();
+    for (int n = 1; n <= 7; ++n) {
+      for (const char* c : {"RelEv", "RelSv"})
+        if (TField* f = dados.FindField(c + std::to_string(n))) f->DisplayFormat = "###,###,##0.00";
+      if (TField* f = dados.FindField("RelEq" + std::to_string(n))) f->DisplayFormat = "###,##0.000";
+      if (TField* f = dados.FindField("RelSq" + std::to_string(n))) f->DisplayFormat = "##,###,###0.000";
+    }
+    rep.SetDataSet(&dados);
+    rep.SetVariable("NomCli", DM->CliPel.nom);
+    rep.SetVariable("NomUsu", DM->Usuario.nom);
+    for (const auto& [k, v] : DiasSemana(inicio)) rep.SetVariable(k, v);
+    rep.ShowReport();
+  } catch (const std::exception& e) {
+    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+  }
+  DM->ExcluiReport(nome);
+}

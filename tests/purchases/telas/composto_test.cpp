@@ -1,0 +1,83 @@
+// Composite production: the components' quantities, the loss and the unit cost, and the
+// components taken into stock after a confirmation, all together.
+#include <gtest/gtest.h>
+
+#include "purchases/composto/composto.h"
+#include "purchases/composto/uprdcmpent.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::TelaCompras;
+
+namespace {
+
+TEST(Producao, SharesGiveQuantitiesLossAndTheUnitCostOfWhatTheyYield) {
+  struct Caso {
+    std::vector<double> prc;
+    double q, valor;
+    std::vector<double> qtd;
+    double perda, custo;
+  } casos[] = {
+      {{40, 50}, 100, 900, {40, 50}, 10, 10},
+      {{100}, 12.5, 50, {12.5}, 0, 4},
+      {{0, 0}, 100, 900, {0, 0}, 100, 0},   // shares that account for nothing cost nothing
+      {{40, 50}, 0, 900, {0, 0}, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    std::vector<TComponente> itens;
+    for (double p : c.prc) itens.push_back({1, p, 0});
+    TProducao r = CalculaProducao(itens, c.q, c.valor);
+    std::vector<double> qtd;
+    for (const TComponente& i : r.itens) qtd.push_back(i.qtd);
+    EXPECT_EQ(qtd, c.qtd);
+    EXPECT_DOUBLE_EQ(r.perda, c.perda);
+    EXPECT_DOUBLE_EQ(r.custo, c.custo);
+  }
+}
+
+class Composto : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    Produto(10, "7891000100103");
+    Produto(11, "7891000100110");
+    Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreAtv) values (12,7891000100127,'PRODUTO 12','UN','S')");
+    Exec("update cdpre00e set PreQtd=-5,PreCsm=3 where PreCod=11");
+    Exec("update cdpre00e set PreQtd=10,PreCsm=4 where PreCod=10");
+    Exec("insert into cdcmp000 (PreCod,PreDsc) values (1,'PORCO INTEIRO')");
+    Exec("insert into cdcmp001 (PreCmp,PreCod,PrePrc) values (1,10,40),(1,11,50),(1,12,5)");
+  }
+};
+
+TEST_F(Composto, ProcessingTakesEveryComponentIntoStockAtTheProductionsCostAfterAConfirmation) {
+  Abre<TFPrdCmpEnt>(FPrdCmpEnt, {}, [&](TFPrdCmpEnt& f) {
+    EXPECT_EQ(f.cmbPrd.Text(), "001 - PORCO INTEIRO");
+    drv.Focus(f.edtQtd);
+    drv.Type("100");
+    drv.Focus(f.edtVal);
+    drv.Type("950");
+    drv.Focus(f.edtQtd);
+    EXPECT_DOUBLE_EQ(f.edtPrd.Value(), 5);
+    EXPECT_DOUBLE_EQ(f.edtCst.Value(), 10);
+    EXPECT_EQ(Linhas("select PreCod,PreQtd from cdcmp001 order by PreCod"),
+              (std::vector<std::string>{"10|40", "11|50", "12|5"}));
+    drv.Answer(mrNo);
+    drv.Click(f.cmdPrc);
+    EXPECT_EQ(Valor("select PreQtd from cdpre00e where PreCod=10"), "10");
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+    EXPECT_EQ(drv.LastMessage(), "Processamento Concluído !!!");
+    drv.Key(VK_ESCAPE);
+  });
+  // 10 units at 4.00 and 40 at 10.00; a negative stock counts as none; a missing row is made
+  EXPECT_EQ(Linhas("select PreCod,PreQtd,round(PreCsm,2),PreCst from cdpre00e where PreFil=1 order by PreCod"),
+            (std::vector<std::string>{"10|50|8,8|10", "11|45|10|10", "12|5|10|10"}));
+  EXPECT_EQ(Linhas("select PreCst from cdpre000 where PreCod in (10,11,12)"),
+            (std::vector<std::string>{"10", "10", "10"}));
+
+  // A failing component leaves every stock row as it was.
+  Falha("cdpre000", "update", "NEW.PreCod=12");
+  EXPECT_EQ(ProcessaComposto(1, 1, 100, 950), "Processamento não pôde ser concluído, nada foi gravado !!!");
+  EXPECT_EQ(Valor("select PreQtd from cdpre00e where PreCod=10"), "50");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Price quotations: a new quotation with its observation lines, a product added twice becoming a
+// change of its line, deleting a line, closing, and a failed statement that keeps the dialog open.
+#include <gtest/gtest.h>
+
+#include "purchases/cotacao/utomprc.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::TelaCompras;
+
+namespace {
+
+class Cotacao : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    Produto(10, "7891000100103");
+  }
+};
+
+TEST_F(Cotacao, AQuotationKeepsOneLinePerProductAndIsClosedOnConfirmation) {
+  Abre<TFTomPrc>(FTomPrc, {}, [&](TFTomPrc& f) {
+    drv.OnModal("FTomPrcCab", [&](TForm&) {
+      TFTomPrcCab& c = *FTomPrcCab;
+      EXPECT_EQ(c.labNum.Caption, "INCLUSÃO");
+      drv.Focus(c.edtDsc);
+      drv.Type("feira de março");
+      drv.Focus(c.edtOb1);
+      drv.Type("entrega em 5 dias");
+      drv.Focus(c.edtOb2);
+      drv.Type("frete pago");
+      drv.Click(c.cmdOK);
+    });
+    drv.Click(f.cmdNov);
+    ASSERT_EQ(f.cdsCot.RecordCount(), 1);
+    EXPECT_EQ(f.cdsCot.FieldByName("CotSitMsk").AsString(), "ABERTA");
+    EXPECT_EQ(f.cdsCot.FieldByName("CotOb2").AsString().substr(0, 10), "FRETE PAGO");
+    // the same product twice: the second time changes its line
+    for (const char* q : {"3", "5"}) {
+      drv.OnModal("FCotDet", [&](TForm&) {
+        TFCotDet& d = *FCotDet;
+        drv.Type("7891000100103");
+        drv.Key(VK_RETURN);
+        EXPECT_EQ(d.edtDsc.Text(), "PRODUTO 10");
+        EXPECT_EQ(d.oque, q == std::string("3") ? "I" : "A");
+        d.edtQtd.SetText("");
+        drv.Type(q);
+        drv.Click(d.cmdOK);
+        EXPECT_EQ(d.ModalResult(), mrOk) << d.cod << " " << d.edtCba.Value() << " " << d.edtQtd.Value() << " "
+                                         << drv.LastMessage();
+      });
+      drv.Focus(f.dbgDet);
+      drv.Key(VK_INSERT);
+    }
+    EXPECT_EQ(Linhas("select CotCod,CotQtd,CotUsu from cdcot00d"),
+              (std::vector<std::string>{"10|5|" + DM->Usuario.cod}));
+    // a failed statement is said and the dialog stays open
+    Falha("cdcot00d", "update");
+    drv.OnModal("FCotDet", [&](TForm&) {
+      TFCotDet& d = *FCotDet;
+      EXPECT_EQ(d.edtQtd.Value(), 5);
+      d.edtQtd.SetText("");
+      drv.Type("8");
+      drv.Click(d.cmdOK);
+      EXPECT_EQ(drv.LastMessage(), "Operação não pôde ser gravada, tente novamente !!!");
+      EXPECT_EQ(d.ModalResult(), mrNone);
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+    Repara("cdcot00d", "update");
+    // the altered header keeps its number and the observations their blanks
+    drv.OnModal("FTomPrcCab", [&](TForm&) {
+      TFTomPrcCab& c = *FTomPrcCab;
+      EXPECT_EQ(c.edtOb1.Text().size(), 50u);
+      drv.Click(c.cmdOK);
+    });
+    drv.Click(f.cmdImp);
+    drv.Answer(mrYes);
+    drv.Click(f.cmdEnc);
+    EXPECT_EQ(f.cdsCot.FieldByName("CotSitMsk").AsString(), "FECHADA");
+    drv.Focus(f.dbgDet);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(Conta("cdcot00d"), 0);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select CotDsc,CotSit,CotQtd from cdcot000"), (std::vector<std::string>{"FEIRA DE MARÇO|F|N"}));
+}
+
+}  // namespace
