@@ -1,11 +1,13 @@
 // Milliseconds to read a 990-item NF-e (layout 4.00, inside an nfeProc) into the model with
-// TNFeR, beside libxml2's parse of the same bytes into its tree; the ratio of the two.
+// TNFeR, beside libxml2's parse of the same bytes into its tree (neither side's freeing timed);
+// the medians of alternating rounds and their ratio.
 // The document is built here from one template item, so the figure depends on no fixture.
 #include <libxml/parser.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,21 +89,30 @@ int main() {
     }
   }
 
+  // Both sides are timed alone, in alternating rounds: the reading into a model made beforehand
+  // (freed after the clock stops) and libxml2's parse into its tree (freed after the clock stops).
   const int kRepeticoes = 15;
-  double leitor = MelhorMs(kRepeticoes, [&] {
-    nfe::TNFe nfe;
-    nfe::TNFeR r(nfe);
-    r.Leitor().SetArquivo(xml);
-    r.LerXml();
-  });
-  double libxml = MelhorMs(kRepeticoes, [&] {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
+  std::vector<double> tempoLeitor, tempoLibxml;
+  for (int i = 0; i < kRepeticoes; ++i) {
+    {
+      auto nfe = std::make_unique<nfe::TNFe>();
+      nfe::TNFeR r(*nfe);
+      r.Leitor().SetArquivo(xml);
+      tempoLeitor.push_back(MelhorMs(1, [&] { r.LerXml(); }));
+    }
+    xmlDocPtr doc = nullptr;
+    tempoLibxml.push_back(MelhorMs(1, [&] {
+      doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
+    }));
     xmlFreeDoc(doc);
-  });
+  }
+  std::sort(tempoLeitor.begin(), tempoLeitor.end());
+  std::sort(tempoLibxml.begin(), tempoLibxml.end());
+  const double leitor = tempoLeitor[tempoLeitor.size() / 2], libxml = tempoLibxml[tempoLibxml.size() / 2];
 
   std::printf("documento: %d itens, %zu bytes\n", kItens, xml.size());
   std::printf("TNFeR (leitura para o modelo): %.2f ms\n", leitor);
   std::printf("libxml2 (xmlReadMemory):       %.2f ms\n", libxml);
-  std::printf("razão TNFeR / libxml2:         %.2f (meta: abaixo de 3)\n", leitor / libxml);
+  std::printf("razão TNFeR / libxml2:         %.2f (meta: abaixo de 2)\n", leitor / libxml);
   return 0;
 }

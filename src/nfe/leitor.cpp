@@ -168,7 +168,7 @@ void TLeitor::SetArquivo(std::string texto) {
 
 void TLeitor::SetGrupo(std::string texto) {
   FGrupo = std::move(texto);
-  FMaiusculoPronto = false;
+  FIndicePronto = false;
 }
 
 const std::string& TLeitor::Nivel(int nivel) const {
@@ -181,12 +181,85 @@ std::string_view TLeitor::FonteDoNivel(int nivel) const {
   return nivel == 1 ? std::string_view(FArquivo) : std::string_view(FNiveis[static_cast<std::size_t>(nivel - 1)]);
 }
 
-const std::string& TLeitor::GrupoMaiusculo() const {
-  if (!FMaiusculoPronto) {
-    FMaiusculo = MaiusculasAscii(FGrupo);
-    FMaiusculoPronto = true;
+const TLeitor::TIndiceTags& TLeitor::Indice() const {
+  if (!FIndicePronto) {
+    FIndice.Construir(FGrupo);
+    FIndicePronto = true;
   }
-  return FMaiusculo;
+  return FIndice;
+}
+
+namespace {
+
+char Maiuscula(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::size_t HashSemCaixa(std::string_view s) {
+  std::size_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Maiuscula(c))) * 1099511628211ull;
+  return h;
+}
+
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Maiuscula(a[i]) != Maiuscula(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+TLeitor::TIndiceTags::Entrada& TLeitor::TIndiceTags::Vaga(std::string_view nome, std::size_t hash) {
+  std::size_t mascara = tabela_.size() - 1;
+  for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
+    Entrada& e = tabela_[i];
+    if (e.geracao != geracao_ || IguaisSemCaixa(e.nome, nome)) return e;
+  }
+}
+
+void TLeitor::TIndiceTags::Crescer() {
+  std::vector<Entrada> antiga(tabela_.empty() ? 64 : tabela_.size() * 2);
+  antiga.swap(tabela_);
+  for (const Entrada& e : antiga)
+    if (e.geracao == geracao_) Vaga(e.nome, HashSemCaixa(e.nome)) = e;
+}
+
+void TLeitor::TIndiceTags::Construir(std::string_view texto) {
+  if (tabela_.empty() || ++geracao_ == 0) {   // first use, or the generations went round
+    tabela_.assign(tabela_.empty() ? 64 : tabela_.size(), Entrada{});
+    geracao_ = 1;
+  }
+  usadas_ = 0;
+  // Every "<" starts a candidate, also one inside another's text ("<a<b>" holds "<b>"), as a
+  // plain search for "<b>" would find it; its tag runs to the next ">".
+  std::size_t fim = 0;
+  for (std::size_t p = texto.find('<'); p != npos; p = texto.find('<', p + 1)) {
+    if (fim <= p) {
+      fim = texto.find('>', p + 1);
+      if (fim == npos) break;   // no ">" left: no tag can close any more
+    }
+    std::string_view nome = texto.substr(p + 1, fim - p - 1);
+    bool fecha = !nome.empty() && nome.front() == '/';
+    if (fecha) nome.remove_prefix(1);
+    if (nome.empty()) continue;
+    if ((usadas_ + 1) * 2 > tabela_.size()) Crescer();
+    Entrada& e = Vaga(nome, HashSemCaixa(nome));
+    if (e.geracao != geracao_) {
+      e = Entrada{nome, {}, geracao_};
+      ++usadas_;
+    }
+    std::size_t& alvo = fecha ? e.pos.fecha : e.pos.abre;
+    if (alvo == npos) alvo = p;
+  }
+}
+
+TLeitor::TIndiceTags::Posicoes TLeitor::TIndiceTags::Achar(std::string_view tag) const {
+  if (tag.empty() || tabela_.empty()) return {};
+  std::size_t mascara = tabela_.size() - 1;
+  for (std::size_t i = HashSemCaixa(tag) & mascara;; i = (i + 1) & mascara) {
+    const Entrada& e = tabela_[i];
+    if (e.geracao != geracao_) return {};
+    if (IguaisSemCaixa(e.nome, tag)) return e.pos;
+  }
 }
 
 bool TLeitor::CarregarArquivo(const std::string& CaminhoArquivo) {
@@ -271,17 +344,23 @@ std::string TLeitor::rExtrai(int nivel, std::string_view TagInicio, std::string_
   return resultado;
 }
 
+// The positions of "<T>" and "</T>" in the group as a search of the upper-cased group for the
+// upper-cased texts would find them; a tag that the index cannot hold (empty, starting with "/",
+// or with a "<" or ">" in it) is searched that way.
+TLeitor::TIndiceTags::Posicoes TLeitor::PosicoesNoGrupo(std::string_view T) const {
+  if (!T.empty() && T.front() != '/' && T.find_first_of("<>") == std::string_view::npos) return Indice().Achar(T);
+  const std::string G = MaiusculasAscii(FGrupo), t = MaiusculasAscii(T);
+  return {Procurar(G, "<" + t + ">"), Procurar(G, "</" + t + ">")};
+}
+
 TValorLido TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada) {
-  const std::string T = MaiusculasAscii(SemBrancos(TAG));
-  const std::string& G = GrupoMaiusculo();
-  const std::string abertura = "<" + T + ">";
-  const std::string fechamento = "</" + T + ">";
-  std::size_t b = Procurar(G, abertura);
-  std::size_t fim = Procurar(G, fechamento);
+  const TIndiceTags::Posicoes campo = PosicoesNoGrupo(SemBrancos(TAG));
+  std::size_t b = campo.abre;
+  std::size_t fim = campo.fecha;
   std::size_t c;   // where the field must have started by
   std::string_view parada = SemBrancos(TAGparada);
   if (!parada.empty()) {
-    c = Procurar(G, "<" + MaiusculasAscii(parada) + ">");
+    c = PosicoesNoGrupo(parada).abre;
     if (c == npos) c = b;
   } else {
     c = fim;
@@ -292,7 +371,7 @@ TValorLido TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_
   if (pos(b) <= pos(c)) {
     std::size_t ini;   // 0-based start of the value
     if (b != npos) {
-      ini = b + abertura.size();
+      ini = b + SemBrancos(TAG).size() + 2;
     } else {
       // An opening tag with attributes: the value starts after the last ">" before the close.
       std::size_t ultimo = std::string_view(FGrupo).substr(0, pos(c)).rfind('>');

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "nfe/conversao.h"
 #include "platform/rtl/currency.h"
@@ -87,8 +88,38 @@ public:
   static int64_t PosLast(std::string_view SubStr, std::string_view S);
 
 private:
+  // Where each tag of a text first opens as "<T>" and first closes as "</T>", tags compared
+  // without regard to case: the text between a "<" and the next ">" is a tag. Built in one pass
+  // the first time a field of a group is read, so that every field after it is a lookup instead
+  // of a search through the whole group (a document's items read hundreds of fields each).
+  class TIndiceTags {
+  public:
+    struct Posicoes {
+      std::size_t abre = std::string_view::npos;
+      std::size_t fecha = std::string_view::npos;
+    };
+    void Construir(std::string_view texto);
+    // The positions of the tag (trimmed, any case); both npos when it never occurs.
+    Posicoes Achar(std::string_view tag) const;
+
+  private:
+    // An entry belongs to the text indexed last when it carries its generation, so the table is
+    // emptied by counting and keeps its size from one group to the next.
+    struct Entrada {
+      std::string_view nome;
+      Posicoes pos;
+      uint32_t geracao = 0;
+    };
+    Entrada& Vaga(std::string_view nome, std::size_t hash);
+    void Crescer();
+    std::vector<Entrada> tabela_;
+    std::size_t usadas_ = 0;
+    uint32_t geracao_ = 0;
+  };
+
   std::string_view FonteDoNivel(int nivel) const;
-  const std::string& GrupoMaiusculo() const;
+  const TIndiceTags& Indice() const;
+  TIndiceTags::Posicoes PosicoesNoGrupo(std::string_view tag) const;
 
   std::string FArquivo;
   std::string FGrupo;
@@ -104,8 +135,8 @@ private:
     bool valida = false;
   };
   std::array<TRetomada, NivelMaximo + 1> FRetomada;
-  mutable std::string FMaiusculo;
-  mutable bool FMaiusculoPronto = false;
+  mutable TIndiceTags FIndice;
+  mutable bool FIndicePronto = false;
 };
 
 }  // namespace nfe

@@ -3,6 +3,7 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/numtext.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -233,21 +234,28 @@ size_t PrimeiroNaoAscii(std::string_view s, size_t i) {
   return i;
 }
 
-// True when the text holds the byte `d`, a carriage return or a line feed; eight bytes at a time.
-bool TemQuebraOu(std::string_view s, char d) {
+// True when the text holds the byte `d` or a control character (below a blank, or DEL), line
+// breaks and tabs included; eight bytes at a time.
+bool TemEspecial(std::string_view s, char d) {
   constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
   auto temZero = [](uint64_t v) { return ((v - kUns) & ~v & kAltos) != 0; };
-  const uint64_t md = kUns * static_cast<unsigned char>(d), mcr = kUns * '\r', mlf = kUns * '\n';
+  // A byte below 0x20 (bytes from 0x80 up, the parts of UTF-8 letters, never count).
+  auto temControle = [](uint64_t v) { return ((v - kUns * 0x20) & ~v & kAltos) != 0; };
+  const uint64_t md = kUns * static_cast<unsigned char>(d), mdel = kUns * 0x7F;
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     uint64_t v;
     std::memcpy(&v, s.data() + i, 8);
-    if (temZero(v ^ md) || temZero(v ^ mcr) || temZero(v ^ mlf)) return true;
+    if (temZero(v ^ md) || temControle(v) || temZero(v ^ mdel)) return true;
   }
-  for (; i < s.size(); ++i)
-    if (s[i] == d || s[i] == '\r' || s[i] == '\n') return true;
+  for (; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (s[i] == d || c < 0x20 || c == 0x7F) return true;
+  }
   return false;
 }
+
+bool Controle(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 std::string ErroArquivo(const char* acao, const std::string& nome) {
   return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " +
@@ -259,11 +267,13 @@ std::string ErroArquivo(const char* acao, const std::string& nome) {
 // ---- TTXTClass ----------------------------------------------------------------------------------
 
 // The Windows-1252 form of UTF-8 text. ASCII is copied as it is; each two-byte character is
-// converted by the runtime the first time it is met and remembered, so a long file pays the
-// conversion once per distinct letter; anything else goes through the runtime as it stands.
+// looked up once and remembered, so a long file pays the lookup once per distinct letter; longer
+// sequences are decoded one character at a time. A character without a Windows-1252 form is
+// written "?" and reported with its line.
 std::string_view TTXTClass::ParaCp1252(std::string_view texto, std::string& saida) {
   size_t i = PrimeiroNaoAscii(texto, 0);
   if (i == texto.size()) return texto;
+  // Per byte-pair code point: -1 not looked up yet, 256 no form, else the byte.
   thread_local std::array<int16_t, 0x800> memo = [] {
     std::array<int16_t, 0x800> m{};
     m.fill(-1);
@@ -282,20 +292,51 @@ std::string_view TTXTClass::ParaCp1252(std::string_view texto, std::string& said
       if (cp >= 0x80) {
         int16_t& b = memo[cp];
         if (b < 0) {
-          std::string um = Utf8ToCp1252(texto.substr(i, 2));
-          b = um.size() == 1 ? static_cast<unsigned char>(um[0]) : '?';
+          int x = CharToCp1252(cp);
+          b = static_cast<int16_t>(x < 0 ? 256 : x);
         }
-        saida += static_cast<char>(b);
+        if (b == 256) SemForma(texto, i, 2);
+        saida += b == 256 ? '?' : static_cast<char>(b);
         i += 2;
         continue;
       }
     }
+    // Any other sequence (three or four bytes, or bytes that are no UTF-8): character by character.
     size_t fim = i;
     while (fim < n && static_cast<unsigned char>(texto[fim]) >= 0x80) ++fim;
-    saida += Utf8ToCp1252(texto.substr(i, fim - i));
+    size_t k = i;
+    for (char32_t u : Utf8ToU32(texto.substr(i, fim - i))) {
+      std::string um = U32ToUtf8(std::u32string(1, u));
+      size_t tam = std::min(um.size(), fim - k);
+      int x = CharToCp1252(u);
+      if (x < 0) SemForma(texto, k, tam);
+      saida += x < 0 ? '?' : static_cast<char>(x);
+      k += tam;
+    }
     i = fim;
   }
   return saida;
+}
+
+// Reports a character of the lines in `texto` that Windows-1252 cannot hold, with its line.
+void TTXTClass::SemForma(std::string_view texto, size_t pos, size_t tam) {
+  if (!OnError) return;
+  size_t ini = texto.rfind('\n', pos);
+  ini = ini == std::string_view::npos ? 0 : ini + 1;
+  size_t fim = texto.find_first_of("\r\n", pos);
+  if (fim == std::string_view::npos) fim = texto.size();
+  std::string_view linha = texto.substr(ini, fim - ini);
+  // The register of the line ("|0150|...") names it as the field messages do.
+  std::string prefixo;
+  if (!Delimitador.empty() && linha.substr(0, Delimitador.size()) == Delimitador) {
+    std::string_view reg = linha.substr(Delimitador.size());
+    reg = reg.substr(0, reg.find(Delimitador));
+    if (!reg.empty()) prefixo = "(" + std::string(reg.substr(0, 1)) + "-" + std::string(reg) + ") ";
+  }
+  std::string caractere(texto.substr(pos, tam));
+  if (!IsValidUtf8(caractere)) caractere = "\xEF\xBF\xBD";
+  OnError(Formatar("%sO caractere \"%s\" não existe em Windows-1252 e foi gravado como \"?\" na linha \"%s\"!",
+                   {prefixo, caractere, linha}));
 }
 
 TTXTClass::TTXTClass() = default;
@@ -371,16 +412,17 @@ std::string TTXTClass::Prefixo() const {
   return "(" + registroAtual_.substr(0, 1) + "-" + registroAtual_ + ") ";
 }
 
-// The text of one field cut or padded to `size` characters. A delimiter, carriage return or line
-// feed inside the value would break the line: each becomes a blank and the change is reported.
+// The text of one field cut or padded to `size` characters. A delimiter, a line break or any other
+// control character (a tab) inside the value would break the line or the field: each becomes a
+// blank and the change is reported.
 // A value longer than its field is cut to its first characters, and that is reported too.
 void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, char pad,
                          bool direita) {
   bool especial;
   if (Delimitador.size() == 1) {
-    especial = TemQuebraOu(valor, Delimitador[0]);
+    especial = TemEspecial(valor, Delimitador[0]);
   } else {
-    especial = valor.find_first_of("\r\n") != std::string_view::npos ||
+    especial = std::find_if(valor.begin(), valor.end(), Controle) != valor.end() ||
                (!Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos);
   }
   if (especial) {
@@ -419,10 +461,12 @@ void TTXTClass::AppTextoTrocado(std::string& out, std::string_view valor, int si
       i += Delimitador.size();
     } else {
       char c = valor[i++];
-      limpo += (c == '\r' || c == '\n') ? ' ' : c;
+      limpo += Controle(c) ? ' ' : c;
     }
   }
-  Check(false, "%sO valor \"%s\" continha o delimitador \"%s\" ou quebra de linha, trocados por espaço!",
+  Check(false,
+        "%sO valor \"%s\" continha o delimitador \"%s\", quebra de linha ou caractere de controle, trocados "
+        "por espaço!",
         {Prefixo(), limpo, Delimitador});
   AppTexto(out, limpo, size, pad, direita);
 }

@@ -124,7 +124,8 @@ private:
                                                     int size);
   void TrimCampo(std::string& out, size_t inicio);
   std::string Prefixo() const;
-  static std::string_view ParaCp1252(std::string_view texto, std::string& saida);
+  std::string_view ParaCp1252(std::string_view texto, std::string& saida);
+  [[gnu::noinline, gnu::cold]] void SemForma(std::string_view texto, size_t pos, size_t tam);
 
   int linhasBuffer_ = 0;
   int saida_fd_ = -1;

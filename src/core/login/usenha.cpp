@@ -14,7 +14,7 @@ std::string Bytes(std::string_view senha, char32_t pad) {
   std::u32string s = Utf8ToU32(senha);
   if (s.size() < kTamanho) s.append(kTamanho - s.size(), pad);
   s.resize(kTamanho);
-  return Embaralha(Utf8ToCp1252(U32ToUtf8(s)), kChave);
+  return Embaralha(Utf8ToCp1252Bytes(U32ToUtf8(s)), kChave);
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ std::string FormaGravada(std::string_view senha) { return Cp1252ToUtf8(Bytes(sen
 
 bool SenhaConfere(std::string_view gravada, std::string_view senha) {
   if (gravada.empty()) return false;
-  std::string g = Utf8ToCp1252(gravada);
+  std::string g = Utf8ToCp1252Bytes(gravada);
   if (g.size() < kTamanho) g.append(kTamanho - g.size(), ' ');
   if (g == Bytes(senha, U'#')) return true;
   return Utf8ToU32(senha).size() < kTamanho && g == Bytes(senha, U' ');

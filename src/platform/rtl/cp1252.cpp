@@ -11,20 +11,33 @@ const char32_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-int ToCp1252(char32_t c) {
+}  // namespace
+
+// The C1 controls U+0080 to U+009F are no Windows-1252 characters, the five that the table
+// above reads back for the unassigned bytes included.
+int CharToCp1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  if (c < 0x100) return -1;
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == c) return 0x80 + i;
   return -1;
 }
 
-}  // namespace
-
 std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (char32_t c : Utf8ToU32(utf8)) {
-    int b = ToCp1252(c);
+    int b = CharToCp1252(c);
+    out += b < 0 ? '?' : static_cast<char>(b);
+  }
+  return out;
+}
+
+std::string Utf8ToCp1252Bytes(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char32_t c : Utf8ToU32(utf8)) {
+    int b = c >= 0x80 && c < 0xA0 ? static_cast<int>(c) : CharToCp1252(c);
     out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
@@ -40,6 +53,6 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 bool FitsCp1252(std::string_view utf8) {
   if (!IsValidUtf8(utf8)) return false;
   for (char32_t c : Utf8ToU32(utf8))
-    if (ToCp1252(c) < 0) return false;
+    if (CharToCp1252(c) < 0) return false;
   return true;
 }

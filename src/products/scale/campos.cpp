@@ -177,6 +177,13 @@ void Registro::SemCodigo(std::string_view campo, std::string_view valor) const {
   throw ECargaBal(msg);
 }
 
+void Registro::NaoNumerico(std::string_view campo, std::string_view valor) const {
+  std::string msg = Produto(item_);
+  msg.append(campo).append("\" (").append(valor).append(") só aceita dígitos no arquivo ");
+  msg.append(arquivo_).append("!");
+  throw ECargaBal(msg);
+}
+
 Registro& Registro::Inteiro(int64_t v, int width, char fill, std::string_view campo) {
   if (AppendInteger(linha_, v, width, fill)) return *this;
   if (v < 0) Negativo(campo, ValorTexto(v));

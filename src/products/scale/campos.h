@@ -78,6 +78,7 @@ public:
   [[noreturn]] void NaoCabe(std::string_view campo, std::string_view valor, int width) const;
   [[noreturn]] void Negativo(std::string_view campo, std::string_view valor) const;
   [[noreturn]] void SemCodigo(std::string_view campo, std::string_view valor) const;
+  [[noreturn]] void NaoNumerico(std::string_view campo, std::string_view valor) const;
 
 private:
   Registro& Inteiro(int64_t v, int width, char fill, std::string_view campo);

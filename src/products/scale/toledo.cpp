@@ -67,9 +67,12 @@ namespace {
 
 // The supplier's EAN-13 in twelve places, zero-filled in front; a thirteen-digit code keeps
 // its first twelve digits as the MGV files have them. Anything longer is not an EAN-13 and
-// cutting it would give another product's code.
+// cutting it would give another product's code; the field is numeric, so a letter, hyphen or
+// blank in it is refused as well.
 void EAN13Fornecedor(Registro& r, const TCargaBalItem& it) {
   const std::string t = TextoArquivo(it.EAN13Fornecedor);
+  for (char ch : t)
+    if (ch < '0' || ch > '9') r.NaoNumerico(campo::EAN13Fornecedor, it.EAN13Fornecedor);
   if (t.size() > 13) r.NaoCabe(campo::EAN13Fornecedor, it.EAN13Fornecedor, 12);
   r.Const(PadLeft(t, 12, '0'));
 }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+#include <random>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -114,6 +116,63 @@ TEST(LeitorCampo, PrimeiroDoGrupoEmQualquerCaixa) {
   l.SetGrupo("<g><a>1</a><parar></parar><b>2</b></g>");
   EXPECT_EQ(l.rCampo(tcStr, "a", "parar").AsString(), "1");
   EXPECT_EQ(l.rCampo(tcStr, "b", "parar").AsString(), "");
+}
+
+// A field as a plain search of the upper-cased group finds it: the first "<TAG>", the first
+// "</TAG>", and where the field must have started by (the stop tag, or the closing tag).
+std::string CampoPorBusca(const std::string& grupo, std::string tag, const std::string& parada) {
+  auto maiusculas = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  const std::string G = maiusculas(grupo), T = maiusculas(tag);
+  std::size_t b = G.find("<" + T + ">"), fim = G.find("</" + T + ">"), c = fim;
+  if (!parada.empty()) {
+    c = G.find("<" + maiusculas(parada) + ">");
+    if (c == std::string::npos) c = b;
+  }
+  auto pos = [](std::size_t p) { return p == std::string::npos ? 0 : p + 1; };
+  if (pos(b) > pos(c)) return "";
+  std::size_t ini;
+  if (b != std::string::npos) {
+    ini = b + T.size() + 2;
+  } else {
+    std::size_t ultimo = grupo.substr(0, pos(c)).rfind('>');
+    ini = ultimo == std::string::npos ? 0 : ultimo + 1;
+  }
+  if (fim == std::string::npos || fim <= ini) return "";
+  return Trim(grupo.substr(ini, fim - ini));
+}
+
+// The reader looks fields up in an index of the group built once; on any text it must find what
+// the plain search finds: tags in any case, a "<" inside another tag, tags in comments or CDATA,
+// fields closed before they open, attributes, stop tags.
+TEST(LeitorCampo, IndiceAchaOQueABuscaSimplesAcha) {
+  const std::vector<std::string> grupos = {
+      "<g><a>1</a><b>2</b><A>3</A></g>", "<g><x<a>4</a></g>", "<g></a><a>5</a></g>", "<g><a x=\"1\">6</a></g>",
+      "<g><!--<a>7</a>--><a>8</a></g>", "<g><![CDATA[<a>9]]></a></g>", "<g><a>1<b>2</b></a></g>", "<g><a></a></g>",
+      "<g><a>x</A><b>y</b></g>", "<g><b>1</b><a>2</a></g>", "<g><a >3</a ></g>", "<<a>>z</a>>", "<a>",
+      "<g><b>1</b></a>x<//a></g>",
+  };
+  std::mt19937 sorte(7);
+  std::vector<std::string> aleatorios;
+  const char alfabeto[] = "<>/aAbB x";
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    int n = 1 + static_cast<int>(sorte() % 24);
+    for (int k = 0; k < n; ++k) t += alfabeto[sorte() % (sizeof alfabeto - 1)];
+    aleatorios.push_back(t);
+  }
+  TLeitor l;
+  for (const std::vector<std::string>* lista : {&grupos, static_cast<const std::vector<std::string>*>(&aleatorios)})
+    for (const std::string& g : *lista) {
+      l.SetGrupo(g);
+      for (const char* tag : {"a", "A", " b ", "x", "/a"})
+        for (const char* parada : {"", "b", "a"})
+          ASSERT_EQ(l.rCampo(tcEsp, tag, parada).AsString(), CampoPorBusca(g, Trim(tag), parada))
+              << "grupo " << g << " campo " << tag << " parada " << parada;
+    }
 }
 
 TEST(LeitorCampo, AusenteOuVazioPorTipo) {

@@ -78,7 +78,14 @@ TEST(Cp1252, RoundTripsEveryAssignedCharacter) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
   std::string utf8 = Cp1252ToUtf8(all);
-  EXPECT_EQ(Utf8ToCp1252(utf8), all);
+  // The five unassigned bytes read back as C1 controls, which are no Windows-1252 characters: a
+  // file gets "?" for them; the byte form keeps them for byte strings kept as text.
+  std::string assigned = all;
+  for (char b : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) assigned[static_cast<unsigned char>(b) - 1] = '?';
+  EXPECT_EQ(Utf8ToCp1252(utf8), assigned);
+  EXPECT_EQ(Utf8ToCp1252Bytes(utf8), all);
+  EXPECT_EQ(Utf8ToCp1252("a\u0081b\u008Dc\u008Fd\u0090e\u009Df\u0085"), "a?b?c?d?e?f?");
+  EXPECT_FALSE(FitsCp1252("\u0090"));
   EXPECT_EQ(Cp1252ToUtf8("\x80\x93\xE7"), "€“ç");
   EXPECT_EQ(Utf8ToCp1252("ação € “x”"), "a\xE7\xE3o \x80 \x93x\x94");
   EXPECT_EQ(Utf8ToCp1252("日本 😀"), "?? ?");     // no Windows-1252 form: one '?' per character

@@ -281,6 +281,11 @@ TEST(CargaBal, ValorQueNaoCabeNaoGeraArquivo) {
        "Produto 1234 - Queijo Minas Frescal: o campo \"código do fornecedor\" (10000) não cabe nas 4 posições do arquivo TXFORN.TXT!"},
       {modToledoMGV6, [](TCargaBal& b) { b.Produtos[0]->EAN13Fornecedor = "78912345678951"; },
        "Produto 1234 - Queijo Minas Frescal: o campo \"EAN-13 do fornecedor\" (78912345678951) não cabe nas 12 posições do arquivo ITENSMGV.TXT!"},
+      // The field is numeric: letters or punctuation never go into it.
+      {modToledoMGV6, [](TCargaBal& b) { b.Produtos[0]->EAN13Fornecedor = "ABC-12"; },
+       "Produto 1234 - Queijo Minas Frescal: o campo \"EAN-13 do fornecedor\" (ABC-12) só aceita dígitos no arquivo ITENSMGV.TXT!"},
+      {modToledoMGV5, [](TCargaBal& b) { b.Produtos[0]->EAN13Fornecedor = "789123456789X"; },
+       "Produto 1234 - Queijo Minas Frescal: o campo \"EAN-13 do fornecedor\" (789123456789X) só aceita dígitos no arquivo ITENSMGV.TXT!"},
       {modToledoMGV5Ver1, [](TCargaBal& b) { b.Produtos[0]->Nutricional.Codigo = 12345; },
        "Produto 1234 - Queijo Minas Frescal: o campo \"código da informação nutricional\" (12345) não cabe nas 4 posições do arquivo ITENSMGV.TXT!"},
       {modUrano, [](TCargaBal& b) { b.Produtos[1]->Codigo = 123456; },

@@ -1,8 +1,12 @@
 // The shared EFD helpers: validations of the register checks, codes of the enumerations both
-// ways, and the padding helper.
+// ways, the padding helper, and the owning list every register tree is made of.
 #include "sped/sped_base.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +101,72 @@ TEST(SpedFuncoes, LeituraDosCodigos) {
   EXPECT_EQ(SpedLeIndFrt(""), tfNenhum);
   EXPECT_EQ(SpedLeIndFrt("2"), tfPorContaTerceiros);
   EXPECT_EQ(SpedLeIndFrt("abc"), tfPorContaEmitente);
+}
+
+// A register that counts the live ones, holds a text past the short-string size and a list of
+// its own, and can be told to fail while being made.
+struct Contado {
+  static inline int vivos = 0;
+  static inline int falharNo = -1;
+  std::string texto = std::string(40, 'x');
+  int n = 0;
+  TRegistroLista<Contado> filhos;
+  Contado() {
+    if (falharNo == 0) {
+      falharNo = -1;
+      throw std::runtime_error("falha");
+    }
+    if (falharNo > 0) --falharNo;
+    ++vivos;
+  }
+  ~Contado() { --vivos; }
+};
+
+// The block writers keep pointers to registers while adding more: each keeps its address and
+// contents while the list grows, comes back in the order made, and every one (children included)
+// is destroyed exactly once by Clear, by the list's end and by a move over it; a register that
+// fails while being made leaves the list as it was.
+TEST(SpedRegistroLista, EnderecosOrdemEDestruicao) {
+  {
+    TRegistroLista<Contado> lista;
+    std::vector<Contado*> feitos;
+    for (int i = 0; i < 1000; ++i) {
+      Contado* r = lista.New();
+      r->n = i;
+      if (i % 7 == 0) r->filhos.New()->n = -i;
+      feitos.push_back(r);
+    }
+    EXPECT_EQ(Contado::vivos, 1000 + 143);
+    ASSERT_EQ(lista.Count(), 1000);
+    int i = 0;
+    for (const Contado& r : lista) {
+      EXPECT_EQ(&r, feitos[static_cast<size_t>(i)]);
+      EXPECT_EQ(r.n, i);
+      EXPECT_EQ(r.texto, std::string(40, 'x'));
+      ++i;
+    }
+    EXPECT_EQ(lista.Ultimo(), feitos.back());
+    EXPECT_EQ(lista[994]->filhos.Items(0)->n, -994);
+
+    Contado::falharNo = 0;
+    EXPECT_THROW(lista.New(), std::runtime_error);
+    EXPECT_EQ(lista.Count(), 1000);
+    EXPECT_EQ(lista.New()->n, 0);
+    EXPECT_EQ(Contado::vivos, 1001 + 143);
+
+    TRegistroLista<Contado> outra(std::move(lista));
+    EXPECT_EQ(lista.Count(), 0);
+    EXPECT_EQ(outra[5], feitos[5]);
+    lista.New();   // the list moved from is usable again
+    lista = std::move(outra);
+    EXPECT_EQ(Contado::vivos, 1001 + 143);
+    EXPECT_EQ(lista[999], feitos[999]);
+    lista.Clear();
+    EXPECT_EQ(Contado::vivos, 0);
+    EXPECT_TRUE(lista.Vazia());
+    for (int k = 0; k < 100; ++k) lista.New()->filhos.New();
+  }
+  EXPECT_EQ(Contado::vivos, 0);
 }
 
 }  // namespace

@@ -135,21 +135,38 @@ TEST(SpedFormatadores, DecimaisIguaisAoRuntime) {
   }
 }
 
-// A "|", CR or LF inside a value would split the register: it becomes a blank, and it is said.
-TEST(SpedFormatadores, DelimitadorEQuebraDeLinhaViramEspaco) {
+// A "|", a line break or any other control character inside a value would split the register
+// or the field: it becomes a blank, and it is said.
+TEST(SpedFormatadores, DelimitadorQuebraDeLinhaEControleViramEspaco) {
+  const std::string kAviso = "\" continha o delimitador \"|\", quebra de linha ou caractere de controle, trocados "
+                             "por espaço!";
+  const struct {
+    const char* valor;
+    const char* campo;
+  } casos[] = {
+      {"A|B\r\nC", "|A B  C"},
+      {"CAIXA\tC/ 12", "|CAIXA C/ 12"},
+      {"NOTA\x01X\x1F\x7F", "|NOTA X"},   // the blanks at the end go with the trimming
+      {"AÇÃO\bFIM", "|AÇÃO FIM"},
+  };
+  for (const auto& c : casos) {
+    Builder b;
+    EXPECT_EQ(b.LFill(c.valor), c.campo) << c.valor;
+    ASSERT_EQ(b.erros.size(), 1u) << c.valor;
+    EXPECT_EQ(b.erros[0].substr(0, 9), "O valor \"") << c.valor;
+    EXPECT_EQ(b.erros[0].substr(b.erros[0].size() - kAviso.size()), kAviso) << c.valor;
+  }
   Builder b;
-  EXPECT_EQ(b.LFill("A|B\r\nC"), "|A B  C");
   EXPECT_EQ(b.RFill("X|Y", 0, ' '), "|X Y");
-  ASSERT_EQ(b.erros.size(), 2u);
-  EXPECT_EQ(b.erros[0],
-            "O valor \"A B  C\" continha o delimitador \"|\" ou quebra de linha, trocados por espaço!");
+  EXPECT_EQ(b.erros.at(0), "O valor \"X Y" + kAviso);
   // Within a register line the message names the register.
   sped::TLinhaSped l(b, "0150");
-  l.LFill("RUA A|B");
+  l.LFill("RUA A\tB");
   EXPECT_EQ(l.Texto(), "|0150|RUA A B");
-  EXPECT_EQ(b.erros.back(),
-            "(0-0150) O valor \"RUA A B\" continha o delimitador \"|\" ou quebra de linha, trocados "
-            "por espaço!");
+  EXPECT_EQ(b.erros.back(), "(0-0150) O valor \"RUA A B" + kAviso);
+  // Texts without them pass untouched, also long ones that take the eight-byte scan.
+  EXPECT_EQ(b.LFill("FORNECEDOR E CLIENTE NÚMERO 12345 ~ {x}"), "|FORNECEDOR E CLIENTE NÚMERO 12345 ~ {x}");
+  EXPECT_EQ(b.erros.size(), 2u);
 }
 
 // A value longer than its field is still cut (the line keeps its shape) but never silently.

@@ -9,6 +9,7 @@
 #include "support/temp_folder.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,27 @@ TEST(SpedLinhas, BytesNoDiscoWindows1252CRLFSemBOM) {
   b.Add("|9999|2");
   b.WriteBuffer();
   EXPECT_EQ(LoadFile(t / "a.txt"), "|0150|A\xC7\xC3O \xE9 \x80|?|\r\n|9999|2|\r\n");
+}
+
+// A character Windows-1252 cannot hold is written "?" and said, with its line; the C1 controls
+// (U+0081 and the others Windows-1252 leaves unassigned) are no exception.
+TEST(SpedLinhas, CaractereSemFormaWindows1252ViraInterrogacaoEAvisa) {
+  PastaTemp t;
+  Builder b;
+  std::vector<std::string> erros;
+  b.OnError = [&](const std::string& m) { erros.push_back(m); };
+  b.SetNomeArquivo(t / "c.txt");
+  b.Add(b.LFill("0200") + b.LFill("CAFÉ Ω 500G") + b.LFill("A\u0081B\u009DC"));
+  b.Add("|0990|2");
+  b.WriteBuffer();
+  EXPECT_EQ(LoadFile(t / "c.txt"), "|0200|CAF\xC9 ? 500G|A?B?C|\r\n|0990|2|\r\n");
+  EXPECT_EQ(erros, (std::vector<std::string>{
+                       "(0-0200) O caractere \"Ω\" não existe em Windows-1252 e foi gravado como \"?\" na linha "
+                       "\"|0200|CAFÉ Ω 500G|A\u0081B\u009DC|\"!",
+                       "(0-0200) O caractere \"\u0081\" não existe em Windows-1252 e foi gravado como \"?\" na linha "
+                       "\"|0200|CAFÉ Ω 500G|A\u0081B\u009DC|\"!",
+                       "(0-0200) O caractere \"\u009D\" não existe em Windows-1252 e foi gravado como \"?\" na linha "
+                       "\"|0200|CAFÉ Ω 500G|A\u0081B\u009DC|\"!"}));
 }
 
 TEST(SpedLinhas, LoteDescarregaEAcrescentaNoMesmoArquivo) {
