@@ -1,7 +1,8 @@
 // Writing speed of the EFD file: a 1,000,000-line file (block 0 with 200,000 items, the rest in
 // participants, units and conversions) written by the SPED component, against writing the same
-// bytes with a plain fwrite loop, one call per line. Prints both rates (the best of five rounds,
-// since the machine is shared) and their ratio.
+// bytes with a plain fwrite loop, one call per line, into the same kind of file (a temporary one
+// synced to the disk and renamed). Prints both rates (the best of five alternating rounds, since
+// the machine is shared) and their ratio.
 #include "sped/sped_fiscal.h"
 
 #include "platform/rtl/datetime.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +94,7 @@ int main() {
   fs::path pasta = mkdtemp(modelo.data());
   const std::string arquivo = (pasta / "SpedFiscal-2024jan.txt").string();
   const std::string bruto = (pasta / "bruto.txt").string();
+  const std::string brutoTmp = bruto + ".tmp";
 
   double melhorPreenche = 1e9, melhorSped = 1e9, melhorBruto = 1e9;
   std::string bytes;
@@ -117,10 +121,15 @@ int main() {
       linhas.emplace_back(bytes.data() + i, j - i);
       i = j;
     }
+    // The same kind of file as the component's: a temporary one beside the destination, its
+    // data synced to the disk before it is renamed.
     auto t3 = Relogio::now();
-    std::FILE* f = std::fopen(bruto.c_str(), "wb");
+    std::FILE* f = std::fopen(brutoTmp.c_str(), "wbx");
     for (std::string_view l : linhas) std::fwrite(l.data(), 1, l.size(), f);
+    std::fflush(f);
+    ::fdatasync(fileno(f));
     std::fclose(f);
+    std::rename(brutoTmp.c_str(), bruto.c_str());
     auto t4 = Relogio::now();
     melhorBruto = std::min(melhorBruto, Segundos(t3, t4));
     if (rodada == 0)

@@ -24,6 +24,7 @@
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
 #include "finance/cadastros/uferramentas.h"
+#include "finance/cadastros/urelcrt.h"
 #include "finance/cadastros/umotman.h"
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
@@ -34,6 +35,9 @@
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
+#include "products/precos/ucnjpre.h"
+#include "products/precos/uprealt.h"
+#include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/composto/uprdcmpent.h"
@@ -91,6 +95,12 @@ void LigaTelas() {
   LigaTela("TfPosCtaPag", Tela(fPosCtaPag));
   LigaTela("TfBcoManLan", Tela(fBcoManLan));
   LigaTela("TFFecCai", Tela(FFecCai));
+  LigaTela("TFPreAlt", Tela(FPreAlt));
+  LigaTela("TFManCnjPre", Tela(FManCnjPre));
+  LigaTela("TFGrpMan", Tela(FGrpMan));
+  LigaTela("TFSbgMan", Tela(FSbgMan));
+  LigaTela("TFMarMan", Tela(FMarMan));
+  LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
@@ -103,6 +113,7 @@ void LigaTelas() {
   LigaTela("TFImpRecAvu", Tela(FImpRecAvu));
   LigaTela("TfCliPosCco", Tela(fCliPosCco));
   LigaTela("TfRelMovCtaCor", Tela(fRelMovCtaCor));
+  LigaTela("TfRelCrt", Tela(fRelCrt));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));

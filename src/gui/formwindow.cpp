@@ -478,8 +478,10 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     w = q;
   } else if (auto* lb = dynamic_cast<TLabel*>(c)) {
     w = new QLabel(host);
-    // A label that does not size itself keeps its design width (totals under their columns).
+    // A label that does not size itself keeps its design width (totals under their columns);
+    // one designed as wide as its field keeps the fields of its row where they were drawn.
     if (!lb->AutoSize && lb->Width > 0 && lb->Align == alNone) w->setFixedWidth(lb->Width);
+    else if (lb->Width > 0 && lb->Align == alNone) w->setMinimumWidth(lb->Width);
   } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
     w = new QWidget(host);
     BuildChildren(wc, w, false);

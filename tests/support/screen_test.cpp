@@ -1,5 +1,6 @@
 #include "support/screen_test.h"
 
+#include "core/conexao/controllerconexoes.h"
 #include "core/main/umain.h"
 #include "core/menu/umenu.h"
 #include "products/cadastro/inicial.h"
@@ -13,6 +14,8 @@ void ScreenTest::SetUp() {
   DM = new TDM(TDM::NoConnect);
   DM->dbQUIREL.Params.SetValue("Port", std::to_string(TestDatabase::Port()));
   DM->DataModuleCreate();
+  // The connection layer (system parameters) reads server.dat and this port.
+  SetPortaBanco(TestDatabase::Port());
   ASSERT_TRUE(produtos::GravaConjuntoInicial(*DM));
   Filial(1, "CENTRO", true);
   Filial(2, "BAIRRO");
@@ -24,6 +27,7 @@ void ScreenTest::TearDown() {
   Application->Guard([] {});
   delete DM;
   DM = nullptr;
+  SetPortaBanco(0);
   EXPECT_TRUE(drv.Failures.empty());
 }
 

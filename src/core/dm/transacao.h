@@ -1,23 +1,38 @@
 #pragma once
 // TTransacao: one transaction on the data module's connection, for work that must be written
-// whole or not at all (an imported purchase entry, its processing). Statements still go through
-// the module's runners; the caller stops at the first one that fails. Commit ends it; leaving the
-// scope without Commit rolls everything back. A transaction already open on the connection is
-// joined: only the outermost one commits or rolls back.
+// whole or not at all (an imported purchase entry, its processing, a product with its stock
+// rows). Statements still go through the module's runners. Two ways of using it:
+//  - the caller stops at the first statement that fails (throwing); Commit ends it;
+//  - or it runs its statements through Executa/Abre, marks its own refusals with Falhou, and
+//    Confirma commits when nothing failed (else everything is undone and it says false).
+// Leaving the scope without Commit/Confirma rolls everything back. A transaction already open
+// on the connection is joined: only the outermost one commits or rolls back, and a failure
+// marked in a joined one fails the outermost too.
+#include <cstdint>
+#include <map>
+#include <string_view>
+
 #include "core/dm/udm.h"
 
 class TTransacao {
 public:
-  explicit TTransacao(TDM& dm) : conn_(dm.dbQUIREL), propria_(!dm.dbQUIREL.InTransaction()) {
-    if (propria_) conn_.StartTransaction();   // EDatabaseError when the server cannot be reached
+  explicit TTransacao(TDM& dm) : dm_(dm), conn_(dm.dbQUIREL), propria_(!dm.dbQUIREL.InTransaction()) {
+    if (propria_) {
+      conn_.StartTransaction();   // EDatabaseError when the server cannot be reached
+      Abertas()[&conn_] = this;
+    } else if (auto it = Abertas().find(&conn_); it != Abertas().end()) {
+      externa_ = it->second;
+    }
   }
   ~TTransacao() {
-    if (propria_ && !fim_) {
+    if (!propria_) return;
+    if (!fim_) {
       try {
         conn_.Rollback();
       } catch (...) {
       }
     }
+    Abertas().erase(&conn_);
   }
   TTransacao(const TTransacao&) = delete;
   TTransacao& operator=(const TTransacao&) = delete;
@@ -25,19 +40,79 @@ public:
   // False once the server dropped the connection or refused the transaction: what was written
   // is gone.
   bool Viva() const { return conn_.InTransaction() && !conn_.TransactionFailed(); }
-  // Raises EDatabaseError when the transaction was lost or the commit failed (nothing written).
+  // Raises EDatabaseError when the transaction was lost, a failure was marked, or the commit
+  // failed (nothing written).
   void Commit() {
     if (!propria_) {
       fim_ = true;
       return;
     }
     if (!conn_.InTransaction()) throw EDatabaseError("Conexão perdida: a transação foi desfeita");
+    if (falhou_) throw EDatabaseError("A gravação falhou: a transação foi desfeita");
     conn_.Commit();
     fim_ = true;
   }
 
+  // Runs a statement through the module's runner FazGeral; false once anything in the unit
+  // failed (later statements are not sent).
+  bool Executa(std::string_view sentenca) {
+    if (!Ok()) return false;
+    if (!dm_.FazGeral(sentenca, 'E')) Falhou();
+    return Ok();
+  }
+  // Opens a statement on the module's query qrGeral (a read inside the unit).
+  bool Abre(std::string_view sentenca) {
+    if (!Ok()) return false;
+    if (!dm_.FazGeral(sentenca, 'A')) Falhou();
+    return Ok();
+  }
+  // The caller's own check failed: the unit will be undone.
+  void Falhou() {
+    falhou_ = true;
+    if (externa_) externa_->Falhou();
+  }
+  bool Ok() const { return !falhou_ && (!externa_ || externa_->Ok()) && Viva(); }
+  // The key the server gave the last row inserted on this connection.
+  uint64_t UltimoId() const { return conn_.LastInsertId(); }
+  // Commits when nothing failed; false, with everything undone, otherwise. A joined unit only
+  // reports (the outermost commits).
+  bool Confirma() {
+    if (!Ok()) {
+      if (propria_ && !fim_) {
+        fim_ = true;
+        try {
+          conn_.Rollback();
+        } catch (...) {
+        }
+      }
+      return false;
+    }
+    if (!propria_) return true;
+    try {
+      conn_.Commit();
+      fim_ = true;
+      return true;
+    } catch (const std::exception& e) {
+      GravaLogErro("Ger", "commit", e);
+      fim_ = true;
+      try {
+        conn_.Rollback();
+      } catch (...) {
+      }
+      return false;
+    }
+  }
+
 private:
+  // The outermost unit of each connection.
+  static std::map<const TSQLConnection*, TTransacao*>& Abertas() {
+    static std::map<const TSQLConnection*, TTransacao*> m;
+    return m;
+  }
+  TDM& dm_;
   TSQLConnection& conn_;
   bool propria_;
   bool fim_ = false;
+  bool falhou_ = false;
+  TTransacao* externa_ = nullptr;
 };

@@ -144,14 +144,20 @@ public:
   TProd PegaIUF(const TProd& prod, const TNatOp& NatOp);
   // Stock of a product in a branch: "E" adds, "S" subtracts, any other kind sets the quantity.
   void FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
-  // Price ("A" normal, "B" special) or tax-code ("M") change with its history row.
+  // Price ("A" normal, "B" special) or tax-code ("M") change with its history row, in one unit;
+  // false when nothing could be written.
   bool FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
   // Shelf-label queue: "CAD" queues, "IMP" marks printed, "ICJ" marks a price set's printed.
   int FazEtiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd);
-  // History row of a new product and its stock row in every branch.
+  // The same, false when the statement failed.
+  bool Etiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd);
+  // History row of a new product and its stock row in every branch, in one unit; false when
+  // nothing could be written.
   bool FazIncPro(int cod, const std::string& Ope, double Pre, int Imp);
   int TemCnjPre(int codigo);
-  // Carries a price to every product of a price set: 0 done, 1 the price update failed.
+  // Carries a price to every product of a price set, in one unit: both prices, and each member's
+  // history of the price of kind `mot` with its own previous price. 0 done, 1 nothing changed
+  // (a statement failed); `vna` and `usu` are no longer read.
   int AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,
                      const std::string& usu);
   TProdFor PegaIntFor(int frn, const std::string& codfor);

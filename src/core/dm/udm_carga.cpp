@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
@@ -121,38 +122,59 @@ int TDM::ToIte(int64_t cba, TDateTime dat) {
   return result;
 }
 
+// The creation's history row and the stock rows of every branch go together; false (nothing
+// written) when one of them failed.
 bool TDM::FazIncPro(int cod, const std::string& Ope, double Pre, int Imp) {
   std::string c = std::to_string(cod);
-  FazInterno("insert into cdpre00a set PreDat=" + Data(Date()) + ",PreCod=" + c + ",PreUsu=" + QuotedStr(Ope) +
-                 ",PreMot=" + QuotedStr("I") + ",PreAPo=" + std::to_string(Imp) + ",PrePos=" + Num("#######0.00", Pre),
-             'E');
+  TTransacao t(*this);
+  if (!FazInterno("insert into cdpre00a set PreDat=" + Data(Date()) + ",PreCod=" + c + ",PreUsu=" + QuotedStr(Ope) +
+                      ",PreMot=" + QuotedStr("I") + ",PreAPo=" + std::to_string(Imp) + ",PrePos=" + Num("#######0.00", Pre),
+                  'E'))
+    t.Falhou();
   AbreSeFechada(qrFil);
   std::vector<int> filiais;
   for (qrFil.First(); !qrFil.Eof(); qrFil.Next()) filiais.push_back(Int(qrFil, "FilCod"));
-  for (int f : filiais) FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + std::to_string(f), 'E');
+  for (int f : filiais)
+    if (t.Ok() && !FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + std::to_string(f), 'E')) t.Falhou();
   qrFil.Close();
-  return true;
+  return t.Confirma();
 }
 
-int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,
+// The set's prices change together, in one unit: both prices of every member, then each
+// member's history of the price that was changed (kind "A" the sale price, "B" the special
+// one), with that member's own previous price. The tills' quick load follows the prices.
+int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency /*vna*/, Currency vnd, Currency vnp, const std::string& mot,
                         const std::string& /*usu*/) {
   if (cnj < 1) return 0;
   std::string c = std::to_string(cnj);
-  if (!FazInterno("update cdpre000,cdpre00c set cdpre000.PreVnd=" + Num("########0.00", vnd.ToDouble()) +
-                      "    ,cdpre000.PreVnp=" + Num("########0.00", vnp.ToDouble()) + " where cdpre00c.PreCnj=" + c +
-                      "  and cdpre000.PreCod=cdpre00c.PreCod",
-                  'E'))
-    return 1;
-  FazDMConsult("select c.PreCnj,c.PreCod,p.PreCba from cdpre00c c,cdpre000 p where PreCnj=" + c +
-               " and p.PreCod=c.PreCod");
-  // The members are read first: the quick load and the history use the module's other queries.
-  std::vector<std::pair<int, int64_t>> membros;
-  for (qrDMConsult.First(); !qrDMConsult.Eof(); qrDMConsult.Next())
-    membros.emplace_back(Int(qrDMConsult, "PreCod"), Int64(qrDMConsult, "PreCba"));
+  struct Membro {
+    int cod;
+    int64_t cba;
+    double antes;
+  };
+  std::vector<Membro> membros;
+  bool especial = mot == "B";
+  {
+    TTransacao t(*this);
+    FazDMConsult("select c.PreCnj,c.PreCod,p.PreCba,p.PreVnd,p.PreVnP from cdpre00c c,cdpre000 p where PreCnj=" + c +
+                 " and p.PreCod=c.PreCod");
+    // The members are read first: the quick load and the history use the module's other queries.
+    for (qrDMConsult.First(); !qrDMConsult.Eof(); qrDMConsult.Next())
+      membros.push_back({Int(qrDMConsult, "PreCod"), Int64(qrDMConsult, "PreCba"),
+                         Flt(qrDMConsult, especial ? "PreVnP" : "PreVnd")});
+    if (!FazInterno("update cdpre000,cdpre00c set cdpre000.PreVnd=" + Num("########0.00", vnd.ToDouble()) +
+                        "    ,cdpre000.PreVnp=" + Num("########0.00", vnp.ToDouble()) + " where cdpre00c.PreCnj=" + c +
+                        "  and cdpre000.PreCod=cdpre00c.PreCod",
+                    'E'))
+      t.Falhou();
+    // the history names the logged-in operator
+    double novo = (especial ? vnp : vnd).ToDouble();
+    for (const Membro& m : membros)
+      if (t.Ok() && !FazAltPro(m.cod, especial ? "B" : "A", Usuario.cod, m.antes, novo, 0, 0)) t.Falhou();
+    if (!t.Confirma()) return 1;
+  }
   if (CrgRap)
-    for (auto& m : membros) ToIte(m.second, Date());
-  // the history names the logged-in operator
-  for (auto& m : membros) FazAltPro(m.first, mot, Usuario.cod, vna.ToDouble(), vnd.ToDouble(), 0, 0);
+    for (const Membro& m : membros) ToIte(m.cba, Date());
   return 0;
 }
 

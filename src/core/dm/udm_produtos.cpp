@@ -1,6 +1,7 @@
 // Product services of the data module: finding a product by the code typed or scanned, a product
 // as an NF-e item, stock quantities, price and tax-code changes with their history, the
 // shelf-label queue, price sets, suppliers' product codes and daily stock snapshots.
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 
@@ -161,21 +162,21 @@ void TDM::FazEstoque(int fil, const std::string& E_S, int cod, double qtd) {
              'E');
 }
 
+// Price or tax code, the shelf label of a new normal price and the history row go together;
+// false (nothing written) when one of them failed.
 bool TDM::FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos) {
   std::string c = std::to_string(cod);
-  if (Mot == "M")
-    FazInterno("update cdpre000 set PreImp=" + std::to_string(APos) + ",PreAtv=" + QuotedStr("S") + " where PreCod=" + c,
-               'E');
+  TTransacao t(*this);
+  auto roda = [&](const std::string& sql) {
+    if (t.Ok() && !FazInterno(sql, 'E')) t.Falhou();
+  };
+  if (Mot == "M") roda("update cdpre000 set PreImp=" + std::to_string(APos) + ",PreAtv=" + QuotedStr("S") + " where PreCod=" + c);
   if (Mot == "A") {
-    FazInterno("update cdpre000 set PreVnd=" + Num("######0.00", VPos) + ",PreAtv=" + QuotedStr("S") +
-                   " where PreCod=" + c,
-               'E');
-    FazEtiqueta(Date(), cod, "CAD", Currency(VPos));
+    roda("update cdpre000 set PreVnd=" + Num("######0.00", VPos) + ",PreAtv=" + QuotedStr("S") + " where PreCod=" + c);
+    if (t.Ok() && !Etiqueta(Date(), cod, "CAD", Currency(VPos))) t.Falhou();
   }
   if (Mot == "B") {
-    FazInterno("update cdpre000 set PreVnP=" + Num("######0.00", VPos) + ",PreAtv=" + QuotedStr("S") +
-                   " where PreCod=" + c,
-               'E');
+    roda("update cdpre000 set PreVnP=" + Num("######0.00", VPos) + ",PreAtv=" + QuotedStr("S") + " where PreCod=" + c);
     Mot = "A";   // normal and special price changes share the history reason
   }
   std::string h = "insert into cdpre00a set PreDat=" + Data(Date()) + ",PreCod=" + c + ",PreUsu=" + QuotedStr(Ope) +
@@ -184,23 +185,28 @@ bool TDM::FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPr
     h += ",PreAPr=" + std::to_string(APre) + ",PreAPo=" + std::to_string(APos);
   else
     h += ",PrePre=" + Num("#######0.00", VPre) + ",PrePos=" + Num("#######0.00", VPos);
-  FazInterno(h, 'E');
-  return true;
+  roda(h);
+  return t.Confirma();
 }
 
 int TDM::FazEtiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd) {
+  Etiqueta(dat, cod, comando, vnd);
+  return 0;
+}
+
+bool TDM::Etiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd) {
   std::string d = Data(dat), c = std::to_string(cod);
   if (comando == "CAD")
-    FazInterno("replace cdpre00et set PreCod=" + c + ",PreDat=" + d + ",PreVnd=" + Num("#######0.00", vnd.ToDouble()) +
-                   ",PreImp=" + QuotedStr("N"),
-               'E');
-  else if (comando == "IMP")
-    FazInterno("update cdpre00et set PreImp=" + QuotedStr("S") + " where PreDat=" + d + "   and PreCod=" + c, 'E');
-  else if (comando == "ICJ")
-    FazInterno("update cdpre00et,cdpre00c set cdpre00et.PreImp=" + QuotedStr("S") + " where cdpre00et.PreDat=" + d +
-                   "   and cdpre00et.PreCod in (select cdpre00c.PreCod from cdpre00c where cdpre00c.PreCnj=" + c + ")",
-               'E');
-  return 0;
+    return FazInterno("replace cdpre00et set PreCod=" + c + ",PreDat=" + d + ",PreVnd=" + Num("#######0.00", vnd.ToDouble()) +
+                          ",PreImp=" + QuotedStr("N"),
+                      'E');
+  if (comando == "IMP")
+    return FazInterno("update cdpre00et set PreImp=" + QuotedStr("S") + " where PreDat=" + d + "   and PreCod=" + c, 'E');
+  if (comando == "ICJ")
+    return FazInterno("update cdpre00et,cdpre00c set cdpre00et.PreImp=" + QuotedStr("S") + " where cdpre00et.PreDat=" + d +
+                          "   and cdpre00et.PreCod in (select cdpre00c.PreCod from cdpre00c where cdpre00c.PreCnj=" + c + ")",
+                      'E');
+  return true;
 }
 
 int TDM::TemCnjPre(int codigo) {

@@ -1216,6 +1216,18 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into tbtip019 (TipCod,TipDsc) values ('V','VALE CONVENIO'),('C','CONVENIO');",
       CopiaVersao("01010160"),
   });
+  // A new product's code comes from the insert: the register had no way to give one, so a
+  // second new product collided with the first. Existing codes stay as they are.
+  passo("01010161", {
+      "alter table cdpre000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010161"),
+  });
+  // A new price set's code comes from the insert (the name dialog names none); existing sets
+  // keep theirs.
+  passo("01010162", {
+      "alter table cdcnj000 modify CnjCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010162"),
+  });
   // Items of an outgoing NF-e are numbered within their note by the database, as the note's
   // links are, up to 990 items a note; links and items are written in one transaction, which
   // takes the links' table out of MyISAM. An item's code as typed is a barcode of up to 14 digits,
@@ -1223,7 +1235,7 @@ std::vector<TPasso> MontaPassos() {
   // two letters ("II" exempt, "FF" substitution). A new database gets the note states and the
   // natures of operation the NF-e issue screen gives a meaning to (1 sales of coupons, 6 to 9
   // returns); an installation keeps the rows it has.
-  passo("01010161", {
+  passo("01010163", {
       "alter table cdnot00d modify NotSeq SMALLINT(5) UNSIGNED NOT NULL DEFAULT 0;",
       "alter table cdnot00d modify NotCod BIGINT DEFAULT 0;",
       NumeracaoNoGrupo("cdnot00d", "NotSeq", "NotFil,NotOrd", true),
@@ -1242,7 +1254,7 @@ std::vector<TPasso> MontaPassos() {
       "(7,'DEVOLUCAO DE VENDA','E','C','A','I'),"
       "(8,'DEVOLUCAO DE COMPRA DE FORA DO ESTADO','S','F','A','E'),"
       "(9,'DEVOLUCAO DE VENDA DE FORA DO ESTADO','E','C','A','E');",
-      CopiaVersao("01010161"),
+      CopiaVersao("01010163"),
   });
   return p;
 }

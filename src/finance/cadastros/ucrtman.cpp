@@ -29,9 +29,8 @@ std::string Chave(const TComboBox& cmb) {
 }
 
 void Escolhe(TComboBox& cmb, int cod, int senao) {
-  for (int i = 0; i < cmb.Items.Count(); ++i)
-    if (cmb.Items.Object<TGener>(i)->spar() == std::to_string(cod)) return cmb.SetItemIndex(i);
-  cmb.SetItemIndex(senao);
+  const int i = DM->AchaCmbGen(cmb, std::to_string(cod), "A");
+  cmb.SetItemIndex(i < 0 ? senao : i);
 }
 
 }  // namespace
@@ -164,7 +163,7 @@ TFCrtCad::TFCrtCad(TComponent* owner) : TcsEZForm(owner) {
   btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TFCrtCad::btnOKClick);
   OnShow = Method(this, &TFCrtCad::FormShow);
-  OnKeyDown = Method(this, &TFCrtCad::FormKeyDown);
+  EscCancela(*this);
 }
 
 void TFCrtCad::FormShow(TObject*) {
@@ -188,11 +187,6 @@ void TFCrtCad::FormShow(TObject*) {
   edtDsc.SetFocus();
 }
 
-void TFCrtCad::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
-}
 
 int TFCrtCad::Limite(int k) const {
   const int i = cmbPc[k].ItemIndex();

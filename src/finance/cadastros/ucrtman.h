@@ -53,7 +53,6 @@ public:
   TButton btnOK{this};
 
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void cmbPcExit(TObject* Sender);
   void btnOKClick(TObject* Sender);
 

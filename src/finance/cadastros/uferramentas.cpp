@@ -113,7 +113,7 @@ TFImpRecAvu::TFImpRecAvu(TComponent* owner) : TcsEZForm(owner) {
   btnImp.TabStop = true;
   btnImp.OnClick = Method(this, &TFImpRecAvu::btnImpClick);
   OnShow = Method(this, &TFImpRecAvu::FormShow);
-  OnKeyDown = Method(this, &TFImpRecAvu::FormKeyDown);
+  EscCancela(*this);
 }
 
 void TFImpRecAvu::FormShow(TObject*) {
@@ -127,11 +127,6 @@ void TFImpRecAvu::FormShow(TObject*) {
   edtVal.SetFocus();
 }
 
-void TFImpRecAvu::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
-}
 
 void TFImpRecAvu::rgTipClick(TObject*) {
   if (rgTip.ItemIndex() == 0) edtCpf.SetText("");

@@ -40,7 +40,6 @@ public:
   TButton btnImp{this};      // "Imprimir"
 
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void rgTipClick(TObject* Sender);
   void btnImpClick(TObject* Sender);
 };

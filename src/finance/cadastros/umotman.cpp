@@ -76,16 +76,11 @@ TFMotCad::TFMotCad(TComponent* owner) : TcsEZForm(owner) {
   btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TFMotCad::btnOKClick);
   OnShow = Method(this, &TFMotCad::FormShow);
-  OnKeyDown = Method(this, &TFMotCad::FormKeyDown);
+  EscCancela(*this);
 }
 
 void TFMotCad::FormShow(TObject*) { edtDsc.SetFocus(); }
 
-void TFMotCad::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
-}
 
 void TFMotCad::edtFlgExit(TObject* Sender) {
   auto* e = static_cast<TEdit*>(Sender);

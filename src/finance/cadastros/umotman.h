@@ -35,7 +35,6 @@ public:
   TButton btnOK{this};
 
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtFlgExit(TObject* Sender);
   void btnOKClick(TObject* Sender);
 };

@@ -32,11 +32,7 @@ int Chave(const TComboBox& c) {
   return g ? g->ipar() : i;
 }
 
-void PoeChave(TComboBox& c, int chave) {
-  for (int i = 0; i < c.Items.Count(); ++i)
-    if (auto g = c.Items.Object<TGener>(i); g && g->ipar() == chave) return c.SetItemIndex(i);
-  c.SetItemIndex(-1);
-}
+void PoeChave(TComboBox& c, int chave) { c.SetItemIndex(DM->AchaCmbGen(c, std::to_string(chave), "N")); }
 
 std::string Completa(const std::string& s, size_t n) {
   std::string r = Copy(s, 1, int(n));
@@ -608,8 +604,7 @@ bool TfCliMan::Historico() {
   if (porFilial && udm::TemLinha(cdsHis)) {
     cdsHis.First();
     filHis_ = udm::Int(cdsHis, "CliFil");
-    for (int i = 0; i < cmbFilHis.Items.Count(); ++i)
-      if (cmbFilHis.Items.Object<TGener>(i)->ipar() == filHis_) cmbFilHis.SetItemIndex(i);
+    PoeChave(cmbFilHis, filHis_);
     cdsHis.SetFiltered(true);
   }
   cdsHis.Last();
@@ -847,7 +842,7 @@ TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
   edtObs.MaxLength = 20;
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
-  OnKeyDown = Method(this, &TFPegTel::FormKeyDown);
+  EscCancela(*this);
 }
 
 void TFPegTel::FormShow(TObject*) {
@@ -861,12 +856,6 @@ void TFPegTel::FormShow(TObject*) {
   cmbTip.SetFocus();
 }
 
-void TFPegTel::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  OK = "N";
-  SetModalResult(mrCancel);
-}
 
 void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN) return;

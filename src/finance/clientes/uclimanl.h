@@ -132,28 +132,7 @@ public:
   TMaskEdit edtNum{this};
   TEdit edtObs{this};
 
-  // ---- history page
-  TPanel panMov{this};         // the move's details beside the list
-  TLabel lblFilHis{this}, lblDatHis{this}, lblHorHis{this}, lblOpeHis{this}, lblFilMov{this};
-  TComboBox cmbFilHis{this};   // the branches, each item with its code
-  TClientDataSet cdsHis;       // the customer's moves
-  TDataSource dsHis{this};
-  TDBGrid dbgHis{this};
-  TClientDataSet cdsPag, cdsIte;   // the payments and items of the move's coupon
-  TDataSource dsPag{this}, dsIte{this};
-  TDBGrid dbgPag{this}, dbgIte{this};
-  TButton btnReimp{this};      // reprint of a debit move's coupon
-  TButton btnImp{this};        // "Impressão": the statement "EspCtaCor"
-
   void FormShow(TObject* Sender);
-  void pgcChange(TObject* Sender);
-  void cmbFilHisChange(TObject* Sender);
-  void btnReimpClick(TObject* Sender);
-  void btnImpClick(TObject* Sender);
-  // Enters the history (oque 10) when the operator may; false when refused.
-  bool Historico();
-  void MostraMovimento();
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtObsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 };
 

@@ -52,14 +52,9 @@ TfCliPosCco::TfCliPosCco(TComponent* owner) : TcsEZForm(owner) {
   Poe(lblTotVal, this, 500, 436, 100, 16);
   lblTotVal.AutoSize = false;
   lblTotVal.Alignment = taRightJustify;
-  OnKeyDown = Method(this, &TfCliPosCco::FormKeyDown);
+  EscCancela(*this);
 }
 
-void TfCliPosCco::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
-}
 
 void TfCliPosCco::btnLisClick(TObject*) {
   pgb.SetPosition(0);
@@ -123,7 +118,7 @@ TfRelMovCtaCor::TfRelMovCtaCor(TComponent* owner) : TcsEZForm(owner) {
   cds.OnFilterRecord = [this](TDataSet& d) { return fil_ == 0 || udm::Int(d, "CliFil") == fil_; };
   cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CliVal"}, "###,###,##0.00"); };
   OnShow = Method(this, &TfRelMovCtaCor::FormShow);
-  OnKeyDown = Method(this, &TfRelMovCtaCor::FormKeyDown);
+  EscCancela(*this);
 }
 
 void TfRelMovCtaCor::FormShow(TObject*) {
@@ -138,11 +133,6 @@ void TfRelMovCtaCor::FormShow(TObject*) {
   edtDti.SetFocus();
 }
 
-void TfRelMovCtaCor::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
-}
 
 void TfRelMovCtaCor::btnOKClick(TObject*) {
   if (!edtDti.ValidDate() || !edtDtf.ValidDate()) return edtDti.SetFocus();

@@ -21,7 +21,6 @@ public:
   TLabel lblTot{this}, lblTotVal{this};
   Currency Total;                       // signed sum of the balances listed
 
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void btnLisClick(TObject* Sender);
   void btnImpClick(TObject* Sender);
 };
@@ -37,7 +36,6 @@ public:
   TClientDataSet cds;       // the period's moves
 
   void FormShow(TObject* Sender);
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void btnOKClick(TObject* Sender);
 
 private:

@@ -54,3 +54,12 @@ void FormatoMoeda(TDataSet& d, std::initializer_list<const char*> campos, const 
   for (const char* f : campos)
     if (TField* c = d.FindField(f)) c->DisplayFormat = formato;
 }
+
+void EscCancela(TForm& f) {
+  f.KeyPreview = true;
+  f.OnKeyDown = [&f](TObject*, WORD& Key, TShiftState) {
+    if (Key != VK_ESCAPE) return;
+    Key = 0;
+    f.SetModalResult(mrCancel);
+  };
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/db/db.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/stdctrls.h"
 
@@ -29,3 +30,5 @@ void Grade(TDBGrid& g, TDataSource& ds, TDataSet& cds, const char* nome);
 void AbreSql(TClientDataSet& cds, const std::string& sql);
 // The display format of amount fields, once the dataset is open.
 void FormatoMoeda(TDataSet& d, std::initializer_list<const char*> campos, const char* formato = "###,##0.00");
+// Esc anywhere on the form closes it as cancelled (ModalResult 2).
+void EscCancela(TForm& f);

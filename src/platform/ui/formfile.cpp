@@ -771,7 +771,7 @@ void TFormLoader::Object(Parser& p, TComponent* parent, bool root) {
   TComponent* c = nullptr;
   if (root) {
     c = &form_;
-    if (form_.Name.empty()) form_.Name = name;
+    form_.Name = name;   // the screen's own name, also over a base form's
   } else {
     const ClassEntry* entry = FindClass(cls);
     c = form_.FindComponent(name);

@@ -297,9 +297,10 @@ TEST_F(Produtos, PriceSetCarriesThePriceToEveryMemberWithHistoryAndQuickLoad) {
   EXPECT_EQ(dm_->AtualizaCnjPre(5, true, 4.5, 5.1, 4.8, "A", "01"), 0);
   EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 order by PreCod"),
             (std::vector<std::string>{"10|5,1|4,8", "20|8,9|0", "30|5,1|4,8"}));
-  // the history names the logged-in operator, not the argument
+  // the history names the logged-in operator, not the argument, and each member's own
+  // previous price
   EXPECT_EQ(Linhas("select PreCod,PreUsu,PreMot,PrePre,PrePos from cdpre00a order by PreCod"),
-            (std::vector<std::string>{"10|09|A|4,5|5,1", "30|09|A|4,5|5,1"}));
+            (std::vector<std::string>{"10|09|A|4,5|5,1", "30|09|A|22|5,1"}));
   EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre00et order by PreCod"),
             (std::vector<std::string>{"10|5,1", "30|5,1"}));
   EXPECT_EQ(Linhas("select PreCod,PreVnd from cdprecrg where PreSub=0 order by PreCod"),

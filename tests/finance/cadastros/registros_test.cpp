@@ -5,6 +5,8 @@
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
 #include "finance/cadastros/uferramentas.h"
+#include "finance/cadastros/urelcrt.h"
+#include "finance/comum/filiais.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "finance/cadastros/umotman.h"
@@ -335,6 +337,67 @@ TEST_F(Registros2, AReceiptPrintsItsAmountInWords) {
   for (const char* s : {"RECIBO", "R$ 1.000.000,01", "Recebemos de JOAO PINTOR", "um milhão de Reais e um Centavo",
                         "servicos de pintura da fachada"})
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+}
+
+TEST_F(Formas, CardReceivablesByFilterWithTheirDebitAndCreditTotals) {
+  Filial(3, "VILA");
+  Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (2,'CIELO',7)");
+  Exec("insert into cdcrt000 (CrtCod,CrtDsc,CrtD_C,CrtAdm,CrtBan) values (1,'REDE DEBITO','D',1,0),"
+       "(2,'REDE CREDITO','C',1,1),(3,'CIELO CREDITO','C',2,1)");
+  struct Rec {
+    int trn, fil, cod;
+    double val, tax;
+    const char *venda, *venc;
+  } recs[] = {{1, 1, 1, 100, 2, "2024-03-10", "2024-03-11"},
+              {2, 1, 2, 300, 9, "2024-03-10", "2024-04-09"},
+              {3, 3, 3, 50, 1.5, "2024-03-11", "2024-04-10"},
+              {4, 1, 2, 80, 2.4, "2024-03-20", "2024-04-19"}};
+  for (const Rec& r : recs) {
+    const std::string k = "PagPdv=1,PagDHA='20240310080000',PagTrn=" + std::to_string(r.trn);
+    Exec("insert into cdcup000 set CupPdv=1,CupDHA='20240310080000',CupTrn=" + std::to_string(r.trn) + ",CupDat='" +
+         r.venda + "',CupHor='10:00:00'");
+    Exec("insert into cdcup00p set " + k + ",PagSeq=1,PagEsp='CRT'");
+    Exec("insert into cdcup00pd set " + k + ",PagSeq=1,PagFil=" + std::to_string(r.fil) + ",PagCod=" +
+         std::to_string(r.cod) + ",PagVal=" + std::to_string(r.val) + ",PagTax=" + std::to_string(r.tax) +
+         ",PagLiq=" + std::to_string(r.val - r.tax) + ",PagDtv='" + r.venc + "',PagSit='A'");
+  }
+  struct Caso {
+    int filtro;   // 0 sale, 2 due date
+    int fil, adm, tip, ban;
+    int quant;
+    const char *deb, *cred;   // gross values
+  } casos[] = {{0, 0, 0, 0, 0, 3, "100,00", "350,00"},   // sales of 10 to 12/03
+               {2, 0, 0, 0, 0, 3, "0,00", "430,00"},     // due 01/04 to 30/04
+               {0, 3, 0, 0, 0, 1, "0,00", "50,00"},      // branch 3
+               {0, 0, 2, 0, 0, 1, "0,00", "50,00"},      // acquirer CIELO
+               {0, 0, 0, 1, 0, 1, "100,00", "0,00"},     // debit only
+               {0, 0, 0, 0, 1, 1, "100,00", "0,00"}};    // VISA only
+  Abre<TfRelCrt>(fRelCrt, {}, [&](TfRelCrt& t) {
+    for (const Caso& c : casos) {
+      t.cmbFlt.SetItemIndex(c.filtro);
+      t.edtDti.SetText(c.filtro == 0 ? "10/03/2024" : "01/04/2024");
+      t.edtDtf.SetText(c.filtro == 0 ? "12/03/2024" : "30/04/2024");
+      t.cmbFil.SetItemIndex(c.fil ? ItemDaFilial(t.cmbFil, c.fil) : 0);
+      t.cmbAdm.SetItemIndex(c.adm ? t.cmbAdm.Items.IndexOf("CIELO") : 0);
+      t.cmbTip.SetItemIndex(c.tip);
+      t.cmbBan.SetItemIndex(c.ban);
+      t.btnLis.Click();
+      EXPECT_EQ(t.cds.RecordCount(), c.quant) << t.Sentenca();
+      EXPECT_EQ(t.lblTot[0][1]->Caption, c.deb) << t.Sentenca();
+      EXPECT_EQ(t.lblTot[1][1]->Caption, c.cred) << t.Sentenca();
+    }
+    // the totals of the last full listing: 1 debit and 2 credits
+    t.cmbBan.SetItemIndex(0);
+    t.cmbFlt.SetItemIndex(0);
+    t.edtDti.SetText("10/03/2024");
+    t.edtDtf.SetText("12/03/2024");
+    t.btnLis.Click();
+    EXPECT_EQ(t.lblTot[2][0]->Caption, "3");
+    EXPECT_EQ(t.lblTot[2][1]->Caption, "450,00");
+    EXPECT_EQ(t.lblTot[2][2]->Caption, "12,50");
+    EXPECT_EQ(t.lblTot[2][3]->Caption, "437,50");
+    t.SetModalResult(mrCancel);
+  });
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST_F(Recebidas, TheListShowsWhatIsPendingFiltersBySupplierAndReturnsTheChosenD
 }
 
 TEST_F(Recebidas, ExportWritesTheStoredBytesAndTheSupplierIsUpdatedOnlyWhileNotReceived) {
-  const std::string bytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?><x>a\xe7\xe3o</x>\r\n\0z", 62);
+  // Every byte of the text, the zero byte and the one after it included.
+  static const char kBytes[] = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><x>a\xe7\xe3o</x>\r\n\0z";
+  const std::string bytes(kBytes, sizeof kBytes - 1);
   Pendente(1, 0, "DIST", 10, "N", bytes);
   NFeCompra n;
   Pendente(2, 0, "DIST", 20, "N", n.Xml());

@@ -44,19 +44,23 @@ protected:
   }
 
   // Opens the screen by its menu entry, runs the actions, closes it with Esc. False when the
-  // screen did not open.
+  // screen did not open. The script reads the fixture's members: when the screen does not open
+  // its script stays queued and runs at the next opening, after this call's locals are gone.
   bool PeloMenu(const std::function<void(TfSpedFscMan&)>& acoes) {
-    bool abriu = false;
-    drv.OnModal("fSpedFscMan", [&](TForm&) {
-      abriu = true;
-      acoes(*fSpedFscMan);
+    acoes_ = acoes;
+    abriu_ = false;
+    drv.OnModal("fSpedFscMan", [this](TForm&) {
+      abriu_ = true;
+      acoes_(*fSpedFscMan);
       drv.Key(VK_ESCAPE);
     });
     for (const TItemMenu& i : ItensMenu())
       if (i.nome == "memSPDFscMan") DespachaTela(i);
     EXPECT_EQ(fSpedFscMan, nullptr);
-    return abriu;
+    return abriu_;
   }
+  std::function<void(TfSpedFscMan&)> acoes_;
+  bool abriu_ = false;
   static std::string Pasta() { return MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\"); }
 };
 

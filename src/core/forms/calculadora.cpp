@@ -1,0 +1,144 @@
+#include "core/forms/calculadora.h"
+
+#include <cmath>
+
+#include "core/menu/instancia.h"
+#include "platform/rtl/sysutils.h"
+
+TFCalculadora* FCalculadora = nullptr;
+
+namespace {
+class Conta {
+public:
+  explicit Conta(std::u32string t) : t_(std::move(t)) {}
+  std::optional<double> Avalia() {
+    auto v = Soma();
+    Espacos();
+    if (!v || i_ != t_.size()) return std::nullopt;
+    return v;
+  }
+
+private:
+  std::u32string t_;
+  size_t i_ = 0;
+  void Espacos() {
+    while (i_ < t_.size() && t_[i_] == U' ') ++i_;
+  }
+  std::optional<double> Soma() {
+    auto a = Produto();
+    for (;;) {
+      Espacos();
+      if (!a || i_ >= t_.size() || (t_[i_] != U'+' && t_[i_] != U'-')) return a;
+      char32_t op = t_[i_++];
+      auto b = Produto();
+      if (!b) return std::nullopt;
+      a = op == U'+' ? *a + *b : *a - *b;
+    }
+  }
+  std::optional<double> Produto() {
+    auto a = Fator();
+    for (;;) {
+      Espacos();
+      if (!a || i_ >= t_.size() || (t_[i_] != U'*' && t_[i_] != U'/' && t_[i_] != U'x')) return a;
+      char32_t op = t_[i_++];
+      auto b = Fator();
+      if (!b) return std::nullopt;
+      if (op == U'/') {
+        if (*b == 0) return std::nullopt;
+        a = *a / *b;
+      } else {
+        a = *a * *b;
+      }
+    }
+  }
+  std::optional<double> Fator() {
+    Espacos();
+    if (i_ >= t_.size()) return std::nullopt;
+    if (t_[i_] == U'-') {
+      ++i_;
+      auto v = Fator();
+      return v ? std::optional<double>(-*v) : std::nullopt;
+    }
+    if (t_[i_] == U'(') {
+      ++i_;
+      auto v = Soma();
+      Espacos();
+      if (!v || i_ >= t_.size() || t_[i_] != U')') return std::nullopt;
+      ++i_;
+      return v;
+    }
+    std::string n;
+    while (i_ < t_.size() && ((t_[i_] >= U'0' && t_[i_] <= U'9') || t_[i_] == U',' || t_[i_] == U'.')) {
+      // Thousands points are dropped; the comma is the decimal separator.
+      if (t_[i_] != U'.') n += char(t_[i_]);
+      ++i_;
+    }
+    double v;
+    if (n.empty() || !TryStrToFloat(n, v)) return std::nullopt;
+    return v;
+  }
+};
+}  // namespace
+
+std::optional<double> AvaliaConta(const std::string& texto) {
+  if (Trim(texto).empty()) return std::nullopt;
+  return Conta(Utf8ToU32(texto)).Avalia();
+}
+
+TFCalculadora::TFCalculadora(TComponent* owner) : TForm(owner) {
+  Name = "FCalculadora";
+  Caption = "Calculadora";
+  BorderStyle = bsDialog;
+  Position = poMainFormCenter;
+  Width = 320;
+  Height = 150;
+  labExp.SetParent(this);
+  labExp.Caption = "Conta (Enter calcula)";
+  labExp.SetBounds(12, 10, 200, 13);
+  labExp.FocusControl = &edtExp;
+  edtExp.SetParent(this);
+  edtExp.SetBounds(12, 28, 290, 21);
+  edtExp.OnKeyDown = Method(this, &TFCalculadora::edtExpKeyDown);
+  edtExp.OnChange = Method(this, &TFCalculadora::edtExpChange);
+  labRes.SetParent(this);
+  labRes.SetBounds(12, 58, 290, 16);
+  labRes.Font.Style = fsBold;
+  cmdOK.SetParent(this);
+  cmdOK.Caption = "OK";
+  cmdOK.SetBounds(146, 86, 75, 25);
+  cmdOK.OnClick = Method(this, &TFCalculadora::cmdOKClick);
+  cmdCan.SetParent(this);
+  cmdCan.Caption = "Cancelar";
+  cmdCan.SetBounds(227, 86, 75, 25);
+  cmdCan.Cancel = true;
+  cmdCan.ModalResult = mrCancel;
+}
+
+void TFCalculadora::edtExpChange(TObject*) {
+  resultado_ = AvaliaConta(edtExp.Text());
+  labRes.Caption = resultado_ ? "= " + FormatFloat("#,##0.00####", *resultado_) : "";
+}
+
+void TFCalculadora::edtExpKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_RETURN) return;
+  Key = 0;
+  cmdOKClick(&cmdOK);
+}
+
+void TFCalculadora::cmdOKClick(TObject*) {
+  if (!resultado_) {
+    MessageBeep(0);
+    edtExp.SetFocus();
+    return;
+  }
+  Valor = *resultado_;
+  SetModalResult(mrOk);
+}
+
+bool Calculadora(double& valor) {
+  TInstancia<TFCalculadora> janela(FCalculadora);
+  if (valor != 0) janela->edtExp.SetText(FormatFloat("0.00##", valor));
+  if (janela->ShowModal() != mrOk) return false;
+  valor = janela->Valor;
+  return true;
+}

@@ -1,0 +1,246 @@
+#include "finance/cadastros/urelcrt.h"
+
+#include "core/dm/uobj.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/menu/instancia.h"
+#include "finance/comum/filiais.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfRelCrt* fRelCrt = nullptr;
+TFOpeCrtInd* FOpeCrtInd = nullptr;
+
+namespace {
+
+const char* const kBandeiras[] = {"VISA", "MASTERCARD", "AMERICAN EXPRESS", "SOROCRED", "OUTROS"};
+
+std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
+
+}  // namespace
+
+TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fRelCrt";
+  Caption = "Operações com Cartões";
+  Position = poScreenCenter;
+  Width = 900;
+  Height = 560;
+  edtDti.Name = "edtDti";
+  Campo(lblDti, "Inicial", edtDti, this, 8, 4, 90);
+  edtDtf.Name = "edtDtf";
+  Campo(lblDtf, "Final", edtDtf, this, 104, 4, 90);
+  cmbFlt.Name = "cmbFlt";
+  Campo(lblFlt, "Filtro", cmbFlt, this, 200, 4, 150);
+  for (const char* f : {"DATA  DE VENDA", "DATA DE CAPTURA", "DATA DE VENCIMENTO", "DATA DA BAIXA"}) cmbFlt.Items.Add(f);
+  cmbFil.Name = "cmbFil";
+  Campo(lblFil, "Filial", cmbFil, this, 356, 4, 110);
+  cmbAdm.Name = "cmbAdm";
+  Campo(lblAdm, "Administradora", cmbAdm, this, 472, 4, 130);
+  cmbTip.Name = "cmbTip";
+  Campo(lblTip, "Tipo", cmbTip, this, 608, 4, 90);
+  for (const char* t : {"TODOS", "DEBITO", "CREDITO"}) cmbTip.Items.Add(t);
+  cmbBan.Name = "cmbBan";
+  Campo(lblBan, "Bandeira", cmbBan, this, 704, 4, 110);
+  cmbBan.Items.Add("TODOS");
+  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
+  for (TComboBox* c : {&cmbFlt, &cmbFil, &cmbAdm, &cmbTip, &cmbBan}) c->Style = csDropDownList;
+  btnLis.Name = "btnLis";
+  btnLis.Caption = "LISTAR";
+  Poe(btnLis, this, 820, 18, 70, 25);
+  btnLis.TabStop = true;
+  btnLis.OnClick = Method(this, &TfRelCrt::btnLisClick);
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 8, 52, 880, 380);
+  Colunas(dbg, {{"CrtAdmMsk", "ADMINISTRADORA", 110}, {"CrtDsc", "NOME DO CARTÃO", 110}, {"CrtBanMsk", "BANDEIRA", 90},
+                {"TipAbr", "TIPO", 40}, {"PagDoc", "DOCUMENTO", 80}, {"PagVal", "VALOR", 70, aDir},
+                {"PagTax", "VL TAXA", 60, aDir}, {"PagLiq", "VL LIQ", 70, aDir}, {"CrtSitMsk", "SITUAÇÃO", 70},
+                {"CupDat", "DT VENDA", 70}, {"PagDtc", "DT CAPTURA", 70}, {"PagDtv", "DT VENC", 70},
+                {"PagDtb", "DT BAIXA", 70}});
+  dbg.OnKeyDown = Method(this, &TfRelCrt::dbgKeyDown);
+  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal", "PagTax", "PagLiq"}, "##,##0.00"); };
+  panTot.Name = "panTot";
+  Poe(panTot, this, 480, 440, 408, 84);
+  const char* linhas[] = {"DÉBITO", "CRÉDITO", "TOTAL"};
+  const char* colunas[] = {"QUANT", "VALOR", "TAXA", "LIQUIDO"};
+  for (int c = 0; c < 4; ++c) {
+    auto* t = new TLabel(this);
+    t->Caption = colunas[c];
+    Poe(*t, &panTot, 80 + c * 80, 2, 76, 16);
+    t->AutoSize = false;
+    t->Alignment = taRightJustify;
+  }
+  for (int l = 0; l < 3; ++l) {
+    auto* r = new TLabel(this);
+    r->Caption = linhas[l];
+    Poe(*r, &panTot, 4, 22 + l * 20, 70, 16);
+    for (int c = 0; c < 4; ++c) {
+      lblTot[l][c] = new TLabel(this);
+      Poe(*lblTot[l][c], &panTot, 80 + c * 80, 22 + l * 20, 76, 16);
+      lblTot[l][c]->AutoSize = false;
+      lblTot[l][c]->Alignment = taRightJustify;
+    }
+  }
+  EscCancela(*this);
+  OnShow = Method(this, &TfRelCrt::FormShow);
+}
+
+void TfRelCrt::FormShow(TObject*) {
+  edtDti.SetDate(Date());
+  edtDtf.SetDate(Date());
+  cmbFlt.SetItemIndex(0);
+  ListaFiliais(*DM, cmbFil, "TODOS");
+  cmbFil.SetItemIndex(0);
+  cmbAdm.Items.Clear();
+  cmbAdm.Items.Add("TODAS");
+  cmbAdm.Items.SetObject(0, std::make_shared<TGener>(0, ""));
+  DM->FazConsult("select CrtCod,CrtDsc from cdcrtadm order by CrtDsc");
+  for (TDataSet& q = DM->qrConsult; q.Active() && !q.Eof(); q.Next()) {
+    int i = cmbAdm.Items.Add(udm::Txt(q, "CrtDsc"));
+    cmbAdm.Items.SetObject(i, std::make_shared<TGener>(udm::Int(q, "CrtCod"), ""));
+  }
+  for (TComboBox* c : {&cmbAdm, &cmbTip, &cmbBan}) c->SetItemIndex(0);
+  Totaliza();
+  cmbFil.SetFocus();
+}
+
+std::string TfRelCrt::Sentenca() const {
+  std::string s =
+      "select d.PagFil,f.FilRed,d.PagPdv,d.PagDHA,d.PagTrn,d.PagSeq,c.CrtDsc,c.CrtD_C,tp.TipDsc as CrtD_CMsk,tp.TipAbr,"
+      "c.CrtDia,c.CrtTxV,c.CrtAdm,a.CrtDsc as CrtAdmMsk,c.CrtBan,ba.TipDsc as CrtBanMsk,p.PagEsp,d.PagVal,d.PagTax,"
+      "d.PagLiq,v.CupDat,v.CupHor,d.PagDtv,d.PagDtb,d.PagDstLnc,d.PagSit,s.TipDsc as CrtSitMsk,d.PagDoc,d.PagCod,"
+      "d.PagDtc from cdcup00pd d join cdcup00p p on (p.PagPdv=d.PagPdv and p.PagDHA=d.PagDHA and p.PagTrn=d.PagTrn "
+      "and p.PagSeq=d.PagSeq) join cdcup000 v on (v.CupPdv=d.PagPdv and v.CupDHA=d.PagDHA and v.CupTrn=d.PagTrn) "
+      "join cdcrt000 c on (c.CrtCod=d.PagCod) join tbtip014 tp on (tp.TipCod=c.CrtD_C) join cdfil000 f on "
+      "(f.FilCod=d.PagFil) join cdcrtadm a on (a.CrtCod=c.CrtAdm) join tbtip022 ba on (ba.TipCod=c.CrtBan) "
+      // A receivable whose situation has no name is still listed.
+      "left outer join tbtip005 s on (s.TipCod=d.PagSit) where 1=1";
+  const char* campos[] = {"v.CupDat", "d.PagDtc", "d.PagDtv", "d.PagDtb"};
+  const int k = std::max(cmbFlt.ItemIndex(), 0);
+  s += std::string(" and ") + campos[k] + ">=" + udm::Data(edtDti.Date()) + " and " + campos[k] + "<=" +
+       udm::Data(edtDtf.Date());
+  if (int fil = FilialDoItem(cmbFil); fil > 0) s += " and d.PagFil=" + std::to_string(fil);
+  if (int i = cmbAdm.ItemIndex(); i > 0) s += " and c.CrtAdm=" + std::to_string(cmbAdm.Items.Object<TGener>(i)->ipar());
+  if (cmbTip.ItemIndex() > 0) s += " and c.CrtD_C=" + QuotedStr(cmbTip.ItemIndex() == 1 ? "D" : "C");
+  if (cmbBan.ItemIndex() > 0) s += " and c.CrtBan=" + std::to_string(cmbBan.ItemIndex() - 1);
+  const char* ordens[] = {" order by v.CupDat,v.CupHor", " order by d.PagDtc", " order by d.PagDtv", " order by d.PagDtb"};
+  return s + ordens[k];
+}
+
+void TfRelCrt::btnLisClick(TObject*) {
+  try {
+    if (!edtDti.ValidDate() || !edtDtf.ValidDate()) throw Exception("datas");
+    AbreSql(cds, Sentenca());
+  } catch (const std::exception&) {
+    cds.Close();
+    ShowMessage("Dados incompatíteis para busca !!!");
+  }
+  Totaliza();
+  dbg.SetFocus();
+}
+
+void TfRelCrt::Totaliza() {
+  Debito = Credito = TTotal{};
+  if (udm::TemLinha(cds)) {
+    const int recno = cds.RecNo();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      TTotal& t = udm::Txt(cds, "CrtD_C") == "D" ? Debito : Credito;
+      ++t.quant;
+      t.val += cds.FieldByName("PagVal").AsCurrency();
+      t.tax += cds.FieldByName("PagTax").AsCurrency();
+      t.liq += cds.FieldByName("PagLiq").AsCurrency();
+    }
+    cds.SetRecNo(recno);
+  }
+  const TTotal tot{Debito.quant + Credito.quant, Debito.val + Credito.val, Debito.tax + Credito.tax,
+                   Debito.liq + Credito.liq};
+  const TTotal* l[] = {&Debito, &Credito, &tot};
+  for (int i = 0; i < 3; ++i) {
+    lblTot[i][0]->Caption = FormatFloat("####0", l[i]->quant);
+    lblTot[i][1]->Caption = Moeda(l[i]->val);
+    lblTot[i][2]->Caption = Moeda(l[i]->tax);
+    lblTot[i][3]->Caption = Moeda(l[i]->liq);
+  }
+}
+
+void TfRelCrt::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    return SetModalResult(mrCancel);
+  }
+  if (Key != VK_SPACE || !udm::TemLinha(cds) || udm::Txt(cds, "PagSit") != "A") return;
+  Key = 0;
+  TInstancia<TFOpeCrtInd> ope(FOpeCrtInd);
+  ope->lblSit.Caption = udm::Txt(cds, "CrtSitMsk");
+  ope->edtVal.SetValue(udm::Flt(cds, "PagVal"));
+  ope->edtTax.SetValue(udm::Flt(cds, "PagTax"));
+  ope->edtLiq.SetValue(udm::Flt(cds, "PagLiq"));
+  ope->edtDtc.SetDate(udm::Dat(cds, "PagDtc"));
+  ope->edtDtv.SetDate(udm::Dat(cds, "PagDtv"));
+  ope->edtDoc.SetText(udm::Txt(cds, "PagDoc"));
+  ope->crt = udm::Int(cds, "PagCod");
+  ope->ShowModal();
+}
+
+// ---- one receivable
+
+TFOpeCrtInd::TFOpeCrtInd(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FOpeCrtInd";
+  Caption = "Manutenção da Operação com Cartão";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 420;
+  Height = 220;
+  Poe(lblSit, this, 8, 4, 400, 16);
+  Campo(lblVal, "VALOR TOTAL", edtVal, this, 8, 26, 100);
+  Campo(lblTax, "TAXA", edtTax, this, 116, 26, 100);
+  Campo(lblLiq, "VALOR LÍQUIDO", edtLiq, this, 224, 26, 100);
+  edtVal.SetEnabled(false);
+  edtLiq.SetEnabled(false);
+  edtTax.OnKeyPress = Method(this, &TFOpeCrtInd::edtTaxKeyPress);
+  edtTax.OnKeyDown = Method(this, &TFOpeCrtInd::EscKeyDown);
+  Campo(lblDtc, "DATA CAPTURA", edtDtc, this, 8, 70, 100);
+  Campo(lblDtv, "DATA VENCMTO", edtDtv, this, 116, 70, 100);
+  edtDtc.SetEnabled(false);
+  edtDtv.OnKeyDown = Method(this, &TFOpeCrtInd::EscKeyDown);
+  Campo(lblAdm, "Administradora", cmbAdm, this, 8, 114, 150);
+  Campo(lblTip, "Tipo", cmbTip, this, 166, 114, 90);
+  Campo(lblBan, "Bandeira", cmbBan, this, 264, 114, 140);
+  for (const char* t : {"DEBITO", "CREDITO"}) cmbTip.Items.Add(t);
+  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
+  for (TComboBox* c : {&cmbAdm, &cmbTip, &cmbBan}) c->Style = csDropDownList;
+  Campo(lblDoc, "Documento", edtDoc, this, 8, 158, 150);
+  OnShow = Method(this, &TFOpeCrtInd::FormShow);
+}
+
+void TFOpeCrtInd::FormShow(TObject*) {
+  iCrt = DM->PegaCrtInfo(crt);
+  cmbAdm.Items.Clear();
+  DM->FazConsult("select c.CrtCod,c.CrtDsc from cdcrtadm c order by c.CrtDsc");
+  int escolhido = 0;
+  for (TDataSet& q = DM->qrConsult; q.Active() && !q.Eof(); q.Next()) {
+    int i = cmbAdm.Items.Add(udm::Txt(q, "CrtDsc"));
+    if (udm::Int(q, "CrtCod") == iCrt.AdmCod) escolhido = i;
+  }
+  cmbAdm.SetItemIndex(cmbAdm.Items.Count() > 0 ? escolhido : -1);
+  cmbTip.SetItemIndex(iCrt.D_C == "C" ? 1 : 0);
+  cmbBan.SetItemIndex(iCrt.Ban >= 0 && iCrt.Ban < 5 ? iCrt.Ban : 4);
+  edtTax.SetFocus();
+}
+
+void TFOpeCrtInd::edtTaxKeyPress(TObject*, TChar& Key) {
+  // The fee is only tried here: "+" and "-" move it by a cent and the net follows.
+  const Currency passo = Currency::FromRaw(100);
+  Currency tax(edtTax.Value());
+  if (Key == '+') tax += passo;
+  else if (Key == '-') tax -= passo;
+  Key = 0;
+  edtTax.SetValue(tax.ToDouble());
+  edtLiq.SetValue((Currency(edtVal.Value()) - tax).ToDouble());
+}
+
+void TFOpeCrtInd::EscKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}

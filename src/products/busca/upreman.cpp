@@ -1,0 +1,311 @@
+#include "products/busca/upreman.h"
+
+#include <cmath>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/funcs/libfuncs.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/graphics.h"
+#include "products/cadastro/uprecad.h"
+
+TFPreMan* FPreMan = nullptr;
+
+namespace {
+
+const char* const kCampos =
+    "select p.PreCod,p.PreCba,p.PreDsc,p.PreVnd,p.PreVnP,p.PreDer,p.PreFor,sum(e.PreQtd) as PreQtd,p.PreUnd,e.PreMax "
+    "from cdpre000 p, cdpre00e e where ";
+const char* const kFim = "   and e.PreCod=p.PreCod group by p.PreCod order by p.PreDsc";
+
+std::string Ativo() { return "p.PreAtv=" + QuotedStr("S"); }
+
+}  // namespace
+
+TFPreMan::TFPreMan(TComponent* owner) : TForm(owner) {
+  Name = "FPreMan";
+  Caption = "Manutenção de Produtos";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 590;
+  Height = 440;
+  KeyPreview = false;
+
+  edt.Name = "edt";
+  edt.SetParent(this);
+  edt.SetBounds(8, 8, 566, 21);
+  edt.CharCase = ecUpperCase;
+  edt.MaxLength = 40;
+  edt.TabStop = true;
+
+  dbg.Name = "dbg";
+  dbg.SetParent(this);
+  dbg.SetBounds(8, 36, 566, 364);
+  dbg.TabStop = true;
+  dbg.ReadOnly = true;
+  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+    TAlignment alinhamento;
+  };
+  for (Coluna c : {Coluna{"PreCba", "BARRAS", 105, taLeftJustify},
+                   Coluna{"PreDsc", "Descrição do Produto", 279, taLeftJustify},
+                   Coluna{"PreVnd", "Venda", 64, taRightJustify}, Coluna{"PreEst", "Estoque", 103, taRightJustify}}) {
+    TColumn& col = dbg.Columns.Add();
+    col.FieldName = c.campo;
+    col.Title.Caption = c.titulo;
+    col.Width = c.largura;
+    col.Alignment = c.alinhamento;
+  }
+  ds.DataSet = &cds;
+  dbg.DataSource = &ds;
+
+  ConfiguraLista(cds, DM->qrPreBsc);
+
+  edt.OnChange = Method(this, &TFPreMan::edtChange);
+  edt.OnKeyDown = Method(this, &TFPreMan::edtKeyDown);
+  edt.OnKeyPress = Method(this, &TFPreMan::edtKeyPress);
+  dbg.OnKeyDown = Method(this, &TFPreMan::dbgKeyDown);
+  dbg.OnDblClick = Method(this, &TFPreMan::dbgDblClick);
+  dbg.OnDrawColumnCell = Method(this, &TFPreMan::dbgDrawColumnCell);
+  OnShow = Method(this, &TFPreMan::FormShow);
+  OnClose = Method(this, &TFPreMan::FormClose);
+  try {
+    cds.Open();   // the base query until a search runs
+  } catch (const std::exception&) {
+  }
+}
+
+void TFPreMan::ConfiguraLista(TClientDataSet& cds, TSQLQuery& consulta) {
+  cds.Name = "cds";
+  cds.Provider = &consulta;
+  cds.AddCalculatedField("PreEst", TFieldType::String, 30);
+  cds.OnCalcFields = [](TDataSet& d) {
+    std::string t;
+    try {
+      t = TextoEstoque(d.FieldByName("PreQtd").AsFloat(), Trim(d.FieldByName("PreUnd").AsString()));
+    } catch (...) {
+      t.clear();
+    }
+    d.FieldByName("PreEst").SetAsString(t);
+  };
+  cds.AfterOpen = [](TDataSet& d) {
+    for (const char* f : {"PreVnd", "PreVnP"})
+      if (TField* c = d.FindField(f)) c->DisplayFormat = "###,##0.00";
+  };
+}
+
+// What the operator typed is searched as typed: "%" and "_" are characters of the name.
+std::string TFPreMan::SqlPrefixo(const std::string& texto) {
+  return kCampos + std::string("p.PreDsc like") + QuotedStr(LikeText(texto) + "%") + "   and " + Ativo() + kFim;
+}
+std::string TFPreMan::SqlContem(const std::string& texto) {
+  return kCampos + std::string("p.PreDsc like") + QuotedStr("%" + LikeText(texto) + "%") + "   and " + Ativo() + kFim;
+}
+std::string TFPreMan::SqlAtivos() { return kCampos + Ativo() + kFim; }
+
+std::string TFPreMan::TextoEstoque(double qtd, const std::string& und) {
+  if (qtd == 0 || !std::isfinite(qtd)) return "";
+  bool inteira = std::floor(qtd) == qtd;
+  return FormatFloat(inteira ? "###,###,##,#0" : "###,###,##0.000", qtd) + " " + und;
+}
+
+void TFPreMan::FormShow(TObject*) {
+  edt.SetFocus();
+  if (Length(edt.Text()) == 1) {
+    edt.SetSelStart(1);
+    edt.SetSelLength(0);
+  } else {
+    edt.SetText("");
+  }
+  // The list starts empty: the caller's letter alone searches nothing.
+  cds.Close();
+}
+
+void TFPreMan::FormClose(TObject*, TCloseAction&) { cds.Close(); }
+
+void TFPreMan::Busca(const std::string& sql) {
+  cds.Close();
+  cds.CommandText = sql;
+  try {
+    cds.Open();
+  } catch (const std::exception&) {
+    // the list stays empty, as the data module's runners leave a failed search
+  }
+}
+
+void TFPreMan::Ativa() {
+  if (cds.Active()) return;
+  try {
+    cds.Open();
+  } catch (const std::exception&) {
+  }
+}
+
+void TFPreMan::edtChange(TObject*) {
+  std::string t = edt.Text();
+  if (t.empty()) {
+    cds.Close();
+    return;
+  }
+  if (!EhLetra(t[0])) return;
+  if (Length(t) < 3) {
+    cds.Close();
+    return;
+  }
+  Busca(SqlPrefixo(t));
+}
+
+void TFPreMan::edtKeyPress(TObject*, TChar& Key) {
+  if (Key != U'\r') return;
+  Key = 0;
+  std::string t = edt.Text();
+  cds.Close();
+  Busca(t.empty() ? SqlAtivos() : SqlContem(t));
+  if (cds.Active() && !cds.IsEmpty()) dbg.SetFocus();
+}
+
+void TFPreMan::edtKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_DOWN) {
+    Key = 0;
+    dbg.SetFocus();
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    Cod = 0;
+    cInt = 0;
+    SetModalResult(mrCancel);
+  }
+}
+
+void TFPreMan::Escolhe() {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  cInt = static_cast<int>(cds.FieldByName("PreCod").AsInteger());
+  Cod = cds.FieldByName("PreCba").AsInteger();
+  SetModalResult(mrOk);
+}
+
+void TFPreMan::AbreCadastro(int acao, int cod) {
+  auto cad = NewForm<TFPreCad>(this);
+  cad->acao = acao;
+  cad->cod = cod;
+  if (cds.Active() && !cds.IsEmpty()) cad->vndUnt = Currency(cds.FieldByName("PreVnd").AsFloat());
+  cad->ShowModal();
+  if (cad->cmdOK.ModalResult == mrOk) {
+    Ativa();
+    if (cds.Active()) cds.Refresh();
+  }
+}
+
+void TFPreMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  bool tem = cds.Active() && !cds.IsEmpty();
+  switch (Key) {
+    case VK_ESCAPE:
+      Key = 0;
+      edt.SetFocus();
+      break;
+    case VK_RETURN:
+      Key = 0;
+      if (Qual == 0) {
+        Escolhe();
+        return;
+      }
+      if (tem) AbreCadastro(2, static_cast<int>(cds.FieldByName("PreCod").AsInteger()));
+      break;
+    case VK_SPACE:
+      Key = 0;
+      if (tem) AbreCadastro(2, static_cast<int>(cds.FieldByName("PreCod").AsInteger()));
+      break;
+    case VK_INSERT:
+      Key = 0;
+      AbreCadastro(1, 0);
+      break;
+    case VK_DELETE:
+      Key = 0;
+      if (!tem || !Exclui()) return;   // a refused deletion leaves the list as it is
+      break;
+    default:
+      return;
+  }
+  Ativa();
+}
+
+void TFPreMan::dbgDblClick(TObject*) {
+  if (Qual == 0) Escolhe();
+}
+
+void TFPreMan::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn* Column, unsigned State) {
+  TDataSet* d = dbg.DataSet();
+  if (!d || d->FieldByName("PreDer").AsString() != "*") return;
+  // derived products in navy
+  dbg.Canvas.Font.Color = clNavy;
+  dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}
+
+std::string TFPreMan::ImpedeExclusao(int cod) {
+  std::string c = std::to_string(cod);
+  // Stock in any branch, even when the branches' quantities add up to nothing.
+  DM->FazDMConsult("select PreCod from cdpre00e where PreCod=" + c + " and PreQtd<>0 limit 1");
+  if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Produto em Estoque";
+  DM->FazDMConsult("select CupInt from cdcup00d where CupInt=" + c + " limit 1");
+  if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Utilizado em Vendas";
+  DM->FazDMConsult("select EntCod from cdent00d where EntCod=" + c + " limit 1");
+  if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Utilizado em Entradas";
+  DM->FazDMConsult("select PreCmp from cdcmp001 where PreCod=" + c + " limit 1");
+  if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Componente de Produto Composto";
+  return "";
+}
+
+// The product and every row that belongs to it alone; its price history and the tills'
+// quick-load rows stay (they record what happened).
+bool TFPreMan::ExcluiProduto(int cod) {
+  std::string c = std::to_string(cod);
+  TTransacao t(*DM);
+  for (const char* tabela :
+       {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c", "cdpre00n", "cdpre00in", "cdpre00i", "cdpre00et"})
+    t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
+  return t.Confirma();
+}
+
+bool TFPreMan::Exclui() {
+  if (DM->UsuPode("MANPRO") != 1) {
+    ShowMessage("Usuário sem permissão para excluir produtos !!!");
+    return false;
+  }
+  int cod = static_cast<int>(cds.FieldByName("PreCod").AsInteger());
+  std::string motivo;
+  try {
+    motivo = ImpedeExclusao(cod);
+  } catch (const std::exception&) {
+    motivo = "Produto não pode ser excluído : falha ao consultar o banco de dados";
+  }
+  if (!motivo.empty()) {
+    ShowMessage(motivo);
+    return false;
+  }
+  if (MessageDlg("Confirma Exclusão deste Produto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+      !ExcluiProduto(cod))
+    ShowMessage("O produto não foi excluído, tente novamente !!!");
+  cds.Close();
+  Ativa();
+  return true;
+}
+
+bool LetraAbreSeletor(TChar letra) { return (letra >= U'A' && letra <= U'Z') || (letra >= U'a' && letra <= U'z'); }
+
+TProdutoEscolhido EscolheProduto(TChar letra) {
+  if (!FPreMan) FPreMan = NewForm<TFPreMan>().release();
+  struct Libera {
+    ~Libera() {
+      delete FPreMan;
+      FPreMan = nullptr;
+    }
+  } libera;
+  FPreMan->Qual = 0;
+  TChar maiuscula = letra >= U'a' && letra <= U'z' ? letra - U'a' + U'A' : letra;
+  FPreMan->edt.SetText(std::string(1, static_cast<char>(maiuscula)));
+  FPreMan->ShowModal();
+  return {FPreMan->Cod, FPreMan->cInt};
+}

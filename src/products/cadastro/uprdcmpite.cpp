@@ -1,0 +1,83 @@
+#include "products/cadastro/uprdcmpite.h"
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "products/busca/upreman.h"
+#include "fprdcmpite.form.h"
+
+TFPrdCmpIte* FPrdCmpIte = nullptr;
+
+TFPrdCmpIte::TFPrdCmpIte(TComponent* owner) : TcsEZForm(owner) {
+  LoadFormFile(*this, formfiles::fprdcmpite, formfiles::fprdcmpite_file);
+  OnKeyDown = Method(this, &TFPrdCmpIte::FormKeyDown);
+  edtCba.OnExit = Method(this, &TFPrdCmpIte::edtCbaExit);
+  edtCba.OnKeyPress = Method(this, &TFPrdCmpIte::edtCbaKeyPress);
+  cmdOK.OnClick = Method(this, &TFPrdCmpIte::cmdOKClick);
+}
+
+void TFPrdCmpIte::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TFPrdCmpIte::edtCbaExit(TObject*) {
+  if (Trim(edtCba.Text()).empty()) edtCba.SetText("0");
+  if (StrToIntDef(edtCba.Text(), 0) == 0) edtCba.SetFocus();
+  int achado = DM->SeekProd(Trim(edtCba.Text()));
+  if (!DM->FazGeral("select PreCba,PreCod,PreDsc,PreVnd from cdpre000 where PreCod=" + std::to_string(achado), 'A')) {
+    edtCba.Clear();
+    edtCba.SetFocus();
+    return;
+  }
+  edtDsc.Clear();
+  cod = 0;
+  if (DM->qrGeral.IsEmpty()) {
+    edtCba.SetFocus();
+    return;
+  }
+  edtCba.SetText(std::to_string(DM->qrGeral.FieldByName("PreCba").AsInteger()));
+  edtDsc.SetText(DM->qrGeral.FieldByName("PreDsc").AsString());
+  cod = int(DM->qrGeral.FieldByName("PreCod").AsInteger());
+}
+
+void TFPrdCmpIte::cmdOKClick(TObject*) {
+  if (edtPrc.Value() <= 0) {
+    edtPrc.SetFocus();
+    return;
+  }
+  if (cod == 0) {
+    edtCba.SetFocus();
+    return;
+  }
+  // A product is in a formula once.
+  if (DM->FazGeral("select PreCod from cdcmp001 where PreCmp=" + std::to_string(cmp) + " and PreCod=" + std::to_string(cod),
+                   'A') &&
+      !DM->qrGeral.IsEmpty()) {
+    ShowMessage("Produto já faz parte desta composição !!!");
+    edtCba.SetFocus();
+    return;
+  }
+  if (!DM->FazGeral("insert into cdcmp001 set PreCmp=" + std::to_string(cmp) + ",PreCod=" + std::to_string(cod) +
+                        ",PrePrc=" + NumSQL(FormatFloat("########0.0000", edtPrc.Value())),
+                    'E')) {
+    ShowMessage("O item não foi incluído na composição, tente novamente !!!");
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+// A letter opens the product list (for operators who may keep products); the picked barcode,
+// or nothing, comes back into the barcode edit.
+void TFPrdCmpIte::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (!LetraAbreSeletor(Key) || DM->UsuPode("MANPRO") != 1) return;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.Clear();
+  if (p.cba != 0) edtCba.SetText(std::to_string(p.cba));
+  edtCba.SetFocus();
+}

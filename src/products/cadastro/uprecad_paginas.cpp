@@ -1,0 +1,395 @@
+// The product register's pages beyond the record: alternative and derived codes, complementary
+// data, nutrition facts and recipe, and the information page with its statistics and movements.
+#include <cmath>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "core/servico/controllerservicos.h"
+#include "core/servico/jsondataset.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "products/cadastro/estatistica.h"
+#include "products/cadastro/nutricao.h"
+#include "products/cadastro/upreltind.h"
+#include "products/cadastro/uprecad.h"
+
+namespace {
+std::string Num(const std::string& mascara, double v) { return NumSQL(FormatFloat(mascara, v)); }
+
+// Reopens a client dataset over its provider query with the parameter given.
+void Reabre(TClientDataSet& cds, const char* param, int64_t valor) {
+  cds.Close();
+  cds.Provider->Close();
+  cds.Provider->ParamByName(param).SetAsInteger(valor);
+  cds.Open();
+}
+}  // namespace
+
+// ---- alternative and derived codes --------------------------------------------------------
+void TFPreCad::AbreAltDer() {
+  Reabre(cdsAlt, "cod", CodInt);
+  if (TField* f = cdsAlt.FindField("PreVnd")) f->DisplayFormat = "###,##0.00";
+  if (TField* f = cdsAlt.FindField("PreVnp")) f->DisplayFormat = "###,##0.00";
+  if (TField* f = cdsAlt.FindField("PreBai")) f->DisplayFormat = "###,##0.000";
+  bool esp = DM->CliPel.esp == "S";
+  for (int i = 0; i < dbgAlt.Columns.Count(); ++i)
+    if (dbgAlt.Columns[i].FieldName == "PreVnp") dbgAlt.Columns[i].Visible = esp;
+  dbgAlt.Width = esp ? 669 : 610;
+  cdsAltAfterScroll(cdsAlt);
+  if (dbgAlt.CanFocus()) dbgAlt.SetFocus();
+}
+
+void TFPreCad::cdsAltAfterScroll(TDataSet& ds) {
+  labHntAlt.SetVisible(ds.Active() && !ds.IsEmpty() && ds.FieldByName("PreTipMask").AsString() == "DERIVADO");
+}
+
+void TFPreCad::RecalculaDerivado() { produtos::RecalculaPreDer(CodInt); }
+
+void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (!Shift.NoKeys()) return;
+  switch (Key) {
+    case VK_ESCAPE:
+      break;   // the form's Esc closes the register
+    case VK_INSERT:
+    case VK_SPACE: {
+      if (Key == VK_SPACE && cdsAlt.IsEmpty()) return;
+      bool novo = Key == VK_INSERT;
+      Key = 0;
+      {
+        TInstancia<TfPreAltInd> dlg(fPreAltInd);
+        dlg->CodInt = CodInt;
+        dlg->vndUnt = vndUnt;
+        dlg->vnpUnt = vnPUnt;
+        if (novo) {
+          dlg->oque = 1;
+          dlg->und = "UN";
+          dlg->tip = "A";
+          dlg->tipAlt = "A";
+          dlg->edtCbaAlt.SetValue(0);
+          dlg->edtRef.Clear();
+          dlg->edtEmb.SetValue(0);
+          dlg->edtBai.SetValue(1);
+          dlg->edtVnd.SetValue(edtVnd.Value());
+          dlg->edtVnP.SetValue(edtVndEsp.Value());
+        } else {
+          dlg->oque = 2;
+          dlg->edtEmb.SetValue(cdsAlt.FieldByName("PreEmb").AsFloat());
+          dlg->edtBai.SetValue(cdsAlt.FieldByName("PreBai").AsFloat());
+          dlg->edtCbaAlt.SetText(std::to_string(cdsAlt.FieldByName("PreAlt").AsInteger()));
+          dlg->edtRef.SetText(cdsAlt.FieldByName("PreRef").AsString());
+          dlg->edtVnd.SetValue(cdsAlt.FieldByName("PreVnd").AsFloat());
+          dlg->edtVnP.SetValue(cdsAlt.FieldByName("PreVnp").AsFloat());
+          dlg->und = cdsAlt.FieldByName("PreUnd").AsString();
+          dlg->tip = cdsAlt.FieldByName("PreTip").AsString();
+          dlg->tipAlt = cdsAlt.FieldByName("PreTipAlt").AsString();
+        }
+        dlg->ShowModal();
+      }
+      AbreAltDer();
+      return;
+    }
+    case VK_DELETE: {
+      Key = 0;
+      if (cdsAlt.IsEmpty()) return;
+      bool alternativo = cdsAlt.FieldByName("PreTipAlt").AsString() == "A";
+      if (MessageDlg(std::string("Deseja excluir esse ") + (alternativo ? "Alternativo" : "Derivado") + " ?",
+                     TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+        return;
+      // The code and the product's derived flag go together.
+      TTransacao t(*DM);
+      t.Executa("delete from cdpre00d where PreCod=" + std::to_string(CodInt) + "   and PreAlt=" +
+                FormatFloat("##############0", double(cdsAlt.FieldByName("PreAlt").AsInteger())));
+      if (t.Ok() && !produtos::RecalculaPreDer(CodInt)) t.Falhou();
+      if (!t.Confirma()) ShowMessage("O código não foi excluído, tente novamente !!!");
+      AbreAltDer();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---- complementary data -------------------------------------------------------------------
+void TFPreCad::AbreCadCmp() {
+  Reabre(cdsIUF, "CodInt", CodInt);
+  for (const char* f : {"PreMva", "PreIST", "PreBst"})
+    if (TField* x = cdsIUF.FindField(f)) x->DisplayFormat = "##,##0.00";
+  // The reference stocks as the current branch holds them; OK writes them only when changed.
+  estMin_ = estRep_ = estMax_ = 0;
+  if (DM->FazGeral("select PreMin,PreRep,PreMax from cdpre00e where PreCod=" + std::to_string(CodInt) +
+                       " and PreFil=" + std::to_string(DM->mLoja),
+                   'A') &&
+      !DM->qrGeral.IsEmpty()) {
+    estMin_ = DM->qrGeral.FieldByName("PreMin").AsFloat();
+    estRep_ = DM->qrGeral.FieldByName("PreRep").AsFloat();
+    estMax_ = DM->qrGeral.FieldByName("PreMax").AsFloat();
+  }
+  edtEstMin.SetValue(estMin_);
+  edtEstRep.SetValue(estRep_);
+  edtEstMax.SetValue(estMax_);
+  if (edtEstMin.CanFocus()) edtEstMin.SetFocus();
+}
+
+void TFPreCad::cmdOKComplClick(TObject*) {
+  const TGener* tip = Escolha(cmbTipItem);
+  if (!tip) {
+    ShowMessage("Escolha um item em TIPO DE ÍTEM !!!");
+    return;
+  }
+  if (!DM->FazGeral("update cdpre000 set PreTipIte=" + QuotedStr(tip->spar()) + " where PreCod=" + std::to_string(CodInt),
+                    'E')) {
+    ShowMessage("Tipo de ítem não foi atualizado, tente mais tarde !!!");
+    return;
+  }
+  double mn = edtEstMin.Value(), rp = edtEstRep.Value(), mx = edtEstMax.Value();
+  if (mn != estMin_ || rp != estRep_ || mx != estMax_) {
+    if (!DM->FazGeral("update cdpre00e set PreMin=" + FormatFloat("#########0", mn) + ",PreRep=" +
+                          FormatFloat("#########0", rp) + ",PreMax=" + FormatFloat("#########0", mx) +
+                          " where PreCod=" + std::to_string(CodInt),
+                      'E')) {
+      ShowMessage("Estoques Referenciais não foram gravados, tente mais tarde !!!");
+      return;
+    }
+    estMin_ = mn, estRep_ = rp, estMax_ = mx;
+  }
+  AtivaAba("CadBas");
+}
+
+// ---- nutrition facts and recipe -----------------------------------------------------------
+void TFPreCad::AbreInfNut() {
+  CarregandoNut_ = true;
+  for (TNumEdit* e : {&edtQtdPrc, &edtInt, &edtEne, &edtCar, &edtPro, &edtGTo, &edtGSt, &edtGTr, &edtFib, &edtSod})
+    e->SetValue(0);
+  cmbPrc.SetItemIndex(0);
+  cmbCas.SetItemIndex(cmbCas.Items.Count() > 0 ? 0 : -1);
+  std::string c = std::to_string(CodInt);
+  if (DM->FazGeral("select * from cdpre00n where PreCod=" + c, 'A') && !DM->qrGeral.IsEmpty()) {
+    TSQLQuery& q = DM->qrGeral;
+    auto f = [&](const char* n) { return q.FieldByName(n).AsFloat(); };
+    edtQtdPrc.SetValue(f("PreQtd"));
+    edtInt.SetValue(f("PreInt"));
+    edtEne.SetValue(f("PreEne"));
+    edtCar.SetValue(f("PreCar"));
+    edtPro.SetValue(f("PrePro"));
+    edtGTo.SetValue(f("PreGTo"));
+    edtGSt.SetValue(f("PreGSt"));
+    edtGTr.SetValue(f("PreGTr"));
+    edtFib.SetValue(f("PreFib"));
+    edtSod.SetValue(f("PreSod"));
+    cmbPrc.SetItemIndex(int(q.FieldByName("PrePrc").AsInteger()));
+    cmbCas.SetItemIndex(int(q.FieldByName("PreCas").AsInteger()));
+  }
+  memInf.Clear();
+  if (DM->FazGeral("select * from cdpre00in where PreCod=" + c, 'A') && !DM->qrGeral.IsEmpty())
+    memInf.SetText(DM->qrGeral.FieldByName("PreInf").AsString());
+  CarregandoNut_ = false;
+  NutrienteChange(nullptr);
+  if (edtQtdPrc.CanFocus()) edtQtdPrc.SetFocus();
+}
+
+void TFPreCad::NutrienteChange(TObject*) {
+  struct Par {
+    TNumEdit* valor;
+    TNumEdit* vd;
+    produtos::TNutriente n;
+  };
+  const Par pares[] = {{&edtEne, &edtVdEne, produtos::TNutriente::Energia},
+                       {&edtCar, &edtVdCar, produtos::TNutriente::Carboidratos},
+                       {&edtPro, &edtVdPro, produtos::TNutriente::Proteinas},
+                       {&edtGTo, &edtVdGTo, produtos::TNutriente::GordurasTotais},
+                       {&edtGSt, &edtVdGSt, produtos::TNutriente::GordurasSaturadas},
+                       {&edtFib, &edtVdFib, produtos::TNutriente::Fibras},
+                       {&edtSod, &edtVdSod, produtos::TNutriente::Sodio}};
+  for (const Par& p : pares) p.vd->SetValue(produtos::PercentualVD(p.n, p.valor->Value()));
+}
+
+void TFPreCad::memInfKeyPress(TObject*, TChar& Key) {
+  if (memInf.ReadOnly) return;
+  if (!produtos::AceitaTecla(memInf.Text(), memInf.CaretLine(), Key, FReceitaMaxCol, FReceitaMaxLin)) {
+    Key = 0;
+    MessageBeep(0);
+  }
+}
+
+// Pasted text is held to the limits as well: lines beyond the last are dropped, long lines cut.
+void TFPreCad::memInfChange(TObject*) {
+  if (CarregandoNut_) return;
+  std::string t = memInf.Text();
+  std::string ajustado = produtos::AjustaTexto(t, FReceitaMaxCol, FReceitaMaxLin);
+  if (ajustado == t) return;
+  int linha = memInf.CaretLine(), coluna = memInf.CaretCol();
+  auto handler = memInf.OnChange;
+  memInf.OnChange = nullptr;
+  memInf.SetText(ajustado);
+  memInf.OnChange = handler;
+  memInf.SetCaretLineCol(linha, coluna);
+  MessageBeep(0);
+}
+
+void TFPreCad::cmdInfNutClick(TObject*) {
+  // The facts and the text in one unit: both stay or neither does. The household measure's
+  // fraction (PreDec) is the row's own and stays as it is.
+  std::string c = std::to_string(CodInt);
+  std::string v = "PreQtd=" + Num("######0.00", edtQtdPrc.Value()) + ",PrePrc=" + std::to_string(cmbPrc.ItemIndex()) +
+                  ",PreInt=" + Num("######0.00", edtInt.Value()) + ",PreCas=" + std::to_string(cmbCas.ItemIndex()) +
+                  ",PreEne=" + Num("######0.00", edtEne.Value()) + ",PreCar=" + Num("######0.00", edtCar.Value()) +
+                  ",PrePro=" + Num("######0.00", edtPro.Value()) + ",PreGTo=" + Num("######0.00", edtGTo.Value()) +
+                  ",PreGSt=" + Num("######0.00", edtGSt.Value()) + ",PreGTr=" + Num("######0.00", edtGTr.Value()) +
+                  ",PreFib=" + Num("######0.00", edtFib.Value()) + ",PreSod=" + Num("######0.00", edtSod.Value());
+  TTransacao t(*DM);
+  if (!t.Executa("insert into cdpre00n set PreCod=" + c + "," + v + " on duplicate key update " + v)) {
+    t.Confirma();
+    ShowMessage("Problemas com a gravação de informações nutricionais, tente mais tarde");
+    SetModalResult(mrNone);
+    return;
+  }
+  t.Executa("replace cdpre00in set PreCod=" + c + ",PreInf=" + QuotedStr(memInf.Text()));
+  if (!t.Confirma()) {
+    ShowMessage("Problemas com a gravação de Informações Adicionais / Receita, tente mais tarde");
+    SetModalResult(mrNone);
+    return;
+  }
+  cmdOK.ModalResult = mrOk;
+}
+
+// ---- information --------------------------------------------------------------------------
+void TFPreCad::AbreInfPrd() {
+  CopiaInformacoes();
+  TTabSheet* antes = pgcInf.ActivePage();
+  pgcInf.SetActivePage(&tsInfoBasico);
+  if (antes == &tsInfoBasico || !antes) AbreInfoBasico();
+  else AbreInfoBasico();
+}
+
+void TFPreCad::pgcInfChange(TObject*) {
+  if (pgcInf.ActivePage() == &tsInfoBasico) AbreInfoBasico();
+  else {
+    auto handler = cmbTipMov.OnChange;
+    cmbTipMov.OnChange = nullptr;
+    cmbTipMov.SetItemIndex(0);
+    cmbTipMov.OnChange = handler;
+    AbreMovimentos();
+  }
+}
+
+void TFPreCad::AbreInfoBasico() {
+  Reabre(cdsEstxFil, "cod", CodInt);
+  for (const char* f : {"PreQtd", "PreMin", "PreMax"})
+    if (TField* x = cdsEstxFil.FindField(f)) x->DisplayFormat = "###,##0.000";
+  for (const char* f : {"PreUltCmp", "PreUltVnd"})
+    if (TField* x = cdsEstxFil.FindField(f)) x->DisplayFormat = "dd-mm-yyyy";
+  cdsEstxFil.First();
+  cdsEstxFilAfterScroll(cdsEstxFil);
+  TPanel* rotulos[] = {&labMes, &labMes1, &labMes2, &labMes3, &labAno};
+  TNumEdit* campos[] = {&edtMes, &edtMes1, &edtMes2, &edtMes3, &edtAno};
+  const TAAMM* meses[] = {&Meses.AAMM1, &Meses.AAMM2, &Meses.AAMM3, &Meses.AAMM4, &Meses.AAMM5};
+  for (int i = 0; i < 5; ++i) {
+    rotulos[i]->Caption = produtos::RotuloMes(*meses[i]);
+    campos[i]->SetValue(0);
+  }
+  for (int i = 0; i < 5; ++i) campos[i]->SetValue(produtos::VendasDoMes(*DM, CodInt, *meses[i]));
+}
+
+void TFPreCad::cdsEstxFilAfterScroll(TDataSet& ds) {
+  double ult = 0, vnd = 0, med = 0;
+  if (ds.Active() && !ds.IsEmpty()) {
+    ult = ds.FieldByName("PreCst").AsFloat();
+    vnd = ds.FieldByName("PreCsv").AsFloat();
+    med = ds.FieldByName("PreCsm").AsFloat();
+  }
+  edtCstUlt.SetValue(ult);
+  edtCstVnd.SetValue(vnd);
+  edtCstMed.SetValue(med);
+  double venda = edtVnd.Value();
+  edtMkpUlt.SetValue(produtos::MarkupReal(venda, ult));
+  edtMkpVnd.SetValue(produtos::MarkupReal(venda, vnd));
+  edtMkpMed.SetValue(produtos::MarkupReal(venda, med));
+}
+
+void TFPreCad::ckbAtvClick(TObject*) {
+  auto volta = [this](bool marcado) {
+    auto handler = ckbAtv.OnClick;
+    ckbAtv.OnClick = nullptr;
+    ckbAtv.SetChecked(marcado);
+    ckbAtv.OnClick = handler;
+  };
+  // The flag as stored now: another click, or another workstation, may have changed it.
+  if (DM->FazGeral("select PreAtv from cdpre000 where PreCod=" + std::to_string(CodInt), 'A') && !DM->qrGeral.IsEmpty())
+    aAtv = DM->qrGeral.FieldByName("PreAtv").AsString();
+  if (aAtv == "S") {
+    double soma = 0;
+    if (DM->FazGeral("select PreQtd from cdpre00e where PreCod=" + std::to_string(CodInt), 'A'))
+      for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) soma += DM->qrGeral.FieldByName("PreQtd").AsFloat();
+    if (std::fabs(soma) > 0.0005) {
+      ShowMessage("Produto somente poderá ser desativado se não possuir estoque!!!");
+      volta(true);
+      return;
+    }
+    if (MessageDlg("Este Produto sairá do rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) {
+      volta(true);
+      return;
+    }
+    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("N") + " where PreCod=" + std::to_string(CodInt), 'E')) {
+      ShowMessage("Produto não pode ser desativado agora, tente novamente mais tarde");
+      volta(true);
+      return;
+    }
+    aAtv = "N";
+    volta(false);
+  } else {
+    if (MessageDlg("Este Produto retornará ao rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) !=
+        mrYes) {
+      volta(false);
+      return;
+    }
+    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("S") + " where PreCod=" + std::to_string(CodInt), 'E')) {
+      ShowMessage("Produto não pode ser ativado agora, tente novamente mais tarde");
+      volta(false);
+      return;
+    }
+    aAtv = "S";
+    volta(true);
+  }
+}
+
+void TFPreCad::MovimentoChange(TObject*) {
+  if (pgcInf.ActivePage() == &tsInfoMoviment && pgcCad.ActivePage() == &tsInfPrd) AbreMovimentos();
+}
+
+void TFPreCad::AbreMovimentos() {
+  dwmInfoMoviment.Close();
+  auto fabrica = TControllerServicoFactory::New();
+  std::shared_ptr<iModelServicoMovimentoEstoque> mov;
+  std::optional<std::string> es;
+  switch (cmbTipMov.ItemIndex()) {
+    case 0: mov = fabrica->MovimentoEstoqueCompras(); break;
+    case 1: mov = fabrica->MovimentoEstoqueMovimento(), es = "E"; break;
+    case 2: mov = fabrica->MovimentoEstoqueEntradas(), es = "E"; break;
+    case 3: mov = fabrica->MovimentoEstoqueVendas(); break;
+    case 4: mov = fabrica->MovimentoEstoqueMovimento(), es = "S"; break;
+    case 5: mov = fabrica->MovimentoEstoqueSaidas(), es = "S"; break;
+    case 6: mov = fabrica->MovimentoEstoqueMovimento(), es = ""; break;
+    case 7: mov = fabrica->MovimentoEstoqueTudo(); break;
+    default: return;
+  }
+  auto p = mov->Parametros();
+  // The branch the program works on (the shop record's own field is never filled).
+  p->Filial(DM->mLoja)->Codigo(CodInt)->DatIni(FormatDateTime("yyyymmdd", edtIni.Date()))->DatFim(
+      FormatDateTime("yyyymmdd", edtFim.Date()));
+  if (es) p->MovE_S(*es);
+  p->EndParametros();
+  auto servico = mov->Servico()->Execute();
+  if (!servico->Executou()) {
+    std::string erro;
+    servico->Erro(erro);
+    ShowMessage("Não foi possível ler as movimentações: " + erro);
+    return;
+  }
+  std::string lista;
+  mov->lista(lista);
+  JsonParaDataSet(lista, dwmInfoMoviment);
+  if (TField* f = dwmInfoMoviment.FindField("EntCstEmb")) f->DisplayFormat = "###,###,##0.00";
+  if (!dwmInfoMoviment.Active()) dwmInfoMoviment.Open();
+}

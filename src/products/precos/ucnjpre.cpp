@@ -1,0 +1,253 @@
+#include "products/precos/ucnjpre.h"
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFManCnjPre* FManCnjPre = nullptr;
+TFCnjPreCad* FCnjPreCad = nullptr;
+TFCnjPreMst* FCnjPreMst = nullptr;
+
+namespace {
+
+void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify) {
+  TColumn& c = g.Columns.Add();
+  c.Alignment = a;
+  c.FieldName = campo;
+  c.Title.Caption = titulo;
+  c.Width = largura;
+}
+
+void Grade(TForm& f, TDBGrid& g, TDataSource& ds, TClientDataSet& cds, TSQLQuery& q) {
+  g.Name = "dbg";
+  g.SetParent(&f);
+  g.Align = alClient;
+  g.TabStop = true;
+  g.ReadOnly = true;
+  g.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
+  ds.Name = "ds";
+  ds.DataSet = &cds;
+  g.DataSource = &ds;
+  cds.Name = "cds";
+  cds.Provider = &q;
+}
+
+void Abre(TClientDataSet& cds) {
+  try {
+    cds.Open();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+// ---- the list ----------------------------------------------------------------------------
+TFManCnjPre::TFManCnjPre(TComponent* owner) : TForm(owner) {
+  Name = "FManCnjPre";
+  Caption = "Conjunto de Preços";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 340;
+  Height = 400;
+  Grade(*this, dbg, ds, cds, DM->qrCnj);
+  Coluna(dbg, "CnjDsc", "Descrição", 310);
+  auto* dicas = new TPanel(this, "panDic");
+  dicas->SetParent(this);
+  dicas->Align = alBottom;
+  dicas->Height = 22;
+  dicas->Caption = "INS - Novo   SPC - Alterar   F4 - Produtos";
+  dbg.OnKeyDown = Method(this, &TFManCnjPre::dbgKeyDown);
+  OnShow = Method(this, &TFManCnjPre::FormShow);
+  OnClose = Method(this, &TFManCnjPre::FormClose);
+}
+
+void TFManCnjPre::FormShow(TObject*) {
+  Ativa();
+  dbg.SetFocus();
+}
+void TFManCnjPre::FormClose(TObject*, TCloseAction&) { cds.Close(); }
+void TFManCnjPre::Ativa() {
+  if (!cds.Active()) Abre(cds);
+}
+
+bool TFManCnjPre::ExcluiConjunto(int cnj) {
+  TTransacao t(*DM);
+  t.Executa("delete from cdpre00c where PreCnj=" + std::to_string(cnj));
+  t.Executa("delete from cdcnj000 where CnjCod=" + std::to_string(cnj));
+  return t.Confirma();
+}
+
+void TFManCnjPre::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  bool tem = cds.Active() && !cds.IsEmpty();
+  switch (Key) {
+    case VK_ESCAPE:
+      Key = 0;
+      SetModalResult(mrCancel);
+      return;
+    case VK_SPACE:
+    case VK_INSERT: {
+      bool novo = Key == VK_INSERT;
+      Key = 0;
+      if (!novo && !tem) break;
+      auto d = NewForm<TFCnjPreCad>(this);
+      d->acao = novo ? 1 : 2;
+      d->cod = novo ? 0 : static_cast<int>(cds.FieldByName("CnjCod").AsInteger());
+      d->edtNom.SetText(novo ? "" : Trim(cds.FieldByName("CnjDsc").AsString()));
+      d->ShowModal();
+      if (d->cmdOK.ModalResult == mrOk) {
+        cds.Close();
+        Ativa();
+        if (!novo) cds.Locate("CnjCod", {Variant(d->cod)});
+      }
+      break;
+    }
+    case VK_DELETE: {
+      Key = 0;
+      if (!tem) break;
+      int cnj = static_cast<int>(cds.FieldByName("CnjCod").AsInteger());
+      if (DM->FazGeral("select PreCnj from cdpre00c where PreCnj=" + std::to_string(cnj) + " limit 1", 'A') &&
+          !DM->qrGeral.IsEmpty() &&
+          MessageDlg("A exclusão deste conjunto desvinculará TODOS os produtos associados a ele,\r\nDeseja continuar ?",
+                     TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+        return;
+      if (MessageDlg("Confirma Exclusão deste Conjunto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
+          !ExcluiConjunto(cnj))
+        ShowMessage("O conjunto não foi excluído, tente novamente !!!");
+      cds.Close();
+      break;
+    }
+    case VK_F4: {
+      Key = 0;
+      if (!tem) break;
+      auto m = NewForm<TFCnjPreMst>(this);
+      m->cnj = static_cast<int>(cds.FieldByName("CnjCod").AsInteger());
+      m->nom = Trim(cds.FieldByName("CnjDsc").AsString());
+      m->ShowModal();
+      break;
+    }
+    default:
+      return;
+  }
+  Ativa();
+}
+
+// ---- the name ----------------------------------------------------------------------------
+TFCnjPreCad::TFCnjPreCad(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FCnjPreCad";
+  Caption = "Conjunto de Precos - Manutenção";
+  BorderStyle = bsDialog;
+  Position = poMainFormCenter;
+  Width = 330;
+  Height = 120;
+  auto* lab = new TLabel(this, "labNom");
+  lab->SetParent(this);
+  lab->SetBounds(12, 10, 300, 16);
+  lab->Caption = "Nome do Conjunto de Preços";
+  edtNom.Name = "edtNom";
+  edtNom.SetParent(this);
+  edtNom.SetBounds(12, 28, 300, 21);
+  edtNom.CharCase = ecUpperCase;
+  edtNom.MaxLength = 30;
+  edtNom.TabStop = true;
+  cmdOK.Name = "cmdOK";
+  cmdOK.SetParent(this);
+  cmdOK.SetBounds(222, 58, 90, 27);
+  cmdOK.Caption = "OK";
+  cmdOK.ModalResult = mrOk;
+  cmdOK.TabStop = true;
+  OnShow = Method(this, &TFCnjPreCad::FormShow);
+  edtNom.OnKeyDown = Method(this, &TFCnjPreCad::edtNomKeyDown);
+  cmdOK.OnClick = Method(this, &TFCnjPreCad::cmdOKClick);
+}
+
+void TFCnjPreCad::FormShow(TObject*) {
+  cmdOK.ModalResult = mrOk;
+  edtNom.SetFocus();
+}
+
+void TFCnjPreCad::edtNomKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  cmdOK.ModalResult = mrCancel;
+  SetModalResult(mrCancel);
+}
+
+void TFCnjPreCad::cmdOKClick(TObject*) {
+  std::string nome = Trim(edtNom.Text());
+  if (nome.empty()) {
+    SetModalResult(mrNone);
+    edtNom.SetFocus();
+    return;
+  }
+  std::string sql = std::string(acao == 1 ? "insert into cdcnj000 set" : "update cdcnj000 set") +
+                    " CnjDsc=" + QuotedStr(nome) + (acao == 1 ? "" : " where CnjCod=" + std::to_string(cod));
+  if (!DM->FazGeral(sql, 'E')) {
+    ShowMessage("O conjunto de preços não foi gravado, tente novamente !!!");
+    SetModalResult(mrNone);
+    return;
+  }
+  if (acao == 1) cod = static_cast<int>(DM->dbQUIREL.LastInsertId());
+}
+
+// ---- the members -------------------------------------------------------------------------
+TFCnjPreMst::TFCnjPreMst(TComponent* owner) : TForm(owner) {
+  Name = "FCnjPreMst";
+  Caption = "Produtos no Conjunto de Preços";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 520;
+  Height = 400;
+  panCnj.Name = "panCnj";
+  panCnj.SetParent(this);
+  panCnj.Align = alTop;
+  panCnj.Height = 26;
+  Grade(*this, dbg, ds, cds, DM->qrProXCnj);
+  Coluna(dbg, "PreCba", "BARRAS", 105);
+  Coluna(dbg, "PreDsc", "Descrição do Produto", 280);
+  Coluna(dbg, "PreVnd", "Venda", 80, taRightJustify);
+  cds.AfterOpen = [](TDataSet& d) {
+    if (TField* f = d.FindField("PreVnd")) f->DisplayFormat = "###,##0.00";
+  };
+  mnuExc.Caption = "Excluir elemento do conjunto de preços";
+  mnuExc.OnClick = Method(this, &TFCnjPreMst::mnuExcClick);
+  pmn.Items.Add(&mnuExc);
+  dbg.PopupMenu = &pmn;
+  dbg.OnKeyDown = Method(this, &TFCnjPreMst::dbgKeyDown);
+  OnShow = Method(this, &TFCnjPreMst::FormShow);
+}
+
+void TFCnjPreMst::Abre() {
+  cds.Close();
+  DM->qrProXCnj.ParamByName("cnj").SetAsInteger(cnj);
+  ::Abre(cds);
+}
+
+void TFCnjPreMst::FormShow(TObject*) {
+  panCnj.Caption = nom;
+  Abre();
+  dbg.SetFocus();
+}
+
+void TFCnjPreMst::dbgKeyDown(TObject* Sender, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    SetModalResult(mrCancel);
+  } else if (Key == VK_DELETE) {
+    Key = 0;
+    mnuExcClick(Sender);
+  }
+}
+
+void TFCnjPreMst::mnuExcClick(TObject*) {
+  if (!cds.Active() || cds.IsEmpty() || DM->UsuPode("EXCPROCNJ") != 1) return;
+  std::string dsc = Trim(cds.FieldByName("PreDsc").AsString());
+  if (MessageDlg("Devo excluir " + dsc + "\r\n" + "do conjunto " + nom + " ?", TMsgDlgType::mtConfirmation, mbYesNo) !=
+      mrYes)
+    return;
+  if (!DM->FazGeral("delete from cdpre00c where PreCnj=" + std::to_string(cnj) +
+                        "   and PreCod=" + std::to_string(cds.FieldByName("PreCod").AsInteger()),
+                    'E'))
+    ShowMessage("Erro excluindo ítem do conjunto");
+  Abre();
+}

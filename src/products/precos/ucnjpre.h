@@ -1,0 +1,63 @@
+#pragma once
+// Price sets: the list TFManCnjPre ("Conjunto de Preços"), the name dialog TFCnjPreCad and the
+// member list TFCnjPreMst. A set is a row of cdcnj000; a product joins at most one through
+// cdpre00c (chosen in the product register).
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "platform/db/db.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+class TFManCnjPre : public TForm {
+public:
+  explicit TFManCnjPre(TComponent* owner = nullptr);
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
+  TDBGrid dbg{this};
+  TDataSource ds{this};
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  // Removes the set and its memberships in one unit; false (nothing removed) on failure.
+  static bool ExcluiConjunto(int cnj);
+
+private:
+  void Ativa();
+};
+
+class TFCnjPreCad : public TcsEZForm {
+public:
+  explicit TFCnjPreCad(TComponent* owner = nullptr);
+  int acao = 1;   // 1 new, 2 rename `cod`
+  int cod = 0;
+  TEdit edtNom{this};
+  TButton cmdOK{this};
+  void FormShow(TObject* Sender);
+  void edtNomKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void cmdOKClick(TObject* Sender);
+};
+
+class TFCnjPreMst : public TForm {
+public:
+  explicit TFCnjPreMst(TComponent* owner = nullptr);
+  int cnj = 0;
+  std::string nom;
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
+  TPanel panCnj{this};
+  TDBGrid dbg{this};
+  TDataSource ds{this};
+  TPopupMenu pmn{this, "pmn"};
+  TMenuItem mnuExc{this, "mnuExc"};
+  void FormShow(TObject* Sender);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void mnuExcClick(TObject* Sender);
+
+private:
+  void Abre();
+};
+
+extern TFManCnjPre* FManCnjPre;
+extern TFCnjPreCad* FCnjPreCad;
+extern TFCnjPreMst* FCnjPreMst;

@@ -1,0 +1,277 @@
+#include "products/precos/uprealt.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/forms/calculadora.h"
+#include "platform/rtl/currency.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "products/busca/upreman.h"
+#include "products/cadastro/uprecad.h"
+#include "fprealt.form.h"
+
+TFPreAlt* FPreAlt = nullptr;
+
+TFPreAlt::TFPreAlt(TComponent* owner) : TcsEZForm(owner) {
+  LoadFormFile(*this, formfiles::fprealt, formfiles::fprealt_file);
+  KeyPreview = true;
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+    TAlignment alinhamento;
+  };
+  for (Coluna c : {Coluna{"PreHor", "HORA", 50, taLeftJustify}, Coluna{"TipDsc", "MOTIVO", 130, taLeftJustify},
+                   Coluna{"PreCba", "BARRAS", 105, taLeftJustify},
+                   Coluna{"PreDsc", "Descrição do Produto", 280, taLeftJustify},
+                   Coluna{"ANTES", "ANTES", 80, taRightJustify}, Coluna{"DEPOIS", "DEPOIS", 80, taRightJustify}}) {
+    TColumn& col = dbg.Columns.Add();
+    col.FieldName = c.campo;
+    col.Title.Caption = c.titulo;
+    col.Width = c.largura;
+    col.Alignment = c.alinhamento;
+  }
+  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
+  ds.DataSet = &cds;
+  dbg.DataSource = &ds;
+  cds.Name = "cds";
+  cds.Provider = &DM->qrAltPre;
+  cds.AddCalculatedField("ANTES", TFieldType::String, 20);
+  cds.AddCalculatedField("DEPOIS", TFieldType::String, 20);
+  // A tax-code change shows its two codes; a price change its two prices.
+  cds.OnCalcFields = [](TDataSet& d) {
+    bool imposto = d.FieldByName("PreMot").AsString() == "M";
+    d.FieldByName("ANTES").SetAsString(imposto ? std::to_string(d.FieldByName("PreAPr").AsInteger())
+                                               : FormatFloat("###,##0.00", d.FieldByName("PrePre").AsFloat()));
+    d.FieldByName("DEPOIS").SetAsString(imposto ? std::to_string(d.FieldByName("PreAPo").AsInteger())
+                                                : FormatFloat("###,##0.00", d.FieldByName("PrePos").AsFloat()));
+  };
+  cds.AfterOpen = [](TDataSet& d) {
+    if (TField* h = d.FindField("PreHor")) h->DisplayFormat = "hh:nn";
+  };
+
+  OnShow = Method(this, &TFPreAlt::FormShow);
+  OnKeyDown = Method(this, &TFPreAlt::FormKeyDown);
+  edtCba.OnEnter = Method(this, &TFPreAlt::edtCbaEnter);
+  edtCba.OnExit = Method(this, &TFPreAlt::edtCbaExit);
+  edtCba.OnKeyDown = Method(this, &TFPreAlt::edtCbaKeyDown);
+  edtCba.OnKeyPress = Method(this, &TFPreAlt::edtCbaKeyPress);
+  for (TNumEdit* e : {&edtVnd, &edtVndEsp}) {
+    e->OnEnter = Method(this, &TFPreAlt::PrecoEnter);
+    e->OnKeyDown = Method(this, &TFPreAlt::PrecoKeyDown);
+  }
+  dbg.OnDblClick = Method(this, &TFPreAlt::dbgDblClick);
+  dbg.OnKeyUp = Method(this, &TFPreAlt::dbgKeyUp);
+  dbg.OnDrawColumnCell = Method(this, &TFPreAlt::dbgDrawColumnCell);
+}
+
+void TFPreAlt::AbreHistorico() {
+  cds.Close();
+  DM->qrAltPre.ParamByName("dat").SetAsDateTime(Date());
+  try {
+    cds.Open();
+    cds.First();
+  } catch (const std::exception&) {
+    // the list stays empty; the changes themselves are recorded
+  }
+}
+
+void TFPreAlt::FormShow(TObject*) {
+  bool especial = DM->CliPel.esp != "N";
+  grbVndEsp.SetVisible(especial);
+  Width = especial ? 800 : 675;
+  AbreHistorico();
+  edtCba.SetValue(0);
+  edtVnd.SetValue(0);
+  labDsc.Caption = "";
+  edtCba.SetFocus();
+}
+
+void TFPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key == 'C' && Shift.Contains(ssAlt)) {
+    Key = 0;
+    TWinControl* foco = FocusedControl();
+    double v = foco == &edtVndEsp ? edtVndEsp.Value() : edtVnd.Value();
+    if (Calculadora(v)) {
+      if (foco == &edtVndEsp) edtVndEsp.SetValue(v);
+      else if (foco == &edtVnd) edtVnd.SetValue(v);
+    }
+  }
+}
+
+// ---- barcode ------------------------------------------------------------------------------
+void TFPreAlt::edtCbaEnter(TObject*) { edtCba.SetValue(0); }
+
+void TFPreAlt::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (!LetraAbreSeletor(Key) || DM->UsuPode("MANPRO") != 1) return;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.SetValue(static_cast<double>(p.cba));
+  edtCba.SetFocus();
+  CarregaCodigo();
+}
+
+void TFPreAlt::edtCbaKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (Key != VK_F10 || !Shift.NoKeys()) return;
+  Key = 0;
+  // A new product, created here and then loaded for its price.
+  auto cad = NewForm<TFPreCad>(this);
+  cad->acao = 1;
+  cad->cod = 0;
+  cad->ShowModal();
+  if (cad->cmdOK.ModalResult != mrOk) return;
+  AbreHistorico();
+  edtCba.SetText(cad->edtCba.Text());
+  cad.reset();
+  edtVnd.SetFocus();   // leaving the barcode loads the product
+  if (cod != 0 && vnd != 0) edtCba.SetFocus();   // its price is recorded as any price left
+}
+
+void TFPreAlt::edtCbaExit(TObject*) {
+  if (ActiveControl() == &dbg) return;
+  CarregaCodigo();
+}
+
+std::string TFPreAlt::SqlProduto(int cod) {
+  return "select p.PreCba,p.PreCod,p.PreDsc,p.PreVnd,p.PreVnP,c.PreCnj from cdpre000 p left outer join cdpre00c c on "
+         "(c.PreCod=p.PreCod) where p.PreCod=" +
+         std::to_string(cod);
+}
+
+void TFPreAlt::CarregaCodigo() {
+  if (Trim(edtCba.Text()).empty()) edtCba.SetValue(0);
+  if (edtCba.Value() == 0) edtCba.SetFocus();
+  int achado = DM->SeekProd(Trim(edtCba.Text()));
+  labDsc.Caption = "";
+  edtVnd.SetValue(0);
+  cod = 0;
+  if (!DM->FazGeral(SqlProduto(achado), 'A')) {
+    edtCba.SetValue(0);
+    edtCba.SetFocus();
+    return;
+  }
+  TDataSet& q = DM->qrGeral;
+  if (q.IsEmpty() || Trim(q.FieldByName("PreDsc").AsString()).empty()) {
+    edtCba.SetFocus();
+    return;
+  }
+  edtCba.SetText(std::to_string(q.FieldByName("PreCba").AsInteger()));
+  labDsc.Caption = Trim(q.FieldByName("PreDsc").AsString());
+  cod = static_cast<int>(q.FieldByName("PreCod").AsInteger());
+  vnd = q.FieldByName("PreVnd").AsFloat();
+  vnp = q.FieldByName("PreVnP").AsFloat();
+  edtVnd.SetValue(vnd);
+  edtVndEsp.SetValue(vnp);
+  edtVnd.SetFocus();
+}
+
+// ---- prices -------------------------------------------------------------------------------
+void TFPreAlt::PrecoEnter(TObject*) {
+  saidaLigada_ = true;
+  edtVnd.OnExit = Method(this, &TFPreAlt::PrecoExit);
+  edtVndEsp.OnExit = Method(this, &TFPreAlt::PrecoExit);
+}
+
+void TFPreAlt::PrecoKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    saidaLigada_ = false;
+    edtVnd.OnExit = nullptr;
+    edtVndEsp.OnExit = nullptr;
+    edtCba.SetFocus();
+  } else if (Key == VK_SPACE) {
+    Key = 0;
+    if (cod == 0) return;
+    auto cad = NewForm<TFPreCad>(this);
+    cad->acao = 2;
+    cad->cod = cod;
+    cad->ShowModal();
+  }
+}
+
+void TFPreAlt::PrecoExit(TObject* Sender) {
+  if (!saidaLigada_) return;
+  GravaPreco(Sender == &edtVndEsp);
+}
+
+void TFPreAlt::GravaPreco(bool especial) {
+  std::string tipo = especial ? "B" : "A";
+  Currency novo(especial ? edtVndEsp.Value() : edtVnd.Value());
+  Currency antes(especial ? vnp : vnd);
+  // Recorded once per visit: the messages and moves below do not record it again.
+  saidaLigada_ = false;
+  edtVnd.OnExit = nullptr;
+  edtVndEsp.OnExit = nullptr;
+  if (edtCba.Value() == 0 || cod == 0) {
+    edtCba.SetFocus();
+    return;
+  }
+  if (!DM->FazAltPro(cod, tipo, DM->Usuario.cod, antes.ToDouble(), novo.ToDouble(), 0, 0)) {
+    ShowMessage("O preço não foi alterado, tente novamente !!!");
+    edtCba.SetFocus();
+    return;
+  }
+  AbreHistorico();
+  if (especial) vnp = novo.ToDouble();
+  else vnd = novo.ToDouble();
+  // The tills get the price they sell by: the sale price, or the special one in special mode.
+  const std::string& esp = DM->CliPel.esp;
+  if (ckbCrgRap.Checked() && ((esp == "N" && !especial) || (esp == "S" && especial))) {
+    int r = DM->ToIte(StrToIntDef(Trim(edtCba.Text()), 0), Date());
+    if (r != 0) ShowMessage("Erro na Gravação da Carga Rápida (" + std::to_string(r) + ")");
+  }
+  int conjunto = 0;
+  try {
+    conjunto = DM->TemCnjPre(cod);
+  } catch (const std::exception&) {
+    conjunto = 0;
+  }
+  cnj = conjunto;
+  if (cnj == 0) return;
+  if (MessageDlg("Devo alterar todo o conjunto de preços vinculado a este produto", TMsgDlgType::mtConfirmation,
+                 mbYesNo) != mrYes)
+    return;
+  int r = 1;
+  try {
+    r = DM->AtualizaCnjPre(cnj, ckbCrgRap.Checked(), antes, Currency(edtVnd.Value()), Currency(edtVndEsp.Value()),
+                           tipo, DM->Usuario.cod);
+  } catch (const std::exception&) {
+    r = 1;
+  }
+  if (r != 0) ShowMessage("O conjunto de preços não foi alterado, tente novamente !!!");
+  AbreHistorico();
+}
+
+// ---- history ------------------------------------------------------------------------------
+void TFPreAlt::dbgDblClick(TObject*) {
+  if (!cds.Active() || cds.IsEmpty()) return;
+  std::string cba = std::to_string(cds.FieldByName("PreCba").AsInteger());
+  edtCba.SetFocus();   // entering the barcode empties it: the row's code goes in after
+  edtCba.SetText(cba);
+  CarregaCodigo();
+}
+
+void TFPreAlt::dbgKeyUp(TObject* Sender, WORD& Key, TShiftState) {
+  if (Key == VK_RETURN) {
+    Key = 0;
+    dbgDblClick(Sender);
+  } else if (Key == VK_ESCAPE) {
+    Key = 0;
+    edtCba.SetFocus();
+  }
+}
+
+void TFPreAlt::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn* Column, unsigned State) {
+  TDataSet* d = dbg.DataSet();
+  if ((State & gdSelected) || !d || d->RecNo() % 2 != 0) return;
+  dbg.Canvas.Brush.Color = DM->CliPel.corDbg;
+  dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Two windows of the product register: the NCM search TFBscNCM (F1 in the NCM field: a
+// chapter, then a description within it) and the interstate tax window TFImpIUF (Insert in
+// the interstate grid), which shows the product and the states and stores nothing.
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "core/forms/numedit.h"
+#include "platform/db/db.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/stdctrls.h"
+
+class TFBscNCM : public TcsEZForm {
+public:
+  explicit TFBscNCM(TComponent* owner = nullptr);
+  std::string NCM;   // the chosen code, empty when none
+  std::string ex;    // its exception: always empty
+  TClientDataSet cds;   // before the grid, which lets go of it when destroyed
+  TNumEdit edtSec{this};
+  TMemo memDsc{this};
+  TEdit edtBsc{this};
+  TDBGrid dbg{this};
+  TDataSource ds{this};
+
+  void FormShow(TObject* Sender);
+  void edtSecChange(TObject* Sender);
+  void edtSecKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtBscChange(TObject* Sender);
+  void edtBscKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgDblClick(TObject* Sender);
+
+private:
+  std::string Secao() const;
+  void Busca(const std::string& condicao);
+};
+
+class TFImpIUF : public TcsEZForm {
+public:
+  explicit TFImpIUF(TComponent* owner = nullptr);
+  TEdit edtDsc{this};
+  TComboBox cmbUF{this};
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+};
+
+extern TFBscNCM* FBscNCM;
+extern TFImpIUF* FImpIUF;

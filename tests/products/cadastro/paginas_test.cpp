@@ -1,0 +1,181 @@
+// The register's other pages: complementary data, nutrition facts with their daily values and
+// the recipe's limits, the information page's branch figures, months and active flag; the
+// rules they share with the control centre as plain functions.
+#include "core/funcs/funcoes.h"
+#include "platform/rtl/inifiles.h"
+#include "products/cadastro/cadastro.h"
+#include "products/cadastro/estatistica.h"
+#include "products/cadastro/nutricao.h"
+
+namespace quirel::test {
+namespace {
+
+using produtos::TNutriente;
+
+TEST(Nutricao, DailyValuesAndTheRecipesLimits) {
+  struct Vd {
+    TNutriente n;
+    double valor, pct;
+  };
+  for (const Vd& v : {Vd{TNutriente::Energia, 500, 25}, Vd{TNutriente::Sodio, 1200, 50}, Vd{TNutriente::Carboidratos, 30, 10},
+                      Vd{TNutriente::GordurasSaturadas, 11, 50}})
+    EXPECT_DOUBLE_EQ(produtos::PercentualVD(v.n, v.valor), v.pct);
+  struct Tecla {
+    const char* texto;
+    int linha;
+    TChar tecla;
+    bool aceita;
+  };
+  // 4 characters per line, 3 lines.
+  const Tecla teclas[] = {
+      {"abcd", 0, 'e', false},   {"abcd", 0, 8, true},   {"abcd", 0, 13, true},   {"ab", 0, 'c', true},
+      {"a\r\nb\r\nc", 2, 13, false}, {"a\r\nb", 1, 13, true}, {"a\r\nabcd", 0, 'x', true},
+  };
+  for (const Tecla& t : teclas) EXPECT_EQ(produtos::AceitaTecla(t.texto, t.linha, t.tecla, 4, 3), t.aceita) << t.texto;
+  EXPECT_EQ(produtos::AjustaTexto("abcdef\r\ngh\r\ni\r\nj", 4, 3), "abcd\r\ngh\r\ni");
+  EXPECT_EQ(produtos::AjustaTexto("ab\r\ncd", 4, 3), "ab\r\ncd");
+  EXPECT_TRUE(produtos::AceitaTecla("abcd", 0, 'x', 0, 0));   // no limits read: nothing refused
+}
+
+TEST(Estatistica, MonthsFromTheirOffsetsCaptionsAndRealMarkUp) {
+  struct Caso {
+    int ano, mes, desl;
+    int esperaMes, esperaAno;
+  };
+  for (const Caso& c : {Caso{2024, 1, -1, 12, 2023}, Caso{2024, 1, -12, 1, 2023}, Caso{2023, 11, 13, 12, 2024},
+                        Caso{2024, 3, 0, 3, 2024}, Caso{2024, 3, -27, 12, 2021}}) {
+    TAAMM m = produtos::MesDoDeslocamento(c.desl, EncodeDate(c.ano, c.mes, 15));
+    EXPECT_EQ(int(m.MM), c.esperaMes) << c.desl;
+    EXPECT_EQ(int(m.AA), c.esperaAno) << c.desl;
+  }
+  EXPECT_EQ(produtos::RotuloMes(TAAMM{12, 2019}), "DEZ/2019");
+  EXPECT_DOUBLE_EQ(produtos::MarkupReal(15, 10), 50);
+  EXPECT_DOUBLE_EQ(produtos::MarkupReal(15, 0), 0);
+}
+
+class Paginas : public Cadastro {
+protected:
+  void SetUp() override {
+    Cadastro::SetUp();
+    Produto(20, 7891000001234, "FARINHA", "UN", 1, 5, 7);
+    Exec("update cdpre00e set PreMin=2,PreRep=4,PreMax=9 where PreCod=20 and PreFil=1");
+  }
+};
+
+TEST_F(Paginas, ComplementaryStocksShowTheBranchsValuesAndReachEveryBranchOnlyWhenChanged) {
+  Exec("insert into cdpre00in (PreCod,PreInf) values (20,'RECEITA GUARDADA')");
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F6);
+    EXPECT_EQ(f.edtEstMin.Value(), 2);
+    EXPECT_EQ(f.edtEstMax.Value(), 9);
+    drv.Click(f.cmdOKCompl);   // unchanged: the branches keep their own values
+    EXPECT_EQ(f.AbaAtiva(), "CadBas");
+    EXPECT_EQ(Linhas("select PreFil,PreMin,PreRep,PreMax from cdpre00e where PreCod=20 order by PreFil"),
+              (std::vector<std::string>{"1|2|4|9", "2|0|0|0"}));
+    drv.Key(VK_F6);
+    Digita(f.edtEstMin, "5");
+    Digita(f.edtEstRep, "10");
+    Digita(f.edtEstMax, "20");
+    drv.Click(f.cmdOKCompl);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select PreFil,PreMin,PreRep,PreMax from cdpre00e where PreCod=20 order by PreFil"),
+            (std::vector<std::string>{"1|5|10|20", "2|5|10|20"}));
+  EXPECT_EQ(Valor("select PreInf from cdpre00in where PreCod=20"), "RECEITA GUARDADA");
+}
+
+TEST_F(Paginas, NutritionIsKeptWithItsFractionAndTheRecipeHoldsItsLimits) {
+  Exec("update tbsis001 set SisVal='5' where SisPar='TAMLINRECBAL'");
+  Exec("update tbsis001 set SisVal='2' where SisPar='QTDLINRECBAL'");
+  Exec("insert into cdpre00n (PreCod,PreQtd,PreDec,PreEne) values (20,30,2,100)");
+  TModalResult r = Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F7);
+    EXPECT_EQ(f.edtEne.Value(), 100);
+    EXPECT_EQ(f.edtVdEne.Value(), 5);
+    EXPECT_EQ(drv.Focused(), &f.edtQtdPrc);
+    Digita(f.edtEne, "500");
+    EXPECT_EQ(f.edtVdEne.Value(), 25);
+    Digita(f.edtSod, "1200");
+    drv.Focus(f.memInf);
+    drv.Type("abcdefg");          // five characters a line
+    drv.Key(VK_RETURN);
+    drv.Type("xy");
+    drv.Key(VK_RETURN);           // two lines at most
+    drv.Type("z");
+    EXPECT_EQ(f.memInf.Text(), "ABCDE\r\nXYZ");
+    drv.Clipboard = "colado longo\r\nsegunda\r\nterceira";
+    drv.Key('V', ssCtrl);
+    EXPECT_LE(f.memInf.LineCount(), 2);
+    drv.Click(f.cmdInfNut);
+  });
+  EXPECT_EQ(r, mrOk);
+  EXPECT_EQ(Valor("select concat(PreQtd,'|',PreDec,'|',PreEne,'|',PreSod) from cdpre00n where PreCod=20"), "30|2|500|1200.00");
+  std::string receita = Valor("select PreInf from cdpre00in where PreCod=20");
+  EXPECT_EQ(receita.find("\r\n", receita.find("\r\n") + 1), std::string::npos);
+}
+
+TEST_F(Paginas, AFailedNutritionSaveLeavesNeitherRowAndKeepsThePageOpen) {
+  Falha("cdpre00in", "insert");
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F7);
+    Digita(f.edtEne, "250");
+    drv.Focus(f.memInf);
+    drv.Type("bolo");
+    drv.Click(f.cmdInfNut);
+    EXPECT_EQ(drv.LastMessage(), "Problemas com a gravação de Informações Adicionais / Receita, tente mais tarde");
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdpre00n"), 0);
+  EXPECT_EQ(Conta("cdpre00in"), 0);
+}
+
+TEST_F(Paginas, InformationShowsBranchFiguresMonthsAndSales) {
+  Exec("update cdpre00e set PreCst=4,PreCsv=5,PreCsm=0 where PreCod=20 and PreFil=1");
+  Exec("update cdpre000 set PreVnd=6 where PreCod=20");
+  // Sales of March 2024 (the clock's month) and of the same month a year before; a returned item.
+  Exec("insert into cdcup00d (CupTrn,CupInt,CupDat,CupQtd,CupBai,CupDev) values "
+       "(1,20,'2024-03-01',2,1,'N'),(2,20,'2024-03-31',1,6,'N'),(3,20,'2024-03-10',5,1,'S'),(4,20,'2023-03-05',4,1,'N'),"
+       "(5,20,'2024-04-01',9,1,'N')");
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F9);
+    EXPECT_EQ(f.pgcInf.ActivePage(), &f.tsInfoBasico);
+    EXPECT_EQ(f.edtInfDsc.Text(), "FARINHA");
+    EXPECT_EQ(f.cdsEstxFil.FieldByName("FilRed").AsString(), "CENTRO");
+    EXPECT_EQ(f.edtMkpUlt.Value(), 50);
+    EXPECT_EQ(f.edtMkpVnd.Value(), 20);
+    EXPECT_EQ(f.edtMkpMed.Value(), 0);
+    EXPECT_EQ(f.labMes.Caption, "MAR/2024");
+    EXPECT_EQ(f.labAno.Caption, "MAR/2023");
+    EXPECT_EQ(f.edtMes.Value(), 8);
+    EXPECT_EQ(f.edtAno.Value(), 4);
+    drv.Key(VK_ESCAPE);
+  });
+  // The months file exists with its defaults.
+  TIniFile ini(produtos::CaminhoAAMM());
+  EXPECT_EQ(ini.ReadInteger("ESTATISTICA", "MES5", 0), -12);
+  EXPECT_EQ(ini.ReadInteger("ESTATISTICA", "MES2", 0), -1);
+}
+
+TEST_F(Paginas, TheActiveFlagFollowsTheStockAndTheStoredFlag) {
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F9);
+    drv.Click(f.ckbAtv);   // stock 12: refused, ticked again
+    EXPECT_EQ(drv.LastMessage(), "Produto somente poderá ser desativado se não possuir estoque!!!");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    Exec("update cdpre00e set PreQtd=-1 where PreFil=1");
+    Exec("update cdpre00e set PreQtd=1 where PreFil=2");   // sums to zero
+    drv.Answer(mrYes);
+    drv.Click(f.ckbAtv);
+    EXPECT_FALSE(f.ckbAtv.Checked());
+    EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=20"), "N");
+    drv.Answer(mrYes);     // the flag as now stored: the question is to activate
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.Dialogs.back().request.text, "Este Produto retornará ao rol de produtos ativos, Confirma");
+    EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=20"), "S");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+}  // namespace
+}  // namespace quirel::test

@@ -1,0 +1,248 @@
+// The product register's record: the barcode rules at the barcode and at the save, the weighable
+// product's short code, the page keys, the description's key filter, and what the save writes
+// (all of it or, on a failure, nothing).
+#include "core/forms/calculadora.h"
+#include "products/cadastro/cadastro.h"
+
+namespace quirel::test {
+namespace {
+
+class Registro_ : public Cadastro {};
+
+TEST_F(Registro_, ANewProductGetsItsOwnCodeItsLogStockRowsAndPriceSet) {
+  Exec("insert into cdcnj000 (CnjCod,CnjDsc) values (7,'REFRIGERANTES')");
+  Reconecta();
+  for (const char* dsc : {"GUARANA 2L", "COLA 2L"}) {
+    TModalResult r = Registro(1, 0, [&](TFPreCad& f) {
+      EXPECT_EQ(f.cmbGrp.Text(), "DIVERSOS");
+      EXPECT_EQ(f.cmbUnd.Text(), "UNIDADE");
+      EXPECT_EQ(f.cmbTipItem.Text(), "MERCADORIA PARA REVENDA");
+      Digita(f.edtCba, std::string(dsc) == "COLA 2L" ? "7891000100103" : "7894900011517");
+      Digita(f.edtDsc, dsc);
+      Digita(f.edtVnd, "7,99");
+      Escolhe(f.cmbCnjPre, "REFRIGERANTES");
+      Digita(f.edtNcmEx, "1");
+      drv.Click(f.cmdOK);
+    });
+    EXPECT_EQ(r, mrOk) << dsc;
+  }
+  EXPECT_EQ(Linhas("select PreCod,PreCba,PreDsc,PreVnd,PreNEx from cdpre000 order by PreCod"),
+            (std::vector<std::string>{"1|7894900011517|GUARANA 2L|7,99|1", "2|7891000100103|COLA 2L|7,99|1"}));
+  EXPECT_EQ(Linhas("select PreCod,PreMot,PreUsu from cdpre00a order by PreCod"),
+            (std::vector<std::string>{"1|I|01", "2|I|01"}));
+  EXPECT_EQ(Conta("cdpre00e"), 4);
+  EXPECT_EQ(Linhas("select PreCod,PreCnj from cdpre00c order by PreCod"), (std::vector<std::string>{"1|7", "2|7"}));
+}
+
+TEST_F(Registro_, AFailedSaveWritesNothingSaysSoAndKeepsWhatWasTyped) {
+  Falha("cdpre00e", "insert", "NEW.PreFil=2");
+  TModalResult r = Registro(1, 0, [&](TFPreCad& f) {
+    Digita(f.edtCba, "7891000055120");
+    Digita(f.edtDsc, "CAFE 500G");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "O produto não foi gravado, tente novamente !!!");
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    EXPECT_EQ(f.edtDsc.Text(), "CAFE 500G");
+    Repara("cdpre00e", "insert");
+    drv.Click(f.cmdOK);   // the same typing saves once the server takes it
+  });
+  EXPECT_EQ(r, mrOk);
+  // One product, its log and its two stock rows under its own code.
+  EXPECT_EQ(Linhas("select PreDsc from cdpre000"), std::vector<std::string>{"CAFE 500G"});
+  std::string c = Valor("select PreCod from cdpre000");
+  EXPECT_EQ(Linhas("select PreCod from cdpre00a"), std::vector<std::string>{c});
+  EXPECT_EQ(Linhas("select PreCod from cdpre00e"), (std::vector<std::string>{c, c}));
+}
+
+TEST_F(Registro_, TakenBarcodesAskForTheNearestFreeOneAndWeighedGoodsGetAShortCode) {
+  Produto(1, 11, "A GRANEL 1", "Kg");
+  Produto(2, 12, "A GRANEL 2", "Kg");
+  Produto(3, 7891000100103, "COLA 2L");
+  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (7891000100104,3,'A')");
+  struct Caso {
+    const char* oque;
+    std::string und;
+    std::string cba;
+    std::vector<TModalResult> respostas;
+    std::string gravado;   // the new product's barcode, empty when nothing was saved
+  };
+  const Caso casos[] = {
+      {"pesável grande: o menor livre a partir de 11", "QUILOGRAMA", "12345", {mrYes}, "13"},
+      {"pesável grande, Não: nada gravado", "QUILOGRAMA", "12345", {mrNo}, ""},
+      {"pesável de 9999: sem pergunta", "QUILOGRAMA", "9999", {}, "9999"},
+      // Past the product's own barcode and past an alternative code.
+      {"código de outro produto, Sim", "UNIDADE", "7891000100103", {mrYes}, "7891000100105"},
+      {"código de outro produto, Não", "UNIDADE", "7891000100103", {mrNo}, ""},
+  };
+  for (const Caso& c : casos) {
+    Exec("delete from cdpre000 where PreCod>3");
+    Exec("delete from cdpre00e where PreCod>3");
+    for (TModalResult a : c.respostas) drv.Answer(a);
+    Registro(1, 0, [&](TFPreCad& f) {
+      Escolhe(f.cmbUnd, c.und);
+      Digita(f.edtDsc, "NOVO");
+      Digita(f.edtCba, c.cba);
+      drv.Click(f.cmdOK);   // leaving the barcode may ask and bring the focus back
+      if (f.ModalResult() == mrNone && f.edtCba.Text() != c.cba) drv.Click(f.cmdOK);
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Valor("select PreCba from cdpre000 where PreCod>3"), c.gravado) << c.oque;
+  }
+}
+
+TEST_F(Registro_, ABarcodeAnotherWorkstationTookMeanwhileIsRefusedAtTheSave) {
+  Produto(3, 7891000100103, "COLA 2L");
+  for (std::string tomou : {"insert into cdpre000 (PreCod,PreCba,PreDsc) values (4,7890000000017,'OUTRO')",
+                            "insert into cdpre00d (PreAlt,PreCod,PreTip) values (7890000000017,3,'A')"}) {
+    Registro(1, 0, [&](TFPreCad& f) {
+      Digita(f.edtDsc, "NOVO");
+      Digita(f.edtCba, "7890000000017");
+      drv.Focus(f.edtDsc);   // free when it was typed
+      Exec(tomou);
+      drv.Click(f.cmdOK);
+      EXPECT_EQ(drv.LastMessage(), "Código já utilizado em outro produto !!!");
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Conta("cdpre000", "PreDsc='NOVO'"), 0);
+    Exec("delete from cdpre000 where PreCod=4");
+    Exec("delete from cdpre00d");
+  }
+}
+
+TEST_F(Registro_, PageKeysAndTheDescriptionsKeyFilter) {
+  Produto(5, 789100, "BISCOITO");
+  struct Caso {
+    int acao;
+    WORD tecla;
+    std::string mensagem;   // empty: none
+    std::string pagina;
+  };
+  const Caso casos[] = {
+      {1, VK_F5, "Esta aba só é permitida a produtos já cadastrados\rPor Favor termine o cadastro !!!", "CadBas"},
+      {1, VK_F9, "Esta aba só é permitida a produtos já cadastrados\rPor Favor termine o cadastro !!!", "CadBas"},
+      {1, VK_F8, "Esta aba só é permitida a produtos compostos", "CadBas"},
+      {2, VK_F8, "Esta aba só é permitida a produtos compostos", "CadBas"},
+      {2, VK_F6, "", "CadCmp"},
+      {2, VK_F7, "", "InfNut"},
+  };
+  for (const Caso& c : casos) {
+    drv.Dialogs.clear();
+    Registro(c.acao, 5, [&](TFPreCad& f) {
+      drv.Key(c.tecla);
+      EXPECT_EQ(f.AbaAtiva(), c.pagina) << c.tecla;
+      EXPECT_EQ(f.pgcCad.ActivePage()->Name, "ts" + c.pagina);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.acao << " " << c.tecla;
+  }
+  Registro(1, 0, [&](TFPreCad& f) {
+    drv.Focus(f.edtDsc);
+    drv.Type("Pão de açúcar ÿ é");
+    EXPECT_EQ(f.edtDsc.Text(), "PO DE ACAR Ÿ ");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdpre000"), 1);
+}
+
+TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScaleData) {
+  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq) values (2,'ST','FF',0)");
+  Exec("insert into cdcnj000 (CnjCod,CnjDsc) values (4,'LATAS')");
+  Produto(8, 1234, "PICANHA", "Kg");
+  Exec("update cdpre000 set PreBalSet='01ACOUGUE',PreBalTec=7,PreBalInd=1,PreVal=3 where PreCod=8");
+  Exec("insert into cdpre00c (PreCod,PreCnj) values (8,4)");
+  TModalResult r = Registro(2, 8, [&](TFPreCad& f) {
+    EXPECT_EQ(f.cmbCnjPre.Text(), "LATAS");
+    Escolhe(f.cmbUnd, "UNIDADE");
+    Digita(f.edtVal, "30");
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_EQ(r, mrOk);
+  EXPECT_EQ(Valor("select concat(PreBalSet,'|',PreBalTec,'|',PreBalInd,'|',PreVal) from cdpre000 where PreCod=8"), "|0|0|0");
+  EXPECT_EQ(Conta("cdpre00a"), 0);   // same tax code: no log
+  EXPECT_EQ(Conta("cdpre00c"), 1);
+  Registro(2, 8, [&](TFPreCad& f) {
+    Escolhe(f.cmbImp, "ST");
+    Escolhe(f.cmbCnjPre, "NENHUM");
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_EQ(Linhas("select PreMot,PreAPr,PreAPo,PreUsu from cdpre00a"), std::vector<std::string>{"M|1|2|01"});
+  EXPECT_EQ(Valor("select PreImp from cdpre000 where PreCod=8"), "2");
+  EXPECT_EQ(Conta("cdpre00c"), 0);
+}
+
+TEST_F(Registro_, AComboWithoutAChoiceIsNamedBeforeAnythingIsWritten) {
+  Produto(9, 55, "ARROZ");
+  Exec("update cdpre000 set PreMar=99 where PreCod=9");   // a brand the list does not have
+  Registro(2, 9, [&](TFPreCad& f) {
+    EXPECT_EQ(f.cmbMar.ItemIndex(), -1);
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Escolha um item em MARCA !!!");
+    EXPECT_EQ(f.ModalResult(), mrNone);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select PreMar from cdpre000 where PreCod=9"), "99");
+}
+
+TEST_F(Registro_, BecomingWeighableOpensTheScaleDataOnlyWhenTheScalesAreInUse) {
+  Produto(10, 321, "QUEIJO");
+  Registro(2, 10, [&](TFPreCad& f) {
+    Escolhe(f.cmbUnd, "QUILOGRAMA");
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_TRUE(drv.ModalShown.size() == 1);   // the register alone
+  Produto(11, 322, "PRESUNTO", "Kg");
+  Exec("update cdpre000 set PreBalSet='02FRIOS' where PreCod=11");
+  Exec("update cdpre000 set PreUnd='UN' where PreCod=10");
+  drv.OnModal("FCrgBalDet", [&](TForm& f) {
+    auto& d = static_cast<TFCrgBalDet&>(f);
+    EXPECT_EQ(d.oper, "A");
+    EXPECT_EQ(d.cod, 10);
+    EXPECT_EQ(d.edtCba.Text(), "321");
+    EXPECT_EQ(d.cmbSetor.Text(), "FRIOS");
+    drv.Key(VK_ESCAPE);
+  });
+  Registro(2, 10, [&](TFPreCad& f) {
+    Escolhe(f.cmbUnd, "QUILOGRAMA");
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_EQ(drv.ModalShown.back(), "FCrgBalDet");
+}
+
+}  // namespace
+}  // namespace quirel::test
+
+namespace quirel::test {
+namespace {
+
+TEST_F(Registro_, TheHoverPanelNamesTheNcmAndAltCCalculatesAPrice) {
+  Exec("insert into tbtip900 (TipCod,TipDsc) values ('22021000','Aguas com adicao de acucar')");
+  Produto(50, 7891000111111, "REFRIGERANTE");
+  Exec("update cdpre000 set PreNcm='22021000' where PreCod=50");
+  drv.OnModal("FCalculadora", [&](TForm& f) {
+    auto& c = static_cast<TFCalculadora&>(f);
+    c.edtExp.SetText("12,50*2+1");
+    drv.Key(VK_RETURN);
+  });
+  Registro(2, 50, [&](TFPreCad& f) {
+    f.edtNcm.MouseEnter();
+    ASSERT_TRUE(f.panHnt.Visible());
+    EXPECT_EQ(f.panHnt.Anchor(), &f.edtNcm);
+    EXPECT_EQ(f.memHnt.Lines()[0], "02." + Valor("select TipDsc from tbtip901 where TipCod='22'"));
+    EXPECT_EQ(f.memHnt.Lines()[1], "22.Aguas com adicao de acucar");
+    f.edtNcm.MouseLeave();
+    EXPECT_FALSE(f.panHnt.Visible());
+    f.edtCEST.MouseEnter();   // empty: no panel
+    EXPECT_FALSE(f.panHnt.Visible());
+    drv.Focus(f.edtVnd);
+    drv.Key('C', ssAlt);
+    EXPECT_EQ(f.edtVnd.Value(), 26);
+    drv.Click(f.cmdOK);
+  });
+  // Without a row of the tax table the NCM's national share is the standing 26,28 %.
+  EXPECT_EQ(Valor("select concat(PreVnd,'|',PreImpTot) from cdpre000 where PreCod=50"), "26.0000|26.2800");
+}
+
+}  // namespace
+}  // namespace quirel::test

@@ -1,0 +1,206 @@
+// The individual price change as the operator drives it: one change per visit of a price
+// field, the quick load by the shop's special-price mode, the price set, F10, the history,
+// and a change the server refuses.
+#include "products/cadastro/cadastro.h"
+#include "products/busca/upreman.h"
+#include "products/precos/uprealt.h"
+
+namespace quirel::test {
+namespace {
+
+class Alteracao : public Cadastro {
+protected:
+  void SetUp() override {
+    Cadastro::SetUp();
+    Produto(1, 7891000000011, "GUARANA 2L");
+    Produto(2, 7891000000028, "COLA 2L");
+    Produto(3, 7891000000035, "LARANJA 2L");
+    Exec("update cdpre000 set PreVnd=5.5,PreVnP=5.0 where PreCod in (1,2,3)");
+    Exec("update cdpre000 set PreVnd=6.1,PreVnP=5.9 where PreCod=3");
+    Exec("insert into cdpre00d (PreCod,PreAlt,PreTip) values (1,17891000000018,'A')");
+    Exec("insert into cdter000 (TerCod,TerTip,TerFil) values (1,'P',1)");
+  }
+  void Modo(const std::string& esp) {
+    Exec("update tbsis000 set SisEsp=" + QuotedStr(esp));
+    Reconecta();
+  }
+  void Tela(const std::function<void(TFPreAlt&)>& roteiro) {
+    Abre<TFPreAlt>(FPreAlt, {}, [&](TFPreAlt& f) {
+      roteiro(f);
+      drv.Focus(f.edtCba);
+      drv.Key(VK_ESCAPE);
+    });
+  }
+  // Types a barcode and leaves it as Enter does.
+  void Codigo(TFPreAlt& f, const std::string& cba) {
+    drv.Focus(f.edtCba);
+    drv.Type(cba);
+    drv.Key(VK_RETURN);
+  }
+  std::vector<std::string> Historico() {
+    return Linhas("select PreCod,PreMot,PrePre,PrePos,PreUsu from cdpre00a order by PreCod,PrePre desc,PrePos desc");
+  }
+};
+
+TEST_F(Alteracao, EachVisitOfAPriceRecordsOneChangeAndTheQuickLoadFollowsTheShopMode) {
+  using L = std::vector<std::string>;
+  struct Caso {
+    const char* esp;
+    bool especial;       // the special price is typed and left (else the sale price)
+    bool esc;            // Esc in the field instead of leaving it
+    L historico, precos, carga;
+  };
+  const Caso casos[] = {
+      {"N", false, false, {"1|A|5,5|6,25|01"}, {"6,25|5"}, {"6,25"}},
+      {"N", false, true, {}, {"5,5|5"}, {}},
+      {"S", false, false, {"1|A|5,5|6,25|01"}, {"6,25|5"}, {}},
+      // the sale price was left on the way to the special one: recorded too, as every visit
+      {"S", true, false, {"1|A|5,5|5,5|01", "1|A|5|6,25|01"}, {"5,5|6,25"}, {"5,5"}},
+  };
+  for (const Caso& c : casos) {
+    Exec("delete from cdpre00a");
+    Exec("delete from cdprecrg");
+    Exec("update cdpre000 set PreVnd=5.5,PreVnP=5.0 where PreCod=1");
+    Modo(c.esp);
+    Tela([&](TFPreAlt& f) {
+      EXPECT_EQ(f.grbVndEsp.Visible(), std::string(c.esp) == "S");
+      EXPECT_EQ(f.Width, std::string(c.esp) == "S" ? 800 : 675);
+      Codigo(f, "17891000000018");   // an alternative code loads its product
+      EXPECT_EQ(f.edtCba.Text(), "7891000000011");
+      EXPECT_EQ(f.labDsc.Caption, "GUARANA 2L");
+      TNumEdit& campo = c.especial ? f.edtVndEsp : f.edtVnd;
+      Digita(campo, "6,25");
+      if (c.esc) drv.Key(VK_ESCAPE);
+      else drv.Focus(f.edtCba);
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+    });
+    std::string nome = std::string(c.esp) + (c.especial ? " especial" : " venda") + (c.esc ? " Esc" : "");
+    EXPECT_EQ(Historico(), c.historico) << nome;
+    EXPECT_EQ(Linhas("select PreVnd,PreVnP from cdpre000 where PreCod=1"), c.precos) << nome;
+    EXPECT_EQ(Linhas("select PreVnd from cdprecrg where PreSub=0"), c.carga) << nome;
+    EXPECT_EQ(Conta("cdpre00et"), c.esc ? 0 : 1) << nome;
+    Exec("delete from cdpre00et");
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+TEST_F(Alteracao, AnUnchangedPriceLeftIsStillOneChangeWithItsLabel) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000028");
+    drv.Focus(f.edtCba);
+    // the history lists today's change, newest first
+    ASSERT_EQ(f.cds.RecordCount(), 1);
+    EXPECT_EQ(f.cds.FieldByName("ANTES").AsString(), "5,50");
+    EXPECT_EQ(f.cds.FieldByName("DEPOIS").AsString(), "5,50");
+  });
+  EXPECT_EQ(Historico(), std::vector<std::string>{"2|A|5,5|5,5|01"});
+  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre00et"), std::vector<std::string>{"2|5,5"});
+}
+
+TEST_F(Alteracao, ThePriceSetTakesTheFieldLeftWithEachMembersOwnPreviousPrice) {
+  Exec("insert into cdcnj000 (CnjCod,CnjDsc) values (4,'REFRIGERANTES 2L')");
+  Exec("insert into cdpre00c (PreCod,PreCnj) values (1,4),(3,4)");
+  Modo("S");
+  for (bool sim : {false, true}) {
+    Exec("delete from cdpre00a");
+    Exec("update cdpre000 set PreVnd=5.5,PreVnP=5.0 where PreCod=1");
+    Exec("update cdpre000 set PreVnd=6.1,PreVnP=5.9 where PreCod=3");
+    Tela([&](TFPreAlt& f) {
+      Codigo(f, "7891000000011");
+      drv.Answer(mrNo);   // the sale price left unchanged on the way is not carried
+      Digita(f.edtVndEsp, "4,99");
+      drv.Answer(sim ? mrYes : mrNo);
+      drv.Focus(f.edtCba);
+      EXPECT_EQ(drv.LastMessage(), "Devo alterar todo o conjunto de preços vinculado a este produto");
+    });
+    if (sim) {
+      // Both prices of every member; the special price is the one the history records.
+      EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
+                (std::vector<std::string>{"1|5,5|4,99", "3|5,5|4,99"}));
+      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01", "1|A|4,99|4,99|01",
+                                                       "3|A|5,9|4,99|01"}));
+    } else {
+      EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
+                (std::vector<std::string>{"1|5,5|4,99", "3|6,1|5,9"}));
+      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01"}));
+    }
+  }
+  // A member the server refuses leaves the whole set as it was.
+  Exec("delete from cdpre00a");
+  Falha("cdpre00a", "insert", "NEW.PreCod=3");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    Digita(f.edtVnd, "7");
+    drv.Answer(mrYes);
+    drv.Focus(f.edtCba);
+    EXPECT_EQ(drv.LastMessage(), "O conjunto de preços não foi alterado, tente novamente !!!");
+  });
+  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre000 where PreCod in (1,3) order by PreCod"),
+            (std::vector<std::string>{"1|7", "3|5,5"}));
+  EXPECT_EQ(Historico(), std::vector<std::string>{"1|A|5,5|7|01"});
+}
+
+TEST_F(Alteracao, ARefusedChangeSaysSoAndRecordsNothing) {
+  Modo("N");
+  Falha("cdpre00a", "insert");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    Digita(f.edtVnd, "9,90");
+    drv.Focus(f.edtCba);
+    EXPECT_EQ(drv.LastMessage(), "O preço não foi alterado, tente novamente !!!");
+  });
+  EXPECT_EQ(Linhas("select PreVnd from cdpre000 where PreCod=1"), std::vector<std::string>{"5,5"});
+  EXPECT_EQ(Conta("cdpre00et"), 0);
+  EXPECT_EQ(Conta("cdprecrg"), 0);
+}
+
+TEST_F(Alteracao, F10CreatesAProductWhosePriceIsRecordedOnceAndAHistoryRowReloadsItsProduct) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& r = static_cast<TFPreCad&>(t);
+      Digita(r.edtCba, "7891000000042");
+      Digita(r.edtDsc, "UVA 2L");
+      Digita(r.edtVnd, "5");
+      drv.Click(r.cmdOK);
+    });
+    drv.Focus(f.edtCba);
+    drv.Key(VK_F10);
+    EXPECT_EQ(f.labDsc.Caption, "UVA 2L");
+    EXPECT_EQ(drv.Focused(), &f.edtCba);
+    EXPECT_EQ(f.edtCba.Value(), 0);
+    // a double click on the change loads that product again
+    drv.DoubleClick(f.dbg);
+    EXPECT_EQ(f.edtCba.Text(), "7891000000042");
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Key(VK_ESCAPE);
+  });
+  std::string c = Valor("select PreCod from cdpre000 where PreCba=7891000000042");
+  EXPECT_EQ(Linhas("select PreCod,PreMot,PrePre,PrePos from cdpre00a where PreMot='A'"),
+            std::vector<std::string>{c + "|A|5|5"});
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+TEST_F(Alteracao, ALetterInTheBarcodeOpensThePickerAndLoadsThePickedProduct) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    drv.OnModal("FPreMan", [&](TForm& t) {
+      EXPECT_EQ(static_cast<TFPreMan&>(t).edt.Text(), "C");
+      drv.Type("OLA");
+      drv.Key(VK_DOWN);
+      drv.Key(VK_RETURN);
+    });
+    drv.Focus(f.edtCba);
+    drv.Type("c");
+    EXPECT_EQ(f.edtCba.Text(), "7891000000028");
+    EXPECT_EQ(f.labDsc.Caption, "COLA 2L");
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Key(VK_ESCAPE);   // nothing recorded
+  });
+  EXPECT_EQ(Conta("cdpre00a"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+}  // namespace
+}  // namespace quirel::test
