@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/cfg/ucnfsist.h"
 #include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
@@ -19,6 +20,9 @@
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
+#include "core/ncm/uatuncm.h"
+#include "core/perfil/uusuprf.h"
+#include "fiscal/email/uenvemail.h"
 #include "finance/banco/ubcomanlan.h"
 #include "finance/caixa/ufeccai.h"
 #include "finance/cadastros/ucontrola.h"
@@ -46,7 +50,12 @@
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
 #include "fiscal/relatorios/urelvndsempis.h"
+#include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
+#include "products/estoque/umovest.h"
+#include "products/estoque/utrfest.h"
+#include "products/auditoria/uprdaud.h"
+#include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
 
 namespace {
@@ -83,6 +92,9 @@ void LigaTelas() {
   LigaTela("TFManVei", Tela(FManVei));
   LigaTela("TFManInv", Tela(FManInv));
   LigaTela("TfUsuMan", Tela(fUsuMan));
+  LigaTela("TFUsuPrf", Tela(FUsuPrf));
+  LigaTela("TFCfgSist", Tela(FCfgSist));
+  LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
@@ -116,12 +128,27 @@ void LigaTelas() {
   LigaTela("TfRelCrt", Tela(fRelCrt));
   LigaTela("TFRelVndSemPis", Tela(FRelVndSemPis));
   LigaTela("TFRelEmiNot", Tela(FRelEmiNot));
+  LigaTela("TFMovEst", Tela(FMovEst));
+  LigaTela("TfTrfEst", Tela(fTrfEst));
+  LigaTela("TfRelInv", Tela(fRelInv));
+  LigaTela("TFPrdAud", Tela(FPrdAud));
+  LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
 void LigaEtapas() {
   LigaTelas();
+  // Space on a row of the PIS/COFINS segregation list opens that product in the register.
+  TFRelVndSemPis::AbreProduto = [](int cod, double vndUnt) {
+    auto cad = NewForm<TFPreCad>();
+    cad->acao = 2;
+    cad->cod = cod;
+    cad->vndUnt = Currency(vndUnt);
+    cad->ShowModal();
+    return static_cast<int>(cad->cmdOK.ModalResult);
+  };
+  LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = [] {
     Trace("pedindo login: " + FMain->Caption + " " + FMain->stMain.Panels[1].Text);

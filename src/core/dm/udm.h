@@ -143,7 +143,9 @@ public:
   // `prod` with its ICMS part for the nature's destination state.
   TProd PegaIUF(const TProd& prod, const TNatOp& NatOp);
   // Stock of a product in a branch: "E" adds, "S" subtracts, any other kind sets the quantity.
-  void FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
+  // True when the stock row took the movement (screens that move stock in a transaction
+  // undo it otherwise).
+  bool FazEstoque(int fil, const std::string& E_S, int cod, double qtd);
   // Price ("A" normal, "B" special) or tax-code ("M") change with its history row, in one unit;
   // false when nothing could be written.
   bool FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
@@ -179,6 +181,9 @@ public:
   TNNFe PegaNumNfe(int fil, int amb);
   int NumNfe(bool inc);
   TCli PegaDadosEmi(int fil);
+  // The branch's names, CNPJ and mail account from its row alone: also for a branch whose
+  // city tbcid000 does not hold, for which PegaDadosEmi finds nothing (cod 0).
+  TCli PegaContaFilial(int fil);
   TCONTRIB PegaDadosContr(int fil);
   // The branch's valid signing certificate; a file certificate comes in memory (PFXDados),
   // never written to disk.

@@ -140,6 +140,24 @@ int TDM::NumNfe(bool inc) {
   return TemLinha(qrDMConsult) ? Int(qrDMConsult, "FilNfeNPr") : 0;
 }
 
+namespace {
+// The branch row's identity and mail account, shared by the issuer lookup and the account alone.
+void LeContaFilial(TDataSet& q, TCli& r) {
+  r.cod = Int(q, "FilCod");
+  r.CPFJ = Txt(q, "FilCGC");
+  r.raz = Txt(q, "FilRaz");
+  r.nom = Txt(q, "FilFan");
+  r.email = Txt(q, "FilEma");
+  r.emaCC = Txt(q, "FilEmaCC");
+  r.smtHost = Txt(q, "FilSmt");
+  r.smtPort = Txt(q, "FilSmtPrt");
+  r.smtUser = Txt(q, "FilSmtUsr");
+  r.smtPass = Txt(q, "FilSmtSen");
+  r.smtSSL = Txt(q, "FilSmtSSL") == "S";
+  r.smtTLS = Txt(q, "FilSmtTLS") == "S";
+}
+}  // namespace
+
 TCli TDM::PegaDadosEmi(int fil) {
   TCli r;
   r.cod = 0;
@@ -151,15 +169,12 @@ TCli TDM::PegaDadosEmi(int fil) {
       std::to_string(fil) + "   and m.CidCod=f.FilMunIBG");
   if (!TemLinha(qrDMConsult)) return r;
   TDataSet& q = qrDMConsult;
-  r.cod = Int(q, "FilCod");
-  r.CPFJ = Txt(q, "FilCGC");
+  LeContaFilial(q, r);
   r.ins = Txt(q, "FilIns");
   r.insMun = Txt(q, "FilInsMun");
   r.CNAE = Txt(q, "FilCNAE");
   r.CRT = Txt(q, "FilCrt");
   r.amb = Txt(q, "FilAmb");
-  r.raz = Txt(q, "FilRaz");
-  r.nom = Txt(q, "FilFan");
   r.ender = Txt(q, "FilEnd");
   r.endNum = Txt(q, "FilEndNum");
   r.bai = Txt(q, "FilBai");
@@ -171,19 +186,19 @@ TCli TDM::PegaDadosEmi(int fil) {
   r.mun.estIBGE = Txt(q, "CidEstIBGE");
   r.mun.nac = "Brasil";
   r.mun.nacIBGE = "1058";
-  r.email = Txt(q, "FilEma");
-  r.emaCC = Txt(q, "FilEmaCC");
   r.CntNom = Txt(q, "FilCntNom");
   r.CntEma = Txt(q, "FilCntEma");
   r.CntECC = Txt(q, "FilCntECC");
-  r.smtHost = Txt(q, "FilSmt");
-  r.smtPort = Txt(q, "FilSmtPrt");
-  r.smtUser = Txt(q, "FilSmtUsr");
-  r.smtPass = Txt(q, "FilSmtSen");
-  r.smtSSL = Txt(q, "FilSmtSSL") == "S";
-  r.smtTLS = Txt(q, "FilSmtTLS") == "S";
   r.alqICM = Flt(q, "FilAlqICM");
   r.ind = Txt(q, "FilInd");
+  return r;
+}
+
+TCli TDM::PegaContaFilial(int fil) {
+  TCli r;
+  FazDMConsult("select FilCod,FilCGC,FilRaz,FilFan,FilEma,FilEmaCC,FilSmt,FilSmtPrt,FilSmtUsr,FilSmtSen,FilSmtSSL,"
+               "FilSmtTLS from cdfil000 where FilCod=" + std::to_string(fil));
+  if (TemLinha(qrDMConsult)) LeContaFilial(qrDMConsult, r);
   return r;
 }
 

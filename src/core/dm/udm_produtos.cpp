@@ -144,7 +144,7 @@ TProd TDM::PegaIUF(const TProd& prod, const TNatOp& NatOp) {
   return r;
 }
 
-void TDM::FazEstoque(int fil, const std::string& E_S, int cod, double qtd) {
+bool TDM::FazEstoque(int fil, const std::string& E_S, int cod, double qtd) {
   std::string q = Num("########0.000", qtd);
   std::string c = std::to_string(cod), f = std::to_string(fil);
   // An exit subtracts the whole quantity, also a negative one (hence the parentheses).
@@ -153,13 +153,13 @@ void TDM::FazEstoque(int fil, const std::string& E_S, int cod, double qtd) {
   if (!FazInterno("update  cdpre00e set PreCod=" + c + ",PreFil=" + f + ",PreQtd=" + novo + " where PreCod=" + c +
                       "   and PreFil=" + f,
                   'E'))
-    return;
-  if (qrInterno.RowsAffected() > 0) return;
+    return false;
+  if (qrInterno.RowsAffected() > 0) return true;
   // The branch has no stock row for the product yet: the movement creates it instead of being
   // lost. A row another workstation created meanwhile takes the movement the same way.
-  FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + f + ",PreQtd=" + inicial +
-                 " on duplicate key update PreQtd=" + novo,
-             'E');
+  return FazInterno("insert into cdpre00e set PreCod=" + c + ",PreFil=" + f + ",PreQtd=" + inicial +
+                        " on duplicate key update PreQtd=" + novo,
+                    'E');
 }
 
 // Price or tax code, the shelf label of a new normal price and the history row go together;

@@ -11,6 +11,16 @@ namespace {
 
 constexpr int kTamanhoNomeRotina = 40;   // tbrot000.RotNom
 
+// A name that fits tbrot000.RotNom, cut after its last whole word (or before a "/") when long.
+std::string Cabe(const std::string& nome) {
+  if (Length(nome) <= kTamanhoNomeRotina) return nome;
+  const std::u32string u = Utf8ToU32(nome);
+  size_t corte = kTamanhoNomeRotina;
+  while (corte > 0 && u[corte] != U' ' && u[corte] != U'/') --corte;
+  if (corte == 0) corte = kTamanhoNomeRotina;
+  return Trim(U32ToUtf8(u.substr(0, corte)));
+}
+
 // Rows of one table as one multi-row insert.
 std::string Insere(const std::string& tabela, const std::string& colunas, const std::vector<std::string>& linhas) {
   std::string s = "insert into " + tabela + " (" + colunas + ") values ";
@@ -40,7 +50,7 @@ TCatalogo CatalogoInicial() {
     r.niv = e.nivelInicial;
     std::string nome = Trim(e.caption);
     if (!captions.insert(nome).second && e.nivel > 0) nome = Trim(pais[size_t(e.nivel) - 1]->caption) + " - " + nome;
-    r.nom = Trim(Copy(nome, 1, kTamanhoNomeRotina));
+    r.nom = Cabe(nome);
     r.cod = e.tag;
     r.grp = topo->tag;
     r.ord = ++ordemNoGrupo[r.grp];

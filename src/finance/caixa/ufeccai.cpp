@@ -99,8 +99,7 @@ TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
   ckbGraf.Name = "ckbGraf";
   ckbGraf.Caption = "Gráficos";
   Poe(ckbGraf, &panBut, 8, y, 214);
-  ckbGraf.TabStop = true;
-  ckbGraf.OnClick = Method(this, &TFFecCai::ckbGrafClick);
+  ckbGraf.SetVisible(false);
   chtHor.Name = "chtHor";
   chtHor.Title = "Vendas durante o dia";
   Poe(chtHor, this, 8, 428, 802, 240);
@@ -183,26 +182,8 @@ void TFFecCai::Carrega() {
   lblTotV.Caption = Moeda(v);
   lblTotR.Caption = Moeda(r);
   lblTotF.Caption = Moeda(v + r);
-  VendasPorHora.clear();
-  std::string filtro = Filial() > 0 ? " and c.CupFil=" + std::to_string(Filial()) : "";
-  if (DM->FazInterno("select hour(c.CupHor) as Hora,sum(c.CupTot) as CupTot from cdcup000 c where c.CupDev='N' and "
-                     "c.CupTip='V' and c.CupDat=" + dia + filtro + " group by hour(c.CupHor) order by 1",
-                     'A'))
-    for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next())
-      VendasPorHora.emplace_back(udm::Int(DM->qrInterno, "Hora"), Currency(udm::Flt(DM->qrInterno, "CupTot")));
   dbgCai.SetVisible(true);
   panBut.SetVisible(true);
-  MostraGrafico();
-}
-
-void TFFecCai::ckbGrafClick(TObject*) { MostraGrafico(); }
-
-// The hours of the day with sales, as bars "hh h", while "Gráficos" is ticked and a day is loaded.
-void TFFecCai::MostraGrafico() {
-  std::vector<TChart::TBarra> barras;
-  for (const auto& [hora, total] : VendasPorHora) barras.emplace_back(FormatFloat("00", hora) + "h", total.ToDouble());
-  chtHor.SetBarras(std::move(barras));
-  chtHor.SetVisible(ckbGraf.Checked() && oque > 0);
 }
 
 void TFFecCai::cmdDemFatClick(TObject*) {

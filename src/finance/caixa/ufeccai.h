@@ -33,9 +33,8 @@ public:
   TButton cmdDemFat{this}, cmdResFat{this}, cmdEspFat{this}, cmdDetOpe{this}, cmdFecCai{this};
   TClientDataSet cdsSan;        // withdrawals of the shift (fdbSan)
   TClientDataSet cdsDat;        // daily totals (fdbCaiDat)
-  // The hourly sales of the day (qrFecCaiHor): hour and total, drawn by the chart while
-  // "Gráficos" is ticked.
-  std::vector<std::pair<int, Currency>> VendasPorHora;
+  // The screen holds an hourly sales chart and its "Gráficos" box, but neither is ever shown
+  // nor filled: the closing works from the shift list and the statements alone.
   TCheckBox ckbGraf{this};      // "Gráficos"
   TChart chtHor{this};          // "Vendas durante o dia"
 
@@ -49,7 +48,6 @@ public:
   void cmdEspFatClick(TObject* Sender);
   void cmdDetOpeClick(TObject* Sender);
   void cmdFecCaiClick(TObject* Sender);
-  void ckbGrafClick(TObject* Sender);
 
   // The chosen day (0 when none) and branch code (0 for all).
   TDateTime Dia() const;
@@ -60,7 +58,6 @@ public:
 private:
   void Carrega();
   void Demonstrativo(int modo);
-  void MostraGrafico();
 };
 
 class TfDetCai : public TcsEZForm {

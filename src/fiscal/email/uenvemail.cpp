@@ -1,6 +1,7 @@
 #include "fiscal/email/uenvemail.h"
 
 #include "core/funcs/instalacao.h"
+#include "core/menu/instancia.h"
 #include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
@@ -162,4 +163,16 @@ bool TfEnvEmail::enviar() {
     if (mstErro) MessageDlg(std::string("Exception - ") + e.what(), TMsgDlgType::mtError, mbOK);
     return false;
   }
+}
+
+bool EnviaPorEnvEmail(const TEmailEnvio& m) {
+  TInstancia<TfEnvEmail> e(fEnvEmail);
+  e->cli = m.cli;
+  e->email = m.email;
+  e->cc = m.cc;
+  e->cco = m.cco;
+  e->assunto = m.assunto;
+  e->corpo = &m.corpo;
+  e->mstErro = m.mstErro;
+  return e->enviar();
 }

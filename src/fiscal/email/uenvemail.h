@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/dm/ustructs.h"
+#include "core/funcs/email.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
@@ -55,3 +56,7 @@ extern TfEnvEmail* fEnvEmail;
 
 // The recipients of a text separated by ";", without surrounding blanks, empty pieces left out.
 std::vector<std::string> SeparaEnderecos(const std::string& lista);
+
+// The sender as the core's screens reach it (core/funcs/email.h): the window created into
+// fEnvEmail, filled, enviar, freed. The program joins it with LigaEnvioEmail(EnviaPorEnvEmail).
+bool EnviaPorEnvEmail(const TEmailEnvio& m);

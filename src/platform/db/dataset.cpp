@@ -724,6 +724,9 @@ void TClientDataSet::Open() {
     return;
   }
   bool was = Provider->Active();
+  // The client dataset's parameters go to its provider's statement, as the toolkit's did.
+  if (!was)
+    for (auto& [k, p] : params_) Provider->ParamByName(p.Name).Value = p.Value;
   if (!was) Provider->Open();
   CopyFrom(*Provider);
   if (!was) Provider->Close();

@@ -8,7 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "purchases/cotacao/cotacao.h"
 #include "purchases/entrada/ucampos.h"
-#include "purchases/entrada/uescolhaprd.h"
+#include "products/busca/upreman.h"
 
 using namespace udm;
 
@@ -177,7 +177,7 @@ void TFCotDet::FormShow(TObject*) {
 void TFCotDet::edtCbaKeyPress(TObject*, TChar& Key) {
   const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
   if (!letra) return;
-  const char c = static_cast<char>(Key);
+  const TChar c = Key;
   Key = 0;
   TProdutoEscolhido p = EscolheProduto(c);
   edtCba.SetValue(static_cast<double>(p.cba));

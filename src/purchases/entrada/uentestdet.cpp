@@ -10,7 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "purchases/entrada/ucampos.h"
 #include "purchases/entrada/uentprd.h"
-#include "purchases/entrada/uescolhaprd.h"
+#include "products/busca/upreman.h"
 
 TFEntEstDet* FEntEstDet = nullptr;
 
@@ -309,7 +309,7 @@ void TFEntEstDet::edtpCbaKeyPress(TObject*, TChar& Key) {
   if (edtpCba.ReadOnly) return;
   const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
   if (!letra) return;
-  const char c = static_cast<char>(Key);
+  const TChar c = Key;
   Key = 0;
   edtpCba.SetText("");
   TProdutoEscolhido p = EscolheProduto(c);

@@ -8,7 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "purchases/entrada/ucampos.h"
-#include "purchases/entrada/uescolhaprd.h"
+#include "products/busca/upreman.h"
 
 using namespace udm;
 
@@ -232,7 +232,7 @@ void TfEntIte::edtCbaKeyPress(TObject*, TChar& Key) {
     if (Key >= 32 && !(Key >= '0' && Key <= '9')) Key = 0;   // a barcode holds digits only
     return;
   }
-  const char c = static_cast<char>(Key);
+  const TChar c = Key;
   Key = 0;
   edtCba.SetText("0");
   TProdutoEscolhido p = EscolheProduto(c);

@@ -48,10 +48,11 @@ TEST_F(Catalogo, EveryRightsKeyOfTheMenuHasItsRoutineUnderItsTopMenu) {
   EXPECT_EQ(db.Scalar("select count(*) from tbrot000"), std::to_string(vistas.size()));
   EXPECT_EQ(db.Scalar("select count(*) from tbrot000 where RotNiv=99"), "4");
 
-  // Repeated captions are told apart by their submenu; an overlong one is cut to the column.
+  // Repeated captions are told apart by their submenu; an overlong one is cut after a whole word.
   EXPECT_EQ(db.Scalar("select RotNom from tbrot000 where RotAbr='RELPRO'"), "Relatórios - Produtos");
   EXPECT_EQ(db.Scalar("select RotNom from tbrot000 where RotAbr='CNTPRD'"), "Produtos");
-  EXPECT_EQ(db.Scalar("select RotNom from tbrot000 where RotAbr='CRTMANADM'"), "Manutenção de Administradoras/Credenciad");
+  EXPECT_EQ(db.Scalar("select RotNom from tbrot000 where RotAbr='RELMVFEST'"), "Movimentação Financeira do Estoque");
+  EXPECT_EQ(db.Scalar("select RotNom from tbrot000 where RotAbr='CRTMANADM'"), "Manutenção de Administradoras");
 
   // Groups in the order of the menu bar; routines in menu order within them.
   EXPECT_EQ(db.Scalar("select group_concat(GrpDsc order by GrpOrd separator ',') from tbrotgrp"),

@@ -74,13 +74,10 @@ TEST_F(FecCai, ShiftListTotalsAndTheShiftStatement) {
     EXPECT_EQ(t.lblTotR.Caption, "20,00");
     EXPECT_EQ(t.lblTotF.Caption, "167,00");
     EXPECT_EQ(t.cmdResFat.Caption, "Resumo Empresa");
-    ASSERT_EQ(t.VendasPorHora.size(), 3u);   // 9h, 11h and 12h
+    // The hourly chart and its box stay hidden and empty with a day loaded.
     EXPECT_FALSE(t.chtHor.Visible());
-    t.ckbGraf.SetChecked(true);
-    EXPECT_TRUE(t.chtHor.Visible());
-    ASSERT_EQ(t.chtHor.Barras().size(), 3u);
-    EXPECT_EQ(t.chtHor.Barras()[0], (TChart::TBarra{"09h", 120}));   // 50 + 70: the cancelled 30 left out
-    EXPECT_EQ(t.chtHor.Barras()[2], (TChart::TBarra{"12h", 15}));
+    EXPECT_FALSE(t.ckbGraf.Visible());
+    EXPECT_TRUE(t.chtHor.Barras().empty());
     t.cmbFil.SelectByUser(2);   // BAIRRO, code 3
     EXPECT_EQ(t.cmdResFat.Caption, "Resumo da Filial");
     ASSERT_EQ(t.cdsCai.RecordCount(), 1);

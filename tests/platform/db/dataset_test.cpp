@@ -220,6 +220,16 @@ TEST(ClientDataSet, CopiesItsProviderQueryOrItsOwnCommandText) {
   EXPECT_EQ(cds.RecordCount(), 4);
   EXPECT_EQ(cds.RecNo(), 2);
 
+  // Its parameters go to the provider's statement.
+  TSQLQuery qrPar(&conn);
+  qrPar.SQL.Add("select PreDes from cdpre000 where PreCod=:cod");
+  TClientDataSet cdsPar;
+  cdsPar.Provider = &qrPar;
+  cdsPar.ParamByName("cod").SetAsInteger(2);
+  cdsPar.Open();
+  ASSERT_EQ(cdsPar.RecordCount(), 1);
+  EXPECT_EQ(cdsPar.FieldByName("PreDes").AsString(), "Feijão");
+
   cds.Close();
   cds.CommandText = "select PreCod, PreDes, PreVnd from cdpre000 where PreDes = :des";
   cds.ParamByName("des").SetAsString("O'Brien\\");

@@ -1,0 +1,255 @@
+#include "core/perfil/umanprf.h"
+
+#include <algorithm>
+
+#include "core/dm/udm.h"
+#include "core/funcs/urecurso.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TfManPrf* fManPrf = nullptr;
+
+namespace {
+
+enum { imgConcedida = 0, imgNegada = 1, imgGrupo = 2 };
+constexpr int kAlturaComArvore = 618, kAlturaSemArvore = 120;
+constexpr int kTamanhoNomeRotina = 40;
+
+// The routine's name as its node shows it, after a prefix of four characters.
+std::string TextoNo(int ordem, const std::string& nome) {
+  std::string prefixo = std::to_string(std::min(ordem, 999));
+  prefixo.insert(0, 3 - prefixo.size(), '0');
+  return prefixo + " " + nome;
+}
+
+}  // namespace
+
+TfManPrf::TfManPrf(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fManPrf";
+  Caption = "Manutenção de Perfil de Usuário";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 460;
+  Height = kAlturaSemArvore;
+  KeyPreview = true;
+
+  labNom.SetParent(this);
+  labNom.Caption = "Nome do Perfil";
+  labNom.SetBounds(8, 8, 200, 14);
+  labNom.AutoSize = false;
+  edtNom.SetParent(this);
+  edtNom.SetBounds(8, 24, 200, 21);
+  edtNom.CharCase = ecUpperCase;
+  edtNom.MaxLength = 20;
+  labDsc.SetParent(this);
+  labDsc.Caption = "Descrição do Perfil";
+  labDsc.SetBounds(216, 8, 200, 14);
+  labDsc.AutoSize = false;
+  edtDsc.SetParent(this);
+  edtDsc.SetBounds(216, 24, 200, 21);
+  edtDsc.CharCase = ecUpperCase;
+  edtDsc.MaxLength = 20;
+  ckbMst.SetParent(this);
+  ckbMst.Caption = "Este perfil é MASTER";
+  ckbMst.SetBounds(8, 54, 200, 17);
+  cmdMarFnc.SetParent(this);
+  cmdMarFnc.Caption = "MARCAR";
+  cmdMarFnc.SetBounds(336, 50, 80, 25);
+  cmdMarFnc.SetVisible(false);
+
+  for (const char* pic : {"IML_PRF_SIM", "IML_PRF_NAO", "IML_PRF_GRUPO"}) imlPrf.Add(ImagemRecurso(pic));
+  trvPrf.SetParent(this);
+  trvPrf.SetBounds(8, 80, 428, 490);
+  trvPrf.Images = &imlPrf;
+  trvPrf.ReadOnly = true;
+  trvPrf.TabStop = true;
+  trvPrf.SetVisible(false);
+
+  edtNom.OnExit = Method(this, &TfManPrf::edtNomExit);
+  edtDsc.OnExit = Method(this, &TfManPrf::edtDscExit);
+  ckbMst.OnClick = Method(this, &TfManPrf::ckbMstClick);
+  trvPrf.OnDblClick = Method(this, &TfManPrf::trvPrfDblClick);
+  trvPrf.OnKeyDown = Method(this, &TfManPrf::trvPrfKeyDown);
+  cmdMarFnc.OnClick = Method(this, &TfManPrf::cmdMarFncClick);
+  OnShow = Method(this, &TfManPrf::FormShow);
+  OnKeyDown = Method(this, &TfManPrf::FormKeyDown);
+}
+
+void TfManPrf::MostraArvore(bool mostra) {
+  trvPrf.SetVisible(mostra);
+  Height = mostra ? kAlturaComArvore : kAlturaSemArvore;
+}
+
+void TfManPrf::FormShow(TObject*) {
+  ckbMst.SetEnabled(DM->UsuPode("USUPRFMST") != 0);
+  if (oque == "A") {
+    AbreDados();
+    MontaArvore();
+    MostraArvore(!ckbMst.Checked());
+  } else {
+    MostraArvore(false);
+  }
+  mostrando_ = true;
+  edtNom.SetFocus();
+}
+
+void TfManPrf::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  if (ActiveControl() == &edtNom || ActiveControl() == &edtDsc || ActiveControl() == &trvPrf) {
+    Key = 0;
+    Close();
+  }
+}
+
+void TfManPrf::AbreDados() {
+  cdsRot.Close();
+  cdsRot.Provider = &DM->qrRot;
+  cdsRot.Open();
+  cdsPrfDet.Close();
+  cdsPrfDet.Provider = &DM->qrPrfDet;
+  cdsPrfDet.ParamByName("cod").SetAsInteger(codPrf);
+  cdsPrfDet.Open();
+}
+
+void TfManPrf::MontaArvore() {
+  trvPrf.Items.Clear();
+  TTreeNode* grupo = nullptr;
+  int64_t grupoAtual = -1;
+  int ordem = 0;
+  for (cdsRot.First(); !cdsRot.Eof(); cdsRot.Next()) {
+    const int64_t g = cdsRot.FieldByName("GrpCod").AsInteger();
+    if (!grupo || g != grupoAtual) {
+      grupo = trvPrf.Items.Add(nullptr, Trim(cdsRot.FieldByName("GrpDsc").AsString()));
+      grupo->ImageIndex = grupo->SelectedIndex = imgGrupo;
+      grupoAtual = g;
+      ordem = 0;
+    }
+    const std::string abr = cdsRot.FieldByName("RotAbr").AsString();
+    TTreeNode* no = trvPrf.Items.AddChild(grupo, TextoNo(++ordem, cdsRot.FieldByName("RotNom").AsString()));
+    const bool concedida = cdsPrfDet.Locate("PrfRot", {Variant(abr)});
+    no->ImageIndex = no->SelectedIndex = concedida ? imgConcedida : imgNegada;
+  }
+  trvPrf.FullExpand();
+  trvPrf.Changed();
+}
+
+void TfManPrf::edtNomExit(TObject*) {
+  const std::string nome = Trim(edtNom.Text());
+  if (nome.empty()) {
+    ShowMessage("Perfil necessita ter um nome !!!");
+    edtNom.SetFocus();
+    return;
+  }
+  std::string sql = "select UsuCod from cdusuprf where UsuNom=" + QuotedStr(nome);
+  if (oque != "I") sql += "  and UsuCod<>" + std::to_string(codPrf);
+  if (DM->FazGeral(sql, 'A') && !DM->qrGeral.IsEmpty()) {
+    ShowMessage("Nome já cadastrado para um perfil...");
+    edtNom.SetFocus();
+    return;
+  }
+  if (oque == "A" && !Trim(edtDsc.Text()).empty()) AtualizaPerfil();
+}
+
+void TfManPrf::edtDscExit(TObject*) {
+  const std::string dsc = Trim(edtDsc.Text());
+  if (dsc.empty()) {
+    ShowMessage("Descrição necessita ser preenchido !!!");
+    edtDsc.SetFocus();
+    return;
+  }
+  if (oque == "A") {
+    if (!Trim(edtNom.Text()).empty()) AtualizaPerfil();
+    return;
+  }
+  if (oque != "I") return;
+  int novo = 1;
+  if (DM->FazGeral("select max(UsuCod) as cod from cdusuprf", 'A') && !DM->qrGeral.IsEmpty())
+    novo = int(DM->qrGeral.FieldByName("cod").AsInteger()) + 1;
+  const std::string mst = ckbMst.Checked() ? "S" : "N";
+  // A name or code another workstation took meanwhile refuses the row: the form stays in
+  // creating mode, so the operator can try again.
+  if (!DM->FazGeral("insert into cdusuprf set UsuCod=" + std::to_string(novo) + ",UsuNom=" +
+                        QuotedStr(Trim(edtNom.Text())) + ",UsuObs=" + QuotedStr(dsc) + ",UsuMst=" + QuotedStr(mst),
+                    'E')) {
+    ShowMessage("Perfil não gravado, tente novamente !!!");
+    edtNom.SetFocus();
+    return;
+  }
+  codPrf = novo;
+  if (mst == "S") {
+    Close();
+    return;
+  }
+  oque = "A";
+  AbreDados();
+  MontaArvore();
+  MostraArvore(true);
+}
+
+// Editing writes the profile's name, description and master flag back to its row.
+void TfManPrf::AtualizaPerfil() {
+  if (!DM->FazGeral("update cdusuprf set UsuNom=" + QuotedStr(Trim(edtNom.Text())) +
+                        ",UsuObs=" + QuotedStr(Trim(edtDsc.Text())) +
+                        ",UsuMst=" + QuotedStr(ckbMst.Checked() ? "S" : "N") + " where UsuCod=" + std::to_string(codPrf),
+                    'E'))
+    ShowMessage("Perfil não atualizado, tente novamente !!!");
+}
+
+void TfManPrf::ckbMstClick(TObject*) {
+  if (!mostrando_ || oque != "A") return;
+  MostraArvore(!ckbMst.Checked());
+  if (!Trim(edtNom.Text()).empty() && !Trim(edtDsc.Text()).empty()) AtualizaPerfil();
+}
+
+bool TfManPrf::Grava(TTreeNode* node, int imagem) {
+  const std::string nome = Copy(node->Text, 5, kTamanhoNomeRotina);
+  std::string abr;
+  bool achou = false;
+  for (cdsRot.First(); !cdsRot.Eof(); cdsRot.Next())
+    if (cdsRot.FieldByName("RotNom").AsString() == nome) {
+      abr = cdsRot.FieldByName("RotAbr").AsString();
+      achou = true;
+      break;
+    }
+  if (!achou) return false;
+  if (imagem == imgNegada)
+    return DM->FazGeral("delete from cdprf001 where PrfCod=" + std::to_string(codPrf) + "   and PrfRot=" + QuotedStr(abr),
+                        'E');
+  return DM->FazGeral("insert into cdprf001 set PrfCod=" + std::to_string(codPrf) + ",PrfRot=" + QuotedStr(abr), 'E');
+}
+
+void TfManPrf::Alterna(TTreeNode* node) {
+  if (!node || node->ImageIndex == imgGrupo) return;
+  const int nova = node->ImageIndex == imgConcedida ? imgNegada : imgConcedida;
+  // The picture shows what the profile holds: a routine not in the catalogue or a row the
+  // database refused leaves it as it was.
+  if (!Grava(node, nova)) {
+    ShowMessage("Rotina não atualizada no perfil, tente novamente !!!");
+    return;
+  }
+  node->ImageIndex = node->SelectedIndex = nova;
+  trvPrf.Changed();
+}
+
+void TfManPrf::trvPrfDblClick(TObject*) { Alterna(trvPrf.Selected()); }
+
+void TfManPrf::trvPrfKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_SPACE) return;
+  Key = 0;
+  Alterna(trvPrf.Selected());
+}
+
+void TfManPrf::cmdMarFncClick(TObject*) {
+  int alvo;
+  if (cmdMarFnc.Caption == "MARCAR") {
+    alvo = imgConcedida;
+    cmdMarFnc.Caption = "DESMARCAR";
+  } else {
+    alvo = imgNegada;
+    cmdMarFnc.Caption = "MARCAR";
+  }
+  for (TTreeNode* n = trvPrf.Items.GetFirstNode(); n; n = n->GetNext())
+    if (n->ImageIndex < imgGrupo && n->ImageIndex != alvo) Grava(n, alvo);
+  AbreDados();
+  MontaArvore();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Stock moved by hand and between branches, each change whole or not at all: the movement row
+// and the stock change of a manual movement, and every stock change and mark of a transfer, run
+// in one transaction on the data module's connection.
+#include <functional>
+#include <string>
+
+#include "core/dm/udm.h"
+
+namespace estoque {
+
+// Runs `passos` inside a transaction of the data module's connection: committed when they
+// return true, undone when they return false or raise.
+bool EmTransacao(TDM& dm, const std::function<bool()>& passos);
+
+// A manual movement as the entry window records it.
+struct TMovimento {
+  int cod = 0;            // product (internal code)
+  int fil = 0;            // branch code
+  TDateTime dat = 0;
+  std::string E_S;        // "E", "S", or "A" for a count
+  std::string mov;        // kind (tbtip009.TipCod)
+  double qtd = 0;         // quantity moved, or the quantity counted
+  double cst = 0, csm = 0, csv = 0, vnd = 0;
+  std::string usu;        // operator code
+};
+
+enum class TGravacao { Gravado, SemAcerto, Falhou };
+
+// Writes the movement row and moves the stock. A count takes its difference from the balance
+// stored at that moment (read and locked in the same transaction) and is recorded as the entry
+// or exit of that difference, so the stock ends at the quantity counted.
+TGravacao GravaMovimento(TDM& dm, const TMovimento& m);
+
+enum class TProcessamento { Processada, JaProcessada, Falhou };
+
+// Processes transfer `ide` between the branch codes of its header: out of the origin and into
+// the destination item by item, items and header marked, only while the header is unprocessed
+// in the database (so never twice, also from two workstations).
+TProcessamento ProcessaTransferencia(TDM& dm, int ide);
+
+}  // namespace estoque

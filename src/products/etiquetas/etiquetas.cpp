@@ -1,0 +1,205 @@
+#include "products/etiquetas/etiquetas.h"
+
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/sysutils.h"
+
+namespace etiquetas {
+
+namespace {
+
+const std::string STX = "\x02";
+const std::string Q = "\"";   // QUOTE
+
+std::string Aspas(const std::string& s) { return Q + s + Q; }
+
+// The commands that open each label of the PPLA product layouts.
+void AbreRotuloPPLA(TComandos& c) {
+  for (const char* s : {"c0000", "f320", "L"}) c.push_back(STX + s + "\n");
+  for (const char* s : {"C0000", "H15", "D11"}) c.push_back(std::string(s) + "\n");
+  c.push_back(STX + "SB\n");
+  c.push_back("PA\n");
+  c.push_back("R0000\n");
+}
+
+// The opening commands of every BPLB label job.
+void CabecalhoBPLB(TComandos& c) {
+  for (const char* s : {"N", "D9", "S3", "JF", "ZT"}) c.push_back(std::string(s) + "\n");
+}
+
+}  // namespace
+
+std::string Centra(std::string_view texto, int coluna) {
+  const std::string t = Trim(texto);
+  const int64_t brancos = coluna - Length(t) / 2;
+  return brancos > 0 ? std::string(size_t(brancos), ' ') + t : t;
+}
+
+std::string CompletaEAN13(const std::string& cba) {
+  const std::string t = Trim(cba);
+  if (Length(t) > 8) return cba;
+  const std::string base = std::string("300000000000").substr(0, 12 - t.size()) + t;
+  int soma = 0;
+  for (size_t i = 0; i < base.size(); ++i) {
+    if (base[i] < '0' || base[i] > '9') return base;   // not all digits: no check digit
+    soma += (base[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  }
+  return base + char('0' + (10 - soma % 10) % 10);
+}
+
+std::string Preco(double val) { return FormatFloat("###,##0.00", val); }
+
+TComandos GondolaPPLA(const TDados& d, const std::string& tipo) {
+  TComandos c;
+  for (const char* s : {"n", "M0500", "O0220", "V0", "f326", "L"}) c.push_back(STX + s + "\n");
+  c.push_back("D11\n");
+  c.push_back("A2\n");
+  if (tipo == "CC") {
+    c.push_back("1X1100000940003L408001\n");
+    c.push_back("1911A0600990001" + Centra(Copy(d.nomFan, 1, 50), 25) + "\n");
+  }
+  c.push_back("1F4201900400291" + Trim(d.cba) + "\n");
+  c.push_back("1911A1000700001" + Centra(Copy(d.dsc, 1, 50), 17) + "\n");
+  c.push_back("1922A1800090067R$ " + Preco(d.val) + "\n");
+  c.push_back(STX + "Q0001\n");
+  c.push_back("E\n");
+  return c;
+}
+
+TComandos GondolaBPLB(const TDados& d, const std::string& tipo) {
+  TComandos c;
+  CabecalhoBPLB(c);
+  const std::string D = Centra(Copy(d.dsc, 1, 45), 22), S = Centra(Copy(d.nomFan, 1, 22), 11);
+  const std::string cba = Trim(d.cba), preco = Preco(d.val);
+  if (tipo == "SC") {
+    c.push_back("A050,020,0,4,1,2,N," + Aspas(D) + "\n");
+    c.push_back("A020,080,0,5,2,2,N," + Aspas("$ " + preco) + "\n");
+    c.push_back("B580,110,0,E30,2,4,60,B," + Aspas(cba) + "\n");
+  }
+  if (tipo == "CC") {
+    c.push_back("LO35,35,740,2\n");
+    c.push_back("A040,015,0,3,2,1,N," + Aspas(S) + "\n");
+    c.push_back("A040,045,0,4,1,2,N," + Aspas(D) + "\n");
+    c.push_back("A040,100,0,5,1,2,N," + Aspas("R$ " + preco) + "\n");
+    c.push_back("B540,110,0,E30,2,4,60,B," + Aspas(cba) + "\n");
+  }
+  c.push_back("P1\n");
+  return c;
+}
+
+int Pares(int qtd) { return qtd > 0 ? (qtd + 1) / 2 : 0; }
+
+TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
+  TComandos c;
+  for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
+  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 26), L1 = Trim(Copy(d.dsc, 1, 40)),
+                    L2 = Trim(Copy(d.dsc, 41, 30)), cod = CompletaEAN13(d.cba), preco = Preco(d.val);
+  for (int par = 0; par < Pares(qtd); ++par) {
+    AbreRotuloPPLA(c);
+    c.push_back("191100102150045" + T + "\n");
+    c.push_back("191100101900045" + L1 + "\n");
+    c.push_back("191100101700045" + L2 + "\n");
+    c.push_back("191100102150545" + T + "\n");
+    c.push_back("191100101900545" + L1 + "\n");
+    c.push_back("191100101700545" + L2 + "\n");
+    c.push_back("1F5209000500045" + cod + "\n");
+    if (d.comPreco) c.push_back("191300200500355" + preco + "\n");
+    c.push_back("1F5209000500545" + cod + "\n");
+    if (d.comPreco) c.push_back("191300200500855" + preco + "\n");
+    if (!d.imp.empty()) {
+      c.push_back("191100100150045" + d.imp + "\n");
+      c.push_back("191100100150545" + d.imp + "\n");
+    }
+    c.push_back("E\n");
+  }
+  return c;
+}
+
+TComandos ProdutoPPLA70x40(const TDados& d, int qtd) {
+  TComandos c;
+  for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
+  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 35), cod = CompletaEAN13(d.cba), preco = Preco(d.val);
+  // The description is placed by its length as stored, blanks included.
+  const int64_t brancos = 20 - Length(d.dsc) / 2;
+  const std::string D = (brancos > 0 ? std::string(size_t(brancos), ' ') : std::string()) + Trim(d.dsc);
+  std::vector<std::string> info;
+  if (!d.inf.empty()) {
+    std::string s = StringReplace(d.inf, "\r\n", "|&|") + "|&|";
+    for (size_t ini = 0, fim; (fim = s.find("|&|", ini)) != std::string::npos; ini = fim + 3)
+      info.push_back(s.substr(ini, fim - ini));
+  }
+  for (int n = 0; n < qtd; ++n) {
+    AbreRotuloPPLA(c);
+    for (const char* s : {"1X1100000600290L003280", "1X1100000600290L400003", "1X1100003400290L401003",
+                          "1X1100000600690L003281"})
+      c.push_back(std::string(s) + "\n");
+    int linha = 310;
+    for (const std::string& p : info) {
+      c.push_back("1911001" + FormatFloat("0000", linha) + "0300" + p + "\n");
+      linha -= 20;
+    }
+    c.push_back("191100103700045" + T + "\n");
+    c.push_back("191100203450020" + D + "\n");
+    c.push_back("1F5210000700020" + cod + "\n");
+    if (d.comPreco) c.push_back("191300302000070R$ " + preco + "\n");
+    if (!d.imp.empty()) c.push_back("191100100150045" + d.imp + "\n");
+    c.push_back("E\n");
+  }
+  return c;
+}
+
+TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
+  TComandos c;
+  CabecalhoBPLB(c);
+  c.push_back("Q192,24\n");
+  const std::string S = Centra(Copy(d.nomEtq, 1, 17), 8), L1 = Trim(Copy(d.dsc, 1, 30)),
+                    L2 = Trim(Copy(d.dsc, 31, 30)), cod = CompletaEAN13(d.cba), preco = "R$ " + Preco(d.val),
+                    I1 = Copy(d.imp, 1, 18), I2 = Copy(d.imp, 19, 30);
+  c.push_back("A045,005,1,1,1,1,N," + Aspas(S) + "\n");
+  c.push_back("A445,005,1,1,1,1,N," + Aspas(S) + "\n");
+  c.push_back("A050,010,0,2,1,2,N," + Aspas(L1) + "\n");
+  c.push_back("A450,010,0,2,1,2,N," + Aspas(L1) + "\n");
+  c.push_back("A050,045,0,2,1,2,N," + Aspas(L2) + "\n");
+  c.push_back("A450,045,0,2,1,2,N," + Aspas(L2) + "\n");
+  if (!d.imp.empty()) {
+    if (d.comPreco) {
+      c.push_back("A050,100,0,2,1,2,N," + Aspas(preco) + "\n");
+      c.push_back("A450,100,0,2,1,2,N," + Aspas(preco) + "\n");
+    }
+    c.push_back("B200,080,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+    c.push_back("B600,080,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+    c.push_back("A060,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
+    c.push_back("A060,168,0,1,1,1,N," + Aspas("     " + I2) + "\n");
+    c.push_back("A460,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
+    c.push_back("A460,168,0,1,1,1,N," + Aspas("     " + I2) + "\n");
+  } else {
+    if (d.comPreco) {
+      c.push_back("A050,120,0,2,1,2,N," + Aspas(preco) + "\n");
+      c.push_back("A450,120,0,2,1,2,N," + Aspas(preco) + "\n");
+    }
+    c.push_back("B200,100,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+    c.push_back("B600,100,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+  }
+  c.push_back("P" + FormatFloat("###0", Pares(qtd)) + "\n");
+  return c;
+}
+
+TComandos Gondola(const std::string& ling, const TDados& d, const std::string& tipo) {
+  if (ling == "PPLA") return GondolaPPLA(d, tipo);
+  if (ling == "BPLB") return GondolaBPLB(d, tipo);
+  return {};
+}
+
+TComandos Produto(const std::string& ling, const std::string& modelo, const TDados& d, int qtd) {
+  if (ling == "PPLA" && modelo == "50X25X2") return ProdutoPPLA50x25(d, qtd);
+  if (ling == "PPLA" && modelo == "70X40X1") return ProdutoPPLA70x40(d, qtd);
+  if (ling == "BPLB" && modelo == "50X25X2") return ProdutoBPLB50x25(d, qtd);
+  return {};
+}
+
+std::string Bytes(const TComandos& c) {
+  std::string b;
+  for (const std::string& s : c) b += Utf8ToCp1252(s);
+  return b;
+}
+
+}  // namespace etiquetas

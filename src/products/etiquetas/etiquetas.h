@@ -1,0 +1,49 @@
+#pragma once
+// The command streams of the thermal label printers: shelf labels and product labels in the
+// PPLA and BPLB languages. Each function returns the commands in the order they are sent, each
+// ending with LF, as UTF-8 texts; the job converts each one to Windows-1252 when it writes it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace etiquetas {
+
+// What a label prints.
+struct TDados {
+  std::string dsc;      // product description
+  std::string cba;      // barcode as the caller set it
+  double val = 0;       // sale price
+  std::string inf;      // information lines (CR LF), one-across label only
+  std::string imp;      // extra "Imp: " text of the product labels
+  std::string nomFan;   // the shop's trade name (shelf labels)
+  std::string nomEtq;   // the branch's label name (product labels)
+  bool comPreco = true; // "COM PRECO DE VENDA"
+};
+
+using TComandos = std::vector<std::string>;
+
+// The trimmed text preceded by `coluna` minus half its length (toward zero) blanks.
+std::string Centra(std::string_view texto, int coluna);
+// The code a product label prints: up to 8 characters are completed to EAN-13 after the prefix
+// "3000..." with the check digit; longer codes go as the caller set them.
+std::string CompletaEAN13(const std::string& cba);
+// The price as the labels print it: "###,##0.00".
+std::string Preco(double val);
+
+TComandos GondolaPPLA(const TDados& d, const std::string& tipo);
+TComandos GondolaBPLB(const TDados& d, const std::string& tipo);
+// Two-across labels print pairs: an odd quantity prints one more label, never one less.
+int Pares(int qtd);
+TComandos ProdutoPPLA50x25(const TDados& d, int qtd);
+TComandos ProdutoPPLA70x40(const TDados& d, int qtd);
+TComandos ProdutoBPLB50x25(const TDados& d, int qtd);
+
+// The shelf label of a language ("PPLA", "BPLB"); empty for any other.
+TComandos Gondola(const std::string& ling, const TDados& d, const std::string& tipo);
+// The product labels of a language and model; empty for a combination that has no layout.
+TComandos Produto(const std::string& ling, const std::string& modelo, const TDados& d, int qtd);
+
+// The commands as the printer receives them: each in Windows-1252, one after the other.
+std::string Bytes(const TComandos& c);
+
+}  // namespace etiquetas

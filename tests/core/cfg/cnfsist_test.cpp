@@ -1,0 +1,391 @@
+// System configuration: every setting of a branch loads into its page and is saved back, the
+// branch list with and without the "TRCFIL" right, the environment and version lists, the test
+// button following the mail account, A1 certificates checked and stored, their deletion, and
+// the test e-mail through the mail sender against an SMTP stand-in.
+#include "core/cfg/ucnfsist.h"
+
+#include <chrono>
+
+#include "core/funcs/instalacao.h"
+#include "fiscal/email/uenvemail.h"
+#include "platform/net/base64.h"
+#include "platform/net/smtp.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/xml/certificado.h"
+#include "support/certificados.h"
+#include "support/screen_test.h"
+#include "support/smtp_falso.h"
+
+using quirel::test::AutoridadeTeste;
+using quirel::test::OpcoesCertificado;
+using quirel::test::ScreenTest;
+using quirel::test::SmtpFalso;
+
+namespace {
+
+AutoridadeTeste& AC() {
+  static AutoridadeTeste ac;
+  return ac;
+}
+
+// The machine's date and time, in the program's clock (the test CA dates certificates by it).
+TDateTime Agora() {
+  using namespace std::chrono;
+  const double s = duration<double>(system_clock::now().time_since_epoch()).count();
+  return s / 86400.0 + 25569.0;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* h = "0123456789ABCDEF";
+  std::string x;
+  for (unsigned char b : bytes) x += std::string{h[b >> 4], h[b & 15]};
+  return x;
+}
+
+class CfgSist : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35'),"
+         "('3509502','CAMPINAS','SP','35'),('3304557','RIO DE JANEIRO','RJ','33'),('3303302','NITEROI','RJ','33')");
+    Exec("update cdfil000 set FilCGC='12345678000195',FilMunIBG='3550308',FilNotSer=1,FilNfeNPr=1,FilNfeNHo=1,"
+         "FilAmb=2,FilEma='loja@quirel.test'");
+    LigaEnvioEmail(EnviaPorEnvEmail);
+  }
+  void TearDown() override {
+    LigaEnvioEmail({});
+    ScreenTest::TearDown();
+  }
+  void Tela(const std::function<void(TFCfgSist&)>& roteiro) {
+    Abre<TFCfgSist>(FCfgSist, {}, [&](TFCfgSist& f) {
+      roteiro(f);
+      f.Close();
+    });
+  }
+  // Picks the item of a list the way the operator does, and leaves the list.
+  void Escolhe(TFCfgSist& f, TComboBox& c, const std::string& texto) {
+    drv.Focus(c);
+    c.SelectByUser(c.Items.IndexOf(texto));
+    drv.Focus(f.edtNFePrd.Parent() == c.Parent() ? static_cast<TWinControl&>(f.edtNFePrd)
+                                                  : static_cast<TWinControl&>(f.cmbFil));
+  }
+  // Types into an edit, on its page.
+  void Texto(TEdit& e, const std::string& t) {
+    if (auto* pg = dynamic_cast<TTabSheet*>(e.Parent()); pg && pg->PageControl()->ActivePage() != pg)
+      drv.ClickTab(*pg->PageControl(), pg->PageIndex());
+    drv.Focus(e);
+    e.SetText(t);
+  }
+};
+
+TEST_F(CfgSist, EverySettingLoadsIntoItsPageAndIsSavedBack) {
+  Exec("update cdfil000 set FilEma='loja@quirel.test',FilSmt='smtp.quirel.test',FilSmtPrt='587',FilSmtUsr='loja',"
+       "FilSmtSen='s3cr3t',FilSmtSSL='N',FilSmtTLS='S',FilPrtSeg=5,FilDFeLibSeg='W',FilDFeHabTrc='N',"
+       "FilModPag='1',FilModFrt='9',FilCntNom='JOAO CONTADOR',FilCntEma='joao@cont.test',FilCntECC='cc@cont.test',"
+       "FilCntEmC='contato@cont.test',FilCntCpf='12345678909',FilCntCrc='RJ-123',FilCntCgc='11222333000181',"
+       "FilCntCep='24000000',FilCntEnd='RUA A',FilCntEndNum='10',FilCntCmp='SALA 2',FilCntBai='ICARAI',"
+       "FilCntTel='2133334444',FilCntEst='RJ',FilCntCid='3303302',FilAmb=2,FilNotSer=3,FilNfeVer='3.10',"
+       "FilNfeNPr=120,FilNfeNHo=45 where FilCod=1");
+  struct Campo {
+    TEdit TFCfgSist::*edit;
+    const char* carregado;
+    const char* novo;
+  };
+  const Campo campos[] = {
+      {&TFCfgSist::edtEma, "loja@quirel.test", "vendas@quirel.test"},
+      {&TFCfgSist::edtSmtpHost, "smtp.quirel.test", "mail.quirel.test"},
+      {&TFCfgSist::edtSmtpPort, "587", "465"},
+      {&TFCfgSist::edtSmtpUser, "loja", "vendas"},
+      {&TFCfgSist::edtSmtpPass, "s3cr3t", "n0v4'"},
+      {&TFCfgSist::edtCntNom, "JOAO CONTADOR", "MARIA CONTADORA"},
+      {&TFCfgSist::edtCntCpf, "12345678909", "98765432100"},
+      {&TFCfgSist::edtCntCnpj, "11222333000181", "44555666000199"},
+      {&TFCfgSist::edtCntCrc, "RJ-123", "SP-9"},
+      {&TFCfgSist::edtCntEmC, "contato@cont.test", "fale@cont.test"},
+      {&TFCfgSist::edtCntEnd, "RUA A", "AV B"},
+      {&TFCfgSist::edtCntEndNum, "10", "20"},
+      {&TFCfgSist::edtCntEndCmp, "SALA 2", "LOJA 1"},
+      {&TFCfgSist::edtCntBai, "ICARAI", "CAMBUI"},
+      {&TFCfgSist::edtCntCep, "24000000", "13000000"},
+      {&TFCfgSist::edtCntTel, "2133334444", "1933335555"},
+      {&TFCfgSist::edtCntEma, "joao@cont.test", "maria@cont.test"},
+      {&TFCfgSist::edtCntEmaCC, "cc@cont.test", "copia@cont.test"},
+      {&TFCfgSist::edtNFePrd, "120", "121"},
+      {&TFCfgSist::edtNFeHom, "45", "46"},
+      {&TFCfgSist::edtNotSer, "3", "4"},
+  };
+  Tela([&](TFCfgSist& f) {
+    EXPECT_EQ(f.LabTopCaption.Caption, "Configurações do Sistema");
+    EXPECT_EQ(f.pgCfgEma.ActivePage(), &f.tsEma);
+    for (const Campo& c : campos) EXPECT_EQ((f.*c.edit).Text(), c.carregado) << (f.*c.edit).Name;
+    EXPECT_FALSE(f.ckbSSL.Checked());
+    EXPECT_TRUE(f.ckbTLS.Checked());
+    EXPECT_FALSE(f.ckbHabTrc.Checked());
+    EXPECT_EQ(f.cmbPrtSeg.Text(), "TLS v1.2");
+    EXPECT_EQ(f.cmbAmb.Text(), "HOMOLOGAÇÃO");
+    EXPECT_EQ(f.cmbLibSeg.Text(), "Certificado A1 (Arquivo) Qq Computador");   // "W" stored
+    EXPECT_FALSE(f.cmdPesquisarCertificado.Enabled());
+    EXPECT_TRUE(f.cmdPesquisarPFX.Enabled());
+    EXPECT_EQ(f.cmbModPagto.Text(), "DINHEIRO");   // stored as "1", listed as "01"
+    EXPECT_EQ(f.cmbModFrete.Text(), "SEM FRETE");
+    EXPECT_EQ(f.cmbVrsNFe.Text(), "3.10");
+    EXPECT_EQ(f.cmbCntEst.Text(), "RJ");
+    EXPECT_EQ(f.cmbCntCid.Text(), "NITEROI");
+    EXPECT_EQ(f.CidIBGE, "3303302");
+    EXPECT_TRUE(f.cmdTstCfg.Enabled());
+
+    for (const Campo& c : campos) Texto(f.*c.edit, c.novo);
+    drv.ClickTab(f.pgCfgEma, 0);
+    drv.Click(f.ckbSSL);
+    drv.Click(f.ckbTLS);
+    drv.ClickTab(f.pgCfgEma, 1);
+    Escolhe(f, f.cmbCntEst, "SP");
+    Escolhe(f, f.cmbCntCid, "CAMPINAS");
+    drv.ClickTab(f.pgCfgEma, 3);
+    drv.Click(f.ckbHabTrc);
+    Escolhe(f, f.cmbPrtSeg, "TLS v1.0");
+    drv.ClickTab(f.pgCfgEma, 4);
+    Escolhe(f, f.cmbAmb, "PRODUÇÃO");
+    Escolhe(f, f.cmbVrsNFe, "4.00");
+    Escolhe(f, f.cmbModPagto, "CARTAO CREDITO");
+    Escolhe(f, f.cmbModFrete, "POR CONTA DO EMITENTE");
+    drv.Click(f.btnSalvarConfig);
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  });
+  EXPECT_EQ(Linhas("select FilEma,FilSmt,FilSmtPrt,FilSmtUsr,FilSmtSen,FilCntNom,FilCntCpf,FilCntCgc,FilCntCrc,"
+                   "FilCntEmC,FilCntEnd,FilCntEndNum,FilCntCmp,FilCntBai,FilCntCep,FilCntTel,FilCntEma,FilCntECC,"
+                   "FilNfeNPr,FilNfeNHo,FilNotSer from cdfil000 where FilCod=1"),
+            std::vector<std::string>{"vendas@quirel.test|mail.quirel.test|465|vendas|n0v4'|MARIA CONTADORA|98765432100|"
+                                     "44555666000199|SP-9|fale@cont.test|AV B|20|LOJA 1|CAMBUI|13000000|1933335555|"
+                                     "maria@cont.test|copia@cont.test|121|46|4"});
+  EXPECT_EQ(Linhas("select FilSmtSSL,FilSmtTLS,FilDFeHabTrc,FilPrtSeg,FilCntEst,FilCntCid,FilAmb,FilNfeVer,FilModPag,"
+                   "FilModFrt,FilDFeLibSeg from cdfil000 where FilCod=1"),
+            std::vector<std::string>{"S|N|S|3|SP|3509502|1|4.00|03|0|W"});
+  EXPECT_EQ(Valor("select FilEma from cdfil000 where FilCod=2"), "loja@quirel.test");   // only the branch edited
+}
+
+TEST_F(CfgSist, TheBranchListNeedsTheRightAndTheListsHoldTheirValues) {
+  Exec("update cdfil000 set FilEma='bairro@quirel.test',FilNfeVer='2.00' where FilCod=2");
+  // With the right and two branches: another branch is edited.
+  Tela([&](TFCfgSist& f) {
+    EXPECT_TRUE(f.cmbFil.Enabled());
+    EXPECT_EQ(f.cmbFil.Items.Count(), 2);
+    EXPECT_EQ(f.cmbFil.Text(), "CENTRO");
+    EXPECT_EQ(f.fil, 1);
+    drv.Focus(f.cmbFil);
+    f.cmbFil.SelectByUser(1);
+    EXPECT_EQ(f.fil, 2);
+    EXPECT_EQ(f.edtEma.Text(), "bairro@quirel.test");
+    EXPECT_EQ(f.cmbVrsNFe.Text(), "4.00");   // a version neither list item spells
+  });
+  // Without it: the current branch only.
+  Rotina("TRCFIL", 99);
+  Operador("02", "ANA", 50);
+  Exec("update cdfil000 set FilAtu=if(FilCod=2,'S','N')");
+  Reconecta();
+  Tela([&](TFCfgSist& f) {
+    EXPECT_FALSE(f.cmbFil.Enabled());
+    EXPECT_EQ(f.fil, 2);
+    EXPECT_EQ(f.edtEma.Text(), "bairro@quirel.test");
+  });
+}
+
+TEST_F(CfgSist, TheEnvironmentMustBeChosenAndTheTestFollowsTheSavedAccount) {
+  Exec("update cdfil000 set FilAmb=0 where FilCod=1");
+  Tela([&](TFCfgSist& f) {
+    drv.ClickTab(f.pgCfgEma, 4);
+    EXPECT_EQ(f.cmbAmb.Text(), "Escolha...");
+    drv.Focus(f.cmbAmb);
+    drv.Focus(f.edtNFePrd);
+    EXPECT_EQ(drv.LastMessage(), "Erro na Seleção de Ambiente");
+    EXPECT_EQ(drv.Focused(), &f.cmbAmb);
+    f.cmbAmb.SelectByUser(1);
+    drv.Focus(f.edtNFePrd);
+    EXPECT_EQ(drv.Focused(), &f.edtNFePrd);
+
+    drv.ClickTab(f.pgCfgEma, 0);
+    EXPECT_TRUE(f.cmdTstCfg.Enabled());
+    drv.Focus(f.edtSmtpPass);
+    drv.Type("x");
+    EXPECT_FALSE(f.cmdTstCfg.Enabled());
+    drv.Click(f.btnSalvarConfig);
+    EXPECT_TRUE(f.cmdTstCfg.Enabled());
+    drv.Click(f.ckbSSL);
+    EXPECT_FALSE(f.cmdTstCfg.Enabled());
+    // A save that fails leaves the test off.
+    Falha("cdfil000", "update");
+    drv.Click(f.btnSalvarConfig);
+    EXPECT_EQ(drv.LastMessage(), "Configurações não atualizadas, tente novamente !!!");
+    EXPECT_FALSE(f.cmdTstCfg.Enabled());
+  });
+  EXPECT_EQ(Valor("select FilAmb from cdfil000 where FilCod=1"), "1");
+}
+
+TEST_F(CfgSist, CertificatesAreCheckedAndOnlyAValidA1OfTheBranchIsStored) {
+  drv.SetNow(Agora());
+  struct Caso {
+    const char* nome;
+    OpcoesCertificado cert;
+    const char* senha;
+    std::vector<std::string> mensagens;   // at the choice, then at the save
+    bool grava;
+  };
+  OpcoesCertificado outra, vencido, bom, sem;
+  outra.cn = "OUTRA LOJA:99888777000166";
+  outra.cnpjOtherName = "99888777000166";
+  vencido.diasAntes = 400;
+  vencido.diasValidade = -2;
+  bom.legado = true;
+  sem.cn = "PESSOA";
+  sem.cnpjOtherName = "";
+  const std::string naoGrava = "Certificado não pode ser carregado e não sera gravado";
+  const std::string outroCnpj = "CNPJ do certificado não coincide com o CNPJ cadastrado !";
+  const std::string venc = "Certificado esta vencido e não pode ser utilizado !";
+  const Caso casos[] = {
+      {"outro CNPJ", outra, "1234", {outroCnpj, outroCnpj, naoGrava}, false},
+      {"vencido", vencido, "1234", {venc, venc, naoGrava}, false},
+      {"sem CNPJ", sem, "1234", {outroCnpj, outroCnpj, naoGrava}, false},
+      {"válido", bom, "1234", {}, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdfil00c");
+    drv.Dialogs.clear();
+    const std::string pfx = AC().PFX(c.cert);
+    const std::string arquivo = drives / "cert.pfx";
+    SaveFile(arquivo, pfx);
+    std::string serial;
+    Tela([&](TFCfgSist& f) {
+      drv.ClickTab(f.pgCfgEma, 3);
+      Texto(f.edtCrtSen, c.senha);
+      drv.AnswerFile(arquivo);
+      drv.Click(f.cmdPesquisarPFX);
+      EXPECT_EQ(drv.FileDialogs.back().filter, "PFX|*.pfx");
+      EXPECT_EQ(f.edtCrtPFX.Text(), arquivo);
+      serial = f.edtCrtSer.Text();
+      drv.Click(f.btnSalvarConfig);
+      // Listed at once when stored.
+      EXPECT_EQ(f.cdsCrt.RecordCount(), c.grava ? 1 : 0);
+    });
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, c.mensagens);
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(Conta("cdfil00c"), c.grava ? 1 : 0);
+    if (c.grava) {
+      EXPECT_EQ(Valor("select concat(FilCod,'|',FilSer,'|',FilSen,'|',FilTip) from cdfil00c"),
+                "1|" + serial + "|1234|1");
+      EXPECT_EQ(Valor("select hex(FilCrt) from cdfil00c"), Hex(pfx));
+      EXPECT_EQ(Valor("select date_format(FilVnc,'%Y-%m-%d') from cdfil00c"),
+                FormatDateTime("yyyy-mm-dd", TCertificadoA1::CarregarPFX(pfx, "1234").Validade()));
+    }
+  }
+
+  // A wrong password: the reader's message, nothing stored; a serial left without its file.
+  Exec("delete from cdfil00c");
+  drv.Dialogs.clear();
+  SaveFile(drives / "cert.pfx", AC().PFX(bom));
+  Tela([&](TFCfgSist& f) {
+    drv.ClickTab(f.pgCfgEma, 3);
+    Texto(f.edtCrtSen, "errada");
+    drv.AnswerFile(drives / "cert.pfx");
+    drv.Click(f.cmdPesquisarPFX);
+    ASSERT_EQ(drv.Dialogs.size(), 1u);
+    EXPECT_TRUE(f.edtCrtSer.Text().empty());
+    f.edtCrtSer.SetText("0A1B2C");
+    f.edtCrtPFX.SetText("");
+    drv.Click(f.btnSalvarConfig);
+    EXPECT_EQ(drv.LastMessage(), naoGrava);
+  });
+  EXPECT_EQ(Conta("cdfil00c"), 0);
+}
+
+TEST_F(CfgSist, StoredCertificatesAreListedAndDeletedOnlyWithASerial) {
+  Exec("insert into cdfil00c (FilCod,FilSer,FilVnc,FilTip) values (1,'A3CARTAO','2030-01-01','3'),"
+       "(1,'','2030-01-01','1'),(2,'OUTRAFILIAL','2030-01-01','1')");
+  Tela([&](TFCfgSist& f) {
+    EXPECT_FALSE(f.cdsCrt.Active());   // opened with its page
+    drv.ClickTab(f.pgCfgEma, 3);
+    ASSERT_EQ(f.cdsCrt.RecordCount(), 2);
+    EXPECT_EQ(f.cdsCrt.FieldByName("FilSer").AsString(), "");
+    drv.Focus(f.dbgCrt);
+    drv.Key(VK_DELETE);   // no serial: no question
+    EXPECT_TRUE(drv.Dialogs.empty());
+    f.cdsCrt.Last();
+    EXPECT_EQ(f.cdsCrt.FieldByName("FilTip").AsString(), "A3");
+    drv.Answer(mrNo);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Confirma Exclusão deste Certificado ?");
+    EXPECT_EQ(f.cdsCrt.RecordCount(), 2);
+    f.cdsCrt.Last();
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(f.cdsCrt.RecordCount(), 1);
+
+    // The store of A3 certificates is not here: the list goes back to A1.
+    drv.Focus(f.cmbLibSeg);
+    f.cmbLibSeg.SelectByUser(0);
+    EXPECT_EQ(drv.LastMessage().rfind("Certificados A3 (cartão ou token) não estão disponíveis", 0), 0u);
+    EXPECT_EQ(f.cmbLibSeg.ItemIndex(), 1);
+  });
+  EXPECT_EQ(Linhas("select FilSer from cdfil00c order by FilSer"), (std::vector<std::string>{"", "OUTRAFILIAL"}));
+}
+
+TEST_F(CfgSist, TheTestEmailGoesThroughTheSavedAccount) {
+  SaveFile(drives / "ac.pem", AC().CertificadoPEM());
+  TIniFile(ArquivoInstalacao()).WriteString("EMAIL", "ArquivoCA", drives / "ac.pem");
+  struct Caso {
+    const char* nome;
+    const char* suporte;
+    const char* copia;
+    const char* senha;
+    std::vector<std::string> para;   // "" when the server refuses
+    const char* mensagem;
+    bool semCidade = false;          // a branch whose city the city table does not hold
+  } casos[] = {
+      {"sem destinatários configurados", "", "", "segredo", {"loja@quirel.test"}, "Configurações OK!!!"},
+      {"suporte e cópia", "suporte@quirel.test", "copia@quirel.test", "segredo",
+       {"suporte@quirel.test", "copia@quirel.test"}, "Configurações OK!!!"},
+      {"senha recusada", "", "", "errada", {}, "Exception - SMTP : ERRO DE AUTENTICAÇÃO : "},
+      {"filial sem município", "", "", "segredo", {"loja@quirel.test"}, "Configurações OK!!!", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    TIniFile ini(ArquivoInstalacao());
+    ini.WriteString("EMAIL", "Suporte", c.suporte);
+    ini.WriteString("EMAIL", "SuporteCC", c.copia);
+    SmtpFalso smtp(AC());
+    Exec(std::string("update cdfil000 set FilMunIBG='") + (c.semCidade ? "" : "3550308") + "' where FilCod=1");
+    Tela([&](TFCfgSist& f) {
+      Texto(f.edtSmtpHost, "127.0.0.1");
+      Texto(f.edtSmtpPort, std::to_string(smtp.Porta()));
+      Texto(f.edtSmtpUser, "loja@quirel.test");
+      Texto(f.edtSmtpPass, c.senha);
+      if (!f.ckbTLS.Checked()) drv.Click(f.ckbTLS);
+      drv.Click(f.btnSalvarConfig);
+      drv.Click(f.cmdTstCfg);
+    });
+    EXPECT_EQ(drv.LastMessage().rfind(c.mensagem, 0), 0u) << drv.LastMessage();
+    const auto ms = smtp.Mensagens();
+    if (c.para.empty()) {
+      EXPECT_TRUE(ms.empty());
+      EXPECT_NE(drv.LastMessage().find("535"), std::string::npos) << drv.LastMessage();
+      continue;
+    }
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_EQ(ms[0].para, c.para);
+    EXPECT_EQ(ms[0].de, "loja@quirel.test");
+    EXPECT_TRUE(ms[0].tls);
+    const std::string& d = ms[0].dados;
+    EXPECT_NE(d.find("Subject: " + CodificarCabecalho("Teste de Configuração")), std::string::npos);
+    const auto p = d.find("text/html");
+    ASSERT_NE(p, std::string::npos);
+    const auto ini64 = d.find("\r\n\r\n", p) + 4;
+    std::string html;
+    Base64Decode(d.substr(ini64, d.find("\r\n--", ini64) - ini64), html);
+    EXPECT_NE(html.find("<br>\r\n<br> TESTE DE ENVIO\r\n<br>\r\n"), std::string::npos) << html;
+  }
+}
+
+}  // namespace

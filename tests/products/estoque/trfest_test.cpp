@@ -1,0 +1,223 @@
+// Transfers between branches coded 1 and 3, through the list, the detail and the item windows:
+// header saved and saved again, items, processing once, a processing the server refuses midway,
+// and the packing list written to a file named by "PortaRomCfg.dat".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/rtl/cp1252.h"
+#include "products/estoque/estoque.h"
+#include "products/estoque/utrfest.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using quirel::test::SampleShop;
+using quirel::test::ScreenTest;
+
+class TrfEst : public ScreenTest {
+protected:
+  std::filesystem::path antes_;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("delete from cdfil000 where FilCod=2");
+    Filial(3, "NORTE");
+    Reconecta();
+    SampleShop::Size s;
+    s.products = 5;
+    s.altCodes = 0;
+    s.people = 0;
+    s.branches = 1;
+    SampleShop::Fill(db, s);
+    // Stock of products 1 to 3 in both branches.
+    Exec("update cdpre00e set PreQtd=100 where PreFil=1");
+    Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) select PreCod,3,10 from cdpre000");
+    Exec("update cdpre000 set PreVnd=10 where PreCod=" + std::to_string(P(3).cod));
+    Exec("update cdpre000 set PreCst=0 where PreCod=" + std::to_string(P(3).cod));
+    Exec("update cdpre000 set PreCst=2.5 where PreCod in (1,2)");
+    antes_ = std::filesystem::current_path();
+    std::filesystem::current_path(drives.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(antes_);
+    ScreenTest::TearDown();
+  }
+  static SampleShop::Product P(int i) { return SampleShop::ProductAt(i); }
+  std::vector<std::string> Estoque() {
+    return Linhas("select PreCod,PreFil,cast(PreQtd as decimal(10,3)) from cdpre00e where PreCod in (1,2,3) order by PreFil,PreCod");
+  }
+  // An item typed in the item window the detail window opens with Insert.
+  void Item(TfTrfEstInd& f, int produto, const std::string& qtd) {
+    drv.OnModal("fTrfEstDet", [&, produto, qtd](TForm&) {
+      drv.Type(std::to_string(P(produto).cba));
+      drv.Focus(fTrfEstDet->edtQtd);
+      drv.Type(qtd);
+      drv.Click(fTrfEstDet->cmbOK);
+    });
+    drv.Focus(f.dbg);
+    drv.Key(VK_INSERT);
+  }
+  // A new transfer from branch 1 to branch 3 with products 1, 2 and 3, saved twice; then `resto`.
+  void NovaTransferencia(const std::function<void(TfTrfEstInd&)>& resto) {
+    Abre<TfTrfEst>(fTrfEst, {}, [&](TfTrfEst& l) {
+      drv.OnModal("fTrfEstInd", [&](TForm&) {
+        TfTrfEstInd& f = *fTrfEstInd;
+        EXPECT_EQ(f.cmbFilOri.Text() + ">" + f.cmbFilDst.Text(), "CENTRO>NORTE");
+        EXPECT_FALSE(f.dbg.Enabled());
+        drv.Focus(f.edtDsc);
+        drv.Type("REPOSICAO");
+        drv.Click(f.cmdPrc);
+        EXPECT_EQ(f.cmdPrc.Caption, "Processar");
+        drv.Focus(f.edtDsc);   // back to the header: "Gravar" again, which updates
+        f.edtDsc.SetText("REPOSICAO SEMANAL");
+        drv.Click(f.cmdPrc);
+        Item(f, 1, "2");
+        Item(f, 2, "1,235");
+        Item(f, 3, "4");
+        resto(f);
+        if (fTrfEstInd && f.ModalResult() == mrNone) f.Close();
+      });
+      drv.Focus(l.dbg);
+      drv.Key(VK_INSERT);
+      l.Close();
+    });
+  }
+};
+
+TEST_F(TrfEst, AThreeItemTransferIsProcessedOnceMovingBothBranches) {
+  NovaTransferencia([&](TfTrfEstInd& f) {
+    EXPECT_EQ(f.cds.RecordCount(), 3);
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+    EXPECT_FALSE(f.cmdPrc.Enabled());
+    drv.Key(VK_INSERT);   // no more items once processed
+  });
+  EXPECT_EQ(Linhas("select TrfIde,TrfOri,TrfDst,TrfDsc,TrfPrc,TrfUsu from cdtrf000"),
+            (std::vector<std::string>{"1|1|3|REPOSICAO SEMANAL|S|01"}));
+  // The third product had no cost: 65 % of its price of 10.
+  EXPECT_EQ(Linhas("select TrfSeq,TrfCod,cast(TrfQtd as decimal(10,3)),TrfCst,TrfToC,TrfPrc from cdtrf00d where TrfCod=" +
+                   std::to_string(P(3).cod) + " or TrfSeq=2 order by TrfSeq"),
+            (std::vector<std::string>{"2|2|1,235|2,5|3,09|S", "3|3|4|6,5|26|S"}));
+  EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+  // Again, as from a second workstation: refused, nothing moves.
+  EXPECT_EQ(estoque::ProcessaTransferencia(*DM, 1), estoque::TProcessamento::JaProcessada);
+  EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+  // Opened from the list, a processed transfer cannot be processed.
+  Abre<TfTrfEst>(fTrfEst, {}, [&](TfTrfEst& l) {
+    drv.Focus(l.edtDat);
+    drv.Focus(l.dbg);
+    EXPECT_EQ(l.dbg.Columns[1].Field()->AsString() + ">" + l.dbg.Columns[2].Field()->AsString(), "CENTRO>NORTE");
+    drv.OnModal("fTrfEstInd", [&](TForm&) {
+      EXPECT_FALSE(fTrfEstInd->cmdPrc.Enabled());
+      EXPECT_EQ(fTrfEstInd->cmbFilDst.Text(), "NORTE");
+      fTrfEstInd->Close();
+    });
+    drv.Key(VK_SPACE);
+    l.Close();
+  });
+}
+
+TEST_F(TrfEst, AProcessingRefusedMidwayMovesNothing) {
+  NovaTransferencia([&](TfTrfEstInd& f) {
+    Falha("cdtrf00d", "update", "NEW.TrfSeq=3");
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+    EXPECT_EQ(drv.LastMessage(), "Transferência não processada: nenhum estoque foi movimentado, tente novamente !!!");
+    EXPECT_TRUE(f.cmdPrc.Enabled());
+    EXPECT_EQ(Conta("cdtrf00d", "TrfPrc='S'") + Conta("cdtrf000", "TrfPrc='S'"), 0);
+    EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|100", "2|1|100", "3|1|100", "1|3|10", "2|3|10", "3|3|10"}));
+    Repara("cdtrf00d", "update");
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+    EXPECT_FALSE(f.cmdPrc.Enabled());
+  });
+  EXPECT_EQ(Conta("cdtrf00d", "TrfPrc='S'") + Conta("cdtrf000", "TrfPrc='S'"), 4);
+}
+
+TEST_F(TrfEst, TheHeaderNeedsTwoBranchesAndAnIdentifier) {
+  Abre<TfTrfEstInd>(
+      fTrfEstInd, [](TfTrfEstInd& f) { f.dat = EncodeDate(2024, 3, 15); },
+      [&](TfTrfEstInd& f) {
+        f.cmbFilDst.SetItemIndex(0);
+        drv.Click(f.cmdPrc);
+        EXPECT_EQ(drv.LastMessage(), "Filiais não podem ser iguais !");
+        f.cmbFilDst.SetItemIndex(1);
+        drv.Click(f.cmdPrc);
+        EXPECT_EQ(drv.LastMessage(), "Transferência deve ter uma especificação !");
+        EXPECT_EQ(f.ActiveControl(), &f.edtDsc);
+        f.Close();
+      });
+  EXPECT_EQ(Conta("cdtrf000"), 0);
+}
+
+TEST_F(TrfEst, ThePackingListGoesToTheNameOnTheFirstLineOfItsFile) {
+  const std::string saida = drives / "romaneio.txt";
+  const std::string cab =
+      "================================================\r\n"
+      "CENTRO COMERCIO LTDA            15-03-2024 10:00\r\n"
+      "         \x0eR O M A N E I O\x14\r\n"
+      "Origem : CENTRO\r\n"
+      "Destino: NORTE\r\n"
+      "------------------------------------------------\r\n"
+      "ID : REPOSICAO SEMANAL\r\n"
+      "================================================\r\n";
+  const std::string rodape =
+      "================================================\r\n"
+      "MARIA\r\n \r\n \r\n"
+      "   /   /            _________________\r\n"
+      "                       CONFERENTE\r\n"
+      "\x12\x14 \r\n\x12\x14 \r\n\x12\x14 \r\n\x12\x14 \r\n\x12\x14 \r\n";
+  auto item = [&](int i, const char* qtd, const char* cst, const char* tot) {
+    const SampleShop::Product p = SampleShop::ProductAt(i);
+    std::string cba = std::to_string(p.cba);
+    const std::string dsc = Valor("select left(PreDsc,30) from cdpre000 where PreCod=" + std::to_string(p.cod));
+    return std::string(14 - cba.size(), ' ') + cba + " " + dsc + "\r\n" + qtd + " X " + cst + " = " + tot + "\r\n";
+  };
+  Exec("update cdpre000 set PreDsc='AÇÚCAR CRISTAL 5KG' where PreCod=1");
+  NovaTransferencia([&](TfTrfEstInd& f) {
+    // No file, an empty file: said so, nothing written.
+    drv.Click(f.cmdRom);
+    EXPECT_EQ(drv.LastMessage(), "Configuração de Romeneio não presente");
+    SaveFile("PortaRomCfg.dat", "");
+    drv.Click(f.cmdRom);
+    EXPECT_EQ(drv.LastMessage(),
+              "Configuração de Romeneio vazia: informe na primeira linha de PortaRomCfg.dat a impressora ou o arquivo");
+    EXPECT_FALSE(std::filesystem::exists(saida));
+    // A destination that cannot be written: said so, naming it.
+    SaveFile("PortaRomCfg.dat", "/pasta/que/nao/existe/rom.txt\r\n");
+    drv.Click(f.cmdRom);
+    EXPECT_EQ(drv.LastMessage().rfind("Romaneio não impresso em \"/pasta/que/nao/existe/rom.txt\"", 0), 0u)
+        << drv.LastMessage();
+    SaveFile("PortaRomCfg.dat", saida + "\r\nsegunda linha ignorada\r\n");
+    drv.Click(f.cmdRom);
+    EXPECT_EQ(f.ActiveControl(), &f.dbg);
+  });
+  const std::string esperado = cab + item(1, "     2,000", "      2,50", "      5,00") +
+                               item(2, "     1,235", "      2,50", "      3,09") + item(3, "     4,000", "      6,50", "     26,00") +
+                               "               TOTAL           34,09\r\n" + rodape;
+  std::string lido = LoadFile(saida);
+  EXPECT_EQ(lido, Utf8ToCp1252(esperado));
+  EXPECT_NE(lido.find("A\xC7\xDA" "CAR"), std::string::npos);   // Windows-1252
+  // Without costs there is no total line.
+  Exec("update cdtrf00d set TrfToC=0,TrfCst=0");
+  Abre<TfTrfEstInd>(
+      fTrfEstInd,
+      [](TfTrfEstInd& f) {
+        f.oque = 2;
+        f.ide = 1;
+        f.ori = 1;
+        f.dst = 3;
+        f.edtDsc.SetText("REPOSICAO SEMANAL");
+      },
+      [&](TfTrfEstInd& f) {
+        drv.Click(f.cmdRom);
+        f.Close();
+      });
+  lido = Cp1252ToUtf8(LoadFile(saida));
+  EXPECT_EQ(lido.find("TOTAL"), std::string::npos);
+  EXPECT_NE(lido.find("     4,000 X       0,00 =       0,00\r\n===="), std::string::npos);
+}
+
+}  // namespace

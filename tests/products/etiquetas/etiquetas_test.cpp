@@ -1,0 +1,299 @@
+// Label streams byte for byte, the settings file written back, and the label window through a
+// printer stand-in that records each raw job (or refuses it).
+#include <gtest/gtest.h>
+
+#include "platform/os/os.h"
+#include "platform/print/rawjob.h"
+#include "platform/rtl/inifiles.h"
+#include "products/etiquetas/etiquetas.h"
+#include "products/etiquetas/uimpetq.h"
+#include "support/screen_test.h"
+
+namespace {
+
+using namespace etiquetas;
+using quirel::test::ScreenTest;
+
+std::string B(int n) { return std::string(size_t(n), ' '); }
+const std::string X = "\x02";
+
+TDados Arroz() {
+  TDados d;
+  d.dsc = "ARROZ TIPO 1 5KG";
+  d.cba = "7891000100103";
+  d.val = 1025.9;
+  d.nomFan = "MERCADO BOA VISTA";
+  d.nomEtq = "BOA VISTA";
+  return d;
+}
+
+// 60 characters, one of them outside ASCII.
+TDados Biscoito() {
+  TDados d = Arroz();
+  d.dsc = "BISCOITO RECHEADO SABOR CHOCOLATE COM AVELÃ PACOTE 140G SORT";
+  d.cba = "1234567";
+  d.val = 4.5;
+  return d;
+}
+
+std::string Junta(const TComandos& c) {
+  std::string s;
+  for (const auto& x : c) s += x;
+  return s;
+}
+
+const std::string kPPLAProd = X + "m\n" + X + "M0250\n" + X + "L\n";
+const std::string kRotulo = X + "c0000\n" + X + "f320\n" + X + "L\nC0000\nH15\nD11\n" + X + "SB\nPA\nR0000\n";
+
+TEST(Etiquetas, StreamsOfEveryLanguageKindAndModel) {
+  const std::string gPPLA = X + "n\n" + X + "M0500\n" + X + "O0220\n" + X + "V0\n" + X + "f326\n" + X + "L\nD11\nA2\n";
+  const std::string fimPPLA = "1F42019004002917891000100103\n1911A1000700001" + B(9) +
+                              "ARROZ TIPO 1 5KG\n1922A1800090067R$ 1.025,90\n" + X + "Q0001\nE\n";
+  const std::string bplb = "N\nD9\nS3\nJF\nZT\n";
+  const std::string D = B(14) + "ARROZ TIPO 1 5KG";
+  const std::string par50 = kRotulo + "191100102150045" + B(22) + "BOA VISTA\n191100101900045BISCOITO RECHEADO SABOR CHOCOLATE COM AV\n"
+                            "191100101700045ELÃ PACOTE 140G SORT\n191100102150545" + B(22) +
+                            "BOA VISTA\n191100101900545BISCOITO RECHEADO SABOR CHOCOLATE COM AV\n"
+                            "191100101700545ELÃ PACOTE 140G SORT\n";
+  const std::string cod = "3000012345677";
+  const std::string bplb50 = bplb + "Q192,24\nA045,005,1,1,1,1,N,\"    BOA VISTA\"\nA445,005,1,1,1,1,N,\"    BOA VISTA\"\n"
+                             "A050,010,0,2,1,2,N,\"BISCOITO RECHEADO SABOR CHOCOL\"\nA450,010,0,2,1,2,N,\"BISCOITO RECHEADO SABOR CHOCOL\"\n"
+                             "A050,045,0,2,1,2,N,\"ATE COM AVELÃ PACOTE 140G SORT\"\nA450,045,0,2,1,2,N,\"ATE COM AVELÃ PACOTE 140G SORT\"\n";
+
+  struct Caso {
+    const char* nome;
+    TComandos cmds;
+    std::string esperado;
+  };
+  TDados semPreco = Biscoito();
+  semPreco.comPreco = false;
+  TDados comImp = Biscoito();
+  comImp.imp = "IMPORTADOR SÃO PAULO DISTRIBUIDORA LTDA";
+  TDados feijao = Biscoito();
+  feijao.dsc = "  FEIJÃO 1KG  ";   // placed by its stored length: 20 - 14/2 blanks
+  feijao.inf = "LOTE 12\r\nVAL 10/2025";
+  feijao.imp = "SP";
+  const Caso casos[] = {
+      {"PPLA gôndola CC", Gondola("PPLA", Arroz(), "CC"),
+       gPPLA + "1X1100000940003L408001\n1911A0600990001" + B(17) + "MERCADO BOA VISTA\n" + fimPPLA},
+      {"PPLA gôndola SC", Gondola("PPLA", Arroz(), "SC"), gPPLA + fimPPLA},
+      {"BPLB gôndola CC", Gondola("BPLB", Arroz(), "CC"),
+       bplb + "LO35,35,740,2\nA040,015,0,3,2,1,N,\"   MERCADO BOA VISTA\"\nA040,045,0,4,1,2,N,\"" + D +
+           "\"\nA040,100,0,5,1,2,N,\"R$ 1.025,90\"\nB540,110,0,E30,2,4,60,B,\"7891000100103\"\nP1\n"},
+      {"BPLB gôndola SC", Gondola("BPLB", Arroz(), "SC"),
+       bplb + "A050,020,0,4,1,2,N,\"" + D +
+           "\"\nA020,080,0,5,2,2,N,\"$ 1.025,90\"\nB580,110,0,E30,2,4,60,B,\"7891000100103\"\nP1\n"},
+      {"BPLB gôndola de outro tipo", Gondola("BPLB", Arroz(), "XX"), bplb + "P1\n"},
+      {"gôndola de outra linguagem", Gondola("ZPL", Arroz(), "CC"), ""},
+      {"PPLA 50X25X2, 3 etiquetas: dois pares", Produto("PPLA", "50X25X2", Biscoito(), 3),
+       kPPLAProd + par50 + "1F5209000500045" + cod + "\n191300200500355" + "4,50\n1F5209000500545" + cod +
+           "\n191300200500855" + "4,50\nE\n" + par50 + "1F5209000500045" + cod + "\n191300200500355" + "4,50\n1F5209000500545" +
+           cod + "\n191300200500855" + "4,50\nE\n"},
+      {"PPLA 50X25X2, 1 etiqueta sem preço: um par", Produto("PPLA", "50X25X2", semPreco, 1),
+       kPPLAProd + par50 + "1F5209000500045" + cod + "\n1F5209000500545" + cod + "\nE\n"},
+      {"PPLA 70X40X1 com informações e Imp", Produto("PPLA", "70X40X1", feijao, 1),
+       kPPLAProd + kRotulo +
+           "1X1100000600290L003280\n1X1100000600290L400003\n1X1100003400290L401003\n1X1100000600690L003281\n"
+           "19110010310" "0300LOTE 12\n19110010290" "0300VAL 10/2025\n191100103700045" + B(31) + "BOA VISTA\n191100203450020" +
+           B(13) + "FEIJÃO 1KG\n1F5210000700020" + cod + "\n191300302000070R$ 4,50\n191100100150045SP\nE\n"},
+      {"BPLB 50X25X2 com Imp, 3 etiquetas: P2", Produto("BPLB", "50X25X2", comImp, 3),
+       bplb50 + "A050,100,0,2,1,2,N,\"R$ 4,50\"\nA450,100,0,2,1,2,N,\"R$ 4,50\"\nB200,080,0,E30,2,4,60,B,\"" + cod +
+           "\"\nB600,080,0,E30,2,4,60,B,\"" + cod +
+           "\"\nA060,155,0,1,1,1,N,\"Imp: IMPORTADOR SÃO PAU\"\nA060,168,0,1,1,1,N,\"     LO DISTRIBUIDORA LTDA\"\n"
+           "A460,155,0,1,1,1,N,\"Imp: IMPORTADOR SÃO PAU\"\nA460,168,0,1,1,1,N,\"     LO DISTRIBUIDORA LTDA\"\nP2\n"},
+      {"BPLB 50X25X2 sem preço, 1 etiqueta: P1", Produto("BPLB", "50X25X2", semPreco, 1),
+       bplb50 + "B200,100,0,E30,2,4,60,B,\"" + cod + "\"\nB600,100,0,E30,2,4,60,B,\"" + cod + "\"\nP1\n"},
+      {"BPLB 70X40X1 não existe", Produto("BPLB", "70X40X1", Biscoito(), 2), ""},
+      {"modelo vazio", Produto("PPLA", "", Biscoito(), 2), ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(Junta(c.cmds), c.esperado);
+  }
+  // What the printer receives is Windows-1252: "Ã" is one byte.
+  EXPECT_EQ(Bytes({"A\"ELÃ\"\n"}), "A\"EL\xC3\"\n");
+}
+
+TEST(Etiquetas, EAN13CompletionOfShortCodes) {
+  const struct {
+    const char* cba;
+    const char* impresso;
+  } casos[] = {
+      {"1234567", "3000012345677"},        // 7 digits: "30000", the digits, the check digit
+      {"", "3000000000007"},               // nothing: the prefix alone and its digit
+      {"  123 ", "3000000001233"},         // trimmed first
+      {"12345678", "3000123456781"},       // 8 digits still completed
+      {"12AB", "3000000012AB"},            // not all digits: no check digit
+      {"7891000100103", "7891000100103"},  // 13 digits unchanged
+      {" 123456789", " 123456789"},        // 9 or more: exactly as set
+  };
+  for (const auto& c : casos) EXPECT_EQ(CompletaEAN13(c.cba), c.impresso) << c.cba;
+}
+
+// ---- the window ----
+
+struct Job {
+  std::string device, nome, bytes;
+};
+
+class Sink : public IRawJobSink {
+public:
+  Sink(std::vector<Job>& jobs, bool& recusa) : jobs_(jobs), recusa_(recusa) {}
+  bool OpenPrinter(const std::string& d) override {
+    if (recusa_) return false;
+    jobs_.push_back({d, "", ""});
+    return true;
+  }
+  bool StartDoc(const std::string& j) override {
+    jobs_.back().nome = j;
+    return true;
+  }
+  bool StartPage() override { return true; }
+  bool EndPage() override { return true; }
+  bool Write(std::string_view b) override {
+    jobs_.back().bytes += b;
+    return true;
+  }
+  bool EndDoc() override { return true; }
+  bool ClosePrinter() override { return true; }
+  std::string LastError() const override { return "impressora não encontrada"; }
+
+private:
+  std::vector<Job>& jobs_;
+  bool& recusa_;
+};
+
+class ImpEtq : public ScreenTest {
+protected:
+  std::vector<Job> jobs;
+  bool recusa = false;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetRawJobSinkFactory([this](const std::string&) { return std::make_unique<Sink>(jobs, recusa); });
+    Exec("update cdfil000 set FilFan='MERCADO BOA VISTA',FilEtq='BOA VISTA' where FilCod=1");
+    Reconecta();
+    Exec("insert into cdpre00et (PreCod,PreDat,PreVnd,PreImp) values (7,'2024-03-15',1025.90,'N')");
+  }
+  void TearDown() override {
+    SetRawJobSinkFactory(nullptr);
+    ScreenTest::TearDown();
+  }
+  void Ini(const std::string& texto) {
+    ForceDirectories(ExtractFilePath(TFImpEtq::ArquivoIni()));
+    SaveFile(TFImpEtq::ArquivoIni(), texto);
+  }
+  std::string Marca() { return Valor("select PreImp from cdpre00et where PreCod=7"); }
+  void Abre(const std::function<void(TFImpEtq&)>& roteiro) {
+    ScreenTest::Abre<TFImpEtq>(
+        FImpEtq,
+        [](TFImpEtq& f) {
+          f.dsc = "ARROZ TIPO 1 5KG";
+          f.cba = "7891000100103";
+          f.val = 1025.9;
+          f.cod = 7;
+        },
+        roteiro);
+  }
+};
+
+TEST_F(ImpEtq, AShelfLabelGoesToItsQueueAndLeavesTheLabelQueue) {
+  Ini("[GONDOLA]\r\nMODO=direto\r\nLING=bplb\r\nTIPO=cc\r\nIMPR=gondola1\r\n");
+  Abre([&](TFImpEtq& f) {
+    EXPECT_EQ(f.labPrd.Caption, "ARROZ TIPO 1 5KG");
+    drv.Key(VK_F2);   // prints and closes
+  });
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].device, "gondola1");
+  EXPECT_EQ(jobs[0].nome, "PELMO Etiq");
+  EXPECT_EQ(jobs[0].bytes, Bytes(Gondola("BPLB", Arroz(), "CC")));
+  EXPECT_EQ(Marca(), "S");
+  EXPECT_TRUE(drv.Dialogs.empty());
+  TIniFile ini(TFImpEtq::ArquivoIni());
+  EXPECT_EQ(ini.ReadString("GONDOLA", "MODO", "") + ini.ReadString("GONDOLA", "LING", "") +
+                ini.ReadString("GONDOLA", "TIPO", "") + ini.ReadString("GONDOLA", "IMPR", ""),
+            "DIRETOBPLBCCgondola1");
+}
+
+TEST_F(ImpEtq, AShelfLabelNotSentSaysWhyAndStaysQueued) {
+  struct Caso {
+    const char* nome;
+    std::string ini;
+    bool recusa;
+    std::string mensagem;
+  } casos[] = {
+      {"impressora recusa", "[GONDOLA]\r\nIMPR=argox2\r\n", true,
+       "Etiqueta não impressa na impressora \"argox2\": impressora não encontrada"},
+      {"modo WINDOWS", "[GONDOLA]\r\nMODO=windows\r\n", false,
+       "Etiqueta não impressa: o modo de impressão \"WINDOWS\" não imprime etiquetas (use DIRETO)"},
+      {"linguagem desconhecida", "[GONDOLA]\r\nLING=zpl\r\n", false,
+       "Etiqueta não impressa: linguagem de impressora \"ZPL\" desconhecida"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Ini(c.ini);
+    recusa = c.recusa;
+    drv.Dialogs.clear();
+    Abre([&](TFImpEtq& f) {
+      drv.Click(f.Label1);   // the window stays open
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(jobs.empty());
+    EXPECT_EQ(Marca(), "N");
+  }
+}
+
+TEST_F(ImpEtq, ProductLabelsTakeQuantityPriceAndModelAndWriteTheModelBack) {
+  Ini("[PRODUTO]\r\nMODO=DIRETO\r\nLING=PPLA\r\nTIPO=70X40X1\r\nIMPR=/dev/usb/lp0\r\n");
+  Abre([&](TFImpEtq& f) {
+    drv.Key(VK_F3);
+    EXPECT_TRUE(f.panQtd.Visible());
+    EXPECT_EQ(f.cmbMod.Text(), "70X40X1");
+    EXPECT_EQ(f.cmbVnd.Text(), "COM PRECO DE VENDA");
+    f.cmbMod.SetItemIndex(0);   // the operator prefers two across
+    f.cmbVnd.SetItemIndex(1);
+    f.edtQtd.SetText("3");
+    drv.Click(f.Button1);
+  });
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].device, "/dev/usb/lp0");   // a device path keeps its case
+  EXPECT_EQ(jobs[0].nome, "EtqPROD");
+  TDados d = Arroz();
+  d.comPreco = false;
+  EXPECT_EQ(jobs[0].bytes, Bytes(Produto("PPLA", "50X25X2", d, 3)));
+  EXPECT_EQ(Marca(), "N");   // product labels leave the shelf queue alone
+  EXPECT_EQ(TIniFile(TFImpEtq::ArquivoIni()).ReadString("PRODUTO", "TIPO", ""), "50X25X2");
+}
+
+TEST_F(ImpEtq, WithoutSettingsProductLabelsPrintNothingAndTheDefaultsAreWritten) {
+  // No file: MODO defaults to WINDOWS. Then a stored model of no layout leaves the list empty.
+  Abre([&](TFImpEtq& f) {
+    drv.Key(VK_F3);
+    EXPECT_EQ(f.cmbMod.Text(), "50X25X2");
+    f.edtQtd.SetText("2");
+    drv.Click(f.Button1);
+    EXPECT_EQ(drv.LastMessage(), "Etiqueta não impressa: o modo de impressão \"WINDOWS\" não imprime etiquetas (use DIRETO)");
+  });
+  TIniFile ini(TFImpEtq::ArquivoIni());
+  EXPECT_EQ(ini.ReadString("PRODUTO", "MODO", "") + "|" + ini.ReadString("PRODUTO", "TIPO", ""), "WINDOWS|50X25X2");
+  Ini("[PRODUTO]\r\nMODO=DIRETO\r\nTIPO=100X50\r\n");
+  Abre([&](TFImpEtq& f) {
+    drv.Key(VK_F3);
+    EXPECT_EQ(f.cmbMod.ItemIndex(), -1);
+    f.edtQtd.SetText("2");
+    drv.Click(f.Button1);
+    EXPECT_EQ(drv.LastMessage(), "Etiqueta não impressa: o modelo \"\" não existe na linguagem \"PPLA\"");
+  });
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_EQ(TIniFile(TFImpEtq::ArquivoIni()).ReadString("PRODUTO", "TIPO", "x"), "");
+  // A quantity of zero just closes.
+  Abre([&](TFImpEtq& f) {
+    drv.Key(VK_F3);
+    f.edtQtd.SetText("0");
+    drv.Click(f.Button1);
+  });
+  EXPECT_TRUE(jobs.empty());
+}
+
+}  // namespace
