@@ -148,6 +148,16 @@ void LigaEtapas() {
     cad->ShowModal();
     return static_cast<int>(cad->cmdOK.ModalResult);
   };
+  // Space on a row of the product audit opens that product in the register; its NCM comes back.
+  TFPrdAud::AbreCadastro = [](TForm* dono, int cod, std::string& ncm) {
+    auto cad = NewForm<TFPreCad>(dono);
+    cad->acao = 2;
+    cad->cod = cod;
+    cad->ShowModal();
+    if (cad->cmdOK.ModalResult != mrOk) return false;
+    ncm = cad->edtNcm.Text();
+    return true;
+  };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
   TFMain::Steps.Login = [] {
