@@ -34,6 +34,7 @@
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
 #include "finance/pagar/ulistapag.h"
+#include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "platform/os/os.h"
@@ -117,6 +118,7 @@ void LigaTelas() {
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
   LigaTela("TfSpedFscMan", Tela(fSpedFscMan));
+  LigaTela("TFManNfe", Tela(FManNfe));
   LigaTela("TfCliMan", Tela(fCliMan));
   LigaTela("TFManCnv", Tela(FManCnv));
   LigaTela("TFVerLncCC", Tela(FVerLncCC));

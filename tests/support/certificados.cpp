@@ -191,4 +191,14 @@ std::string DigestC14N(const std::string& xml, const char* elemento) {
   return Base64Encode(std::string(reinterpret_cast<char*>(h), sizeof h));
 }
 
+std::string LiteralHex(const std::string& bytes) {
+  static const char* d = "0123456789abcdef";
+  std::string r = "x'";
+  for (unsigned char c : bytes) {
+    r += d[c >> 4];
+    r += d[c & 15];
+  }
+  return r + "'";
+}
+
 }  // namespace quirel::test

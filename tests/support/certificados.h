@@ -55,4 +55,7 @@ AutoridadeTeste& AcCompartilhada();
 // enveloped signature's DigestValue must be.
 std::string DigestC14N(const std::string& xml, const char* elemento);
 
+// Bytes (a PFX) as an SQL hex literal: x'...'.
+std::string LiteralHex(const std::string& bytes);
+
 }  // namespace quirel::test

@@ -111,6 +111,14 @@ private:
   int n_ = 0;
 };
 
+// The modulo-11 check digit of an access key's first 43 digits.
+char DigitoChave(const std::string& d) {
+  int soma = 0, peso = 2;
+  for (int i = int(d.size()) - 1; i >= 0; --i, peso = peso == 9 ? 2 : peso + 1) soma += (d[size_t(i)] - '0') * peso;
+  int r = soma % 11;
+  return char('0' + (r < 2 ? 0 : 11 - r));
+}
+
 SampleShop::Product ProductAtIndex(int i, unsigned seed);
 
 // A state registration of São Paulo (12 digits, its two check digits in places 9 and 12).
@@ -214,6 +222,32 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
 }
 
 }  // namespace
+
+std::string SampleShop::BranchCnpj(int fil, unsigned seed) { return Documento(Num(fil, seed, 11), true); }
+
+SampleShop::Coupon SampleShop::CouponAt(int k, const Size& size) {
+  Coupon c;
+  c.pdv = 1 + k % 2;
+  c.num = 1000 + k;
+  c.trn = k;
+  c.dha = "20240315080000";
+  std::string base = "3524036" + BranchCnpj(1, size.seed).substr(1) + "59" + Digitos(uint64_t(c.pdv), 3) +
+                     Digitos(uint64_t(c.num), 9) + "1" + Digitos(Num(k, size.seed, 12), 8);
+  c.chave = base.substr(0, 43) + DigitoChave(base.substr(0, 43));
+  int n = 1 + k % 3;
+  for (int j = 0; j < n; ++j) {
+    CouponItem i;
+    i.cod = 1 + int(Num(k * 10 + j, size.seed, 13) % uint64_t(std::max(size.products, 1)));
+    i.qtd = double(1 + j);
+    i.vnd = ProductAt(i.cod, size.seed).vnd;
+    i.tot = double(int(i.qtd * i.vnd * 100 + 0.5)) / 100;
+    i.sit = (k + j) % 5 == 0 ? "FF" : (k + j) % 7 == 0 ? "II" : "T";
+    c.tot += i.tot;
+    c.itens.push_back(i);
+  }
+  c.tot = double(int(c.tot * 100 + 0.5)) / 100;
+  return c;
+}
 
 SampleShop::Product SampleShop::ProductAt(int i, unsigned seed) {
   const auto& secoes = Secoes();
@@ -323,6 +357,18 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
     alt.Flush();
     db.Exec("update cdpre000 p set PreDer='*' where exists (select 1 from cdpre00d d where d.PreCod=p.PreCod and d.PreTip='D')");
   }
+  if (size.fiscal) {
+    db.Exec("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+            "('3550308','SAO PAULO','SP','35','BRASIL','1058'),('3509502','CAMPINAS','SP','35','BRASIL','1058'),"
+            "('3548500','SANTOS','SP','35','BRASIL','1058'),('3304557','RIO DE JANEIRO','RJ','33','BRASIL','1058'),"
+            "('3106200','BELO HORIZONTE','MG','31','BRASIL','1058')");
+    for (int f = 1; f <= size.branches; ++f)
+      db.Exec("update cdfil000 set FilCGC=" + Q(BranchCnpj(f, size.seed)) + ",FilIns='110042490114',FilCNAE='4711302',"
+              "FilCrt='3',FilAlqICM=18,FilEnd='RUA DAS FLORES',FilEndNum=" + Q(std::to_string(100 * f)) +
+              ",FilBai='CENTRO',FilCep='01001000',FilMunIBG='3550308',FilTel='1133334444',FilEma=" +
+              Q("loja" + std::to_string(f) + "@quirel.test") + ",FilAmb=2,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,"
+              "FilInd='N' where FilCod=" + std::to_string(f));
+  }
   // People: customers first, then suppliers, each a person row and its role row.
   int base = std::stoi(db.Scalar("select coalesce(max(PesCod),0) from cdpes000"));
   for (int k = 1; k <= size.people; ++k) {
@@ -331,15 +377,63 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
                                   : std::string(kNomes[k % std::size(kNomes)]) + " " + kSobrenomes[(k * 3) % std::size(kSobrenomes)];
     std::string doc = Documento(Num(k, size.seed, 9), fornecedor);
     int pes = base + k;
-    db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesEst,PesCidIBGE,PesCep,PesEnd,PesEndNum,PesBai) values (" +
-            std::to_string(pes) + "," + Q(nome) + "," + Q(nome.substr(0, 30)) + "," + Q(doc) + "," + (fornecedor ? "2" : "1") +
-            ",'SP','3550308',1310100,'AVENIDA PAULISTA'," + Q(std::to_string(100 + k)) + ",'BELA VISTA')");
+    db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesEst,PesCidIBGE,PesCep,PesEnd,PesEndNum,PesBai" +
+            std::string(size.fiscal ? ",PesCnt,PesEma,PesDoc" : "") + ") values (" + std::to_string(pes) + "," + Q(nome) +
+            "," + Q(nome.substr(0, 30)) + "," + Q(doc) + "," + (fornecedor ? "2" : "1") +
+            ",'SP','3550308',1310100,'AVENIDA PAULISTA'," + Q(std::to_string(100 + k)) + ",'BELA VISTA'" +
+            (size.fiscal ? std::string(",") + Q(fornecedor ? "S" : "N") + "," +
+                               Q("cliente" + std::to_string(k) + "@quirel.test") + "," +
+                               Q(fornecedor ? "110042490114" : "123456789")
+                         : std::string()) +
+            ")");
     if (fornecedor)
       db.Exec("insert into cdfor000 (ForCod,ForRaz,ForFan,ForCGC,ForEst,ForCad,ForAtv) values (" + std::to_string(k) + "," +
               Q(nome) + "," + Q(nome.substr(0, 30)) + "," + Q(doc) + ",'SP'," + std::to_string(pes) + ",'S')");
     else
       db.Exec("insert into cdcli000 (CliCod,CliNom,CliCpf,CliEst,CliCad,CliAtv) values (" + std::to_string(k) + "," + Q(nome) +
               "," + Q(doc) + ",'SP'," + std::to_string(pes) + ",'S')");
+  }
+
+  {
+    Lote cab(db, "insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupTot,CupDev)");
+    Lote ite(db, "insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupCod,CupUnd,CupEmb,CupQtd,"
+                 "CupVnd,CupTot,CupDev,CupSit)");
+    Lote chv(db, "insert into cdcup00x (CupPdv,CupDHA,CupTrn,CupChv,CupFil)");
+    for (int k = 1; k <= size.nfeCoupons; ++k) {
+      Coupon c = CouponAt(k, size);
+      std::string chave = std::to_string(c.pdv) + "," + Q(c.dha) + "," + std::to_string(c.trn);
+      cab.Add(chave + "," + std::to_string(c.num) + ",1,'2024-03-15'," + N(c.tot) + ",'N'");
+      chv.Add(chave + "," + Q(c.chave) + ",1");
+      int seq = 0;
+      for (const CouponItem& i : c.itens)
+        ite.Add(chave + "," + std::to_string(++seq) + ",1,'2024-03-15'," + std::to_string(i.cod) + "," +
+                std::to_string(ProductAt(i.cod, size.seed).cba) + ",'UN',1," + N(i.qtd) + "," + N(i.vnd) + "," +
+                N(i.tot) + ",'N'," + Q(i.sit));
+    }
+  }
+  {
+    const char estados[] = "DSANICG";
+    for (int k = 1; k <= size.nfeNotes; ++k) {
+      char sta = estados[(k - 1) % 7];
+      int cli = 1 + (k - 1) % std::max(size.people / 2, 1);
+      Product a = ProductAt(1 + k % std::max(size.products, 1), size.seed), b = ProductAt(1 + (k * 3) % std::max(size.products, 1), size.seed);
+      double tot = a.vnd + 2 * b.vnd;
+      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNat,NotCod,NotRaz,NotCGC,NotEnd,NotEndNum,NotBai,NotCep,"
+              "NotMunIBGE,NotEma,NotE_S,NotPes,NotCFn,NotCnt,NotOpr,NotTipPes,NotAlqICM,NotDat,NotNum,NotVco,NotTot,NotAmb) "
+              "select 1," + std::to_string(k) + "," + Q(std::string(1, sta)) + ",0,c.CliCod,p.PesNom,p.PesCPFJ,p.PesEnd,"
+              "p.PesEndNum,p.PesBai,'01310100',p.PesCidIBGE," + Q("cliente" + std::to_string(cli) + "@quirel.test") +
+              ",'S','C','S','N','I',p.PesTip,18,'2024-03-" + Digitos(uint64_t(1 + k % 28), 2) + "'," +
+              std::to_string(sta == 'D' ? 0 : k) + "," + N(tot) + "," + N(tot) + ",2 from cdcli000 c join cdpes000 p on "
+              "(p.PesCod=c.CliCad) where c.CliCod=" + std::to_string(cli));
+      int seq = 0;
+      for (auto [p, q] : {std::pair{a, 1.0}, std::pair{b, 2.0}})
+        db.Exec("insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt,NotCod,NotCbaCom,NotCbaTrib,NotCFOP,NotCQt,NotCVl,"
+                "NotCUn,NotCEmb,NotTQt,NotTVl,NotTUn,NotTEmb,NotTot,NotICst,NotIBas,NotIAlq,NotIImp,NotPCst,NotCCst,"
+                "NotIpiCod) values (1," + std::to_string(k) + "," + std::to_string(++seq) + "," + std::to_string(p.cod) +
+                "," + std::to_string(p.cba) + "," + std::to_string(p.cba) + "," + std::to_string(p.cba) + ",'5102'," +
+                N(q) + "," + N(p.vnd) + ",'UN',1," + N(q) + "," + N(p.vnd) + ",'UN',1," + N(q * p.vnd) + ",0," +
+                N(q * p.vnd) + ",18," + N(q * p.vnd * 0.18) + ",1,1,'99')");
+    }
   }
   // Purchase entries: header, items, one open title due a month later, accumulators per item.
   if (size.entries > 0) {

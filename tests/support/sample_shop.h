@@ -25,6 +25,11 @@ public:
     bool stock = true;      // one cdpre00e row per product and branch
     int entries = 0;        // purchase entries of the suppliers, with items, titles and accumulators
     unsigned seed = 1;
+    // What an NF-e needs: a few municipalities, every branch's fiscal data (normal regime,
+    // homologation, in São Paulo) and the people as taxpayers (suppliers) or not (customers).
+    bool fiscal = false;
+    int nfeCoupons = 0;     // till coupons of branch 1, one to three items each
+    int nfeNotes = 0;       // issued notes of branch 1 in every state, two items each
     // Documents of one month (apart from `entries` above, which the purchase screens use):
     // processed purchase entries from the suppliers, issued notes to
     // the customers (every 40th cancelled, every 97th denied) and till coupons, with `items`
@@ -56,6 +61,22 @@ public:
     int emb = 1;
   };
   static AltCode AltCodeAt(int k, const Size& size);
+  // Till coupon number `k` (1-based): till, coupon number, shift, transaction, key and items.
+  struct CouponItem {
+    int cod = 0;            // product
+    double qtd = 0, vnd = 0, tot = 0;
+    std::string sit;        // the tax class as sold: "T" taxed, "FF", "II"
+  };
+  struct Coupon {
+    int pdv = 0, num = 0, trn = 0;
+    std::string dha;        // the shift's opening stamp
+    std::string chave;      // the CF-e's access key
+    std::vector<CouponItem> itens;
+    double tot = 0;
+  };
+  static Coupon CouponAt(int k, const Size& size);
+  // The branch's CNPJ of the fiscal data.
+  static std::string BranchCnpj(int fil, unsigned seed = 1);
   // The purchase entry number `k` (1-based, its EntIde): a supplier's typed note of 1 to 4 items,
   // processed when `prc`, with one open title and one accumulator row per item.
   struct Entry {

@@ -1,6 +1,7 @@
 #include "telas.h"
 
 #include "core/dm/udm.h"
+#include "fiscal/emissao/umannfe.h"
 #include "platform/ui/scripted.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
@@ -135,6 +136,40 @@ std::map<std::string, TOlhar>& Telas() {
                           FPrdCmpEnt = nullptr;
                         },
                         {}};
+    m["TFManNfe"] = {[] {
+                       DM->FazGeral("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+                                    "('3550308','SAO PAULO','SP','35','BRASIL','1058')", 'E');
+                       DM->FazGeral("update cdfil000 set FilAmb=2,FilMunIBG='3550308',FilAlqICM=18 where FilCod=1", 'E');
+                       DM->FazGeral("insert into cdfil00c (FilCod,FilSer,FilVnc,FilTip) values (1,'0A1B','2099-12-31','1')", 'E');
+                       const char* sta = "DSANICGAD";
+                       for (int i = 1; i <= 9; ++i) {
+                         std::string o = std::to_string(i);
+                         DM->FazGeral("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNat,NotCod,NotRaz,NotCGC,NotEnd,NotEndNum,"
+                                      "NotBai,NotCep,NotMunIBGE,NotEma,NotE_S,NotPes,NotCFn,NotCnt,NotOpr,NotTipPes,NotAlqICM,"
+                                      "NotDat,NotNum,NotVco,NotTot,NotAmb) select 1," + o + ",'" + std::string(1, sta[i - 1]) +
+                                          "',0,c.CliCod,p.PesNom,p.PesCPFJ,p.PesEnd,p.PesEndNum,p.PesBai,'01310100',"
+                                          "'3550308','cliente@quirel.test','S','C','S','N','I',p.PesTip,18,'2024-03-1" +
+                                          o + "'," + (sta[i - 1] == 'D' ? "0" : o) + "," + std::to_string(i * 37.5) + "," +
+                                          std::to_string(i * 37.5) + ",2 from cdcli000 c join cdpes000 p on "
+                                          "(p.PesCod=c.CliCad) where c.CliCod=" + std::to_string(1 + i % 5),
+                                      'E');
+                       }
+                       for (int s = 1; s <= 3; ++s)
+                         DM->FazGeral("insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt,NotCod,NotCFOP,NotCQt,NotCVl,NotCUn,"
+                                      "NotCEmb,NotTot,NotICst,NotIBas,NotIAlq,NotIImp,NotPCst,NotCCst) select 1,9," +
+                                          std::to_string(s) + ",PreCod,PreCod,'5102',2,PreVnd,'UN',1,2*PreVnd,0,2*PreVnd,18,"
+                                          "0.36*PreVnd,1,1 from cdpre000 order by PreCod limit " + std::to_string(s - 1) + ",1",
+                                      'E');
+                       FManNfe = NewForm<TFManNfe>().release();
+                       FManNfe->ShowModal();
+                       delete FManNfe;
+                       FManNfe = nullptr;
+                     },
+                     {[] { FManNfe->AbreModo("ALT"); }, [] { FManNfe->AbreModo(""); },
+                      [] {
+                        FManNfe->cdsNot.First();
+                        FManNfe->AbreModo("PRD");
+                      }}};
     return m;
   }();
   return t;

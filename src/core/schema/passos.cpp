@@ -1228,6 +1228,34 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdcnj000 modify CnjCod INT NOT NULL AUTO_INCREMENT;",
       CopiaVersao("01010162"),
   });
+  // Items of an outgoing NF-e are numbered within their note by the database, as the note's
+  // links are, up to 990 items a note; links and items are written in one transaction, which
+  // takes the links' table out of MyISAM. An item's code as typed is a barcode of up to 14 digits,
+  // which an INT column clipped to 2147483647. The tills write an item's tax class as sold in
+  // two letters ("II" exempt, "FF" substitution). A new database gets the note states and the
+  // natures of operation the NF-e issue screen gives a meaning to (1 sales of coupons, 6 to 9
+  // returns); an installation keeps the rows it has.
+  passo("01010163", {
+      "alter table cdnot00d modify NotSeq SMALLINT(5) UNSIGNED NOT NULL DEFAULT 0;",
+      "alter table cdnot00d modify NotCod BIGINT DEFAULT 0;",
+      NumeracaoNoGrupo("cdnot00d", "NotSeq", "NotFil,NotOrd", true),
+      "alter table cdnot00i engine=InnoDB;",
+      "alter table cdcup00d modify CupSit CHAR(2) DEFAULT '';",
+      "insert ignore into tbtip012 (TipCod,TipDsc) values ('D','DIGITANDO'),('S','SEFAZ AGUARDO'),"
+      "('A','AUTORIZADO'),('N','NAO AUTORIZADO'),('I','IMPRESSO'),('C','CANCELADO');",
+      "insert ignore into tbtip013 (TipCod,TipDsc,TipTnf,TipPes,TipCFn,TipOpr) values "
+      "(0,'VENDA DE MERCADORIA','S','C','S','I'),"
+      "(1,'VENDA ACOBERTADA POR CUPOM FISCAL','S','C','S','I'),"
+      "(2,'VENDA DE MERCADORIA A CONTRIBUINTE','S','C','N','I'),"
+      "(3,'VENDA A CONTRIBUINTE FORA DO ESTADO','S','C','N','E'),"
+      "(4,'VENDA A CONSUMIDOR FORA DO ESTADO','S','C','S','E'),"
+      "(5,'COMPRA PARA COMERCIALIZACAO','E','F','A','I'),"
+      "(6,'DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO','S','F','A','I'),"
+      "(7,'DEVOLUCAO DE VENDA','E','C','A','I'),"
+      "(8,'DEVOLUCAO DE COMPRA DE FORA DO ESTADO','S','F','A','E'),"
+      "(9,'DEVOLUCAO DE VENDA DE FORA DO ESTADO','E','C','A','E');",
+      CopiaVersao("01010163"),
+  });
   return p;
 }
 

@@ -3,6 +3,7 @@
 #include "core/funcs/instalacao.h"
 #include "core/menu/instancia.h"
 #include "platform/net/smtp.h"
+#include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -77,6 +78,7 @@ void TfEnvEmail::FormCreate(TObject*) {
   email.clear();
   cc.clear();
   assunto.clear();
+  arq.clear();
   cco = "N";
   mstErro = true;
 }
@@ -131,15 +133,17 @@ bool TfEnvEmail::enviar() {
     // The plain-text alternative carries the same source text as the HTML part.
     m.Texto = texto;
     m.Html = texto;
-    if (!arq.empty() && FileExists(arq)) m.Anexos.push_back({ExtractFileName(arq), arq, ""});
-    for (const std::string& a : arqs) m.Anexos.push_back({ExtractFileName(a), a, ""});
+    // Files may be named by their Windows paths, as the screens keep them.
+    if (!arq.empty() && FileExists(MapPath(arq))) m.Anexos.push_back({ExtractFileName(MapPath(arq)), MapPath(arq), ""});
+    for (const std::string& a : arqs) m.Anexos.push_back({ExtractFileName(MapPath(a)), MapPath(a), ""});
 
     TSmtpConfig cfg;
     cfg.Host = cli.smtHost;
     int64_t porta = 0;
     cfg.Porta = TryStrToInt(Trim(cli.smtPort), porta) && porta > 0 && porta < 65536 ? int(porta) : kPortaPadrao;
+    // "SSL" is explicit TLS: STARTTLS when the server offers it, on the same port.
     if (cli.smtTLS) cfg.Seguranca = TSmtpSeguranca::StartTlsExigido;
-    else if (cli.smtSSL) cfg.Seguranca = TSmtpSeguranca::TlsImplicito;
+    else if (cli.smtSSL) cfg.Seguranca = TSmtpSeguranca::StartTlsSeOferecido;
     if (cfg.Seguranca != TSmtpSeguranca::Nenhuma) {
       cfg.Usuario = cli.smtUser;
       cfg.Senha = cli.smtPass;

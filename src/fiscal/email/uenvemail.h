@@ -5,10 +5,9 @@
 // sending date and time, a confidentiality notice and the footer, as HTML with the same source
 // text as its plain-text alternative.
 //
-// Server settings come from `cli` (TDM::PegaDadosEmi of the issuing branch): "SSL" is TLS from
-// the first byte (smtps), "TLS" is STARTTLS required (it wins when both are ticked); with
-// neither the message goes without TLS and without log-in, so a password never crosses the
-// network in clear text. The server's certificate is checked against the system's authorities,
+// Server settings come from `cli` (TDM::PegaDadosEmi of the issuing branch): "SSL" tries STARTTLS
+// on the plain port (explicit TLS, when the server offers it), "TLS" requires STARTTLS (it wins
+// when both are ticked); with neither the message goes without TLS and without log-in. The server's certificate is checked against the system's authorities,
 // or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h). The blind
 // copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox.
 #include <string>

@@ -159,8 +159,8 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       {"tbtip025", 12}, {"tbtip026", 149}, {"tbtip027", 8}, {"tbtip028", 32},  {"tbtip029", 27}, {"tbtip030", 4},
       {"tbtip031", 8},  {"tbtip032", 11}, {"tbtip033", 3},  {"tbtip034", 2},   {"tbtip035", 11}, {"tbtip036", 27},
       {"tbtip037", 12}, {"tbtip038", 6},  {"tbtip801", 28}, {"tbtip901", 96},  {"tbtip013d", 28}, {"tbtip013p", 28},
-      {"cdcad001", 2},  {"cdcnt000", 10}, {"cdcnt001", 63}, {"tbsis001", 6},   {"tbpar000", 1},  {"tbtip013", 6},
-      {"tbtip003", 2},  {"tbtip009", 1},  {"tbtip012", 1},  {"tbtip001", 1},   {"tbtip000", 0},  {"tbtip900", 0},
+      {"cdcad001", 2},  {"cdcnt000", 10}, {"cdcnt001", 63}, {"tbsis001", 6},   {"tbpar000", 1},  {"tbtip013", 16},
+      {"tbtip003", 2},  {"tbtip009", 1},  {"tbtip012", 7},  {"tbtip001", 1},   {"tbtip000", 0},  {"tbtip900", 0},
       {"tbtip800", 0},  {"tbcid000", 0},  {"tbrot000", 0},  {"cdusu000", 0},   {"cdfil000", 0},
   };
   for (auto [t, n] : sementes) EXPECT_EQ(Conta(std::string("select count(*) from ") + t), n) << t;

@@ -85,29 +85,68 @@ protected:
 TEST_F(EnvEmail, TheBranchsSecurityFlagsChooseTheConnection) {
   struct Caso {
     const char* nome;
-    bool ssl, tls, implicito;
+    bool ssl, tls;
+    bool ofereceStartTls;  // the server advertises STARTTLS on its plain port
+    bool enviou;
     bool usaTls;
     const char* usuario;   // "" when no log-in took place
   } casos[] = {
-      {"nenhum: sem TLS e sem log-in", false, false, false, false, ""},
-      {"SSL: TLS desde o primeiro byte", true, false, true, true, "loja@quirel.test"},
-      {"TLS: STARTTLS exigido", false, true, false, true, "loja@quirel.test"},
-      {"os dois: STARTTLS exigido", true, true, false, true, "loja@quirel.test"},
+      {"nenhum: sem TLS e sem log-in", false, false, true, true, false, ""},
+      {"SSL: STARTTLS oferecido, usado", true, false, true, true, true, "loja@quirel.test"},
+      {"SSL: STARTTLS ausente, segue sem TLS", true, false, false, true, false, "loja@quirel.test"},
+      {"TLS: STARTTLS exigido", false, true, true, true, true, "loja@quirel.test"},
+      {"TLS: STARTTLS ausente, nada enviado", false, true, false, false, false, ""},
+      {"os dois: STARTTLS exigido", true, true, false, false, false, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
     SmtpFalso::Opcoes op;
-    op.tlsImplicito = c.implicito;
+    op.ofereceStartTls = c.ofereceStartTls;
     SmtpFalso s(AC(), op);
     bool visivel = false;
-    EXPECT_TRUE(Envia(Loja(s, c.ssl, c.tls), "suporte@quirel.test", "", "N", true, &visivel));
-    EXPECT_TRUE(visivel);
+    EXPECT_EQ(Envia(Loja(s, c.ssl, c.tls), "suporte@quirel.test", "", "N", true, &visivel), c.enviou);
+    EXPECT_EQ(visivel, c.enviou);
     auto ms = s.Mensagens();
-    ASSERT_EQ(ms.size(), 1u);
+    ASSERT_EQ(ms.size(), c.enviou ? 1u : 0u);
+    if (!c.enviou) {
+      EXPECT_EQ(drv.LastMessage().rfind("Exception - SMTP : ERRO DE CONEXÃO : ", 0), 0u) << drv.LastMessage();
+      continue;
+    }
     EXPECT_EQ(ms[0].tls, c.usaTls);
     EXPECT_EQ(ms[0].usuario, c.usuario);
+    EXPECT_TRUE(drv.Dialogs.empty());
   }
-  EXPECT_TRUE(drv.Dialogs.empty());
+}
+
+TEST_F(EnvEmail, FilesGoAsAttachmentsByTheirNamesAndAMissingOneOfTheListFails) {
+  SaveFile(drives / "c/pelmo/quirel/tmp/123-nfe.xml", "<nfeProc/>");
+  SaveFile(drives / "c/pelmo/quirel/tmp/123-nfe.pdf", "%PDF-1.4");
+  std::vector<std::string> arqs = {"c:\\pelmo\\QUIREL\\TMP\\123-nfe.xml", "c:\\pelmo\\QUIREL\\TMP\\123-nfe.pdf"};
+  SmtpFalso s(AC());
+  auto envia = [&](const std::string& arq, const std::vector<std::string>& lista) {
+    TInstancia<TfEnvEmail> e(fEnvEmail);
+    e->cli = Loja(s, false, true);
+    e->email = "cliente@quirel.test";
+    e->corpo = &corpo;
+    e->arq = arq;
+    e->arqs = lista;
+    return e->enviar();
+  };
+  // `arq` missing is left out; the list's files go in order
+  ASSERT_TRUE(envia("c:\\pelmo\\QUIREL\\TMP\\nada.txt", arqs));
+  const std::string d = s.Mensagens().at(0).dados;
+  size_t xml = d.find("filename=\"123-nfe.xml\""), pdf = d.find("filename=\"123-nfe.pdf\"");
+  EXPECT_NE(xml, std::string::npos) << d;
+  EXPECT_NE(pdf, std::string::npos);
+  EXPECT_LT(xml, pdf);
+  EXPECT_EQ(d.find("nada.txt"), std::string::npos);
+  EXPECT_NE(d.find("multipart/mixed"), std::string::npos);
+  // one of the list missing: nothing is sent and the error is shown
+  arqs.push_back("c:\\pelmo\\QUIREL\\TMP\\sumiu.pdf");
+  EXPECT_FALSE(envia("", arqs));
+  EXPECT_EQ(s.Mensagens().size(), 1u);
+  EXPECT_NE(drv.LastMessage().find("sumiu.pdf"), std::string::npos);
 }
 
 TEST_F(EnvEmail, TheMessageCarriesTheCallersFieldsInTheFixedLayout) {

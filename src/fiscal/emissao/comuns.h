@@ -1,0 +1,37 @@
+#pragma once
+// What the NF-e issue screens share apart from the screen itself: combo items with keys, field
+// formats, the statements of the note's header and items, the text of a linked document, the
+// installation's NF-e settings and the whole-note operations that run in one transaction.
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TComboBox;
+class TDataSet;
+
+void AdicionaItem(TComboBox& cmb, const std::string& texto, int chave, const std::string& chaveTexto);
+int ChaveInt(const TComboBox& cmb, int indice);                   // 0 without an item
+std::string ChaveTexto(const TComboBox& cmb, int indice);         // "" without an item
+void FormataCampos(TDataSet& d, std::initializer_list<const char*> campos, const std::string& formato);
+
+// The header of one note (parameters fil, ord) with its nature, city, state and environment texts.
+std::string SqlCapa();
+// The items of one note (parameters fil, ord) with product, origin, approximate-tax and IPI rows.
+std::string SqlItens();
+
+// The document types of the links tab: key and text.
+const std::vector<std::pair<std::string, std::string>>& TiposDocumento();
+// The text a link row shows (NotDet): the key of electronic documents, number and series of
+// paper notes, till and COO of a coupon.
+std::string DescricaoVinculo(TDataSet& d);
+
+// A setting of the installation's NF-e file (NFe.ini), blanks around it removed; `padrao` when
+// missing. Section [Emissao]: AutXML (the CNPJ allowed to fetch every note's XML; empty: none),
+// CidadePadrao (a new note's city in the state "SP"), Portal (the national NF-e portal named in
+// the e-mail), EmailArquivo (the archive mailbox of blind copies).
+std::string ConfigNFe(const std::string& secao, const std::string& chave, const std::string& padrao = "");
+
+// Deletes a note being typed ("D", or "N" not authorised) with its items, links, correction
+// texts, stored XML and return marks, in one transaction. "" when done, else the message.
+std::string ExcluiNota(int fil, int ord);

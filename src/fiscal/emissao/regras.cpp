@@ -1,0 +1,384 @@
+#include "fiscal/emissao/regras.h"
+
+#include <algorithm>
+
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "platform/rtl/sysutils.h"
+
+namespace emissao {
+
+std::string Numero(double v, int casas) {
+  std::string mascara = casas > 0 ? "0." + std::string(size_t(casas), '0') : "0";
+  std::string s = FormatFloat(mascara, v);
+  std::replace(s.begin(), s.end(), ',', '.');
+  if (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);   // "-0.00"
+  return s;
+}
+
+std::string Texto(const std::string& s) { return QuotedStr(s); }
+
+std::string Codigo(const std::string& s) {
+  std::string t = Trim(s);
+  return udm::SoDigitos(t) ? t : QuotedStr(t);
+}
+
+std::string Junta(const TColunas& c) {
+  std::string r;
+  for (const TColuna& x : c) r += (r.empty() ? "" : ",") + x.nome + "=" + x.valor;
+  return r;
+}
+
+std::string Valor(const TColunas& c, const std::string& nome) {
+  for (const TColuna& x : c)
+    if (x.nome == nome) return x.valor;
+  return "";
+}
+
+TColunas ColunasComuns(const TItemComum& i) {
+  std::string cba = Trim(i.cba);
+  std::string barras = (cba.size() == 13 || cba.size() == 8) ? Codigo(cba) : "0";
+  return {{"NotFil", std::to_string(i.fil)},
+          {"NotOrd", std::to_string(i.ord)},
+          {"NotCQt", Numero(i.qtd, 4)},
+          {"NotTQt", Numero(i.qtd, 4)},
+          {"NotCVl", Numero(i.unt, 2)},
+          {"NotTVl", Numero(i.unt, 2)},
+          {"NotTot", Numero(i.tot, 2)},
+          {"NotInt", std::to_string(i.prod)},
+          {"NotCod", Codigo(i.cod)},
+          {"NotCUn", Texto(i.und)},
+          {"NotTUn", Texto(i.und)},
+          {"NotCEmb", std::to_string(i.emb)},
+          {"NotTEmb", std::to_string(i.emb)},
+          {"NotCbaTrib", barras},
+          {"NotCbaCom", barras}};
+}
+
+double TotalItem(double qtd, double unt) { return TruncaDec(2, qtd * unt); }
+
+namespace {
+
+// A reduction figure of 0 means none (the figure is the share of the base that is taxed).
+double R(double x) { return x == 0 ? 100 : x; }
+double B(double tot, double r) { return r != 100 ? tot * (100 - r) / 100 : tot; }
+std::string T(double r) { return r == 100 ? "0" : Numero(r, 2); }
+
+}  // namespace
+
+TColunas ImpostosDialogo(const TItemDialogo& e) {
+  TColunas c;
+  auto add = [&](const char* n, std::string v) { c.push_back({n, std::move(v)}); };
+  const TProd& p = e.prod;
+  const double tot = e.tot;
+  const bool proprio = p.TipIte == "04";
+  const TTrib& S = proprio ? e.nat.Prop : e.nat.Terc;
+  const bool industrial = e.industria && proprio;
+  const bool simples = e.CRT == "1" || e.CRT == "2";
+
+  // PIS and COFINS: computed under the normal regime for products whose PIS code is 01 or 02
+  // (the code of PIS decides for both taxes).
+  if (!simples) {
+    if (p.pisCod == "01" || p.pisCod == "02") {
+      add("NotPCst", Texto(S.TRIB.CST_PIS));
+      add("NotPBas", Numero(tot, 2));
+      add("NotPAlq", Numero(S.TRIB.ALQ_PIS, 3));
+      add("NotPImp", Numero(tot * S.TRIB.ALQ_PIS / 100, 2));
+      add("NotCCst", Texto(S.TRIB.CST_COF));
+      add("NotCBas", Numero(tot, 2));
+      add("NotCAlq", Numero(S.TRIB.ALQ_COF, 3));
+      add("NotCImp", Numero(tot * S.TRIB.ALQ_COF / 100, 2));
+    } else {
+      add("NotPCst", Texto(p.pisCod));
+      add("NotCCst", Texto(p.cofCod));
+    }
+  } else {
+    add("NotPCst", Texto(S.TRIB.CST_PIS));
+    add("NotCCst", Texto(S.TRIB.CST_COF));
+  }
+
+  // IPI, normal regime only; its value enters the substitution bases.
+  double ipi = 0;
+  if (!simples) {
+    add("NotIpiCod", Texto(p.IpiCst));
+    if (p.IpiCod <= 2) {
+      double base = tot;
+      if (p.IpiClc == "U") {
+        ipi = e.qtd * e.emb * p.IpiAlq;
+      } else if (p.IpiClc == "%") {
+        add("NotIpiAlq", Numero(p.IpiAlq, 2));
+        ipi = p.IpiAlq / 100 * tot;
+      }
+      add("NotIpiBas", Numero(base, 2));
+      add("NotIpiVal", Numero(ipi, 2));
+    }
+  }
+
+  // ICMS
+  const TIUF& u = p.IUF;
+  if (e.CRT == "1") {
+    if (p.icmImp == "II") {
+      add("NotCFOP", Texto(S.ISENTO.CFOP));
+      add("NotICst", Texto(S.ISENTO.CST_ICMS));
+    } else if (p.icmImp == "FF") {
+      add("NotCFOP", Texto(S.SUBST.CFOP));
+      add("NotICst", Texto(S.SUBST.CST_ICMS));
+    } else {
+      add("NotCFOP", Texto(S.TRIB.CFOP));
+      if ((e.nat.cod == 2 || e.nat.cod == 3) && e.dPes == 2) {
+        add("NotICst", Texto(S.TRIB.CST_ICMS));
+        add("NotIBas", Numero(tot, 2));
+        add("NotIAlq", Numero(p.icmAlq, 2));
+        add("NotIImp", Numero(tot * p.icmAlq / 100, 2));
+      } else {
+        add("NotICst", Texto(S.TRIB.CST_ICMS_RED));
+      }
+    }
+    return c;
+  }
+
+  if (p.icmImp == "II") {
+    add("NotCFOP", Texto(S.ISENTO.CFOP));
+    add("NotICst", Texto(S.ISENTO.CST_ICMS));
+    if (e.nat.idDest == "2") {
+      double r = R(u.icmBas), alq = u.IcmIUF, base = B(tot, r);
+      add("NotIAlqRed", T(r));
+      add("NotIBas", Numero(base, 2));
+      add("NotIAlq", Numero(alq, 2));
+      add("NotIImp", Numero(alq / 100 * base, 2));
+    }
+  } else if (p.icmImp == "FF") {
+    double r = R(p.icmBas);
+    std::string cst = r == 100 ? S.SUBST.CST_ICMS : S.SUBST.CST_ICMS_RED;
+    if (!industrial) {
+      // The substitution was paid before: an internal sale carries no ICMS; an interstate one
+      // the interstate rate on the total. Another destination carries none either.
+      double base = 0, valor = 0;
+      if (e.nat.idDest == "2") {
+        base = tot;
+        valor = u.IcmIUF / 100 * tot;
+      }
+      add("NotCFOP", Texto(S.SUBST.CFOP));
+      add("NotICst", Texto(cst));
+      add("NotIBas", Numero(base, 2));
+      add("NotIAlq", Numero(u.IcmIUF, 2));
+      add("NotIImp", Numero(valor, 2));
+    } else {
+      // The industry computes the substitution itself.
+      if (e.dPes == 1 && p.icmBasSmp == "N") {
+        r = 100;
+        cst = "10";
+      }
+      if (e.nat.idDest == "1") {
+        double rs = r < 34 ? 100 : r;
+        double base = B(tot, r), valor = p.icmAlq / 100 * base;
+        double baseST = B(tot, rs) * (1 + p.mva / 100) + ipi;
+        double valorST = p.icmAlq / 100 * baseST - valor;
+        add("NotCFOP", Texto(S.SUBST.CFOP));
+        add("NotICst", Texto(cst));
+        add("NotIAlqRed", T(r));
+        add("NotMVA", Numero(p.mva, 3));
+        add("NotIBas", Numero(base, 2));
+        add("NotIAlq", Numero(p.icmAlq, 2));
+        add("NotIImp", Numero(valor, 2));
+        add("NotISTRed", T(rs));
+        add("NotISTBas", Numero(baseST, 2));
+        add("NotISTAlq", Numero(p.icmAlq, 2));
+        add("NotISTImp", Numero(valorST, 2));
+      } else if (e.nat.idDest == "2") {
+        r = R(u.icmBas);
+        double base = B(tot, r);
+        double alq = std::min(u.IcmIUF, u.icmAlq);
+        double valor = alq / 100 * base;
+        double m = p.mva;
+        if (e.dPes != 1) {
+          if (u.mva != 0) m = u.mva;
+          else if (u.icmAlq > u.IcmIUF)
+            m = ((1 + p.mva / 100) * (1 - u.IcmIUF / 100) / (1 - u.icmAlq / 100) - 1) * 100;
+        }
+        double baseST = (1 + m / 100) * base + ipi;
+        double valorST = u.icmAlq / 100 * baseST - valor;
+        add("NotCFOP", Texto(S.SUBST.CFOP));
+        add("NotICst", Texto(cst));
+        add("NotIAlqRed", T(r));
+        add("NotMVA", Numero(m, 3));
+        add("NotIBas", Numero(base, 2));
+        add("NotIAlq", Numero(alq, 2));
+        add("NotIImp", Numero(valor, 2));
+        add("NotISTRed", T(r));
+        add("NotISTBas", Numero(baseST, 2));
+        add("NotISTAlq", Numero(u.icmAlq, 2));
+        add("NotISTImp", Numero(valorST, 2));
+      }
+    }
+  } else if (!industrial) {
+    // Taxed goods of third parties: a base figure of 0 is a full reduction of nothing (the
+    // reduced-base situation with the full base); the situation comes always from Terc.
+    double r = p.icmBas;
+    add("NotCFOP", Texto(S.TRIB.CFOP));
+    add("NotICst", Texto(r == 100 ? e.nat.Terc.TRIB.CST_ICMS : e.nat.Terc.TRIB.CST_ICMS_RED));
+    add("NotIAlqRed", T(r));
+    add("NotIBas", Numero(B(tot, r), 2));
+    add("NotIAlq", Numero(p.icmAlq, 2));
+    add("NotIImp", Numero(B(tot, r) * p.icmAlq / 100, 2));
+  } else {
+    double r = p.icmBas;
+    std::string cst = r == 100 ? S.TRIB.CST_ICMS : S.TRIB.CST_ICMS_RED;
+    double alq = p.icmAlq;
+    if (e.nat.idDest == "2") {
+      alq = u.IcmIUF;
+      r = 100;
+      cst = "00";
+    }
+    if (e.dPes == 1 && p.icmBasSmp == "N") {
+      r = 100;
+      cst = "00";
+    }
+    double base = B(tot, r);
+    add("NotCFOP", Texto(S.TRIB.CFOP));
+    add("NotICst", Texto(cst));
+    add("NotIAlqRed", T(r));
+    add("NotIBas", Numero(base, 2));
+    add("NotIAlq", Numero(alq, 2));
+    add("NotIImp", Numero(alq / 100 * base, 2));
+  }
+  return c;
+}
+
+TColunas ImpostosImportado(const TItemImportado& e) {
+  TColunas c;
+  auto add = [&](const char* n, std::string v) { c.push_back({n, std::move(v)}); };
+  const TTrib& T = e.nat.Terc;
+  const double tot = e.tot;
+  auto zeros = [&] {
+    add("NotIBas", "0");
+    add("NotIAlq", "0");
+    add("NotIImp", "0");
+  };
+  if (e.CRT == "1") {
+    add("NotPCst", Texto(T.TRIB.CST_PIS));
+    add("NotCCst", Texto(T.TRIB.CST_COF));
+    if (e.icm == "II") {
+      add("NotCFOP", Texto(T.ISENTO.CFOP));
+      add("NotICst", Texto(T.ISENTO.CST_ICMS));
+      zeros();
+    } else if (e.icm == "FF") {
+      add("NotCFOP", Texto(T.SUBST.CFOP));
+      add("NotICst", Texto(T.SUBST.CST_ICMS));
+      zeros();
+      add("NotISTBas", Numero(e.basST, 2));
+      add("NotISTAlq", Numero(e.alqST, 2));
+      add("NotISTImp", Numero(e.impST, 2));
+    } else {
+      add("NotCFOP", Texto(T.TRIB.CFOP));
+      if ((e.nat.cod == 2 || e.nat.cod == 3) && e.pesDst == 2) {
+        add("NotICst", Texto(T.TRIB.CST_ICMS));
+        add("NotIBas", Numero(tot, 2));
+        add("NotIAlq", Numero(e.alq, 2));
+        add("NotIImp", Numero(e.alq / 100 * tot, 2));
+      } else {
+        add("NotICst", Texto(T.TRIB.CST_ICMS_RED));
+        zeros();
+      }
+    }
+  } else if (e.CRT == "2" || e.CRT == "3") {
+    add("NotPCst", Texto(T.TRIB.CST_PIS));
+    add("NotPBas", Numero(tot, 2));
+    add("NotPAlq", Numero(T.TRIB.ALQ_PIS, 3));
+    add("NotPImp", Numero(T.TRIB.ALQ_PIS / 100 * tot, 2));
+    add("NotCCst", Texto(T.TRIB.CST_COF));
+    add("NotCBas", Numero(tot, 2));
+    add("NotCAlq", Numero(T.TRIB.ALQ_COF, 3));
+    add("NotCImp", Numero(T.TRIB.ALQ_COF / 100 * tot, 2));
+    if (e.icm == "II") {
+      add("NotCFOP", Texto(T.ISENTO.CFOP));
+      add("NotICst", Texto(T.ISENTO.CST_ICMS));
+      zeros();
+    } else if (e.icm == "FF") {
+      add("NotCFOP", Texto(T.SUBST.CFOP));
+      add("NotICst", Texto(T.SUBST.CST_ICMS));
+      zeros();
+    } else {
+      const double r = e.red;
+      add("NotCFOP", Texto(T.TRIB.CFOP));
+      add("NotICst", Texto(r == 100 ? T.TRIB.CST_ICMS : T.TRIB.CST_ICMS_RED));
+      add("NotIAlqRed", r == 100 ? "0" : Numero(r, 2));
+      add("NotIBas", Numero(r == 100 ? tot : (100 - r) * tot / 100, 2));
+      add("NotIAlq", Numero(e.alq, 2));
+      add("NotIImp", Numero(r == 100 ? tot * e.alq / 100 : (100 - r) / 100 * tot * e.alq / 100, 2));
+    }
+  }
+  return c;
+}
+
+double TPainelImpostos::ReducaoST(double icmRed, double icmAlq, double stRedAtual) {
+  if (icmRed == 0) return stRedAtual;
+  return icmRed / 100 * icmAlq <= 7.1 ? icmRed : 0;
+}
+
+void TPainelImpostos::MudouReducaoIcms() {
+  icmBas = tot - icmRed / 100 * tot;
+  icmImp = icmBas * icmAlq / 100;
+  stRed = ReducaoST(icmRed, icmAlq, stRed);
+}
+
+void TPainelImpostos::MudouBaseIcms() { icmImp = icmBas * icmAlq / 100; }
+
+void TPainelImpostos::MudouAliquotaIcms() {
+  icmImp = icmBas * icmAlq / 100;
+  stRed = ReducaoST(icmRed, icmAlq, stRed);
+}
+
+void TPainelImpostos::MudouMvaOuReducaoST() {
+  double bruto = Currency(tot + mva / 100 * tot).ToDouble();   // kept to four decimals
+  stBas = bruto - stRed / 100 * bruto;
+  stImp = stBas * stAlq / 100 - icmImp;
+}
+
+void TPainelImpostos::MudouBaseOuAliquotaST() { stImp = stBas * stAlq / 100 - icmImp; }
+
+TColunas ColunasPainel(const TPainelImpostos& p, int natureza) {
+  TColunas c = {{"NotCFOP", Texto(p.cfop)},
+                {"NotICST", Texto(p.icmCst)},
+                {"NotIAlqRed", Numero(p.icmRed, 2)},
+                {"NotIBas", Numero(p.icmBas, 2)},
+                {"NotIAlq", Numero(p.icmAlq, 2)},
+                {"NotIImp", Numero(p.icmImp, 2)},
+                {"NotMva", Numero(p.mva, 3)},
+                {"NotISTRed", Numero(p.stRed, 3)},
+                {"NotISTBas", Numero(p.stBas, 2)},
+                {"NotISTAlq", Numero(p.stAlq, 3)},
+                {"NotISTImp", Numero(p.stImp, 2)}};
+  const bool fornecedor = DevolucaoFornecedor(natureza);
+  if (fornecedor) {
+    c.push_back({"NotISTBasDev", Numero(p.stBas, 2)});
+    c.push_back({"NotISTValDev", Numero(p.stImp, 2)});
+  }
+  for (TColuna x : TColunas{{"NotPCST", Texto(p.pisCst)},
+                            {"NotPBas", Numero(p.pisBas, 2)},
+                            {"NotPAlq", Numero(p.pisAlq, 2)},
+                            {"NotPImp", Numero(p.pisImp, 2)},
+                            {"NotCCST", Texto(p.cofCst)},
+                            {"NotCBas", Numero(p.cofBas, 2)},
+                            {"NotCAlq", Numero(p.cofAlq, 2)},
+                            {"NotCImp", Numero(p.cofImp, 2)},
+                            {"NotIpiCod", Texto(p.ipiCst)},
+                            {"NotIpiEnq", Texto(p.ipiEnq)},
+                            {"NotIpiBas", Numero(p.ipiBas, 2)},
+                            {"NotIpiAlq", Numero(p.ipiAlq, 2)},
+                            {"NotIpiVal", Numero(p.ipiImp, 2)}})
+    c.push_back(x);
+  if (fornecedor) {
+    c.push_back({"NotIpiBasDev", Numero(p.ipiBas, 2)});
+    c.push_back({"NotIpiValDev", Numero(p.ipiImp, 2)});
+  }
+  return c;
+}
+
+TColunas ColunasTotais(const TTotaisNota& t) {
+  return {{"NotVco", Numero(t.vco, 2)},      {"NotTot", Numero(t.vco, 2)},     {"NotBas", Numero(t.bas, 2)},
+          {"NotIcm", Numero(t.icm, 2)},      {"NotIpi", Numero(t.ipi, 2)},     {"NotPisTot", Numero(t.pis, 2)},
+          {"NotCofTot", Numero(t.cof, 2)},   {"NotBasST", Numero(t.basST, 2)}, {"NotIcmST", Numero(t.icmST, 2)}};
+}
+
+}  // namespace emissao

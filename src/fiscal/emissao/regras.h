@@ -1,0 +1,121 @@
+#pragma once
+// The tax rules of an outgoing NF-e's items, as pure functions from their inputs to the columns
+// of cdnot00d they write: the item dialog's (TfNotIteInd), the import builder's (TItemNfe), the
+// tax panel's recomputations and the note's totals. The screens build their statements from
+// these columns; the tests check the rules on them directly.
+//
+// Columns carry their SQL value: numbers with a decimal point and the decimals the column is
+// written with, texts quoted. Codes that the tables keep in numeric columns (CST, CSOSN) go
+// quoted too: a code typed in the tax panel or an empty one of a nature never breaks the
+// statement.
+#include <string>
+#include <vector>
+
+#include "core/dm/ustructs.h"
+
+namespace emissao {
+
+struct TColuna {
+  std::string nome;
+  std::string valor;
+  bool operator==(const TColuna&) const = default;
+};
+using TColunas = std::vector<TColuna>;
+
+// The number with `casas` decimals and a point ("4.97"), rounded half away from zero.
+std::string Numero(double v, int casas);
+// The text quoted for SQL.
+std::string Texto(const std::string& s);
+// A code typed or read: digits go as a number, anything else quoted.
+std::string Codigo(const std::string& s);
+// "nome=valor,nome=valor"
+std::string Junta(const TColunas& c);
+// The value of a column ("" when absent).
+std::string Valor(const TColunas& c, const std::string& nome);
+
+// ---- the columns every item writes --------------------------------------------------------------
+struct TItemComum {
+  int fil = 0, ord = 0;
+  int prod = 0;           // NotInt: the product's code
+  std::string cod;        // NotCod: the code as typed or imported
+  std::string und;        // unit
+  int emb = 1;            // pack
+  double qtd = 0, unt = 0, tot = 0;
+  std::string cba;        // the barcode: NotCbaTrib and NotCbaCom when it has 8 or 13 characters
+};
+TColunas ColunasComuns(const TItemComum& i);
+
+// The item total of the dialog: quantity times unit price cut (not rounded) to two decimals.
+double TotalItem(double qtd, double unt);
+
+// ---- the item dialog ----------------------------------------------------------------------------
+// What the dialog knows when OK is pressed: the issuer's regime, whether the shop is an
+// industry, the note's nature, the product as looked up (the per-state group filled for an
+// interstate nature), the recipient's person kind, and quantity, pack and total.
+struct TItemDialogo {
+  std::string CRT;        // "1" Simples Nacional, "2" above the sub-limit, "3" normal regime
+  bool industria = false;
+  TNatOp nat;
+  TProd prod;
+  int dPes = 0;           // tbtip021: 0 natural person, 1 Simples Nacional company, 2 other company
+  double qtd = 0;
+  int emb = 1;
+  double tot = 0;
+};
+// PIS and COFINS, IPI and ICMS, in the order the dialog writes them.
+TColunas ImpostosDialogo(const TItemDialogo& e);
+
+// ---- the import builder -------------------------------------------------------------------------
+struct TItemImportado {
+  std::string CRT;
+  TNatOp nat;             // only its Terc column set is read
+  std::string icm;        // the item's tax class as sold ("II", "FF", anything else taxed)
+  double tot = 0;
+  double alq = 0;         // the product's ICMS rate
+  double red = 0;         // the product's ICMS base figure (100: no reduction)
+  int pesDst = 0;         // the recipient's person kind
+  double basST = 0, alqST = 0;
+  int impST = 0;
+};
+TColunas ImpostosImportado(const TItemImportado& e);
+
+// ---- the tax panel of the items tab -------------------------------------------------------------
+// The figures of one item as the panel shows them; each change recomputes what depends on it.
+struct TPainelImpostos {
+  double tot = 0;         // the item's total (four decimals)
+  double icmRed = 0, icmBas = 0, icmAlq = 0, icmImp = 0;
+  double mva = 0, stRed = 0, stBas = 0, stAlq = 0, stImp = 0;
+  double pisBas = 0, pisAlq = 0, pisImp = 0;
+  double cofBas = 0, cofAlq = 0, cofImp = 0;
+  double ipiBas = 0, ipiAlq = 0, ipiImp = 0;
+  std::string cfop, icmCst, pisCst, cofCst, ipiCst, ipiEnq;
+
+  // The ST reduction follows the ICMS reduction while that reduces the rate by at most 7.1
+  // points; beyond that the ST base is not reduced.
+  static double ReducaoST(double icmRed, double icmAlq, double stRedAtual);
+  void MudouReducaoIcms();
+  void MudouBaseIcms();
+  void MudouAliquotaIcms();
+  void MudouMvaOuReducaoST();
+  void MudouBaseOuAliquotaST();
+  void MudouPis() { pisImp = pisBas * pisAlq / 100; }
+  void MudouCofins() { cofImp = cofBas * cofAlq / 100; }
+  void MudouIpi() { ipiImp = ipiBas * ipiAlq / 100; }
+};
+// The columns the panel writes back; for a return to the supplier (natures 6 and 8) the ST and
+// IPI figures go also into the returned-goods columns.
+TColunas ColunasPainel(const TPainelImpostos& p, int natureza);
+
+// ---- the note's totals --------------------------------------------------------------------------
+struct TTotaisNota {
+  double vco = 0, bas = 0, icm = 0, ipi = 0, basST = 0, icmST = 0, pis = 0, cof = 0;
+};
+// The header columns of the items' sums: products and note total are the items' totals; the IPI
+// is the sum of the items' IPI values.
+TColunas ColunasTotais(const TTotaisNota& t);
+
+// Natures 6 to 9 are returns; 6 and 8 return goods to a supplier.
+inline bool Devolucao(int natureza) { return natureza >= 6 && natureza <= 9; }
+inline bool DevolucaoFornecedor(int natureza) { return natureza == 6 || natureza == 8; }
+
+}  // namespace emissao

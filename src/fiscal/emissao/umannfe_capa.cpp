@@ -1,0 +1,316 @@
+// The header tab of the NF-e issue screen: a new note's defaults, the natures, the recipient and
+// its checks against the nature, the loading and the save of the cdnot000 row.
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/dvs.h"
+#include "core/funcs/funcoes.h"
+#include "core/funcs/libfuncs.h"
+#include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/umannfe.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+using namespace udm;
+
+namespace {
+
+const char* const kMascaraCPF = "###\\.###\\.###\\-###;0; ";
+const char* const kMascaraCNPJ = "##\\.###\\.###\\/####\\-##;0; ";
+
+void Seleciona(TComboBox& cmb, int chave) {
+  for (int i = 0; i < cmb.Items.Count(); ++i)
+    if (ChaveInt(cmb, i) == chave) {
+      cmb.SetItemIndex(i);
+      return;
+    }
+  cmb.SetItemIndex(cmb.Items.Count() ? 0 : -1);
+}
+
+// The person register keeps the postal code as a number, which drops the leading zero of São
+// Paulo's codes: a code of fewer than eight digits gets its zeros back.
+std::string Cep8(const std::string& cep) {
+  std::string d = SoNumeros(cep);
+  if (!d.empty() && d.size() < 8) d.insert(0, 8 - d.size(), '0');
+  return d;
+}
+
+}  // namespace
+
+void TFManNfe::LigaCapa() {
+  cmbE_S.OnExit = Method(this, &TFManNfe::cmbE_SExit);
+  cmbNat.OnExit = Method(this, &TFManNfe::cmbNatExit);
+  cmbNotFrt.OnExit = Method(this, &TFManNfe::cmbNatExit);
+  cmbCliEst.OnClick = Method(this, &TFManNfe::cmbCliEstClick);
+  edtCliCod.OnKeyPress = Method(this, &TFManNfe::edtCliCodKeyPress);
+  edtCliCod.OnKeyDown = Method(this, &TFManNfe::edtCliCodKeyDown);
+  edtCliCpf.OnEnter = Method(this, &TFManNfe::edtCliCpfEnter);
+  edtCliCpf.OnChange = Method(this, &TFManNfe::edtCliCpfChange);
+  edtCliCpf.OnExit = Method(this, &TFManNfe::edtCliCpfExit);
+  for (TNumEdit* e : {&edtVco, &edtBas, &edtICM, &edtBasST, &edtICMST, &edtIPI, &edtFrt, &edtOut, &edtDes, &edtTot,
+                      &edtPis, &edtCof})
+    e->OnExit = Method(this, &TFManNfe::edtVcoExit);
+  grbTot.OnExit = Method(this, &TFManNfe::edtVcoExit);
+  for (TWinControl* c : std::initializer_list<TWinControl*>{
+           &edtCliNom, &edtCliCpf, &edtCliIns, &edtCliInsMun, &edtCliEnd, &edtCliEndNum, &edtCliBai, &cmbCliEst,
+           &cmbCliCid, &edtCliCep, &edtCliEma, &cmbFil, &cmbNat, &cmbE_S, &cmbNotFrt, &memObs})
+    c->OnKeyDown = Method(this, &TFManNfe::CapaEscKeyDown);
+  cmdCapOK.OnClick = Method(this, &TFManNfe::cmdCapOKClick);
+}
+
+int TFManNfe::FilialCapa() const {
+  int f = ChaveInt(cmbFil, cmbFil.ItemIndex());
+  return f ? f : fil;
+}
+
+void TFManNfe::CapaEscKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    AbreModo("");
+  }
+}
+
+void TFManNfe::CapaPadrao() {
+  int filLista = ChaveInt(cmbFilNfe, cmbFilNfe.ItemIndex());
+  Seleciona(cmbFil, filLista ? filLista : fil);
+  cmbFil.SetEnabled(DM->UsuPode("TRCFIL") != 0);
+  cmbE_S.SetItemIndex(1);
+  cmbE_S.SetEnabled(true);
+  CarregaNaturezas("S");
+  CarregaNatureza();
+
+  edtCliCod.SetEnabled(true);
+  grbDst.SetEnabled(true);
+  edtCliCod.SetValue(0);
+  for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtCliNom, &edtCliIns, &edtCliInsMun, &edtCliEnd,
+                                                             &edtCliEndNum, &edtCliBai, &edtCliEma, &edtNotNum})
+    e->SetText("");
+  edtCliCpf.SetEditMask(kMascaraCPF);
+  edtCliCpf.SetText("");
+  edtCliCep.SetText("");
+  CPE = 0;
+  dPes = 0;
+  IsContrib = "N";
+  memObs.SetText("");
+  cmbNotFrt.SetItemIndex(3);
+  edtNotDat.SetDate(0);
+  edtDat.SetDate(Date());
+  for (TNumEdit* e : {&edtVco, &edtBas, &edtICM, &edtBasST, &edtICMST, &edtIPI, &edtFrt, &edtOut, &edtDes, &edtTot,
+                      &edtPis, &edtCof})
+    e->SetValue(0);
+
+  // The city a new note starts with is the installation's (NFe.ini [Emissao] CidadePadrao).
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf("SP"));
+  DM->PegaMunEst("SP", cmbCliCid);
+  cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
+}
+
+void TFManNfe::CarregaNaturezas(const std::string& letra) {
+  if (!cmbE_S.Enabled()) return;
+  std::string sql = "select TipCod,TipDsc from tbtip013 where TipTnf=" + QuotedStr(letra);
+  if (DM->CliPel.ind == "N") sql += " and (   TipCFn=" + QuotedStr("S") + " or TipCFn=" + QuotedStr("A") + ")";
+  sql += " order by TipTNf desc,TipCod";
+  cmbNat.Clear();
+  if (DM->FazGeral(sql, 'A'))
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
+      AdicionaItem(cmbNat, Txt(DM->qrGeral, "TipDsc"), Int(DM->qrGeral, "TipCod"), "");
+  cmbNat.SetItemIndex(cmbNat.Items.Count() ? 0 : -1);
+}
+
+void TFManNfe::cmbE_SExit(TObject*) {
+  if (!cmbE_S.Enabled()) return;
+  CarregaNaturezas(cmbE_S.Text().substr(0, 1));
+}
+
+void TFManNfe::CarregaNatureza() {
+  // Loaded for the state "SP" and no person kind; the generation loads it again with the
+  // recipient's state.
+  fNatOp = DM->LoadNatOp(FilialCapa(), ChaveInt(cmbNat, cmbNat.ItemIndex()), 0, "SP");
+  IsEst = fNatOp.idDest == "2" ? "E" : fNatOp.idDest == "3" ? "F" : "I";
+  pessoa.PFC = fNatOp.Pes == "F" ? "F" : "C";
+}
+
+void TFManNfe::cmbNatExit(TObject*) {
+  if (!cmbE_S.Enabled()) return;
+  CarregaNatureza();
+}
+
+void TFManNfe::cmbCliEstClick(TObject*) { DM->PegaMunEst(cmbCliEst.Text(), cmbCliCid); }
+
+void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
+  bool letra = Key < 128 && EhLetra(char(Key));
+  bool digito = Key >= '0' && Key <= '9';
+  if (letra || (digito && edtCliCod.Text().size() > 4)) {
+    int cod = pessoa.pesquisa(edtCliCod.Text(), Key);
+    edtCliCod.SetValue(cod);
+    Key = 0;
+  }
+}
+
+void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) {
+    CapaEscKeyDown(Sender, Key, Shift);
+  } else if (Key == VK_RETURN) {
+    int cod = int(edtCliCod.Value());
+    if (!ValidaDestinatario(cod)) {
+      engoleEnter_ = true;
+      Key = 0;
+      edtCliCod.SetValue(0);
+      if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
+    }
+  }
+}
+
+bool TFManNfe::ValidaDestinatario(int codigo) {
+  if (pessoa.PFC.empty()) pessoa.PFC = "C";
+  if (codigo == 0 || pessoa.buscaCod(codigo) != 0) return false;
+  CPE = pessoa.codPes;
+  if (IsEst == "I" || IsEst == "E") {
+    TCli emi = DM->PegaDadosEmi(FilialCapa());
+    bool mesmo = Trim(pessoa.est) == Trim(emi.mun.est);
+    if ((IsEst == "I" && !mesmo) || (IsEst == "E" && mesmo)) {
+      ShowMessage("Este destinatário é incompatível com a Natureza da operação : Destino");
+      return false;
+    }
+  }
+  if (fNatOp.CFn == "N" && pessoa.cnt == "N") {
+    ShowMessage("Este destinatário é incompatível com a Natureza da operação : Contribuinte/Consumidor Final");
+    return false;
+  }
+  edtCliNom.SetText(pessoa.nom);
+  std::string doc = SoNumeros(pessoa.cpfj);
+  edtCliCpf.SetEditMask(doc.size() > 11 ? kMascaraCNPJ : kMascaraCPF);
+  edtCliCpf.SetText(doc);
+  edtCliIns.SetText(pessoa.pes == 0 ? "" : pessoa.doc);
+  edtCliInsMun.SetText(pessoa.insmun);
+  edtCliEnd.SetText(pessoa.ender);
+  edtCliEndNum.SetText(pessoa.endnum);
+  edtCliBai.SetText(pessoa.bairro);
+  edtCliCep.SetText(Cep8(pessoa.cep));
+  edtCliEma.SetText(pessoa.email);
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(pessoa.est)));
+  DM->PegaMunEst(Trim(pessoa.est), cmbCliCid);
+  std::string ibge = Trim(pessoa.cidIBGE);
+  cmbCliCid.SetItemIndex(SoDigitos(ibge) ? DM->AchaCmbGen(cmbCliCid, ibge, "N") : -1);
+  IsContrib = pessoa.cnt == "S" ? "S" : "N";
+  // The note keeps the recipient's person kind: the item taxes depend on it.
+  dPes = pessoa.pes;
+  return true;
+}
+
+void TFManNfe::edtCliCpfEnter(TObject*) {
+  if (edtCliCod.Value() == 0 && edtCliCod.CanFocus()) edtCliCod.SetFocus();
+}
+
+void TFManNfe::edtCliCpfChange(TObject*) {
+  std::string mascara = Trim(edtCliCpf.Text()).size() > 11 ? kMascaraCNPJ : kMascaraCPF;
+  if (edtCliCpf.EditMask() != mascara) edtCliCpf.SetEditMask(mascara);
+}
+
+void TFManNfe::edtCliCpfExit(TObject*) {
+  std::string doc = SoNumeros(edtCliCpf.Text());
+  if (doc.empty()) return;
+  if (doc.size() <= 11) {
+    if (!ValidaCPF(doc)) ShowMessage("CPF Inválido");
+  } else if (!ValidaCNPJ(doc)) {
+    ShowMessage("CGC Inválido");
+  }
+}
+
+void TFManNfe::edtVcoExit(TObject*) {
+  edtTot.SetValue(edtVco.Value() + edtIPI.Value() + edtICMST.Value() + edtFrt.Value() + edtOut.Value() -
+                  edtDes.Value());
+}
+
+void TFManNfe::CarregaCapa() {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  CapaPadrao();
+  AbreCap(Int(cdsNot, "NotFil"), Int(cdsNot, "NotOrd"));
+  if (!TemLinha(cdsCap)) return;
+  TDataSet& c = cdsCap;
+  cmbE_S.SetItemIndex(Txt(c, "NotE_S") == "E" ? 0 : 1);
+  CarregaNaturezas(cmbE_S.Text().substr(0, 1));
+  cmbE_S.SetEnabled(false);
+  fNatOp = DM->LoadNatOp(Int(c, "NotFil"), Int(c, "NotNat"), Int(c, "NotTipPes"), Txt(c, "NotEst"));
+  cmbFil.SetEnabled(Int(c, "NotNum") == 0 && DM->UsuPode("TRCFIL"));
+  IsContrib = Txt(c, "NotCnt");
+  IsEst = Txt(c, "NotOpr");
+  pessoa.PFC = Txt(c, "NotPes") == "F" ? "F" : "C";
+  Seleciona(cmbNat, Int(c, "NotNat"));
+  Seleciona(cmbFil, Int(c, "NotFil"));
+  pgNfe.SetActivePage(&tsCapa);
+  dPes = Int(c, "NotTipPes");
+
+  labIde.Caption = FormatFloat("000000", Int(c, "NotOrd"));
+  edtCliCod.SetValue(Int(c, "NotCod"));
+  edtCliNom.SetText(Txt(c, "NotRaz"));
+  CPE = Int(c, "NotCpe");
+  std::string doc = Trim(Txt(c, "NotCGC"));
+  edtCliCpf.SetEditMask(doc.size() > 11 ? kMascaraCNPJ : kMascaraCPF);
+  edtCliCpf.SetText(doc);
+  edtCliIns.SetText(Txt(c, "NotIns"));
+  edtCliInsMun.SetText(Txt(c, "NotInsMun"));
+  edtCliEnd.SetText(Txt(c, "NotEnd"));
+  edtCliEndNum.SetText(Txt(c, "NotEndNum"));
+  edtCliBai.SetText(Txt(c, "NotBai"));
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(Txt(c, "NotEst"))));
+  DM->PegaMunEst(Trim(Txt(c, "NotEst")), cmbCliCid);
+  std::string ibge = Trim(Txt(c, "NotMunIBGE"));
+  cmbCliCid.SetItemIndex(SoDigitos(ibge) ? DM->AchaCmbGen(cmbCliCid, ibge, "N") : -1);
+  edtCliCep.SetText(Trim(Txt(c, "NotCep")));
+  edtCliEma.SetText(Txt(c, "NotEma"));
+  memObs.SetText(Txt(c, "NotObs"));
+  edtNotNum.SetText(Txt(c, "NotNum"));
+  edtNotDat.SetDate(Dat(c, "NotDte"));
+  edtDat.SetDate(Dat(c, "NotDat"));
+  cmbNotFrt.SetItemIndex(cmbNotFrt.Items.Count() - 1);
+  const std::pair<TNumEdit*, const char*> totais[] = {
+      {&edtVco, "NotVco"},   {&edtBas, "NotBas"}, {&edtICM, "NotIcm"}, {&edtBasST, "NotBasST"},
+      {&edtICMST, "NotIcmST"}, {&edtIPI, "NotIpi"}, {&edtFrt, "NotFrt"}, {&edtOut, "NotOut"},
+      {&edtDes, "NotDsc"},   {&edtTot, "NotTot"}, {&edtPis, "NotPisTot"}, {&edtCof, "NotCofTot"}};
+  for (auto [e, campo] : totais) e->SetValue(Flt(c, campo));
+  if (Txt(c, "NotSta") != "D") {
+    edtCliCod.SetEnabled(false);
+    edtCliNom.SetEnabled(false);
+    grbDst.SetEnabled(false);
+  }
+}
+
+void TFManNfe::cmdCapOKClick(TObject*) {
+  if (oque != "INC" && (!TemLinha(cdsCap) || Txt(cdsCap, "NotSta") != "D")) {
+    AbreModo("");
+    return;
+  }
+  if (Trim(edtCliEma.Text()).empty()) {
+    ShowMessage("O campo e-mail é obrigatório");
+    if (edtCliEma.CanFocus()) edtCliEma.SetFocus();
+    return;
+  }
+  // A nature chosen without leaving its selector is loaded now.
+  if (oque == "INC" && fNatOp.cod != ChaveInt(cmbNat, cmbNat.ItemIndex())) CarregaNatureza();
+  const int filial = FilialCapa();
+  TMunic mun = DM->PegaDadosMunNome(cmbCliEst.Text(), cmbCliCid.Text());
+  std::string sql = oque == "INC" ? "insert into cdnot000 set " : "update cdnot000 set ";
+  sql += " NotCod=" + FormatFloat("######0", edtCliCod.Value()) + ",NotCPe=" + FormatFloat("######0", CPE) +
+         ",NotNat=" + std::to_string(ChaveInt(cmbNat, cmbNat.ItemIndex())) + ",NotFil=" + std::to_string(filial) +
+         ",NotCfn=" + QuotedStr(fNatOp.CFn) + ",NotCnt=" + QuotedStr(IsContrib) + ",NotTipPes=" + std::to_string(dPes) +
+         ",NotRaz=" + QuotedStr(edtCliNom.Text()) + ",NotOpr=" + QuotedStr(IsEst) +
+         ",NotCGC=" + QuotedStr(SoNumeros(edtCliCpf.Text())) + ",NotIns=" + QuotedStr(edtCliIns.Text()) +
+         ",NotInsMun=" + QuotedStr(edtCliInsMun.Text()) + ",NotEnd=" + QuotedStr(edtCliEnd.Text()) +
+         ",NotEndNum=" + QuotedStr(edtCliEndNum.Text()) + ",NotBai=" + QuotedStr(edtCliBai.Text()) +
+         ",NotMunIBGE=" + QuotedStr(mun.codIBGE) + ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
+         ",NotEma=" + QuotedStr(Trim(edtCliEma.Text())) + ",NotE_S=" + QuotedStr(cmbE_S.Text().substr(0, 1)) +
+         ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text());
+  if (oque == "INC") {
+    sql += ",NotAlqICM=" + NumSQL(FormatFloat("#########0.000", DM->PegaDadosEmi(filial).alqICM)) +
+           ",NotUsuInc=" + QuotedStr(DM->Usuario.cod) + ",NotDat=" + QuotedStr(FormatDateTime("yyyy-mm-dd", Date()));
+  } else {
+    sql += " where NotOrd=" + std::to_string(std::stoi(labIde.Caption));
+  }
+  const bool nova = oque == "INC";
+  bool ok = DM->FazGeral(sql, 'E');
+  int64_t ord = nova && ok ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
+  CarregaDestinatarios();
+  AbreModo("");
+  // The new note becomes the selected one, ready for its items.
+  if (ord && cdsNot.Locate("NotOrd", {Variant(ord)})) cdsNotAfterScroll();
+}

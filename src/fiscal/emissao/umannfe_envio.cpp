@@ -1,0 +1,821 @@
+// The NF-e issue screen's road to the tax authority: configuration, generation, signing and
+// sending, consultation, cancellation, service status, DANFE, e-mail and correction letters.
+//
+// A note never gets a second number or key: its number, cNF and key are written once and reused;
+// a batch whose answer never came, or that went with a receipt, leaves the note "S" to be
+// consulted, never sent again; a "D" note that went out before is consulted by its key first.
+// What is written together goes in one transaction: key, cNF and cDV with the stored XML; state,
+// date and protocol with the stored nfeProc; a cancellation with its event.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "core/servico/controllerservicos.h"
+#include "core/servico/jsondataset.h"
+#include "fiscal/email/uenvemail.h"
+#include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/umannfeeve.h"
+#include "fiscal/progresso/umstaco.h"
+#include "nfe/componente.h"
+#include "nfe/danfe/danfe.h"
+#include "nfe/notasfiscais.h"
+#include "nfe/webservices.h"
+#include "platform/os/os.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/xml/certificado.h"
+
+using namespace udm;
+using namespace nfe;
+
+namespace {
+
+// What a consultation answers is read from the protocol it brings: the one a loaded nfeProc
+// carried must not be taken for it.
+void EsqueceProtocolo(NotaFiscal& nf) {
+  nf.NFe().procNFe.cStat = 0;
+  nf.NFe().procNFe.chNFe.clear();
+}
+
+const char* const kPastaTmp = "c:\\pelmo\\QUIREL\\TMP\\";
+const char* const kPastaNFe = "c:\\pelmo\\QUIREL\\NFE";
+const char* const kPastaSchemas = "C:\\pelmo\\QUIREL\\Schemas\\NFe";
+const char* const kPastaLog = "c:\\pelmo\\QUIREL\\ret\\log\\";
+const char* const kLogoBmp = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.bmp";
+const char* const kLogoJpg = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg";
+
+std::string Tmp(const std::string& nome) { return MapPath(kPastaTmp) + nome; }
+
+std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o); }
+
+// A consultation speaks of the note only through its protocol (or a cancellation or an unknown
+// key): a refusal of the consultation itself keeps the state.
+TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::string& xMotivo, bool chave) {
+  TSituacaoNota s = SituacaoPorCStat(atual, cStat, xMotivo, chave);
+  if (s.estado == "D" && cStat != 217) s.estado = atual;
+  return s;
+}
+
+}  // namespace
+
+void TFManNfe::LigaEnvio() {
+  cmdGerNFe.OnClick = Method(this, &TFManNfe::cmdGerNFeClick);
+  mnuGerNFe.OnClick = [this](TObject*) { cmdGerNFeClick(nullptr); };
+  cmdConsNfe.OnClick = Method(this, &TFManNfe::cmdConsNfeClick);
+  mnuConNFe.OnClick = Method(this, &TFManNfe::cmdConsNfeClick);
+  cmdCncNfe.OnClick = Method(this, &TFManNfe::cmdCncNfeClick);
+  mnuCncNFe.OnClick = Method(this, &TFManNfe::cmdCncNfeClick);
+  cmdStaSEFAZ.OnClick = Method(this, &TFManNfe::cmdStaSEFAZClick);
+  cmdImpDanfe.OnClick = Method(this, &TFManNfe::cmdImpDanfeClick);
+  mnuImpNFe.OnClick = Method(this, &TFManNfe::cmdImpDanfeClick);
+  cmdEmail.OnClick = Method(this, &TFManNfe::cmdEmailClick);
+  mnuEmaNFe.OnClick = Method(this, &TFManNfe::cmdEmailClick);
+  mnuOutEma.OnClick = Method(this, &TFManNfe::mnuOutEmaClick);
+  cmdCorr.OnClick = Method(this, &TFManNfe::cmdCorrClick);
+  mnuCCe.OnClick = Method(this, &TFManNfe::cmdCorrClick);
+  edtOutroEmail.OnEnter = Method(this, &TFManNfe::edtOutroEmailEnter);
+  edtOutroEmail.OnKeyDown = Method(this, &TFManNfe::edtOutroEmailKeyDown);
+}
+
+// ---- the progress window and the pauses ----------------------------------------------------------
+
+void TFManNfe::CriaAco(bool mostrar) {
+  delete aMstAco;
+  aMstAco = new TFMstAco(this);
+  aMstAco->Setar("NFE");
+  if (mostrar) aMstAco->Show();
+  Application->ProcessMessages();
+}
+
+void TFManNfe::FechaAco() {
+  delete aMstAco;
+  aMstAco = nullptr;
+}
+
+void TFManNfe::Aviso(const std::string& texto, int ms) {
+  if (aMstAco) aMstAco->mostra(texto, "T");
+  Espera(ms);
+}
+
+void TFManNfe::Espera(int ms) {
+  if (Pausa) {
+    Pausa(ms);
+    return;
+  }
+  // On the program's clock, the windows repainting meanwhile.
+  const uint64_t fim = GetTickCount() + uint64_t(ms);
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (GetTickCount() < fim && std::chrono::steady_clock::now() < limite) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// ---- configuration -------------------------------------------------------------------------------
+
+int TFManNfe::ConfiguraNFe(int f, const std::string& certificado) {
+  if (aMstAco) aMstAco->mostra("CONFIGURANDO", "C");
+  Application->ProcessMessages();
+  int r = 0;
+  if (certificado == "S") {
+    try {
+      TCrtDig crt = DM->PegaCertDig(f);
+      if (crt.NumSer.empty()) return -3;
+      // A card or token lives in a certificate store this system does not have.
+      if (crt.libSeg == "W")
+        throw Exception("Certificado de cartão ou token (A3) não disponível neste sistema: " + crt.NumSer);
+      TConfiguracoes& c = NFE->Configuracoes;
+      if (crt.NumSer != serieCarregada_ || c.Certificados.PFXDados.empty()) {
+        c.Certificados.PFXDados = crt.PFXDados.empty() && !crt.PFX.empty() ? LoadFile(crt.PFX) : crt.PFXDados;
+        c.Certificados.Senha = crt.Sen;
+      }
+      const TCertificadoA1& a1 = NFE->Certificado();
+      serieCarregada_ = crt.NumSer;
+      if (aMstAco) aMstAco->MostraCrt("VALIDADE DO CERTIFICADO : " + FormatDateTime("dd/mm/yyyy", a1.Validade()), a1.Validade());
+      c.WebServices.UF = crt.UF.empty() ? "SP" : crt.UF;
+      c.WebServices.Ambiente = crt.Amb == 1 ? taProducao : taHomologacao;
+      TNFeWebServices& ws = NFE->WebServices();
+      ws.AguardarConsultaRet = 4000;
+      ws.IntervaloTentativas = 1000;
+      ws.Tentativas = 3;
+      ws.Pausa = [this](int ms) { Espera(ms); };
+      c.Arquivos.Salvar = true;
+      c.Arquivos.PathNFe = MapPath(kPastaNFe);
+      c.Arquivos.PathSchemas = MapPath(kPastaSchemas);
+      c.Arquivos.SepararPorMes = true;
+      c.Geral.ForcarGerarTagRejeicao938 = fgtSempre;
+      c.Geral.ModeloDF = moNFe;
+      c.Geral.VersaoDF = ve400;
+      c.Geral.FormaEmissao = teNormal;
+    } catch (const std::exception& e) {
+      // The log names what went wrong; a password never goes into it.
+      std::string pasta = MapPath(kPastaLog);
+      ForceDirectories(pasta);
+      try {
+        SaveFile(pasta + "crt" + FormatDateTime("yyyymmddhhnnss", Now()) + ".err",
+                 std::string("Mensagem : ") + e.what() + "\r\nTrace: " + (dynamic_cast<const ECertificado*>(&e)
+                                                                              ? "ECertificado"
+                                                                              : "Exception") +
+                     "\r\nString: " + e.what() + "\r\n");
+      } catch (...) {
+      }
+      serieCarregada_.clear();
+      return UpperCase(e.what()).find("CHAVE") != std::string::npos ? -1 : -2;
+    }
+  }
+  if (NFE->DANFE) NFE->DANFE->TipoDANFE = tiRetrato;
+  return r;
+}
+
+// ---- stored XML ----------------------------------------------------------------------------------
+
+int TFManNfe::GravaXml(int f, int o, int seq, const std::string& xml) {
+  try {
+    if (!DM->FazGeral("replace into cdnotxml ( NotFil,NotOrd,NotSeq,NotXML) values ( " + std::to_string(f) + "," +
+                          std::to_string(o) + "," + std::to_string(seq) + "," + QuotedStr(xml) + ")",
+                      'E'))
+      return -1;
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 0;
+}
+
+int TFManNfe::ArquivaXml(int f, int o) {
+  if (NFE->NotasFiscais().Count() == 0) return -1;
+  return GravaXml(f, o, 0, NFE->NotasFiscais()[0].XMLOriginal());
+}
+
+int TFManNfe::CarregaXml(int seq) {
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  DM->FazConsult("select NotXml,NotID from cdnotxml" + Lista(f, o) + "   and NotSeq=0");
+  if (!TemLinha(DM->qrConsult)) return -1;
+  std::string xml = Txt(DM->qrConsult, "NotXml");
+  std::string id = Trim(Txt(DM->qrConsult, "NotID"));
+  if (id.empty()) id = Trim(Txt(cdsNot, "NotID"));
+  ForceDirectories(MapPath(kPastaTmp));
+  std::string arq = Tmp((id.empty() ? std::to_string(o) : id) + ".xml");
+  SaveFile(arq, xml);
+  NFE->NotasFiscais().Clear();
+  bool ok = NFE->NotasFiscais().LoadFromFile(arq);
+  DeleteFile(arq);
+  if (!ok) return -1;
+  if (seq != 0) {
+    DM->FazConsult("select NotXml from cdnotxml" + Lista(f, o) + "   and NotSeq=" + std::to_string(seq));
+    if (!TemLinha(DM->qrConsult)) return -2;
+  }
+  return 0;
+}
+
+// The note's row 0 read and loaded into the collection: "" when loaded, else what to show.
+std::string TFManNfe::CarregaArquivada(int f, int o, const std::string& arquivo) {
+  DM->FazConsult("select NotXml from cdnotxml" + Lista(f, o) + "   and NotSeq=0");
+  if (!TemLinha(DM->qrConsult)) return "NF não arquivada";
+  ForceDirectories(MapPath(kPastaTmp));
+  try {
+    SaveFile(arquivo, Txt(DM->qrConsult, "NotXml"));
+  } catch (const std::exception&) {
+    return "Problemas no Carregamento da NFe";
+  }
+  NFE->NotasFiscais().Clear();
+  if (!FileExists(arquivo) || !NFE->NotasFiscais().LoadFromFile(arquivo)) return "Problemas no Carregamento da NFe";
+  return "";
+}
+
+// State, date and protocol with the nfeProc as row 0, together; the next event's XML after row 0.
+bool TFManNfe::GravaSituacao(int f, int o, const std::string& estado, const std::string& eventoXml) {
+  try {
+    TTransacao t(*DM);
+    NotaFiscal& nf = NFE->NotasFiscais()[0];
+    const TProcNFe& p = nf.NFe().procNFe;
+    std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado);
+    if (estado == "A" || estado == "G" || (estado == "C" && !p.nProt.empty() && eventoXml.empty()))
+      sql += ",NotDte=" + QuotedStr(FormatDateTime("yyyy-mm-dd", p.dhRecbto)) + ",NotPrt=" + QuotedStr(p.nProt);
+    if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return false;
+    if (GravaXml(f, o, 0, nf.XMLOriginal()) != 0) return false;
+    if (!eventoXml.empty()) {
+      DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnotxml" + Lista(f, o));
+      if (!TemLinha(DM->qrConsult) || GravaXml(f, o, Int(DM->qrConsult, "seq"), eventoXml) != 0) return false;
+    }
+    t.Commit();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// ---- generation, signing and sending --------------------------------------------------------------
+
+bool TFManNfe::VinculosExigidos(int f, int o, int natureza) {
+  const char* falta = nullptr;
+  if (natureza == 1)
+    falta = "Antes de Gerar a NF, precisamos vincular os\r\ncupons relativos a esta nota";
+  else if (natureza == 6 || natureza == 8)
+    falta = "Antes de Gerar a NF de devolução, precisamos vincular as\r\nnotas relativos a entrada destes produtos";
+  else if (natureza == 7 || natureza == 9)
+    falta = "Antes de Gerar a NF de devolução, precisamos vincular as\r\nnotas/cupons relativos a venda destes produtos";
+  if (!falta) return true;
+  DM->FazConsult("select count(*) as vinc from cdnot00i" + Lista(f, o));
+  if (TemLinha(DM->qrConsult) && Int(DM->qrConsult, "vinc") > 0) return true;
+  ShowMessage(falta);
+  return false;
+}
+
+void TFManNfe::cmdGerNFeClick(TObject* Sender) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  // The state as stored now: only a note being typed goes out (another workstation may have
+  // sent it meanwhile).
+  DM->FazConsult("select NotSta,NotNat,NotID from cdnot000" + Lista(f, o));
+  if (!TemLinha(DM->qrConsult) || Txt(DM->qrConsult, "NotSta") != "D") return;
+  const bool enviadaAntes = !Trim(Txt(DM->qrConsult, "NotID")).empty();
+  if (Sender && !VinculosExigidos(f, o, Int(DM->qrConsult, "NotNat"))) return;
+
+  CriaAco(true);
+  switch (ConfiguraNFe(f, "S")) {
+    case 0: break;
+    case -3: Aviso("Certificado não Configurado...", 3000); FechaAco(); return;
+    case -1: Aviso("Verifique o Certificado", 3000); FechaAco(); return;
+    default: Aviso("Problemas com o certificado", 3000); FechaAco(); return;
+  }
+  if (!MontaDocumento() || !Sender) {
+    FechaAco();
+    return;
+  }
+  NotaFiscal& nf = NFE->NotasFiscais()[0];
+
+  Status("ASSINANDO DOCUMENTO");
+  try {
+    NFE->NotasFiscais().GravarXML();
+    NFE->NotasFiscais().Assinar();
+  } catch (const std::exception& e) {
+    FechaAco();
+    ShowMessage(std::string(e.what()) + "\r\n" + nf.Alertas());
+    return;
+  }
+  nf.GravarXML();
+
+  Status("VALIDANDO DOCUMENTO");
+  try {
+    nf.GravarXML();
+    NFE->NotasFiscais().Validar();
+  } catch (const std::exception& e) {
+    FechaAco();
+    ShowMessage(nf.ErroValidacaoCompleto().empty() ? std::string(e.what()) : nf.ErroValidacaoCompleto());
+    return;
+  }
+
+  const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
+  try {
+    TTransacao t(*DM);
+    if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + " where NotFil=" + std::to_string(f) +
+                          " and NotOrd=" + std::to_string(o),
+                      'E') ||
+        GravaXml(f, o, 0, nf.XMLOriginal()) != 0)
+      throw Exception("");
+    t.Commit();
+  } catch (const std::exception&) {
+    FechaAco();
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
+  nf.GravarXML(id + ".xml");
+  RefrescaLista();
+
+  // A note that went out before may be at the authority already: asked by its key first.
+  if (enviadaAntes) {
+    Status("CONSULTANDO DOCUMENTO");
+    try {
+      EsqueceProtocolo(nf);
+      NFE->WebServices().Consultar(chave);
+      const TProcNFe& p = nf.NFe().procNFe;
+      if (p.chNFe == chave && p.cStat != 0) {
+        TSituacaoNota s = SituacaoConsulta("D", p.cStat, p.xMotivo, true);
+        if (s.estado != "D") {
+          FinalizaEnvio(f, o, s, Sender);
+          return;
+        }
+      }
+    } catch (const std::exception&) {
+      // unanswered: sent below; a duplicate answer is consulted there
+    }
+  }
+
+  Status("ENVIANDO DOCUMENTO");
+  bool enviou = false, semResposta = false;
+  std::string falha;
+  try {
+    enviou = NFE->WebServices().Enviar(1, false, false, false);
+  } catch (const std::exception& e) {
+    falha = e.what();
+    // Nothing went out when there is no address; anything else may have reached the authority.
+    semResposta = falha.rfind("Endereço do serviço", 0) != 0;
+  }
+  const TRetornoWS ret = NFE->WebServices().Retorno;
+  if (!enviou) {
+    if (semResposta || ret.cStat == 103 || ret.cStat == 105) {
+      // Received with a receipt, or the answer never came: consulted later, never sent again.
+      DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("S") + " where NotFil=" + std::to_string(f) +
+                       " and NotOrd=" + std::to_string(o),
+                   'E');
+      RefrescaLista();
+      FechaAco();
+      ShowMessage("A NF-e foi enviada e aguarda a resposta da SEFAZ; consulte-a em seguida.\r\n" +
+                  (falha.empty() ? ret.xMotivo : falha));
+      return;
+    }
+    if (ret.cStat == 204) {
+      // A duplicate: the authority has this key; what it holds is recorded.
+      ConsultaDepoisDoEnvio(f, o, Sender);
+      return;
+    }
+    FechaAco();
+    ShowMessage("Ocorreu um problema no envio da NFe\r\n" + (falha.empty() ? ret.xMotivo : falha) + "\r\n" +
+                std::to_string(ret.cStat) + "\r\n" + ret.xMsg);
+    return;
+  }
+  const TProcNFe& p = nf.NFe().procNFe;
+  if (p.chNFe == chave && p.cStat != 0 && !TNFeComponente::CstatConfirmada(p.cStat)) {
+    if (p.cStat == 204) {
+      ConsultaDepoisDoEnvio(f, o, Sender);
+      return;
+    }
+    // The document was refused: it stays being typed, with the reason.
+    FechaAco();
+    ShowMessage("Ocorreu um problema no envio da NFe\r\n" + p.xMotivo + "\r\n" + std::to_string(p.cStat) + "\r\n" + p.xMsg);
+    return;
+  }
+  DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("S") + " where NotFil=" + std::to_string(f) +
+                   " and NotOrd=" + std::to_string(o),
+               'E');
+  nf.GravarXML(id + ".xml");
+  ArquivaXml(f, o);
+  RefrescaLista();
+  ConsultaDepoisDoEnvio(f, o, Sender);
+}
+
+void TFManNfe::ConsultaDepoisDoEnvio(int f, int o, TObject* Sender) {
+  NotaFiscal& nf = NFE->NotasFiscais()[0];
+  const std::string chave = nf.NumID();
+  Status("CONSULTANDO DOCUMENTO");
+  Espera(10000);
+  try {
+    EsqueceProtocolo(nf);
+    NFE->WebServices().Consultar(chave);
+  } catch (const std::exception& e) {
+    const TRetornoWS& r = NFE->WebServices().Retorno;
+    FechaAco();
+    RefrescaLista();
+    ShowMessage((nf.Msg().empty() ? std::string(e.what()) : nf.Msg()) + "\r\n" + r.xMotivo + "\r\n" + r.xMsg);
+    return;
+  }
+  const TProcNFe& p = nf.NFe().procNFe;
+  const TRetornoWS& r = NFE->WebServices().Retorno;
+  bool daNota = p.chNFe == chave && p.cStat != 0;
+  FinalizaEnvio(f, o, SituacaoConsulta("S", daNota ? p.cStat : r.cStat, daNota ? p.xMotivo : r.xMotivo, daNota), Sender);
+}
+
+void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Sender) {
+  NotaFiscal& nf = NFE->NotasFiscais()[0];
+  if (s.estado == "S" || s.estado.empty()) {
+    FechaAco();
+    RefrescaLista();
+    ShowMessage(s.mensagem);
+    return;
+  }
+  if (!GravaSituacao(f, o, s.estado)) {
+    FechaAco();
+    RefrescaLista();
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
+  RefrescaLista();
+  if (s.estado != "A") {
+    FechaAco();
+    ShowMessage(s.mensagem);
+    return;
+  }
+  nf.GravarXML(nf.NumID() + "-nfe.xml");
+  FechaAco();
+  Application->ProcessMessages();
+  if (Sender) {
+    cmdImpDanfeClick(nullptr);
+    cmdEmailClick(nullptr);
+  }
+}
+
+// ---- consultation ---------------------------------------------------------------------------------
+
+void TFManNfe::cmdConsNfeClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  const std::string atual = Txt(cdsNot, "NotSta");
+  CriaAco(true);
+  Status("CARREGANDO DOCUMENTO");
+  std::string arq = Tmp(Trim(Txt(cdsNot, "NotID")) + ".xml");
+  std::string erro = CarregaArquivada(f, o, arq);
+  DeleteFile(arq);
+  if (!erro.empty()) {
+    Aviso(erro, 5000);
+    FechaAco();
+    return;
+  }
+  if (ConfiguraNFe(f, "S") != 0) {
+    Aviso("Problemas com o certificado", 5000);
+    FechaAco();
+    return;
+  }
+  NotaFiscal& nf = NFE->NotasFiscais()[0];
+  const std::string chave = nf.NumID();
+  Status("CONSULTANDO DOCUMENTO");
+  try {
+    EsqueceProtocolo(nf);
+    NFE->WebServices().Consultar(chave);
+  } catch (const std::exception& e) {
+    FechaAco();
+    ShowMessage(nf.Msg().empty() ? std::string(e.what()) : nf.Msg());
+    return;
+  }
+  const TProcNFe& p = nf.NFe().procNFe;
+  const TRetornoWS& r = NFE->WebServices().Retorno;
+  bool daNota = p.chNFe == chave && p.cStat != 0;
+  TSituacaoNota s = SituacaoConsulta(atual, daNota ? p.cStat : r.cStat, daNota ? p.xMotivo : r.xMotivo, daNota);
+  FechaAco();
+  if (s.estado == atual || s.estado.empty()) {
+    RefrescaLista();
+    ShowMessage(s.mensagem);
+    return;
+  }
+  if (!GravaSituacao(f, o, s.estado)) ShowMessage("Operação não efetuada, tente novamente...");
+  if (s.estado == "A" || s.estado == "C" || s.estado == "G") nf.GravarXML(chave + "-nfe.xml");
+  RefrescaLista();
+}
+
+// ---- cancellation and the other address -----------------------------------------------------------
+
+void TFManNfe::AbrePainel(const std::string& para, const std::string& titulo) {
+  oqueOE = para;
+  panOutEmailCap.Caption = titulo;
+  edtOutroEmail.SetText("");
+  panOutroEmail.SetVisible(true);
+  if (edtOutroEmail.CanFocus()) edtOutroEmail.SetFocus();
+}
+
+void TFManNfe::FechaPainel() {
+  edtOutroEmail.OnExit = nullptr;
+  panOutroEmail.SetVisible(false);
+  if (dbgNfe.CanFocus()) dbgNfe.SetFocus();
+}
+
+void TFManNfe::cmdCncNfeClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  AbrePainel("CncNFe", "Motivo para cancelamento desta NFe");
+}
+
+void TFManNfe::mnuOutEmaClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  AbrePainel("OutEma", "Envio para outro email");
+}
+
+void TFManNfe::edtOutroEmailEnter(TObject*) { edtOutroEmail.OnExit = Method(this, &TFManNfe::edtOutroEmailExit); }
+
+void TFManNfe::edtOutroEmailKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  FechaPainel();
+}
+
+void TFManNfe::edtOutroEmailExit(TObject*) {
+  const std::string texto = edtOutroEmail.Text();
+  if (oqueOE == "CncNFe") {
+    if (Trim(texto).size() > 14) {
+      edtOutroEmail.OnExit = nullptr;
+      CancelaNFe();
+      return;
+    }
+    ShowMessage("Motivo de cancelamento deve ter, no mínimo, 15 caracteres");
+    if (edtOutroEmail.CanFocus()) edtOutroEmail.SetFocus();
+    return;
+  }
+  if (texto.find('@') != std::string::npos && texto.find('.') != std::string::npos) {
+    OutroEmail = Trim(texto);
+    FechaPainel();
+    cmdEmailClick(nullptr);
+    return;
+  }
+  if (!Trim(texto).empty()) ShowMessage("Email inválido");
+  FechaPainel();
+}
+
+void TFManNfe::CancelaNFe() {
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  const std::string atual = Txt(cdsNot, "NotSta");
+  const std::string motivo = Trim(edtOutroEmail.Text());
+  CriaAco(true);
+  auto termina = [this] {
+    FechaPainel();
+    FechaAco();
+  };
+  if (ConfiguraNFe(f, "S") != 0) {
+    Aviso("Problemas com o certificado", 5000);
+    termina();
+    return;
+  }
+  Status("CARREGANDO DOCUMENTO");
+  const std::string id = Trim(Txt(cdsNot, "NotID"));
+  std::string arq = Tmp(id + ".xml");
+  std::string erro = CarregaArquivada(f, o, arq);
+  DeleteFile(arq);
+  if (!erro.empty()) {
+    Aviso(erro, 5000);
+    termina();
+    return;
+  }
+  NotaFiscal& nf = NFE->NotasFiscais()[0];
+  Status("ENVIANDO CANCELAMENTO");
+  TEventoNFe ev;
+  ev.tpEvento = 110111;
+  ev.chNFe = nf.NumID();
+  ev.CNPJ = nf.NFe().Emit.CNPJCPF;
+  ev.nSeqEvento = 1;
+  ev.nProt = nf.NFe().procNFe.nProt;
+  if (ev.nProt.empty()) {
+    DM->FazConsult("select NotPrt from cdnot000" + Lista(f, o));
+    if (TemLinha(DM->qrConsult)) ev.nProt = Trim(Txt(DM->qrConsult, "NotPrt"));
+  }
+  ev.xJust = motivo;
+  try {
+    if (!NFE->WebServices().EnviarEvento(ev, 1)) {
+      const TRetornoWS& r = NFE->WebServices().Retorno;
+      termina();
+      ShowMessage(std::to_string(r.cStat) + " - " + r.xMotivo + (nf.Alertas().empty() ? "" : "\r\n" + nf.Alertas()));
+      return;
+    }
+  } catch (const std::exception& e) {
+    termina();
+    ShowMessage(e.what());
+    return;
+  }
+  Status("CONSULTANDO CANCELAMENTO (" + std::to_string(ev.cStat) + ")");
+  int cStatConsulta = 0;
+  try {
+    NFE->WebServices().Consultar(ev.chNFe);
+    cStatConsulta = NFE->WebServices().Retorno.cStat;
+  } catch (const std::exception&) {
+    // the event's own answer decides
+  }
+  TSituacaoNota s = SituacaoPorEventoCancelamento(atual, ev.cStat, ev.xMotivo);
+  if (s.estado != "C" && TNFeComponente::CstatCancelada(cStatConsulta) && cStatConsulta != 135) s.estado = "C";
+  if (s.estado == "C") {
+    Status("Cancelamento Homologado");
+    Espera(3000);
+  }
+  nf.GravarXML(id + ".xml");
+  if (s.estado == "C") {
+    if (!GravaSituacao(f, o, "C", ev.XMLProcEvento)) ShowMessage("Operação não efetuada, tente novamente...");
+  } else {
+    ArquivaXml(f, o);
+  }
+  termina();
+  RefrescaLista();
+  if (s.estado != "C") ShowMessage(s.mensagem);
+}
+
+// ---- service status -------------------------------------------------------------------------------
+
+void TFManNfe::cmdStaSEFAZClick(TObject*) {
+  CriaAco(true);
+  if (ConfiguraNFe(FilialCapa(), "S") != 0) {
+    Aviso("Problemas com o certificado", 5000);
+    FechaAco();
+    return;
+  }
+  Status("CONSULTANDO");
+  std::string texto;
+  try {
+    NFE->WebServices().StatusServico();
+    const TRetornoWS& r = NFE->WebServices().Retorno;
+    texto = std::to_string(r.cStat) + " - " + r.xMotivo;
+  } catch (const std::exception& e) {
+    texto = e.what();
+  }
+  FechaAco();
+  ShowMessage(texto);
+}
+
+// ---- DANFE ----------------------------------------------------------------------------------------
+
+void TFManNfe::cmdImpDanfeClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  CriaAco(false);
+  NFE->SetDANFE(DANFE.get());
+  NFE->NotasFiscais().Clear();
+  Status("CARREGANDO DOCUMENTO");
+  ConfiguraNFe(f, "N");
+  std::string arq = Tmp(Trim(Txt(cdsNot, "NotID")) + ".xml");
+  std::string erro = CarregaArquivada(f, o, arq);
+  if (erro == "NF não arquivada") {
+    // Never stored: the document as the database holds it now.
+    if (!MontaDocumento()) {
+      FechaAco();
+      return;
+    }
+  } else if (!erro.empty()) {
+    DeleteFile(arq);
+    FechaAco();
+    ShowMessage(erro);
+    return;
+  }
+  DANFE->Logo.clear();
+  if (FileExists(MapPath(kLogoBmp))) DANFE->Logo = MapPath(kLogoBmp);
+  if (FileExists(MapPath(kLogoJpg))) DANFE->Logo = MapPath(kLogoJpg);
+  Status("IMPRIMINDO DOCUMENTO");
+  try {
+    NFE->NotasFiscais().Imprimir();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  DeleteFile(arq);
+  FechaAco();
+}
+
+// ---- e-mail ---------------------------------------------------------------------------------------
+
+std::vector<std::string> TFManNfe::CorpoEmail() {
+  const TNFe& n = NFE->NotasFiscais()[0].NFe();
+  TDataSet& c = cdsCap;
+  std::vector<std::string> l = {
+      "<br>    Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são",
+      "<br>demonstrados a seguir :",
+      "<br>",
+      "<br>          Dados da NF-e",
+      "<br>          Numero / Serie: " + Trim(Txt(c, "NotNum")) + " / " + Trim(Txt(c, "NotSer")),
+      "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDte").AsDateTime()),
+      "<br>          Protocolo de Autorização: " + n.procNFe.nProt,
+      "<br>          Data/Hora da Autorização: " + FormatDateTime("dd-mm-yyyy hh:nn:ss", n.procNFe.dhRecbto),
+      "<br>",
+      "<br>          Dados do Emitente",
+      "<br>          Razao Social: " + n.Emit.xNome,
+      "<br>          CNPJ: " + n.Emit.CNPJCPF,
+      "<br>          Endereco: " + n.Emit.EnderEmit.xLgr + " " + n.Emit.EnderEmit.nro,
+      "<br>          Municipio: " + n.Emit.EnderEmit.xMun + " / " + n.Emit.EnderEmit.UF,
+      "<br>",
+      "<br>          Dados do Destinatario",
+      "<br>          Razao Social: " + n.Dest.xNome,
+      "<br>          CNPJ/CPF: " + n.Dest.CNPJCPF,
+      "<br>          Endereco: " + n.Dest.EnderDest.xLgr + " " + n.Dest.EnderDest.nro,
+      "<br>         Municipio: " + n.Dest.EnderDest.xMun + " / " + n.Dest.EnderDest.UF,
+      "<br>",
+      "<br>Importante",
+      "<br>",
+      "<br>É essencial que voce consulte a validade juridica desta NF-e, acessando o site nacional",
+      "<br>" + ConfigNFe("Emissao", "Portal", "https://www.nfe.fazenda.gov.br/portal"),
+  };
+  return l;
+}
+
+void TFManNfe::cmdEmailClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  CriaAco(false);
+  NFE->SetDANFE(DANFE.get());
+  NFE->NotasFiscais().Clear();
+  Status("CARREGANDO DOCUMENTO");
+  AbreCap(f, o);
+  const std::string base = SoNumeros(Txt(cdsNot, "NotID")) + "-nfe";
+  const std::string xml = Tmp(base + ".xml"), pdf = Tmp(base + ".pdf");
+  auto limpa = [&] {
+    OutroEmail.clear();
+    if (dbgNfe.CanFocus()) dbgNfe.SetFocus();
+    FechaAco();
+    DeleteFile(xml);
+    DeleteFile(pdf);
+  };
+  std::string erro = CarregaArquivada(f, o, xml);
+  if (!erro.empty()) {
+    limpa();
+    ShowMessage(erro);
+    return;
+  }
+  try {
+    DANFE->PathPDF = MapPath(kPastaTmp);
+    NFE->NotasFiscais().ImprimirPDF();
+    if (!DANFE->ArquivoPDF.empty() && DANFE->ArquivoPDF != pdf) std::rename(DANFE->ArquivoPDF.c_str(), pdf.c_str());
+  } catch (const std::exception& e) {
+    limpa();
+    ShowMessage(e.what());
+    return;
+  }
+  TStringList corpo;
+  for (const std::string& l : CorpoEmail()) corpo.Add(l);
+  {
+    TInstancia<TfEnvEmail> e(fEnvEmail);
+    e->cli = DM->PegaDadosEmi(f);
+    e->email = OutroEmail.empty() ? Trim(Txt(cdsCap, "NotEma")) : OutroEmail;
+    e->corpo = &corpo;
+    e->arqs = {xml, pdf};
+    e->cco = "N";
+    e->assunto = "NFe " + Trim(Txt(cdsNot, "NotNum")) + " emitida";
+    Status("ENVIANDO DOCUMENTO");
+    if (e->enviar()) {
+      Status("Email enviado com sucesso...");
+      Espera(5000);
+    }
+  }
+  limpa();
+}
+
+// ---- correction letter ----------------------------------------------------------------------------
+
+int TFManNfe::CCePendente(int f, int o, int& seq, std::string& texto) {
+  seq = 0;
+  texto.clear();
+  try {
+    auto servico = TControllerServicoFactory::New()->NfeEventos();
+    servico->Parametros()->Filial(f)->Ordem(o)->Evento("CCE")->ProtVazio(true)->EndParametros();
+    if (!servico->Servico()->Execute()->Executou()) return 0;
+    std::string lista;
+    servico->lista(lista);
+    TClientDataSet tab;
+    JsonParaDataSet(lista, tab);
+    if (!tab.Active() || tab.IsEmpty()) return 0;
+    tab.First();
+    seq = tab.FieldByName("NotSeq").AsInteger();
+    texto = tab.FieldByName("NotCmp").AsString();
+    return 1;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void TFManNfe::cmdCorrClick(TObject*) {
+  if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
+  const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  NFE->NotasFiscais().Clear();
+  ConfiguraNFe(f, "S");
+  if (CarregaXml(0) == -1) {
+    ShowMessage("NFe não localizada no banco de dados !!!");
+    return;
+  }
+  TInstancia<TFManNfeEve> eve(FManNfeEve);
+  int seq = 0;
+  std::string texto;
+  CCePendente(f, o, seq, texto);
+  eve->seq = seq;
+  eve->memJst.SetText(texto);
+  eve->NFE = NFE.get();
+  eve->fil = f;
+  eve->ord = o;
+  eve->Oper = "INC";
+  eve->eveCod = "CCE";
+  eve->ShowModal();
+  if (dbgNfe.CanFocus()) dbgNfe.SetFocus();
+}

@@ -1,0 +1,175 @@
+#include "fiscal/emissao/umannfeeve.h"
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "nfe/componente.h"
+#include "nfe/notasfiscais.h"
+#include "nfe/webservices.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+using namespace udm;
+
+TFManNfeEve* FManNfeEve = nullptr;
+
+namespace {
+
+// Characters, not bytes: the letter's text is typed with accents.
+size_t Caracteres(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace
+
+TFManNfeEve::TFManNfeEve(TComponent* owner) : TcsEZForm(owner), DW(std::make_unique<TDMDw>()) {
+  Name = "FManNfeEve";
+  Caption = "NFe - Manutenção de Eventos";
+  Position = poScreenCenter;
+  Width = 560;
+  Height = 330;
+  KeyPreview = true;
+  int y = 8;
+  for (TEdit* e : {&edtEveCod, &edtEveDsc, &edtNFeNum, &edtEvePrt, &edtEveDat}) {
+    e->SetParent(this);
+    e->ReadOnly = true;
+  }
+  edtEveCod.SetBounds(8, y, 60, 21);
+  edtEveDsc.SetBounds(76, y, 300, 21);
+  edtNFeNum.SetBounds(384, y, 160, 21);
+  y += 30;
+  edtEvePrt.SetBounds(8, y, 200, 21);
+  edtEveDat.SetBounds(216, y, 160, 21);
+  y += 30;
+  memJst.SetParent(this);
+  memJst.SetBounds(8, y, 536, 180);
+  memJst.OnChange = Method(this, &TFManNfeEve::memJstChange);
+  cmdOK.SetParent(this);
+  cmdOK.SetBounds(424, y + 190, 120, 30);
+  cmdOK.Caption = "OK";
+  cmdOK.OnClick = Method(this, &TFManNfeEve::cmdOKClick);
+  cmdEmail.SetParent(this);
+  cmdEmail.SetBounds(296, y + 190, 120, 30);
+  cmdEmail.Caption = "EMAIL";
+  cmdEmail.SetVisible(false);
+  OnShow = Method(this, &TFManNfeEve::FormShow);
+  OnKeyDown = Method(this, &TFManNfeEve::FormKeyDown);
+}
+
+void TFManNfeEve::FormShow(TObject*) {
+  std::string nome = DW->EventosConsultarNome(eveCod);
+  if (nome.empty()) {
+    ShowMessage("Evento não Conhecido : " + eveCod);
+    SetModalResult(mrCancel);
+    return;
+  }
+  edtEveCod.SetText(eveCod);
+  edtEveDsc.SetText(nome);
+  int numero = NFE && NFE->NotasFiscais().Count() ? NFE->NotasFiscais()[0].NFe().Ide.nNF : 0;
+  edtNFeNum.SetText(FormatFloat("000000", numero));
+  ArrumaBotoes();
+}
+
+void TFManNfeEve::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TFManNfeEve::ArrumaBotoes() {
+  cmdEmail.SetVisible(false);
+  if (Oper == "INC" || Oper == "ALT") cmdOK.Caption = "OK";
+  else if (Oper == "ENV") cmdOK.Caption = "ENVIAR SEFAZ";
+  cmdOK.SetVisible(Caracteres(memJst.Text()) > 15);
+  memJst.ReadOnly = false;
+  if (memJst.CanFocus()) memJst.SetFocus();
+}
+
+void TFManNfeEve::memJstChange(TObject*) {
+  Oper = "INC";
+  cmdOK.Caption = "OK";
+  cmdOK.SetVisible(Caracteres(memJst.Text()) > 15);
+}
+
+void TFManNfeEve::cmdOKClick(TObject*) {
+  if (cmdOK.Caption == "OK") {
+    if (DW->EventosNFeSalvar("", fil, ord, seq, eveCod, evePrt, FormatDateTime("yyyy-mm-dd hh:nn:ss", eveDat), eveSeq,
+                             memJst.Text(), 0)) {
+      Oper = "ENV";
+      ArrumaBotoes();
+    } else {
+      ShowMessage("Operação não foi executada com sucesso");
+    }
+    return;
+  }
+  if (cmdOK.Caption == "ENVIAR SEFAZ") Envia();
+  // The event has no printed form in this system.
+  if (cmdOK.Caption == "IMPRIMIR") ShowMessage("Relatório não disponível !!!");
+}
+
+void TFManNfeEve::Envia() {
+  if (!NFE || NFE->NotasFiscais().Count() == 0) return;
+  nfe::NotaFiscal& nf = NFE->NotasFiscais()[0];
+  const std::string chave = SoNumeros(nf.NFe().infNFe.ID);
+  const std::string f = std::to_string(fil), o = std::to_string(ord);
+  // The note's next letter: 1, 2, ... by the letters the authority accepted.
+  DM->FazConsult("select count(*) as n from cdnot00e where NotFil=" + f + "   and NotOrd=" + o + "   and NotEve='CCE'");
+  nfe::TEventoNFe ev;
+  ev.tpEvento = 110110;
+  ev.chNFe = chave;
+  ev.cOrgao = chave.size() >= 2 ? StrToIntDef(chave.substr(0, 2), 0) : 0;
+  ev.CNPJ = chave.size() >= 20 ? chave.substr(6, 14) : "";
+  ev.nSeqEvento = (TemLinha(DM->qrConsult) ? Int(DM->qrConsult, "n") : 0) + 1;
+  ev.xCorrecao = memJst.Text();
+  bool ok = false;
+  try {
+    ok = NFE->WebServices().EnviarEvento(ev, 1);
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  if (!ok || (ev.cStat != 135 && ev.cStat != 136)) {
+    const nfe::TRetornoWS& r = NFE->WebServices().Retorno;
+    ShowMessage(ev.cStat ? std::to_string(ev.cStat) + " - " + ev.xMotivo : std::to_string(r.cStat) + " - " + r.xMotivo);
+    return;
+  }
+  const std::string data = FormatDateTime("yyyy-mm-dd hh:nn:ss", ev.dhRegEvento);
+  try {
+    TTransacao t(*DM);
+    DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnotxml where NotFil=" + f + "   and NotOrd=" + o);
+    if (!TemLinha(DM->qrConsult)) throw Exception("");
+    const int seqXml = Int(DM->qrConsult, "seq");
+    // The event rows of a note are numbered after its own row 0.
+    int seqEve = seq;
+    if (seqEve == 0) {
+      DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnot00e where NotFil=" + f + "   and NotOrd=" + o);
+      if (!TemLinha(DM->qrConsult)) throw Exception("");
+      seqEve = Int(DM->qrConsult, "seq");
+    }
+    if (!DM->FazGeral("replace into cdnot00e (NotFil,NotOrd,NotSeq,NotEve,NotSeqEve,NotPrt,NotDat) values (" + f + "," +
+                          o + "," + std::to_string(seqEve) + ",'CCE'," + std::to_string(ev.nSeqEvento) + "," +
+                          QuotedStr(ev.nProtEvento) + "," + QuotedStr(data) + ")",
+                      'E') ||
+        !DM->FazGeral("replace into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (" + f + "," + o + "," +
+                          std::to_string(seqXml) + "," + QuotedStr(ev.XMLProcEvento) + ")",
+                      'E'))
+      throw Exception("");
+    t.Commit();
+  } catch (const std::exception&) {
+    ShowMessage("Carta de correção aceita pela SEFAZ (protocolo " + ev.nProtEvento +
+                "), mas não registrada: anote o protocolo e tente novamente...");
+    return;
+  }
+  evePrt = ev.nProtEvento;
+  edtEvePrt.SetText(ev.nProtEvento);
+  edtEveDat.SetText(FormatDateTime("dd/mm/yyyy hh:nn:ss", ev.dhRegEvento));
+  try {
+    NFE->NotasFiscais().GravarXML();
+  } catch (const std::exception&) {
+  }
+  cmdOK.Caption = "IMPRIMIR";
+}

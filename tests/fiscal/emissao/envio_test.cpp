@@ -1,0 +1,380 @@
+// The NF-e issue screen's road to the tax authority through the scripted driver on the sample
+// shop, against the tax-authority stand-in (HTTPS with the test CA's client certificate) and the
+// SMTP stand-in: a typed note taken to "A", printed and mailed; the state each answer gives, on
+// the road and in the consultation; a send whose answer never came; cancellation; a correction
+// letter; the certificate problems.
+#include <filesystem>
+#include <set>
+#include <fstream>
+
+#include "core/funcs/instalacao.h"
+#include "core/servico/dwcliente.h"
+#include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/umannfeeve.h"
+#include "fiscal/progresso/umstaco.h"
+#include "nfe/componente.h"
+#include "nfe/notasfiscais.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/inifiles.h"
+#include "servicofalso.h"
+#include "support/certificados.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+#include "support/sefaz_falsa.h"
+#include "support/smtp_falso.h"
+
+namespace quirel::test {
+namespace {
+
+using R = SefazFalsa::Resposta;
+
+class EnvioNfe : public ScreenTest {
+protected:
+  SampleShop::Size size;
+  std::unique_ptr<SefazFalsa> sefaz;
+  std::unique_ptr<SmtpFalso> smtp;
+  std::vector<int> pausas;
+  std::vector<std::string> previas;
+  std::string chave;   // the key the authority saw
+  std::string certificado;   // the branch's certificate row
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetPortaServico(9);   // no companion service unless a test starts one
+    size.products = 12;
+    size.altCodes = 0;
+    size.people = 6;
+    size.fiscal = true;
+    size.nfeNotes = 1;       // note 1, being typed
+    SampleShop::Fill(db, size);
+    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+    OpcoesCertificado o;
+    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+    o.cnpjOtherName = cnpj;
+    certificado = "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31',"
+                  "'1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
+    Exec(certificado);
+    sefaz = std::make_unique<SefazFalsa>(AcCompartilhada());
+    sefaz->InstalarEnderecos("SP");
+    std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+    SaveFile(ca, AcCompartilhada().CertificadoPEM());
+    SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[WebServices]\nArquivoCA=" + ca + "\n");
+    TIniFile ini(ArquivoInstalacao());
+    ini.WriteString("EMAIL", "ArquivoCA", ca);
+    smtp = std::make_unique<SmtpFalso>(AcCompartilhada());
+    Exec("update cdfil000 set FilSmt='127.0.0.1',FilSmtPrt='" + std::to_string(smtp->Porta()) +
+         "',FilSmtUsr='loja@quirel.test',FilSmtSen='segredo',FilSmtSSL='N',FilSmtTLS='S' where FilCod=1");
+    Reconecta();
+    TReport::SetPreviewHandler([this](TReport& r) { previas.push_back(r.DocumentTitle()); });
+  }
+  void TearDown() override {
+    TReport::SetPreviewHandler(nullptr);
+    SetPortaServico(0);
+    ScreenTest::TearDown();
+  }
+
+  // The authority's answers to a batch: the batch's status, the receipt's, the document's
+  // protocol and what a consultation finds.
+  void Autoridade(int lote, int recibo, int protocolo, int consulta) {
+    sefaz->Roteirizar("Autorizacao", [=, this](const SefazFalsa::Pedido& p) {
+      chave = SefazFalsa::Chaves(p).at(0);
+      if (lote == 104) return R{SefazFalsa::RetEnviNFe(104, "Lote processado", "", SefazFalsa::ProtNFe(chave, protocolo, "Protocolo"))};
+      return R{SefazFalsa::RetEnviNFe(lote, "Lote " + std::to_string(lote), lote == 103 ? "351000000000001" : "")};
+    });
+    sefaz->Roteirizar("RetAutorizacao", [=, this](const SefazFalsa::Pedido&) {
+      if (recibo == 104)
+        return R{SefazFalsa::RetConsReciNFe(104, "Lote processado", "351000000000001", SefazFalsa::ProtNFe(chave, protocolo, "Protocolo"))};
+      return R{SefazFalsa::RetConsReciNFe(recibo, "Em processamento", "351000000000001")};
+    });
+    Consulta(consulta);
+  }
+  void Consulta(int cStat) {
+    sefaz->Roteirizar("ConsultaProtocolo", [=, this](const SefazFalsa::Pedido& p) {
+      std::string k = SefazFalsa::Chaves(p).empty() ? chave : SefazFalsa::Chaves(p).at(0);
+      bool prot = cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302 || cStat == 101;
+      return R{SefazFalsa::RetConsSitNFe(cStat, "Consulta " + std::to_string(cStat), k,
+                                         prot ? SefazFalsa::ProtNFe(k, cStat == 101 ? 100 : cStat, "Protocolo") : "")};
+    });
+  }
+
+  void Tela(const std::function<void(TFManNfe&)>& roteiro) {
+    Abre<TFManNfe>(FManNfe, [this](TFManNfe& t) { t.Pausa = [this](int ms) { pausas.push_back(ms); }; },
+                   [&](TFManNfe& t) {
+                     roteiro(t);
+                     t.SetModalResult(mrCancel);
+                   });
+  }
+  static void Nota(TFManNfe& t, int ord) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)})) << ord;
+    t.cdsNotAfterScroll();
+  }
+  std::string Sta(int ord = 1) { return Valor("select NotSta from cdnot000 where NotOrd=" + std::to_string(ord)); }
+  static std::vector<std::string> ArquivosTmp() {
+    std::vector<std::string> r;
+    std::string p = MapPath("c:\\pelmo\\QUIREL\\TMP\\");
+    if (std::filesystem::exists(p))
+      for (auto& e : std::filesystem::directory_iterator(p)) r.push_back(e.path().filename().string());
+    return r;
+  }
+};
+
+TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    // the menu's "Gerar NFe" builds the document only
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuGerNFe"));
+    EXPECT_EQ(Sta(), "D");
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+    EXPECT_EQ(t.NFE->NotasFiscais().Count(), 1);
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+    EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+    EXPECT_EQ(t.aMstAco, nullptr);
+  });
+  ASSERT_EQ(chave.size(), 44u);
+  // one batch, valid and signed, with the branch's certificate
+  auto lotes = sefaz->Pedidos("Autorizacao");
+  ASSERT_EQ(lotes.size(), 1u);
+  EXPECT_EQ(lotes[0].erroEsquema, "");
+  EXPECT_EQ(lotes[0].erroAssinatura, "");
+  EXPECT_NE(lotes[0].cliente.find("LOJA EXEMPLO LTDA"), std::string::npos);
+  // key, number, protocol and the nfeProc as row 0
+  EXPECT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), "NFe" + chave);
+  EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "135240000000001");
+  EXPECT_NE(Valor("select NotNum from cdnot000 where NotOrd=1"), "0");
+  std::string proc = Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=0");
+  EXPECT_EQ(escrita::ValidarEsquema(proc, "procNFe_v4.00.xsd"), "");
+  // the waits: the receipt's 4 s, the 10 s before the consultation, the 5 s after the mail
+  EXPECT_EQ(pausas, (std::vector<int>{4000, 10000, 5000}));
+  // DANFE previewed, mail with the XML and the PDF named by the key, work files gone
+  EXPECT_EQ(previas.size(), 1u);
+  auto ms = smtp->Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(ms[0].para.at(0), "cliente1@quirel.test");
+  EXPECT_TRUE(ms[0].tls);
+  EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
+  EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+  EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
+}
+
+TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
+  struct Caso {
+    const char* nome;
+    int lote, recibo, protocolo, consulta;
+    const char* estado;
+    const char* mensagem;   // start of the last message ("" none)
+  } casos[] = {
+      {"autorizada", 103, 104, 100, 100, "A", ""},
+      {"síncrona, autorizada", 104, 0, 100, 100, "A", ""},
+      {"ainda em processamento", 103, 105, 0, 0, "S", "A NF-e foi enviada e aguarda"},
+      {"rejeitada no protocolo", 104, 0, 539, 0, "D", "Ocorreu um problema no envio da NFe\r\nProtocolo\r\n539"},
+      {"lote rejeitado", 225, 0, 0, 0, "D", "Ocorreu um problema no envio da NFe\r\nLote 225\r\n225"},
+      {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
+      {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
+      {"consulta sem a nota", 103, 104, 100, 217, "D", "217 - Consulta 217"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='D',NotID='' where NotOrd=1");
+    Exec("delete from cdnotxml");
+    drv.Dialogs.clear();
+    Autoridade(c.lote, c.recibo, c.protocolo, c.consulta);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdGerNFeClick(&t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), c.estado);
+    if (*c.mensagem) EXPECT_EQ(drv.LastMessage().rfind(c.mensagem, 0), 0u) << drv.LastMessage();
+  }
+  // every attempt kept the one number and key
+  EXPECT_EQ(Valor("select NotNum from cdnot000 where NotOrd=1"), "1");
+  std::set<std::string> chaves;
+  for (const auto& p : sefaz->Pedidos("Autorizacao")) chaves.insert(SefazFalsa::Chaves(p).at(0));
+  EXPECT_EQ(chaves.size(), 1u);
+}
+
+TEST_F(EnvioNfe, AnAnswerThatNeverCameLeavesTheNoteSentToBeConsultedNotSentAgain) {
+  Autoridade(103, 104, 100, 100);
+  sefaz->Roteirizar("Autorizacao", [this](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    R r{SefazFalsa::RetEnviNFe(103, "Lote recebido", "351000000000001")};
+    r.atrasoMs = 2000;
+    return r;
+  });
+  Tela([&](TFManNfe& t) {
+    t.NFE->WebServices().TimeoutMs = 1200;
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+    EXPECT_EQ(Sta(), "S");
+    t.NFE->WebServices().TimeoutMs = 5000;
+    // the button is off for "S"; the routine itself refuses too
+    Nota(t, 1);
+    EXPECT_FALSE(t.cmdGerNFe.Enabled());
+    t.cmdGerNFeClick(&t.cmdGerNFe);
+    drv.Click(t.cmdConsNfe);
+    EXPECT_EQ(Sta(), "A");
+  });
+  EXPECT_EQ(sefaz->Pedidos("Autorizacao").size(), 1u);
+  EXPECT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), "NFe" + chave);
+}
+
+TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  struct Caso {
+    const char* antes;
+    int cStat;
+    const char* depois;
+  } casos[] = {{"S", 100, "A"}, {"S", 110, "G"}, {"A", 101, "C"}, {"S", 217, "D"}, {"A", 217, "A"}, {"S", 656, "S"},
+               {"S", 999, "S"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.antes) + " " + std::to_string(c.cStat));
+    Exec(std::string("update cdnot000 set NotSta='") + c.antes + "' where NotOrd=1");
+    Consulta(c.cStat);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+    });
+    EXPECT_EQ(Sta(), c.depois) << drv.LastMessage();
+  }
+  // a note never stored: said on the authority line
+  Exec("delete from cdnotxml");
+  pausas.clear();
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    t.cmdConsNfeClick(nullptr);
+  });
+  EXPECT_EQ(pausas, std::vector<int>{5000});
+}
+
+TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  struct Caso {
+    int lote, evento;
+    const char* estado;
+  } casos[] = {{128, 573, "A"}, {128, 135, "C"}};
+  for (const Caso& c : casos) {
+    sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetEnvEvento(c.lote, c.evento, "Evento " + std::to_string(c.evento), chave, 110111, 1)};
+    });
+    Consulta(c.evento == 135 ? 101 : 100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCncNfe);
+      ASSERT_TRUE(t.panOutroEmail.Visible());
+      EXPECT_EQ(t.panOutEmailCap.Caption, "Motivo para cancelamento desta NFe");
+      drv.Focus(t.edtOutroEmail);
+      t.edtOutroEmail.SetText("  14 caracteres  ");
+      drv.Focus(t.dbgNfe);
+      EXPECT_EQ(drv.LastMessage(), "Motivo de cancelamento deve ter, no mínimo, 15 caracteres");
+      EXPECT_EQ(drv.Focused(), &t.edtOutroEmail);
+      t.edtOutroEmail.SetText("ERRO NA DIGITAC");
+      drv.Focus(t.dbgNfe);
+      EXPECT_FALSE(t.panOutroEmail.Visible());
+    });
+    EXPECT_EQ(Sta(), c.estado);
+  }
+  auto eventos = sefaz->Pedidos("RecepcaoEvento");
+  ASSERT_EQ(eventos.size(), 2u);
+  EXPECT_EQ(eventos[1].erroAssinatura, "");
+  EXPECT_NE(eventos[1].dados.find("<xJust>erro na digitac</xJust>"), std::string::npos);
+  EXPECT_NE(eventos[1].dados.find("<nProt>135240000000001</nProt>"), std::string::npos);
+  // the accepted event kept after the note
+  EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
+}
+
+TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
+  ServicoFalso servico;
+  SetPortaServico(servico.Porta());
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  for (int n : {1, 2}) {
+    SCOPED_TRACE(n);
+    sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, n, "13524000000999" + std::to_string(n))};
+    });
+    drv.OnModal("FManNfeEve", [&](TForm& f) {
+      auto& e = static_cast<TFManNfeEve&>(f);
+      EXPECT_EQ(e.edtEveDsc.Text().empty(), false);
+      e.memJst.SetText("quinze letras..");   // 15: not yet
+      EXPECT_FALSE(e.cmdOK.Visible());
+      e.memJst.SetText("Endereco correto: Rua B, 10");
+      ASSERT_TRUE(e.cmdOK.Visible());
+      drv.Click(e.cmdOK);
+      EXPECT_EQ(e.cmdOK.Caption, "ENVIAR SEFAZ");
+      drv.Click(e.cmdOK);
+      EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
+      e.SetModalResult(mrOk);
+    });
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCorr);
+    });
+  }
+  auto eventos = sefaz->Pedidos("RecepcaoEvento");
+  ASSERT_EQ(eventos.size(), 2u);
+  EXPECT_NE(eventos[0].dados.find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);
+  EXPECT_NE(eventos[1].dados.find("<nSeqEvento>2</nSeqEvento>"), std::string::npos);
+  EXPECT_EQ(Linhas("select NotSeqEve,NotPrt from cdnot00e where NotOrd=1 and NotEve='CCE' order by NotSeqEve"),
+            (std::vector<std::string>{"1|135240000009991", "2|135240000009992"}));
+  EXPECT_EQ(Conta("cdnotxml", "NotOrd=1 and NotSeq>0"), 2);
+}
+
+TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    const char* aviso;
+  } casos[] = {
+      {"sem certificado", "delete from cdfil00c", "Certificado não Configurado..."},
+      {"senha errada", "update cdfil00c set FilSen='errada'", "Problemas com o certificado"},
+      {"cartão ou token", "update cdfil00c set FilTip='3'", "Problemas com o certificado"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdfil00c");
+    Exec(certificado);
+    Exec(c.sql);
+    pausas.clear();
+    std::string aviso;
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.Pausa = [&](int ms) {
+        pausas.push_back(ms);
+        if (t.aMstAco) aviso = t.aMstAco->panSef.Caption;
+      };
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(aviso, c.aviso);
+    EXPECT_EQ(pausas, std::vector<int>{3000});
+    EXPECT_EQ(Valor("select NotNum from cdnot000 where NotOrd=1"), "0");
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+  }
+  // the log names the problem and never the password
+  std::string pasta = MapPath("c:\\pelmo\\QUIREL\\ret\\log\\");
+  ASSERT_TRUE(std::filesystem::exists(pasta));
+  for (auto& e : std::filesystem::directory_iterator(pasta)) {
+    std::string texto = LoadFile(e.path().string());
+    EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
+    EXPECT_EQ(texto.find("errada"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quirel::test

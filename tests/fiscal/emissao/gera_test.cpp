@@ -1,0 +1,121 @@
+// The build of a typed note into the NF-e component through the issue screen on the sample shop:
+// a signed document valid against nfe_v4.00.xsd for each tax regime, without alerts; the number,
+// series and cNF taken once and kept; returns and their payment; two notes with different cNF.
+#include "core/servico/dwcliente.h"
+#include "fiscal/emissao/umannfe.h"
+#include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/notasfiscais.h"
+#include "support/certificados.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+namespace {
+
+std::string Entre(const std::string& xml, const std::string& tag) {
+  auto i = xml.find("<" + tag + ">");
+  if (i == std::string::npos) return "<ausente>";
+  i += tag.size() + 2;
+  return xml.substr(i, xml.find("</" + tag + ">", i) - i);
+}
+
+class GeraNfe : public ScreenTest {
+protected:
+  SampleShop::Size size;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetPortaServico(9);
+    size.products = 12;
+    size.altCodes = 0;
+    size.people = 6;
+    size.fiscal = true;
+    size.nfeNotes = 8;   // 1 and 8 being typed
+    SampleShop::Fill(db, size);
+    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+    OpcoesCertificado o;
+    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+    o.cnpjOtherName = cnpj;
+    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
+         LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    Reconecta();
+  }
+  void TearDown() override {
+    SetPortaServico(0);
+    ScreenTest::TearDown();
+  }
+  // Builds and signs note `ord`; its XML, "" when the build stopped.
+  std::string Monta(int ord) {
+    std::string xml;
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      EXPECT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)}));
+      t.cdsNotAfterScroll();
+      EXPECT_EQ(t.ConfiguraNFe(1, "S"), 0);
+      if (t.MontaDocumento()) {
+        nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
+        nf.Assinar();
+        EXPECT_EQ(nf.Alertas(), "");
+        xml = nf.XMLAssinado();
+      }
+      t.SetModalResult(mrCancel);
+    });
+    return xml;
+  }
+};
+
+TEST_F(GeraNfe, EachRegimeBuildsAValidDocumentAndTheNumberIsTakenOnce) {
+  struct Caso {
+    const char* crt;
+    const char* icms;   // the items' CST or CSOSN
+    const char* grupo;  // the ICMS group written
+  } casos[] = {{"3", "0", "<ICMS00>"}, {"1", "102", "<ICMSSN102>"}};
+  std::string chave;
+  const int contador = std::stoi(Valor("select FilNfeNHo from cdfil000 where FilCod=1"));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.crt);
+    Exec(std::string("update cdfil000 set FilCrt='") + c.crt + "'");
+    Exec(std::string("update cdnot00d set NotICst=") + c.icms + " where NotOrd=1");
+    Reconecta();
+    std::string xml = Monta(1);
+    ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+    EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+    EXPECT_NE(xml.find(c.grupo), std::string::npos);
+    EXPECT_EQ(Entre(xml, "CRT"), c.crt);
+    EXPECT_EQ(Entre(xml, "finNFe"), "1");
+    EXPECT_EQ(Entre(xml, "tPag"), "05");
+    EXPECT_NE(Entre(xml, "vTotTrib"), "0.00");
+    std::string id = xml.substr(xml.find("Id=\"NFe") + 7, 44);
+    if (chave.empty()) chave = id;
+    EXPECT_EQ(id, chave) << "a second build keeps the key";
+  }
+  EXPECT_EQ(std::stoi(Valor("select FilNfeNHo from cdfil000 where FilCod=1")), contador + 1) << "one number taken";
+  EXPECT_EQ(Valor("select NotcNF from cdnot000 where NotOrd=1"), chave.substr(35, 8));
+
+  // another note: another number and another cNF
+  Exec("update cdfil000 set FilCrt='3'");
+  Reconecta();
+  std::string outra = Monta(8);
+  ASSERT_FALSE(outra.empty());
+  EXPECT_NE(Entre(outra, "cNF"), chave.substr(35, 8));
+  EXPECT_NE(Entre(outra, "nNF"), Valor("select NotNum from cdnot000 where NotOrd=1"));
+}
+
+TEST_F(GeraNfe, AReturnHasNoPaymentAndItsFinality) {
+  Exec("update cdnot000 set NotNat=7,NotE_S='E' where NotOrd=1");
+  std::string xml = Monta(1);
+  ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(Entre(xml, "finNFe"), "4");
+  EXPECT_EQ(Entre(xml, "tPag"), "90");
+  EXPECT_EQ(xml.find("<indPag>"), std::string::npos);
+}
+
+TEST_F(GeraNfe, ACodeThatIsNotANumberStopsTheBuildNamingIt) {
+  Exec("update cdnot000 set NotCep='0131-100' where NotOrd=1");
+  EXPECT_EQ(Monta(1), "");
+  EXPECT_NE(drv.LastMessage().find("CEP do destinatário"), std::string::npos) << drv.LastMessage();
+}
+
+}  // namespace
+}  // namespace quirel::test

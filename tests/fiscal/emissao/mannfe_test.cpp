@@ -1,0 +1,298 @@
+// The NF-e issue screen through the scripted driver on the sample shop: opening by the menu,
+// what each state of a note enables, the return of a refused note to typing, deletion, the
+// header's recipient checks and save, and a note typed whole: items by hand and from a till
+// coupon, a linked key, a tax corrected in the panel and the totals.
+#include "fiscal/emissao/umannfe.h"
+
+#include "core/menu/umenu.h"
+#include "core/servico/dwcliente.h"
+#include "fiscal/emissao/unotiteind.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+namespace {
+
+class ManNfe : public ScreenTest {
+protected:
+  SampleShop::Size size;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetPortaServico(9);   // no companion service: the events grid stays empty
+    size.products = 30;
+    size.altCodes = 0;
+    size.people = 10;
+    size.fiscal = true;
+    size.nfeCoupons = 12;
+    size.nfeNotes = 7;
+    SampleShop::Fill(db, size);
+    Reconecta();
+  }
+  void TearDown() override {
+    SetPortaServico(0);
+    ScreenTest::TearDown();
+  }
+
+  void Tela(const std::function<void(TFManNfe&)>& roteiro) {
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      roteiro(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+  // Selects the note of that internal number in the list.
+  static void Nota(TFManNfe& t, int ord) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)})) << ord;
+    t.cdsNotAfterScroll();
+  }
+  static void SelecionaTexto(TComboBox& c, const std::string& texto) {
+    int i = c.Items.IndexOf(texto);
+    ASSERT_GE(i, 0) << texto;
+    c.SetItemIndex(i);
+  }
+  // The header of a new note up to the recipient code, Enter included.
+  void CapaNova(TFManNfe& t, const std::string& natureza, int cliente) {
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.oque, "INC");
+    drv.Focus(t.cmbNat);
+    SelecionaTexto(t.cmbNat, natureza);
+    drv.Focus(t.edtCliCod);
+    drv.Type(std::to_string(cliente));
+    drv.Key(VK_RETURN);
+  }
+  std::string Ultima() { return drv.LastMessage(); }
+  static std::string Txt(TClientDataSet& d, const std::string& campo) { return d.FieldByName(campo).AsString(); }
+  static int Int(TClientDataSet& d, const std::string& campo) { return d.FieldByName(campo).AsInteger(); }
+};
+
+TEST_F(ManNfe, TheMenuOpensItOnlyForWhoMayIssueNotes) {
+  LigaTela("TFManNfe", ::Tela(FManNfe));
+  const TItemMenu* item = nullptr;
+  for (const TItemMenu& e : ItensMenu())
+    if (e.nome == "memFscNfeEmi") item = &e;
+  ASSERT_NE(item, nullptr);
+  Rotina("MANNFE", 100);
+  DespachaTela(*item);
+  EXPECT_TRUE(drv.ModalShown.empty());
+  Rotina("MANNFE", 50);
+  // the warning follows the environment of the branch's certificate
+  Exec("insert into cdfil00c (FilCod,FilSer,FilVnc,FilTip) values (1,'0A1B',date_add(curdate(),interval 1 year),'1')");
+  drv.OnModal("FManNfe", [](TForm& f) {
+    auto& t = static_cast<TFManNfe&>(f);
+    EXPECT_EQ(t.Caption, "Formulário de Emissão de NF-e");
+    EXPECT_TRUE(t.tsNfe.TabVisible);
+    EXPECT_FALSE(t.tsCapa.TabVisible);
+    EXPECT_EQ(t.cdsNot.RecordCount(), 7);
+    EXPECT_EQ(t.cmbFilNfe.Items[0], "TODOS");
+    EXPECT_EQ(t.cmbDstNFe.Items[0], "TODOS");
+    // homologation: the warning shows
+    EXPECT_TRUE(t.labHom3.Visible());
+    t.SetModalResult(mrCancel);
+  });
+  DespachaTela(*item);
+  EXPECT_EQ(drv.ModalShown, std::vector<std::string>{"FManNfe"});
+  EXPECT_EQ(FManNfe, nullptr);
+  DesligaTelas();
+}
+
+TEST_F(ManNfe, EachStateEnablesItsActions) {
+  Exec("update cdnot000 set NotNat=7 where NotOrd=7");
+  Tela([&](TFManNfe& t) {
+    struct Caso {
+      int ord;
+      const char* sta;
+      bool gerar, consultar, autorizada, pagar;
+      const char* menu;   // popup items enabled: G gerar, C consultar, A the authorised ones, E excluir
+    } casos[] = {{1, "D", true, false, false, true, "GE"}, {2, "S", false, true, false, true, "C"},
+                 {3, "A", false, true, true, true, "A"},   {4, "N", false, true, false, true, ""},
+                 {5, "I", false, true, true, true, "A"},   {6, "C", false, true, false, true, ""},
+                 {7, "G", false, true, false, false, ""}};
+    for (const auto& c : casos) {
+      Nota(t, c.ord);
+      ASSERT_EQ(Txt(t.cdsNot, "NotSta"), c.sta);
+      EXPECT_EQ(t.cmdGerNFe.Enabled(), c.gerar) << c.sta;
+      EXPECT_EQ(t.cmdConsNfe.Enabled(), c.consultar) << c.sta;
+      for (TSpeedButton* b : {&t.cmdImpDanfe, &t.cmdEmail, &t.cmdCorr, &t.cmdCncNfe})
+        EXPECT_EQ(b->Enabled(), c.autorizada) << c.sta << " " << b->Name;
+      EXPECT_EQ(t.cmdPag.Enabled(), c.pagar) << c.sta;
+      EXPECT_FALSE(t.cmdGerNFe.Glyph.Empty());
+      t.popNfePopup(nullptr);
+      std::string m = c.menu;
+      EXPECT_EQ(t.mnuGerNFe.Enabled, m.find('G') != std::string::npos) << c.sta;
+      EXPECT_EQ(t.mnuConNFe.Enabled, m.find('C') != std::string::npos) << c.sta;
+      EXPECT_EQ(t.mnuCncNFe.Enabled, m.find('A') != std::string::npos) << c.sta;
+      EXPECT_EQ(t.mnuOutEma.Enabled, m.find('A') != std::string::npos) << c.sta;
+      EXPECT_EQ(t.mnuExcNFe.Enabled, m.find('E') != std::string::npos) << c.sta;
+    }
+    // the filters: state, then recipient
+    SelecionaTexto(t.cmbSit, "AUTORIZADO");
+    t.FiltraLista(nullptr);
+    EXPECT_EQ(t.cdsNot.RecordCount(), 1);
+    t.cmbSit.SetItemIndex(0);
+    t.cmbDstNFe.SetItemIndex(1);
+    t.FiltraLista(nullptr);
+    EXPECT_GE(t.cdsNot.RecordCount(), 1);
+  });
+}
+
+TEST_F(ManNfe, ANoteNotAuthorisedReturnsToTypingOnlyWhenAsked) {
+  Tela([&](TFManNfe& t) {
+    Nota(t, 4);
+    drv.Focus(t.dbgNfe);
+    drv.Answer(mrNo);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.LastMessage(), "Devo retornar o estado da nota para Digitação ?");
+    EXPECT_EQ(t.oque, "ALT");
+    EXPECT_TRUE(t.tsCapa.TabVisible);
+    EXPECT_EQ(t.labIde.Caption, "000004");
+    EXPECT_FALSE(t.grbDst.Enabled());   // not "D": the recipient cannot change
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(t.oque, "");
+    Nota(t, 4);
+    drv.Focus(t.dbgNfe);
+    drv.Answer(mrYes);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(t.oque, "");
+    EXPECT_EQ(Valor("select NotSta from cdnot000 where NotOrd=4"), "D");
+  });
+}
+
+TEST_F(ManNfe, DeletingRemovesTheWholeNoteAndOnlyWhileItIsTyped) {
+  auto linhas = [&](int o) {
+    int n = 0;
+    for (const char* t : {"cdnot000", "cdnot00c", "cdnot00d", "cdnot00i", "cdnotxml", "cdnot00dd"})
+      n += Conta(t, "NotOrd=" + std::to_string(o));
+    return n;
+  };
+  for (int o : {1, 3}) {
+    Exec("insert into cdnot00c (NotFil,NotOrd,NotSeq,NotCmp) values (1," + std::to_string(o) + ",1,'texto')");
+    Exec("insert into cdnot00i (NotFil,NotOrd,NotTip,NotChv) values (1," + std::to_string(o) + ",'NFE','1')");
+    Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1," + std::to_string(o) + ",0,'<x/>')");
+    Exec("insert into cdnot00dd (NotFil,NotOrd,NotIde,NotIte,NotQtd) values (1," + std::to_string(o) + ",5,1,1)");
+  }
+  ASSERT_EQ(linhas(1), 7);
+  Rotina("NFEEXC", 1);
+  Tela([&](TFManNfe& t) {
+    // an authorised note: refused by the routine itself, whatever the menu shows
+    Nota(t, 3);
+    t.ExcluiNFeClick(nullptr);
+    EXPECT_EQ(Ultima(), "A situação atual desta nota impede sua exclusão !!!");
+    EXPECT_EQ(linhas(3), 7);
+    // a note being typed: after the question, every row of it
+    Nota(t, 1);
+    drv.Answer(mrNo);
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuExcNFe"));
+    EXPECT_EQ(linhas(1), 7);
+    Nota(t, 1);
+    drv.Answer(mrYes);
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuExcNFe"));
+    EXPECT_EQ(Ultima(), "Confirma Exclusão desta NF-e ?");
+    EXPECT_EQ(linhas(1), 0);
+    EXPECT_EQ(t.cdsNot.RecordCount(), 6);
+    // one table refusing: nothing of the note goes
+    Exec("update cdnot000 set NotSta='D' where NotOrd=3");
+    t.RefrescaLista();
+    Falha("cdnotxml", "delete", "OLD.NotOrd=3");
+    Nota(t, 3);
+    drv.Answer(mrYes);
+    t.ExcluiNFeClick(nullptr);
+    EXPECT_EQ(Ultima(), "Exclusão não pôde ser executada, tente mais tarde !!!");
+    EXPECT_EQ(linhas(3), 7);
+  });
+  // without the right nothing happens
+  Rotina("NFEEXC", 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 2);
+    t.ExcluiNFeClick(nullptr);
+    EXPECT_EQ(Conta("cdnot000", "NotOrd=2"), 1);
+  });
+}
+
+TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
+  Exec("update cdfil000 set FilInd='S'");   // an industry sees every nature
+  Reconecta();
+  Exec("update cdpes000 set PesEst='RJ',PesCidIBGE='3304557' where PesCod=(select CliCad from cdcli000 where CliCod=2)");
+  Tela([&](TFManNfe& t) {
+    struct Caso {
+      const char* natureza;
+      int cliente;
+      const char* mensagem;   // "" accepted
+    } casos[] = {
+        {"VENDA A CONSUMIDOR FORA DO ESTADO", 1, "Este destinatário é incompatível com a Natureza da operação : Destino"},
+        {"VENDA DE MERCADORIA", 2, "Este destinatário é incompatível com a Natureza da operação : Destino"},
+        {"VENDA DE MERCADORIA A CONTRIBUINTE", 1,
+         "Este destinatário é incompatível com a Natureza da operação : Contribuinte/Consumidor Final"},
+        {"VENDA A CONSUMIDOR FORA DO ESTADO", 2, ""},
+        {"VENDA DE MERCADORIA", 3, ""},
+    };
+    for (const auto& c : casos) {
+      size_t antes = drv.Dialogs.size();
+      CapaNova(t, c.natureza, c.cliente);
+      if (*c.mensagem) {
+        EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
+        EXPECT_EQ(t.edtCliCod.Value(), 0);
+        EXPECT_EQ(drv.Focused(), &t.edtCliCod);
+        EXPECT_EQ(t.edtCliNom.Text(), "");
+      } else {
+        EXPECT_EQ(drv.Dialogs.size(), antes) << c.natureza;
+        EXPECT_NE(t.edtCliNom.Text(), "");
+        EXPECT_EQ(drv.Focused(), &t.edtCliCpf);
+      }
+      drv.Key(VK_ESCAPE);
+      EXPECT_EQ(t.oque, "");
+    }
+    // a kind-0 person gets no state registration
+    Exec("update cdpes000 set PesTip=0 where PesCod=(select CliCad from cdcli000 where CliCod=3)");
+    CapaNova(t, "VENDA DE MERCADORIA", 3);
+    EXPECT_EQ(t.edtCliIns.Text(), "");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+TEST_F(ManNfe, SavingTheHeaderWantsTheEmailAndNeverTouchesANoteAlreadySent) {
+  Tela([&](TFManNfe& t) {
+    CapaNova(t, "VENDA DE MERCADORIA", 4);
+    t.edtCliEma.SetText("");
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(Ultima(), "O campo e-mail é obrigatório");
+    EXPECT_EQ(drv.Focused(), &t.edtCliEma);
+    EXPECT_EQ(Conta("cdnot000"), 7);
+    t.edtCliEma.SetText("compras@cliente.test");
+    t.memObs.SetText("ENTREGAR PELA MANHA");
+    drv.Click(t.cmdCapOK);
+    ASSERT_EQ(Conta("cdnot000"), 8);
+    EXPECT_EQ(t.oque, "");
+    EXPECT_EQ(Linhas("select NotSta,NotNat,NotCod,NotFil,NotCfn,NotCnt,NotTipPes,NotOpr,NotCGC,NotMunIBGE,NotCep,NotEma,"
+                     "NotE_S,NotPes,NotObs,NotAlqICM,NotUsuInc,NotDat from cdnot000 where NotOrd=8"),
+              std::vector<std::string>{"D|0|4|1|S|N|1|I|" + Valor("select PesCPFJ from cdpes000 p join cdcli000 c on "
+                                                                  "p.PesCod=c.CliCad where c.CliCod=4") +
+                                       "|3550308|01310100|compras@cliente.test|S|C|ENTREGAR PELA MANHA|18|01|15/03/2024"});
+    // the new note is the selected one
+    EXPECT_EQ(Int(t.cdsNot, "NotOrd"), 8);
+
+    // an authorised note: OK goes back to the list and writes nothing
+    std::string antes = Linhas("select * from cdnot000 where NotOrd=3").at(0);
+    Nota(t, 3);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, "ALT");
+    t.edtCliEma.SetText("outro@cliente.test");
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(t.oque, "");
+    EXPECT_EQ(Linhas("select * from cdnot000 where NotOrd=3").at(0), antes);
+
+    // a note being typed: its header is updated by its internal number
+    Nota(t, 8);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    EXPECT_FALSE(t.cmbE_S.Enabled());
+    t.edtCliEma.SetText("novo@cliente.test");
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(Valor("select NotEma from cdnot000 where NotOrd=8"), "novo@cliente.test");
+    EXPECT_EQ(Conta("cdnot000"), 8);
+  });
+}
+
+}  // namespace
+}  // namespace quirel::test
