@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "products/busca/upreman.h"
 
 namespace estoque {
 
@@ -30,6 +31,15 @@ bool CarregaProduto(TNumEdit& edtCba, TClientDataSet& cds) {
     edtCba.SetFocus();
     return false;
   }
+  return true;
+}
+
+bool EscolheNoCodigo(TChar& Key, TNumEdit& edtCba) {
+  if (!LetraAbreSeletor(Key)) return false;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.SetValue(static_cast<double>(p.cba));
   return true;
 }
 

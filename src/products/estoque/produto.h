@@ -12,4 +12,9 @@ namespace estoque {
 // holds the product.
 bool CarregaProduto(TNumEdit& edtCba, TClientDataSet& cds);
 
+// A letter typed into a code or quantity edit of these windows opens the product picker with
+// that letter; the picked barcode lands in `edtCba` (0 when nothing was picked). True when the
+// key was a letter (it is then consumed).
+bool EscolheNoCodigo(TChar& Key, TNumEdit& edtCba);
+
 }  // namespace estoque

@@ -52,6 +52,7 @@ TfMovEstInd::TfMovEstInd(TComponent* owner) : TcsEZForm(owner) {
   cmbOK.TabStop = true;
 
   edtCba.OnExit = Method(this, &TfMovEstInd::edtCbaExit);
+  edtCba.OnKeyPress = Method(this, &TfMovEstInd::edtCbaKeyPress);
   cmbOK.OnClick = Method(this, &TfMovEstInd::cmbOKClick);
   OnShow = Method(this, &TfMovEstInd::FormShow);
   OnKeyDown = Method(this, &TfMovEstInd::FormKeyDown);
@@ -76,6 +77,11 @@ void TfMovEstInd::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;
   Key = 0;
   SetModalResult(mrCancel);
+}
+
+// The picked product is loaded at once, as leaving the code would.
+void TfMovEstInd::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (estoque::EscolheNoCodigo(Key, edtCba)) edtCbaExit(nullptr);
 }
 
 void TfMovEstInd::edtCbaExit(TObject*) {

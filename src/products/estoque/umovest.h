@@ -34,6 +34,7 @@ public:
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtCbaExit(TObject* Sender);
+  void edtCbaKeyPress(TObject* Sender, TChar& Key);
   void cmbOKClick(TObject* Sender);
 };
 

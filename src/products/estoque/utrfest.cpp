@@ -50,6 +50,8 @@ TfTrfEstDet::TfTrfEstDet(TComponent* owner) : TcsEZForm(owner) {
   cmbOK.Caption = "OK";
   cmbOK.TabStop = true;
   edtCba.OnExit = Method(this, &TfTrfEstDet::CarregaProduto);
+  edtCba.OnKeyPress = Method(this, &TfTrfEstDet::CodigoKeyPress);
+  edtQtd.OnKeyPress = Method(this, &TfTrfEstDet::CodigoKeyPress);
   cmbOK.OnClick = Method(this, &TfTrfEstDet::cmbOKClick);
   OnShow = Method(this, &TfTrfEstDet::FormShow);
   OnKeyDown = Method(this, &TfTrfEstDet::FormKeyDown);
@@ -70,6 +72,11 @@ void TfTrfEstDet::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;
   Key = 0;
   SetModalResult(mrCancel);
+}
+
+// From the code or the quantity: the picked barcode goes into the code and its product is loaded.
+void TfTrfEstDet::CodigoKeyPress(TObject*, TChar& Key) {
+  if (estoque::EscolheNoCodigo(Key, edtCba)) CarregaProduto(nullptr);
 }
 
 void TfTrfEstDet::CarregaProduto(TObject*) {

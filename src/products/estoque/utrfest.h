@@ -32,6 +32,7 @@ public:
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void CarregaProduto(TObject* Sender);
+  void CodigoKeyPress(TObject* Sender, TChar& Key);
   void cmbOKClick(TObject* Sender);
 };
 

@@ -3,6 +3,7 @@
 // coded 3, failures that leave the stock as it was; minimum and maximum stock.
 #include <gtest/gtest.h>
 
+#include "products/busca/upreman.h"
 #include "products/estoque/umovest.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -212,6 +213,18 @@ TEST_F(MovEst, MinimumAndMaximumAreStoredAsTyped) {
   EXPECT_EQ(Linhas("select PreFil,PreMin,PreMax from cdpre00e where PreCod=" + std::to_string(p.cod) +
                    " and (PreMin<>0 or PreMax<>0)"),
             (std::vector<std::string>{"2|30|12,5"}));
+}
+
+TEST_F(MovEst, ALetterInTheCodeOpensThePickerAndThePickedProductIsMoved) {
+  drv.OnModal("FPreMan", [&](TForm& t) {
+    EXPECT_EQ(static_cast<TFPreMan&>(t).edt.Text(), p.dsc.substr(0, 1));
+    drv.Type(p.dsc.substr(1));
+    drv.Key(VK_DOWN);
+    drv.Key(VK_RETURN);
+  });
+  Registra(1, "E", std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(p.dsc[0])))), "2");
+  EXPECT_DOUBLE_EQ(Saldo(), 14.5);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 }  // namespace
