@@ -451,6 +451,9 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
   } else if (auto* gb = dynamic_cast<TGroupBox*>(c)) {
     auto* q = new QGroupBox(host);
     if (gb->Width > 0) q->setMinimumWidth(gb->Width);
+    // Its placed controls give the layout no height of their own: the box keeps the one it was
+    // given, or it collapses to its frame line and hides them.
+    if (gb->Height > 0) q->setMinimumHeight(gb->Height);
     BuildChildren(gb, q, false);
     w = q;
   } else if (auto* pan = dynamic_cast<TPanel*>(c)) {
