@@ -17,6 +17,7 @@
 #include "core/login/ulogin.h"
 #include "core/login/uusuman.h"
 #include "core/main/umain.h"
+#include "core/menu/instancia.h"
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
@@ -58,7 +59,10 @@
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
 #include "products/relatorios/comum.h"
+#include "products/relatorios/urelabc.h"
+#include "products/relatorios/urelfortrc.h"
 #include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelprealt.h"
 #include "products/relatorios/urelpro.h"
 
 namespace {
@@ -139,6 +143,9 @@ void LigaTelas() {
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
+  LigaTela("TFRelABC", Tela(FRelABC));
+  LigaTela("TfRelForTrc", Tela(fRelForTrc));
+  LigaTela("TFRelPreAlt", Tela(FRelPreAlt));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
@@ -165,16 +172,10 @@ void LigaEtapas() {
   };
   // "Incluir na Cotação" of the product reports opens the quotation line dialog.
   prd::rel::AbreLinhaCotacao = [](int cot, int cod) {
-    std::unique_ptr<TFCotDet> d(FCotDet = NewForm<TFCotDet>().release());
+    TInstancia<TFCotDet> d(FCotDet);
     d->cot = cot;
     d->cod = cod;
-    try {
-      d->ShowModal();
-    } catch (...) {
-      FCotDet = nullptr;
-      throw;
-    }
-    FCotDet = nullptr;
+    d->ShowModal();
   };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
