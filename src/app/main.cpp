@@ -33,6 +33,7 @@
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
+#include "finance/contas/ucntger.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -114,6 +115,7 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFManCntGer", Tela(FManCntGer));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
