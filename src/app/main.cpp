@@ -34,6 +34,7 @@
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
+#include "finance/contas/ucntger.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -45,6 +46,7 @@
 #include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/notas/urelentnot.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
@@ -104,6 +106,7 @@ void LigaTelas() {
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
@@ -121,6 +124,7 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFManCntGer", Tela(FManCntGer));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
