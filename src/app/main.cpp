@@ -57,6 +57,9 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "products/composto/uprdcmp.h"
+#include "products/balanca/ucrgbal.h"
+#include "products/controle/ucntprd.h"
 
 namespace {
 
@@ -134,6 +137,9 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
+  LigaTela("TFCrgBal", Tela(FCrgBal));
+  LigaTela("TfCntPrd", Tela(fCntPrd));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
