@@ -62,6 +62,9 @@
 #include "products/relatorios/comum.h"
 #include "products/relatorios/urelmov.h"
 #include "products/relatorios/urelpro.h"
+#include "products/composto/uprdcmp.h"
+#include "products/balanca/ucrgbal.h"
+#include "products/controle/ucntprd.h"
 
 namespace {
 
@@ -143,6 +146,9 @@ void LigaTelas() {
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
+  LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
+  LigaTela("TFCrgBal", Tela(FCrgBal));
+  LigaTela("TfCntPrd", Tela(fCntPrd));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
