@@ -34,6 +34,7 @@
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
 #include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -124,6 +125,8 @@ void LigaTelas() {
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
   LigaTela("TFManCntGer", Tela(FManCntGer));
+  LigaTela("TFLncDsp", Tela(FLncDsp));
+  LigaTela("TFCfgFin", Tela(FCfgFin));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
