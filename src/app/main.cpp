@@ -49,6 +49,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
+#include "purchases/fornecedores/uforman.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
@@ -98,6 +99,7 @@ void LigaTelas() {
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfForMan", Tela(fForMan));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
   LigaTela("TFTomPrc", Tela(FTomPrc));
