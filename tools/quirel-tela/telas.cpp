@@ -133,7 +133,8 @@ std::map<std::string, TOlhar>& Telas() {
                               FRelMovEnt->cmbFilClick(nullptr); }}};
     m["TfForMan"] = {[] {
                        DM->FazGeral("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreCst,PreQtd,PreUsu) select "
-                                    "PreCod,'2024-03-10',1,(select min(ForCod) from cdfor000),7.5,2,'01' from cdpre000 "
+                                    "PreCod,'2024-03-10',1,(select f.ForCod from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad) "
+                                    "order by p.PesNom limit 1),7.5,2,'01' from cdpre000 "
                                     "order by PreCod limit 3",
                                     'E');
                        fForMan = NewForm<TfForMan>().release();

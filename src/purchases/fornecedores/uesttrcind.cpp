@@ -7,7 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "products/busca/upreman.h"
 #include "products/comum/telas.h"
-#include "purchases/entrada/ucampos.h"
+#include "finance/comum/telas.h"
 #include "purchases/fornecedores/fornecedores.h"
 
 using namespace udm;
@@ -25,8 +25,7 @@ TfEstTrcInd::TfEstTrcInd(TComponent* owner) : TcsEZForm(owner) {
   imgFundo.Align = alClient;
   imgFundo.Stretch = true;
   CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
-  TCampos campos(this);
-  campos.Add(this, labCba, "CODIGO", edtCba, 20, 16, 130);
+  Campo(labCba, "CODIGO", edtCba, this, 20, 14, 130);
   edtCba.SetDecimals(0);
   edtCba.SetShowSeparator(false);
   edtCba.MaxLength = 14;
@@ -34,13 +33,13 @@ TfEstTrcInd::TfEstTrcInd(TComponent* owner) : TcsEZForm(owner) {
   edtCba.OnKeyPress = Method(this, &TfEstTrcInd::edtCbaKeyPress);
   edtCba.OnExit = Method(this, &TfEstTrcInd::edtCbaExit);
   edtDsc.SetParent(this);
-  edtDsc.SetBounds(160, 31, 250, 21);
+  edtDsc.SetBounds(160, 30, 250, 21);
   edtDsc.ReadOnly = true;
   edtDsc.TabStop = false;
-  campos.Add(this, labQtd, "QUANTIDADE", edtQtd, 20, 64, 130);
+  Campo(labQtd, "QUANTIDADE", edtQtd, this, 20, 62, 130);
   edtQtd.SetDecimals(3);
   edtQtd.TabStop = true;
-  campos.Add(this, labFil, "FILIAL", cmbFil, 160, 64, 150);
+  Campo(labFil, "FILIAL", cmbFil, this, 160, 62, 150);
   cmbFil.Style = csDropDownList;
   cmbFil.TabStop = true;
   cmbFil.OnChange = Method(this, &TfEstTrcInd::cmbFilChange);
@@ -50,6 +49,12 @@ TfEstTrcInd::TfEstTrcInd(TComponent* owner) : TcsEZForm(owner) {
   cmdOK.SetBounds(330, 112, 80, 27);
   cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TfEstTrcInd::cmdOKClick);
+  // Each caption as wide as its field, so the window keeps it over the field.
+  for (auto [l, c] : std::initializer_list<std::pair<TLabel*, TControl*>>{{&labCba, &edtCba}, {&labQtd, &edtQtd},
+                                                                         {&labFil, &cmbFil}}) {
+    l->AutoSize = false;
+    l->Width = c->Width;
+  }
   for (TWinControl* c : std::initializer_list<TWinControl*>{&edtCba, &edtQtd, &cmdOK})
     c->OnKeyDown = Method(this, &TfEstTrcInd::EscFecha);
   OnShow = Method(this, &TfEstTrcInd::FormShow);

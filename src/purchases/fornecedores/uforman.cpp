@@ -177,6 +177,15 @@ TfForMan::TfForMan(TComponent* owner) : TcsEZForm(owner) {
   };
   pgc.SetActivePage(&tabCad);
   cdsFor.Open();
+  // Each caption as wide as its field, so the window keeps it over the field.
+  for (auto [l, c] : std::initializer_list<std::pair<TLabel*, TControl*>>{
+           {&labCod, &edtCod}, {&labFan, &edtFan}, {&labNom, &edtNom}, {&labCpf, &edtCpf}, {&labPes, &cmbPes},
+           {&labIns, &edtIns}, {&labEnd, &edtEnd}, {&labNum, &edtNum}, {&labBai, &edtBai}, {&labEst, &cmbEst},
+           {&labCid, &cmbCid}, {&labCep, &edtCep}, {&labMun, &edtMun}, {&labSuf, &edtSuf}, {&labEma, &edtEma},
+           {&labVenEma, &edtVenEma}, {&labVen, &edtVen}, {&labCon, &edtCon}}) {
+    l->AutoSize = false;
+    l->Width = c->Width;
+  }
   Habilita(false);
   LoadFor();
 
@@ -252,7 +261,10 @@ void TfForMan::LoadFor() {
   edtNum.SetText(f.endnum);
   edtBai.SetText(f.bairro);
   PoeCidade(f.est.empty() ? "SP" : f.est, f.cidIBGE);
-  edtCep.SetText(f.cep);
+  // The CEP column is a number: a CEP beginning with 0 comes back one digit short.
+  std::string cep = SoNumeros(f.cep);
+  if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
+  edtCep.SetText(cep);
   edtEma.SetText(f.email);
   edtVenEma.SetText(f.venema);
   edtVen.SetText(f.vend);
