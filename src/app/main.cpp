@@ -33,6 +33,7 @@
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
+#include "finance/contas/ucntger.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -44,6 +45,7 @@
 #include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/notas/urelentnot.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
@@ -58,6 +60,9 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "products/relatorios/comum.h"
+#include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelpro.h"
 
 namespace {
 
@@ -98,6 +103,7 @@ void LigaTelas() {
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
   LigaTela("TfForMan", Tela(fForMan));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
@@ -116,6 +122,7 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFManCntGer", Tela(FManCntGer));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
@@ -136,6 +143,8 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFRelPro", Tela(FRelPro));
+  LigaTela("TFRelMov", Tela(FRelMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
@@ -159,6 +168,19 @@ void LigaEtapas() {
     if (cad->cmdOK.ModalResult != mrOk) return false;
     ncm = cad->edtNcm.Text();
     return true;
+  };
+  // "Incluir na Cotação" of the product reports opens the quotation line dialog.
+  prd::rel::AbreLinhaCotacao = [](int cot, int cod) {
+    std::unique_ptr<TFCotDet> d(FCotDet = NewForm<TFCotDet>().release());
+    d->cot = cot;
+    d->cod = cod;
+    try {
+      d->ShowModal();
+    } catch (...) {
+      FCotDet = nullptr;
+      throw;
+    }
+    FCotDet = nullptr;
   };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
