@@ -52,6 +52,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
+#include "purchases/fornecedores/uforman.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
@@ -108,6 +109,7 @@ void LigaTelas() {
   LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfForMan", Tela(fForMan));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
   LigaTela("TFTomPrc", Tela(FTomPrc));

@@ -13,6 +13,8 @@
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
 #include "purchases/entrada/uentite.h"
+#include "purchases/fornecedores/uesttrcind.h"
+#include "purchases/fornecedores/uforman.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/unfe.h"
@@ -144,6 +146,27 @@ std::map<std::string, TOlhar>& Telas() {
                         },
                         {[] { FRelMovEnt->edtIni.SetDate(EncodeDate(2024, 3, 1)); FRelMovEnt->edtFim.SetDate(EncodeDate(2024, 3, 31));
                               FRelMovEnt->cmbFilClick(nullptr); }}};
+    m["TfForMan"] = {[] {
+                       DM->FazGeral("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreCst,PreQtd,PreUsu) select "
+                                    "PreCod,'2024-03-10',1,(select f.ForCod from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad) "
+                                    "order by p.PesNom limit 1),7.5,2,'01' from cdpre000 "
+                                    "order by PreCod limit 3",
+                                    'E');
+                       fForMan = NewForm<TfForMan>().release();
+                       fForMan->ShowModal();
+                       delete fForMan;
+                       fForMan = nullptr;
+                     },
+                     {[] { fForMan->pgc.SetActivePage(&fForMan->tabTrc); fForMan->pgcChange(nullptr); }}};
+    m["TfEstTrcInd"] = {[] {
+                          fEstTrcInd = NewForm<TfEstTrcInd>().release();
+                          fEstTrcInd->oque = 1;
+                          fEstTrcInd->frn = 1;
+                          fEstTrcInd->ShowModal();
+                          delete fEstTrcInd;
+                          fEstTrcInd = nullptr;
+                        },
+                        {}};
     m["TFPrdCmpEnt"] = {[] {
                           FPrdCmpEnt = NewForm<TFPrdCmpEnt>().release();
                           FPrdCmpEnt->ShowModal();
