@@ -33,6 +33,8 @@
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
+#include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -44,11 +46,13 @@
 #include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/notas/urelentnot.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
+#include "purchases/fornecedores/uforman.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
@@ -57,6 +61,9 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "products/relatorios/comum.h"
+#include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelpro.h"
 #include "products/composto/uprdcmp.h"
 #include "products/balanca/ucrgbal.h"
 #include "products/controle/ucntprd.h"
@@ -100,7 +107,9 @@ void LigaTelas() {
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfForMan", Tela(fForMan));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
   LigaTela("TFTomPrc", Tela(FTomPrc));
@@ -117,6 +126,9 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFManCntGer", Tela(FManCntGer));
+  LigaTela("TFLncDsp", Tela(FLncDsp));
+  LigaTela("TFCfgFin", Tela(FCfgFin));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
@@ -137,6 +149,8 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFRelPro", Tela(FRelPro));
+  LigaTela("TFRelMov", Tela(FRelMov));
   LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
   LigaTela("TFCrgBal", Tela(FCrgBal));
   LigaTela("TfCntPrd", Tela(fCntPrd));
@@ -163,6 +177,19 @@ void LigaEtapas() {
     if (cad->cmdOK.ModalResult != mrOk) return false;
     ncm = cad->edtNcm.Text();
     return true;
+  };
+  // "Incluir na Cotação" of the product reports opens the quotation line dialog.
+  prd::rel::AbreLinhaCotacao = [](int cot, int cod) {
+    std::unique_ptr<TFCotDet> d(FCotDet = NewForm<TFCotDet>().release());
+    d->cot = cot;
+    d->cod = cod;
+    try {
+      d->ShowModal();
+    } catch (...) {
+      FCotDet = nullptr;
+      throw;
+    }
+    FCotDet = nullptr;
   };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;
