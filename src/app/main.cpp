@@ -34,6 +34,7 @@
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
 #include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -63,6 +64,9 @@
 #include "products/relatorios/comum.h"
 #include "products/relatorios/urelmov.h"
 #include "products/relatorios/urelpro.h"
+#include "products/composto/uprdcmp.h"
+#include "products/balanca/ucrgbal.h"
+#include "products/controle/ucntprd.h"
 
 namespace {
 
@@ -123,6 +127,8 @@ void LigaTelas() {
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
   LigaTela("TFManCntGer", Tela(FManCntGer));
+  LigaTela("TFLncDsp", Tela(FLncDsp));
+  LigaTela("TFCfgFin", Tela(FCfgFin));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
@@ -145,6 +151,9 @@ void LigaTelas() {
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
+  LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
+  LigaTela("TFCrgBal", Tela(FCrgBal));
+  LigaTela("TfCntPrd", Tela(fCntPrd));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
