@@ -57,6 +57,9 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "finance/pets/upetcad.h"
+#include "finance/pets/uracman.h"
+#include "finance/pets/usrvman.h"
 
 namespace {
 
@@ -134,6 +137,9 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFPetCad", Tela(FPetCad).Campo("oper", &TFPetCad::oper));
+  LigaTela("TFRacMan", Tela(FRacMan));
+  LigaTela("TFSrvMan", Tela(FSrvMan).Campo("oper", &TFSrvMan::oper));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
