@@ -277,7 +277,19 @@ std::string TrimRight(std::string_view s) {
 
 std::string UpperCase(std::string_view s) { return MapChars(s, ToUpper); }
 std::string LowerCase(std::string_view s) { return MapChars(s, ToLower); }
-bool SameText(std::string_view a, std::string_view b) { return LowerCase(a) == LowerCase(b); }
+// Field names and keys are ASCII nearly always, and FieldByName compares them for every row a
+// dataset computes: the common part is compared in place, lowering copies only from the first
+// non-ASCII byte on.
+bool SameText(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) & 0x80) return LowerCase(a.substr(i)) == LowerCase(b.substr(i));
+    if (x != y && ToLower(x) != ToLower(y)) return false;
+  }
+  // One ran out with the common part equal: a non-empty rest never lowers to nothing.
+  return a.size() == b.size();
+}
 
 int64_t Length(std::string_view s) {
   int64_t n = 0;

@@ -17,7 +17,9 @@ namespace {
 const char* const kCampos =
     "select p.PreCod,p.PreCba,p.PreDsc,p.PreVnd,p.PreVnP,p.PreDer,p.PreFor,sum(e.PreQtd) as PreQtd,p.PreUnd,e.PreMax "
     "from cdpre000 p, cdpre00e e where ";
-const char* const kFim = "   and e.PreCod=p.PreCod group by p.PreCod order by p.PreDsc";
+// Grouped by the description first: the description index then yields the rows already in
+// group and list order, with no work table nor sort (the product code keeps the groups apart).
+const char* const kFim = "   and e.PreCod=p.PreCod group by p.PreDsc,p.PreCod order by p.PreDsc";
 
 std::string Ativo() { return "p.PreAtv=" + QuotedStr("S"); }
 

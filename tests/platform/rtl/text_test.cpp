@@ -36,8 +36,15 @@ TEST(Text, CaseMappingOfAccentedLetters) {
     EXPECT_EQ(UpperCase(c.in), c.up) << c.in;
     EXPECT_EQ(LowerCase(c.in), c.low) << c.in;
   }
-  EXPECT_TRUE(SameText("CAFÉ", "café"));
-  EXPECT_FALSE(SameText("cafe", "café"));
+  // SameText compares ASCII in place and lowers only from the first accented letter on.
+  struct { const char* a; const char* b; bool igual; } textos[] = {
+      {"CAFÉ", "café", true},   {"cafe", "café", false}, {"PreQtd", "preqtd", true},
+      {"PreQtd", "PreQtdX", false}, {"", "", true},     {"a", "", false},
+      {"ÁGUA", "água", true},  {"ÉxA", "éxb", false},   {"x[", "X{", false}};
+  for (auto& t : textos) {
+    EXPECT_EQ(SameText(t.a, t.b), t.igual) << t.a << " / " << t.b;
+    EXPECT_EQ(SameText(t.b, t.a), t.igual) << t.b << " / " << t.a;
+  }
   EXPECT_EQ(UpperCase(std::string("a\xFF" "b")), "A\xFF" "B");   // stray bytes kept as they were
 }
 
