@@ -8,6 +8,8 @@
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
 #include "finance/comum/telas.h"
+#include "finance/pets/uracman.h"
+#include "core/funcs/libfuncs.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -22,14 +24,7 @@ std::string GravaFotoPet(TDM& dm, int petCod, std::string_view arquivo) {
 
 namespace {
 
-bool Letra(TChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The code a combo item carries (0 for none).
-int CodigoItem(const TComboBox& c, int i) {
-  if (i < 0 || i >= c.Items.Count()) return 0;
-  auto g = c.Items.Object<TGener>(i);
-  return g ? g->ipar() : 0;
-}
+bool Letra(TChar c) { return c < 128 && EhLetra(char(c)); }
 
 // Puts the item with that text (or none) in the combo.
 void EscolheTexto(TComboBox& c, const std::string& texto) { c.SetItemIndex(c.Items.IndexOf(Trim(texto))); }
@@ -62,6 +57,7 @@ TFPetCad::TFPetCad(TComponent* owner) : TForm(owner) {
   // The data sit on a disabled panel; the photo beside it keeps its menu.
   pnlBas.Name = "pnlBas";
   Poe(pnlBas, &tabBas, 0, 0, 400, 340);
+  pnlBas.Align = alLeft;
   pnlBas.BevelOuter = bvNone;
   pnlBas.SetEnabled(false);
   TWinControl* p = &pnlBas;
@@ -95,7 +91,7 @@ TFPetCad::TFPetCad(TComponent* owner) : TForm(owner) {
   edtDtN.Name = "edtDtN";
   Campo(lblDtN, "Nascimento", edtDtN, p, 156, 214, 90);
   pnlIda.Name = "pnlIda";
-  Poe(pnlIda, p, 254, 230, 140);
+  Poe(pnlIda, p, 250, 230, 148);
   pnlIda.BevelOuter = bvLowered;
   edtCmp.Name = "edtCmp";
   Campo(lblCmp, "Nome Completo", edtCmp, p, 8, 256, 300);
@@ -111,9 +107,13 @@ TFPetCad::TFPetCad(TComponent* owner) : TForm(owner) {
   edtRGA.Name = "edtRGA";
   Campo(lblRGA, "RGA", edtRGA, p, 264, 298, 120);
 
-  Rotulo(lblFot, &tabBas, "FOTO", 410, 4);
+  pnlFot.Name = "pnlFot";
+  pnlFot.SetParent(&tabBas);
+  pnlFot.Align = alClient;
+  pnlFot.BevelOuter = bvNone;
+  Rotulo(lblFot, &pnlFot, "FOTO", 10, 4);
   imgFot.Name = "imgFot";
-  Poe(imgFot, &tabBas, 410, 20, 200, 180);
+  Poe(imgFot, &pnlFot, 10, 20, 200, 180);
   imgFot.Stretch = true;
   imgFot.Proportional = true;
   imgFot.Center = true;
@@ -326,16 +326,10 @@ void TFPetCad::FormKeyPress(TObject*, TChar& Key) {
 TFPetPsq::TFPetPsq(TComponent* owner) : TForm(owner) {
   Name = "FPetPsq";
   Caption = "Pesquisar Pet";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
+  Moldura(*this, imgFundo, "IMG_MOLDURA");
   Width = 484;
   Height = 330;
   KeyPreview = true;
-  imgFundo.Name = "imgFundo";
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   imgMod.Name = "imgMod";
   Poe(imgMod, this, 16, 14, 32, 32);
   imgMod.Stretch = true;

@@ -42,6 +42,7 @@ public:
   TDateEdit edtDti{this}, edtDtU{this}, edtDtN{this};
   TPanel pnlIda{this};   // the age as text
   TEdit edtCor{this}, edtCmp{this}, edtChp{this}, edtPdg{this}, edtRGA{this};
+  TPanel pnlFot{this};   // beside the data: the photo
   TImage imgFot{this};   // "FOTO", with its menu
   TPopupMenu pmFot{this};
   TMenuItem mnuArq{this}, mnuCam{this};

@@ -4,7 +4,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
-#include "core/funcs/urecurso.h"
+#include "core/funcs/libfuncs.h"
 #include "core/menu/instancia.h"
 #include "finance/cadastros/registro.h"
 #include "finance/comum/telas.h"
@@ -19,33 +19,27 @@ namespace {
 
 const char* const kNaoEfetuadaTente = "Operação não efetuada, tente novamente !";
 
-bool Letra(TChar c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Letra(TChar c) { return c < 128 && EhLetra(char(c)); }
 bool Digito(TChar c) { return c >= '0' && c <= '9'; }
+
+// A name as stored: trimmed, without accents, upper case.
+std::string NomeGravado(const std::string& s) { return UpperCase(RemoveAccents(Trim(s))); }
+
+// The record dialogs: borderless, drawn over the oval frame.
+void Oval(TcsEZForm& f, TImage& fundo, int w, int h) {
+  Moldura(f, fundo, "IMG_MLDOVAL");
+  f.Width = w;
+  f.Height = h;
+  f.KeyPreview = true;
+}
+
+}  // namespace
 
 int CodigoItem(const TComboBox& c, int i) {
   if (i < 0 || i >= c.Items.Count()) return 0;
   auto g = c.Items.Object<TGener>(i);
   return g ? g->ipar() : 0;
 }
-
-// A name as stored: trimmed, without accents, upper case.
-std::string NomeGravado(const std::string& s) { return UpperCase(RemoveAccents(Trim(s))); }
-
-// The borderless record dialogs drawn over the oval frame.
-void Moldura(TcsEZForm& f, TImage& fundo, int w, int h) {
-  f.BorderStyle = bsNone;
-  f.Position = poScreenCenter;
-  f.Width = w;
-  f.Height = h;
-  f.KeyPreview = true;
-  fundo.Name = "imgFundo";
-  fundo.SetParent(&f);
-  fundo.Align = alClient;
-  fundo.Stretch = true;
-  CarregaImagem("IMG_MLDOVAL", fundo.Picture);
-}
-
-}  // namespace
 
 void ListaEspecies(TComboBox& c, const char* primeiro, int escolhida) {
   c.Clear();
@@ -228,7 +222,7 @@ void TFRacMan::AbreCad(const std::string& oper) {
 TFRacCad::TFRacCad(TComponent* owner) : TcsEZForm(owner) {
   Name = "FRacCad";
   Caption = "Raça";
-  Moldura(*this, imgFundo, 330, 160);
+  Oval(*this, imgFundo, 330, 160);
   cmbEsp.Name = "cmbEsp";
   Campo(lblEsp, "Espécie", cmbEsp, this, 40, 30, 200);
   cmbEsp.Style = csDropDownList;
@@ -309,7 +303,7 @@ void TFRacCad::Grava() {
 TFEspCad::TFEspCad(TComponent* owner) : TcsEZForm(owner) {
   Name = "FEspCad";
   Caption = "Espécie";
-  Moldura(*this, imgFundo, 300, 110);
+  Oval(*this, imgFundo, 300, 110);
   edtNom.Name = "edtNom";
   Campo(lblNom, "Espécie", edtNom, this, 40, 30, 200);
   edtNom.CharCase = ecUpperCase;

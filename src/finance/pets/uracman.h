@@ -87,6 +87,8 @@ public:
   void Grava();
 };
 
+// The code the combo's item i carries (0 for none).
+int CodigoItem(const TComboBox& c, int i);
 // Fills a combo with the species by name (each item carrying its code) after `primeiro`, when
 // given; the item of species `escolhida` is selected (none when absent).
 void ListaEspecies(TComboBox& c, const char* primeiro, int escolhida);

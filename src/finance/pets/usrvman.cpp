@@ -3,7 +3,7 @@
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
+#include "core/funcs/libfuncs.h"
 #include "core/menu/instancia.h"
 #include "finance/cadastros/registro.h"
 #include "finance/comum/telas.h"
@@ -15,7 +15,7 @@ TFSrvCad* FSrvCad = nullptr;
 
 namespace {
 
-bool Letra(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool Letra(char32_t c) { return c < 128 && EhLetra(char(c)); }
 
 }  // namespace
 
@@ -51,16 +51,9 @@ bool ExcluiServico(TDM& dm, int cod) {
 TFSrvMan::TFSrvMan(TComponent* owner) : TForm(owner) {
   Name = "FSrvMan";
   Caption = "Manutenção de Serviços";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
+  Moldura(*this, imgFundo, "IMG_MOLDURA");
   Width = 520;
   Height = 430;
-  KeyPreview = false;
-  imgFundo.Name = "imgFundo";
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   edtPsq.Name = "edtPsq";
   Poe(edtPsq, this, 20, 20, 300);
   edtPsq.CharCase = ecUpperCase;
