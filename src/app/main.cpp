@@ -60,6 +60,9 @@
 #include "finance/pets/upetcad.h"
 #include "finance/pets/uracman.h"
 #include "finance/pets/usrvman.h"
+#include "finance/comandas/ugerncom.h"
+#include "finance/comandas/uposorc.h"
+#include "finance/comandas/uvercom.h"
 
 namespace {
 
@@ -140,6 +143,9 @@ void LigaTelas() {
   LigaTela("TFPetCad", Tela(FPetCad).Campo("oper", &TFPetCad::oper));
   LigaTela("TFRacMan", Tela(FRacMan));
   LigaTela("TFSrvMan", Tela(FSrvMan).Campo("oper", &TFSrvMan::oper));
+  LigaTela("TFVerCom", Tela(FVerCom));
+  LigaTela("TFGerNCom", Tela(FGerNCom));
+  LigaTela("TfPosOrc", Tela(fPosOrc));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
