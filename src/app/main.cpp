@@ -33,6 +33,7 @@
 #include "finance/clientes/ucliposcco.h"
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
+#include "finance/contas/ucntger.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -44,6 +45,7 @@
 #include "products/tabelas/utabelas.h"
 #include "sped/tela/ufspdfscman.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/notas/urelentnot.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/entrada/uentmov.h"
@@ -63,6 +65,9 @@
 #include "finance/comandas/ugerncom.h"
 #include "finance/comandas/uposorc.h"
 #include "finance/comandas/uvercom.h"
+#include "products/relatorios/comum.h"
+#include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelpro.h"
 
 namespace {
 
@@ -103,6 +108,7 @@ void LigaTelas() {
   LigaTela("TFAtuNCM", Tela(FAtuNCM));
   LigaTela("TfEntNfe", Tela(fEntNfe));
   LigaTela("TFMovEnt", Tela(FMovEnt));
+  LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
@@ -120,6 +126,7 @@ void LigaTelas() {
   LigaTela("TFMarMan", Tela(FMarMan));
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
+  LigaTela("TFManCntGer", Tela(FManCntGer));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
@@ -146,6 +153,8 @@ void LigaTelas() {
   LigaTela("TFVerCom", Tela(FVerCom));
   LigaTela("TFGerNCom", Tela(FGerNCom));
   LigaTela("TfPosOrc", Tela(fPosOrc));
+  LigaTela("TFRelPro", Tela(FRelPro));
+  LigaTela("TFRelMov", Tela(FRelMov));
 }
 
 // The start-up steps of the other parts of the core join the main window here.
@@ -169,6 +178,19 @@ void LigaEtapas() {
     if (cad->cmdOK.ModalResult != mrOk) return false;
     ncm = cad->edtNcm.Text();
     return true;
+  };
+  // "Incluir na Cotação" of the product reports opens the quotation line dialog.
+  prd::rel::AbreLinhaCotacao = [](int cot, int cod) {
+    std::unique_ptr<TFCotDet> d(FCotDet = NewForm<TFCotDet>().release());
+    d->cot = cot;
+    d->cod = cod;
+    try {
+      d->ShowModal();
+    } catch (...) {
+      FCotDet = nullptr;
+      throw;
+    }
+    FCotDet = nullptr;
   };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;

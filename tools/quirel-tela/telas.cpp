@@ -14,6 +14,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/unfe.h"
+#include "purchases/notas/urelentnot.h"
 #include "purchases/support/nfe_compra.h"
 
 using quirel::test::NFeCompra;
@@ -121,6 +122,18 @@ std::map<std::string, TOlhar>& Telas() {
                              fRelMovFinEst = nullptr;
                            },
                            {}};
+    // The sample shop's entries of March 2024, then the movement date being changed.
+    m["TFRelEntNot"] = {[] {
+                          FRelEntNot = NewForm<TFRelEntNot>().release();
+                          FRelEntNot->ShowModal();
+                          delete FRelEntNot;
+                          FRelEntNot = nullptr;
+                        },
+                        {[] { FRelEntNot->edtIni.SetDate(EncodeDate(2024, 3, 1));
+                              FRelEntNot->edtFim.SetDate(EncodeDate(2024, 3, 31));
+                              FRelEntNot->cmbPrc.SetItemIndex(0);
+                              FRelEntNot->cmdLstNotClick(nullptr); },
+                         [] { FRelEntNot->memAltDatMovClick(nullptr); }}};
     m["TFRelMovEnt"] = {[] {
                           FRelMovEnt = NewForm<TFRelMovEnt>().release();
                           FRelMovEnt->ShowModal();

@@ -1,0 +1,141 @@
+#include "products/relatorios/comum.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/dm/uobj.h"
+#include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "products/cadastro/uprecad.h"
+
+namespace prd::rel {
+
+std::function<void(int, int)> AbreLinhaCotacao;
+
+bool Imprime(const std::string& chave, TDataSet* dados, const TVariaveis& variaveis) {
+  std::string arq;
+  try {
+    arq = DM->CarregaReport(chave);
+  } catch (const std::exception&) {
+  }
+  if (arq.empty()) {
+    ShowMessage("Relatório não disponível !!!");
+    return false;
+  }
+  try {
+    TReport rep;
+    rep.LoadFromFile(arq);
+    rep.SetDataSet(dados);
+    for (const auto& [nome, valor] : variaveis) rep.SetVariable(nome, valor);
+    rep.ShowReport();
+  } catch (...) {
+    DM->ExcluiReport(chave);
+    throw;
+  }
+  DM->ExcluiReport(chave);
+  return true;
+}
+
+std::string TextoFiltro(std::string_view s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}
+
+void Preenche(TComboBox& cmb, const std::string& sql, const char* chave, const char* exibe,
+              const std::string& primeiro) {
+  cmb.Clear();
+  cmb.Items.Add(primeiro);
+  if (DM->FazInterno(sql, 'A')) {
+    TSQLQuery& q = DM->qrInterno;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int i = cmb.Items.Add(udm::Txt(q, exibe));
+      cmb.Items.SetObject(i, std::make_shared<TGener>(udm::Int(q, chave), ""));
+    }
+    q.Close();
+  }
+  cmb.SetItemIndex(0);
+}
+
+int ChaveEscolhida(const TComboBox& cmb) {
+  const int i = cmb.ItemIndex();
+  if (i <= 0 || i >= cmb.Items.Count()) return 0;
+  auto g = cmb.Items.Object<TGener>(i);
+  return g ? g->ipar() : 0;
+}
+
+void ListaCotacoes(TComboBox& cmb, const std::string& primeiro) {
+  cmb.Clear();
+  cmb.Items.Add(primeiro);
+  if (DM->FazInterno("select CotNum,CotDsc from cdcot000 where CotSit=" + QuotedStr("A") + " order by CotDsc", 'A')) {
+    TSQLQuery& q = DM->qrInterno;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const int num = udm::Int(q, "CotNum");
+      const int i = cmb.Items.Add(FormatFloat("00000", num) + " " + udm::Txt(q, "CotDsc"));
+      cmb.Items.SetObject(i, std::make_shared<TGener>(num, ""));
+    }
+    q.Close();
+  }
+  cmb.SetItemIndex(0);
+}
+
+bool AbreCadastro(int acao, int cod, double vndUnt) {
+  FPreCad = NewForm<TFPreCad>().release();
+  bool ok = false;
+  try {
+    FPreCad->acao = acao;
+    FPreCad->cod = cod;
+    FPreCad->vndUnt = Currency(vndUnt);
+    FPreCad->ShowModal();
+    ok = FPreCad->cmdOK.ModalResult == mrOk;
+  } catch (...) {
+    delete FPreCad;
+    FPreCad = nullptr;
+    throw;
+  }
+  delete FPreCad;
+  FPreCad = nullptr;
+  return ok;
+}
+
+bool PesquisaFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TChar& key, bool digitos) {
+  const bool letra = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  if (!letra && !(digitos && key >= '1' && key <= '9')) return false;
+  const char32_t c = key;
+  key = 0;
+  fornec.PFC = "F";
+  if (fornec.pesquisa("", c) != 0) {
+    cod.SetValue(fornec.cod);
+    nom.SetText(fornec.nom);
+  }
+  return true;
+}
+
+bool ConfereFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom) {
+  const int c = static_cast<int>(cod.Value());
+  fornec.PFC = "F";
+  if (c == 0) {
+    fornec.Limpa();
+    nom.SetText("");
+    return true;
+  }
+  std::string nome;
+  if (fornec.buscaCod(c) != 0) {
+    fornec.Limpa();
+  } else {
+    nome = fornec.nom;
+    // A supplier kept before the person register has only its legal name.
+    if (nome.empty() && DM->FazInterno("select ForRaz from cdfor000 where ForCod=" + std::to_string(c), 'A'))
+      nome = udm::Txt(DM->qrInterno, "ForRaz");
+  }
+  nom.SetText(nome);
+  if (!nome.empty()) return true;
+  ShowMessage("Fornecedor não conhecido !!!");
+  cod.SetFocus();
+  return false;
+}
+
+}  // namespace prd::rel

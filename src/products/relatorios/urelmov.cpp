@@ -1,0 +1,252 @@
+#include "products/relatorios/urelmov.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "products/comum/telas.h"
+#include "products/relatorios/comum.h"
+
+using namespace prd;
+using namespace prd::rel;
+
+TFRelMov* FRelMov = nullptr;
+
+namespace {
+// Grid columns by position.
+enum { cGrp, cMar, cSbg, cPis, cNcm, cCba, cDsc, cSec };
+
+void ListaDe(TComboBox& cmb, TSQLQuery& q, const char* campo) {
+  cmb.Clear();
+  cmb.Items.Add("TODOS");
+  q.Close();
+  try {
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) cmb.Items.Add(udm::Txt(q, campo));
+  } catch (const std::exception&) {
+    // An unreadable list leaves "TODOS" alone: the report still lists everything.
+  }
+  q.Close();
+  cmb.SetItemIndex(0);
+}
+}  // namespace
+
+TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_unique<TPessoa>()) {
+  Name = "FRelMov";
+  Caption = "Movimentação de Vendas";
+  Position = poScreenCenter;
+  Width = 1000;
+  Height = 560;
+  KeyPreview = true;
+  Fornec->PFC = "F";
+
+  Poe(panTop, this, 0, 0, 1000, 108);
+  panTop.Align = alTop;
+  Poe(grbPer, &panTop, 8, 2, 210, 54);
+  grbPer.Caption = "PERÍODO";
+  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 10, 95);
+  Campo(labFim, "Final", edtFim, &grbPer, 108, 10, 95);
+  Campo(labOrd, "Ordem", cmbOrd, &panTop, 226, 12, 140);
+  Campo(labQbr, "QUEBRA DE RELATÓRIO", cmbQbr, &panTop, 374, 12, 150);
+  Campo(labIde, "", cmbIde, &panTop, 532, 12, 180);
+  Campo(labSbg, "", cmbSbg, &panTop, 720, 12, 160);
+  Campo(labFil, "Filial", cmbFil, &panTop, 8, 60, 120);
+  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 60, 70);
+  Poe(edtForNom, &panTop, 210, 76, 200);
+  edtForNom.ReadOnly = true;
+  edtForNom.TabStop = false;
+  edtForCod.SetDecimals(0);
+  edtForCod.SetShowSeparator(false);
+  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 60, 120);
+  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 60, 150);
+  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 60, 176);
+  for (TComboBox* c : {&cmbOrd, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil, &cmbVisao, &cmbDetVis, &cmbCot})
+    c->Style = csDropDownList;
+  for (const char* s : {"Alfabética", "Maior Rotatividade", "Menor Rotatividade", "Maior Captação", "Menor Captação"})
+    cmbOrd.Items.Add(s);
+  for (const char* s : {"GRUPO/SUBGRUPO", "MARCA", "PIS/COFINS"}) cmbQbr.Items.Add(s);
+  for (const char* s : {"GERAL", "POR OPERADOR", "POR ECF", "POR VENDEDOR"}) cmbVisao.Items.Add(s);
+  cmbVisao.SetItemIndex(0);
+  cmbDetVis.Items.Add("TODOS");
+  cmbDetVis.SetItemIndex(0);
+  // The branch list holds one empty item: the report takes every branch's sales.
+  cmbFil.Items.Add("");
+  cmbFil.SetItemIndex(0);
+  cmbCot.SetEnabled(false);
+  cmbQbr.OnClick = Method(this, &TFRelMov::cmbQbrClick);
+  cmbIde.OnClick = Method(this, &TFRelMov::cmbIdeClick);
+  cmbSbg.OnClick = Method(this, &TFRelMov::cmbIdeClick);
+
+  Poe(cmdFiltrar, &panTop, 890, 26, 100, 26);
+  cmdFiltrar.Caption = "FILTRAR";
+  cmdFiltrar.OnClick = Method(this, &TFRelMov::cmdFiltrarClick);
+  Poe(cmdImprimir, &panTop, 890, 72, 100, 26);
+  cmdImprimir.Caption = "IMPRIMIR";
+  cmdImprimir.OnClick = Method(this, &TFRelMov::cmdImprimirClick);
+  for (TButton* b : {&cmdFiltrar, &cmdImprimir}) b->TabStop = true;
+
+  Poe(dbg, this, 0, 108, 1000, 420);
+  dbg.Align = alClient;
+  Grade(dbg, ds, cds,
+        {{"GrpDsc", "Grupo", 115}, {"MarDsc", "Marca", 115}, {"SbgDsc", "SubGrupo", 110},
+         {"PrePisMsk", "PIS/COFINS", 110}, {"PreNcm", "NCM", 70}, {"PreCba", "Barras", 100},
+         {"PreDsc", "Descrição", 250}, {"PreSec", "Seção", 40}, {"PreVnd", "Venda", 55, true},
+         {"PreToQ", "Total  QTD", 73, true}, {"PreUnd", "UND", 36}, {"PreToV", "TOTAL\r\nR$", 86, true}});
+  dbg.Columns[cMar].Visible = false;
+  dbg.Columns[cSec].Visible = false;
+  dbg.OnKeyDown = Method(this, &TFRelMov::dbgKeyDown);
+  cds.Name = "fdsMovVnd";
+  cds.AfterOpen = [](TDataSet& d) {
+    Formata(d, {{"PreVnd", "###,##0.00"}, {"PreToQ", "###,###,##0.000"}, {"PreToV", "###,###,##0.00"},
+                {"PreToC", "###,###,##0.00"}, {"PreToL", "###,###,##0.00"}});
+  };
+
+  edtForCod.OnKeyPress = Method(this, &TFRelMov::edtForCodKeyPress);
+  edtForCod.OnKeyDown = Method(this, &TFRelMov::edtForCodKeyDown);
+  OnShow = Method(this, &TFRelMov::FormShow);
+  OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
+  // The Enter of a refused supplier code stays in the field (the form moves on by its character).
+  OnKeyPress = [this](TObject*, TChar& Key) {
+    if (Key == 13 && engoleEnter_) Key = 0;
+    engoleEnter_ = false;
+  };
+}
+
+void TFRelMov::FormShow(TObject*) {
+  dbg.Columns[0].Width = dbg.Columns[1].Width = 115;
+  dbg.Columns[5].Width = 250;
+  edtIni.SetDate(Date());
+  edtFim.SetDate(Date());
+  cmbOrd.SetItemIndex(0);
+  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  cmbQbr.SetItemIndex(0);
+  cmbQbrClick(nullptr);
+  ListaDe(cmbSbg, DM->qrSbg, "GrpDsc");
+  ListaCotacoes(cmbCot, "Não Selecionado");
+  edtIni.SetFocus();
+}
+
+void TFRelMov::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  if (ActiveControl() == &edtForCod) {
+    edtForCod.SetValue(0);
+    edtForNom.SetText("");
+    Fornec->Limpa();
+    return;
+  }
+  SetModalResult(mrCancel);
+}
+
+void TFRelMov::cmbQbrClick(TObject*) {
+  const int q = cmbQbr.ItemIndex();
+  dbg.Columns[cGrp].Visible = q == 0;
+  dbg.Columns[cSbg].Visible = q == 0;
+  dbg.Columns[cMar].Visible = q == 1;
+  dbg.Columns[cPis].Visible = q == 2;
+  cmbSbg.SetVisible(q == 0);
+  if (q == 0) {
+    ListaDe(cmbIde, DM->qrGrp, "GrpDsc");
+    cmbSbg.SetItemIndex(0);
+  } else if (q == 1) {
+    ListaDe(cmbIde, DM->qrMar, "MarDsc");
+  } else {
+    cmbIde.Clear();
+    cmbIde.Items.Add("TODOS");
+    if (DM->FazInterno("select TipDsc from tbtip015 order by TipCod", 'A')) {
+      for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next())
+        cmbIde.Items.Add(udm::Txt(DM->qrInterno, "TipDsc"));
+      DM->qrInterno.Close();
+    }
+    cmbIde.SetItemIndex(0);
+  }
+  cmbIdeClick(nullptr);
+}
+
+std::string TFRelMov::Filtro() const {
+  std::string f;
+  const int q = cmbQbr.ItemIndex();
+  if (cmbIde.ItemIndex() > 0)
+    f = std::string(q == 0 ? "GrpDsc=" : q == 1 ? "MarDsc=" : "PrePisMsk=") + TextoFiltro(cmbIde.Text());
+  if (q == 0 && cmbSbg.ItemIndex() > 0) f += (f.empty() ? "" : " and ") + ("SbgDsc=" + TextoFiltro(cmbSbg.Text()));
+  return f;
+}
+
+void TFRelMov::cmbIdeClick(TObject*) {
+  if (!cds.Active()) return;
+  const std::string f = Filtro();
+  cds.SetFiltered(false);
+  cds.SetFilter(f);
+  cds.SetFiltered(!f.empty());
+  cds.First();
+}
+
+std::string TFRelMov::Sql() const {
+  std::string s =
+      "select v.CupInt as PreCod ,p.PreCba,p.PreDsc,p.PreFor, p.PreNcm, p.PrePISCod,pis.TipDsc as PrePisMsk, "
+      "p.PreGrp,g.GrpDsc, p.PreSbg,s.GrpDsc as SbgDsc, p.PreMar,m.MarDsc, p.PreUnd,u.TipDsc as PreUndMsk, "
+      "p.PreCst,p.PreVnd,p.PreVnP, p.PreImp,i.IcmDsc as PreImpMsk, p.PreOri, p.PreSec, p.PreLcr, p.PreRef, p.PreVal, "
+      "sum(v.CupQtd*v.CupBai) as PreToQ, sum(v.CupTot) as PreToV, sum(v.CupCst*(v.CupQtd*v.CupBai)) as PreToC, "
+      "sum(v.CupTot-(v.CupCst*(v.CupQtd*v.CupBai))) as PreToL from cdcup00d v "
+      "left join cdpre000 p   on (p.PreCod=v.CupInt) left join tbtip015 pis on (pis.TipCod=p.prepiscod) "
+      "left join cdgrp000 g   on (g.GrpCod=p.PreGrp) left join cdgrp001 s   on (s.GrpCod=p.PreSbg) "
+      "left join cdmar000 m   on (m.MarCod=p.PreMar) left join tbtip003 u   on (u.TipCod=p.PreUnd) "
+      "left join cdicm000 i   on (i.IcmCod=p.PreImp)";
+  s += " where v.CupDat between " + udm::Data(edtIni.Date()) + " and " + udm::Data(edtFim.Date()) +
+       " and v.CupDev=" + QuotedStr("N");
+  if (cmbFil.ItemIndex() > 0) s += "   and v.CupFil=" + std::to_string(cmbFil.ItemIndex() + 1);
+  static const char* const ordens[] = {" Order By PreDsc", " Order By PreToQ DESC", " Order By PreToQ",
+                                       " Order By PreToV DESC", " Order By PreToV"};
+  const int o = cmbOrd.ItemIndex();
+  return s + " group by v.CupInt" + ordens[o >= 0 && o < 5 ? o : 0];
+}
+
+void TFRelMov::cmdFiltrarClick(TObject*) {
+  if (!edtIni.ValidDate() || !edtFim.ValidDate()) {
+    ShowMessage("Período inválido !!!");
+    edtIni.SetFocus();
+    return;
+  }
+  cds.Close();
+  cds.SetFiltered(false);
+  cds.Provider = &DM->qrProdMovRel;
+  cds.CommandText = Sql();
+  cds.Open();
+  cmbIdeClick(nullptr);
+}
+
+void TFRelMov::cmdImprimirClick(TObject*) {
+  if (!DM->UsuPode("RELMOVVND")) return;
+  if (!cds.Active()) cmdFiltrarClick(nullptr);
+  if (!cds.Active()) return;
+  Imprime("MovVnd", &cds,
+          {{"dti", "De " + FormatDateTime("dd-mm-yyyy", edtIni.Date()) + " a " +
+                       FormatDateTime("dd-mm-yyyy", edtFim.Date())},
+           {"dtf", cmbIde.Text()},
+           {"NomRel", "Relatório de Movimentação de Vendas"},
+           {"NomCli", DM->CliPel.nomFan},
+           {"NomUsu", DM->Usuario.nom},
+           {"Qbr", cmbQbr.Text()}});
+}
+
+void TFRelMov::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_SPACE || !udm::TemLinha(cds)) return;
+  Key = 0;
+  const int cod = udm::Int(cds, "PreCod");
+  const bool ok = AbreCadastro(2, cod, udm::Flt(cds, "PreVnd"));
+  if (!ok) return;
+  cds.Close();
+  cds.Open();
+  cds.Locate("PreCod", {Variant(int64_t(cod))});
+}
+
+void TFRelMov::edtForCodKeyPress(TObject*, TChar& Key) {
+  PesquisaFornecedor(*Fornec, edtForCod, edtForNom, Key, true);
+}
+
+// Enter shows the supplier of the typed code (not whichever the last search found).
+void TFRelMov::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_RETURN) return;
+  engoleEnter_ = !ConfereFornecedor(*Fornec, edtForCod, edtForNom);
+  if (engoleEnter_) Key = 0;
+}

@@ -1,0 +1,444 @@
+// The entry notes report: list, XML export, DANFE, entry form, movement date, supplier-item rows,
+// follow-ups and reprocessing.
+#include "purchases/notas/urelentnot.h"
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "platform/os/os.h"
+#include "platform/rtl/currency.h"
+#include "purchases/entrada/ucampos.h"
+#include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentlista.h"
+#include "purchases/entrada/unfe.h"
+#include "purchases/notas/reprocessa.h"
+#include "purchases/notas/urelacoent.h"
+
+using namespace udm;
+
+TFRelEntNot* FRelEntNot = nullptr;
+
+namespace {
+
+const char* const kConfirma =
+    "Não aconselhamos a continuação deste procedimento.\r\n"
+    "Ele deverá ser feito sob supervisão da PELMO Tecnologia.\r\n"
+    "Vamos continuar mesmo assim ?\r\n";
+
+}  // namespace
+
+TFRelEntNot::TFRelEntNot(TComponent* owner) : TcsEZForm(owner) {
+  Name = "FRelEntNot";
+  Caption = "Relatório de Entrada de Notas Fiscais";
+  Position = poScreenCenter;
+  Width = 900;
+  Height = 580;
+  KeyPreview = true;
+
+  panTop.SetParent(this);
+  panTop.Align = alTop;
+  panTop.Height = 118;
+  panTop.BevelOuter = bvNone;
+  grbPer.SetParent(&panTop);
+  grbPer.Caption = "PERÍODO";
+  grbPer.SetBounds(8, 4, 224, 60);
+  Campo(this, labIni, &grbPer, "Data Inicial", edtIni, 8, 16, 100);
+  Campo(this, labFim, &grbPer, "Data Final", edtFim, 116, 16, 100);
+  Campo(this, labPrc, &panTop, "Processamento", cmbPrc, 242, 22, 170);
+  Campo(this, labOrd, &panTop, "Ordem", cmbOrd, 420, 22, 160);
+  for (const char* t : {"TODOS", "SOMENTE PROCESSADAS", "NÃO PROCESSADAS"}) cmbPrc.Items.Add(t);
+  for (const char* t : {"FORNECEDOR", "DATA DE LANCAMENTO", "VALOR"}) cmbOrd.Items.Add(t);
+  cmbPrc.SetItemIndex(1);
+  cmbOrd.SetItemIndex(0);
+  cmdLstNot.SetParent(&panTop);
+  cmdLstNot.Caption = "Listar Notas";
+  cmdLstNot.SetBounds(590, 36, 100, 25);
+  cmdLstNot.OnClick = Method(this, &TFRelEntNot::cmdLstNotClick);
+  grbEst.SetParent(&panTop);
+  grbEst.Caption = "ESTATÍSTICAS";
+  grbEst.SetBounds(700, 4, 190, 60);
+  labNotTit.SetParent(&grbEst);
+  labNotTit.Caption = "Notas :";
+  labNotTit.SetBounds(8, 18, 50, 16);
+  labNot.SetParent(&grbEst);
+  labNot.SetBounds(60, 18, 120, 16);
+  labNot.Alignment = taRightJustify;
+  labNot.Font.Style = fsBold;
+  labTotTit.SetParent(&grbEst);
+  labTotTit.Caption = "Total :";
+  labTotTit.SetBounds(8, 38, 50, 16);
+  labTot.SetParent(&grbEst);
+  labTot.SetBounds(60, 38, 120, 16);
+  labTot.Alignment = taRightJustify;
+  labTot.Font.Style = fsBold;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{&edtIni, &edtFim, &cmbPrc, &cmbOrd, &cmdLstNot})
+    c->TabStop = true;
+  for (TComboBox* c : {&cmbPrc, &cmbOrd}) c->Style = csDropDownList;
+
+  Campo(this, labDir, &panTop, "Diretório para exportação", edtDir, 8, 72, 300);
+  edtDir.DialogTitle = "Diretório para exportação";
+  edtDir.TabStop = true;
+  cmdExpNot.SetParent(&panTop);
+  cmdExpNot.Caption = "Exportar XML para SPED FISCAL";
+  cmdExpNot.SetBounds(316, 86, 210, 25);
+  cmdExpNot.OnClick = Method(this, &TFRelEntNot::cmdExpNotClick);
+  // Both appear with a list of at least one row.
+  labDir.SetVisible(false);
+  edtDir.SetVisible(false);
+  cmdExpNot.SetVisible(false);
+
+  panDat.SetParent(&panTop);
+  panDat.SetBounds(540, 68, 350, 48);
+  labDatTit.SetParent(&panDat);
+  labDatTit.Caption = "ALTERAR DATA DO MOVIMENTO";
+  labDatTit.Font.Style = fsBold;
+  labDatTit.SetBounds(8, 4, 330, 14);
+  labNovDat.SetParent(&panDat);
+  labNovDat.Caption = "Nova Data ";
+  labNovDat.SetBounds(8, 24, 70, 14);
+  edtNovDat.SetParent(&panDat);
+  edtNovDat.SetBounds(80, 21, 100, 21);
+  edtNovDat.TabStop = true;
+  cmdOK.SetParent(&panDat);
+  cmdOK.Caption = "OK";
+  cmdOK.SetBounds(190, 19, 60, 25);
+  cmdOK.OnClick = Method(this, &TFRelEntNot::cmdOKClick);
+  panDat.SetVisible(false);
+
+  panBot.SetParent(this);
+  panBot.Align = alBottom;
+  panBot.Height = 40;
+  panBot.BevelOuter = bvNone;
+  struct Botao {
+    TButton* b;
+    const char* texto;
+    int x, w;
+    void (TFRelEntNot::*acao)(TObject*);
+  };
+  for (const Botao& b : {Botao{&cmdAcoEntSnt, "Acompamento de Entradas Sintético", 8, 230, &TFRelEntNot::cmdAcoEntSntClick},
+                         Botao{&cmdAcoEntAna, "Acompamento de Entradas Analítico", 246, 230, &TFRelEntNot::cmdAcoEntAnaClick},
+                         Botao{&cmdRepr, "Reprocessar", 484, 110, &TFRelEntNot::cmdReprClick}}) {
+    b.b->SetParent(&panBot);
+    b.b->Caption = b.texto;
+    b.b->SetBounds(b.x, 8, b.w, 25);
+    b.b->OnClick = Method(this, b.acao);
+  }
+  prbRep.SetParent(&panBot);
+  prbRep.SetBounds(604, 12, 286, 17);
+  prbRep.SetVisible(false);
+
+  cds.Name = "cds";
+  ds.DataSet = &cds;
+  dbg.SetParent(this);
+  dbg.Align = alClient;
+  dbg.TabStop = true;
+  dbg.ReadOnly = true;
+  dbg.DataSource = &ds;
+  dbg.PopupMenu = &pop;
+  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
+                dgAlwaysShowSelection;
+  struct Coluna {
+    const char* campo;
+    const char* titulo;
+    int largura;
+    TAlignment a;
+  };
+  for (const Coluna& c :
+       {Coluna{"ForRaz", "Fornecedor / Emitente", 292, taLeftJustify}, Coluna{"EntTot", "Valor", 90, taRightJustify},
+        Coluna{"EntNot", "Num Nota", 70, taRightJustify}, Coluna{"EntDat", "Lançado", 75, taLeftJustify},
+        Coluna{"EntIde", "IDENT", 55, taRightJustify}, Coluna{"EntPrc", "PRC", 32, taCenter},
+        Coluna{"EntAut", "XML", 32, taCenter}, Coluna{"TipDsc", "Cond Pagto", 90, taLeftJustify},
+        Coluna{"FilRed", "Filial", 70, taLeftJustify}, Coluna{"UsuNom", "Usuário", 90, taLeftJustify}}) {
+    TColumn& col = dbg.Columns.Add();
+    col.FieldName = c.campo;
+    col.Title.Caption = c.titulo;
+    col.Width = c.largura;
+    col.Alignment = c.a;
+    if (std::string(c.campo) == "EntAut") col.Font.Style = fsBold;
+  }
+  dbg.OnKeyDown = Method(this, &TFRelEntNot::dbgKeyDown);
+  dbg.OnKeyPress = Method(this, &TFRelEntNot::dbgKeyPress);
+  dbg.OnDblClick = [this](TObject* s) { memExiEntClick(s); };
+  dbg.OnDrawColumnCell = Method(this, &TFRelEntNot::dbgDrawColumnCell);
+
+  struct Item {
+    TMenuItem* m;
+    const char* texto;
+    void (TFRelEntNot::*acao)(TObject*);
+  };
+  for (const Item& i : {Item{&memAltDatMov, "Alterar Data do Movimento", &TFRelEntNot::memAltDatMovClick},
+                        Item{&memExiDNF, "Exibir DANFE", &TFRelEntNot::memExiDNFClick},
+                        Item{&memExiEnt, "Exibir Documento de Entrada", &TFRelEntNot::memExiEntClick},
+                        Item{&memExpXML, "Exportar XML", &TFRelEntNot::memExpXMLClick}, Item{&memSep, "-", nullptr},
+                        Item{&memDelOri, "Eliminar Dados Originais", &TFRelEntNot::memDelOriClick}}) {
+    i.m->Caption = i.texto;
+    if (i.acao) i.m->OnClick = Method(this, i.acao);
+    pop.Items.Add(i.m);
+  }
+  dlgSalva.Filter = "xml|*.xml";
+  dlgSalva.DefaultExt = "xml";
+  cdsSnt.Name = "cdsSnt";
+  cdsAna.Name = "cdsAna";
+
+  OnShow = Method(this, &TFRelEntNot::FormShow);
+  OnKeyDown = Method(this, &TFRelEntNot::FormKeyDown);
+}
+
+void TFRelEntNot::FormShow(TObject*) {
+  dbg.Columns[0].Width = 292;
+  edtIni.SetDate(Date());
+  edtFim.SetDate(Date());
+  edtDir.SetText("");
+  labNot.Caption = "";
+  labTot.Caption = "";
+  if (edtIni.CanFocus()) edtIni.SetFocus();
+}
+
+void TFRelEntNot::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  // Esc in the new date only gives up the date change.
+  if (panDat.Visible() && ActiveControl() == &edtNovDat) {
+    FechaData();
+    return;
+  }
+  SetModalResult(mrCancel);
+}
+
+bool TFRelEntNot::Linha() { return cds.Active() && !cds.IsEmpty(); }
+
+void TFRelEntNot::cmdLstNotClick(TObject*) {
+  cds.Close();
+  cds.SetFiltered(false);
+  ListaNotas();
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+void TFRelEntNot::ListaNotas() {
+  cds.Close();
+  const TDateTime ini = edtIni.ValidDate() ? edtIni.Date() : Date();
+  const TDateTime fim = edtFim.ValidDate() ? edtFim.Date() : Date();
+  // The supplier's name comes from its person row; the supplier row's old column stands in.
+  std::string sql =
+      "select c.EntIde,c.EntTipEnt,c.EntFat,t.TipDsc,c.EntFor as Entfor,pe.PesFan as ForFan,"
+      "ifnull(pe.PesNom,f.ForRaz) as ForRaz,pe.PesCPFJ as ForCgc,c.EntCPe,c.EntNotDt,c.EntDat,c.EntVco,c.EntBas,"
+      "c.EntIcm,c.EntTot,c.EntIpi,c.EntOut,c.EntDes,c.EntPed,c.EntNot,c.EntTip,c.EntPrc,c.EntTipLnc,"
+      "l.TipDsc as TipLncDsc,l.TipIte as TipLncIte,c.EntFil,fi.FilRed,c.EntUsu,u.UsuNom,x.EntArq,x.EntAut,x.EntXML "
+      "from cdent000 c left outer join cdfil000 fi on (fi.FilCod=c.EntFil) "
+      "left outer join tbTip008 l on (l.TipCod=c.EntTipLnc) left outer join tbtip006 t on (t.TipCod=c.EntFat) "
+      "left outer join cdfor000 f on (f.ForCod=c.EntFor) left outer join cdpes000 pe on (pe.PesCod=f.ForCad) "
+      "left outer join cdusu000 u on (u.UsuCod=c.EntUsu) "
+      "left outer join cdent00x x on (x.EntFil=c.EntFil and x.EntIde=c.EntIde) "
+      "where c.EntDat between " + QuotedStr(FormatDateTime("yyyymmdd", ini)) + " and " +
+      QuotedStr(FormatDateTime("yyyymmdd", fim));
+  if (cmbPrc.ItemIndex() == 1) sql += " and c.EntPrc=" + QuotedStr("S");
+  if (cmbPrc.ItemIndex() == 2) sql += " and c.EntPrc=" + QuotedStr("N");
+  switch (cmbOrd.ItemIndex()) {
+    case 1: sql += " order by c.EntDat,ForRaz,c.EntNot"; break;
+    case 2: sql += " order by c.EntTot"; break;
+    default: sql += " order by ForRaz,c.EntNot"; break;
+  }
+  cds.Provider = &DM->qrRelNotEnt;
+  cds.CommandText = sql;
+  cds.Open();
+  if (TField* f = cds.FindField("EntTot")) f->DisplayFormat = "###,###,##0.00";
+  if (TField* f = cds.FindField("EntDat")) f->DisplayFormat = "dd-mm-yyyy";
+  Currency total;
+  int n = 0;
+  if (cds.Active()) {
+    cds.DisableControls();
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+      total += Currency(Flt(cds, "EntTot"));
+      ++n;
+    }
+    cds.First();
+    cds.EnableControls();
+  }
+  labTot.Caption = FormatCurr("###,###,##0.00", total);
+  labNot.Caption = FormatFloat("#######0", n);
+  labDir.SetVisible(n > 0);
+  edtDir.SetVisible(n > 0);
+  cmdExpNot.SetVisible(n > 0);
+}
+
+void TFRelEntNot::cmdExpNotClick(TObject*) {
+  const std::string dir = Trim(edtDir.Text());
+  if (dir.empty()) {
+    ShowMessage("Diretório para exportação ainda não definido !!!");
+    return;
+  }
+  if (!Linha()) return;
+  std::string falhas;
+  const int rec = cds.RecNo();
+  cds.DisableControls();
+  for (cds.First(); !cds.Eof(); cds.Next()) {
+    // Only the file's own name: a stored name never leads out of the chosen folder.
+    const std::string nome = ExtractFileName(Trim(Txt(cds, "EntArq")));
+    if (nome.empty()) continue;
+    try {
+      SaveFile(IncludeTrailingPathDelimiter(dir) + nome, cds.FieldByName("EntXML").AsString());
+    } catch (const std::exception&) {
+      falhas += "\r\n" + nome;
+    }
+  }
+  if (rec > 0) cds.SetRecNo(rec);
+  cds.EnableControls();
+  if (!falhas.empty()) ShowMessage("Os arquivos abaixo não puderam ser gravados em " + dir + " :" + falhas);
+}
+
+void TFRelEntNot::memExpXMLClick(TObject*) {
+  if (!Linha() || Txt(cds, "EntAut").empty()) return;
+  dlgSalva.FileName = Trim(Txt(cds, "EntArq"));
+  if (!dlgSalva.Execute()) return;
+  // The archived bytes as stored, whatever their line breaks and encoding.
+  if (!ExportaXmlEntrada(Int(cds, "EntFil"), Int(cds, "EntIde"), dlgSalva.FileName))
+    ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
+}
+
+void TFRelEntNot::memExiDNFClick(TObject*) {
+  if (!Linha() || Txt(cds, "EntAut").empty()) return;
+  const std::string arquivo =
+      MapPath("c:\\pelmo\\quirel\\tmp\\" + FormatFloat("000000", Int(cds, "EntIde")) + "-" +
+              FormatFloat("000000000000000", Int(cds, "EntNot")).substr(9) + ".xml");
+  try {
+    ForceDirectories(ExtractFilePath(arquivo));
+    SaveFile(arquivo, cds.FieldByName("EntXML").AsString());
+    TFNFe v;
+    if (v.CarregaXML(arquivo) == 0) v.ExibeDANFE();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+  }
+  DeleteFile(arquivo);
+}
+
+void TFRelEntNot::memExiEntClick(TObject*) {
+  if (!Linha()) return;
+  FEntEst = new TFEntEst(nullptr);
+  std::unique_ptr<TFEntEst> dono(FEntEst);
+  FEntEst->oque = 2;
+  FEntEst->fil = Int(cds, "EntFil");
+  FEntEst->cdsCap.ParamByName("ide").SetAsInteger(Int(cds, "EntIde"));
+  FEntEst->cdsCap.ParamByName("fil").SetAsInteger(Int(cds, "EntFil"));
+  FEntEst->ShowModal();
+  dono.reset();
+  FEntEst = nullptr;
+  const int rec = cds.RecNo();
+  ListaNotas();
+  if (Linha() && rec > 0) cds.SetRecNo(std::min(rec, cds.RecordCount()));
+}
+
+void TFRelEntNot::memAltDatMovClick(TObject*) {
+  if (!Linha()) return;
+  edtNovDat.SetDate(Dat(cds, "EntDat"));
+  panDat.SetVisible(true);
+  dbg.SetEnabled(false);
+  if (edtNovDat.CanFocus()) edtNovDat.SetFocus();
+}
+
+void TFRelEntNot::cmdOKClick(TObject*) {
+  if (Linha() && edtNovDat.ValidDate() &&
+      DM->FazGeral("update cdent000 set EntDat=" + QuotedStr(FormatDateTime("yyyymmdd", edtNovDat.Date())) +
+                       " where EntIde=" + std::to_string(Int(cds, "EntIde")),
+                   'E')) {
+    const int rec = cds.RecNo();
+    ListaNotas();
+    if (Linha() && rec > 0) cds.SetRecNo(std::min(rec, cds.RecordCount()));
+  } else {
+    ShowMessage("Erro no procedimento...");
+  }
+  FechaData();
+}
+
+void TFRelEntNot::FechaData() {
+  dbg.SetEnabled(true);
+  panDat.SetVisible(false);
+  if (dbg.CanFocus()) dbg.SetFocus();
+}
+
+void TFRelEntNot::memDelOriClick(TObject*) {
+  if (!Linha() || Int(cds, "EntIde") <= 0) return;
+  if (MessageDlg(kConfirma, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  if (!DM->FazGeral("delete from cdent00do where EntFil=" + std::to_string(Int(cds, "EntFil")) +
+                        " and EntIde=" + std::to_string(Int(cds, "EntIde")),
+                    'E'))
+    ShowMessage("Erro no procedimento...");
+}
+
+void TFRelEntNot::cmdReprClick(TObject*) {
+  if (MessageDlg(kConfirma, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  if (!cds.Active()) return;
+  std::vector<TEntradaReprocesso> entradas;
+  const int rec = cds.RecNo();
+  cds.DisableControls();
+  for (cds.First(); !cds.Eof(); cds.Next()) {
+    TEntradaReprocesso e;
+    e.fil = Int(cds, "EntFil");
+    e.ide = Int(cds, "EntIde");
+    e.forCod = Int(cds, "Entfor");
+    e.nota = Int(cds, "EntNot");
+    e.aut = Trim(Txt(cds, "EntAut"));
+    e.xml = cds.FieldByName("EntXML").AsString();
+    e.fornecedor = Txt(cds, "ForRaz");
+    entradas.push_back(std::move(e));
+  }
+  if (rec > 0) cds.SetRecNo(rec);
+  cds.EnableControls();
+  TResultadoReprocesso r = ReprocessaEntradas(entradas, [this](int pos, int max) {
+    prbRep.SetMax(std::max(1, max));
+    prbRep.SetPosition(pos);
+    prbRep.SetVisible(pos < max);
+    Application->ProcessMessages();
+  });
+  prbRep.SetVisible(false);
+  ShowMessage(ResumoReprocesso(r));
+}
+
+void TFRelEntNot::Acompanhamento(bool analitico) {
+  TClientDataSet& dados = analitico ? cdsAna : cdsSnt;
+  if (analitico)
+    TFRelAcoEntAna::PreparaDados(dados);
+  else
+    TFRelAcoEntSnt::PreparaDados(dados);
+  const TDateTime ini = edtIni.ValidDate() ? edtIni.Date() : Date();
+  const TDateTime fim = edtFim.ValidDate() ? edtFim.Date() : Date();
+  dados.ParamByName("dti").SetAsDate(ini);
+  dados.ParamByName("dtf").SetAsDate(fim);
+  dados.Open();
+  std::unique_ptr<TFRelAcoEnt> rel;
+  if (analitico)
+    rel.reset(FRelAcoEntAna = new TFRelAcoEntAna(nullptr));
+  else
+    rel.reset(FRelAcoEntSnt = new TFRelAcoEntSnt(nullptr));
+  rel->dados = &dados;
+  rel->nomCli = DM->CliPel.nomFan;
+  rel->sub1 = "Período : " + FormatDateTime("dd/mm/yyyy", ini) + " a " + FormatDateTime("dd/mm/yyyy", fim);
+  rel->Visualiza();
+  rel.reset();
+  FRelAcoEntAna = nullptr;
+  FRelAcoEntSnt = nullptr;
+  dados.Close();
+}
+
+void TFRelEntNot::cmdAcoEntSntClick(TObject*) { Acompanhamento(false); }
+void TFRelEntNot::cmdAcoEntAnaClick(TObject*) { Acompanhamento(true); }
+
+void TFRelEntNot::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_SPACE) {
+    Key = 0;
+    memExiEntClick(nullptr);
+  }
+}
+
+void TFRelEntNot::dbgKeyPress(TObject*, TChar& Key) {
+  const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
+  if (!letra || cmbOrd.ItemIndex() != 0 || !cds.Active()) return;
+  const char c = static_cast<char>(Key >= 'a' ? Key - 'a' + 'A' : Key);
+  cds.Locate("ForRaz", {Variant(std::string(1, c))}, TLocateOptions{true, true});
+  Key = 0;
+}
+
+void TFRelEntNot::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColumn* Column, unsigned State) {
+  if (!(State & gdSelected) && cds.RecNo() % 2 == 0) dbg.Canvas.Brush.Color = DM->CliPel.corDbg;
+  dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
+}

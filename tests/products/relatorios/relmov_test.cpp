@@ -1,0 +1,121 @@
+// The sales movement: the sums per product of a period (returned lines never counted, products
+// without group or brand kept), every order, the client filters of each break (a group named with
+// a quote included), the supplier code, and the printed list read back from its PDF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/report/report.h"
+#include "products/relatorios/urelmov.h"
+#include "vendas.h"
+
+namespace {
+
+using quirel::test::Vendas;
+
+class RelMov : public Vendas {
+protected:
+  void Periodo(TFRelMov& f, TDateTime ini, TDateTime fim) {
+    f.edtIni.SetDate(ini);
+    f.edtFim.SetDate(fim);
+  }
+};
+
+TEST_F(RelMov, SumsOrdersAndFilters) {
+  Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+    EXPECT_EQ(f.edtIni.Date(), Date());
+    EXPECT_EQ(f.cmbOrd.Text(), "Alfabética");
+    EXPECT_EQ(f.cmbSbg.Items.Count(), 4);   // TODOS, CERVEJAS, DIVERSOS, SUCOS
+    EXPECT_FALSE(f.cmbCot.Enabled());
+    Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+    drv.Click(f.cmdFiltrar);
+    // Both branches; a pack counts its units; the cost is the unit cost times the units.
+    const std::vector<const char*> campos = {"PreToQ", "PreToV", "PreToC", "PreToL"};
+    EXPECT_EQ(Linha(f.cds, 1, campos), "13|26,5|13|13,5");
+    EXPECT_EQ(Linha(f.cds, 2, campos), "3|15|9|6");     // the returned line left out
+    EXPECT_EQ(Linha(f.cds, 3, campos), "4|16|0|16");    // April's sale left out
+    EXPECT_EQ(Linha(f.cds, 4, {"GrpDsc", "MarDsc", "PreToQ"}), "||10");
+    const char* ordens[] = {"1,4,2,3", "1,4,3,2", "2,3,4,1", "4,1,3,2", "2,3,1,4"};
+    for (int o = 0; o < 5; ++o) {
+      f.cmbOrd.SelectByUser(o);
+      drv.Click(f.cmdFiltrar);
+      EXPECT_EQ(Codigos(f.cds), ordens[o]) << o;
+    }
+    f.cmbOrd.SelectByUser(0);
+    drv.Click(f.cmdFiltrar);
+    const struct {
+      int qbr;
+      const char* ide;
+      const char* sbg;
+      const char* codigos;
+    } filtros[] = {
+        {0, "BEBIDAS", "TODOS", "2,3"}, {0, "BEBIDAS", "SUCOS", "3"}, {0, "TODOS", "SUCOS", "1,3"},
+        {0, "D'AGUA", "TODOS", "1"},    {1, "SOL", "", "1,3"},        {2, "MONOFASICA", "", "1,2"},
+        {0, "TODOS", "TODOS", "1,4,2,3"},
+    };
+    for (const auto& c : filtros) {
+      f.cmbQbr.SelectByUser(c.qbr);
+      EXPECT_EQ(f.dbg.Columns[0].Visible, c.qbr == 0);   // Grupo
+      EXPECT_EQ(f.dbg.Columns[1].Visible, c.qbr == 1);   // Marca
+      EXPECT_EQ(f.dbg.Columns[3].Visible, c.qbr == 2);   // PIS/COFINS
+      f.cmbIde.SelectByUser(f.cmbIde.Items.IndexOf(c.ide));
+      if (c.qbr == 0) f.cmbSbg.SelectByUser(f.cmbSbg.Items.IndexOf(c.sbg));
+      EXPECT_EQ(Codigos(f.cds), c.codigos) << c.ide << " " << c.sbg;
+    }
+    // A new search keeps the filter chosen.
+    f.cmbIde.SelectByUser(f.cmbIde.Items.IndexOf("BEBIDAS"));
+    Periodo(f, EncodeDate(2024, 3, 11), EncodeDate(2024, 3, 11));
+    drv.Click(f.cmdFiltrar);
+    EXPECT_EQ(Codigos(f.cds), "2");
+    EXPECT_EQ(Linha(f.cds, 2, {"PreToQ"}), "3");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+TEST_F(RelMov, SupplierCodeShowsThatSupplier) {
+  Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+    for (auto [cod, nome] : {std::pair{6, "ATACADO LUA"}, {5, "DISTRIBUIDORA SOL LTDA"}, {0, ""}}) {
+      drv.Focus(f.edtForCod);
+      f.edtForCod.SetValue(cod);
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(f.edtForNom.Text(), nome);
+    }
+    drv.Focus(f.edtForCod);
+    f.edtForCod.SetValue(9);
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    EXPECT_EQ(drv.Focused(), &f.edtForCod);
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(f.edtForCod.Value(), 0);
+    EXPECT_EQ(f.edtForNom.Text(), "");
+    EXPECT_EQ(f.ModalResult(), mrNone);   // the screen stays
+    drv.Focus(f.cmbOrd);
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+TEST_F(RelMov, PrintsThePeriodInTheListOrder) {
+  DM->CliPel.nomFan = "BAR D'OESTE";
+  const std::string pdf = drives / "movvnd.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) {
+    r.SaveToPDF(pdf);
+    if (const char* d = std::getenv("QUIREL_KEEP_PDF")) r.SaveToPDF(d);
+  });
+  Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+    Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+    f.cmbOrd.SelectByUser(3);
+    f.cmbQbr.SelectByUser(1);
+    drv.Click(f.cmdFiltrar);
+    drv.Click(f.cmdImprimir);
+    f.Close();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const std::string t = TextoPdf(pdf);
+  for (const char* s : {"Relatório de Movimentação de Vendas", "BAR D'OESTE", "De 01-03-2024 a 31-03-2024", "MARIA",
+                        "Marca", "Total: 4 produtos", "87,50"})
+    EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
+  EXPECT_LT(t.find("ARROZ"), t.find("AGUA MINERAL"));
+  EXPECT_LT(t.find("SUCO UVA"), t.find("CERVEJA PILSEN"));
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The entry notes report as the fiscal office uses it: a period's list, the XML exports (the
+// archived bytes as stored), the movement date, the deletion of the supplier-item rows, the
+// reprocessing (one transaction per entry, what it keeps and says) and the two follow-ups.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/pessoa/upessoa.h"
+#include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentmanual.h"
+#include "purchases/entrada/uentregras.h"
+#include "purchases/notas/urelentnot.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::ItemCompra;
+using quirel::test::NFeCompra;
+using quirel::test::TelaCompras;
+
+namespace {
+
+const char* const kIcms40 = "<ICMS40><orig>0</orig><CST>40</CST></ICMS40>";
+const char* const kIcms60 =
+    "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>0.00</vBCSTRet><vICMSSTRet>0.00</vICMSSTRet></ICMS60>";
+
+class RelEntNot : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST D''OESTE','11222333000181'),"
+         "(8,'JOAO DA SILVA','12345678909')");
+    Exec("insert into cdfor000 (ForCod,ForCad,ForRaz,ForCRT) values (3,7,'DIST D''OESTE','3'),(4,8,'JOAO','3')");
+    Produto(10, "7891000100103", "UN", 3.00, 30, 1, "22021000");
+    Produto(11, "7891000100110", "UN", 5.00, 30, 2, "22021000");
+  }
+
+  // Imports the document as the entry form does, on 11/03/2024, processed or not.
+  int Importa(const NFeCompra& n, bool processada = true, const std::string& bytes = "") {
+    const std::string arq = pasta / ("nota" + std::to_string(n.nNF) + "-nfe.xml");
+    SaveFile(arq, bytes.empty() ? n.Xml() : bytes);
+    TPessoa fornec;
+    const int ide = ImportaEntrada(arq, 1, 0, fornec);
+    const std::string id = std::to_string(ide);
+    Exec("update cdent000 set EntDat='2024-03-11' where EntIde=" + id);
+    if (processada) {
+      Exec("update cdent000 set EntPrc='S' where EntIde=" + id);
+      Exec("update cdent00d set EntPrc='S' where EntIde=" + id);
+    }
+    return ide;
+  }
+
+  // Opens the screen on March 2024 with the list shown.
+  void Abre(const std::function<void(TFRelEntNot&)>& roteiro) {
+    TelaCompras::Abre<TFRelEntNot>(FRelEntNot, {}, [&](TFRelEntNot& f) {
+      EXPECT_EQ(drv.Focused(), &f.edtIni);
+      f.edtIni.SetDate(EncodeDate(2024, 3, 1));
+      f.edtFim.SetDate(EncodeDate(2024, 3, 31));
+      drv.Click(f.cmdLstNot);
+      roteiro(f);
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+  }
+
+  // Reprocesses the listed entries and returns the closing summary.
+  std::string Reprocessa(TFRelEntNot& f) {
+    drv.Answer(mrYes);
+    drv.Click(f.cmdRepr);
+    return drv.LastMessage();
+  }
+
+  // An entry's items apart from their CFOP and CST, which are all the reprocessing may change.
+  std::vector<std::string> Itens(int ide) {
+    return Linhas("select EntIte,EntCod,EntQtd,EntUnd,EntEmb,EntPrc,EntCst,EntCstVnd,EntTot,EntTotEmb,EntVndEfe,"
+                  "EntSigCad,EntSigVnd,EntIPI,EntIpiVal,EntFrt,EntOut,EntDes,EntIcmST,EntBasICM,EntAlq,EntICM,EntTipEnt "
+                  "from cdent00d where EntIde=" + std::to_string(ide) + " order by EntIte");
+  }
+  std::vector<std::string> Codigos(int ide) {
+    return Linhas("select EntIte,EntCFOP,EntIcmCST from cdent00d where EntIde=" + std::to_string(ide) +
+                  " order by EntIte");
+  }
+  std::vector<std::string> Acumuladores(int ide) {
+    return Linhas("select IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmBasST,IcmValST,IcmIpi from cdicm001 where "
+                  "IcmIde=" + std::to_string(ide) + " order by IcmCST,IcmCFOP");
+  }
+  static int Ocorrencias(const std::string& texto, const std::string& s) {
+    int n = 0;
+    for (size_t p = texto.find(s); p != std::string::npos; p = texto.find(s, p + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(RelEntNot, TheListCountsAndTotalsAndEveryExportWritesTheArchivedBytesAsStored) {
+  NFeCompra n;
+  // line breaks and accents as the supplier sent them
+  std::string bytes = n.Xml();
+  bytes.insert(bytes.find("?>") + 2, "\r\n");
+  bytes.insert(bytes.find("<NFe "), "\r\n");
+  const int ide = Importa(n, true, bytes);
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntPrc,EntDat,EntTot) values "
+       "(900,1,3,7,77,'M','S','2024-03-12',30.5),(901,1,3,7,78,'M','N','2024-03-12',1000)");
+  const std::string dir = pasta / "sped";
+  ForceDirectories(dir);
+  Abre([&](TFRelEntNot& f) {
+    // an empty period hides the export
+    f.edtIni.SetDate(EncodeDate(2024, 4, 1));
+    f.edtFim.SetDate(EncodeDate(2024, 4, 30));
+    drv.Click(f.cmdLstNot);
+    EXPECT_EQ(f.labNot.Caption + " " + f.labTot.Caption, "0 0,00");
+    EXPECT_FALSE(f.cmdExpNot.Visible());
+    EXPECT_FALSE(f.edtDir.Visible());
+    // the processed entries of March: the imported one and the one typed by hand
+    f.edtIni.SetDate(EncodeDate(2024, 3, 1));
+    f.edtFim.SetDate(EncodeDate(2024, 3, 31));
+    drv.Click(f.cmdLstNot);
+    EXPECT_EQ(drv.Focused(), &f.dbg);
+    EXPECT_EQ(f.labNot.Caption + " " + f.labTot.Caption, "2 150,50");
+    EXPECT_EQ(f.cds.FieldByName("ForRaz").AsString(), "DISTRIBUIDORA D'OESTE LTDA");
+    ASSERT_TRUE(f.cmdExpNot.Visible());
+    drv.Click(f.cmdExpNot);
+    EXPECT_EQ(drv.LastMessage(), "Diretório para exportação ainda não definido !!!");
+    f.edtDir.SetText(dir);
+    drv.Click(f.cmdExpNot);
+    // one file, the entry without an archive has none
+    std::vector<std::string> arquivos;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) arquivos.push_back(e.path().filename().string());
+    EXPECT_EQ(arquivos, (std::vector<std::string>{"nota1234-nfe.xml"}));
+    EXPECT_EQ(LoadFile(dir + "/nota1234-nfe.xml"), bytes);
+    // one entry's XML under a chosen name
+    ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ide))}));
+    drv.AnswerFile(pasta / "escolhido.xml");
+    ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
+    EXPECT_EQ(LoadFile(pasta / "escolhido.xml"), bytes);
+    // every entry
+    f.cmbPrc.SetItemIndex(0);
+    drv.Click(f.cmdLstNot);
+    EXPECT_EQ(f.labNot.Caption + " " + f.labTot.Caption, "3 1.150,50");
+  });
+}
+
+TEST_F(RelEntNot, TheMovementDateChangesOrIsGivenUpAndSpaceOpensTheEntry) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntPrc,EntDat,EntTot) values "
+       "(900,1,3,7,77,'M','S','2024-03-12',30.5),(901,1,4,8,78,'M','S','2024-03-13',10)");
+  Abre([&](TFRelEntNot& f) {
+    // a letter finds the first supplier beginning with it
+    drv.Type("j");
+    EXPECT_EQ(f.cds.FieldByName("EntIde").AsInteger(), 901);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memAltDatMov"));
+    EXPECT_TRUE(f.panDat.Visible());
+    EXPECT_FALSE(f.dbg.Enabled());
+    EXPECT_EQ(f.edtNovDat.Text(), "13/03/2024");
+    drv.Key(VK_ESCAPE);   // given up: the screen stays
+    EXPECT_FALSE(f.panDat.Visible());
+    EXPECT_EQ(drv.Focused(), &f.dbg);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memAltDatMov"));
+    f.edtNovDat.SetDate(EncodeDate(2024, 3, 20));
+    drv.Click(f.cmdOK);
+    EXPECT_FALSE(f.panDat.Visible());
+    EXPECT_EQ(f.cds.FieldByName("EntDat").AsString(), "20/03/2024");
+    // the entry form, as the entries list opens it
+    int ide = 0, fil = 0;
+    drv.OnModal("FEntEst", [&](TForm&) {
+      ide = FEntEst->Ide();
+      fil = FEntEst->fil;
+      drv.Key(VK_ESCAPE);
+      if (FEntEst->ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+    f.cds.First();
+    drv.Focus(f.dbg);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(ide, 900);
+    EXPECT_EQ(fil, 1);
+  });
+  EXPECT_EQ(Valor("select EntDat='2024-03-20' from cdent000 where EntIde=901"), "1");
+}
+
+TEST_F(RelEntNot, AfterDeletingTheSupplierRowsAReprocessedEntryRebuildsThemAndKeepsItsProcessedItems) {
+  NFeCompra n;
+  n.itens[0].cEAN = "7891000100103";
+  ItemCompra st;
+  st.cProd = "B2";
+  st.CFOP = "5405";
+  st.icms = kIcms60;
+  ItemCompra isento;
+  isento.cProd = "C3";
+  isento.CFOP = "6102";
+  isento.icms = kIcms40;
+  n.itens.push_back(st);
+  n.itens.push_back(isento);
+  n.vProd = n.vNF = "360.00";
+  n.dups = {{"001", "2024-04-15", "360.00"}};
+  const int ide = Importa(n);
+  // what the office did to the items after the import: links and prices of its own
+  Exec("update cdent00d set EntCod=11,EntVndEfe=7.77 where EntIte=2");
+  // the supplier is on record as Simples; the document says normal regime
+  Exec("update cdfor000 set ForCRT='1' where ForCod=3");
+  const auto itens = Itens(ide);
+  Abre([&](TFRelEntNot& f) {
+    drv.Answer(mrNo);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memDelOri"));
+    EXPECT_EQ(drv.LastMessage(),
+              "Não aconselhamos a continuação deste procedimento.\r\nEle deverá ser feito sob supervisão da PELMO "
+              "Tecnologia.\r\nVamos continuar mesmo assim ?\r\n");
+    EXPECT_EQ(Conta("cdent00do", "EntIde=" + std::to_string(ide)), 3);
+    drv.Answer(mrYes);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memDelOri"));
+    EXPECT_EQ(Conta("cdent00do", "EntIde=" + std::to_string(ide)), 0);
+    // cancelling the reprocessing changes nothing
+    drv.Answer(mrNo);
+    drv.Click(f.cmdRepr);
+    EXPECT_EQ(Conta("cdent00do", "EntIde=" + std::to_string(ide)), 0);
+    const std::string resumo = Reprocessa(f);
+    EXPECT_NE(resumo.find("Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 0"), std::string::npos)
+        << resumo;
+    EXPECT_FALSE(f.prbRep.Visible());
+  });
+  EXPECT_EQ(Conta("cdent00do", "EntIde=" + std::to_string(ide)), 3);
+  EXPECT_EQ(Valor("select EntCod from cdent00do where EntIte=2 and EntIde=" + std::to_string(ide)), "B2");
+  EXPECT_EQ(Itens(ide), itens);
+  // the regime of the document counts at once: CST 40 of a normal supplier stays 40
+  EXPECT_EQ(Codigos(ide), (std::vector<std::string>{"1|1102|00", "2|1403|60", "3|2102|40"}));
+  EXPECT_EQ(Valor("select ForCRT from cdfor000 where ForCod=3"), "3");
+  EXPECT_EQ(Acumuladores(ide), (std::vector<std::string>{"00|1102|18|120|120|21,6|0|0|0", "40|2102|0|120|0|0|0|0|0",
+                                                          "60|1403|0|120|0|0|0|0|0"}));
+}
+
+TEST_F(RelEntNot, AnEntryThatCannotBeRedoneKeepsItsItemsAndAccumulatorsAndTheWalkGoesOn) {
+  // 1234: its second item's CFOP has no conversion
+  NFeCompra a;
+  ItemCompra sem = a.itens[0];
+  sem.cProd = "B2";
+  sem.CFOP = "5404";
+  a.itens.push_back(sem);
+  a.vProd = a.vNF = "240.00";
+  a.dups = {{"001", "2024-04-15", "240.00"}};
+  const int ideA = Importa(a);
+  // 1235: an archive that is no NF-e
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntPrc,EntDat,EntTot) values "
+       "(900,1,3,7,1235,'X','S','2024-03-11',50)");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntTipEnt,EntCFOP,EntIcmCST,EntPrc,EntTot) values "
+       "(900,1,1,10,'X','1102','00','S',50)");
+  Exec("insert into cdent00x (EntIde,EntFil,EntArq,EntAut,EntXml) values (900,1,'lixo.xml','S','isto não é XML')");
+  // 1236: fine
+  NFeCompra c;
+  c.nNF = 1236;
+  const int ideC = Importa(c);
+  for (int ide : {ideA, 900, ideC})
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1," + std::to_string(ide) +
+         ",'000','9999',1,999)");
+  const auto itensA = Itens(ideA), codigosA = Codigos(ideA), itensB = Itens(900), codigosB = Codigos(900);
+  std::string resumo;
+  Abre([&](TFRelEntNot& f) {
+    ASSERT_EQ(f.labNot.Caption, "3");
+    resumo = Reprocessa(f);
+  });
+  // kept whole: items, codes and accumulators as they were
+  EXPECT_EQ(Itens(ideA), itensA);
+  EXPECT_EQ(Codigos(ideA), codigosA);
+  EXPECT_EQ(Acumuladores(ideA), (std::vector<std::string>{"000|9999|1|999|0|0|0|0|0"}));
+  EXPECT_EQ(Itens(900), itensB);
+  EXPECT_EQ(Codigos(900), codigosB);
+  EXPECT_EQ(Acumuladores(900), (std::vector<std::string>{"000|9999|1|999|0|0|0|0|0"}));
+  // redone from its own document
+  EXPECT_EQ(Codigos(ideC), (std::vector<std::string>{"1|1102|00"}));
+  EXPECT_EQ(Acumuladores(ideC), (std::vector<std::string>{"00|1102|18|120|120|21,6|0|0|0"}));
+  for (const std::string& s :
+       {std::string("Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 2"),
+        "IDENT " + FormatFloat("000000", ideA) + " - NF 1234 - DISTRIBUIDORA D'OESTE LTDA\r\nCFOP não tratada : 5404\r\n"
+            "Erro de Reprocessamento :\r\nNF   : 12345678\r\nitem : 2 - ARROZ TIPO 1 5KG",
+        std::string("IDENT 000900 - NF 1235 - DISTRIBUIDORA D'OESTE LTDA\r\nO XML arquivado não pôde ser lido : ")})
+    EXPECT_NE(resumo.find(s), std::string::npos) << s << "\n--\n" << resumo;
+  EXPECT_EQ(resumo.find("IDENT " + FormatFloat("000000", ideC)), std::string::npos) << resumo;
+}
+
+TEST_F(RelEntNot, AManualEntryKeepsItsTotalsAndItsItemsTakeTheCodesOfTheirTaxation) {
+  TCapaEntrada capa;
+  capa.forCod = 3;
+  capa.forPes = 7;
+  capa.fil = 1;
+  capa.vco = 100;
+  capa.tot = 111;
+  capa.nota = 321;
+  capa.dat = EncodeDate(2024, 3, 11);
+  capa.usu = "01";
+  ASSERT_EQ(GravaCapaEntrada(capa), "");
+  auto item = [&](int cod, int icmCod, double alq, double mva) {
+    TGravaItem g;
+    g.fil = 1;
+    g.ide = capa.ide;
+    g.codint = cod;
+    g.und = "UN";
+    g.icmCod = icmCod;
+    g.v.qtd = 10;
+    g.v.emb = 1;
+    g.v.cstEmb = 5;
+    g.v.alq = alq;
+    g.v.ipi = 1.5;
+    g.v.mva = mva;
+    g.v.alqST = mva > 0 ? 18 : 0;
+    const TRateio r = TRateio::DaCapa(100, 4, 2, 1);
+    CalculaTotal(g.v, r);   // as the dialog does: the pack cost first, then the taxes
+    CalculaImpostos(g.v, r);
+    ASSERT_EQ(GravaItemManual(g), "");
+  };
+  item(10, 1, 18, 0);
+  item(11, 2, 0, 30);
+  Exec("update cdent000 set EntPrc='S' where EntIde=" + std::to_string(capa.ide));
+  Exec("update cdent00d set EntPrc='S' where EntIde=" + std::to_string(capa.ide));
+  const auto itens = Itens(capa.ide);
+  ASSERT_EQ(Linhas("select EntTot from cdent00d where EntIde=" + std::to_string(capa.ide) + " order by EntIte"),
+            (std::vector<std::string>{"54", "65,97"}));
+  Abre([&](TFRelEntNot& f) {
+    const std::string resumo = Reprocessa(f);
+    EXPECT_NE(resumo.find("Entradas reprocessadas : 1"), std::string::npos) << resumo;
+  });
+  EXPECT_EQ(Itens(capa.ide), itens);
+  EXPECT_EQ(Codigos(capa.ide), (std::vector<std::string>{"1|1102|00", "2|1403|60"}));
+  // 50.00 + freight 2.00 + others 1.00 - discount 0.50 + IPI 1.50 (+ ST 11.97 on 66.50): the items' totals
+  EXPECT_EQ(Acumuladores(capa.ide), (std::vector<std::string>{"00|1102|18|54|50|9|0|0|1,5",
+                                                               "60|1403|0|65,97|0|0|66,5|11,97|1,5"}));
+}
+
+TEST_F(RelEntNot, TheFollowUpsListEachEntryOnceAndBreakItDownByAccumulator) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntPrc,EntDat,EntNotDt,EntTot) values "
+       "(60,1,3,7,501,'X','S','2024-03-11','2024-03-09',300),(61,1,4,8,502,'M','S','2024-03-12','2024-03-12',80),"
+       "(62,1,3,7,503,'M','N','2024-03-12','2024-03-12',40),(63,1,3,7,504,'M','S','2024-04-02','2024-04-01',70)");
+  Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIpi,IcmDsn) values "
+       "(1,60,'00','1102',18,100,100,18,0,2,0),(1,60,'60','1403',0,150,0,0,0,0,0),(1,60,'40','1102',0,50,0,0,50,0,0),"
+       "(1,61,'00','1102',7,80,80,5.6,0,0,5),(1,62,'00','1102',18,40,40,7.2,0,0,0)");
+  Abre([&](TFRelEntNot& f) {
+    drv.Click(f.cmdAcoEntSnt);
+    ASSERT_EQ(previews, 1);
+    const std::string snt = TextoPDF(ultimoPdf);
+    for (const char* t : {"Acompanhamento de Entradas - Sintético", "Período : 01/03/2024 a 31/03/2024",
+                          "Total de Páginas: 1", "Sistema QUIREL - Pelmo Tecnologia", "Pág.: 1", "11222333000181",
+                          "12345678909", "09-03-2024", "11-03-2024"})
+      EXPECT_NE(snt.find(t), std::string::npos) << t << "\n" << snt;
+    // three accumulator rows, one line
+    EXPECT_EQ(Ocorrencias(snt, " 501 "), 1) << snt;
+    EXPECT_EQ(Ocorrencias(snt, "300,00"), 2) << snt;   // the line and its supplier's total
+    EXPECT_EQ(snt.find(" 503 "), std::string::npos);
+    EXPECT_EQ(snt.find(" 504 "), std::string::npos);
+    const size_t geral = snt.find("TOTAL GERAL");
+    ASSERT_NE(geral, std::string::npos);
+    const std::string linha = snt.substr(geral, snt.find('\n', geral) - geral);
+    EXPECT_NE(linha.find(" 2 "), std::string::npos) << linha;
+    EXPECT_NE(linha.find("380,00"), std::string::npos) << linha;
+
+    drv.Click(f.cmdAcoEntAna);
+    ASSERT_EQ(previews, 2);
+    const std::string ana = TextoPDF(ultimoPdf);
+    for (const char* t : {"Acompanhamento de Entradas - Analítico", "Período : 01/03/2024 a 31/03/2024",
+                          "11.222.333/0001-81", "123.456.789-09", "1403", "18,00", "7,00", "TOTAIS"})
+      EXPECT_NE(ana.find(t), std::string::npos) << t << "\n" << ana;
+    EXPECT_EQ(Ocorrencias(ana, " 501 "), 3) << ana;
+    EXPECT_EQ(ana.find(" 503 "), std::string::npos);
+    const size_t totais = ana.find("TOTAIS");
+    const std::string tl = ana.substr(totais, ana.find('\n', totais) - totais);
+    // value less relieved ICMS 375.00, base 180.00, ICMS 23.60, exempt 50.00, IPI 2.00
+    for (const char* t : {"375,00", "180,00", "23,60", "50,00", "2,00"}) EXPECT_NE(tl.find(t), std::string::npos) << t << "\n" << tl;
+  });
+}
+
+}  // namespace
