@@ -34,6 +34,7 @@
 #include "finance/clientes/uclimanl.h"
 #include "finance/convenios/umancnv.h"
 #include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "finance/pagar/ulistapag.h"
 #include "fiscal/emissao/umannfe.h"
 #include "gui/preview/preview.h"
@@ -51,6 +52,7 @@
 #include "purchases/entrada/uentmov.h"
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
+#include "purchases/fornecedores/uforman.h"
 #include "fiscal/relatorios/urelvndsempis.h"
 #include "products/cadastro/uprecad.h"
 #include "fiscal/relatorios/ureleminot.h"
@@ -62,6 +64,9 @@
 #include "products/relatorios/comum.h"
 #include "products/relatorios/urelmov.h"
 #include "products/relatorios/urelpro.h"
+#include "products/composto/uprdcmp.h"
+#include "products/balanca/ucrgbal.h"
+#include "products/controle/ucntprd.h"
 
 namespace {
 
@@ -104,6 +109,7 @@ void LigaTelas() {
   LigaTela("TFMovEnt", Tela(FMovEnt));
   LigaTela("TFRelEntNot", Tela(FRelEntNot));
   LigaTela("TFPrdCmpEnt", Tela(FPrdCmpEnt));
+  LigaTela("TfForMan", Tela(fForMan));
   LigaTela("TfRelMovFinEst", Tela(fRelMovFinEst));
   LigaTela("TFRelMovEnt", Tela(FRelMovEnt));
   LigaTela("TFTomPrc", Tela(FTomPrc));
@@ -121,6 +127,8 @@ void LigaTelas() {
   LigaTela("TFImpMan", Tela(FImpMan));
   LigaTela("TFMotMan", Tela(FMotMan));
   LigaTela("TFManCntGer", Tela(FManCntGer));
+  LigaTela("TFLncDsp", Tela(FLncDsp));
+  LigaTela("TFCfgFin", Tela(FCfgFin));
   LigaTela("TFCrtManAdm", Tela(FCrtManAdm));
   LigaTela("TFCrtMan", Tela(FCrtMan));
   LigaTela("TFBcoMan", Tela(FBcoMan));
@@ -143,6 +151,9 @@ void LigaTelas() {
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
+  LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
+  LigaTela("TFCrgBal", Tela(FCrgBal));
+  LigaTela("TfCntPrd", Tela(fCntPrd));
 }
 
 // The start-up steps of the other parts of the core join the main window here.

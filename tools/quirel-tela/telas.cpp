@@ -2,6 +2,8 @@
 
 #include "core/dm/udm.h"
 #include "fiscal/emissao/umannfe.h"
+#include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "platform/ui/scripted.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
@@ -11,6 +13,8 @@
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
 #include "purchases/entrada/uentite.h"
+#include "purchases/fornecedores/uesttrcind.h"
+#include "purchases/fornecedores/uforman.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/entrada/unfe.h"
@@ -142,6 +146,27 @@ std::map<std::string, TOlhar>& Telas() {
                         },
                         {[] { FRelMovEnt->edtIni.SetDate(EncodeDate(2024, 3, 1)); FRelMovEnt->edtFim.SetDate(EncodeDate(2024, 3, 31));
                               FRelMovEnt->cmbFilClick(nullptr); }}};
+    m["TfForMan"] = {[] {
+                       DM->FazGeral("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreCst,PreQtd,PreUsu) select "
+                                    "PreCod,'2024-03-10',1,(select f.ForCod from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad) "
+                                    "order by p.PesNom limit 1),7.5,2,'01' from cdpre000 "
+                                    "order by PreCod limit 3",
+                                    'E');
+                       fForMan = NewForm<TfForMan>().release();
+                       fForMan->ShowModal();
+                       delete fForMan;
+                       fForMan = nullptr;
+                     },
+                     {[] { fForMan->pgc.SetActivePage(&fForMan->tabTrc); fForMan->pgcChange(nullptr); }}};
+    m["TfEstTrcInd"] = {[] {
+                          fEstTrcInd = NewForm<TfEstTrcInd>().release();
+                          fEstTrcInd->oque = 1;
+                          fEstTrcInd->frn = 1;
+                          fEstTrcInd->ShowModal();
+                          delete fEstTrcInd;
+                          fEstTrcInd = nullptr;
+                        },
+                        {}};
     m["TFPrdCmpEnt"] = {[] {
                           FPrdCmpEnt = NewForm<TFPrdCmpEnt>().release();
                           FPrdCmpEnt->ShowModal();
@@ -183,6 +208,66 @@ std::map<std::string, TOlhar>& Telas() {
                         FManNfe->cdsNot.First();
                         FManNfe->AbreModo("PRD");
                       }}};
+    m["TFManCntGer"] = {[] {
+                          DM->FazGeral("update cdcnt001 set CntAtv='N' where CntCod=20", 'E');
+                          FManCntGer = NewForm<TFManCntGer>().release();
+                          FManCntGer->ShowModal();
+                          delete FManCntGer;
+                          FManCntGer = nullptr;
+                        },
+                        {[] {
+                           FManCntGer->pgc.SetActivePage(&FManCntGer->tabDsp);
+                           TTreeView& tv = FManCntGer->tvDsp;
+                           tv.SetSelected(tv.Items.GetFirstNode()->GetFirstChild());
+                         }}};
+    m["TFCfgFin"] = {[] {
+                       FCfgFin = NewForm<TFCfgFin>().release();
+                       FCfgFin->ShowModal();
+                       delete FCfgFin;
+                       FCfgFin = nullptr;
+                     },
+                     {}};
+    m["TFLncDspDet"] = {[] {
+                          DM->FazGeral("insert into cdcnt001 (CntCod,CntGrp,CntDsc,CntPos) values (950,3,'ALUGUEL',1)", 'E');
+                          FLncDspDet = NewForm<TFLncDspDet>().release();
+                          FLncDspDet->ref = "202403";
+                          FLncDspDet->ShowModal();
+                          delete FLncDspDet;
+                          FLncDspDet = nullptr;
+                        },
+                        {[] {
+                           TFLncDspDet& d = *FLncDspDet;
+                           DM->FazGeral("select min(ForCod) as c from cdfor000", 'A');
+                           d.edtEntFor.SetText(DM->qrGeral.FieldByName("c").AsString());
+                           WORD k = VK_RETURN;
+                           d.edtEntForKeyDown(&d.edtEntFor, k, {});
+                           d.edtEntTot.SetValue(1500);
+                           d.edtValorExit(&d.edtEntTot);
+                           d.edtEntCntGer.SetText("950");
+                           d.edtEntCntGerExit(&d.edtEntCntGer);
+                           d.edtEntObs.SetText("ALUGUEL DE MARCO");
+                           d.edtMostraParcela(&d.edtEntObs);
+                           d.edtPrcVal.SetValue(1000);
+                           d.edtPrcDtv.SetText("10/04/2024");
+                           d.edtEntNot.SetFocus();
+                         },
+                         [] {
+                           TFLncDspDet& d = *FLncDspDet;
+                           d.edtPrcDtvExit(&d.edtPrcDtv);
+                           d.edtPrcDtv.SetText("10/05/2024");
+                           d.edtPrcDtvExit(&d.edtPrcDtv);
+                           d.edtEntNot.SetText("4711");
+                         }}};
+    m["TFLncDsp"] = {[] {
+                       DM->FazGeral("insert into cdent000 (EntFor,EntFil,EntDat,EntTot,EntNot,EntTip,EntPrc,EntUsu) "
+                                    "select ForCod,1,curdate(),100+ForCod*3,1000+ForCod,'D','S','01' from cdfor000 limit 6",
+                                    'E');
+                       FLncDsp = NewForm<TFLncDsp>().release();
+                       FLncDsp->ShowModal();
+                       delete FLncDsp;
+                       FLncDsp = nullptr;
+                     },
+                     {}};
     return m;
   }();
   return t;

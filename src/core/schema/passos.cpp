@@ -1256,6 +1256,16 @@ std::vector<TPasso> MontaPassos() {
       "(9,'DEVOLUCAO DE VENDA DE FORA DO ESTADO','E','C','A','E');",
       CopiaVersao("01010163"),
   });
+  // A new composite product's number comes from the insert: with none, the second formula
+  // collided with the first. A formula numbered 0 (the first one ever saved) takes the next free
+  // number together with its components, since the key no longer accepts 0.
+  passo("01010164", {
+      "update cdcmp001 set PreCmp=(select coalesce(max(PreCod),0)+1 from cdcmp000) "
+      "where PreCmp=0 and exists (select 1 from cdcmp000 where PreCod=0);",
+      "update cdcmp000 set PreCod=(select n from (select max(PreCod)+1 as n from cdcmp000) m) where PreCod=0;",
+      "alter table cdcmp000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
+      CopiaVersao("01010164"),
+  });
   return p;
 }
 

@@ -140,7 +140,7 @@ TFManCntGer::TFManCntGer(TComponent* owner) : TcsEZForm(owner) {
     tv->OnKeyDown = Method(this, &TFManCntGer::tvKeyDown);
   }
 
-  Poe(panSel, this, 436, 36, 310, 300);
+  Poe(panSel, this, 436, 8, 310, 300);
   panSel.SetEnabled(false);
   TWinControl* p = &panSel;
   Poe(labGgr, p, 8, 8, 290, 16);
@@ -284,11 +284,7 @@ TFDetCntGer::TFDetCntGer(TComponent* owner) : TcsEZForm(owner) {
   Poe(panGrp, this, 8, 30, 420, 110);
   TWinControl* g = &panGrp;
   Campo(lblGrpCod, "Código", edtGrpCod, g, 8, 6, 60);
-  edtGrpCod.ReadOnly = true;
-  edtGrpCod.TabStop = false;
   Campo(lblGrpSis, "SIS", edtGrpSis, g, 76, 6, 30);
-  edtGrpSis.ReadOnly = true;
-  edtGrpSis.TabStop = false;
   Campo(lblGrpPos, "Posição", edtGrpPos, g, 114, 6, 50);
   Campo(lblGrpDsc, "Descrição", edtGrpDsc, g, 8, 50, 400);
   edtGrpDsc.CharCase = ecUpperCase;
@@ -299,11 +295,7 @@ TFDetCntGer::TFDetCntGer(TComponent* owner) : TcsEZForm(owner) {
   Campo(lblCmbGrp, "Grupo", cmbGrp, c, 8, 6, 220);
   cmbGrp.Style = csDropDownList;
   Campo(lblCntCod, "Código", edtCntCod, c, 236, 6, 50);
-  edtCntCod.ReadOnly = true;
-  edtCntCod.TabStop = false;
   Campo(lblCntSis, "SIS", edtCntSis, c, 294, 6, 30);
-  edtCntSis.ReadOnly = true;
-  edtCntSis.TabStop = false;
   Campo(lblCntPos, "Posição", edtCntPos, c, 332, 6, 50);
   Campo(lblCntDsc, "Descrição", edtCntDsc, c, 8, 50, 220);
   edtCntDsc.CharCase = ecUpperCase;
@@ -316,6 +308,10 @@ TFDetCntGer::TFDetCntGer(TComponent* owner) : TcsEZForm(owner) {
   cmbMan.Style = csDropDownList;
   cmbMan.Items.Add("SIM");
   cmbMan.Items.Add("NAO");
+  for (TEdit* e : {&edtGrpCod, &edtGrpSis, &edtCntCod, &edtCntSis}) {
+    e->ReadOnly = true;
+    e->TabStop = false;
+  }
   for (TNumEdit* e : {&edtGrpPos, &edtCntPos}) {
     e->SetDecimals(0);
     e->MaxValue = 999;

@@ -52,12 +52,12 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   for (const Placed& p : pg.items) {
     const Element& e = *p.element;
-    double x = (t.marginLeft + e.x) * kPt;
+    double x = (t.marginLeft + p.left + e.x) * kPt;
     double y = (p.top + e.y) * kPt;
     if (e.kind == Element::Kind::Line) {
       cairo_set_line_width(cr, e.lineWidth);
       cairo_move_to(cr, x, y);
-      cairo_line_to(cr, (t.marginLeft + e.w) * kPt, (p.top + e.h) * kPt);
+      cairo_line_to(cr, (t.marginLeft + p.left + e.w) * kPt, (p.top + e.h) * kPt);
       cairo_stroke(cr);
       continue;
     }

@@ -36,6 +36,12 @@ void TReport::SetVariable(const std::string& name, const std::string& text) { Se
 void TReport::SetVariable(const std::string& name, double number) { SetVar(vars_, name, Value::Number(number)); }
 void TReport::SetVariableDate(const std::string& name, double dateTime) { SetVar(vars_, name, Value::Date(dateTime)); }
 
+rpt::Template& TReport::Modelo() {
+  if (!tpl_) throw EReportError("Nenhum modelo de relatório carregado");
+  pages_.clear();
+  return *tpl_;
+}
+
 std::string TReport::DocumentTitle() const { return Title.empty() && tpl_ ? tpl_->title : Title; }
 
 double TReport::PageWidthPt() const { return tpl_ ? tpl_->pageWidth * 72.0 / 25.4 : 0; }
@@ -74,6 +80,8 @@ struct TReport::Layout {
   double y = 0;              // mm from the top of the paper
   double bodyBottom = 0;     // where the page footer begins
   bool bodyOnPage = false;   // a band other than the page's own headers is on this page
+  const Band* detail = nullptr;
+  int col = 0;               // columns of the detail's current line already used
 
   Layout(rpt::Template& tpl, std::vector<Page>& p) : t(tpl), pages(p) {}
 
@@ -117,11 +125,11 @@ struct TReport::Layout {
     return n->op == Node::Op::Name && n->bind == Node::Bind::Field ? n : nullptr;
   }
 
-  void Emit(const Band& b, const Row& r) {
+  void Emit(const Band& b, const Row& r, double left = 0, bool advance = true) {
     auto& items = pages.back().items;
     rpt::Scope s = ScopeFor(r);
     for (auto& e : b.elements) {
-      Placed p{&e, y, {}};
+      Placed p{&e, y, left, {}};
       if (e.kind != Element::Kind::Line) {
         if (const Node* f = BareField(e)) {
           p.text = r.display[f->index];
@@ -132,7 +140,24 @@ struct TReport::Layout {
       }
       items.push_back(std::move(p));
     }
-    y += b.height;
+    if (advance) y += b.height;
+  }
+
+  // A detail row: in the next free column of the current line, a new line when it is full.
+  void EmitDetail(const Row& r) {
+    if (detail->columns <= 1) {
+      Emit(*detail, r);
+      return;
+    }
+    double width = (t.pageWidth - t.marginLeft - t.marginRight) / detail->columns;
+    Emit(*detail, r, col * width, false);
+    if (++col == detail->columns) CloseLine();
+  }
+  // Any band other than a detail row starts below the detail's unfinished line.
+  void CloseLine() {
+    if (col == 0) return;
+    col = 0;
+    y += detail->height;
   }
 
   void ResetTotals(rpt::TotalScope scope, int fromLevel = 0) {
@@ -174,6 +199,7 @@ struct TReport::Layout {
   }
 
   void Body(const Band& b, const Row& r) {
+    CloseLine();
     Room(b.height, r);
     Emit(b, r);
   }
@@ -296,6 +322,7 @@ void TReport::RunLayout(int knownPages) {
 
   const size_t levels = t.groupHeaders.size();
   const Band* detail = t.Find(BandKind::Detail);
+  L.detail = detail;
   std::vector<std::string> curKeys(levels), prevKeys(levels);
   auto keysOf = [&](const Layout::Row& r, std::vector<std::string>& out) {
     rpt::Scope s = L.ScopeFor(r);
@@ -308,6 +335,7 @@ void TReport::RunLayout(int knownPages) {
   // The headers of the groups that start, kept on one page with the first row that follows them.
   auto headers = [&](size_t from, const Layout::Row& r) {
     if (from >= levels) return;
+    L.CloseLine();
     double height = detail ? detail->height : 0;
     for (size_t i = from; i < levels; ++i) height += t.groupHeaders[i]->height;
     L.Room(height, r);
@@ -342,9 +370,9 @@ void TReport::RunLayout(int knownPages) {
       }
       headers(changed, *L.cur);
       L.line += 1;
-      if (detail) L.Room(detail->height, *L.cur);
+      if (detail && L.col == 0) L.Room(detail->height, *L.cur);
       L.Accumulate(*L.cur);
-      if (detail) L.Emit(*detail, *L.cur);
+      if (detail) L.EmitDetail(*L.cur);
       std::swap(L.cur, L.prev);
       curKeys.swap(prevKeys);
       first = false;
@@ -354,6 +382,7 @@ void TReport::RunLayout(int knownPages) {
     if (!first)
       for (size_t i = levels; i-- > 0;) footer(i, last);
     if (const Band* s = t.Find(BandKind::Summary)) L.Body(*s, last);
+    L.CloseLine();
     L.EndPage(last);
   } catch (...) {
     if (hasRows) {

@@ -37,6 +37,9 @@ public:
   TReport& operator=(const TReport&) = delete;
 
   void LoadFromFile(const std::string& path);        // EReportError
+  // The loaded template, for a screen to adjust before preparing: paper and margins, which of
+  // its named bands show, a detail's columns. EReportError when none is loaded.
+  rpt::Template& Modelo();
   void LoadFromString(std::string_view text, const std::string& name = "");
   bool Loaded() const { return tpl_ != nullptr; }
 
@@ -84,6 +87,7 @@ public:
   struct Placed {
     const rpt::Element* element;
     double top;            // mm from the top of the paper to the band's top
+    double left = 0;       // mm the band is shifted right (its column in a detail of columns)
     std::string text;      // evaluated content of a text element
   };
   struct Page { std::vector<Placed> items; };

@@ -79,7 +79,13 @@ Template::~Template() {
 
 const Band* Template::Find(BandKind k) const {
   for (auto& b : bands)
-    if (b.kind == k) return &b;
+    if (b.kind == k && b.visible) return &b;
+  return nullptr;
+}
+
+Band* Template::Named(std::string_view n) {
+  for (auto& b : bands)
+    if (!b.name.empty() && SameText(b.name, std::string(n))) return &b;
   return nullptr;
 }
 
@@ -196,6 +202,13 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
         } else if (a.key == "level" && isGroup) {
           b.level = static_cast<int>(measure(a.value, "nível", 1, 20));
           if (b.level < 1) Fail(file, lineNo, "nível de grupo começa em 1");
+        } else if (a.key == "name") {
+          if (t->Named(a.value)) Fail(file, lineNo, "banda " + a.value + " repetida");
+          b.name = a.value;
+        } else if (a.key == "columns" && b.kind == BandKind::Detail) {
+          double c = measure(a.value, "colunas", 1, 20);
+          b.columns = static_cast<int>(c);
+          if (b.columns != c) Fail(file, lineNo, "colunas pede um número inteiro");
         } else if (a.key == "key" && b.kind == BandKind::GroupHeader) {
           try {
             b.key = ParseExpression(a.value);
@@ -208,7 +221,10 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
       }
       if (!hasHeight || b.height <= 0) Fail(file, lineNo, "a banda pede height= maior que zero");
       if (b.kind == BandKind::GroupHeader && !b.key) Fail(file, lineNo, "groupheader pede key=");
-      if (!isGroup && t->Find(b.kind)) Fail(file, lineNo, "banda " + pos_[0].value + " repetida");
+      if (!isGroup)
+        for (auto& o : t->bands)
+          if (o.kind == b.kind && (o.name.empty() || b.name.empty()))
+            Fail(file, lineNo, "banda " + pos_[0].value + " repetida (bandas repetidas pedem name=)");
       t->bands.push_back(std::move(b));
       band = &t->bands.back();
     } else if (stmt == "text" || stmt == "line" || stmt == "image" || stmt == "barcode" || stmt == "qrcode") {

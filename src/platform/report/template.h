@@ -8,7 +8,8 @@
 //   page    size=A4|A3|A5|Letter|Legal  orientation=portrait|landscape
 //           [width=210 height=297]  margins=left,top,right,bottom  font="DejaVu Sans 9"
 //   var     NomRel "default text"                 a variable and its value until the screen sets it
-//   band    <kind> height=<mm> [level=<n>] [key="<expression>"] [firstpage=no]
+//   band    <kind> height=<mm> [level=<n>] [key="<expression>"] [firstpage=no] [name=<name>]
+//           [columns=<n>]
 //   text    <x> <y> <w> <h> [font="Bold 12"] [align=left|center|right] [format="<mask>"]
 //           [wrap] [frame=all|top,bottom,left,right] "<content>"
 //   line    <x1> <y1> <x2> <y2> [width=<points>]
@@ -33,6 +34,11 @@
 //   summary      once, after the last row
 //   pagefooter   at the bottom of every page
 // A band that does not fit in what is left of the page above the page footer goes to a new page.
+// A detail band with columns=n prints n rows side by side, each in a column of 1/n of the width
+// between the margins (its elements shifted by the column's left edge), filling a line of
+// columns before the next; any other band starts below the line. Bands of one kind may be
+// repeated when each has a name: the screen shows one and hides the others (Template::Named),
+// and of each kind the first band shown prints.
 //
 // The elements below a band line belong to that band; x and y count from the band's top-left
 // corner inside the page margins. A text's content is literal text with expressions in square
@@ -78,6 +84,9 @@ struct Band {
   double height = 0;
   int level = 0;                        // groups
   bool firstPage = true;                // page header: false skips the first page
+  std::string name;                     // for the screen to find it (Template::Named)
+  bool visible = true;                  // hidden bands never print
+  int columns = 1;                      // detail: rows side by side
   std::unique_ptr<Node> key;            // group header
   std::vector<Element> elements;
   int line = 0;
@@ -111,7 +120,8 @@ public:
   std::vector<std::pair<std::string, std::string>> variables;    // declared, with defaults
 
   std::vector<Band> bands;              // in file order
-  const Band* Find(BandKind k) const;   // the first band of that kind
+  const Band* Find(BandKind k) const;   // the first shown band of that kind
+  Band* Named(std::string_view name);   // the band of that name (case ignored), null when none
   std::vector<const Band*> groupHeaders, groupFooters;    // indexed by level - 1 (footers may be null)
   std::vector<TotalSlot> totals;        // aggregate slots, as numbered in the expressions
   bool usesPages = false;               // some expression reads PAGES (needs two passes)

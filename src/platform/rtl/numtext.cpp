@@ -5,6 +5,8 @@
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 bool DecimalText::IsZero() const {
@@ -215,19 +217,31 @@ std::string Render(const MaskSection& s, const DecimalText& d, bool minus) {
   return out;
 }
 
+// A grid formats every cell of a column with one mask: each section is parsed once per thread.
+// The reference lasts until the next call (a full cache is emptied), so callers use one at a time.
+const MaskSection& Parsed(std::string_view m) {
+  thread_local std::unordered_map<std::string, MaskSection> cache;
+  auto it = cache.find(std::string(m));
+  if (it == cache.end()) {
+    if (cache.size() >= 256) cache.clear();
+    it = cache.emplace(std::string(m), ParseSection(m)).first;
+  }
+  return it->second;
+}
+
 }  // namespace
 
 std::string FormatWithMask(std::string_view mask, const std::function<DecimalText(int)>& digits) {
   std::vector<std::string_view> secs = SplitSections(mask);
-  MaskSection first = ParseSection(secs[0]);
+  const MaskSection& first = Parsed(secs[0]);
   DecimalText d = digits(first.fracCount);
   bool zero = d.IsZero();
   if (zero && secs.size() >= 3 && !secs[2].empty()) {
-    MaskSection z = ParseSection(secs[2]);
+    const MaskSection& z = Parsed(secs[2]);
     return Render(z, digits(z.fracCount), false);
   }
   if (d.negative && !zero && secs.size() >= 2 && !secs[1].empty()) {
-    MaskSection n = ParseSection(secs[1]);
+    const MaskSection& n = Parsed(secs[1]);
     DecimalText dn = digits(n.fracCount);
     return Render(n, dn, false);
   }

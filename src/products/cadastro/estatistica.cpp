@@ -46,12 +46,13 @@ TAAMMS LeMesesEstatistica(TDateTime hoje) {
 
 std::string RotuloMes(const TAAMM& m) { return Copy(NomeMes(m.MM), 1, 3) + "/" + std::to_string(m.AA); }
 
-double VendasDoMes(TDM& dm, int cod, const TAAMM& m) {
+double VendasDoMes(TDM& dm, int cod, const TAAMM& m, int filial) {
   char ini[16], fim[16];
   std::snprintf(ini, sizeof ini, "%04d-%02d-01", int(m.AA), int(m.MM));
   std::snprintf(fim, sizeof fim, "%04d-%02d-%02d", int(m.AA), int(m.MM), DiasDoMes(m.MM, m.AA));
   if (!dm.FazGeral("select Sum(CupQtd*CupBai) as soma from cdcup00d where CupInt=" + std::to_string(cod) +
-                       " and CupDat between " + QuotedStr(ini) + " and " + QuotedStr(fim) + " and CupDev=" + QuotedStr("N"),
+                       " and CupDat between " + QuotedStr(ini) + " and " + QuotedStr(fim) + " and CupDev=" + QuotedStr("N") +
+                       (filial ? " and CupFil=" + std::to_string(filial) : std::string()),
                    'A'))
     return 0;
   return dm.qrGeral.IsEmpty() ? 0 : dm.qrGeral.FieldByName("soma").AsFloat();

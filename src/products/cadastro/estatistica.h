@@ -22,8 +22,8 @@ TAAMM MesDoDeslocamento(int deslocamento, TDateTime hoje);
 // "DEZ/2019".
 std::string RotuloMes(const TAAMM& m);
 // Quantity sold (stock units, returned items left out) of product `cod` in month `m`, over all
-// branches; 0 without sales.
-double VendasDoMes(TDM& dm, int cod, const TAAMM& m);
+// branches (`filial` 0) or in one; 0 without sales.
+double VendasDoMes(TDM& dm, int cod, const TAAMM& m, int filial = 0);
 // (venda - custo) / custo x 100 when the cost is greater than 0, else 0.
 double MarkupReal(double venda, double custo);
 

@@ -8,7 +8,6 @@
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
 #include "platform/rtl/currency.h"
-#include "purchases/entrada/ucampos.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/unfe.h"
@@ -32,83 +31,73 @@ TFRelEntNot::TFRelEntNot(TComponent* owner) : TcsEZForm(owner) {
   Name = "FRelEntNot";
   Caption = "Relatório de Entrada de Notas Fiscais";
   Position = poScreenCenter;
-  Width = 900;
+  Width = 970;
   Height = 580;
   KeyPreview = true;
 
+  // The window lays controls out in rows by their design position, captions beside their
+  // fields: the filters on the first row, the export folder and the date change on the second.
+  auto poe = [](TControl& c, TWinControl* pai, int x, int y, int w, int h) {
+    c.SetParent(pai);
+    c.SetBounds(x, y, w, h);
+  };
+  auto rotulo = [&](TLabel& l, TWinControl* pai, const char* texto, int x, int y, int w) {
+    poe(l, pai, x, y, w, 14);
+    l.Caption = texto;
+  };
   panTop.SetParent(this);
   panTop.Align = alTop;
-  panTop.Height = 118;
+  panTop.Height = 132;
   panTop.BevelOuter = bvNone;
-  grbPer.SetParent(&panTop);
+  poe(grbPer, &panTop, 8, 4, 190, 78);
   grbPer.Caption = "PERÍODO";
-  grbPer.SetBounds(8, 4, 224, 60);
-  Campo(this, labIni, &grbPer, "Data Inicial", edtIni, 8, 16, 100);
-  Campo(this, labFim, &grbPer, "Data Final", edtFim, 116, 16, 100);
-  Campo(this, labPrc, &panTop, "Processamento", cmbPrc, 242, 22, 170);
-  Campo(this, labOrd, &panTop, "Ordem", cmbOrd, 420, 22, 160);
+  rotulo(labIni, &grbPer, "Data Inicial", 8, 20, 62);
+  poe(edtIni, &grbPer, 76, 16, 100, 24);
+  rotulo(labFim, &grbPer, "Data Final", 8, 48, 62);
+  poe(edtFim, &grbPer, 76, 44, 100, 24);
+  poe(grbPrc, &panTop, 206, 4, 190, 78);
+  grbPrc.Caption = "Processamento";
+  poe(cmbPrc, &grbPrc, 8, 28, 172, 24);
+  poe(grbOrd, &panTop, 404, 4, 180, 78);
+  grbOrd.Caption = "Ordem";
+  poe(cmbOrd, &grbOrd, 8, 28, 162, 24);
   for (const char* t : {"TODOS", "SOMENTE PROCESSADAS", "NÃO PROCESSADAS"}) cmbPrc.Items.Add(t);
   for (const char* t : {"FORNECEDOR", "DATA DE LANCAMENTO", "VALOR"}) cmbOrd.Items.Add(t);
   cmbPrc.SetItemIndex(1);
   cmbOrd.SetItemIndex(0);
-  cmdLstNot.SetParent(&panTop);
+  poe(cmdLstNot, &panTop, 600, 14, 110, 28);
   cmdLstNot.Caption = "Listar Notas";
-  cmdLstNot.SetBounds(590, 36, 100, 25);
   cmdLstNot.OnClick = Method(this, &TFRelEntNot::cmdLstNotClick);
-  grbEst.SetParent(&panTop);
+  poe(grbEst, &panTop, 740, 4, 214, 78);
   grbEst.Caption = "ESTATÍSTICAS";
-  grbEst.SetBounds(700, 4, 190, 60);
-  labNotTit.SetParent(&grbEst);
-  labNotTit.Caption = "Notas :";
-  labNotTit.SetBounds(8, 18, 50, 16);
-  labNot.SetParent(&grbEst);
-  labNot.SetBounds(60, 18, 120, 16);
-  labNot.Alignment = taRightJustify;
-  labNot.Font.Style = fsBold;
-  labTotTit.SetParent(&grbEst);
-  labTotTit.Caption = "Total :";
-  labTotTit.SetBounds(8, 38, 50, 16);
-  labTot.SetParent(&grbEst);
-  labTot.SetBounds(60, 38, 120, 16);
-  labTot.Alignment = taRightJustify;
-  labTot.Font.Style = fsBold;
+  rotulo(labNotTit, &grbEst, "Notas :", 8, 22, 44);
+  poe(labNot, &grbEst, 54, 22, 148, 16);
+  rotulo(labTotTit, &grbEst, "Total :", 8, 48, 44);
+  poe(labTot, &grbEst, 54, 48, 148, 16);
+  for (TLabel* l : {&labNot, &labTot}) {
+    l->Alignment = taRightJustify;
+    l->Font.Style = fsBold;
+  }
   for (TWinControl* c : std::initializer_list<TWinControl*>{&edtIni, &edtFim, &cmbPrc, &cmbOrd, &cmdLstNot})
     c->TabStop = true;
   for (TComboBox* c : {&cmbPrc, &cmbOrd}) c->Style = csDropDownList;
 
-  Campo(this, labDir, &panTop, "Diretório para exportação", edtDir, 8, 72, 300);
+  rotulo(labDir, &panTop, "Diretório para exportação", 8, 98, 150);
+  poe(edtDir, &panTop, 160, 94, 260, 24);
   edtDir.DialogTitle = "Diretório para exportação";
   edtDir.TabStop = true;
-  cmdExpNot.SetParent(&panTop);
+  poe(cmdExpNot, &panTop, 428, 92, 210, 28);
   cmdExpNot.Caption = "Exportar XML para SPED FISCAL";
-  cmdExpNot.SetBounds(316, 86, 210, 25);
   cmdExpNot.OnClick = Method(this, &TFRelEntNot::cmdExpNotClick);
   // Both appear with a list of at least one row.
   labDir.SetVisible(false);
   edtDir.SetVisible(false);
   cmdExpNot.SetVisible(false);
 
-  panDat.SetParent(&panTop);
-  panDat.SetBounds(540, 68, 350, 48);
-  labDatTit.SetParent(&panDat);
-  labDatTit.Caption = "ALTERAR DATA DO MOVIMENTO";
-  labDatTit.Font.Style = fsBold;
-  labDatTit.SetBounds(8, 4, 330, 14);
-  labNovDat.SetParent(&panDat);
-  labNovDat.Caption = "Nova Data ";
-  labNovDat.SetBounds(8, 24, 70, 14);
-  edtNovDat.SetParent(&panDat);
-  edtNovDat.SetBounds(80, 21, 100, 21);
-  edtNovDat.TabStop = true;
-  cmdOK.SetParent(&panDat);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(190, 19, 60, 25);
-  cmdOK.OnClick = Method(this, &TFRelEntNot::cmdOKClick);
-  panDat.SetVisible(false);
 
   panBot.SetParent(this);
   panBot.Align = alBottom;
-  panBot.Height = 40;
+  panBot.Height = 44;
   panBot.BevelOuter = bvNone;
   struct Botao {
     TButton* b;
@@ -121,9 +110,22 @@ TFRelEntNot::TFRelEntNot(TComponent* owner) : TcsEZForm(owner) {
                          Botao{&cmdRepr, "Reprocessar", 484, 110, &TFRelEntNot::cmdReprClick}}) {
     b.b->SetParent(&panBot);
     b.b->Caption = b.texto;
-    b.b->SetBounds(b.x, 8, b.w, 25);
+    b.b->SetBounds(b.x, 8, b.w, 28);
     b.b->OnClick = Method(this, b.acao);
   }
+  // The date change shows as a bar above the buttons while it is asked for.
+  panDat.SetParent(this);
+  panDat.Align = alBottom;
+  panDat.Height = 40;
+  rotulo(labDatTit, &panDat, "ALTERAR DATA DO MOVIMENTO", 8, 12, 200);
+  labDatTit.Font.Style = fsBold;
+  rotulo(labNovDat, &panDat, "Nova Data ", 220, 12, 64);
+  poe(edtNovDat, &panDat, 286, 8, 100, 24);
+  edtNovDat.TabStop = true;
+  poe(cmdOK, &panDat, 394, 6, 60, 28);
+  cmdOK.Caption = "OK";
+  cmdOK.OnClick = Method(this, &TFRelEntNot::cmdOKClick);
+  panDat.SetVisible(false);
   prbRep.SetParent(&panBot);
   prbRep.SetBounds(604, 12, 286, 17);
   prbRep.SetVisible(false);

@@ -22,7 +22,8 @@ public:
 
   TPanel panTop{this, "panTop"};
   TGroupBox grbPer{this, "grbPer"};   // "PERÍODO"
-  TLabel labIni{this}, labFim{this}, labPrc{this}, labOrd{this}, labDir{this};
+  TLabel labIni{this}, labFim{this}, labDir{this};
+  TGroupBox grbPrc{this, "grbPrc"}, grbOrd{this, "grbOrd"};
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TComboBox cmbPrc{this, "cmbPrc"};   // "TODOS", "SOMENTE PROCESSADAS", "NÃO PROCESSADAS"
   TComboBox cmbOrd{this, "cmbOrd"};   // "FORNECEDOR", "DATA DE LANCAMENTO", "VALOR"

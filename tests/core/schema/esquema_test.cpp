@@ -363,6 +363,20 @@ TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
             0);
 }
 
+TEST_F(EsquemaTest, CompositeProductsNumberedByTheInsertKeepTheFirstFormulaAndItsComponents) {
+  Roda(Ate("01010163"));
+  // the first formula an installation saved got the column's default, 0
+  Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (0,'BOLO',10),(4,'PAO',5)");
+  Exec("insert into cdcmp001 (PreCmp,PreCod,PrePrc) values (0,1,50),(0,2,40),(4,1,95)");
+  Registro r;
+  Roda(esquema::Passos(), &r);
+  EXPECT_TRUE(r.falhos.empty()) << r.falhos.front();
+  EXPECT_EQ(Lista("select c.PreCod,c.PreDsc,i.PreCod from cdcmp000 c join cdcmp001 i on i.PreCmp=c.PreCod order by 1,3"),
+            (std::vector<std::string>{"4|PAO|1", "5|BOLO|1", "5|BOLO|2"}));
+  Exec("insert into cdcmp000 set PreDsc='BROA',PrePrd=100");
+  EXPECT_EQ(Um("select PreCod from cdcmp000 where PreDsc='BROA'"), "6");
+}
+
 TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinishesIt) {
   Roda(Ate("01010154"));
   ASSERT_EQ(Versao(), "01010154");

@@ -1,7 +1,11 @@
 // The management chart of accounts: the rows of the chart as the nodes of its two trees, the
 // codes new groups and accounts take, what the detail screen writes, and the account search.
+// Expenses: the header's identifier, the removal of an incomplete expense, "GRAVAR" as one unit,
+// the account checks and the reference period.
 #include "core/dm/uobj.h"
+#include "finance/contas/despesa.h"
 #include "finance/contas/ucntger.h"
+#include "finance/contas/ulncdsp.h"
 #include "platform/rtl/sysutils.h"
 #include "support/screen_test.h"
 
@@ -196,9 +200,188 @@ TEST_F(PlanoContas, TheSearchListsOnlyActiveManualAccountsOfTheKind) {
                       },
                       [&](TfEscCntGer& e) {
                         EXPECT_EQ(e.cnt, c.codigos.empty() ? -1 : std::stoi(c.codigos[0])) << c.digitado;
-                        if (!c.codigos.empty()) EXPECT_EQ(e.cntDsc, c.codigos[0] == "905" ? "AGUA E LUZ" : "LUZ") << c.digitado;
+                        if (!c.codigos.empty()) {
+                          EXPECT_EQ(e.cntDsc, c.codigos[0] == "905" ? "AGUA E LUZ" : "LUZ") << c.digitado;
+                        }
                       });
   }
+}
+
+}  // namespace
+
+// ---- expenses
+
+namespace {
+
+class Despesas : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ) values (70,'IMOBILIARIA CENTRO LTDA','CENTRO','')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (7,70)");
+    Exec("insert into cdcnt001 (CntCod,CntGrp,CntDsc,CntPos,CntAtv,CntMan) values "
+         "(950,3,'ALUGUEL',1,'S','S'),(951,3,'ANTIGA',2,'N','S'),(952,3,'APURACAO',3,'S','N')");
+  }
+  // The supplier confirmed, the total and the account typed: the header exists.
+  void Cabecalho(TFLncDspDet& d, double total) {
+    d.edtEntFor.SetText("7");
+    drv.Key(VK_RETURN);
+    d.edtEntTot.SetValue(total);
+    drv.Focus(d.edtEntCntGer);
+    d.edtEntCntGer.SetText("950");
+    drv.Focus(d.edtEntObs);
+    d.edtEntObs.SetText("ALUGUEL MARCO");
+    drv.Focus(d.edtEntNot);   // leaving the history shows the instalment panel
+  }
+  void Parcela(TFLncDspDet& d, double valor, const char* vencimento) {
+    drv.Focus(d.edtPrcVal);
+    d.edtPrcVal.SetValue(valor);
+    drv.Focus(d.edtPrcDtv);
+    d.edtPrcDtv.SetText(vencimento);
+    drv.Focus(d.edtEntNot);
+  }
+  TModalResult Detalhe(const std::function<void(TFLncDspDet&)>& roteiro) {
+    return Abre<TFLncDspDet>(FLncDspDet, [](TFLncDspDet& d) { d.ref = "202403"; }, roteiro);
+  }
+};
+
+TEST_F(Despesas, WithAGapInTheIdentifiersClosingRemovesOnlyItsOwnEntry) {
+  // Entries 1 and 10; 11 was written and removed, so the next insert gets 12 while the highest is 10.
+  Exec("insert into cdent000 (EntIde,EntFor,EntTip,EntTot) values (1,7,'M',10),(10,7,'M',20),(11,7,'M',30)");
+  Exec("delete from cdent000 where EntIde=11");
+  Detalhe([&](TFLncDspDet& d) {
+    d.edtEntFor.SetText("7");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(d.edtForNom.Text(), "IMOBILIARIA CENTRO LTDA");
+    EXPECT_EQ(d.IDE, 12);
+    EXPECT_EQ(d.labIde.Caption, "12");
+    EXPECT_EQ(drv.Focused(), &d.edtEntTot);
+    // A second Enter writes no second header.
+    drv.Focus(d.edtEntFor);
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(Conta("cdent000", "EntTip='D'"), 1);
+    // Meanwhile another workstation writes entry 11 with a title of the same supplier.
+    Exec("insert into cdent000 (EntIde,EntFor,EntTip,EntTot) values (11,7,'M',30)");
+    Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForVal) values (7,11,55,1,30)");
+    d.edtEntTot.SetValue(100);
+    drv.Focus(d.edtEntCntGer);
+    d.edtEntCntGer.SetText("950");
+    drv.Focus(d.edtEntObs);
+    drv.Focus(d.edtEntNot);
+    Parcela(d, 40, "15/04/2024");
+    EXPECT_FALSE(d.btnGravar.Visible());
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select EntIde from cdent000 order by EntIde"), (std::vector<std::string>{"1", "10", "11"}));
+  EXPECT_EQ(Linhas("select ForIde,ForVal from cdfor00p"), std::vector<std::string>{"11|30"});
+}
+
+TEST_F(Despesas, AnExpenseNeverConfirmedLeavesNothingAndAnUnknownSupplierIsRefused) {
+  Detalhe([&](TFLncDspDet& d) {
+    d.edtEntFor.SetText("99");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    EXPECT_EQ(drv.Focused(), &d.edtEntFor);
+    EXPECT_EQ(d.labIde.Caption, "INC");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdent000"), 0);
+}
+
+TEST_F(Despesas, GravarWritesTheWholeExpenseOrNothing) {
+  Detalhe([&](TFLncDspDet& d) {
+    Cabecalho(d, 100);
+    ASSERT_TRUE(d.panLncFat.Visible());
+    EXPECT_EQ(d.edtPrcVal.Value(), 100);
+    // An instalment beyond what the total leaves is refused.
+    drv.Focus(d.edtPrcVal);
+    d.edtPrcVal.SetValue(120);
+    drv.Focus(d.edtPrcDtv);
+    EXPECT_EQ(drv.LastMessage(), "Valor incompatível com o lançamento !!!");
+    EXPECT_EQ(drv.Focused(), &d.edtPrcVal);
+    Parcela(d, 60, "15/04/2024");
+    EXPECT_FALSE(d.btnGravar.Visible());
+    EXPECT_EQ(d.edtPrcVal.Value(), 40);
+    Parcela(d, 40, "15/05/2024");
+    EXPECT_TRUE(d.btnGravar.Visible());
+    EXPECT_FALSE(d.panLncFat.Visible());
+    EXPECT_EQ(d.cdsFat.RecordCount(), 2);
+    d.edtEntNot.SetText("4711");
+
+    Falha("cdent00o", "insert");
+    drv.Click(d.btnGravar);
+    EXPECT_EQ(drv.LastMessage(), "Erro na gravação do lançamento, tente novamente !!!");
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    EXPECT_EQ(Linhas("select EntTot,EntNot,EntPrc from cdent000"), std::vector<std::string>{"0|0|N"});
+    EXPECT_EQ(Linhas("select distinct ForDoc from cdfor00p"), std::vector<std::string>{"0"});
+    Repara("cdent00o", "insert");
+    drv.Click(d.btnGravar);
+    EXPECT_EQ(d.ModalResult(), mrOk);
+  });
+  const std::string ide = Valor("select EntIde from cdent000");
+  EXPECT_EQ(Linhas("select EntFor,EntFil,EntTot,EntNot,EntPrc,EntTip,EntTipEnt,EntUsu from cdent000"),
+            std::vector<std::string>{"7|1|100|4711|S|D|M|01"});
+  EXPECT_EQ(Linhas("select EntFil,EntIde,EntCtaGer,EntObs from cdent00o"),
+            std::vector<std::string>{"1|" + ide + "|950|ALUGUEL MARCO"});
+  EXPECT_EQ(Linhas("select ForCod,ForIde,ForDoc,ForDes,ForTip,ForSit,ForVal,ForDtv from cdfor00p order by ForDes"),
+            (std::vector<std::string>{"7|" + ide + "|4711|1|DM|A|60|15/04/2024", "7|" + ide + "|4711|2|DM|A|40|15/05/2024"}));
+
+  // The day's list shows it, with its account.
+  Abre<TFLncDsp>(FLncDsp, {}, [&](TFLncDsp& l) {
+    ASSERT_EQ(l.cds.RecordCount(), 1);
+    EXPECT_EQ(l.cds.FieldByName("EntIde").AsString(), ide);
+    EXPECT_EQ(l.cds.FieldByName("ForRaz").AsString(), "IMOBILIARIA CENTRO LTDA");
+    EXPECT_EQ(l.edtDetCnt.Text(), "ALUGUEL");
+    l.SetModalResult(mrCancel);
+  });
+}
+
+TEST_F(Despesas, AccountMessagesKeepTheFocusOnTheAccount) {
+  struct Caso {
+    const char* conta;
+    const char* mensagem;
+  } casos[] = {{"", "É necessário especificar uma conta de despesa !!!"},
+               {"999", "Conta não conhecida !!!"},
+               {"951", "Esta conta não está ativa no momento !!!"},
+               {"952", "Esta conta é para uso do sistema e não pode ser lançada manualmente !!!"},
+               {"950", ""}};
+  Detalhe([&](TFLncDspDet& d) {
+    for (const Caso& c : casos) {
+      drv.Focus(d.edtEntCntGer);
+      d.edtEntCntGer.SetText(c.conta);
+      const size_t antes = drv.Dialogs.size();
+      drv.Focus(d.edtEntObs);
+      if (*c.mensagem) {
+        EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.conta;
+        EXPECT_EQ(drv.Focused(), &d.edtEntCntGer) << c.conta;
+      } else {
+        EXPECT_EQ(drv.Dialogs.size(), antes);
+        EXPECT_EQ(d.edtCntDsc.Text(), "ALUGUEL");
+        EXPECT_EQ(drv.Focused(), &d.edtEntObs);
+      }
+    }
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+TEST_F(Despesas, ThePeriodStepsAcrossYears) {
+  struct Caso {
+    const char* ref;
+    int passo;
+    const char* fica;
+  } casos[] = {{"202401", -1, "202312"}, {"202312", 1, "202401"}, {"202406", 1, "202407"}, {"202406", -1, "202405"}};
+  for (const Caso& c : casos) EXPECT_EQ(despesa::PassaPeriodo(c.ref, c.passo), c.fica) << c.ref << c.passo;
+  Abre<TFLncDspDet>(FLncDspDet, [](TFLncDspDet& d) { d.ref = "202312"; },
+                    [&](TFLncDspDet& d) {
+                      EXPECT_EQ(d.edtCntPer.Text(), "DEZEMBRO / 2023");
+                      drv.Focus(d.edtCntPer);
+                      drv.Type("+");
+                      EXPECT_EQ(d.ref, "202401");
+                      EXPECT_EQ(d.edtCntPer.Text(), "JANEIRO / 2024");
+                      drv.Type("--");
+                      EXPECT_EQ(d.edtCntPer.Text(), "NOVEMBRO / 2023");
+                      drv.Key(VK_ESCAPE);
+                    });
 }
 
 }  // namespace

@@ -250,6 +250,56 @@ TEST(ReportLayout, DatasetCursorIsPutBackAfterPreparing) {
   EXPECT_FALSE(cds.ControlsDisabled());
 }
 
+// A detail of three columns fills each line across; a group header, the summary and the end
+// of the data start below an unfinished line. The screen picks one of two named headers and
+// sets the paper's height.
+TEST(ReportLayout, DetailColumnsFillEachLineAcrossAndTheScreenAdjustsTheTemplate) {
+  const char* modelo =
+      "page size=A5 margins=10,10,10,10 font=\"DejaVu Sans 7\"\n"
+      "band columns height=6 name=um\n  text 0 0 40 5 \"Cabeçalho um\"\n"
+      "band columns height=6 name=dois\n  text 0 0 40 5 \"Cabeçalho dois\"\n"
+      "band groupheader height=6 key=\"GrpDsc\"\n  text 0 0 60 5 \"Grupo [GrpDsc]\"\n"
+      "band detail height=5 columns=3 name=linhas\n  text 0 0 40 5 \"[PreDsc]\"\n"
+      "band summary height=6\n  text 0 0 60 5 \"Fim\"\n";
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  rep.LoadFromString(modelo, "colunas.fr3");
+  rep.SetDataSet(&cds);
+  rep.Modelo().Named("UM")->visible = false;
+  rep.Modelo().pageHeight = 120;
+  rep.PrepareReport();
+  EXPECT_NEAR(rep.PageHeightPt(), 120 * 72 / 25.4, 1e-9);
+  TempDir dir;
+  rep.SaveToPDF(dir / "colunas.pdf");
+  std::string texto = PdfText(dir / "colunas.pdf");
+  std::vector<std::string> linhas;
+  for (auto& l : SplitString(texto, '\n'))
+    if (!Trim(l).empty()) linhas.push_back(Trim(l));
+  auto junta = [](std::initializer_list<const char*> partes) {
+    std::string r;
+    for (const char* p : partes) r += (r.empty() ? "" : " ") + std::string(p);
+    return r;
+  };
+  auto semBrancosRepetidos = [](std::string s) {
+    std::string r;
+    for (char c : s)
+      if (!(c == ' ' && !r.empty() && r.back() == ' ')) r += c;
+    return r;
+  };
+  for (auto& l : linhas) l = semBrancosRepetidos(l);
+  const std::vector<std::string> esperado = {
+      "Cabeçalho dois",
+      "Grupo Bebidas",
+      junta({"Guaraná Antártica 2 l", "Coca-Cola lata 350 ml", "Água tônica Schweppes"}),
+      "Grupo Limpeza",
+      junta({"Detergente Ypê maçã", "Sabão em pó Omo 1 kg"}),
+      "Grupo Padaria",
+      "Pão francês (kg)",
+      "Fim"};
+  EXPECT_EQ(linhas, esperado) << texto;
+}
+
 // Small templates over one field show how expressions, formats and totals print.
 TEST(ReportExpressions, PrintAsExpected) {
   struct Case {
@@ -342,6 +392,9 @@ TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
       {"band summary height=5\n  text 0 0 10 5 \"[SUM(SUM(1))]\"\n", "um total dentro de outro total"},
       {"page size=A4 margins=100,10,120,10\n", "linha 1: as margens não deixam espaço na página"},
       {"band detail height=5\n  text 0 0 10 5 align=middle \"x\"\n", "alinhamento desconhecido: middle"},
+      {"band columns height=5 name=a\nband columns height=5\n", "linha 2: banda columns repetida"},
+      {"band columns height=5 name=a\nband title height=5 name=A\n", "linha 2: banda A repetida"},
+      {"band detail height=5 columns=1.5\n", "linha 1: colunas pede um número inteiro"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -129,6 +129,11 @@ TEST_F(RelEntNot, TheListCountsAndTotalsAndEveryExportWritesTheArchivedBytesAsSt
     drv.AnswerFile(pasta / "escolhido.xml");
     ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
     EXPECT_EQ(LoadFile(pasta / "escolhido.xml"), bytes);
+    // its DANFE, from a work file that goes afterwards
+    ASSERT_TRUE(drv.Popup(f.dbg, "memExiDNF"));
+    ASSERT_EQ(previews, 1);
+    EXPECT_NE(TextoPDF(ultimoPdf).find("DANFE"), std::string::npos);
+    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\quirel\\tmp\\" + FormatFloat("000000", ide) + "-001234.xml")));
     // every entry
     f.cmbPrc.SetItemIndex(0);
     drv.Click(f.cmdLstNot);

@@ -1,0 +1,348 @@
+#include "products/balanca/ucrgbal.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "nfe/conversao.h"
+#include "platform/os/os.h"
+#include "platform/report/report.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "products/cadastro/ucrgbaldet.h"
+#include "products/comum/telas.h"
+
+TFCrgBal* FCrgBal = nullptr;
+
+namespace {
+
+constexpr const char* kSecao = "BALANCA";
+// The models the screen offers, in the writer's order (Ramuza and MGV5 Ver1 are not offered).
+constexpr const char* kModelos[] = {"FILIZOLA", "TOLEDO", "URANO", "URANO S", "TOLEDO MGV5", "TOLEDO MGV6",
+                                    "URANO URF32"};
+
+std::string MedidaCaseira(int v) {
+  using M = TCargaBalNutriMedCaseira;
+  return nfe::EnumeradoToStr<M>(
+      static_cast<M>(v),
+      {"Colher de Sopa", "Colher de Cafe", "Colher de Cha", "Xicara", "de Xicara", "Unidade", "Pacote", "Fatia",
+       "Fatia Fina", "Pedaco", "Folha", "Pao", "Biscoito", "Bisnaguinha", "Disco", "Copo", "Porcao", "Tablete", "Sache",
+       "Almodegas", "Bife", "File", "Concha", "Bala", "Prato Fundo", "Pitada", "Lata"},
+      {tpColherSopa, tpColherCafe, tpColherCha, tpXicara, tpDeXicara, tpUnidade, tpPacote, tpFatia, tpFatiaFina,
+       tpPedaco, tpFolha, tpPao, tpBiscoito, tpBisnaguinha, tpDisco, tpCopo, tpPorcao, tpTablete, tpSache, tpAlmodega,
+       tpBife, tpFile, tpConcha, tpBala, tpPratoFundo, tpPitada, tpLata});
+}
+
+std::string UnidadePorcao(int v) {
+  using U = TCargaBalNutriUndPorcao;
+  return nfe::EnumeradoToStr<U>(static_cast<U>(v), {"gramas", "mililitros", "unidades"},
+                                {tpGramas, tpMililitros, tpUnidades});
+}
+
+Currency Quatro(TDataSet& d, const char* campo) {
+  return Currency(std::round(d.FieldByName(campo).AsFloat() * 10000.0) / 10000.0);
+}
+
+}  // namespace
+
+std::string TFCrgBal::CaminhoIni() { return MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\balanca.ini"); }
+
+int TFCrgBal::AlturaUmaColuna(int linhas, int alturaDetalhePixels) {
+  return static_cast<int>(std::floor(linhas * alturaDetalhePixels / 3.75 + 20));
+}
+
+void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
+  const std::string dsc = d.FieldByName("PreDsc").AsString();
+  const int64_t cba = d.FieldByName("PreCba").AsInteger();
+  // The item code is a 32-bit number: a longer barcode would reach the scale as another code.
+  if (cba < 0 || cba > std::numeric_limits<int32_t>::max())
+    throw ECargaBal("Produto " + std::to_string(cba) + " - " + dsc +
+                    ": o código de barras não cabe no código do item da balança!");
+  it.ModeloEtiqueta = 1;
+  it.Tipo = d.FieldByName("PreTip").AsString() == "P" ? tpvPeso : tpvUnidade;
+  it.Codigo = static_cast<int32_t>(cba);
+  it.Descricao = dsc;
+  it.ValorVenda = Currency(d.FieldByName("PreVnd").AsFloat());
+  it.Validade = static_cast<int16_t>(d.FieldByName("PreVal").AsInteger());
+  it.Tecla = static_cast<int32_t>(d.FieldByName("PreBalTec").AsInteger());
+  if (!d.FieldByName("PreInf").IsNull()) {
+    it.InformacaoExtra.Codigo = it.Codigo;
+    it.InformacaoExtra.Receita = d.FieldByName("PreInf").AsString();
+  }
+  const std::string setor = d.FieldByName("PreBalSet").AsString();
+  it.Setor.Codigo = static_cast<int32_t>(StrToInt(Copy(setor, 1, 2)));
+  it.Setor.Descricao = Trim(Copy(setor, 3, 20));
+  const int qtd = static_cast<int>(d.FieldByName("PreQtd").AsInteger());   // null reads 0
+  if (qtd > 0) {
+    TCargaBalNutricional& n = it.Nutricional;
+    n.Codigo = it.Codigo;
+    n.Qtd = qtd;
+    const int und = static_cast<int>(d.FieldByName("PrePrc").AsInteger());
+    const int cas = static_cast<int>(d.FieldByName("PreCas").AsInteger());
+    n.UndPorcao = static_cast<TCargaBalNutriUndPorcao>(und);
+    n.PartInteira = static_cast<int32_t>(d.FieldByName("PreInt").AsInteger());
+    // The register records no fraction of the household measure: none is added to it.
+    n.PartDecimal = tpPara0;
+    n.MedCaseira = static_cast<TCargaBalNutriMedCaseira>(cas);
+    n.Descricao = std::to_string(n.PartInteira) + " " + MedidaCaseira(cas) + " ou " + std::to_string(qtd) + " " +
+                  UnidadePorcao(und);
+    n.ValorEnergetico = static_cast<int32_t>(d.FieldByName("PreEne").AsInteger());
+    n.Carboidrato = Quatro(d, "PreCar");
+    n.Proteina = Quatro(d, "PrePro");
+    n.GorduraTotal = Quatro(d, "PreGTo");
+    n.GorduraSaturada = Quatro(d, "PreGSt");
+    n.GorduraTrans = Quatro(d, "PreGTr");
+    n.Fibra = Quatro(d, "PreFib");
+    n.Sodio = Quatro(d, "PreSod");
+  }
+}
+
+TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
+  Name = "FCrgBal";
+  Caption = "Carga de Balanças";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 760;
+  Height = 520;
+  KeyPreview = true;
+
+  panTop.SetParent(this);
+  panTop.Align = alTop;
+  panTop.Height = 104;
+  panTop.BevelOuter = bvNone;
+  auto campo = [&](const char* nome, const char* texto, TWinControl& c, int x, int y, int w) {
+    prd::Campo(*new TLabel(this, nome), texto, c, &panTop, x, y, w);
+  };
+  campo("labOrd", "ORDEM", cmbOrd, 8, 4, 110);
+  campo("labBal", "Balança", cmbBal, 128, 4, 130);
+  campo("labFil", "FILIAL", cmbFil, 268, 4, 130);
+  campo("labDir", "Diretório para Gerar a Carga", edtDir, 408, 4, 336);
+  for (TComboBox* c : {&cmbOrd, &cmbBal, &cmbFil}) c->Style = csDropDownList;
+  for (const char* o : {"PRODUTO", "CODIGO", "TECLADO"}) cmbOrd.Items.Add(o);
+  cmbOrd.SetItemIndex(0);
+  for (const char* m : kModelos) cmbBal.Items.Add(m);
+  prd::Poe(btnGerar, &panTop, 8, 48, 170, 27);
+  btnGerar.Caption = "Gerar arquivo de Carga";
+  btnGerar.TabStop = true;
+  prd::Poe(btnImprimir, &panTop, 186, 48, 110, 27);
+  btnImprimir.Caption = "IMPRIMIR";
+  btnImprimir.TabStop = true;
+  Imp1Col.Caption = "Imprimir 1 Coluna";
+  Imp2Col.Caption = "Imprimir 2 Colunas";
+  pmnImp.Items.Add(&Imp1Col);
+  pmnImp.Items.Add(&Imp2Col);
+  btnImprimir.PopupMenu = &pmnImp;
+  prd::Poe(panAnd, &panTop, 304, 44, 440, 20);
+  panAnd.Caption = "Andamento da Carga";
+  prd::Poe(pbr, &panTop, 304, 66, 440, 16);
+
+  dbg.SetParent(this);
+  dbg.Align = alClient;
+  cds.Name = "cdsCrg";
+  cds.Provider = &DM->qrCrgBal;
+  cds.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PreVnd", "###,###,##0.00"}}); };
+  prd::Grade(dbg, ds, cds,
+             {{"PreBalSet", "SETOR", 170}, {"PreCba", "CODIGO", 70, true}, {"PreDsc", "DESCRICAO DO ITEM", 260},
+              {"PreVnd", "VENDA", 80, true}, {"PreVal", "VALIDADE", 60, true}, {"PreBalTec", "TECLA", 50, true}});
+
+  // The settings in effect are written back at once, so the file shows them from now on.
+  {
+    TIniFile ini(CaminhoIni());
+    edtDir.SetText(ini.ReadString(kSecao, "TARGET", "c:\\pelmo"));
+    int tipo = static_cast<int>(ini.ReadInteger(kSecao, "TIPO", 3));
+    cmbBal.SetItemIndex(tipo >= 0 && tipo < cmbBal.Items.Count() ? tipo : -1);
+  }
+  GravaIni();
+  if (prd::ListaFiliais(cmbFil, 0) < 0 && cmbFil.Items.Count() > 0) cmbFil.SetItemIndex(0);
+
+  OnShow = Method(this, &TFCrgBal::FormShow);
+  OnClose = Method(this, &TFCrgBal::FormClose);
+  OnKeyDown = Method(this, &TFCrgBal::FormKeyDown);
+  dbg.OnKeyDown = Method(this, &TFCrgBal::dbgKeyDown);
+  cmbOrd.OnChange = Method(this, &TFCrgBal::cmbOrdChange);
+  btnGerar.OnClick = Method(this, &TFCrgBal::btnGerarClick);
+  btnImprimir.OnClick = Method(this, &TFCrgBal::btnImprimirClick);
+  Imp1Col.OnClick = Method(this, &TFCrgBal::btnImprimirClick);
+  Imp2Col.OnClick = Method(this, &TFCrgBal::btnImprimirClick);
+}
+
+void TFCrgBal::GravaIni() {
+  ForceDirectories(ExtractFilePath(CaminhoIni()));
+  TIniFile ini(CaminhoIni());
+  ini.WriteString(kSecao, "TARGET", edtDir.Text());
+  ini.WriteInteger(kSecao, "TIPO", cmbBal.ItemIndex());
+}
+
+void TFCrgBal::FormShow(TObject*) {
+  btnImprimir.SetEnabled(DM->UsuPode("IMPPRDBAL") == 1);
+  Imp1Col.Enabled = Imp2Col.Enabled = btnImprimir.Enabled();
+  Ativa();
+  dbg.SetFocus();
+}
+
+void TFCrgBal::FormClose(TObject*, TCloseAction&) { GravaIni(); }
+
+void TFCrgBal::Ativa() {
+  if (cds.Active()) return;
+  try {
+    cds.Open();
+    cmbOrdChange(nullptr);
+  } catch (const std::exception&) {
+  }
+}
+
+void TFCrgBal::cmbOrdChange(TObject*) {
+  static const char* const indices[] = {"PreDsc", "PreCod", "PreBalTec"};
+  int i = cmbOrd.ItemIndex();
+  if (i >= 0 && i < 3 && cds.Active()) cds.SetIndexFieldNames(indices[i]);
+}
+
+void TFCrgBal::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TFCrgBal::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  const bool tem = cds.Active() && !cds.IsEmpty();
+  switch (Key) {
+    case VK_DELETE: {
+      Key = 0;
+      if (!tem) return;
+      if (MessageDlg("Confirma Exclusão de " + Trim(cds.FieldByName("PreDsc").AsString()) + "\r\n" +
+                         "do cadastro das Balanças",
+                     TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
+        return;
+      DM->FazInterno("update cdpre000 set PreBalSet='',PreBalInd=0,PreBalTec=0,PreVal=0 where PreCod=" +
+                         std::to_string(cds.FieldByName("PreCod").AsInteger()),
+                     'E');
+      cds.Refresh();
+      cmbOrdChange(nullptr);
+      return;
+    }
+    case VK_SPACE:
+    case VK_INSERT: {
+      const bool novo = Key == VK_INSERT;
+      Key = 0;
+      if (!novo && !tem) return;
+      int cod = 0;
+      {
+        TInstancia<TFCrgBalDet> det(FCrgBalDet);
+        det->oper = novo ? "I" : "A";
+        det->fil = prd::FilialEscolhida(cmbFil);
+        if (novo) {
+          det->cod = 0;
+          det->edtCba.SetValue(0);
+          det->edtDsc.Clear();
+          det->edtVnd.SetValue(0);
+          det->edtVal.SetValue(0);
+          det->edtTec.SetValue(0);
+          det->cmbSetor.SetItemIndex(det->cmbSetor.Items.Count() > 0 ? 0 : -1);
+        } else {
+          det->cod = static_cast<int>(cds.FieldByName("PreCod").AsInteger());
+          det->edtCba.SetValue(double(cds.FieldByName("PreCba").AsInteger()));
+          det->edtDsc.SetText(cds.FieldByName("PreDsc").AsString());
+          det->edtVnd.SetValue(cds.FieldByName("PreVnd").AsFloat());
+          // The sector stored for the product (the list carries each stored value whole).
+          const std::string setor = cds.FieldByName("PreBalSet").AsString();
+          int achado = det->cmbSetor.Items.IndexOf(Trim(Copy(setor, 3, 20)));
+          for (int i = 0; i < det->cmbSetor.Items.Count(); ++i)
+            if (det->ValorSetor(i) == setor) achado = i;
+          det->cmbSetor.SetItemIndex(achado);
+          det->edtVal.SetValue(double(cds.FieldByName("PreVal").AsInteger()));
+          det->edtTec.SetValue(double(cds.FieldByName("PreBalTec").AsInteger()));
+        }
+        det->ShowModal();
+        cod = det->cod;
+      }
+      if (cod != 0) {
+        cds.Close();
+        Ativa();
+        cds.Locate("PreCod", {Variant(cod)});
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TFCrgBal::crgBALProgresso(const std::string& Mensagem, int32_t ProgressoAtual, int32_t ProgressoTotal) {
+  panAnd.Caption = Mensagem;
+  pbr.SetMax(ProgressoTotal);
+  pbr.SetPosition(ProgressoAtual);
+  Application->ProcessMessages();
+}
+
+void TFCrgBal::btnGerarClick(TObject*) {
+  TCargaBal bal;
+  try {
+    const int modelo = cmbBal.ItemIndex();
+    if (modelo >= 0 && modelo <= 6) bal.Modelo = static_cast<TCargaBalModelo>(modelo);
+    bal.OnProgresso = [this](const std::string& m, int32_t a, int32_t t) { crgBALProgresso(m, a, t); };
+    bal.Produtos.Clear();
+    Ativa();
+    // Every item is built before the writer runs, so a row it cannot take leaves no file.
+    for (cds.First(); !cds.Eof(); cds.Next()) PreencheItem(cds, *bal.Produtos.New());
+    bal.GerarArquivos(MapPath(edtDir.Text()));
+    ShowMessage("Arquivo gerado com sucesso!");
+  } catch (const std::exception& e) {
+    ShowMessage(std::string("Ocorreu o seguinte erro:") + "\r\n" + e.what());
+    return;
+  }
+  SetModalResult(mrOk);
+}
+
+void TFCrgBal::btnImprimirClick(TObject* Sender) {
+  if (!btnImprimir.Enabled()) return;
+  const bool umaColuna = Sender == &Imp1Col;
+  const std::string nome = "PrdBal";
+  std::string arq;
+  try {
+    arq = DM->CarregaReport(nome);
+  } catch (const std::exception&) {
+  }
+  if (arq.empty()) {
+    ShowMessage("Relatório não disponível !!!");
+    return;
+  }
+  Ativa();
+  const bool linhas = cds.Active() && !cds.IsEmpty();
+  TBookmark marca = linhas ? cds.GetBookmark() : 0;
+  cds.DisableControls();
+  try {
+    TReport rep;
+    rep.LoadFromFile(arq);
+    rep.Title = "Produtos de Balança";
+    rep.SetDataSet(&cds);
+    rpt::Template& t = rep.Modelo();
+    for (const char* b : {"titulo", "rodape", "cabecalho2"})
+      if (rpt::Band* x = t.Named(b)) x->visible = !umaColuna;
+    if (rpt::Band* x = t.Named("cabecalho1")) x->visible = umaColuna;
+    rpt::Band* det = t.Named("detalhe");
+    if (det) det->columns = umaColuna ? 1 : 2;
+    if (umaColuna) {
+      t.marginLeft = t.marginTop = t.marginRight = t.marginBottom = 1;
+      // A strip as long as the list: the detail's height in screen pixels (3.75 to the mm).
+      const int px = det ? static_cast<int>(std::lround(det->height * 3.75)) : 17;
+      t.pageHeight = AlturaUmaColuna(cds.Active() ? cds.RecordCount() : 0, px);
+    } else {
+      t.marginLeft = t.marginTop = t.marginRight = t.marginBottom = 10;
+      t.pageWidth = 210;
+      t.pageHeight = 297;
+    }
+    if (linhas) cds.GotoBookmark(marca);
+    rep.ShowReport();
+  } catch (const std::exception& e) {
+    cds.EnableControls();
+    DM->ExcluiReport(nome);
+    ShowMessage(e.what());
+    return;
+  }
+  cds.EnableControls();
+  DM->ExcluiReport(nome);
+}

@@ -1,0 +1,433 @@
+#include "products/controle/ucntprd.h"
+
+#include <cmath>
+
+#include "core/dm/udm.h"
+#include "core/funcs/funcoes.h"
+#include "core/menu/instancia.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "products/busca/upreman.h"
+#include "products/cadastro/estatistica.h"
+#include "products/cadastro/uprecad.h"
+#include "products/comum/telas.h"
+#include "products/estoque/umovest.h"
+
+TfCntPrd* fCntPrd = nullptr;
+
+namespace {
+
+void Abre(TClientDataSet& cds) {
+  try {
+    cds.Open();
+  } catch (const std::exception&) {
+  }
+}
+
+// A read-only box of the page.
+void Caixa(TForm& f, const char* rotulo, const char* nome, TEdit& e, TWinControl* pai, int x, int y, int w,
+           bool direita = false) {
+  prd::Campo(*new TLabel(&f, nome), rotulo, e, pai, x, y, w);
+  e.ReadOnly = true;
+  e.TabStop = false;
+  if (direita) e.Alignment = taRightJustify;
+}
+
+std::string Moeda(double v) { return FormatFloat("###,##0.00", v); }
+
+}  // namespace
+
+std::string TfCntPrd::TextoEstoque(double qtd, const std::string& und) {
+  if (qtd == 0) return "";
+  const bool inteiro = qtd == std::floor(qtd);
+  return FormatFloat(inteiro ? "###,###,##,#0" : "###,###,##0.000", qtd) + " " + und;
+}
+
+TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
+  Name = "fCntPrd";
+  Caption = "Centro de Controle de Produtos";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 800;
+  Height = 600;
+
+  auto* labCba = new TLabel(this, "labCba");
+  prd::Campo(*labCba, "Código", edtCba, this, 8, 4, 130);
+  edtCba.NumbersOnly = true;
+  edtCba.MaxLength = 14;
+  auto* labDsc = new TLabel(this, "labDsc");
+  prd::Campo(*labDsc, "Descrição", edtDsc, this, 146, 4, 420);
+  edtDsc.ReadOnly = true;
+  edtDsc.TabStop = false;
+
+  prd::Poe(dbgProd, this, 8, 46, 776, 130);
+  cdsProd.Name = "cdsProd";
+  cdsProd.Provider = &DM->qrPreBsc;
+  cdsProd.AddCalculatedField("PreEst", TFieldType::String, 30);
+  cdsProd.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("PreEst").SetAsString(
+        TextoEstoque(d.FieldByName("PreQtd").AsFloat(), Trim(d.FieldByName("PreUnd").AsString())));
+  };
+  cdsProd.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PreVnd", "###,##0.00"}}); };
+  prd::Grade(dbgProd, dsProd, cdsProd,
+             {{"PreCba", "Barras", 110, true}, {"PreDsc", "Descrição", 400}, {"PreVnd", "Venda", 90, true},
+              {"PreEst", "Estoque", 130, true}});
+
+  prd::Poe(pgc, this, 8, 182, 776, 380);
+  tabBsc.SetPageControl(&pgc);
+  tabBsc.Caption = "Básico";
+  tabCmp.SetPageControl(&pgc);
+  tabCmp.Caption = "Ultimas Compras";
+
+  TWinControl* b = &tabBsc;
+  Caixa(*this, "Fornecedor Principal", "labForNom", edtForNom, b, 8, 4, 360);
+  Caixa(*this, "Grupo/SubGrupo/Marca", "labGrp", edtGrp, b, 8, 44, 170);
+  edtSbg.SetParent(b);
+  edtSbg.SetBounds(182, 60, 170, 21);
+  edtSbg.ReadOnly = true;
+  edtMar.SetParent(b);
+  edtMar.SetBounds(356, 60, 170, 21);
+  edtMar.ReadOnly = true;
+  Caixa(*this, "Unidade de Venda", "labUnd", edtUnd, b, 530, 44, 110);
+  Caixa(*this, "Seção", "labSec", edtSec, b, 644, 44, 110);
+  Caixa(*this, "Referência", "labRef", edtRef, b, 376, 4, 150);
+  Caixa(*this, "Conjunto de Preços", "labCnj", edtCnj, b, 530, 4, 170);
+  prd::Poe(ckbAtv, b, 708, 20, 50);
+  ckbAtv.Caption = "ATV";
+  Caixa(*this, "Imposto de Saída", "labImp", edtImp, b, 8, 84, 120);
+  Caixa(*this, "NCM/SH", "labNcm", edtNcm, b, 132, 84, 100);
+  Caixa(*this, "MarkUp", "labMkp", edtMkp, b, 236, 84, 90, true);
+
+  prd::Poe(grpEst, b, 8, 126, 330, 220);
+  grpEst.Caption = "Estoques";
+  prd::Poe(dbgEst, &grpEst, 8, 18, 314, 194);
+  cdsEstxFil.Name = "cdsEstxFil";
+  cdsEstxFil.Provider = &DM->qrEstxFil;
+  cdsEstxFil.AfterOpen = [](TDataSet& d) {
+    prd::Formata(d, {{"PreQtd", "###,###,##0.000"}, {"PreMin", "###,###,##0.000"}});
+  };
+  prd::Grade(dbgEst, dsEstxFil, cdsEstxFil,
+             {{"FilRed", "FILIAL", 90}, {"PreQtd", "Estoque", 80, true}, {"PreUltVnd", "Últ Venda", 70},
+              {"PreMin", "Estq Min", 60, true}});
+  mnuMinMax.Caption = "Alterar Estoques Min/Máx";
+  pmnEst.Items.Add(&mnuMinMax);
+  dbgEst.PopupMenu = &pmnEst;
+
+  Caixa(*this, "Último Custo", "labUltCst", edtUltCst, b, 350, 126, 100, true);
+  Caixa(*this, "% Real", "labRealUlt", edtRealUlt, b, 456, 126, 90, true);
+  Caixa(*this, "Preço de Venda", "labVnd", edtVnd, b, 552, 126, 100, true);
+  Caixa(*this, "Custo de Venda", "labCsv", edtCsv, b, 350, 166, 100, true);
+  Caixa(*this, "% Real", "labRealCsv", edtRealCsv, b, 456, 166, 90, true);
+  Caixa(*this, "Custo Médio", "labCsm", edtCsm, b, 350, 206, 100, true);
+  Caixa(*this, "% Real", "labRealCsm", edtRealCsm, b, 456, 206, 90, true);
+
+  prd::Poe(grpEstat, b, 350, 250, 410, 96);
+  grpEstat.Caption = "Estatística";
+  TLabel* rotulos[] = {&labMes1, &labMes2, &labMes3, &labMes4, &labMes5};
+  TNumEdit* qtds[] = {&edtQtd1, &edtQtd2, &edtQtd3, &edtQtd4, &edtQtd5};
+  for (int i = 0; i < 5; ++i) {
+    prd::Poe(*rotulos[i], &grpEstat, 8 + i * 80, 22, 76, 16);
+    rotulos[i]->Alignment = taCenter;
+    prd::Poe(*qtds[i], &grpEstat, 8 + i * 80, 40, 76);
+    qtds[i]->SetDecimals(3);
+    qtds[i]->ReadOnly = true;
+    qtds[i]->TabStop = false;
+  }
+
+  dbgCmp.SetParent(&tabCmp);
+  dbgCmp.Align = alClient;
+  cdsUltCmp.Name = "cdsUltCmp";
+  cdsUltCmp.Provider = &DM->qrPrdxEnt;
+  cdsUltCmp.AfterOpen = [](TDataSet& d) {
+    prd::Formata(d, {{"EntQtd", "###,##0.000"}, {"EntEmb", "###,##0.000"}, {"EntCstEmb", "###,##0.00"}});
+  };
+  prd::Grade(dbgCmp, dsUltCmp, cdsUltCmp,
+             {{"EntDat", "Data", 80}, {"ForRaz", "Nome do Fornecedor", 330}, {"EntQtd", "Quant", 80, true},
+              {"EntUnd", "UND", 50}, {"EntEmb", "EMB", 60, true}, {"EntCstEmb", "Custo ", 90, true}});
+
+  cdsCba.Name = "cdsCba";
+  cdsCba.Provider = &DM->qrProd;
+
+  OnShow = Method(this, &TfCntPrd::FormShow);
+  OnClose = Method(this, &TfCntPrd::FormClose);
+  edtCba.OnExit = Method(this, &TfCntPrd::edtCbaExit);
+  edtCba.OnKeyDown = Method(this, &TfCntPrd::edtCbaKeyDown);
+  edtCba.OnKeyPress = Method(this, &TfCntPrd::edtCbaKeyPress);
+  dbgProd.OnKeyDown = Method(this, &TfCntPrd::dbgProdKeyDown);
+  dbgProd.OnKeyPress = [this](TObject*, TChar& Key) { LetraDigitada(Key); };
+  // Moving in the list while it has the focus loads the row's product.
+  cdsProd.AfterScroll = [this](TDataSet& d) {
+    if (ActiveControl() != &dbgProd || !d.Active() || d.IsEmpty()) return;
+    edtCba.SetText(std::to_string(d.FieldByName("PreCba").AsInteger()));
+    CarregaProduto();
+  };
+  dbgEst.OnKeyDown = Method(this, &TfCntPrd::dbgEstKeyDown);
+  dbgEst.OnCellClick = [this](TColumn* c) { dbgEstCellClick(c); };
+  cdsEstxFil.AfterScroll = [this](TDataSet&) { FiguraFilial(); };
+  ckbAtv.OnClick = Method(this, &TfCntPrd::ckbAtvClick);
+  mnuMinMax.OnClick = Method(this, &TfCntPrd::mnuMinMaxClick);
+  pgc.OnChange = Method(this, &TfCntPrd::pgcChange);
+}
+
+void TfCntPrd::FormShow(TObject*) {
+  pgc.SetActivePage(&tabBsc);
+  Meses = produtos::LeMesesEstatistica(Date());
+  const TAAMM* m[] = {&Meses.AAMM1, &Meses.AAMM2, &Meses.AAMM3, &Meses.AAMM4, &Meses.AAMM5};
+  TLabel* rotulos[] = {&labMes1, &labMes2, &labMes3, &labMes4, &labMes5};
+  for (int i = 0; i < 5; ++i) rotulos[i]->Caption = UpperCase(produtos::RotuloMes(*m[i]));
+  AbreLista();
+  preenchendo_ = true;
+  ckbAtv.SetEnabled(DM->UsuPode("PREATV") == 1);
+  preenchendo_ = false;
+  edtCba.SetFocus();
+}
+
+void TfCntPrd::FormClose(TObject*, TCloseAction&) {
+  for (TClientDataSet* c : {&cdsCba, &cdsEstxFil, &cdsUltCmp, &cdsProd}) c->Close();
+}
+
+void TfCntPrd::AbreLista() {
+  if (!cdsProd.Active()) Abre(cdsProd);
+}
+
+int TfCntPrd::Codigo() {
+  return cdsCba.Active() && !cdsCba.IsEmpty() ? static_cast<int>(cdsCba.FieldByName("PreCod").AsInteger()) : 0;
+}
+
+void TfCntPrd::CarregaProduto() {
+  grpEst.SetEnabled(false);
+  if (Trim(edtCba.Text()).empty()) edtCba.SetText("0");
+  try {
+    const int cod = DM->SeekProd(Trim(edtCba.Text()));
+    DM->FazConsult("select PreCba,PreCod,PreDsc,PreVnd,PreVnP,PreFor from cdpre000 where PreCod=" + std::to_string(cod));
+    // An alternative or derived code gives way to the product's own barcode.
+    if (!DM->qrConsult.IsEmpty())
+      edtCba.SetText(std::to_string(DM->qrConsult.FieldByName("PreCba").AsInteger()));
+    cdsCba.Close();
+    DM->qrProd.ParamByName("cod").SetAsInteger(StrToIntDef(Trim(edtCba.Text()), 0));
+    cdsCba.Open();
+  } catch (const std::exception&) {
+    edtCba.SetText("0");
+    edtCba.SetFocus();
+    return;
+  }
+  if (cdsCba.IsEmpty()) {
+    ShowMessage("Produto não cadastrado...");
+    edtCba.SetFocus();
+  }
+  Preenche();
+  grpEst.SetEnabled(true);
+}
+
+void TfCntPrd::Preenche() {
+  const bool tem = cdsCba.Active() && !cdsCba.IsEmpty();
+  auto txt = [&](const char* campo) { return tem ? Trim(cdsCba.FieldByName(campo).AsString()) : std::string(); };
+  auto num = [&](const char* campo) { return tem ? cdsCba.FieldByName(campo).AsFloat() : 0.0; };
+  edtDsc.SetText(txt("PreDsc"));
+  edtGrp.SetText(txt("GrpDsc"));
+  edtSbg.SetText(txt("SbgDsc"));
+  edtMar.SetText(txt("MarDsc"));
+  edtUnd.SetText(txt("TipDsc"));
+  edtNcm.SetText(txt("PreNcm"));
+  edtImp.SetText(txt("IcmDsc"));
+  edtUltCst.SetText(tem ? Moeda(num("PreCst")) : "");
+  edtVnd.SetText(tem ? Moeda(num("PreVnd")) : "");
+  edtSec.SetText(txt("PreSec"));
+  edtRef.SetText(txt("PreRef"));
+  edtMkp.SetText(tem ? FormatFloat("###,##0.000", num("PreLcr")) : "");
+  preenchendo_ = true;
+  ckbAtv.SetChecked(txt("PreAtv") == "S");
+  preenchendo_ = false;
+  const int cod = Codigo();
+  cdsEstxFil.Close();
+  DM->qrEstxFil.ParamByName("cod").SetAsInteger(cod);
+  Abre(cdsEstxFil);
+  FiguraFilial();
+  const int fornecedor = tem ? static_cast<int>(cdsCba.FieldByName("PreFor").AsInteger()) : 0;
+  edtForNom.SetText(fornecedor != 0 ? Trim(DM->PegaDadosFor(fornecedor).nom) : "");
+  edtCnj.Clear();
+  if (cod != 0 && DM->FazGeral("select c.CnjDsc from cdpre00c p,cdcnj000 c where p.PreCod=" + std::to_string(cod) +
+                                   "   and c.CnjCod=p.PreCnj",
+                               'A') &&
+      !DM->qrGeral.IsEmpty())
+    edtCnj.SetText(Trim(DM->qrGeral.FieldByName("CnjDsc").AsString()));
+  Estatistica(0);
+}
+
+void TfCntPrd::FiguraFilial() {
+  for (TEdit* e : {&edtUltCst, &edtCsm, &edtCsv, &edtRealUlt, &edtRealCsv, &edtRealCsm}) e->Clear();
+  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty()) return;
+  const double venda = cdsCba.Active() && !cdsCba.IsEmpty() ? cdsCba.FieldByName("PreVnd").AsFloat() : 0;
+  struct {
+    const char* campo;
+    TEdit* custo;
+    TEdit* real;
+  } const linhas[] = {{"PreCst", &edtUltCst, &edtRealUlt}, {"PreCsv", &edtCsv, &edtRealCsv},
+                      {"PreCsm", &edtCsm, &edtRealCsm}};
+  for (const auto& l : linhas) {
+    const double custo = cdsEstxFil.FieldByName(l.campo).AsFloat();
+    l.custo->SetText(Moeda(custo));
+    if (custo > 0) l.real->SetText(FormatFloat("###,##0.000", produtos::MarkupReal(venda, custo)));
+  }
+}
+
+void TfCntPrd::Estatistica(int filial) {
+  const TAAMM* m[] = {&Meses.AAMM1, &Meses.AAMM2, &Meses.AAMM3, &Meses.AAMM4, &Meses.AAMM5};
+  TNumEdit* qtds[] = {&edtQtd1, &edtQtd2, &edtQtd3, &edtQtd4, &edtQtd5};
+  for (TNumEdit* q : qtds) q->Clear();
+  const int cod = Codigo();
+  if (cod == 0) return;
+  for (int i = 0; i < 5; ++i) qtds[i]->SetValue(produtos::VendasDoMes(*DM, cod, *m[i], filial));
+}
+
+void TfCntPrd::dbgEstCellClick(TColumn*) {
+  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty() || DM->UsuPode("TRCFIL") != 1) return;
+  Estatistica(static_cast<int>(cdsEstxFil.FieldByName("PreFil").AsInteger()));
+}
+
+void TfCntPrd::edtCbaExit(TObject*) { CarregaProduto(); }
+
+void TfCntPrd::edtCbaKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    SetModalResult(mrCancel);
+  } else if (Key == VK_RETURN || Key == VK_TAB) {
+    const bool tab = Key == VK_TAB;
+    Key = 0;
+    CarregaProduto();
+    edtCba.SelectAll();
+    if (tab) {
+      // The list takes the focus without loading the edit's product a second time.
+      auto saida = edtCba.OnExit;
+      edtCba.OnExit = nullptr;
+      dbgProd.SetFocus();
+      edtCba.OnExit = saida;
+    }
+  }
+}
+
+void TfCntPrd::LetraDigitada(TChar& Key) {
+  if (!LetraAbreSeletor(Key)) return;
+  TChar letra = Key;
+  Key = 0;
+  TProdutoEscolhido p = EscolheProduto(letra);
+  edtCba.SetText(std::to_string(p.cba));
+  if (p.cba != 0) {
+    AbreLista();
+    cdsProd.Refresh();
+  }
+  edtCba.SetFocus();
+}
+
+void TfCntPrd::edtCbaKeyPress(TObject*, TChar& Key) { LetraDigitada(Key); }
+
+void TfCntPrd::AbreCadastro(bool novo) {
+  if (!novo && (!cdsProd.Active() || cdsProd.IsEmpty())) return;
+  bool ok = false;
+  int64_t cba = 0;
+  {
+    TInstancia<TFPreCad> cad(FPreCad);
+    cad->acao = novo ? 1 : 2;
+    cad->cod = novo ? 0 : static_cast<int>(cdsProd.FieldByName("PreCod").AsInteger());
+    cad->vndUnt = Currency(0);
+    cad->ShowModal();
+    ok = cad->cmdOK.ModalResult == mrOk;
+    cba = static_cast<int64_t>(cad->edtCba.Value());
+  }
+  if (!ok) return;
+  edtCba.SetText(std::to_string(cba));
+  cdsProd.Close();
+  AbreLista();
+  CarregaProduto();
+}
+
+void TfCntPrd::dbgProdKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_DELETE:
+      Key = 0;
+      return;
+    case VK_ESCAPE:
+      Key = 0;
+      SetModalResult(mrCancel);
+      return;
+    case VK_TAB:
+      Key = 0;
+      edtCba.SetFocus();
+      return;
+    case VK_INSERT:
+    case VK_SPACE: {
+      const bool novo = Key == VK_INSERT;
+      Key = 0;
+      AbreCadastro(novo);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TfCntPrd::dbgEstKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == VK_DELETE) Key = 0;
+}
+
+void TfCntPrd::ckbAtvClick(TObject*) {
+  if (preenchendo_) return;
+  const int cod = Codigo();
+  if (cod == 0) {
+    Preenche();
+    return;
+  }
+  const std::string codigo = std::to_string(cod);
+  if (Trim(cdsCba.FieldByName("PreAtv").AsString()) == "S") {
+    double soma = 0;
+    if (cdsEstxFil.Active()) {
+      TBookmark marca = cdsEstxFil.IsEmpty() ? 0 : cdsEstxFil.GetBookmark();
+      cdsEstxFil.DisableControls();
+      for (cdsEstxFil.First(); !cdsEstxFil.Eof(); cdsEstxFil.Next()) soma += cdsEstxFil.FieldByName("PreQtd").AsFloat();
+      if (!cdsEstxFil.IsEmpty()) cdsEstxFil.GotoBookmark(marca);
+      cdsEstxFil.EnableControls();
+    }
+    // Stock has three decimals: what is left below that is the rounding of the sum.
+    if (std::fabs(soma) >= 0.0005) {
+      ShowMessage("Produto somente poderá ser desativado se não possuir estoque!!!");
+      preenchendo_ = true;
+      ckbAtv.SetChecked(true);
+      preenchendo_ = false;
+      return;
+    }
+    if (MessageDlg("Este Produto sairá do rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) ==
+            mrYes &&
+        !DM->FazGeral("update cdpre000 set PreAtv='N' where PreCod=" + codigo, 'E'))
+      ShowMessage("Produto não pode ser desativado agora, tente novamente mais tarde");
+  } else {
+    if (MessageDlg("Este Produto retornará ao rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) ==
+            mrYes &&
+        !DM->FazGeral("update cdpre000 set PreAtv='S' where PreCod=" + codigo, 'E'))
+      ShowMessage("Produto não pode ser ativado agora, tente novamente mais tarde");
+  }
+  // The box ends showing the stored flag.
+  cdsCba.Refresh();
+  Preenche();
+}
+
+void TfCntPrd::mnuMinMaxClick(TObject*) {
+  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty()) return;
+  {
+    TInstancia<TFPrdAltProp> p(FPrdAltProp);
+    p->edtDsc.SetText(edtDsc.Text());
+    p->edtFil.SetText(Trim(cdsEstxFil.FieldByName("FilRed").AsString()));
+    p->fil = static_cast<int>(cdsEstxFil.FieldByName("PreFil").AsInteger());
+    p->cod = Codigo();
+    p->edtEstMin.SetValue(cdsEstxFil.FieldByName("PreMin").AsFloat());
+    p->edtEstMax.SetValue(cdsEstxFil.FieldByName("PreMax").AsFloat());
+    p->ShowModal();
+  }
+  cdsEstxFil.Refresh();
+}
+
+void TfCntPrd::pgcChange(TObject*) {
+  if (pgc.ActivePage() != &tabCmp) return;
+  cdsUltCmp.Close();
+  DM->qrPrdxEnt.ParamByName("cod").SetAsInteger(Codigo());
+  Abre(cdsUltCmp);
+}

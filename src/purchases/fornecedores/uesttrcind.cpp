@@ -1,0 +1,151 @@
+// The goods-exchange dialog of the supplier register.
+#include "purchases/fornecedores/uesttrcind.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/urecurso.h"
+#include "platform/ui/dialogs.h"
+#include "products/busca/upreman.h"
+#include "products/comum/telas.h"
+#include "finance/comum/telas.h"
+#include "purchases/fornecedores/fornecedores.h"
+
+using namespace udm;
+
+TfEstTrcInd* fEstTrcInd = nullptr;
+
+TfEstTrcInd::TfEstTrcInd(TComponent* owner) : TcsEZForm(owner) {
+  Name = "fEstTrcInd";
+  Caption = "";
+  BorderStyle = bsNone;
+  Position = poScreenCenter;
+  Width = 430;
+  Height = 160;
+  imgFundo.SetParent(this);
+  imgFundo.Align = alClient;
+  imgFundo.Stretch = true;
+  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
+  Campo(labCba, "CODIGO", edtCba, this, 20, 14, 130);
+  edtCba.SetDecimals(0);
+  edtCba.SetShowSeparator(false);
+  edtCba.MaxLength = 14;
+  edtCba.TabStop = true;
+  edtCba.OnKeyPress = Method(this, &TfEstTrcInd::edtCbaKeyPress);
+  edtCba.OnExit = Method(this, &TfEstTrcInd::edtCbaExit);
+  edtDsc.SetParent(this);
+  edtDsc.SetBounds(160, 30, 250, 21);
+  edtDsc.ReadOnly = true;
+  edtDsc.TabStop = false;
+  Campo(labQtd, "QUANTIDADE", edtQtd, this, 20, 62, 130);
+  edtQtd.SetDecimals(3);
+  edtQtd.TabStop = true;
+  Campo(labFil, "FILIAL", cmbFil, this, 160, 62, 150);
+  cmbFil.Style = csDropDownList;
+  cmbFil.TabStop = true;
+  cmbFil.OnChange = Method(this, &TfEstTrcInd::cmbFilChange);
+  cmbFil.OnSelect = cmbFil.OnChange;
+  cmdOK.SetParent(this);
+  cmdOK.Caption = "OK";
+  cmdOK.SetBounds(330, 112, 80, 27);
+  cmdOK.TabStop = true;
+  cmdOK.OnClick = Method(this, &TfEstTrcInd::cmdOKClick);
+  // Each caption as wide as its field, so the window keeps it over the field.
+  for (auto [l, c] : std::initializer_list<std::pair<TLabel*, TControl*>>{{&labCba, &edtCba}, {&labQtd, &edtQtd},
+                                                                         {&labFil, &cmbFil}}) {
+    l->AutoSize = false;
+    l->Width = c->Width;
+  }
+  for (TWinControl* c : std::initializer_list<TWinControl*>{&edtCba, &edtQtd, &cmdOK})
+    c->OnKeyDown = Method(this, &TfEstTrcInd::EscFecha);
+  OnShow = Method(this, &TfEstTrcInd::FormShow);
+}
+
+bool TfEstTrcInd::LeProduto(const std::string& sql) {
+  DM->FazConsult(sql);
+  if (!TemLinha(DM->qrConsult)) return false;
+  edtCba.SetValue(static_cast<double>(Int64(DM->qrConsult, "PreCba")));
+  edtDsc.SetText(Txt(DM->qrConsult, "PreDsc"));
+  codint = Int(DM->qrConsult, "PreCod");
+  vnd_ = Flt(DM->qrConsult, "PreVnd");
+  return true;
+}
+
+void TfEstTrcInd::FormShow(TObject*) {
+  if (oque == 2) {
+    cmbFil.SetItemIndex(prd::ListaFiliais(cmbFil, fil));
+    LeProduto("select PreCba,PreCod,PreDsc,PreVnd from cdpre000 where PreCod=" + std::to_string(codint));
+    edtCba.SetEnabled(false);
+    cmbFil.SetEnabled(false);
+    edtQtd.SetFocus();
+    return;
+  }
+  fil = DM->mLoja;
+  const int i = prd::ListaFiliais(cmbFil, fil);
+  cmbFil.SetItemIndex(i < 0 || cmbFil.Items.Count() == 1 ? (cmbFil.Items.Count() > 0 ? 0 : -1) : i);
+  fil = prd::FilialEscolhida(cmbFil);
+  cmbFil.SetEnabled(DM->UsuPode("TRCFIL") == 1 && cmbFil.Items.Count() > 1);
+  edtCba.SetFocus();
+}
+
+void TfEstTrcInd::EscFecha(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_ESCAPE) return;
+  Key = 0;
+  SetModalResult(mrCancel);
+}
+
+void TfEstTrcInd::edtCbaKeyPress(TObject*, TChar& Key) {
+  if (!LetraAbreSeletor(Key)) return;
+  const TChar c = Key;
+  Key = 0;
+  edtCba.SetValue(static_cast<double>(EscolheProduto(c).cba));
+  if (edtCba.CanFocus()) edtCba.SetFocus();
+}
+
+void TfEstTrcInd::edtCbaExit(TObject*) {
+  if (oque != 1) return;
+  try {
+    const int c = edtCba.Value() > 0 ? DM->SeekProd(FormatFloat("0", edtCba.Value())) : 0;
+    if (c == 0 || !LeProduto("select PreCba,PreCod,PreDsc,PreVnd from cdpre000 where PreCod=" + std::to_string(c))) {
+      codint = 0;
+      edtDsc.SetText("");
+      ShowMessage("Produto não cadastrado...");
+      edtCba.SetFocus();
+      return;
+    }
+    cst = CustoTroca(*DM, codint, fil, vnd_);
+    edtQtd.SetValue(0);
+  } catch (const std::exception&) {
+    edtCba.SetValue(0);
+  }
+}
+
+void TfEstTrcInd::cmbFilChange(TObject*) {
+  fil = prd::FilialEscolhida(cmbFil);
+  // The cost is the chosen branch's.
+  if (oque == 1 && codint > 0) cst = CustoTroca(*DM, codint, fil, vnd_);
+}
+
+void TfEstTrcInd::cmdOKClick(TObject*) {
+  if (!(edtQtd.Value() > 0)) {
+    ShowMessage("Quantidade Inválida");
+    edtQtd.SetFocus();
+    return;
+  }
+  if (!(edtCba.Value() > 0) || codint <= 0) {
+    ShowMessage("Código inválido");
+    edtCba.SetFocus();
+    return;
+  }
+  TTroca t;
+  t.ide = oque == 2 ? ide : 0;
+  t.cod = codint;
+  t.fil = fil;
+  t.frn = frn;
+  t.cst = cst;
+  t.qtd = edtQtd.Value();
+  t.dat = Date();
+  t.usu = DM->Usuario.cod;
+  const bool ok = GravaTroca(*DM, t);
+  if (!ok) ShowMessage("Erro gravando dados, refaça a operação");
+  SetModalResult(ok ? mrOk : mrCancel);
+}

@@ -1,0 +1,128 @@
+// Composite products: formulas kept through the list and the editor, their loss, and the
+// deletion of a formula with its components.
+#include "products/cadastro/cadastro.h"
+#include "products/cadastro/uprdcmpite.h"
+#include "products/composto/uprdcmp.h"
+
+namespace quirel::test {
+namespace {
+
+class Composto : public Cadastro {
+protected:
+  void SetUp() override {
+    Cadastro::SetUp();
+    Produto(1, 7891000000011, "FARINHA");
+    Produto(2, 7891000000028, "ACUCAR");
+    Produto(3, 7891000000035, "OVOS");
+  }
+  void Lista(const std::function<void(TFPrdCmp&)>& roteiro) {
+    Abre<TFPrdCmp>(FPrdCmp, [](TFPrdCmp& f) { f.Qual = 1; }, roteiro);
+  }
+  // Insert in the editor's grid: the item dialog takes `cba` with share `prc`.
+  void Componente(TFPrdCmpCad& e, const std::string& cba, const std::string& prc) {
+    drv.OnModal("FPrdCmpIte", [=, this](TForm& f) {
+      auto& d = static_cast<TFPrdCmpIte&>(f);
+      Digita(d.edtCba, cba);
+      Digita(d.edtPrc, prc);
+      drv.Click(d.cmdOK);
+    });
+    drv.Focus(e.dbg);
+    drv.Key(VK_INSERT);
+  }
+};
+
+TEST_F(Composto, NewFormulasTakeTheirOwnNumbersAndTheLossFollowsTheComponents) {
+  std::vector<int> codigos;
+  Lista([&](TFPrdCmp& f) {
+    for (const char* nome : {"BOLO", "PAO DOCE"}) {
+      drv.OnModal("FPrdCmpCad", [&, nome](TForm& t) {
+        auto& e = static_cast<TFPrdCmpCad&>(t);
+        EXPECT_EQ(e.qual, 1);
+        Digita(e.edtNom, nome);
+        drv.Focus(e.dbg);   // leaving the name saves the formula
+        EXPECT_EQ(e.qual, 2);
+        EXPECT_EQ(e.edtPrd.Value(), 100);
+        codigos.push_back(e.cmp);
+        Componente(e, "7891000000011", "30");
+        Componente(e, "7891000000028", "45,5");
+        EXPECT_DOUBLE_EQ(e.edtPrd.Value(), 24.5);
+        ASSERT_TRUE(e.cds.Locate("PreCod", {Variant(2)}));
+        drv.Key(VK_DELETE);
+        EXPECT_DOUBLE_EQ(e.edtPrd.Value(), 70);
+        drv.Key(VK_ESCAPE);
+      });
+      drv.Key(VK_INSERT);
+    }
+    EXPECT_EQ(f.cds.RecordCount(), 2);
+    drv.Key(VK_ESCAPE);
+  });
+  ASSERT_EQ(codigos.size(), 2u);
+  EXPECT_NE(codigos[0], codigos[1]);
+  for (int c : codigos) {
+    EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=" + std::to_string(c)), "70");
+    EXPECT_EQ(Linhas("select PreCod from cdcmp001 where PreCmp=" + std::to_string(c)), std::vector<std::string>{"1"});
+  }
+}
+
+TEST_F(Composto, SharesAboveAHundredWarnAndDeletingTheLastComponentGivesAHundred) {
+  Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (7,'MASSA',100)");
+  Lista([&](TFPrdCmp&) {
+    drv.OnModal("FPrdCmpCad", [&](TForm& t) {
+      auto& e = static_cast<TFPrdCmpCad&>(t);
+      EXPECT_EQ(e.cmp, 7);
+      Componente(e, "7891000000011", "60");
+      size_t antes = drv.Dialogs.size();
+      Componente(e, "7891000000035", "50");
+      EXPECT_EQ(drv.Dialogs.size(), antes + 1);
+      EXPECT_EQ(drv.LastMessage(), "Atenção: as participações somam mais de 100% (perdas de -10,0000%) !!!");
+      EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=7"), "-10");
+      drv.Key(VK_DELETE);
+      drv.Key(VK_DELETE);
+      EXPECT_EQ(e.edtPrd.Value(), 100);
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=7"), "100");
+  EXPECT_EQ(Conta("cdcmp001"), 0);
+}
+
+TEST_F(Composto, DuplicateNamesEscapeAndDeletionWriteNothingHalfway) {
+  Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (7,'MASSA',20)");
+  Exec("insert into cdcmp001 (PreCmp,PreCod,PrePrc) values (7,1,50),(7,2,30)");
+  Lista([&](TFPrdCmp& f) {
+    // Insert proposes the current row's name: leaving it unchanged is refused.
+    drv.OnModal("FPrdCmpCad", [&](TForm& t) {
+      auto& e = static_cast<TFPrdCmpCad&>(t);
+      EXPECT_EQ(e.edtNom.Text(), "MASSA");
+      drv.Focus(e.dbg);
+      EXPECT_EQ(drv.LastMessage(), "Nome já utilizado !!!");
+      EXPECT_EQ(drv.Focused(), &e.edtNom);
+      Digita(e.edtNom, "OUTRA");
+      drv.Key(VK_ESCAPE);   // leaves without saving
+      EXPECT_EQ(e.cmp, 0);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(Conta("cdcmp000"), 1);
+    // The formula and its components go together or not at all.
+    Falha("cdcmp000", "delete");
+    drv.Answer(mrOk);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "O produto composto não foi excluído, tente novamente !!!");
+    EXPECT_EQ(Conta("cdcmp001"), 2);
+    Repara("cdcmp000", "delete");
+    drv.Answer(mrCancel);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(Conta("cdcmp000"), 1);
+    drv.Answer(mrOk);
+    drv.Key(VK_DELETE);
+    EXPECT_TRUE(f.cds.IsEmpty());
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdcmp000"), 0);
+  EXPECT_EQ(Conta("cdcmp001"), 0);
+}
+
+}  // namespace
+}  // namespace quirel::test

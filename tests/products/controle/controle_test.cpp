@@ -1,0 +1,149 @@
+// The product control centre: the month window, a branch's costs and real mark-up, the sales
+// of the five months for every branch or one, switching a product off and on, and the stock
+// column of the product list.
+#include "platform/rtl/inifiles.h"
+#include "products/cadastro/cadastro.h"
+#include "products/cadastro/estatistica.h"
+#include "products/controle/ucntprd.h"
+#include "products/estoque/umovest.h"
+
+namespace quirel::test {
+namespace {
+
+class Controle : public Cadastro {
+protected:
+  void SetUp() override {
+    Cadastro::SetUp();
+    drv.SetNow(EncodeDate(2020, 1, 15) + 0.4);
+    Produto(1, 7891000000011, "QUEIJO PRATO", "Kg", 1, 5, -5);
+    Exec("update cdpre000 set PreVnd=15 where PreCod=1");
+    Exec("update cdpre00e set PreCst=10,PreCsv=0,PreCsm=8 where PreCod=1 and PreFil=1");
+    Exec("update cdpre00e set PreCst=12,PreCsv=12.5,PreCsm=0 where PreCod=1 and PreFil=2");
+    Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (555,1,'A')");
+    // Sales: January 2020 in both branches, a return in December, last January in branch 1.
+    Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupBai,CupQtd,CupDev) values "
+         "(1,'2020-01-10 10:00:00',1,1,1,'2020-01-10',1,1,2,'N'),"
+         "(2,'2020-01-11 10:00:00',1,1,2,'2020-01-11',1,1,1.5,'N'),"
+         "(1,'2020-01-31 10:00:00',2,1,2,'2020-01-31',1,2,1,'N'),"
+         "(1,'2019-12-05 10:00:00',1,1,1,'2019-12-05',1,1,4,'S'),"
+         "(1,'2019-12-06 10:00:00',1,1,1,'2019-12-06',1,1,0.25,'N'),"
+         "(1,'2019-01-20 10:00:00',1,1,1,'2019-01-20',1,1,7,'N')");
+    TIniFile ini(produtos::CaminhoAAMM());
+    ini.WriteInteger("ESTATISTICA", "MES2", -1);
+    ini.WriteInteger("ESTATISTICA", "MES5", -12);
+  }
+  void Abre(const std::function<void(TfCntPrd&)>& roteiro) { ScreenTest::Abre<TfCntPrd>(fCntPrd, {}, roteiro); }
+  void Carrega(TfCntPrd& f, const std::string& codigo) {
+    Digita(f.edtCba, codigo);
+    drv.Key(VK_RETURN);
+  }
+  static std::vector<std::string> Meses(TfCntPrd& f) {
+    return {f.labMes1.Caption, f.labMes2.Caption, f.labMes3.Caption, f.labMes4.Caption, f.labMes5.Caption};
+  }
+  static std::vector<double> Vendas(TfCntPrd& f) {
+    return {f.edtQtd1.Value(), f.edtQtd2.Value(), f.edtQtd3.Value(), f.edtQtd4.Value(), f.edtQtd5.Value()};
+  }
+};
+
+TEST_F(Controle, MonthsBranchFiguresAndSalesOfEveryBranchOrOne) {
+  Abre([&](TfCntPrd& f) {
+    EXPECT_EQ(Meses(f), (std::vector<std::string>{"JAN/2020", "DEZ/2019", "NOV/2019", "OUT/2019", "JAN/2019"}));
+    Carrega(f, "555");   // an alternative code gives way to the barcode
+    EXPECT_EQ(f.edtCba.Text(), "7891000000011");
+    EXPECT_EQ(f.edtDsc.Text(), "QUEIJO PRATO");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    // Branch 1: last cost 10 and average 8 against the price 15; no sale cost.
+    struct Caso {
+      int fil;
+      const char *ult, *realUlt, *csv, *realCsv, *csm, *realCsm;
+    } casos[] = {{1, "10,00", "50,000", "0,00", "", "8,00", "87,500"},
+                 {2, "12,00", "25,000", "12,50", "20,000", "0,00", ""}};
+    for (const Caso& c : casos) {
+      ASSERT_TRUE(f.cdsEstxFil.Locate("PreFil", {Variant(c.fil)}));
+      EXPECT_EQ(f.edtUltCst.Text(), c.ult) << c.fil;
+      EXPECT_EQ(f.edtRealUlt.Text(), c.realUlt) << c.fil;
+      EXPECT_EQ(f.edtCsv.Text(), c.csv) << c.fil;
+      EXPECT_EQ(f.edtRealCsv.Text(), c.realCsv) << c.fil;
+      EXPECT_EQ(f.edtCsm.Text(), c.csm) << c.fil;
+      EXPECT_EQ(f.edtRealCsm.Text(), c.realCsm) << c.fil;
+    }
+    // Every branch, returns left out, baixa units counted.
+    EXPECT_EQ(Vendas(f), (std::vector<double>{5.5, 0.25, 0, 0, 7}));
+    // A click on branch 2's row: only its sales, for an operator who may see other branches.
+    f.dbgEst.CellClicked(2, 0);
+    EXPECT_EQ(Vendas(f), (std::vector<double>{3.5, 0, 0, 0, 0}));
+    Rotina("TRCFIL", 100);
+    f.dbgEst.CellClicked(1, 0);
+    EXPECT_EQ(Vendas(f), (std::vector<double>{3.5, 0, 0, 0, 0}));   // unchanged
+    // The product list's stock column: branch 1's stock with the unit.
+    ASSERT_TRUE(f.cdsProd.Locate("PreCod", {Variant(1)}));
+    EXPECT_EQ(f.cdsProd.FieldByName("PreEst").AsString(), "5 Kg");
+    drv.Key(VK_ESCAPE);
+  });
+  struct Estoque {
+    double qtd;
+    const char* texto;
+  } estoques[] = {{2.5, "2,500 UN"}, {3, "3 UN"}, {0, ""}, {-1234, "-1.234 UN"}};
+  for (const Estoque& e : estoques) EXPECT_EQ(TfCntPrd::TextoEstoque(e.qtd, "UN"), e.texto) << e.qtd;
+}
+
+TEST_F(Controle, AProductIsSwitchedOffOnlyWithoutStockAndTheBoxShowsTheStoredFlag) {
+  Produto(2, 7891000000028, "MUSSARELA", "Kg", 1, 5, 0);
+  Abre([&](TfCntPrd& f) {
+    // Stock left in a branch: refused.
+    Carrega(f, "7891000000028");
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.LastMessage(), "Produto somente poderá ser desativado se não possuir estoque!!!");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    // 5 and -5: nothing in stock on the whole. No keeps it, a failed update says so.
+    Carrega(f, "7891000000011");
+    drv.Answer(mrNo);
+    drv.Click(f.ckbAtv);
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    Falha("cdpre000", "update");
+    drv.Answer(mrYes);
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.LastMessage(), "Produto não pode ser desativado agora, tente novamente mais tarde");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    Repara("cdpre000", "update");
+    drv.Answer(mrYes);
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.LastMessage(), "Este Produto sairá do rol de produtos ativos, Confirma");
+    EXPECT_FALSE(f.ckbAtv.Checked());
+    EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=1"), "N");
+    drv.Answer(mrYes);
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.LastMessage(), "Este Produto retornará ao rol de produtos ativos, Confirma");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    drv.Focus(f.edtCba);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=1"), "S");
+}
+
+TEST_F(Controle, UnknownCodesShowNothingAndTheStockLimitsAreKept) {
+  Abre([&](TfCntPrd& f) {
+    Carrega(f, "999");
+    EXPECT_EQ(drv.LastMessage(), "Produto não cadastrado...");
+    EXPECT_EQ(f.edtDsc.Text(), "");
+    EXPECT_TRUE(f.cdsEstxFil.IsEmpty());
+    Carrega(f, "7891000000011");
+    ASSERT_TRUE(f.cdsEstxFil.Locate("PreFil", {Variant(2)}));
+    drv.OnModal("FPrdAltProp", [&](TForm& t) {
+      auto& p = static_cast<TFPrdAltProp&>(t);
+      EXPECT_EQ(p.edtDsc.Text(), "QUEIJO PRATO");
+      EXPECT_EQ(p.fil, 2);
+      EXPECT_EQ(p.cod, 1);
+      Digita(p.edtEstMin, "3");
+      Digita(p.edtEstMax, "9");
+      drv.Click(p.btnOK);
+    });
+    EXPECT_TRUE(drv.Popup(f.dbgEst, "mnuMinMax"));
+    EXPECT_EQ(f.cdsEstxFil.FieldByName("PreMin").AsFloat(), 3);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), "3.0000|9.0000");
+}
+
+}  // namespace
+}  // namespace quirel::test

@@ -1,0 +1,269 @@
+// The supplier register and the goods held for exchange with a supplier: the CPF/CNPJ field and
+// its checks, a new supplier's defaults, the save as one unit, and the exchange row with its
+// stock movement, an alteration moving only the difference.
+#include <gtest/gtest.h>
+
+#include "core/dm/udm.h"
+#include "purchases/fornecedores/fornecedores.h"
+#include "purchases/fornecedores/uesttrcind.h"
+#include "purchases/fornecedores/uforman.h"
+#include "purchases/support/tela_compras.h"
+
+using quirel::test::TelaCompras;
+
+namespace {
+
+class Fornecedores : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    // Two suppliers registered through the person rows only: cdfor000.ForCGC stays empty.
+    Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesCnt) values "
+         "(1,'ATACADO BOM PRECO LTDA','BOM PRECO','11222333000181',1,'S'),"
+         "(2,'DISTRIBUIDORA CENTRAL LTDA','CENTRAL','',1,'S')");
+    Exec("insert into cdfor000 (ForCod,ForCad,ForAtv) values (1,1,'S'),(2,2,'S')");
+    Produto(10, "7891000100103");
+  }
+
+  // Shows the supplier register while `roteiro` acts on it.
+  void Tela(const std::function<void(TfForMan&)>& roteiro) {
+    Abre<TfForMan>(fForMan, {}, [&](TfForMan& f) {
+      roteiro(f);
+      if (f.ModalResult() == mrNone) f.SetModalResult(mrCancel);
+    });
+  }
+
+  // The messages shown since `desde` dialogs were counted.
+  std::vector<std::string> Mensagens(size_t desde) {
+    std::vector<std::string> r;
+    for (size_t i = desde; i < drv.Dialogs.size(); ++i) r.push_back(drv.Dialogs[i].request.text);
+    return r;
+  }
+};
+
+TEST_F(Fornecedores, TheNumberTakesTheCnpjMaskFromItsTwelfthDigitAndIsCheckedOnLeaving) {
+  struct Caso {
+    const char* digitos;
+    const char* visto;
+    std::vector<std::string> mensagens;
+  } casos[] = {
+      {"52998224725", "529.982.247-25 ", {}},
+      {"52998224724", "529.982.247-24 ", {"CPF Inválido"}},
+      // the eleven digits of a good CPF and a twelfth are no number at all
+      {"529982247251", "52.998.224/7251-  ", {"CPF Inválido"}},
+      {"11444777000161", "11.444.777/0001-61", {}},
+      {"11444777000162", "11.444.777/0001-62", {"CGC Inválido"}},
+      {"1144477700016", "11.444.777/0001-6 ", {"CGC Inválido"}},
+  };
+  Tela([&](TfForMan& f) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.digitos);
+      drv.Key(VK_INSERT);
+      ASSERT_EQ(f.oque, 1);
+      ASSERT_EQ(drv.Focused(), &f.edtCpf);
+      drv.Type(c.digitos);
+      EXPECT_EQ(f.edtCpf.EditText(), c.visto);
+      const size_t antes = drv.Dialogs.size();
+      drv.Focus(f.edtNom);
+      EXPECT_EQ(Mensagens(antes), c.mensagens);
+      // a refused number keeps the field
+      EXPECT_EQ(drv.Focused(), c.mensagens.empty() ? static_cast<TWinControl*>(&f.edtNom) : &f.edtCpf);
+      drv.Key(VK_ESCAPE);
+      ASSERT_EQ(f.oque, 0);
+    }
+  });
+}
+
+TEST_F(Fornecedores, ANumberAnotherSupplierHasInItsPersonRowIsWarnedAboutButSaved) {
+  Tela([&](TfForMan& f) {
+    // a new supplier with the number of the first
+    drv.Key(VK_INSERT);
+    drv.Type("11222333000181");
+    size_t antes = drv.Dialogs.size();
+    drv.Focus(f.edtFan);
+    EXPECT_EQ(Mensagens(antes), std::vector<std::string>{"Fornecedor já cadastrado !!!"});
+    drv.Key(VK_ESCAPE);
+
+    // the first supplier keeps its own number without a warning
+    ASSERT_EQ(f.Fornec->cod, 1);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(f.oque, 2);
+    drv.Focus(f.edtCpf);
+    antes = drv.Dialogs.size();
+    drv.Focus(f.edtNom);
+    EXPECT_TRUE(Mensagens(antes).empty());
+    drv.Key(VK_ESCAPE);
+
+    // the second one given it is warned, and saved all the same
+    drv.Key(VK_NEXT);
+    ASSERT_EQ(f.Fornec->cod, 2);
+    drv.Key(VK_SPACE);
+    drv.Focus(f.edtCpf);
+    drv.Type("11222333000181");
+    antes = drv.Dialogs.size();
+    drv.Focus(f.edtNom);
+    EXPECT_EQ(Mensagens(antes), std::vector<std::string>{"Fornecedor já cadastrado !!!"});
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(f.oque, 0);
+  });
+  EXPECT_EQ(Valor("select PesCPFJ from cdpes000 where PesCod=2"), "11222333000181");
+}
+
+TEST_F(Fornecedores, ANewSupplierSavedAsOfferedGetsTheDefaultsAndTheListShowsIt) {
+  Tela([&](TfForMan& f) {
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(f.edtBai.Text(), "CENTRO");
+    EXPECT_EQ(f.cmbPes.Text(), "JURIDICA - SIMPLES NACIONAL");
+    EXPECT_TRUE(f.ckbCnt.Checked());
+    drv.Focus(f.edtFan);
+    drv.Type("novo");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(f.oque, 0);
+    EXPECT_EQ(f.Fornec->cod, 3);
+    EXPECT_EQ(f.edtCod.Text(), "3");
+    EXPECT_EQ(f.edtFan.Text(), "NOVO");
+    EXPECT_FALSE(f.edtFan.Enabled());
+  });
+  EXPECT_EQ(Linhas("select p.PesFan,p.PesBai,p.PesEst,p.PesTip,p.PesCnt,f.ForAtv from cdfor000 f join cdpes000 p on "
+                   "(p.PesCod=f.ForCad) where f.ForCod=3"),
+            std::vector<std::string>{"NOVO|CENTRO|SP|1|S|S"});
+}
+
+TEST_F(Fornecedores, ARefusedSaveLeavesNoRowAndKeepsWhatWasTyped) {
+  Falha("cdfor000", "insert");
+  Tela([&](TfForMan& f) {
+    drv.Key(VK_INSERT);
+    drv.Focus(f.edtNom);
+    drv.Type("MERCANTIL SUL");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Não foi possível gravar o fornecedor, nada foi alterado !!!");
+    EXPECT_EQ(f.oque, 1);
+    EXPECT_EQ(f.edtNom.Text(), "MERCANTIL SUL");
+    EXPECT_EQ(Conta("cdpes000"), 2);
+    EXPECT_EQ(Conta("cdfor000"), 2);
+    Repara("cdfor000", "insert");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(f.oque, 0);
+  });
+  EXPECT_EQ(Linhas("select f.ForCod,p.PesCod,p.PesNom from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad) "
+                   "where p.PesNom like 'MERC%'"),
+            std::vector<std::string>{"3|3|MERCANTIL SUL"});
+}
+
+TEST_F(Fornecedores, EscWhileEditingDiscardsTheEdits) {
+  Tela([&](TfForMan& f) {
+    drv.Key(VK_SPACE);
+    drv.Focus(f.edtFan);
+    drv.Type("X");
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(f.oque, 0);
+    EXPECT_EQ(f.edtFan.Text(), "BOM PRECO");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Valor("select PesFan from cdpes000 where PesCod=1"), "BOM PRECO");
+}
+
+TEST_F(Fornecedores, ThePayablesTabListsTheTermTitlesLatestDueFirst) {
+  Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForTit,ForDti,ForDtv,ForVal) values "
+       "(1,1,1,1,'A-1','2024-03-01','2024-04-01',100),(1,1,1,2,'A-2','2024-03-01','2024-05-01',100),"
+       "(1,2,2,1,'AVISTA','2024-03-05','2024-03-05',50),(2,3,3,1,'OUTRO','2024-03-01','2024-04-01',10)");
+  Tela([&](TfForMan& f) {
+    drv.ClickTab(f.pgc, 1);
+    EXPECT_EQ(drv.Focused(), &f.dbgPag);
+    std::vector<std::string> tit;
+    for (f.cdsPag.First(); !f.cdsPag.Eof(); f.cdsPag.Next()) tit.push_back(f.cdsPag.FieldByName("ForTit").AsString());
+    EXPECT_EQ(tit, (std::vector<std::string>{"A-2", "A-1"}));
+    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(f.pgc.ActivePage(), &f.tabCad);
+  });
+}
+
+// ---- goods held for exchange
+
+TEST_F(Fornecedores, AnExchangeOf2AlteredTo3LowersTheStockBy3InAll) {
+  Tela([&](TfForMan& f) {
+    drv.ClickTab(f.pgc, 2);
+    ASSERT_EQ(drv.Focused(), &f.dbgTrc);
+    EXPECT_FALSE(f.imgTrc.Visible());
+    drv.OnModal("fEstTrcInd", [&](TForm&) {
+      TfEstTrcInd& d = *fEstTrcInd;
+      EXPECT_EQ(d.cmbFil.Text(), "CENTRO");
+      drv.Type("7891000100103");
+      drv.Focus(d.edtQtd);
+      EXPECT_EQ(d.edtDsc.Text(), "PRODUTO 10");
+      // no cost in the branch: 70 % of the sale price of 10.00
+      EXPECT_DOUBLE_EQ(d.cst, 7);
+      drv.Type("2");
+      drv.Click(d.cmdOK);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(f.cdsTrc.RecordCount(), 1);
+    EXPECT_TRUE(f.imgTrc.Visible());
+    drv.OnModal("fEstTrcInd", [&](TForm&) {
+      TfEstTrcInd& d = *fEstTrcInd;
+      EXPECT_FALSE(d.edtCba.Enabled());
+      EXPECT_EQ(drv.Focused(), &d.edtQtd);
+      drv.Type("3");
+      drv.Click(d.cmdOK);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(f.cdsTrc.FieldByName("PreQtd").AsFloat(), 3);
+  });
+  EXPECT_EQ(Linhas("select PreCod,PreFil,PreFor,PreQtd,PreCst,PreUsu from cdpre00t"),
+            std::vector<std::string>{"10|1|1|3|7|01"});
+  EXPECT_EQ(Linhas("select PreE_S,PreMov,PreQtd from cdpre00m where PreCod=10 and PreFil=1"),
+            (std::vector<std::string>{"S|E|2", "S|E|1"}));
+  EXPECT_EQ(Valor("select PreQtd from cdpre00e where PreCod=10 and PreFil=1"), "-3");
+}
+
+TEST_F(Fornecedores, AnExchangeMovesOneThreeDecimalQuantityOnlyByItsDifferenceAndWhole) {
+  Exec("update cdpre00e set PreQtd=10 where PreCod=10");
+  auto estoque = [&] { return Valor("select PreQtd from cdpre00e where PreCod=10 and PreFil=1"); };
+  TTroca t;
+  t.cod = 10;
+  t.fil = 1;
+  t.frn = 1;
+  t.cst = 7;
+  t.qtd = 2.0005;   // one quantity for the row, the movement and the stock
+  t.dat = EncodeDate(2024, 3, 10);
+  t.usu = "01";
+  ASSERT_TRUE(GravaTroca(*DM, t));
+  EXPECT_EQ(Valor("select PreQtd from cdpre00t"), "2,001");
+  EXPECT_EQ(estoque(), "7,999");
+
+  struct Caso {
+    double qtd;
+    std::string estoque;
+  } casos[] = {
+      {2.5, "7,5"},
+      {1, "9"},   // fewer held: the difference comes back into stock
+      {1, "9"},   // no difference, no movement
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.qtd);
+    t.qtd = c.qtd;
+    ASSERT_TRUE(GravaTroca(*DM, t));
+    EXPECT_EQ(estoque(), c.estoque);
+  }
+  EXPECT_EQ(Linhas("select PreE_S,PreMov,PreQtd from cdpre00m"),
+            (std::vector<std::string>{"S|E|2,001", "S|E|0,499", "E|E|1,5"}));
+  EXPECT_EQ(Conta("cdpre00t"), 1);
+
+  // A refused movement or stock change leaves the row, the movements and the stock as they were.
+  for (auto [tabela, op] : {std::pair{"cdpre00m", "insert"}, {"cdpre00e", "update"}}) {
+    SCOPED_TRACE(tabela);
+    Falha(tabela, op);
+    t.qtd = 4;
+    EXPECT_FALSE(GravaTroca(*DM, t));
+    TTroca nova = t;
+    nova.ide = 0;
+    EXPECT_FALSE(GravaTroca(*DM, nova));
+    Repara(tabela, op);
+    EXPECT_EQ(Valor("select PreQtd from cdpre00t"), "1");
+    EXPECT_EQ(Conta("cdpre00t"), 1);
+    EXPECT_EQ(Conta("cdpre00m"), 3);
+    EXPECT_EQ(estoque(), "9");
+  }
+}
+
+}  // namespace

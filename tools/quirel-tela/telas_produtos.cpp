@@ -1,0 +1,55 @@
+// The product screens quirel-tela knows besides those of telas.cpp: the scale load, the control
+// centre and the composite products, on the sample shop's products.
+#include "core/dm/udm.h"
+#include "platform/ui/forms.h"
+#include "products/balanca/ucrgbal.h"
+#include "products/composto/uprdcmp.h"
+#include "products/controle/ucntprd.h"
+#include "telas.h"
+
+namespace {
+
+template <class T>
+void Mostra(T*& global) {
+  global = NewForm<T>().release();
+  global->ShowModal();
+  delete global;
+  global = nullptr;
+}
+
+const bool registradas = [] {
+  auto& m = Telas();
+  m["TFCrgBal"] = {[] {
+                     DM->FazGeral("update cdpre000 set PreBalSet=concat(if(PreCod%2,'03FRIOS','05PADARIA')),"
+                                  "PreBalTec=PreCod%30,PreVal=5 where PreCod<=40",
+                                  'E');
+                     Mostra(FCrgBal);
+                   },
+                   {[] { FCrgBal->cmbOrd.SelectByUser(2); }}};
+  m["TfCntPrd"] = {[] { Mostra(fCntPrd); },
+                   {[] {
+                      fCntPrd->cdsProd.First();
+                      fCntPrd->edtCba.SetText(std::to_string(fCntPrd->cdsProd.FieldByName("PreCba").AsInteger()));
+                      fCntPrd->CarregaProduto();
+                    }}};
+  m["TFPrdCmp"] = {[] {
+                     DM->FazGeral("insert into cdcmp000 (PreDsc,PrePrd) values ('BOLO DE FUBA',20),('PAO DOCE',5)", 'E');
+                     DM->FazGeral("insert into cdcmp001 (PreCmp,PreCod,PrePrc) select c.PreCod,p.PreCod,40 from cdcmp000 c,"
+                                  "cdpre000 p where p.PreCod<=2",
+                                  'E');
+                     Mostra(FPrdCmp);
+                   },
+                   {[] {
+                      FPrdCmpCad = NewForm<TFPrdCmpCad>().release();
+                      FPrdCmpCad->qual = 2;
+                      FPrdCmpCad->cmp = static_cast<int>(FPrdCmp->cds.FieldByName("PreCod").AsInteger());
+                      FPrdCmpCad->edtNom.SetText(FPrdCmp->cds.FieldByName("PreDsc").AsString());
+                      FPrdCmpCad->perdas = 20;
+                      FPrdCmpCad->ShowModal();
+                      delete FPrdCmpCad;
+                      FPrdCmpCad = nullptr;
+                    }}};
+  return true;
+}();
+
+}  // namespace
