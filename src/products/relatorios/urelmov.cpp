@@ -26,26 +26,27 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   KeyPreview = true;
   Fornec->PFC = "F";
 
-  Poe(panTop, this, 0, 0, 1000, 108);
+  Poe(panTop, this, 0, 0, 1000, 130);
   panTop.Align = alTop;
-  Poe(grbPer, &panTop, 8, 2, 210, 54);
+  Poe(grbPer, &panTop, 8, 2, 210, 76);
   grbPer.Caption = "PERÍODO";
-  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 10, 95);
-  Campo(labFim, "Final", edtFim, &grbPer, 108, 10, 95);
+  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 16, 95);
+  Campo(labFim, "Final", edtFim, &grbPer, 108, 16, 95);
   Campo(labOrd, "Ordem", cmbOrd, &panTop, 226, 12, 140);
   Campo(labQbr, "QUEBRA DE RELATÓRIO", cmbQbr, &panTop, 374, 12, 150);
   Campo(labIde, "", cmbIde, &panTop, 532, 12, 180);
   Campo(labSbg, "", cmbSbg, &panTop, 720, 12, 160);
-  Campo(labFil, "Filial", cmbFil, &panTop, 8, 60, 120);
-  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 60, 70);
-  Poe(edtForNom, &panTop, 210, 76, 200);
+  Campo(labFil, "Filial", cmbFil, &panTop, 8, 80, 120);
+  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 80, 70);
+  labFor.Width = 270;
+  Poe(edtForNom, &panTop, 210, 96, 200);
   edtForNom.ReadOnly = true;
   edtForNom.TabStop = false;
   edtForCod.SetDecimals(0);
   edtForCod.SetShowSeparator(false);
-  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 60, 120);
-  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 60, 150);
-  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 60, 176);
+  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 80, 120);
+  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 80, 150);
+  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 80, 176);
   for (TComboBox* c : {&cmbOrd, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil, &cmbVisao, &cmbDetVis, &cmbCot})
     c->Style = csDropDownList;
   for (const char* s : {"Alfabética", "Maior Rotatividade", "Menor Rotatividade", "Maior Captação", "Menor Captação"})
@@ -66,12 +67,12 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Poe(cmdFiltrar, &panTop, 890, 26, 100, 26);
   cmdFiltrar.Caption = "FILTRAR";
   cmdFiltrar.OnClick = Method(this, &TFRelMov::cmdFiltrarClick);
-  Poe(cmdImprimir, &panTop, 890, 72, 100, 26);
+  Poe(cmdImprimir, &panTop, 890, 92, 100, 26);
   cmdImprimir.Caption = "IMPRIMIR";
   cmdImprimir.OnClick = Method(this, &TFRelMov::cmdImprimirClick);
   for (TButton* b : {&cmdFiltrar, &cmdImprimir}) b->TabStop = true;
 
-  Poe(dbg, this, 0, 108, 1000, 420);
+  Poe(dbg, this, 0, 126, 1000, 400);
   dbg.Align = alClient;
   Grade(dbg, ds, cds,
         {{"GrpDsc", "Grupo", 115}, {"MarDsc", "Marca", 115}, {"SbgDsc", "SubGrupo", 110},
@@ -99,8 +100,8 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
 }
 
 void TFRelMov::FormShow(TObject*) {
-  dbg.Columns[0].Width = dbg.Columns[1].Width = 115;
-  dbg.Columns[5].Width = 250;
+  dbg.Columns[cGrp].Width = dbg.Columns[cMar].Width = 115;
+  dbg.Columns[cDsc].Width = 250;
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbOrd.SetItemIndex(0);
