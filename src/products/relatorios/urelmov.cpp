@@ -24,7 +24,6 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Width = 1000;
   Height = 560;
   KeyPreview = true;
-  Fornec->PFC = "F";
 
   Poe(panTop, this, 0, 0, 1000, 130);
   panTop.Align = alTop;
@@ -40,10 +39,6 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 80, 70);
   labFor.Width = 270;
   Poe(edtForNom, &panTop, 210, 96, 200);
-  edtForNom.ReadOnly = true;
-  edtForNom.TabStop = false;
-  edtForCod.SetDecimals(0);
-  edtForCod.SetShowSeparator(false);
   Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 80, 120);
   Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 80, 150);
   Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 80, 176);
@@ -88,15 +83,9 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
                 {"PreToC", "###,###,##0.00"}, {"PreToL", "###,###,##0.00"}});
   };
 
-  edtForCod.OnKeyPress = Method(this, &TFRelMov::edtForCodKeyPress);
-  edtForCod.OnKeyDown = Method(this, &TFRelMov::edtForCodKeyDown);
   OnShow = Method(this, &TFRelMov::FormShow);
   OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
-  // The Enter of a refused supplier code stays in the field (the form moves on by its character).
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
+  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 }
 
 void TFRelMov::FormShow(TObject*) {
@@ -114,14 +103,8 @@ void TFRelMov::FormShow(TObject*) {
 }
 
 void TFRelMov::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
+  if (campoFor_.FormKeyDown(ActiveControl(), Key) || Key != VK_ESCAPE) return;
   Key = 0;
-  if (ActiveControl() == &edtForCod) {
-    edtForCod.SetValue(0);
-    edtForNom.SetText("");
-    Fornec->Limpa();
-    return;
-  }
   SetModalResult(mrCancel);
 }
 
@@ -227,13 +210,4 @@ void TFRelMov::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
   cds.Locate("PreCod", {Variant(int64_t(cod))});
 }
 
-void TFRelMov::edtForCodKeyPress(TObject*, TChar& Key) {
-  PesquisaFornecedor(*Fornec, edtForCod, edtForNom, Key, true);
-}
 
-// Enter shows the supplier of the typed code (not whichever the last search found).
-void TFRelMov::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  engoleEnter_ = !ConfereFornecedor(*Fornec, edtForCod, edtForNom);
-  if (engoleEnter_) Key = 0;
-}

@@ -21,7 +21,6 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Width = 900;
   Height = 500;
   KeyPreview = true;
-  Fornec->PFC = "F";
 
   Poe(panTop, this, 0, 0, 900, 176);
   panTop.Align = alTop;
@@ -33,10 +32,6 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 166, 50, 70);
   labFor.Width = 300;
   Poe(edtForNom, &panTop, 240, 66, 234);
-  edtForNom.ReadOnly = true;
-  edtForNom.TabStop = false;
-  edtForCod.SetDecimals(0);
-  edtForCod.SetShowSeparator(false);
   for (TComboBox* c : {&cmbAtv, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil}) c->Style = csDropDownList;
   for (const char* s : {"SOMENTE ATIVOS", "SOMENTE INATIVOS", "TODOS"}) cmbAtv.Items.Add(s);
   for (const char* s : {"GRUPO", "MARCA", "PIS/COFINS"}) cmbQbr.Items.Add(s);
@@ -112,15 +107,9 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
                 {"PreMin", "###,##0.000"}, {"PreMax", "###,##0.000"}, {"PreTot", "###,###,##0.00"}});
   };
 
-  edtForCod.OnKeyPress = Method(this, &TFRelPro::edtForCodKeyPress);
-  edtForCod.OnKeyDown = Method(this, &TFRelPro::edtForCodKeyDown);
   OnShow = Method(this, &TFRelPro::FormShow);
   OnKeyDown = Method(this, &TFRelPro::FormKeyDown);
-  // The Enter of a refused supplier code stays in the field (the form moves on by its character).
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
+  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 
   Preenche(cmbFil, "select FilCod,FilRed from cdfil000 order by FilCod", "FilCod", "FilRed", "TODAS");
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
@@ -144,14 +133,8 @@ void TFRelPro::FormShow(TObject*) {
 }
 
 void TFRelPro::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
+  if (campoFor_.FormKeyDown(ActiveControl(), Key) || Key != VK_ESCAPE) return;
   Key = 0;
-  if (ActiveControl() == &edtForCod) {
-    edtForCod.SetValue(0);
-    edtForNom.SetText("");
-    Fornec->Limpa();
-    return;
-  }
   SetModalResult(mrCancel);
 }
 
@@ -262,15 +245,7 @@ void TFRelPro::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColu
   dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
 }
 
-void TFRelPro::edtForCodKeyPress(TObject*, TChar& Key) {
-  PesquisaFornecedor(*Fornec, edtForCod, edtForNom, Key, false);
-}
 
-void TFRelPro::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  engoleEnter_ = !ConfereFornecedor(*Fornec, edtForCod, edtForNom);
-  if (engoleEnter_) Key = 0;
-}
 
 void TFRelPro::cmbCotClick(TObject*) { dbg.PopupMenu = cmbCot.ItemIndex() > 0 ? &menDbg : nullptr; }
 
