@@ -39,16 +39,23 @@ const bool registradas = [] {
                                   'E');
                      Mostra(FPrdCmp);
                    },
-                   {[] {
-                      FPrdCmpCad = NewForm<TFPrdCmpCad>().release();
-                      FPrdCmpCad->qual = 2;
-                      FPrdCmpCad->cmp = static_cast<int>(FPrdCmp->cds.FieldByName("PreCod").AsInteger());
-                      FPrdCmpCad->edtNom.SetText(FPrdCmp->cds.FieldByName("PreDsc").AsString());
-                      FPrdCmpCad->perdas = 20;
-                      FPrdCmpCad->ShowModal();
-                      delete FPrdCmpCad;
-                      FPrdCmpCad = nullptr;
-                    }}};
+                   {}};
+  // The editor of the first formula, as Space on the list opens it.
+  m["TFPrdCmpCad"] = {[] {
+                        DM->FazGeral("insert into cdcmp000 (PreDsc,PrePrd) values ('BOLO DE FUBA',20)", 'E');
+                        DM->FazGeral("insert into cdcmp001 (PreCmp,PreCod,PrePrc) select c.PreCod,p.PreCod,40 from "
+                                     "cdcmp000 c,cdpre000 p where p.PreCod<=2",
+                                     'E');
+                        FPrdCmpCad = NewForm<TFPrdCmpCad>().release();
+                        FPrdCmpCad->qual = 2;
+                        FPrdCmpCad->cmp = 1;
+                        FPrdCmpCad->edtNom.SetText("BOLO DE FUBA");
+                        FPrdCmpCad->perdas = 20;
+                        FPrdCmpCad->ShowModal();
+                        delete FPrdCmpCad;
+                        FPrdCmpCad = nullptr;
+                      },
+                      {}};
   return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "products/balanca/ucrgbal.h"
 
 #include <cmath>
+#include <memory>
 #include <cstdint>
 #include <limits>
 
@@ -115,7 +116,7 @@ TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
   panTop.Height = 104;
   panTop.BevelOuter = bvNone;
   auto campo = [&](const char* nome, const char* texto, TWinControl& c, int x, int y, int w) {
-    prd::Campo(*new TLabel(this, nome), texto, c, &panTop, x, y, w);
+    prd::Campo(*Adopt(std::make_unique<TLabel>(this, nome)), texto, c, &panTop, x, y, w);
   };
   campo("labOrd", "ORDEM", cmbOrd, 8, 4, 110);
   campo("labBal", "Balança", cmbBal, 128, 4, 130);
@@ -146,7 +147,7 @@ TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
   cds.Provider = &DM->qrCrgBal;
   cds.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PreVnd", "###,###,##0.00"}}); };
   prd::Grade(dbg, ds, cds,
-             {{"PreBalSet", "SETOR", 170}, {"PreCba", "CODIGO", 70, true}, {"PreDsc", "DESCRICAO DO ITEM", 260},
+             {{"PreBalSet", "SETOR", 170}, {"PreCba", "CODIGO", 100, true}, {"PreDsc", "DESCRICAO DO ITEM", 240},
               {"PreVnd", "VENDA", 80, true}, {"PreVal", "VALIDADE", 60, true}, {"PreBalTec", "TECLA", 50, true}});
 
   // The settings in effect are written back at once, so the file shows them from now on.

@@ -16,17 +16,6 @@
 TFPrdCmp* FPrdCmp = nullptr;
 TFPrdCmpCad* FPrdCmpCad = nullptr;
 
-namespace {
-
-void Abre(TClientDataSet& cds) {
-  try {
-    cds.Open();
-  } catch (const std::exception&) {
-  }
-}
-
-}  // namespace
-
 // ---- the editor --------------------------------------------------------------------------
 TFPrdCmpCad::TFPrdCmpCad(TComponent* owner) : TcsEZForm(owner) {
   Name = "FPrdCmpCad";
@@ -35,11 +24,11 @@ TFPrdCmpCad::TFPrdCmpCad(TComponent* owner) : TcsEZForm(owner) {
   Position = poMainFormCenter;
   Width = 520;
   Height = 400;
-  auto* labNom = new TLabel(this, "labNom");
+  auto* labNom = Adopt(std::make_unique<TLabel>(this, "labNom"));
   prd::Campo(*labNom, "Descrição", edtNom, this, 12, 8, 330);
   edtNom.CharCase = ecUpperCase;
   edtNom.MaxLength = 40;
-  auto* labPrd = new TLabel(this, "labPrd");
+  auto* labPrd = Adopt(std::make_unique<TLabel>(this, "labPrd"));
   prd::Campo(*labPrd, "Perdas", edtPrd, this, 360, 8, 120);
   edtPrd.SetDecimals(4);
   edtPrd.ReadOnly = true;
@@ -65,7 +54,7 @@ void TFPrdCmpCad::FormShow(TObject*) {
 void TFPrdCmpCad::AbreItens() {
   cds.Close();
   DM->qrProCmpIte.ParamByName("cmp").SetAsInteger(cmp);
-  Abre(cds);
+  prd::AbreLista(cds);
 }
 
 void TFPrdCmpCad::edtNomExit(TObject*) {
@@ -177,7 +166,7 @@ TFPrdCmp::TFPrdCmp(TComponent* owner) : TForm(owner) {
   cds.Name = "cds";
   cds.Provider = &DM->qrProCmp;
   prd::Grade(dbg, ds, cds, {{"PreCod", "Código", 60, true}, {"PreDsc", "Descrição do Produto", 310}});
-  auto* dicas = new TPanel(this, "panDic");
+  auto* dicas = Adopt(std::make_unique<TPanel>(this, "panDic"));
   dicas->SetParent(this);
   dicas->Align = alBottom;
   dicas->Height = 22;
@@ -193,7 +182,7 @@ void TFPrdCmp::FormShow(TObject*) {
 
 void TFPrdCmp::Atualiza() {
   cds.Close();
-  Abre(cds);
+  prd::AbreLista(cds);
 }
 
 bool TFPrdCmp::ExcluiFormula(int cod) {

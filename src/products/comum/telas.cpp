@@ -36,6 +36,13 @@ void Grade(TDBGrid& g, TDataSource& ds, TDataSet& cds, std::initializer_list<TCo
   }
 }
 
+void AbreLista(TClientDataSet& cds) {
+  try {
+    cds.Open();
+  } catch (const std::exception&) {
+  }
+}
+
 void Formata(TDataSet& d, std::initializer_list<std::pair<const char*, const char*>> campos) {
   for (const auto& [campo, formato] : campos)
     if (TField* c = d.FindField(campo)) c->DisplayFormat = formato;

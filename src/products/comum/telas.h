@@ -22,6 +22,8 @@ struct TColuna {
 };
 // The grid reads `cds` through `ds`, whole rows selected; the columns in order.
 void Grade(TDBGrid& g, TDataSource& ds, TDataSet& cds, std::initializer_list<TColuna> cols);
+// Opens a list; a failure (already logged by the data module) leaves it closed and empty.
+void AbreLista(TClientDataSet& cds);
 // Display formats of number fields, given once the dataset is open (its AfterOpen).
 void Formata(TDataSet& d, std::initializer_list<std::pair<const char*, const char*>> campos);
 

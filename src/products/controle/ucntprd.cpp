@@ -1,6 +1,7 @@
 #include "products/controle/ucntprd.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
@@ -17,17 +18,10 @@ TfCntPrd* fCntPrd = nullptr;
 
 namespace {
 
-void Abre(TClientDataSet& cds) {
-  try {
-    cds.Open();
-  } catch (const std::exception&) {
-  }
-}
-
 // A read-only box of the page.
 void Caixa(TForm& f, const char* rotulo, const char* nome, TEdit& e, TWinControl* pai, int x, int y, int w,
            bool direita = false) {
-  prd::Campo(*new TLabel(&f, nome), rotulo, e, pai, x, y, w);
+  prd::Campo(*f.Adopt(std::make_unique<TLabel>(&f, nome)), rotulo, e, pai, x, y, w);
   e.ReadOnly = true;
   e.TabStop = false;
   if (direita) e.Alignment = taRightJustify;
@@ -49,13 +43,13 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
   BorderStyle = bsDialog;
   Position = poScreenCenter;
   Width = 800;
-  Height = 600;
+  Height = 640;
 
-  auto* labCba = new TLabel(this, "labCba");
+  auto* labCba = Adopt(std::make_unique<TLabel>(this, "labCba"));
   prd::Campo(*labCba, "Código", edtCba, this, 8, 4, 130);
   edtCba.NumbersOnly = true;
   edtCba.MaxLength = 14;
-  auto* labDsc = new TLabel(this, "labDsc");
+  auto* labDsc = Adopt(std::make_unique<TLabel>(this, "labDsc"));
   prd::Campo(*labDsc, "Descrição", edtDsc, this, 146, 4, 420);
   edtDsc.ReadOnly = true;
   edtDsc.TabStop = false;
@@ -73,7 +67,7 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
              {{"PreCba", "Barras", 110, true}, {"PreDsc", "Descrição", 400}, {"PreVnd", "Venda", 90, true},
               {"PreEst", "Estoque", 130, true}});
 
-  prd::Poe(pgc, this, 8, 182, 776, 380);
+  prd::Poe(pgc, this, 8, 182, 776, 420);
   tabBsc.SetPageControl(&pgc);
   tabBsc.Caption = "Básico";
   tabCmp.SetPageControl(&pgc);
@@ -81,13 +75,10 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
 
   TWinControl* b = &tabBsc;
   Caixa(*this, "Fornecedor Principal", "labForNom", edtForNom, b, 8, 4, 360);
+  // Every field of a row has its caption box, so the window keeps the columns of the design.
   Caixa(*this, "Grupo/SubGrupo/Marca", "labGrp", edtGrp, b, 8, 44, 170);
-  edtSbg.SetParent(b);
-  edtSbg.SetBounds(182, 60, 170, 21);
-  edtSbg.ReadOnly = true;
-  edtMar.SetParent(b);
-  edtMar.SetBounds(356, 60, 170, 21);
-  edtMar.ReadOnly = true;
+  Caixa(*this, "", "labSbg", edtSbg, b, 182, 44, 170);
+  Caixa(*this, "", "labMar", edtMar, b, 356, 44, 170);
   Caixa(*this, "Unidade de Venda", "labUnd", edtUnd, b, 530, 44, 110);
   Caixa(*this, "Seção", "labSec", edtSec, b, 644, 44, 110);
   Caixa(*this, "Referência", "labRef", edtRef, b, 376, 4, 150);
@@ -113,15 +104,19 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
   pmnEst.Items.Add(&mnuMinMax);
   dbgEst.PopupMenu = &pmnEst;
 
-  Caixa(*this, "Último Custo", "labUltCst", edtUltCst, b, 350, 126, 100, true);
-  Caixa(*this, "% Real", "labRealUlt", edtRealUlt, b, 456, 126, 90, true);
-  Caixa(*this, "Preço de Venda", "labVnd", edtVnd, b, 552, 126, 100, true);
-  Caixa(*this, "Custo de Venda", "labCsv", edtCsv, b, 350, 166, 100, true);
-  Caixa(*this, "% Real", "labRealCsv", edtRealCsv, b, 456, 166, 90, true);
-  Caixa(*this, "Custo Médio", "labCsm", edtCsm, b, 350, 206, 100, true);
-  Caixa(*this, "% Real", "labRealCsm", edtRealCsm, b, 456, 206, 90, true);
+  // Costs and statistics beside the branch grid, in a box of their own.
+  auto* panCst = Adopt(std::make_unique<TPanel>(this, "panCst"));
+  prd::Poe(*panCst, b, 346, 126, 420, 250);
+  panCst->BevelOuter = bvNone;
+  Caixa(*this, "Último Custo", "labUltCst", edtUltCst, panCst, 4, 0, 100, true);
+  Caixa(*this, "% Real", "labRealUlt", edtRealUlt, panCst, 110, 0, 90, true);
+  Caixa(*this, "Preço de Venda", "labVnd", edtVnd, panCst, 206, 0, 100, true);
+  Caixa(*this, "Custo de Venda", "labCsv", edtCsv, panCst, 4, 44, 100, true);
+  Caixa(*this, "% Real", "labRealCsv", edtRealCsv, panCst, 110, 44, 90, true);
+  Caixa(*this, "Custo Médio", "labCsm", edtCsm, panCst, 4, 88, 100, true);
+  Caixa(*this, "% Real", "labRealCsm", edtRealCsm, panCst, 110, 88, 90, true);
 
-  prd::Poe(grpEstat, b, 350, 250, 410, 96);
+  prd::Poe(grpEstat, panCst, 4, 136, 410, 90);
   grpEstat.Caption = "Estatística";
   TLabel* rotulos[] = {&labMes1, &labMes2, &labMes3, &labMes4, &labMes5};
   TNumEdit* qtds[] = {&edtQtd1, &edtQtd2, &edtQtd3, &edtQtd4, &edtQtd5};
@@ -187,7 +182,7 @@ void TfCntPrd::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfCntPrd::AbreLista() {
-  if (!cdsProd.Active()) Abre(cdsProd);
+  if (!cdsProd.Active()) prd::AbreLista(cdsProd);
 }
 
 int TfCntPrd::Codigo() {
@@ -241,7 +236,7 @@ void TfCntPrd::Preenche() {
   const int cod = Codigo();
   cdsEstxFil.Close();
   DM->qrEstxFil.ParamByName("cod").SetAsInteger(cod);
-  Abre(cdsEstxFil);
+  prd::AbreLista(cdsEstxFil);
   FiguraFilial();
   const int fornecedor = tem ? static_cast<int>(cdsCba.FieldByName("PreFor").AsInteger()) : 0;
   edtForNom.SetText(fornecedor != 0 ? Trim(DM->PegaDadosFor(fornecedor).nom) : "");
@@ -429,5 +424,5 @@ void TfCntPrd::pgcChange(TObject*) {
   if (pgc.ActivePage() != &tabCmp) return;
   cdsUltCmp.Close();
   DM->qrPrdxEnt.ParamByName("cod").SetAsInteger(Codigo());
-  Abre(cdsUltCmp);
+  prd::AbreLista(cdsUltCmp);
 }

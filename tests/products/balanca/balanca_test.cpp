@@ -280,6 +280,14 @@ TEST_F(Balanca, TheCodeListPrintsOnAStripOrInTwoColumnsOnA4) {
   EXPECT_NE(dois.find("Pág.: 1"), std::string::npos) << dois;
   std::regex par("2000 +PRODUTO 100 +2001 +PRODUTO 101\n");
   EXPECT_TRUE(std::regex_search(dois, par)) << dois;
+  // Without the printing right the button and its items stay disabled.
+  Rotina("IMPPRDBAL", 100);
+  Abre([&](TFCrgBal& f) {
+    EXPECT_FALSE(f.btnImprimir.Enabled());
+    EXPECT_FALSE(drv.Popup(f.btnImprimir, "Imp1Col"));
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(pdfs.size(), 2u);
 }
 
 }  // namespace

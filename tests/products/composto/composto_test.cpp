@@ -3,6 +3,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/uprdcmpite.h"
 #include "products/composto/uprdcmp.h"
+#include "core/menu/umenu.h"
 
 namespace quirel::test {
 namespace {
@@ -122,6 +123,21 @@ TEST_F(Composto, DuplicateNamesEscapeAndDeletionWriteNothingHalfway) {
   });
   EXPECT_EQ(Conta("cdcmp000"), 0);
   EXPECT_EQ(Conta("cdcmp001"), 0);
+}
+
+TEST_F(Composto, TheMenuOpensTheListWithItsField) {
+  LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
+  auto it = std::find_if(ItensMenu().begin(), ItensMenu().end(), [](const TItemMenu& e) { return e.tela == "TFPrdCmp"; });
+  ASSERT_NE(it, ItensMenu().end());
+  int qual = -1;
+  drv.OnModal("FPrdCmp", [&](TForm& f) {
+    qual = static_cast<TFPrdCmp&>(f).Qual;
+    drv.Key(VK_ESCAPE);
+  });
+  DespachaTela(*it);
+  EXPECT_EQ(qual, 1);
+  EXPECT_EQ(FPrdCmp, nullptr);
+  DesligaTelas();
 }
 
 }  // namespace

@@ -140,6 +140,21 @@ TEST_F(Controle, UnknownCodesShowNothingAndTheStockLimitsAreKept) {
     });
     EXPECT_TRUE(drv.Popup(f.dbgEst, "mnuMinMax"));
     EXPECT_EQ(f.cdsEstxFil.FieldByName("PreMin").AsFloat(), 3);
+    // The last purchases, newest first, only processed entries.
+    Exec("insert into cdpes000 (PesCod,PesNom) values (70,'LATICINIOS SUL')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (7,70)");
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntDat,EntPrc) values (1,1,7,'2019-11-02','S'),"
+         "(2,1,7,'2019-12-20','S'),(3,1,7,'2020-01-10','N')");
+    Exec("insert into cdent00d (EntIde,EntIte,EntCod,EntQtd,EntCstEmb) values (1,1,1,10,8.5),(2,1,1,12,9.25),"
+         "(3,1,1,99,1)");
+    drv.ClickTab(f.pgc, 1);
+    std::vector<std::string> compras;
+    for (f.cdsUltCmp.First(); !f.cdsUltCmp.Eof(); f.cdsUltCmp.Next())
+      compras.push_back(f.cdsUltCmp.FieldByName("ForRaz").AsString() + "|" +
+                        f.cdsUltCmp.FieldByName("EntCstEmb").DisplayText());
+    EXPECT_EQ(compras, (std::vector<std::string>{"LATICINIOS SUL|9,25", "LATICINIOS SUL|8,50"}));
+    drv.ClickTab(f.pgc, 0);
+    drv.Focus(f.edtCba);
     drv.Key(VK_ESCAPE);
   });
   EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), "3.0000|9.0000");
