@@ -17,6 +17,7 @@
 #include "core/login/ulogin.h"
 #include "core/login/uusuman.h"
 #include "core/main/umain.h"
+#include "core/menu/instancia.h"
 #include "core/menu/umanvei.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umenu.h"
@@ -61,8 +62,17 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "finance/pets/upetcad.h"
+#include "finance/pets/uracman.h"
+#include "finance/pets/usrvman.h"
+#include "finance/comandas/ugerncom.h"
+#include "finance/comandas/uposorc.h"
+#include "finance/comandas/uvercom.h"
 #include "products/relatorios/comum.h"
+#include "products/relatorios/urelabc.h"
+#include "products/relatorios/urelfortrc.h"
 #include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelprealt.h"
 #include "products/relatorios/urelpro.h"
 #include "products/composto/uprdcmp.h"
 #include "products/balanca/ucrgbal.h"
@@ -149,8 +159,17 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFPetCad", Tela(FPetCad).Campo("oper", &TFPetCad::oper));
+  LigaTela("TFRacMan", Tela(FRacMan));
+  LigaTela("TFSrvMan", Tela(FSrvMan).Campo("oper", &TFSrvMan::oper));
+  LigaTela("TFVerCom", Tela(FVerCom));
+  LigaTela("TFGerNCom", Tela(FGerNCom));
+  LigaTela("TfPosOrc", Tela(fPosOrc));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
+  LigaTela("TFRelABC", Tela(FRelABC));
+  LigaTela("TfRelForTrc", Tela(fRelForTrc));
+  LigaTela("TFRelPreAlt", Tela(FRelPreAlt));
   LigaTela("TFPrdCmp", Tela(FPrdCmp).Campo("Qual", &TFPrdCmp::Qual));
   LigaTela("TFCrgBal", Tela(FCrgBal));
   LigaTela("TfCntPrd", Tela(fCntPrd));
@@ -180,16 +199,10 @@ void LigaEtapas() {
   };
   // "Incluir na Cotação" of the product reports opens the quotation line dialog.
   prd::rel::AbreLinhaCotacao = [](int cot, int cod) {
-    std::unique_ptr<TFCotDet> d(FCotDet = NewForm<TFCotDet>().release());
+    TInstancia<TFCotDet> d(FCotDet);
     d->cot = cot;
     d->cod = cod;
-    try {
-      d->ShowModal();
-    } catch (...) {
-      FCotDet = nullptr;
-      throw;
-    }
-    FCotDet = nullptr;
+    d->ShowModal();
   };
   LigaEnvioEmail(EnviaPorEnvEmail);   // the one mail sender, for the core's screens
   TFMain::Steps.MontaMenu = MontaMenu;

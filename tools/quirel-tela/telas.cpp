@@ -1,5 +1,7 @@
 #include "telas.h"
 
+#include <type_traits>
+
 #include "core/dm/udm.h"
 #include "fiscal/emissao/umannfe.h"
 #include "finance/contas/ucntger.h"
@@ -20,6 +22,11 @@
 #include "purchases/entrada/unfe.h"
 #include "purchases/notas/urelentnot.h"
 #include "purchases/support/nfe_compra.h"
+#include "products/relatorios/urelabc.h"
+#include "products/relatorios/urelfortrc.h"
+#include "products/relatorios/urelmov.h"
+#include "products/relatorios/urelprealt.h"
+#include "products/relatorios/urelpro.h"
 
 using quirel::test::NFeCompra;
 
@@ -208,6 +215,48 @@ std::map<std::string, TOlhar>& Telas() {
                         FManNfe->cdsNot.First();
                         FManNfe->AbreModo("PRD");
                       }}};
+    // The product and sales reports over a few days of till sales of the sample shop's products.
+    auto vendas = [] {
+      for (int d = 1; d <= 5; ++d)
+        DM->FazGeral("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupQtd,CupBai,CupTot,"
+                     "CupCst,CupDev) select 1,'2024030" + std::to_string(d) + "080000',1,PreCod,1,'2024-03-0" +
+                         std::to_string(d) + "',PreCod,1+PreCod%4,1,(1+PreCod%4)*PreVnd,PreCst,'N' from cdpre000 "
+                         "where PreCod%" + std::to_string(d + 1) + "=0",
+                     'E');
+      DM->FazGeral("insert into cdcot000 set CotDsc='FEIRA DE MARCO',CotDti='2024-03-10',CotQtd='S',CotSit='A'", 'E');
+    };
+    auto abre = [](auto*& global) {
+      using T = std::remove_reference_t<decltype(*global)>;
+      global = NewForm<T>().release();
+      global->ShowModal();
+      delete global;
+      global = nullptr;
+    };
+    m["TFRelPro"] = {[=] { vendas(); abre(FRelPro); },
+                     {[] { FRelPro->cmdFiltrarClick(nullptr); },
+                      [] { FRelPro->imgCotClick(nullptr); FRelPro->cmbQbr.SelectByUser(1); FRelPro->cmdFiltrarClick(nullptr); }}};
+    m["TFRelMov"] = {[=] { vendas(); abre(FRelMov); },
+                     {[] { FRelMov->edtIni.SetDate(EncodeDate(2024, 3, 1)); FRelMov->edtFim.SetDate(EncodeDate(2024, 3, 31));
+                           FRelMov->cmbOrd.SelectByUser(3); FRelMov->cmdFiltrarClick(nullptr); }}};
+    m["TFRelABC"] = {[=] { vendas(); abre(FRelABC); },
+                     {[] { FRelABC->edtIni.SetDate(EncodeDate(2024, 3, 1)); FRelABC->edtFim.SetDate(EncodeDate(2024, 3, 31));
+                           FRelABC->cmbOrd.SelectByUser(5); },
+                      [] { FRelABC->imgCotClick(nullptr); }}};
+    m["TfRelForTrc"] = {[=] {
+                          DM->FazGeral("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreQtd,PreCst,PreUsu) select "
+                                       "PreCod,'2024-03-05',1,1+PreCod%3,1+PreCod%5,PreCst,'01' from cdpre000 limit 12",
+                                       'E');
+                          abre(fRelForTrc);
+                        },
+                        {}};
+    m["TFRelPreAlt"] = {[=] {
+                          DM->FazGeral("insert into cdpre00a (PreDat,PreCod,PreUsu,PreMot,PrePre,PrePos,PreHor) select "
+                                       "curdate(),PreCod,'01',if(PreCod%3=0,'B','A'),PreVnd,PreVnd*1.1,"
+                                       "addtime(curdate(),sec_to_time(28800+PreCod*97)) from cdpre000 limit 15",
+                                       'E');
+                          abre(FRelPreAlt);
+                        },
+                        {[] { FRelPreAlt->cmbOrd.SelectByUser(1); }}};
     m["TFManCntGer"] = {[] {
                           DM->FazGeral("update cdcnt001 set CntAtv='N' where CntCod=20", 'E');
                           FManCntGer = NewForm<TFManCntGer>().release();

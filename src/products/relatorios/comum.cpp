@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/menu/instancia.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -67,6 +68,20 @@ int ChaveEscolhida(const TComboBox& cmb) {
   return g ? g->ipar() : 0;
 }
 
+void ListaTodos(TComboBox& cmb, TSQLQuery& q, const char* campo) {
+  cmb.Clear();
+  cmb.Items.Add("TODOS");
+  q.Close();
+  try {
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) cmb.Items.Add(udm::Txt(q, campo));
+  } catch (const std::exception&) {
+    // An unreadable list leaves "TODOS" alone: the report still lists everything.
+  }
+  q.Close();
+  cmb.SetItemIndex(0);
+}
+
 void ListaCotacoes(TComboBox& cmb, const std::string& primeiro) {
   cmb.Clear();
   cmb.Items.Add(primeiro);
@@ -82,23 +97,27 @@ void ListaCotacoes(TComboBox& cmb, const std::string& primeiro) {
   cmb.SetItemIndex(0);
 }
 
-bool AbreCadastro(int acao, int cod, double vndUnt) {
-  FPreCad = NewForm<TFPreCad>().release();
-  bool ok = false;
-  try {
-    FPreCad->acao = acao;
-    FPreCad->cod = cod;
-    FPreCad->vndUnt = Currency(vndUnt);
-    FPreCad->ShowModal();
-    ok = FPreCad->cmdOK.ModalResult == mrOk;
-  } catch (...) {
-    delete FPreCad;
-    FPreCad = nullptr;
-    throw;
+void AlternaCotacao(TForm& f, TGroupBox& grb, TLabel& lab, TComboBox& cmb, const std::string& primeiro) {
+  if (f.Height == 543) {
+    grb.SetVisible(false);
+    f.Height = 500;
+    lab.Caption = "ATIVA COTAÇÃO";
+    cmb.SetItemIndex(0);
+  } else {
+    lab.Caption = "DESATIVA COTAÇÃO";
+    ListaCotacoes(cmb, primeiro);
+    f.Height = 543;
+    grb.SetVisible(true);
   }
-  delete FPreCad;
-  FPreCad = nullptr;
-  return ok;
+}
+
+bool AbreCadastro(int acao, int cod, double vndUnt) {
+  TInstancia<TFPreCad> cad(FPreCad);
+  cad->acao = acao;
+  cad->cod = cod;
+  cad->vndUnt = Currency(vndUnt);
+  cad->ShowModal();
+  return cad->cmdOK.ModalResult == mrOk;
 }
 
 bool PesquisaFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TChar& key, bool digitos) {

@@ -11,6 +11,7 @@
 #include "core/forms/numedit.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/db/db.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
 namespace prd::rel {
@@ -33,8 +34,17 @@ void Preenche(TComboBox& cmb, const std::string& sql, const char* chave, const c
 // The key the chosen item carries; 0 for the first item or none.
 int ChaveEscolhida(const TComboBox& cmb);
 
+// Clears `cmb` and adds "TODOS" and the field `campo` of every row of a data module query;
+// "TODOS" is selected.
+void ListaTodos(TComboBox& cmb, TSQLQuery& q, const char* campo);
+
 // The open quotations after `primeiro`: the number as "00000", a blank and the description.
 void ListaCotacoes(TComboBox& cmb, const std::string& primeiro);
+
+// The directed quotation's switch (the picture "Ativer Cotação"): a window 500 high grows to 543
+// and shows the quotation group, reloaded, with `lab` reading "DESATIVA COTAÇÃO"; a window 543
+// high goes back to 500, "ATIVA COTAÇÃO", with no quotation chosen.
+void AlternaCotacao(TForm& f, TGroupBox& grb, TLabel& lab, TComboBox& cmb, const std::string& primeiro);
 
 // Opens the quotation line dialog on quotation `cot` with product `cod`, modally. Empty until
 // the program joins it (the dialog belongs to purchases, above this library).

@@ -15,20 +15,6 @@ TFRelMov* FRelMov = nullptr;
 namespace {
 // Grid columns by position.
 enum { cGrp, cMar, cSbg, cPis, cNcm, cCba, cDsc, cSec };
-
-void ListaDe(TComboBox& cmb, TSQLQuery& q, const char* campo) {
-  cmb.Clear();
-  cmb.Items.Add("TODOS");
-  q.Close();
-  try {
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) cmb.Items.Add(udm::Txt(q, campo));
-  } catch (const std::exception&) {
-    // An unreadable list leaves "TODOS" alone: the report still lists everything.
-  }
-  q.Close();
-  cmb.SetItemIndex(0);
-}
 }  // namespace
 
 TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_unique<TPessoa>()) {
@@ -121,7 +107,7 @@ void TFRelMov::FormShow(TObject*) {
   if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
   cmbQbr.SetItemIndex(0);
   cmbQbrClick(nullptr);
-  ListaDe(cmbSbg, DM->qrSbg, "GrpDsc");
+  ListaTodos(cmbSbg, DM->qrSbg, "GrpDsc");
   ListaCotacoes(cmbCot, "Não Selecionado");
   edtIni.SetFocus();
 }
@@ -146,10 +132,10 @@ void TFRelMov::cmbQbrClick(TObject*) {
   dbg.Columns[cPis].Visible = q == 2;
   cmbSbg.SetVisible(q == 0);
   if (q == 0) {
-    ListaDe(cmbIde, DM->qrGrp, "GrpDsc");
+    ListaTodos(cmbIde, DM->qrGrp, "GrpDsc");
     cmbSbg.SetItemIndex(0);
   } else if (q == 1) {
-    ListaDe(cmbIde, DM->qrMar, "MarDsc");
+    ListaTodos(cmbIde, DM->qrMar, "MarDsc");
   } else {
     cmbIde.Clear();
     cmbIde.Items.Add("TODOS");

@@ -14,16 +14,12 @@ using namespace prd::rel;
 
 TFRelPro* FRelPro = nullptr;
 
-namespace {
-constexpr int kAltura = 500, kAlturaCot = 543;
-}  // namespace
-
 TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_unique<TPessoa>()) {
   Name = "FRelPro";
   Caption = "Relatório de Produtos";
   Position = poScreenCenter;
   Width = 900;
-  Height = kAltura;
+  Height = 500;
   KeyPreview = true;
   Fornec->PFC = "F";
 
@@ -76,7 +72,7 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Poe(labCot, &panTop, 740, 88, 150, 16);
   labCot.Caption = "ATIVA COTAÇÃO";
 
-  Poe(grbCot, this, 0, kAltura, 900, 43);
+  Poe(grbCot, this, 0, 500, 900, 43);
   grbCot.Align = alBottom;
   grbCot.Caption = "Cotação Direcionada";
   grbCot.SetVisible(false);
@@ -282,17 +278,6 @@ void TFRelPro::memDbgCotClick(TObject*) {
 }
 
 void TFRelPro::imgCotClick(TObject*) {
-  if (Height == kAlturaCot) {
-    grbCot.SetVisible(false);
-    Height = kAltura;
-    labCot.Caption = "ATIVA COTAÇÃO";
-    cmbCot.SetItemIndex(0);
-    cmbCotClick(nullptr);
-  } else {
-    labCot.Caption = "DESATIVA COTAÇÃO";
-    ListaCotacoes(cmbCot, "NÃO SELECIONADO");
-    cmbCotClick(nullptr);
-    Height = kAlturaCot;
-    grbCot.SetVisible(true);
-  }
+  AlternaCotacao(*this, grbCot, labCot, cmbCot, "NÃO SELECIONADO");
+  cmbCotClick(nullptr);
 }

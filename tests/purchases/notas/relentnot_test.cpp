@@ -243,10 +243,15 @@ TEST_F(RelEntNot, AnEntryThatCannotBeRedoneKeepsItsItemsAndAccumulatorsAndTheWal
   Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntTipEnt,EntCFOP,EntIcmCST,EntPrc,EntTot) values "
        "(900,1,1,10,'X','1102','00','S',50)");
   Exec("insert into cdent00x (EntIde,EntFil,EntArq,EntAut,EntXml) values (900,1,'lixo.xml','S','isto não é XML')");
-  // 1236: fine
+  // 1236: fine; its second item was deleted from the entry and stays out
   NFeCompra c;
   c.nNF = 1236;
+  c.itens.push_back(c.itens[0]);
+  c.itens[1].cProd = "D4";
+  c.vProd = c.vNF = "240.00";
+  c.dups = {{"001", "2024-04-15", "240.00"}};
   const int ideC = Importa(c);
+  Exec("delete from cdent00d where EntIte=2 and EntIde=" + std::to_string(ideC));
   for (int ide : {ideA, 900, ideC})
     Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1," + std::to_string(ide) +
          ",'000','9999',1,999)");
