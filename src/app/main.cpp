@@ -62,6 +62,12 @@
 #include "products/auditoria/uprdaud.h"
 #include "products/auditoria/urelinv.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "finance/pets/upetcad.h"
+#include "finance/pets/uracman.h"
+#include "finance/pets/usrvman.h"
+#include "finance/comandas/ugerncom.h"
+#include "finance/comandas/uposorc.h"
+#include "finance/comandas/uvercom.h"
 #include "products/relatorios/comum.h"
 #include "products/relatorios/urelabc.h"
 #include "products/relatorios/urelfortrc.h"
@@ -153,6 +159,12 @@ void LigaTelas() {
   LigaTela("TFPrdAud", Tela(FPrdAud));
   LigaTela("TFCntEtq", Tela(FCntEtq));
   LigaTela("TFMapFis", Tela(FMapFis).Campo("tipMov", &TFMapFis::tipMov));
+  LigaTela("TFPetCad", Tela(FPetCad).Campo("oper", &TFPetCad::oper));
+  LigaTela("TFRacMan", Tela(FRacMan));
+  LigaTela("TFSrvMan", Tela(FSrvMan).Campo("oper", &TFSrvMan::oper));
+  LigaTela("TFVerCom", Tela(FVerCom));
+  LigaTela("TFGerNCom", Tela(FGerNCom));
+  LigaTela("TfPosOrc", Tela(fPosOrc));
   LigaTela("TFRelPro", Tela(FRelPro));
   LigaTela("TFRelMov", Tela(FRelMov));
   LigaTela("TFRelABC", Tela(FRelABC));

@@ -55,21 +55,24 @@ std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi) {
 }
 
 std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo) {
+  return GravaFoto(dm, "delete from cdcli00f where CliCod=" + std::to_string(cliCod), dm.qrCliFotSav, cliCod, arquivo);
+}
+
+std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo) {
   TImagemRGB img;
   std::string erro;
   if (!DecodificaImagem(arquivo, img, erro)) return "Arquivo de imagem inválido : " + erro;
   const std::string jpeg = CodificaJpeg(img);
   try {
     TTransacao t(dm);
-    if (!dm.FazGeral("delete from cdcli00f where CliCod=" + std::to_string(cliCod), 'E'))
-      throw EDatabaseError("photo delete refused");
-    dm.qrCliFotSav.Close();
-    dm.qrCliFotSav.ParamByName("cod").SetAsInteger(cliCod);
-    dm.qrCliFotSav.ParamByName("fot").SetAsBlob(jpeg);
-    dm.qrCliFotSav.ExecSQL();
+    if (!dm.FazGeral(apaga, 'E')) throw EDatabaseError("photo delete refused");
+    grava.Close();
+    grava.ParamByName("cod").SetAsInteger(cod);
+    grava.ParamByName("fot").SetAsBlob(jpeg);
+    grava.ExecSQL();
     t.Commit();
   } catch (const std::exception& e) {
-    GravaLogErro("Int", "customer photo", e);
+    GravaLogErro("Int", "photo", e);
     return "Não foi possível gravar a foto, a anterior foi mantida !!!";
   }
   return "";

@@ -7,6 +7,7 @@
 
 class TDM;
 class TPessoa;
+class TSQLQuery;
 
 // Saves the customer; with `trocouIfi` the account balances are recomputed (over all branches
 // from the earliest move when the account spans them, else branch by branch). "" when saved;
@@ -17,3 +18,8 @@ std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi);
 // Any picture file's bytes (JPEG, PNG or BMP, told by their content) stored as the customer's
 // photo, as JPEG; "" when stored, else the message (the former photo is kept).
 std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo);
+
+// The same for any register's photo: the picture decoded by its content, written as JPEG by
+// `apaga` (the statement removing the former photo) and then `grava` (with :cod and :fot), both
+// in one transaction. "" when stored, else the message (the former photo is kept).
+std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo);

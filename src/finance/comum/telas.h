@@ -7,6 +7,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 
 // Puts `c` on `pai` at (x, y) with that size.
@@ -32,3 +33,6 @@ void AbreSql(TClientDataSet& cds, const std::string& sql);
 void FormatoMoeda(TDataSet& d, std::initializer_list<const char*> campos, const char* formato = "###,##0.00");
 // Esc anywhere on the form closes it as cancelled (ModalResult 2).
 void EscCancela(TForm& f);
+// A borderless form drawn over a frame picture of the program's library ("IMG_MOLDURA"): the
+// picture fills the form behind the other controls.
+void Moldura(TForm& f, TImage& fundo, const char* figura);

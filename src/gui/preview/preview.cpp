@@ -51,6 +51,8 @@ ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent)
   for (const char* n : kZoomNames) zoomBox_->addItem(QString::fromUtf8(n));
   auto* print = new QPushButton(QString::fromUtf8("Imprimir..."), this);
   auto* pdf = new QPushButton(QString::fromUtf8("Salvar PDF..."), this);
+  auto* csv = new QPushButton(QString::fromUtf8("Salvar CSV..."), this);
+  csv->setVisible(rep_.CsvSeparator != 0);
   auto* close = new QPushButton(QString::fromUtf8("Fechar"), this);
   for (QWidget* w : std::initializer_list<QWidget*>{first_, prev_, pageLabel_, next_, last_})
     bar->addWidget(w);
@@ -60,6 +62,7 @@ ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent)
   bar->addStretch();
   bar->addWidget(print);
   bar->addWidget(pdf);
+  bar->addWidget(csv);
   bar->addWidget(close);
 
   image_ = new QLabel(this);
@@ -81,8 +84,9 @@ ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent)
   connect(zoomBox_, &QComboBox::activated, this, [this](int i) { SetZoom(kZooms[i]); });
   connect(print, &QPushButton::clicked, this, [this] { PrintDialog(); });
   connect(pdf, &QPushButton::clicked, this, [this] { SaveAsPdf(); });
+  connect(csv, &QPushButton::clicked, this, [this] { SaveAsCsv(); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  for (QPushButton* b : {print, pdf, close}) b->setAutoDefault(false);
+  for (QPushButton* b : {print, pdf, csv, close}) b->setAutoDefault(false);
 
   ShowPage(0);
 }
@@ -190,6 +194,18 @@ void ReportPreview::SaveAsPdf() {
   if (!name.endsWith(".pdf", Qt::CaseInsensitive)) name += ".pdf";
   try {
     rep_.SaveToPDF(name.toStdString());
+  } catch (const std::exception& ex) {
+    QMessageBox::warning(this, windowTitle(), QString::fromUtf8(ex.what()));
+  }
+}
+
+void ReportPreview::SaveAsCsv() {
+  QString name = QFileDialog::getSaveFileName(this, QString::fromUtf8("Salvar como CSV"),
+                                              QString::fromUtf8("relatorio.csv"), "CSV (*.csv)");
+  if (name.isEmpty()) return;
+  if (!name.endsWith(".csv", Qt::CaseInsensitive)) name += ".csv";
+  try {
+    rep_.SaveToCSV(name.toStdString(), rep_.CsvSeparator);
   } catch (const std::exception& ex) {
     QMessageBox::warning(this, windowTitle(), QString::fromUtf8(ex.what()));
   }

@@ -20,6 +20,7 @@ public:
   void SetZoom(double zoom);
   void PrintDialog();
   void SaveAsPdf();
+  void SaveAsCsv();
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;

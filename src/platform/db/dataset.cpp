@@ -21,6 +21,7 @@ struct TDataSet::Impl {
   std::vector<Variant> editBackup;
   int editRow = -1;
   std::map<int, std::function<void()>> observers;
+  std::shared_ptr<char> alive = std::make_shared<char>();
   int nextObserver = 1;
   std::string filterText;
   std::shared_ptr<const TFilterExpression> filterExpr;
@@ -419,6 +420,8 @@ int TDataSet::AddObserver(std::function<void()> fn) {
 }
 
 void TDataSet::RemoveObserver(int id) { d_->observers.erase(id); }
+
+std::weak_ptr<void> TDataSet::Lifetime() const { return d_->alive; }
 
 // Navigation: Eof becomes true only when Next is asked past the last row (or when empty).
 void TDataSet::First() {

@@ -176,6 +176,9 @@ public:
   // Observers (grids, reports) told when rows or the cursor changed.
   int AddObserver(std::function<void()> fn);
   void RemoveObserver(int id);
+  // Expires when the dataset is destroyed: a control that may outlive it (a form member declared
+  // before its dataset) lets go of its observer only while this has not expired.
+  std::weak_ptr<void> Lifetime() const;
 
 protected:
   // Storage shared by both kinds: column definitions and rows of values. Calculated fields

@@ -1,9 +1,11 @@
 #include "platform/report/report.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
 
 using rpt::Band;
 using rpt::BandKind;
@@ -52,6 +54,50 @@ std::vector<std::string> TReport::PageTexts(int page) const {
   for (auto& p : pages_.at(page).items)
     if (p.element->kind == Element::Kind::Text) out.push_back(p.text);
   return out;
+}
+
+void TReport::SaveToCSV(const std::string& path, char separador) const {
+  if (!tpl_ || pages_.empty()) throw EReportError("O relatório não foi preparado");
+  auto campo = [separador](const std::string& t) {
+    if (t.find_first_of(std::string{separador, '"', '\n', '\r'}) == std::string::npos) return t;
+    std::string q = "\"";
+    for (char c : t) {
+      if (c == '"') q += '"';
+      q += c;
+    }
+    return q + "\"";
+  };
+  std::string out = "\xEF\xBB\xBF";
+  for (const Page& page : pages_) {
+    struct Texto {
+      double y, x;
+      const std::string* t;
+    };
+    std::vector<Texto> textos;
+    for (const Placed& p : page.items)
+      if (p.element->kind == Element::Kind::Text) textos.push_back({p.top + p.element->y, p.element->x, &p.text});
+    std::stable_sort(textos.begin(), textos.end(), [](const Texto& a, const Texto& b) { return a.y < b.y; });
+    // Texts within half a millimetre of a row's first one belong to that row.
+    for (size_t i = 0; i < textos.size();) {
+      size_t fim = i;
+      while (fim < textos.size() && textos[fim].y - textos[i].y < 0.5) ++fim;
+      std::stable_sort(textos.begin() + long(i), textos.begin() + long(fim),
+                       [](const Texto& a, const Texto& b) { return a.x < b.x; });
+      for (size_t k = i; k < fim; ++k) {
+        if (k > i) out += separador;
+        out += campo(*textos[k].t);
+      }
+      out += "\r\n";
+      i = fim;
+    }
+  }
+  try {
+    TAtomicFile f(path);
+    f.Write(out);
+    f.Commit();
+  } catch (const Exception&) {
+    throw EReportError("Não foi possível gravar o arquivo " + path);
+  }
 }
 
 // ---- layout ---------------------------------------------------------------------------------

@@ -68,6 +68,14 @@ public:
   void SavePageToPNG(int page, const std::string& path, double dpi = 150) const;
   // Writes every page; the file appears complete or not at all. EReportError on failure.
   void SaveToPDF(const std::string& path) const;
+  // The prepared pages' texts as a table for a spreadsheet: one line per row of texts (those
+  // placed at the same height of a page), left to right, separated by `separador`; a text that
+  // holds the separator, a quote or a line break is quoted, its quotes doubled. UTF-8 with a
+  // byte-order mark (so spreadsheets read the accents), lines ended by CR LF; the file appears
+  // complete or not at all. EReportError on failure.
+  void SaveToCSV(const std::string& path, char separador = ';') const;
+  // Not 0: the preview also offers the CSV export with this separator.
+  char CsvSeparator = 0;
 
   // Prepares the report and shows it in the preview window (pages, zoom, print, save as PDF);
   // returns when the window closes. The window is whatever the program installed

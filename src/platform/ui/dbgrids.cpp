@@ -22,15 +22,22 @@ TCustomDBGrid::TCustomDBGrid(TComponent* owner, std::string_view name) : TWinCon
   Height = 120;
 }
 
+// A form destroys its members in reverse order: a dataset declared after the grid is gone before
+// the grid, which must then not touch it.
 TCustomDBGrid::~TCustomDBGrid() {
-  if (observed_ && observer_ >= 0) observed_->RemoveObserver(observer_);
+  if (observed_ && observer_ >= 0 && !observedLife_.expired()) observed_->RemoveObserver(observer_);
 }
 
 void TCustomDBGrid::Observe() {
+  if (observed_ && observedLife_.expired()) {   // a new dataset may live at the old address
+    observed_ = nullptr;
+    observer_ = -1;
+  }
   TDataSet* ds = DataSet();
   if (ds == observed_) return;
   if (observed_ && observer_ >= 0) observed_->RemoveObserver(observer_);
   observed_ = ds;
+  observedLife_ = ds ? ds->Lifetime() : std::weak_ptr<void>();
   observer_ = ds ? ds->AddObserver([this] { ++version_; }) : -1;
   ++version_;
 }

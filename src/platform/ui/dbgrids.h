@@ -110,6 +110,7 @@ public:
 private:
   int selectedIndex_ = 0;
   TDataSet* observed_ = nullptr;
+  std::weak_ptr<void> observedLife_;   // expired once observed_ is destroyed
   int observer_ = -1;
   uint64_t version_ = 0;
   std::vector<std::unique_ptr<TColumn>> autoColumns_;

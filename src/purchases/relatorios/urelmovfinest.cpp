@@ -128,6 +128,7 @@ void TfRelMovFinEst::cmdImpClick(TObject*) {
     rep.SetVariable("NomCli", DM->CliPel.nom);
     rep.SetVariable("NomUsu", DM->Usuario.nom);
     for (const auto& [k, v] : DiasSemana(inicio)) rep.SetVariable(k, v);
+    rep.CsvSeparator = ';';
     rep.ShowReport();
   } catch (const std::exception& e) {
     MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);

@@ -440,6 +440,33 @@ TEST(ReportFiles, PlantedLinksAtTheNamesOfAnExportLeaveTheirTargetsUntouched) {
   EXPECT_EQ(LoadFile(dir / "p1.png").substr(1, 3), "PNG");
 }
 
+TEST(ReportFiles, CsvHasALineForEachRowOfTextsLeftToRightQuotedWhereNeeded) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"d", TFieldType::String}, {"v", TFieldType::Float}});
+  for (auto [d, v] : std::vector<std::pair<const char*, double>>{{"Arroz", 1234.5}, {"Ovo; \"caipira\"", 7}}) {
+    cds.Append();
+    cds.FieldByName("d").SetAsString(d);
+    cds.FieldByName("v").SetAsFloat(v);
+    cds.Post();
+  }
+  TReport rep;
+  // texts placed out of order across the row, and a second row in the same band
+  rep.LoadFromString(
+      "band title height=6\n text 60 0 30 5 \"Valor\"\n text 0 0 50 5 \"Produto\"\n"
+      "band detail height=8\n text 60 0 30 4 format=\"###,##0.00\" \"[v]\"\n text 0 0 50 4 \"[d]\"\n"
+      " text 0 4 50 4 \"linha [LINE]\"\n");
+  rep.SetDataSet(&cds);
+  EXPECT_THROW(rep.SaveToCSV("/tmp/nunca.csv"), EReportError);   // not prepared
+  rep.PrepareReport();
+  TempDir dir;
+  rep.SaveToCSV(dir / "rel.csv");
+  EXPECT_EQ(LoadFile(dir / "rel.csv"),
+            "\xEF\xBB\xBFProduto;Valor\r\nArroz;1.234,50\r\nlinha 1\r\n\"Ovo; \"\"caipira\"\"\";7,00\r\nlinha 2\r\n");
+  rep.SaveToCSV(dir / "tab.csv", '\t');
+  EXPECT_EQ(LoadFile(dir / "tab.csv").substr(3, 15), "Produto\tValor\r\n");
+  EXPECT_THROW(rep.SaveToCSV("/nao/existe/rel.csv"), EReportError);
+}
+
 TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
   TClientDataSet cds;
   Fill(cds, kThreeGroups);

@@ -1,5 +1,6 @@
 // Edits (typing, limits, case, paste, selection on entry), combo boxes carrying objects,
 // status bar panels and the data grid.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "platform/ui/comctrls.h"
@@ -179,6 +180,38 @@ TEST(Grid, PaintingReadsEachRowWithoutMovingTheCursor) {
   auto& ops = f.dbg.DrawCell(2, 0, TRect{0, 0, 50, 18}, gdSelected);
   ASSERT_GE(ops.size(), 2u);
   EXPECT_EQ(ops[1].text, "02");
+}
+
+// A form destroys its members in reverse order, so a dataset declared after its grid dies first;
+// the next dataset is then likely to take the freed address. The grid must neither touch the dead
+// one (AddressSanitizer sees it) nor take the new one for the old and stop following it.
+TEST(Grid, OutlivesItsDatasetAndFollowsTheNextOne) {
+  TScriptedDriver drv;
+  auto lista = [] {
+    auto c = std::make_unique<TClientDataSet>();
+    c->CreateDataSet({{"UsuCod", TFieldType::String}});
+    c->Append();
+    c->FieldByName("UsuCod").SetAsString("01");
+    c->Post();
+    return c;
+  };
+  TForm f;
+  TDataSource ds{&f};
+  auto dbg = std::make_unique<TDBGrid>(&f);
+  dbg->DataSource = &ds;
+  auto primeira = lista();
+  ds.DataSet = primeira.get();
+  dbg->DataVersion();
+  primeira.reset();
+  auto segunda = lista();
+  ds.DataSet = segunda.get();
+  uint64_t antes = dbg->DataVersion();
+  segunda->Append();
+  segunda->FieldByName("UsuCod").SetAsString("02");
+  segunda->Post();
+  EXPECT_GT(dbg->DataVersion(), antes);
+  segunda.reset();
+  dbg.reset();   // after its dataset
 }
 
 TEST(Grid, KeysMoveRowsAndColumnsAndTabStaysInside) {

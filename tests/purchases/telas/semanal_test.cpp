@@ -100,6 +100,26 @@ TEST_F(RelSemana, TheWeekIsPrintedFromItsTemplateAndNoWorkTableIsLeft) {
   EXPECT_FALSE(Existe(tabela));
 }
 
+TEST_F(RelSemana, ThePreviewExportsTheWeekAsCsvWithSemicolons) {
+  const std::string csv = pasta / "semana.csv";
+  TReport::SetPreviewHandler([&](TReport& r) {
+    EXPECT_EQ(r.CsvSeparator, ';');
+    r.SaveToCSV(csv, r.CsvSeparator);
+  });
+  Abre<TfRelMovFinEst>(fRelMovFinEst, {}, [&](TfRelMovFinEst& f) {
+    f.edtDti.SetDate(EncodeDate(2024, 3, 13));
+    drv.Click(f.cmdImp);
+    drv.Key(VK_ESCAPE);
+  });
+  const std::string texto = LoadFile(csv);
+  // Wednesday's entry under weekday 4, Saturday's sale under weekday 7, then the week's totals
+  EXPECT_NE(texto.find("\r\nARROZ E FEIJAO;0,00;0,00;0,00;0,00;0,00;0,00;72,00;0,00;0,00;0,00;0,00;0,00;0,00;30,50;"
+                       "72,00;30,50\r\n"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("\r\nGrupo: MERCEARIA\r\n"), std::string::npos);
+}
+
 }  // namespace
 
 namespace {

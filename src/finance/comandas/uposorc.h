@@ -1,0 +1,42 @@
+#pragma once
+// TfPosOrc ("Posição de Orçamentos Lançados"): the orders and quotes of a period, of one
+// customer or all, with their totals; "IMPRIMIR" prints them (template "POSORC").
+#include <memory>
+#include <string>
+
+#include "core/forms/csezform.h"
+#include "core/pessoa/upessoa.h"
+#include "platform/db/db.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/stdctrls.h"
+
+class TfPosOrc : public TcsEZForm {
+public:
+  explicit TfPosOrc(TComponent* owner = nullptr);
+  ~TfPosOrc() override;
+
+  std::unique_ptr<TPessoa> cliente;   // role "C", for the search and the name
+  TLabel lblDti{this}, lblDtf{this}, lblCli{this}, lblTot{this};
+  TDateEdit edtDti{this}, edtDtf{this};
+  TEdit edtCli{this}, edtCliNom{this};
+  TClientDataSet cds;                 // DM->qrPosOrc with the conditions
+  TDataSource ds{this};
+  TDBGrid dbg{this};
+  TEdit edtTotSub{this}, edtTotDes{this}, edtTotTot{this};   // "TOTAIS"
+  TButton btnImp{this};               // "IMPRIMIR"
+
+  void FormShow(TObject* Sender);
+  void EscFecha(TObject* Sender, WORD& Key, TShiftState Shift);
+  void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtDatExit(TObject* Sender);
+  void edtCliKeyPress(TObject* Sender, TChar& Key);
+  void edtCliExit(TObject* Sender);
+  void btnImpClick(TObject* Sender);
+  // Builds the list from the dates and the customer.
+  void Lista();
+
+private:
+  void MostraCliente(int cod);
+};
+
+extern TfPosOrc* fPosOrc;

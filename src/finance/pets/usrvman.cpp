@@ -1,0 +1,214 @@
+#include "finance/pets/usrvman.h"
+
+#include "core/dm/transacao.h"
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/libfuncs.h"
+#include "core/menu/instancia.h"
+#include "finance/cadastros/registro.h"
+#include "finance/comum/telas.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TFSrvMan* FSrvMan = nullptr;
+TFSrvCad* FSrvCad = nullptr;
+
+namespace {
+
+bool Letra(char32_t c) { return c < 128 && EhLetra(char(c)); }
+
+}  // namespace
+
+std::string ServicoExcluivel(TDM& dm, int cod) {
+  const std::string c = std::to_string(cod);
+  // A stock that cannot be read counts as stock: the service stays.
+  if (!dm.FazGeral("select sum(PreQtd) as PreQtd from cdpre00e where PreCod=" + c + " group by PreCod", 'A') ||
+      (udm::TemLinha(dm.qrGeral) && udm::Flt(dm.qrGeral, "PreQtd") != 0))
+    return "Serviço não pode ser excluído";
+  if (Usado("select CupInt from cdcup00d where CupInt=" + c + " limit 1") ||
+      Usado("select EntCod from cdent00d where EntCod=" + c + " limit 1"))
+    return "Produto não pode ser excluído";
+  return "";
+}
+
+bool ExcluiServico(TDM& dm, int cod) {
+  const std::string c = std::to_string(cod);
+  try {
+    TTransacao t(dm);
+    for (const char* tabela : {"cdpre000", "cdpre001", "cdpre00e"})
+      t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
+    for (const char* tabela : {"cdsrv000", "cdsrv00o"})
+      t.Executa(std::string("delete from ") + tabela + " where SrvCod=" + c);
+    return t.Confirma();
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", "service delete", e);
+    return false;
+  }
+}
+
+// ---- the list
+
+TFSrvMan::TFSrvMan(TComponent* owner) : TForm(owner) {
+  Name = "FSrvMan";
+  Caption = "Manutenção de Serviços";
+  Moldura(*this, imgFundo, "IMG_MOLDURA");
+  Width = 520;
+  Height = 430;
+  edtPsq.Name = "edtPsq";
+  Poe(edtPsq, this, 20, 20, 300);
+  edtPsq.CharCase = ecUpperCase;
+  edtPsq.TabStop = true;
+  edtPsq.OnChange = Method(this, &TFSrvMan::edtPsqChange);
+  edtPsq.OnKeyDown = Method(this, &TFSrvMan::edtPsqKeyDown);
+  Grade(dbg, ds, cds, "dbg");
+  Poe(dbg, this, 20, 48, 480, 280);
+  Colunas(dbg, {{"SrvCod", "CODIGO", 60, aDir}, {"SrvDsc", "NOME DO SERVIÇO", 300}, {"SrvVnd", "Valor", 80, aDir}});
+  dbg.OnKeyDown = Method(this, &TFSrvMan::dbgKeyDown);
+  dbg.OnDblClick = Method(this, &TFSrvMan::dbgDblClick);
+  memObs.Name = "memObs";
+  Poe(memObs, this, 20, 334, 480, 76);
+  memObs.ReadOnly = true;
+  cds.AfterScroll = [this](TDataSet& d) { cdsAfterScroll(d); };
+  Lista("");
+  OnShow = Method(this, &TFSrvMan::FormShow);
+}
+
+TFSrvMan::~TFSrvMan() { cds.Close(); }
+
+void TFSrvMan::Lista(const std::string& condicao) {
+  cds.Close();
+  cds.Provider = &DM->qrSrv;
+  cds.CommandText.clear();
+  if (!condicao.empty()) {
+    // The list's own columns and joins, with the search's condition before its order.
+    std::string sql = DM->qrSrv.SQL.Text();
+    sql = sql.substr(0, sql.find("order by"));
+    cds.CommandText = sql + " where s.SrvDsc like " + condicao + " order by s.SrvDsc";
+  }
+  try {
+    cds.Open();
+    FormatoMoeda(cds, {"SrvVnd"});
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", "services", e);
+  }
+  cdsAfterScroll(cds);
+}
+
+void TFSrvMan::cdsAfterScroll(TDataSet&) { memObs.SetText(udm::TemLinha(cds) ? udm::Txt(cds, "SrvObs") : ""); }
+
+void TFSrvMan::FormShow(TObject*) {
+  if (oper == "M") {
+    edtPsq.SetVisible(false);
+    dbg.SetFocus();
+    return;
+  }
+  edtPsq.SetFocus();
+  if (Utf8ToU32(edtPsq.Text()).size() == 1) {
+    edtPsq.SetSelLength(0);
+    edtPsq.SetSelStart(edtPsq.TextLength());
+  } else {
+    edtPsq.SetText("");
+  }
+}
+
+void TFSrvMan::edtPsqChange(TObject*) {
+  const std::u32string t = Utf8ToU32(edtPsq.Text());
+  if (t.empty()) {
+    cds.Close();
+    memObs.SetText("");
+    return;
+  }
+  if (!Letra(t[0])) return;
+  if (t.size() < 2) {
+    cds.Close();
+    memObs.SetText("");
+    return;
+  }
+  Lista(QuotedStr(LikeText(edtPsq.Text()) + "%"));
+}
+
+void TFSrvMan::edtPsqKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_RETURN: {
+      const std::string t = edtPsq.Text();
+      Lista(t.empty() ? "" : QuotedStr("%" + LikeText(t) + "%"));
+      if (udm::TemLinha(cds)) dbg.SetFocus();
+      break;
+    }
+    case VK_DOWN: dbg.SetFocus(); break;
+    case VK_ESCAPE:
+      Cod = 0;
+      Close();
+      break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TFSrvMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
+  switch (Key) {
+    case VK_ESCAPE:
+      // In maintenance the search is hidden: Esc leaves the screen.
+      if (edtPsq.Visible()) {
+        edtPsq.SetFocus();
+      } else {
+        Cod = 0;
+        Close();
+      }
+      break;
+    case VK_RETURN:
+      if (oper == "P") dbgDblClick(nullptr);
+      else Abre("A");
+      break;
+    case VK_SPACE: Abre("A"); break;
+    case VK_INSERT: Abre("I"); break;
+    case VK_DELETE: Exclui(); break;
+    default: return;
+  }
+  Key = 0;
+}
+
+void TFSrvMan::dbgDblClick(TObject*) {
+  if (oper != "P" || !udm::TemLinha(cds)) return;
+  Cod = udm::Int(cds, "SrvCod");
+  Close();
+}
+
+void TFSrvMan::Abre(const std::string& op) {
+  if (op == "A" && !udm::TemLinha(cds)) return;
+  TModalResult r;
+  {
+    TInstancia<TFSrvCad> cad(FSrvCad);
+    cad->oper = op;
+    r = cad->ShowModal();
+  }
+  if (r == mrOk && cds.Active()) ReleMantendo(cds, "SrvCod");
+}
+
+void TFSrvMan::Exclui() {
+  if (!udm::TemLinha(cds)) return;
+  const int cod = udm::Int(cds, "SrvCod");
+  if (std::string msg = ServicoExcluivel(*DM, cod); !msg.empty()) {
+    ShowMessage(msg);
+  } else if (MessageDlg("Confirma Exclusão deste Serviço ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
+    if (!ExcluiServico(*DM, cod)) ShowMessage("Operação não efetuada...");
+  }
+  ReleMantendo(cds, "SrvCod");
+  cdsAfterScroll(cds);
+}
+
+// ---- the record
+
+TFSrvCad::TFSrvCad(TComponent* owner) : TForm(owner) {
+  Name = "FSrvCad";
+  Caption = "Serviço";
+  BorderStyle = bsDialog;
+  Position = poScreenCenter;
+  Width = 300;
+  Height = 120;
+  btnOK.Name = "btnOK";
+  btnOK.Caption = "OK";
+  Poe(btnOK, this, 110, 50, 80, 25);
+  btnOK.ModalResult = mrOk;
+  btnOK.TabStop = true;
+}
