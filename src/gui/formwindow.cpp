@@ -36,25 +36,6 @@
 
 namespace {
 
-// Keeps a widget exactly under another one of the same parent.
-class GeometryFollower : public QObject {
-public:
-  GeometryFollower(QWidget* follower, QWidget* leader) : QObject(leader), follower_(follower) {}
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
-      auto* leader = static_cast<QWidget*>(o);
-      if (follower_) {
-        follower_->setGeometry(leader->geometry());
-        follower_->stackUnder(leader);
-      }
-    }
-    return false;
-  }
-
-private:
-  QPointer<QWidget> follower_;
-};
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 Qt::Alignment HAlign(TAlignment a) {
@@ -174,6 +155,7 @@ void FormWindow::Detach() {
   }
   widgets_.clear();
   controls_.clear();
+  placed_.clear();
   form_ = nullptr;
 }
 
@@ -187,6 +169,7 @@ void FormWindow::Forget(TControl* c) {
     i = i->second == c ? controls_.erase(i) : std::next(i);
   widgets_.erase(it);
   pictureHash_.erase(c);
+  placed_.erase(c);
 }
 
 QWidget* FormWindow::WidgetOf(TControl* c) const {
@@ -231,6 +214,7 @@ void FormWindow::Build() {
     }
     widgets_.clear();
     controls_.clear();
+    placed_.clear();
     content_->hide();
     content_->deleteLater();
   }
@@ -277,96 +261,52 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
   bool backdrop = client && dynamic_cast<TImage*>(client) && !free.empty();
   QWidget* clientWidget = client ? Create(client, host) : nullptr;
   if (client) center->addWidget(clientWidget, 1);
-  if (!free.empty()) {
-    // Controls without alignment: rows by their design position, captions beside their fields.
+  bool positioned = std::any_of(free.begin(), free.end(), [](TControl* c) { return c->Left > 0 || c->Top > 0; });
+  QSize extent;
+  if (!free.empty() && positioned) {
+    // Controls with a design position stand at it, as the toolkit placed them: Left/Top count
+    // from the parent's own corner (aligned controls beside them included), the layout only
+    // reserves the room they need. Rows would squash fixed-height panels and move captions
+    // off their fields.
+    for (TControl* c : free) {
+      QWidget* w = Create(c, host);
+      placed_.insert(c);
+      PlaceControl(c, w);
+      extent = extent.expandedTo(QSize(c->Left + w->width(), c->Top + w->height()));
+    }
+    // The toolkit stacks pictures and labels under the window controls, and each kind in the
+    // order the controls were parented (a control covered by a later one stays behind it).
+    for (bool windowed : {false, true})
+      for (TControl* c : free)
+        if ((dynamic_cast<TWinControl*>(c) != nullptr) == windowed) WidgetOf(c)->raise();
+    if (!client) center->addStretch(1);
+  } else if (!free.empty()) {
+    // Controls without a design position: rows in the order they were made, each caption
+    // beside the field it names.
     QWidget* area = backdrop ? clientWidget : new QWidget(host);
     auto* rows = new QVBoxLayout(area);
     int margin = isForm || dynamic_cast<TPanel*>(parent) ? 8 : 2;
     rows->setContentsMargins(margin, margin, margin, margin);
     rows->setSpacing(6);
-    bool positioned = std::any_of(free.begin(), free.end(), [](TControl* c) { return c->Left > 0 || c->Top > 0; });
     std::vector<std::vector<TControl*>> lines;
-    // A control mostly hidden by one made after it (which the toolkit stacked on top) stays
-    // behind that one instead of taking a place of its own.
-    std::vector<std::pair<TControl*, TControl*>> behind;
-    if (positioned) {
-      auto overlap = [](TControl* a, TControl* b) {
-        int w = std::min(a->Left + a->Width, b->Left + b->Width) - std::max(a->Left, b->Left);
-        int h = std::min(a->Top + a->Height, b->Top + b->Height) - std::max(a->Top, b->Top);
-        return w > 0 && h > 0 ? w * h : 0;
-      };
-      std::vector<TControl*> kept;
-      for (size_t i = 0; i < free.size(); ++i) {
-        TControl* b = free[i];
-        TControl* cover = nullptr;
-        for (size_t j = i + 1; j < free.size() && !cover; ++j)
-          if (b->Width > 0 && b->Height > 0 && 2 * overlap(b, free[j]) >= b->Width * b->Height) cover = free[j];
-        if (cover) behind.emplace_back(b, cover);
-        else kept.push_back(b);
-      }
-      free = kept;
+    for (TControl* c : free) {
+      auto* lbl = dynamic_cast<TLabel*>(c);
+      bool pairedLater = lbl && lbl->FocusControl &&
+                         std::find(free.begin(), free.end(), lbl->FocusControl) != free.end();
+      if (pairedLater) continue;
+      lines.emplace_back();
+      for (TControl* o : free)
+        if (auto* l2 = dynamic_cast<TLabel*>(o); l2 && l2->FocusControl == c) lines.back().push_back(o);
+      lines.back().push_back(c);
     }
-    if (positioned) {
-      std::vector<TControl*> sorted = free;
-      std::stable_sort(sorted.begin(), sorted.end(), [](TControl* a, TControl* b) { return a->Top < b->Top; });
-      int rowTop = -1000;
-      for (TControl* c : sorted) {
-        if (lines.empty() || c->Top > rowTop + 12) {
-          lines.emplace_back();
-          rowTop = c->Top;
-        }
-        lines.back().push_back(c);
-      }
-      for (auto& l : lines)
-        std::stable_sort(l.begin(), l.end(), [](TControl* a, TControl* b) { return a->Left < b->Left; });
-    } else {
-      for (TControl* c : free) {
-        auto* lbl = dynamic_cast<TLabel*>(c);
-        bool pairedLater = lbl && lbl->FocusControl &&
-                           std::find(free.begin(), free.end(), lbl->FocusControl) != free.end();
-        if (pairedLater) continue;
-        lines.emplace_back();
-        for (TControl* o : free)
-          if (auto* l2 = dynamic_cast<TLabel*>(o); l2 && l2->FocusControl == c) lines.back().push_back(o);
-        lines.back().push_back(c);
-      }
-    }
-    // Design positions count from the container's left edge; controls aligned to the left
-    // already take that much room.
-    int leftEdge = margin;
-    for (TControl* c : lefts) leftEdge += std::max(c->Width, 0);
-    int prevBottom = margin;
     for (auto& l : lines) {
-      if (positioned) {
-        // The vertical gap of the design above the row.
-        int top = l.front()->Top, bottom = top;
-        for (TControl* c : l) top = std::min(top, c->Top);
-        for (TControl* c : l) bottom = std::max(bottom, c->Top + std::max(c->Height, 0));
-        int gap = std::clamp(top - prevBottom, 0, 120);
-        if (gap > 6) rows->addSpacing(gap - 6);
-        prevBottom = bottom;
-      }
       auto* row = new QHBoxLayout;
       row->setSpacing(6);
-      int prevRight = leftEdge;
-      for (TControl* c : l) {
-        if (positioned) {
-          int gap = std::clamp(c->Left - prevRight, 0, 240);
-          if (gap > 6) row->addSpacing(gap - 6);
-          prevRight = c->Left + std::max(c->Width, 0);
-        }
-        row->addWidget(Create(c, area));
-      }
+      for (TControl* c : l) row->addWidget(Create(c, area));
       row->addStretch(1);
       rows->addLayout(row);
     }
     rows->addStretch(1);
-    for (auto [b, cover] : behind) {
-      QWidget* coverWidget = WidgetOf(cover);
-      QWidget* w = Create(b, area);
-      if (!coverWidget) continue;
-      coverWidget->installEventFilter(new GeometryFollower(w, coverWidget));
-    }
     if (!backdrop) center->addWidget(area, client ? 0 : 1);
   }
   // An empty client area still takes the room left, so top-aligned controls stay at the top.
@@ -377,6 +317,40 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
   for (auto it = bottoms.rbegin(); it != bottoms.rend(); ++it) v->addWidget(Create(*it, host));
   // Floating panels stand over the whole window, outside every layout.
   for (TControl* c : floating) Create(c, content_);
+  // A box or panel keeps its placed controls whole: it is at least as big as they reach.
+  if (!extent.isEmpty()) host->setMinimumSize(host->minimumSize().expandedTo(v->minimumSize()).expandedTo(extent));
+}
+
+QRect FormWindow::DesignRect(TControl* c, QWidget* w) {
+  QSize hint = w->sizeHint();
+  int left = c->Left, width = c->Width > 0 ? c->Width : hint.width();
+  int height = c->Height > 0 ? c->Height : hint.height();
+  if (auto* lb = dynamic_cast<TLabel*>(c); lb && lb->AutoSize) {
+    // A label that sizes itself is as wide as its text; one aligned to the right keeps its
+    // right edge, so its caption still ends at the field it names.
+    int textWidth = lb->WordWrap ? std::min(width, hint.width()) : hint.width();
+    if (lb->Alignment == taRightJustify && c->Width > 0) left = c->Left + c->Width - textWidth;
+    width = textWidth;
+    if (!lb->WordWrap) height = hint.height();
+  } else if (dynamic_cast<TCheckBox*>(c)) {
+    width = std::max(width, hint.width());   // the caption drawn whole in the wider font
+  }
+  return QRect(left, c->Top, std::max(width, 0), std::max(height, 0));
+}
+
+void FormWindow::PlaceControl(TControl* c, QWidget* w) {
+  QRect r = DesignRect(c, w);
+  if (w->geometry() == r) return;
+  // The design size rules, not the widget's own minimum; a container still keeps room for
+  // the controls placed in it.
+  bool container = dynamic_cast<TWinControl*>(c) && w->layout();
+  if (!container) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    r.setSize(r.size().expandedTo(w->minimumSize()));
+  }
+  w->setGeometry(r);
 }
 
 QWidget* FormWindow::Create(TControl* c, QWidget* host) {
@@ -523,6 +497,11 @@ void FormWindow::Place() {
 }
 
 void FormWindow::SyncControl(TControl* c, QWidget* w) {
+  SyncLook(c, w);
+  if (placed_.count(c)) PlaceControl(c, w);   // the screen may move or resize it at run time
+}
+
+void FormWindow::SyncLook(TControl* c, QWidget* w) {
   bool visible = c->Visible();
   if (auto* tbtn = dynamic_cast<TToolButton*>(c)) {
     if (w->isHidden() == visible) w->setVisible(visible);

@@ -1,11 +1,12 @@
 #pragma once
-// One model form as a Qt window. Controls become widgets laid out automatically: aligned
-// controls (toolbar, status bar, side strips, client area) as the toolkit aligned them, the
-// others in rows by their design position, a label beside (or above) the field it names,
-// group boxes framed. Input is forwarded to the model; Sync shows the model.
+// One model form as a Qt window. Controls become widgets: aligned controls (toolbar, status
+// bar, side strips, client area) as the toolkit aligned them, the others at their design
+// position (Left/Top/Width/Height in the parent); where no control of a parent has one, in
+// rows with a label beside the field it names. Group boxes framed. Input is forwarded to the model; Sync shows the model.
 #include <QWidget>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class QtDriver;
 class QMenuBar;
@@ -42,6 +43,7 @@ private:
   std::unordered_map<TControl*, QWidget*> widgets_;
   std::unordered_map<QObject*, TControl*> controls_;
   std::unordered_map<TControl*, size_t> pictureHash_;
+  std::unordered_set<TControl*> placed_;   // standing at their design position
   int lastW_ = 0, lastH_ = 0;
   bool dragging_ = false;
   QPoint dragOffset_;
@@ -51,6 +53,13 @@ private:
   QWidget* Create(TControl* c, QWidget* host);
   void Register(TControl* c, QWidget* w);
   void SyncControl(TControl* c, QWidget* w);
+  void SyncLook(TControl* c, QWidget* w);
+  void PlaceControl(TControl* c, QWidget* w);
+ public:
+  // Where a control with a design position stands in its parent's widget: its Left/Top/Width/
+  // Height, a missing size taken from the widget, a label that sizes itself as wide as its text.
+  static QRect DesignRect(TControl* c, QWidget* w);
+ private:
   void SyncMenu();
   std::string StructureSignature() const;
   bool HandleKey(QEvent* e);

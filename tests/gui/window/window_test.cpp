@@ -206,7 +206,8 @@ TEST(WindowLayout, AControlCoveredByALaterOneStaysBehindIt) {
   QWidget* ok = win->WidgetOf(&f->cmdOK);
   QWidget* usu = win->WidgetOf(&f->edtUsu);
   QWidget* sen = win->WidgetOf(&f->edtSen);
-  EXPECT_EQ(ok->geometry(), usu->geometry());
+  EXPECT_EQ(ok->geometry(), QRect(20, 20, 100, 21));   // at its own place, wholly under the box
+  EXPECT_TRUE(usu->geometry().contains(ok->geometry()));
   EXPECT_GT(sen->y(), usu->y() + usu->height() - 1);   // the password box has a row of its own
   // Under the user box in stacking order: a click there reaches the user box.
   QPoint centre = usu->mapTo(win, QPoint(usu->width() / 2, usu->height() / 2));
