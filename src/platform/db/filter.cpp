@@ -239,3 +239,12 @@ std::shared_ptr<const TFilterExpression> TFilterExpression::Compile(std::string_
   Parser p(Lex(text), text);
   return p.Parse();
 }
+
+std::string FilterLiteral(std::string_view text) {
+  std::string r = "'";
+  for (char c : text) {
+    if (c == '\'') r += '\'';
+    r += c;
+  }
+  return r + "'";
+}

@@ -10,6 +10,10 @@
 
 class TDataSet;
 
+// A text as a literal of a filter: single quotes, '' inside (a group named with a quote filters as
+// any other; the SQL quoting of QuotedStr is not a filter's).
+std::string FilterLiteral(std::string_view text);
+
 class TFilterExpression {
 public:
   // EDatabaseError when the text is not a filter.

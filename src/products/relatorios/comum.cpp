@@ -37,14 +37,6 @@ bool Imprime(const std::string& chave, TDataSet* dados, const TVariaveis& variav
   return true;
 }
 
-std::string TextoFiltro(std::string_view s) {
-  std::string r = "'";
-  for (char c : s) {
-    if (c == '\'') r += '\'';
-    r += c;
-  }
-  return r + "'";
-}
 
 void Preenche(TComboBox& cmb, const std::string& sql, const char* chave, const char* exibe,
               const std::string& primeiro) {

@@ -23,9 +23,6 @@ using TVariaveis = std::vector<std::pair<std::string, std::string>>;
 // "Relatório não disponível !!!" and false when there is no such template.
 bool Imprime(const std::string& chave, TDataSet* dados, const TVariaveis& variaveis);
 
-// A text as a literal of a client dataset's filter: single quotes, '' inside (a group or brand
-// named with a quote filters as any other).
-std::string TextoFiltro(std::string_view s);
 
 // Clears `cmb` and adds `primeiro` followed by one item per row of `sql`, showing its field
 // `exibe` and carrying its integer field `chave` (TGener); the first item is selected.

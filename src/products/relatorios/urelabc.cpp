@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/funcs/urecurso.h"
+#include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "products/comum/telas.h"
@@ -164,8 +165,8 @@ void TFRelABC::cmbQbrClick(TObject*) {
 std::string TFRelABC::Filtro() const {
   std::string f;
   const bool marca = cmbQbr.ItemIndex() == 1;
-  if (cmbIde.ItemIndex() > 0) f = std::string(marca ? "MarDsc=" : "GrpDsc=") + TextoFiltro(cmbIde.Text());
-  if (!marca && cmbSbg.ItemIndex() > 0) f += (f.empty() ? "" : " and ") + ("SbgDsc=" + TextoFiltro(cmbSbg.Text()));
+  if (cmbIde.ItemIndex() > 0) f = std::string(marca ? "MarDsc=" : "GrpDsc=") + FilterLiteral(cmbIde.Text());
+  if (!marca && cmbSbg.ItemIndex() > 0) f += (f.empty() ? "" : " and ") + ("SbgDsc=" + FilterLiteral(cmbSbg.Text()));
   return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "products/comum/telas.h"
@@ -137,8 +138,8 @@ std::string TFRelMov::Filtro() const {
   std::string f;
   const int q = cmbQbr.ItemIndex();
   if (cmbIde.ItemIndex() > 0)
-    f = std::string(q == 0 ? "GrpDsc=" : q == 1 ? "MarDsc=" : "PrePisMsk=") + TextoFiltro(cmbIde.Text());
-  if (q == 0 && cmbSbg.ItemIndex() > 0) f += (f.empty() ? "" : " and ") + ("SbgDsc=" + TextoFiltro(cmbSbg.Text()));
+    f = std::string(q == 0 ? "GrpDsc=" : q == 1 ? "MarDsc=" : "PrePisMsk=") + FilterLiteral(cmbIde.Text());
+  if (q == 0 && cmbSbg.ItemIndex() > 0) f += (f.empty() ? "" : " and ") + ("SbgDsc=" + FilterLiteral(cmbSbg.Text()));
   return f;
 }
 

@@ -4,6 +4,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "finance/comum/filiais.h"
+#include "platform/db/filter.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
 #include "purchases/entrada/ucampos.h"
@@ -130,7 +131,7 @@ void TFRelMovEnt::cmbIdeClick(TObject*) {
   cds.SetFiltered(false);
   cds.SetFilter("");
   if (cmbIde.ItemIndex() > 0) {
-    cds.SetFilter(std::string(cmbQbr.ItemIndex() == 1 ? "MarDsc=" : "GrpDsc=") + QuotedStr(cmbIde.Text()));
+    cds.SetFilter(std::string(cmbQbr.ItemIndex() == 1 ? "MarDsc=" : "GrpDsc=") + FilterLiteral(cmbIde.Text()));
     cds.SetFiltered(true);
   }
   if (cds.Active()) cds.First();

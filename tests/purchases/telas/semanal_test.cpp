@@ -131,7 +131,7 @@ protected:
     TelaCompras::SetUp();
     Exec("replace into cdgrp000 (GrpCod,GrpDsc) values (1,'MERCEARIA'),(2,'BEBIDAS')");
     Exec("replace into cdgrp001 (GrpCod,GrpDsc) values (1,'GERAL')");
-    Exec("replace into cdmar000 (MarCod,MarDsc) values (1,'SOL'),(2,'LUA')");
+    Exec("replace into cdmar000 (MarCod,MarDsc) values (1,'SOL'),(2,'D''LUA')");   // a quote in the name
     Produto(10, "7891000100103");
     Produto(11, "7891000100110");
     Exec("update cdpre000 set PreGrp=2,PreMar=2 where PreCod=11");
@@ -157,7 +157,7 @@ TEST_F(RelMovEnt, ProcessedItemsCountByTheirOwnFlagAndTheBreakFiltersByGroupOrBr
     f.cmbQbr.SelectByUser(1);
     EXPECT_FALSE(f.dbg.Columns[0].Visible);
     EXPECT_TRUE(f.dbg.Columns[1].Visible);
-    EXPECT_EQ(f.cmbIde.Items[1], "LUA");
+    EXPECT_EQ(f.cmbIde.Items[1], "D'LUA");
     f.cmbIde.SelectByUser(1);
     EXPECT_EQ(Lista(f), (std::vector<std::string>{"PRODUTO 11 3 9"}));
     f.cmbFil.SelectByUser(1);   // branch 2
