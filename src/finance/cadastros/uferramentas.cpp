@@ -3,7 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/extenso.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/comum/telas.h"
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"

@@ -9,7 +9,7 @@
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
 #include "finance/caixa/demonstrativo.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "platform/db/db.h"
 #include "platform/ui/chart.h"
 #include "platform/ui/dbgrids.h"

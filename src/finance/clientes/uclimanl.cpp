@@ -8,7 +8,7 @@
 #include "core/menu/instancia.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/cupom/ucupom.h"
 #include "finance/comum/telas.h"
 #include "platform/os/imagem.h"

@@ -4,7 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "finance/clientes/posicao.h"
 #include "finance/comum/filiais.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"

@@ -3,7 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/comum/telas.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"

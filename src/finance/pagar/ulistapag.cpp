@@ -4,7 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
 #include "finance/comum/filiais.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/comum/telas.h"
 #include "finance/pagar/titulos.h"
 #include "finance/pagar/uforpagind.h"

@@ -8,7 +8,7 @@
 #include "core/main/umain.h"
 #include "finance/caixa/demonstrativo.h"
 #include "finance/comum/filiais.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "finance/comum/telas.h"
 #include "fiscal/relatorios/pacote.h"
 #include "platform/os/os.h"

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/relatorio.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -114,28 +115,9 @@ void TfRelInv::ckbZerClick(TObject*) {
 
 void TfRelInv::btnImprimirClick(TObject*) {
   if (!DM->UsuPode("RELINV")) return;
-  const std::string nome = "RelInv";
-  std::string arq;
-  try {
-    arq = DM->CarregaReport(nome);
-  } catch (const std::exception&) {
-  }
-  if (arq.empty()) {
-    ShowMessage("Relatório não disponível !!!");
-    return;
-  }
-  try {
-    TReport rep;
-    rep.LoadFromFile(arq);
-    rep.SetDataSet(&cds);
-    rep.SetVariable("dtf", "Estoques em " + FormatDateTime("dd/mm/yyyy", edtDat.Date()));
-    rep.SetVariable("NomRel", "Inventário de Estoque");
-    rep.SetVariable("NomCli", DM->CliPel.nomFan);
-    rep.SetVariable("NomUsu", DM->Usuario.nom);
-    rep.ShowReport();
-  } catch (...) {
-    DM->ExcluiReport(nome);
-    throw;
-  }
-  DM->ExcluiReport(nome);
+  MostraRelatorio("RelInv", &cds,
+                  {{"dtf", "Estoques em " + FormatDateTime("dd/mm/yyyy", edtDat.Date())},
+                   {"NomRel", "Inventário de Estoque"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom}});
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/dm/udm.h"
+#include "core/forms/relatorio.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
 #include "nfe/conversao.h"
@@ -301,25 +302,12 @@ void TFCrgBal::btnGerarClick(TObject*) {
 void TFCrgBal::btnImprimirClick(TObject* Sender) {
   if (!btnImprimir.Enabled()) return;
   const bool umaColuna = Sender == &Imp1Col;
-  const std::string nome = "PrdBal";
-  std::string arq;
-  try {
-    arq = DM->CarregaReport(nome);
-  } catch (const std::exception&) {
-  }
-  if (arq.empty()) {
-    ShowMessage("Relatório não disponível !!!");
-    return;
-  }
   Ativa();
   const bool linhas = cds.Active() && !cds.IsEmpty();
   TBookmark marca = linhas ? cds.GetBookmark() : 0;
   cds.DisableControls();
-  try {
-    TReport rep;
-    rep.LoadFromFile(arq);
+  MostraRelatorio("PrdBal", &cds, {}, [&](TReport& rep) {
     rep.Title = "Produtos de Balança";
-    rep.SetDataSet(&cds);
     rpt::Template& t = rep.Modelo();
     for (const char* b : {"titulo", "rodape", "cabecalho2"})
       if (rpt::Band* x = t.Named(b)) x->visible = !umaColuna;
@@ -337,13 +325,6 @@ void TFCrgBal::btnImprimirClick(TObject* Sender) {
       t.pageHeight = 297;
     }
     if (linhas) cds.GotoBookmark(marca);
-    rep.ShowReport();
-  } catch (const std::exception& e) {
-    cds.EnableControls();
-    DM->ExcluiReport(nome);
-    ShowMessage(e.what());
-    return;
-  }
+  });
   cds.EnableControls();
-  DM->ExcluiReport(nome);
 }

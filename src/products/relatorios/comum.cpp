@@ -13,31 +13,6 @@ namespace prd::rel {
 
 std::function<void(int, int)> AbreLinhaCotacao;
 
-bool Imprime(const std::string& chave, TDataSet* dados, const TVariaveis& variaveis) {
-  std::string arq;
-  try {
-    arq = DM->CarregaReport(chave);
-  } catch (const std::exception&) {
-  }
-  if (arq.empty()) {
-    ShowMessage("Relatório não disponível !!!");
-    return false;
-  }
-  try {
-    TReport rep;
-    rep.LoadFromFile(arq);
-    rep.SetDataSet(dados);
-    for (const auto& [nome, valor] : variaveis) rep.SetVariable(nome, valor);
-    rep.ShowReport();
-  } catch (...) {
-    DM->ExcluiReport(chave);
-    throw;
-  }
-  DM->ExcluiReport(chave);
-  return true;
-}
-
-
 void Preenche(TComboBox& cmb, const std::string& sql, const char* chave, const char* exibe,
               const std::string& primeiro) {
   cmb.Clear();

@@ -16,13 +16,6 @@
 
 namespace prd::rel {
 
-using TVariaveis = std::vector<std::pair<std::string, std::string>>;
-
-// Extracts the template `chave`, sets the variables (values, printed as they are), previews the
-// rows of `dados` and deletes the extracted template afterwards, also when showing failed.
-// "Relatório não disponível !!!" and false when there is no such template.
-bool Imprime(const std::string& chave, TDataSet* dados, const TVariaveis& variaveis);
-
 
 // Clears `cmb` and adds `primeiro` followed by one item per row of `sql`, showing its field
 // `exibe` and carrying its integer field `chave` (TGener); the first item is selected.

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/relatorio.h"
 #include "core/funcs/urecurso.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
@@ -196,12 +197,12 @@ void TFRelABC::btnImpClick(TObject*) {
   std::string filtro = cmbIde.ItemIndex() > 0 ? cmbQbr.Text() + " : " + cmbIde.Text() : "";
   if (cmbQbr.ItemIndex() == 0 && cmbSbg.ItemIndex() > 0)
     filtro += (filtro.empty() ? "" : " - ") + ("Subgrupo : " + cmbSbg.Text());
-  Imprime("PelPrd", &cdsAbc,
-          {{"NomRel", "Movimentação de Vendas - ABC"},
-           {"NomCli", DM->CliPel.nomFan},
-           {"NomUsu", DM->Usuario.nom},
-           {"dti", "De " + FormatDateTime("dd/mm/yyyy", edtIni.Date()) + " a " +
-                       FormatDateTime("dd/mm/yyyy", edtFim.Date()) + " - Filial : " + cmbFil.Text()},
-           {"dtf", "Ordem : " + cmbOrd.Text()},
-           {"Filtro", filtro}});
+  MostraRelatorio("PelPrd", &cdsAbc,
+                  {{"NomRel", "Movimentação de Vendas - ABC"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", "De " + FormatDateTime("dd/mm/yyyy", edtIni.Date()) + " a " +
+                               FormatDateTime("dd/mm/yyyy", edtFim.Date()) + " - Filial : " + cmbFil.Text()},
+                   {"dtf", "Ordem : " + cmbOrd.Text()},
+                   {"Filtro", filtro}});
 }

@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/relatorio.h"
 #include "platform/rtl/sysutils.h"
 #include "products/comum/telas.h"
 #include "products/relatorios/comum.h"
@@ -68,9 +69,9 @@ void TfRelForTrc::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfRelForTrc::btnImpTotClick(TObject*) {
   if (!DM->UsuPode("RELTRC")) return;
-  Imprime("TrcTot", &cdsTrcTot,
-          {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
-           {"dti", "Totais por fornecedor"}, {"dtf", ""}});
+  MostraRelatorio("TrcTot", &cdsTrcTot,
+                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
+                   {"dti", "Totais por fornecedor"}, {"dtf", ""}});
   dbg.SetFocus();
 }
 
@@ -86,9 +87,9 @@ void TfRelForTrc::btnImpDetClick(TObject*) {
       "left join cdpre000 p on (p.PreCod=t.PreCod) left join cdusu000 u on (u.UsuCod=t.PreUsu) "
       "left join cdfil000 l on (l.FilCod=t.PreFil) order by f.ForRaz,t.PreFor,p.PreDsc";
   cdsTrcAll.Open();
-  Imprime("TrcDet", &cdsTrcAll,
-          {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
-           {"dti", "Detalhes por fornecedor"}, {"dtf", ""}});
+  MostraRelatorio("TrcDet", &cdsTrcAll,
+                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
+                   {"dti", "Detalhes por fornecedor"}, {"dtf", ""}});
   cdsTrcAll.Close();
   dbg.SetFocus();
 }

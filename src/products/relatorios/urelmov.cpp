@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/relatorio.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -190,14 +191,14 @@ void TFRelMov::cmdImprimirClick(TObject*) {
   if (!DM->UsuPode("RELMOVVND")) return;
   if (!cds.Active()) cmdFiltrarClick(nullptr);
   if (!cds.Active()) return;
-  Imprime("MovVnd", &cds,
-          {{"dti", "De " + FormatDateTime("dd-mm-yyyy", edtIni.Date()) + " a " +
-                       FormatDateTime("dd-mm-yyyy", edtFim.Date())},
-           {"dtf", cmbIde.Text()},
-           {"NomRel", "Relatório de Movimentação de Vendas"},
-           {"NomCli", DM->CliPel.nomFan},
-           {"NomUsu", DM->Usuario.nom},
-           {"Qbr", cmbQbr.Text()}});
+  MostraRelatorio("MovVnd", &cds,
+                  {{"dti", "De " + FormatDateTime("dd-mm-yyyy", edtIni.Date()) + " a " +
+                               FormatDateTime("dd-mm-yyyy", edtFim.Date())},
+                   {"dtf", cmbIde.Text()},
+                   {"NomRel", "Relatório de Movimentação de Vendas"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"Qbr", cmbQbr.Text()}});
 }
 
 void TFRelMov::dbgKeyDown(TObject*, WORD& Key, TShiftState) {

@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/relatorio.h"
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 #include "products/comum/telas.h"
@@ -106,10 +107,10 @@ void TFRelPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 void TFRelPreAlt::btnImpClick(TObject*) {
   if (!DM->UsuPode("RELALTPRE")) return;
   if (!cds.Active()) Abre(nullptr);
-  Imprime("AltPre", &cds,
-          {{"NomRel", "Relatório de Alteração de Preços"},
-           {"NomCli", DM->CliPel.nomFan},
-           {"NomUsu", DM->Usuario.nom},
-           {"dti", "Alterações de " + FormatDateTime("dd/mm/yyyy", edtDat.Date()) + " - " + labDia.Caption},
-           {"dtf", ckbCnf.Checked() ? "Conferência de gôndola" : "Ordem " + cmbOrd.Text()}});
+  MostraRelatorio("AltPre", &cds,
+                  {{"NomRel", "Relatório de Alteração de Preços"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"dti", "Alterações de " + FormatDateTime("dd/mm/yyyy", edtDat.Date()) + " - " + labDia.Caption},
+                   {"dtf", ckbCnf.Checked() ? "Conferência de gôndola" : "Ordem " + cmbOrd.Text()}});
 }

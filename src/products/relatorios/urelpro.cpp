@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/relatorio.h"
 #include "core/funcs/urecurso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -212,18 +213,13 @@ void TFRelPro::cmdListagemClick(TObject*) {
   // The printed list goes by the break, each group in the list's order, and back afterwards.
   const char* campo = cmbQbr.ItemIndex() == 0 ? "GrpDsc" : cmbQbr.ItemIndex() == 1 ? "MarDsc" : "PisDsc";
   cds.SetIndexFieldNames(std::string(campo) + ";PreDsc");
-  try {
-    Imprime("RelPro", &cds,
-            {{"dti", dti},
-             {"dtf", cmbIde.Text()},
-             {"NomRel", "Relatório de Produtos"},
-             {"NomCli", DM->CliPel.nomFan},
-             {"NomUsu", DM->Usuario.nom},
-             {"Qbr", qbr}});
-  } catch (...) {
-    cds.SetIndexFieldNames("");
-    throw;
-  }
+  MostraRelatorio("RelPro", &cds,
+                  {{"dti", dti},
+                   {"dtf", cmbIde.Text()},
+                   {"NomRel", "Relatório de Produtos"},
+                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomUsu", DM->Usuario.nom},
+                   {"Qbr", qbr}});
   cds.SetIndexFieldNames("");
 }
 

@@ -6,7 +6,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "finance/comum/filiais.h"
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 #include "platform/os/os.h"
 #include "platform/rtl/currency.h"
 #include "purchases/entrada/uentest.h"

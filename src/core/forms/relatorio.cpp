@@ -1,10 +1,11 @@
-#include "finance/comum/relatorio.h"
+#include "core/forms/relatorio.h"
 
 #include "core/dm/udm.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialogs.h"
 
-bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis& variaveis) {
+bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis& variaveis,
+                     const std::function<void(TReport&)>& prepara) {
   bool ok = false;
   try {
     std::string arq = DM->CarregaReport(nome);
@@ -16,6 +17,7 @@ bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis&
     rep.LoadFromFile(arq);
     rep.SetDataSet(dados);
     for (const auto& [k, v] : variaveis) rep.SetVariable(k, v);
+    if (prepara) prepara(rep);
     rep.ShowReport();
     ok = true;
   } catch (const std::exception& e) {
