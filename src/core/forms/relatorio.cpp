@@ -6,13 +6,19 @@
 
 bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis& variaveis,
                      const std::function<void(TReport&)>& prepara) {
+  // A template that cannot be extracted (none of that key, no report folder) is, to the
+  // operator, a report not available.
+  std::string arq;
+  try {
+    arq = DM->CarregaReport(nome);
+  } catch (const std::exception&) {
+  }
+  if (arq.empty()) {
+    ShowMessage("Relatório não disponível !!!");
+    return false;
+  }
   bool ok = false;
   try {
-    std::string arq = DM->CarregaReport(nome);
-    if (arq.empty()) {
-      ShowMessage("Relatório não disponível !!!");
-      return false;
-    }
     TReport rep;
     rep.LoadFromFile(arq);
     rep.SetDataSet(dados);
