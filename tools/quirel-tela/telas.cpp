@@ -244,7 +244,8 @@ std::map<std::string, TOlhar>& Telas() {
                       [] { FRelABC->imgCotClick(nullptr); }}};
     m["TfRelForTrc"] = {[=] {
                           DM->FazGeral("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreQtd,PreCst,PreUsu) select "
-                                       "PreCod,'2024-03-05',1,1+PreCod%3,1+PreCod%5,PreCst,'01' from cdpre000 limit 12",
+                                       "PreCod,'2024-03-05',1,(select min(ForCod) from cdfor000)+PreCod%3,1+PreCod%5,PreCst,'01' "
+                                       "from cdpre000 limit 12",
                                        'E');
                           abre(fRelForTrc);
                         },

@@ -1065,11 +1065,10 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "t.PreQtd,t.PreDat,t.PreCst,",
        "t.PreUsu,u.UsuNom,",
        "t.PreFor,f.ForFan,f.ForRaz",
-       "from cdpre00t t,cdpre000 p,",
-       "cdusu000 u,cdfor000 f,cdfil000 l",
+       "from cdpre00t t left join cdusu000 u on u.UsuCod=t.PreUsu,",   // goods of a removed operator still show
+       "cdpre000 p,cdfor000 f,cdfil000 l",
        "where t.PreFor=:for",
        "and p.PreCod=t.PreCod",
-       "and u.UsuCod=t.PreUsu",
        "and f.ForCod=t.PreFor",
        "and l.Filcod=t.PreFil",
        "order by p.PreDsc"},

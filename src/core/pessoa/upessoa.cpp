@@ -91,7 +91,9 @@ void TPessoa::CarregaPessoa(const std::string& onde) {
   endnum = Txt(q, "PesEndNum");
   cmp = Txt(q, "PesCmp");
   bairro = Txt(q, "PesBai");
-  cep = Txt(q, "PesCep");
+  // The postal code is kept as a number, which drops the leading zero of São Paulo's codes.
+  cep = SoNumeros(Txt(q, "PesCep"));
+  if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
   cidIBGE = Txt(q, "PesCidIBGE");
   FCid = Txt(q, "CidNom");
   FEIBGE = Txt(q, "CidEstIBGE");

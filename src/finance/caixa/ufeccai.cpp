@@ -304,8 +304,10 @@ TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
   dbgCup.Width = 350;
   Colunas(dbgCup, {{"CupTrn", "TRN", 50}, {"CupHor", "HORA", 60}, {"CupCup", "CUPOM", 60},
                    {"CupDes", "DESCONTO", 70, aDir}, {"CupTot", "TOTAL", 70, aDir}});
-  dbgCup.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
-    if (udm::Txt(cdsCup, "CupDev") == "S") dbgCup.Canvas.Font.Color = clRed;
+  dbgCup.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
+    if (!(udm::Txt(cdsCup, "CupDev") == "S")) return;
+    dbgCup.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
+    dbgCup.DefaultDrawColumnCell(r, col, c, st);
   };
   cdsCup.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupDes", "CupTot"}, "##,##0.00"); };
   cdsCup.AfterScroll = [this](TDataSet&) { MoveCupom(); };
@@ -321,8 +323,10 @@ TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
   dbgPag.Height = 150;
   Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 130}, {"PagVal", "VALOR", 80, aDir}, {"PagDoc", "Documento", 100},
                    {"CliNom", "Nome do Cliente", 120}});
-  dbgPag.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
-    if (udm::Txt(cdsPag, "PagSta") == "C") dbgPag.Canvas.Font.Color = clRed;
+  dbgPag.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
+    if (!(udm::Txt(cdsPag, "PagSta") == "C")) return;
+    dbgPag.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
+    dbgPag.DefaultDrawColumnCell(r, col, c, st);
   };
   cdsPag.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal"}, "##,##0.00"); };
   mnuAltFrm.Name = "mnuAltFrm";
@@ -351,8 +355,10 @@ TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
     FormatoMoeda(d, {"CupVnd", "CupTot"}, "##,##0.00");
     FormatoMoeda(d, {"CupQtd"}, "##,##0.000");
   };
-  dbgIte.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
-    if (udm::Txt(cdsIte, "CupDev") == "S") dbgIte.Canvas.Font.Color = clRed;
+  dbgIte.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
+    if (!(udm::Txt(cdsIte, "CupDev") == "S")) return;
+    dbgIte.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
+    dbgIte.DefaultDrawColumnCell(r, col, c, st);
   };
   cdsIte.AfterScroll = [this](TDataSet& d) { panMotIte.Caption = udm::Txt(d, "MotDsc"); };
   OnShow = Method(this, &TfDetCai::FormShow);

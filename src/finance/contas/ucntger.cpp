@@ -490,7 +490,7 @@ void TfEscCntGer::edtPsqChange(TObject*) {
   if (t.empty()) return cds.Close();
   if (!EhLetra(t[0])) return;
   if (Length(t) < 2) return cds.Close();
-  Abre(" and cnt.CntDsc like " + QuotedStr(t + "%"));
+  Abre(" and cnt.CntDsc like " + QuotedStr(LikeText(t) + "%"));
 }
 
 void TfEscCntGer::edtPsqKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -500,7 +500,7 @@ void TfEscCntGer::edtPsqKeyDown(TObject*, WORD& Key, TShiftState) {
     SetModalResult(mrCancel);
   } else if (Key == VK_RETURN) {
     const std::string t = edtPsq.Text();
-    Abre(t.empty() ? "" : " and cnt.CntDsc like " + QuotedStr("%" + t + "%"));
+    Abre(t.empty() ? "" : " and cnt.CntDsc like " + QuotedStr("%" + LikeText(t) + "%"));
     if (udm::TemLinha(cds)) dbg.SetFocus();
   }
 }

@@ -26,14 +26,6 @@ void Seleciona(TComboBox& cmb, int chave) {
   cmb.SetItemIndex(cmb.Items.Count() ? 0 : -1);
 }
 
-// The person register keeps the postal code as a number, which drops the leading zero of São
-// Paulo's codes: a code of fewer than eight digits gets its zeros back.
-std::string Cep8(const std::string& cep) {
-  std::string d = SoNumeros(cep);
-  if (!d.empty() && d.size() < 8) d.insert(0, 8 - d.size(), '0');
-  return d;
-}
-
 }  // namespace
 
 void TFManNfe::LigaCapa() {
@@ -185,7 +177,7 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   edtCliEnd.SetText(pessoa.ender);
   edtCliEndNum.SetText(pessoa.endnum);
   edtCliBai.SetText(pessoa.bairro);
-  edtCliCep.SetText(Cep8(pessoa.cep));
+  edtCliCep.SetText(pessoa.cep);
   edtCliEma.SetText(pessoa.email);
   cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(pessoa.est)));
   DM->PegaMunEst(Trim(pessoa.est), cmbCliCid);

@@ -120,40 +120,67 @@ bool AbreCadastro(int acao, int cod, double vndUnt) {
   return cad->cmdOK.ModalResult == mrOk;
 }
 
-bool PesquisaFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TChar& key, bool digitos) {
-  const bool letra = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-  if (!letra && !(digitos && key >= '1' && key <= '9')) return false;
-  const char32_t c = key;
-  key = 0;
-  fornec.PFC = "F";
-  if (fornec.pesquisa("", c) != 0) {
-    cod.SetValue(fornec.cod);
-    nom.SetText(fornec.nom);
-  }
+TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos)
+    : fornec_(fornec), cod_(cod), nom_(nom), digitos_(digitos) {
+  fornec_.PFC = "F";
+  cod_.SetDecimals(0);
+  cod_.SetShowSeparator(false);
+  nom_.ReadOnly = true;
+  nom_.TabStop = false;
+  cod_.OnKeyPress = [this](TObject*, TChar& key) {
+    const bool letra = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+    if (!letra && !(digitos_ && key >= '1' && key <= '9')) return;
+    const char32_t c = key;
+    key = 0;
+    fornec_.PFC = "F";
+    if (fornec_.pesquisa("", c) != 0) {
+      cod_.SetValue(fornec_.cod);
+      nom_.SetText(fornec_.nom);
+    }
+  };
+  cod_.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key != VK_RETURN) return;
+    engoleEnter_ = !Confere();
+    if (engoleEnter_) key = 0;
+  };
+}
+
+bool TCampoFornecedor::FormKeyDown(TWinControl* ativo, WORD& Key) {
+  if (Key != VK_ESCAPE || ativo != &cod_) return false;
+  Key = 0;
+  cod_.SetValue(0);
+  nom_.SetText("");
+  fornec_.Limpa();
   return true;
 }
 
-bool ConfereFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom) {
-  const int c = static_cast<int>(cod.Value());
-  fornec.PFC = "F";
+// The Enter of a refused code stays in the field (the form moves on by its character).
+void TCampoFornecedor::FormKeyPress(TChar& Key) {
+  if (Key == 13 && engoleEnter_) Key = 0;
+  engoleEnter_ = false;
+}
+
+bool TCampoFornecedor::Confere() {
+  const int c = static_cast<int>(cod_.Value());
+  fornec_.PFC = "F";
   if (c == 0) {
-    fornec.Limpa();
-    nom.SetText("");
+    fornec_.Limpa();
+    nom_.SetText("");
     return true;
   }
   std::string nome;
-  if (fornec.buscaCod(c) != 0) {
-    fornec.Limpa();
+  if (fornec_.buscaCod(c) != 0) {
+    fornec_.Limpa();
   } else {
-    nome = fornec.nom;
+    nome = fornec_.nom;
     // A supplier kept before the person register has only its legal name.
     if (nome.empty() && DM->FazInterno("select ForRaz from cdfor000 where ForCod=" + std::to_string(c), 'A'))
       nome = udm::Txt(DM->qrInterno, "ForRaz");
   }
-  nom.SetText(nome);
+  nom_.SetText(nome);
   if (!nome.empty()) return true;
   ShowMessage("Fornecedor não conhecido !!!");
-  cod.SetFocus();
+  cod_.SetFocus();
   return false;
 }
 

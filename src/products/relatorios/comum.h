@@ -54,11 +54,24 @@ extern std::function<void(int cot, int cod)> AbreLinhaCotacao;
 // when it closed through OK, so the caller refreshes its list.
 bool AbreCadastro(int acao, int cod, double vndUnt = 0);
 
-// A letter typed in the supplier code opens the supplier search; the found code goes into the
-// edit and the name beside it. Returns whether the key was taken.
-bool PesquisaFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TChar& key, bool digitos);
-// Enter in the supplier code: code 0 empties the name; another shows the supplier of that
-// code. False, with "Fornecedor não conhecido !!!" and the focus kept, when there is none.
-bool ConfereFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom);
+// The "FORNECEDOR PRINCIPAL" fields of the report screens: a letter (or, with `digitos`, a digit
+// 1 to 9) typed in the code opens the supplier search and the found code goes into the edit;
+// Enter shows the supplier of the typed code (code 0 empties the name; an unknown code says
+// "Fornecedor não conhecido !!!" and keeps the focus); Esc in the code empties both fields.
+class TCampoFornecedor {
+public:
+  TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos);
+  // Called first by the form's own key handlers (the form sees keys before its controls).
+  bool FormKeyDown(TWinControl* ativo, WORD& Key);   // true when it took the key
+  void FormKeyPress(TChar& Key);
+
+private:
+  bool Confere();
+  TPessoa& fornec_;
+  TNumEdit& cod_;
+  TEdit& nom_;
+  bool digitos_;
+  bool engoleEnter_ = false;
+};
 
 }  // namespace prd::rel

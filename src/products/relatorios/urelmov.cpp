@@ -24,28 +24,24 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Width = 1000;
   Height = 560;
   KeyPreview = true;
-  Fornec->PFC = "F";
 
-  Poe(panTop, this, 0, 0, 1000, 108);
+  Poe(panTop, this, 0, 0, 1000, 130);
   panTop.Align = alTop;
-  Poe(grbPer, &panTop, 8, 2, 210, 54);
+  Poe(grbPer, &panTop, 8, 2, 210, 76);
   grbPer.Caption = "PERÍODO";
-  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 10, 95);
-  Campo(labFim, "Final", edtFim, &grbPer, 108, 10, 95);
+  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 16, 95);
+  Campo(labFim, "Final", edtFim, &grbPer, 108, 16, 95);
   Campo(labOrd, "Ordem", cmbOrd, &panTop, 226, 12, 140);
   Campo(labQbr, "QUEBRA DE RELATÓRIO", cmbQbr, &panTop, 374, 12, 150);
   Campo(labIde, "", cmbIde, &panTop, 532, 12, 180);
   Campo(labSbg, "", cmbSbg, &panTop, 720, 12, 160);
-  Campo(labFil, "Filial", cmbFil, &panTop, 8, 60, 120);
-  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 60, 70);
-  Poe(edtForNom, &panTop, 210, 76, 200);
-  edtForNom.ReadOnly = true;
-  edtForNom.TabStop = false;
-  edtForCod.SetDecimals(0);
-  edtForCod.SetShowSeparator(false);
-  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 60, 120);
-  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 60, 150);
-  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 60, 176);
+  Campo(labFil, "Filial", cmbFil, &panTop, 8, 80, 120);
+  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 80, 70);
+  labFor.Width = 270;
+  Poe(edtForNom, &panTop, 210, 96, 200);
+  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 80, 120);
+  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 80, 150);
+  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 80, 176);
   for (TComboBox* c : {&cmbOrd, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil, &cmbVisao, &cmbDetVis, &cmbCot})
     c->Style = csDropDownList;
   for (const char* s : {"Alfabética", "Maior Rotatividade", "Menor Rotatividade", "Maior Captação", "Menor Captação"})
@@ -66,12 +62,12 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Poe(cmdFiltrar, &panTop, 890, 26, 100, 26);
   cmdFiltrar.Caption = "FILTRAR";
   cmdFiltrar.OnClick = Method(this, &TFRelMov::cmdFiltrarClick);
-  Poe(cmdImprimir, &panTop, 890, 72, 100, 26);
+  Poe(cmdImprimir, &panTop, 890, 92, 100, 26);
   cmdImprimir.Caption = "IMPRIMIR";
   cmdImprimir.OnClick = Method(this, &TFRelMov::cmdImprimirClick);
   for (TButton* b : {&cmdFiltrar, &cmdImprimir}) b->TabStop = true;
 
-  Poe(dbg, this, 0, 108, 1000, 420);
+  Poe(dbg, this, 0, 126, 1000, 400);
   dbg.Align = alClient;
   Grade(dbg, ds, cds,
         {{"GrpDsc", "Grupo", 115}, {"MarDsc", "Marca", 115}, {"SbgDsc", "SubGrupo", 110},
@@ -87,20 +83,14 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
                 {"PreToC", "###,###,##0.00"}, {"PreToL", "###,###,##0.00"}});
   };
 
-  edtForCod.OnKeyPress = Method(this, &TFRelMov::edtForCodKeyPress);
-  edtForCod.OnKeyDown = Method(this, &TFRelMov::edtForCodKeyDown);
   OnShow = Method(this, &TFRelMov::FormShow);
   OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
-  // The Enter of a refused supplier code stays in the field (the form moves on by its character).
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
+  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 }
 
 void TFRelMov::FormShow(TObject*) {
-  dbg.Columns[0].Width = dbg.Columns[1].Width = 115;
-  dbg.Columns[5].Width = 250;
+  dbg.Columns[cGrp].Width = dbg.Columns[cMar].Width = 115;
+  dbg.Columns[cDsc].Width = 250;
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbOrd.SetItemIndex(0);
@@ -113,14 +103,8 @@ void TFRelMov::FormShow(TObject*) {
 }
 
 void TFRelMov::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
+  if (campoFor_.FormKeyDown(ActiveControl(), Key) || Key != VK_ESCAPE) return;
   Key = 0;
-  if (ActiveControl() == &edtForCod) {
-    edtForCod.SetValue(0);
-    edtForNom.SetText("");
-    Fornec->Limpa();
-    return;
-  }
   SetModalResult(mrCancel);
 }
 
@@ -226,13 +210,4 @@ void TFRelMov::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
   cds.Locate("PreCod", {Variant(int64_t(cod))});
 }
 
-void TFRelMov::edtForCodKeyPress(TObject*, TChar& Key) {
-  PesquisaFornecedor(*Fornec, edtForCod, edtForNom, Key, true);
-}
 
-// Enter shows the supplier of the typed code (not whichever the last search found).
-void TFRelMov::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  engoleEnter_ = !ConfereFornecedor(*Fornec, edtForCod, edtForNom);
-  if (engoleEnter_) Key = 0;
-}

@@ -12,6 +12,7 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
+#include "products/relatorios/comum.h"
 
 class TFRelMov : public TcsEZForm {
 public:
@@ -42,15 +43,13 @@ public:
   void cmdFiltrarClick(TObject* Sender);
   void cmdImprimirClick(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  void edtForCodKeyPress(TObject* Sender, TChar& Key);
-  void edtForCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
   // The list statement and the client filter of the current choices.
   std::string Sql() const;
   std::string Filtro() const;
 
 private:
-  bool engoleEnter_ = false;
+  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, true};
 };
 
 extern TFRelMov* FRelMov;

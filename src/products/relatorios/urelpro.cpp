@@ -21,9 +21,8 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Width = 900;
   Height = 500;
   KeyPreview = true;
-  Fornec->PFC = "F";
 
-  Poe(panTop, this, 0, 0, 900, 112);
+  Poe(panTop, this, 0, 0, 900, 176);
   panTop.Align = alTop;
   Campo(labAtv, "PRODUTOS ATIVOS", cmbAtv, &panTop, 8, 4, 150);
   Campo(labQbr, "QUEBRA", cmbQbr, &panTop, 166, 4, 110);
@@ -31,45 +30,46 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   Campo(labSbg, "", cmbSbg, &panTop, 482, 4, 170);
   Campo(labFil, "FILIAL", cmbFil, &panTop, 8, 50, 150);
   Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 166, 50, 70);
+  labFor.Width = 300;
   Poe(edtForNom, &panTop, 240, 66, 234);
-  edtForNom.ReadOnly = true;
-  edtForNom.TabStop = false;
-  edtForCod.SetDecimals(0);
-  edtForCod.SetShowSeparator(false);
   for (TComboBox* c : {&cmbAtv, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil}) c->Style = csDropDownList;
   for (const char* s : {"SOMENTE ATIVOS", "SOMENTE INATIVOS", "TODOS"}) cmbAtv.Items.Add(s);
   for (const char* s : {"GRUPO", "MARCA", "PIS/COFINS"}) cmbQbr.Items.Add(s);
   cmbQbr.OnClick = Method(this, &TFRelPro::cmbQbrClick);
 
-  Poe(grbIte, &panTop, 482, 46, 250, 62);
+  Poe(grbIte, &panTop, 8, 100, 560, 52);
   grbIte.Caption = "Itens";
   struct Caixa {
     TCheckBox* c;
     const char* texto;
     int x, y;
   };
-  for (const Caixa& k : {Caixa{&ckbEstNeg, "Estoque Negativo", 8, 14}, Caixa{&ckbEstZer, "Estoque Zerado", 8, 36},
-                         Caixa{&ckbEstPos, "Estoque Positivo", 128, 14}, Caixa{&ckbEstMin, "Abaixo do Mínimo", 128, 36}}) {
-    Poe(*k.c, &grbIte, k.x, k.y, 118, 18);
+  for (const Caixa& k : {Caixa{&ckbEstNeg, "Estoque Negativo", 8, 22}, Caixa{&ckbEstZer, "Estoque Zerado", 144, 22},
+                         Caixa{&ckbEstPos, "Estoque Positivo", 280, 22}, Caixa{&ckbEstMin, "Abaixo do Mínimo", 416, 22}}) {
+    Poe(*k.c, &grbIte, k.x, k.y, 130, 18);
     k.c->Caption = k.texto;
     k.c->TabStop = true;
   }
   for (TCheckBox* c : {&ckbEstNeg, &ckbEstZer, &ckbEstPos}) c->SetChecked(true);
 
-  Poe(cmdFiltrar, &panTop, 740, 20, 100, 26);
+  // The buttons and the quotation switch stand apart, on the right.
+  Poe(panBtn, &panTop, 730, 0, 170, 176);
+  panBtn.Align = alRight;
+  panBtn.BevelOuter = bvNone;
+  Poe(cmdFiltrar, &panBtn, 20, 8, 110, 26);
   cmdFiltrar.Caption = "FILTRAR";
   cmdFiltrar.OnClick = Method(this, &TFRelPro::cmdFiltrarClick);
-  Poe(cmdListagem, &panTop, 740, 52, 100, 26);
+  Poe(cmdListagem, &panBtn, 20, 44, 110, 26);
   cmdListagem.Caption = "Listagem";
   cmdListagem.OnClick = Method(this, &TFRelPro::cmdListagemClick);
   for (TButton* b : {&cmdFiltrar, &cmdListagem}) b->TabStop = true;
-  Poe(imgCot, &panTop, 850, 20, 32, 32);
+  Poe(imgCot, &panBtn, 8, 84, 32, 32);
   imgCot.Hint = "Ativer Cotação";
   imgCot.ShowHint = true;
   imgCot.Proportional = true;
   CarregaImagem("ENGRENAGEM", imgCot.Picture);
   imgCot.OnClick = Method(this, &TFRelPro::imgCotClick);
-  Poe(labCot, &panTop, 740, 88, 150, 16);
+  Poe(labCot, &panBtn, 44, 92, 124, 16);
   labCot.Caption = "ATIVA COTAÇÃO";
 
   Poe(grbCot, this, 0, 500, 900, 43);
@@ -80,7 +80,7 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   cmbCot.Style = csDropDownList;
   cmbCot.OnClick = Method(this, &TFRelPro::cmbCotClick);
 
-  Poe(dbg, this, 0, 112, 900, 350);
+  Poe(dbg, this, 0, 176, 900, 280);
   dbg.Align = alClient;
   Grade(dbg, ds, cds,
         {{"GrpDsc", "Grupo", 110}, {"MarDsc", "Marca", 110}, {"PreCba", "Barras", 100}, {"PreDsc", "Descrição", 212},
@@ -107,15 +107,9 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
                 {"PreMin", "###,##0.000"}, {"PreMax", "###,##0.000"}, {"PreTot", "###,###,##0.00"}});
   };
 
-  edtForCod.OnKeyPress = Method(this, &TFRelPro::edtForCodKeyPress);
-  edtForCod.OnKeyDown = Method(this, &TFRelPro::edtForCodKeyDown);
   OnShow = Method(this, &TFRelPro::FormShow);
   OnKeyDown = Method(this, &TFRelPro::FormKeyDown);
-  // The Enter of a refused supplier code stays in the field (the form moves on by its character).
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
+  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 
   Preenche(cmbFil, "select FilCod,FilRed from cdfil000 order by FilCod", "FilCod", "FilRed", "TODAS");
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
@@ -139,14 +133,8 @@ void TFRelPro::FormShow(TObject*) {
 }
 
 void TFRelPro::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
+  if (campoFor_.FormKeyDown(ActiveControl(), Key) || Key != VK_ESCAPE) return;
   Key = 0;
-  if (ActiveControl() == &edtForCod) {
-    edtForCod.SetValue(0);
-    edtForNom.SetText("");
-    Fornec->Limpa();
-    return;
-  }
   SetModalResult(mrCancel);
 }
 
@@ -257,15 +245,7 @@ void TFRelPro::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColu
   dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
 }
 
-void TFRelPro::edtForCodKeyPress(TObject*, TChar& Key) {
-  PesquisaFornecedor(*Fornec, edtForCod, edtForNom, Key, false);
-}
 
-void TFRelPro::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  engoleEnter_ = !ConfereFornecedor(*Fornec, edtForCod, edtForNom);
-  if (engoleEnter_) Key = 0;
-}
 
 void TFRelPro::cmbCotClick(TObject*) { dbg.PopupMenu = cmbCot.ItemIndex() > 0 ? &menDbg : nullptr; }
 

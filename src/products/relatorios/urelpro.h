@@ -13,6 +13,7 @@
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "products/relatorios/comum.h"
 
 class TFRelPro : public TcsEZForm {
 public:
@@ -20,7 +21,7 @@ public:
 
   std::unique_ptr<TPessoa> Fornec;
 
-  TPanel panTop{this, "panTop"};
+  TPanel panTop{this, "panTop"}, panBtn{this, "panBtn"};
   TLabel labAtv{this}, labQbr{this}, labIde{this}, labSbg{this}, labFil{this}, labFor{this};
   TComboBox cmbAtv{this, "cmbAtv"};   // "SOMENTE ATIVOS", "SOMENTE INATIVOS", "TODOS"
   TComboBox cmbQbr{this, "cmbQbr"};   // "GRUPO", "MARCA", "PIS/COFINS"
@@ -48,8 +49,6 @@ public:
   void cmdListagemClick(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void dbgDrawColumnCell(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, unsigned State);
-  void edtForCodKeyPress(TObject* Sender, TChar& Key);
-  void edtForCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void cmbCotClick(TObject* Sender);
   void menDbgPopup(TObject* Sender);
   void memDbgCotClick(TObject* Sender);
@@ -60,7 +59,7 @@ public:
   std::string Filtro() const;
 
 private:
-  bool engoleEnter_ = false;
+  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, false};
 };
 
 extern TFRelPro* FRelPro;

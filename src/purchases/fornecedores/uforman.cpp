@@ -261,10 +261,7 @@ void TfForMan::LoadFor() {
   edtNum.SetText(f.endnum);
   edtBai.SetText(f.bairro);
   PoeCidade(f.est.empty() ? "SP" : f.est, f.cidIBGE);
-  // The CEP column is a number: a CEP beginning with 0 comes back one digit short.
-  std::string cep = SoNumeros(f.cep);
-  if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
-  edtCep.SetText(cep);
+  edtCep.SetText(f.cep);
   edtEma.SetText(f.email);
   edtVenEma.SetText(f.venema);
   edtVen.SetText(f.vend);

@@ -75,6 +75,10 @@ TEST_F(Pessoa, buscaCodLoadsTheRoleRowWithItsPerson) {
   EXPECT_EQ(p.endref, "PROXIMO A PADARIA");
   EXPECT_EQ(p.pai, "JOSE");
   EXPECT_EQ(p.mae, "ANA");
+  // The postal code column is a number: a São Paulo code comes back with its leading zero.
+  Exec("update cdpes000 set PesCep=1310100 where PesCod=4");
+  ASSERT_EQ(p.buscaCod(15), 0);
+  EXPECT_EQ(p.cep, "01310100");
 
   struct Caso {
     const char* pfc;

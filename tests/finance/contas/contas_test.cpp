@@ -180,7 +180,9 @@ TEST_F(PlanoContas, TheSearchListsOnlyActiveManualAccountsOfTheKind) {
                {"LU", false, {"904"}},              // prefix; LOJA is not manual
                {"LUZ", true, {"905", "904"}},       // Enter: contains
                {"", true, {"905", "904"}},          // Enter on empty: every usable account
-               {"9", false, {}}};                   // not a letter: nothing
+               {"9", false, {}},                    // not a letter: nothing
+               {"LU_", false, {}},                  // "_" and "%" are letters of the name
+               {"L%", true, {}}};
   for (const Caso& c : casos) {
     Abre<TfEscCntGer>(fEscCntGer, [&](TfEscCntGer& e) { e.edtPsq.SetText(c.digitado); },
                       [&](TfEscCntGer& e) {

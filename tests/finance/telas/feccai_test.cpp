@@ -122,6 +122,14 @@ TEST_F(FecCai, ReallocationThroughTheDrillDown) {
     drv.OnModal("fDetCai", [&](TForm& f) {
       auto& d = static_cast<TfDetCai&>(f);
       EXPECT_EQ(d.cdsCup.RecordCount(), 5);   // cancelled coupons too
+      // A returned coupon's row is drawn red, the others in the grid's colour.
+      auto corDaLinha = [&](int trn) {
+        EXPECT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(trn)}));
+        auto& ops = d.dbgCup.DrawCell(d.cdsCup.RecNo(), 1, TRect{0, 0, 80, 18}, 0);
+        return ops.empty() ? clNone : ops.back().font.Color;
+      };
+      EXPECT_EQ(corDaLinha(2), clRed);
+      EXPECT_NE(corDaLinha(1), clRed);
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(2)}));
       EXPECT_FALSE(drv.Popup(d.dbgPag, "mnuAltFrm"));   // a cancelled coupon keeps its payments
       ASSERT_TRUE(d.cdsCup.Locate("CupTrn", {Variant(4)}));

@@ -160,5 +160,28 @@ TEST_F(Controle, UnknownCodesShowNothingAndTheStockLimitsAreKept) {
   EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), "3.0000|9.0000");
 }
 
+TEST_F(Controle, TheListLoadsTheProductItPointsAtAndOpensTheRegister) {
+  Produto(2, 7891000000028, "MUSSARELA", "Kg", 1, 2.5, 0);
+  Abre([&](TfCntPrd& f) {
+    Carrega(f, "7891000000028");
+    drv.Focus(f.dbgProd);
+    f.cdsProd.First();
+    drv.Key(VK_DOWN);   // by name: MUSSARELA, then QUEIJO PRATO
+    EXPECT_EQ(f.edtCba.Text(), "7891000000011");
+    EXPECT_EQ(f.edtDsc.Text(), "QUEIJO PRATO");
+    drv.Key(VK_DELETE);   // ignored
+    EXPECT_EQ(Conta("cdpre000"), 2);
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& c = static_cast<TFPreCad&>(t);
+      EXPECT_EQ(c.acao, 2);
+      EXPECT_EQ(c.cod, 1);
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.ModalShown.back(), "FPreCad");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 }  // namespace
 }  // namespace quirel::test

@@ -180,6 +180,15 @@ TEST_F(Fornecedores, ThePayablesTabListsTheTermTitlesLatestDueFirst) {
 
 // ---- goods held for exchange
 
+TEST_F(Fornecedores, GoodsHeldByARemovedOperatorStillShow) {
+  Exec("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreQtd,PreCst,PreUsu) values (10,curdate(),1,1,2,7,'77')");
+  Tela([&](TfForMan& f) {
+    drv.ClickTab(f.pgc, 2);
+    EXPECT_EQ(f.cdsTrc.RecordCount(), 1);
+    EXPECT_EQ(f.cdsTrc.FieldByName("UsuNom").AsString(), "");
+  });
+}
+
 TEST_F(Fornecedores, AnExchangeOf2AlteredTo3LowersTheStockBy3InAll) {
   Tela([&](TfForMan& f) {
     drv.ClickTab(f.pgc, 2);
