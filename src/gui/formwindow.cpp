@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,11 +23,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 #include "gui/painting.h"
 #include "gui/qtdriver.h"
 #include "gui/widgets.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -321,25 +324,90 @@ void FormWindow::BuildChildren(TWinControl* parent, QWidget* host, bool isForm) 
   if (!extent.isEmpty()) host->setMinimumSize(host->minimumSize().expandedTo(v->minimumSize()).expandedTo(extent));
 }
 
+namespace {
+
+// The width of a text in the widget's font at its natural stretch.
+int NaturalTextWidth(QWidget* w, const QString& text) {
+  QFont f = w->font();
+  f.setStretch(QFont::Unstretched);
+  return QFontMetrics(f).size(0, text).width();
+}
+
+// The room a caption has before the nearest placed sibling on its line: to the right of its
+// left edge (rightwards = true), or to the left of its right edge.
+int RoomBeside(const TControl* c, int left, int right, int top, int height, bool rightwards) {
+  const TWinControl* parent = c->Parent();
+  if (!parent) return std::numeric_limits<int>::max();
+  int room = std::numeric_limits<int>::max();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    const TControl* o = parent->Controls(i);
+    if (o == c || !o->Visible() || o->Align != alNone) continue;
+    int oh = o->Height > 0 ? o->Height : 21;
+    if (o->Top >= top + height || o->Top + oh <= top) continue;   // not on the caption's line
+    if (rightwards && o->Left > left) room = std::min(room, o->Left - 2 - left);
+    if (!rightwards && o->Left + o->Width < right && o->Width > 0) room = std::min(room, right - (o->Left + o->Width + 2));
+  }
+  // A caption never runs out of its parent either (the caption boxes of a field's width).
+  if (rightwards && parent->Width > 0 && dynamic_cast<const TForm*>(parent) == nullptr)
+    room = std::min(room, parent->Width - left);
+  return room;
+}
+
+}  // namespace
+
 QRect FormWindow::DesignRect(TControl* c, QWidget* w) {
   QSize hint = w->sizeHint();
   int left = c->Left, width = c->Width > 0 ? c->Width : hint.width();
   int height = c->Height > 0 ? c->Height : hint.height();
   if (auto* lb = dynamic_cast<TLabel*>(c); lb && lb->AutoSize) {
     // A label that sizes itself is as wide as its text; one aligned to the right keeps its
-    // right edge, so its caption still ends at the field it names.
-    int textWidth = lb->WordWrap ? std::min(width, hint.width()) : hint.width();
-    if (lb->Alignment == taRightJustify && c->Width > 0) left = c->Left + c->Width - textWidth;
+    // right edge, so its caption still ends at the field it names. The font is wider than the
+    // one the screens were drawn with: a caption stops short of the next control on its line
+    // (PlaceControl narrows its letters to fit).
+    auto* q = static_cast<QLabel*>(w);
+    int textWidth = NaturalTextWidth(w, q->text());
+    if (lb->WordWrap) textWidth = std::min(width, hint.width());
+    else height = hint.height();
+    bool toRight = lb->Alignment == taRightJustify && c->Width > 0;
+    int right = c->Left + c->Width;
+    int room = RoomBeside(c, c->Left, right, c->Top, height, !toRight);
+    if (!lb->WordWrap && room > 0 && textWidth > room) textWidth = room;
+    if (toRight) left = right - textWidth;
     width = textWidth;
-    if (!lb->WordWrap) height = hint.height();
   } else if (dynamic_cast<TCheckBox*>(c)) {
     width = std::max(width, hint.width());   // the caption drawn whole in the wider font
+  } else if (auto* sb = dynamic_cast<TSpeedButton*>(c); c->Width > 0 && (dynamic_cast<TButton*>(c) ||
+                                                                          (sb && sb->ShowCaption && sb->Glyph.Empty()))) {
+    // A button too narrow for its caption in this font grows evenly on both sides (a picture
+    // button only while it has no picture, so shows its caption alone).
+    int need = NaturalTextWidth(w, QString::fromStdString(c->Caption)) + 12;
+    if (need > width) {
+      left -= (need - width) / 2;
+      width = need;
+    }
   }
   return QRect(left, c->Top, std::max(width, 0), std::max(height, 0));
 }
 
 void FormWindow::PlaceControl(TControl* c, QWidget* w) {
   QRect r = DesignRect(c, w);
+  if (auto* lb = dynamic_cast<TLabel*>(c); lb && lb->AutoSize && !lb->WordWrap) {
+    // Letters narrowed just enough for the caption to fit its room (never below 3/4).
+    QString text = static_cast<QLabel*>(w)->text();
+    QFont f = w->font();
+    int stretch = 100;
+    if (NaturalTextWidth(w, text) > r.width() && r.width() > 0) {
+      // Glyph widths round apart from the scale: step down until the caption really fits.
+      for (stretch = 99; stretch > 75; --stretch) {
+        f.setStretch(stretch);
+        if (QFontMetrics(f).size(0, text).width() <= r.width()) break;
+      }
+    }
+    if (w->font().stretch() != stretch && !(stretch == 100 && w->font().stretch() == 0)) {
+      f.setStretch(stretch);
+      w->setFont(f);
+    }
+  }
   if (w->geometry() == r) return;
   // The design size rules, not the widget's own minimum; a container still keeps room for
   // the controls placed in it.

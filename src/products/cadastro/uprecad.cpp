@@ -66,7 +66,7 @@ TFPreCad::TFPreCad(TComponent* owner) : TFormPadrao(owner) {
     e->OnMouseLeave = Method(this, &TFPreCad::HintMouseLeave);
   }
   // A side button is its panel, picture and labels.
-  for (const char* k : kAbas)
+  for (const char* const& k : kAbas)   // by reference: the tag is k's place in the list
     for (std::string nome : {std::string("pan") + k, std::string("img") + k, std::string("lab") + k + "1",
                              std::string("lab") + k + "2", std::string("lab") + k + "3"})
       if (auto* c = dynamic_cast<TControl*>(FindComponent(nome))) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <functional>
 #include <memory>
 
@@ -149,6 +150,35 @@ TEST(WindowGeometry, AControlMovedAtRunTimeFollowsAndUnplacedOnesStayInRows) {
   QRect c = win->WidgetOf(cap)->geometry(), e = win->WidgetOf(fld)->geometry();
   EXPECT_LE(c.right(), e.left());
   EXPECT_TRUE(c.top() < e.bottom() && e.top() < c.bottom());   // the same row
+  f.reset();
+  QApplication::processEvents();
+}
+
+TEST(WindowGeometry, ACaptionTooWideForTheFontStopsAtItsNeighbourAndAButtonShowsItsCaption) {
+  App();
+  QtDriver driver;
+  Application->Reset();
+  auto f = NewForm<Arrangement>();
+  // Drawn for a narrower font: the caption would run into the next caption on its line.
+  auto* dat = f->Add<TLabel>(nullptr, 8, 8, 0, 0);
+  dat->Caption = "Data de Lançamento";
+  auto* fil = f->Add<TLabel>(nullptr, 110, 8, 0, 0);
+  fil->Caption = "Filial";
+  auto* btn = f->Add<TButton>(nullptr, 300, 40, 32, 32);
+  btn->Caption = "Imprimir";
+  f->Show();
+  QApplication::processEvents();
+  FormWindow* win = driver.WindowOf(f.get());
+  QWidget* d = win->WidgetOf(dat);
+  EXPECT_EQ(d->x(), 8);
+  EXPECT_LE(d->geometry().right(), 108);
+  EXPECT_LT(d->font().stretch(), 100);   // narrowed letters rather than a cut caption
+  EXPECT_LE(QFontMetrics(d->font()).size(0, "Data de Lançamento").width(), d->width());
+  EXPECT_EQ(win->WidgetOf(fil)->x(), 110);
+  QRect b = win->WidgetOf(btn)->geometry();
+  EXPECT_GE(b.width(), QFontMetrics(win->WidgetOf(btn)->font()).horizontalAdvance("Imprimir"));
+  EXPECT_NEAR(b.center().x(), 300 + 16, 1);   // grown evenly about its design centre
+  EXPECT_EQ(b.top(), 40);
   f.reset();
   QApplication::processEvents();
 }

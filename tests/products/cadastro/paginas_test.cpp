@@ -202,5 +202,27 @@ TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
   EXPECT_EQ(FImpEtq, nullptr);
 }
 
+
+// Every part of a side button (panel, picture, captions) slides its own panel out while the
+// pointer is on it and back when it leaves, and a click there opens that button's page.
+TEST_F(Paginas, TheSideButtonsSlideOutUnderThePointerFromEachOfTheirParts) {
+  Registro(2, 20, [&](TFPreCad& f) {
+    for (const char* aba : {"CadBas", "AltDer", "InfPrd"})
+      for (const char* parte : {"pan", "img", "lab"}) {
+        SCOPED_TRACE(std::string(parte) + aba);
+        auto* pan = static_cast<TControl*>(f.FindComponent(std::string("pan") + aba));
+        auto* c = static_cast<TControl*>(f.FindComponent(std::string(parte) + aba + (parte[0] == 'l' ? "1" : "")));
+        ASSERT_NE(c, nullptr);
+        c->MouseEnter();
+        EXPECT_EQ(pan->Left, 1);
+        c->MouseLeave();
+        EXPECT_EQ(pan->Left, -114);
+      }
+    drv.Click(*static_cast<TControl*>(f.FindComponent("labInfPrd2")));
+    EXPECT_EQ(f.AbaAtiva(), "InfPrd");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 }  // namespace
 }  // namespace quirel::test
