@@ -33,12 +33,16 @@ using quirel::test::SampleShop;
 using quirel::test::TestDatabase;
 using Relogio = std::chrono::steady_clock;
 
+// Median of at least `vezes` rounds; a search of a fraction of a millisecond runs for 200 ms in
+// all, so that a scheduler hiccup does not make its ratio.
 double Mediana(int vezes, const std::function<void()>& f) {
   std::vector<double> t;
-  for (int i = 0; i < vezes; ++i) {
+  double total = 0;
+  for (int i = 0; i < vezes || (total < 200 && i < 100000); ++i) {
     auto t0 = Relogio::now();
     f();
     t.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
+    total += t.back();
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];

@@ -1266,6 +1266,13 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdcmp000 modify PreCod INT NOT NULL AUTO_INCREMENT;",
       CopiaVersao("01010164"),
   });
+  // The product picker lists products by the start of their description: the description index
+  // carries every column the list shows, in list order, so the search never visits the rows.
+  passo("01010165", {
+      "alter table cdpre000 drop index PorDsc, "
+      "add index PorDsc (PreDsc,PreCod,PreAtv,PreCba,PreVnd,PreVnP,PreDer,PreFor,PreUnd);",
+      CopiaVersao("01010165"),
+  });
   return p;
 }
 
