@@ -356,7 +356,10 @@ int RoomBeside(const TControl* c, int left, int right, int top, int height, bool
 }  // namespace
 
 QRect FormWindow::DesignRect(TControl* c, QWidget* w) {
-  QSize hint = w->sizeHint();
+  // The widget's own size only where the design leaves one out (a long list's combo box is
+  // slow to measure, and this runs on every refresh).
+  bool needHint = c->Width <= 0 || c->Height <= 0 || dynamic_cast<TLabel*>(c) || dynamic_cast<TCheckBox*>(c);
+  QSize hint = needHint ? w->sizeHint() : QSize();
   int left = c->Left, width = c->Width > 0 ? c->Width : hint.width();
   int height = c->Height > 0 ? c->Height : hint.height();
   if (auto* lb = dynamic_cast<TLabel*>(c); lb && lb->AutoSize) {

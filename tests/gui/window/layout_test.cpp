@@ -50,7 +50,30 @@ struct Case {
   QRect expected;   // in its parent's widget
 };
 
-TEST(WindowGeometry, PlacedControlsStandWhereTheDesignPutThem) {
+// A form of its own for each arrangement, shown in a real window.
+class WindowGeometry : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    Application->Reset();
+    driver = std::make_unique<QtDriver>();
+    f = NewForm<Arrangement>();
+  }
+  void TearDown() override {
+    f.reset();
+    QApplication::processEvents();
+    driver.reset();
+  }
+  FormWindow* Show() {
+    f->Show();
+    QApplication::processEvents();
+    return driver->WindowOf(f.get());
+  }
+  std::unique_ptr<QtDriver> driver;
+  std::unique_ptr<Arrangement> f;
+};
+
+TEST(WindowPlacement, PlacedControlsStandWhereTheDesignPutThem) {
   App();
   const Case cases[] = {
       {"a field on the form", [](Arrangement& f) { return f.Add<TEdit>(nullptr, 10, 20, 100, 21); },
@@ -111,29 +134,17 @@ TEST(WindowGeometry, PlacedControlsStandWhereTheDesignPutThem) {
   }
 }
 
-TEST(WindowGeometry, ASelfSizingCaptionAlignedRightEndsWhereItsDesignEnded) {
-  App();
-  QtDriver driver;
-  Application->Reset();
-  auto f = NewForm<Arrangement>();
+TEST_F(WindowGeometry, ASelfSizingCaptionAlignedRightEndsWhereItsDesignEnded) {
   auto* lbl = f->Add<TLabel>(nullptr, 0, 10, 80, 13);
   lbl->Alignment = taRightJustify;
   lbl->Caption = "Fornecedor:";
   f->Add<TEdit>(nullptr, 84, 6, 100, 21);
-  f->Show();
-  QApplication::processEvents();
-  QWidget* w = driver.WindowOf(f.get())->WidgetOf(lbl);
+  QWidget* w = Show()->WidgetOf(lbl);
   EXPECT_EQ(w->geometry().right() + 1, 80);
   EXPECT_EQ(w->y(), 10);
-  f.reset();
-  QApplication::processEvents();
 }
 
-TEST(WindowGeometry, AControlMovedAtRunTimeFollowsAndUnplacedOnesStayInRows) {
-  App();
-  QtDriver driver;
-  Application->Reset();
-  auto f = NewForm<Arrangement>();
+TEST_F(WindowGeometry, AControlMovedAtRunTimeFollowsAndUnplacedOnesStayInRows) {
   auto* edt = f->Add<TEdit>(nullptr, 10, 20, 100, 21);
   // A panel whose controls carry no position: the caption beside its field, on one row.
   auto* pnl = f->Add<TPanel>(nullptr, 0, 0, 500, 40, alBottom);
@@ -141,24 +152,16 @@ TEST(WindowGeometry, AControlMovedAtRunTimeFollowsAndUnplacedOnesStayInRows) {
   cap->Caption = "Nome";
   auto* fld = f->Add<TEdit>(pnl, 0, 0, 120, 0);
   cap->FocusControl = fld;
-  f->Show();
-  QApplication::processEvents();
-  FormWindow* win = driver.WindowOf(f.get());
+  FormWindow* win = Show();
   edt->SetBounds(30, 100, 140, 21);
-  driver.Sync();
+  driver->Sync();
   EXPECT_EQ(win->WidgetOf(edt)->geometry(), QRect(30, 100, 140, 21));
   QRect c = win->WidgetOf(cap)->geometry(), e = win->WidgetOf(fld)->geometry();
   EXPECT_LE(c.right(), e.left());
   EXPECT_TRUE(c.top() < e.bottom() && e.top() < c.bottom());   // the same row
-  f.reset();
-  QApplication::processEvents();
 }
 
-TEST(WindowGeometry, ACaptionTooWideForTheFontStopsAtItsNeighbourAndAButtonShowsItsCaption) {
-  App();
-  QtDriver driver;
-  Application->Reset();
-  auto f = NewForm<Arrangement>();
+TEST_F(WindowGeometry, ACaptionTooWideForTheFontStopsAtItsNeighbourAndAButtonShowsItsCaption) {
   // Drawn for a narrower font: the caption would run into the next caption on its line.
   auto* dat = f->Add<TLabel>(nullptr, 8, 8, 0, 0);
   dat->Caption = "Data de Lançamento";
@@ -166,9 +169,7 @@ TEST(WindowGeometry, ACaptionTooWideForTheFontStopsAtItsNeighbourAndAButtonShows
   fil->Caption = "Filial";
   auto* btn = f->Add<TButton>(nullptr, 300, 40, 32, 32);
   btn->Caption = "Imprimir";
-  f->Show();
-  QApplication::processEvents();
-  FormWindow* win = driver.WindowOf(f.get());
+  FormWindow* win = Show();
   QWidget* d = win->WidgetOf(dat);
   EXPECT_EQ(d->x(), 8);
   EXPECT_LE(d->geometry().right(), 108);
@@ -179,8 +180,6 @@ TEST(WindowGeometry, ACaptionTooWideForTheFontStopsAtItsNeighbourAndAButtonShows
   EXPECT_GE(b.width(), QFontMetrics(win->WidgetOf(btn)->font()).horizontalAdvance("Imprimir"));
   EXPECT_NEAR(b.center().x(), 300 + 16, 1);   // grown evenly about its design centre
   EXPECT_EQ(b.top(), 40);
-  f.reset();
-  QApplication::processEvents();
 }
 
 }  // namespace
