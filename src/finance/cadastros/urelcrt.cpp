@@ -64,18 +64,18 @@ TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
   const char* linhas[] = {"DÉBITO", "CRÉDITO", "TOTAL"};
   const char* colunas[] = {"QUANT", "VALOR", "TAXA", "LIQUIDO"};
   for (int c = 0; c < 4; ++c) {
-    auto* t = new TLabel(this);
+    auto* t = Adopt(std::make_unique<TLabel>(this));
     t->Caption = colunas[c];
     Poe(*t, &panTot, 80 + c * 80, 2, 76, 16);
     t->AutoSize = false;
     t->Alignment = taRightJustify;
   }
   for (int l = 0; l < 3; ++l) {
-    auto* r = new TLabel(this);
+    auto* r = Adopt(std::make_unique<TLabel>(this));
     r->Caption = linhas[l];
     Poe(*r, &panTot, 4, 22 + l * 20, 70, 16);
     for (int c = 0; c < 4; ++c) {
-      lblTot[l][c] = new TLabel(this);
+      lblTot[l][c] = Adopt(std::make_unique<TLabel>(this));
       Poe(*lblTot[l][c], &panTot, 80 + c * 80, 22 + l * 20, 76, 16);
       lblTot[l][c]->AutoSize = false;
       lblTot[l][c]->Alignment = taRightJustify;

@@ -52,7 +52,7 @@ TFManCnjPre::TFManCnjPre(TComponent* owner) : TForm(owner) {
   Height = 400;
   Grade(*this, dbg, ds, cds, DM->qrCnj);
   Coluna(dbg, "CnjDsc", "Descrição", 310);
-  auto* dicas = new TPanel(this, "panDic");
+  auto* dicas = Adopt(std::make_unique<TPanel>(this, "panDic"));
   dicas->SetParent(this);
   dicas->Align = alBottom;
   dicas->Height = 22;
@@ -140,7 +140,7 @@ TFCnjPreCad::TFCnjPreCad(TComponent* owner) : TcsEZForm(owner) {
   Position = poMainFormCenter;
   Width = 330;
   Height = 120;
-  auto* lab = new TLabel(this, "labNom");
+  auto* lab = Adopt(std::make_unique<TLabel>(this, "labNom"));
   lab->SetParent(this);
   lab->SetBounds(12, 10, 300, 16);
   lab->Caption = "Nome do Conjunto de Preços";
