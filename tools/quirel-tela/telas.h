@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-class TForm;
+#include "platform/ui/forms.h"
 
 struct TOlhar {
   // Runs the screen as its caller does (usually ShowModal); returns when it closed.
@@ -17,3 +17,14 @@ struct TOlhar {
 };
 
 std::map<std::string, TOlhar>& Telas();
+
+// Opens a screen the way its menu entry does: through its global pointer, `campos` setting the
+// caller's fields before it shows; the window is freed when it closes.
+template <class T>
+void Mostra(T*& global, const std::function<void(T&)>& campos = {}) {
+  global = NewForm<T>().release();
+  if (campos) campos(*global);
+  global->ShowModal();
+  delete global;
+  global = nullptr;
+}

@@ -10,14 +10,6 @@
 
 namespace {
 
-template <class T>
-void Abre(T*& global) {
-  global = NewForm<T>().release();
-  global->ShowModal();
-  delete global;
-  global = nullptr;
-}
-
 const bool registradas = [] {
   auto& m = Telas();
   m["TFPreCad"] = {[] {
@@ -27,9 +19,9 @@ const bool registradas = [] {
                      cad->ShowModal();
                    },
                    {}};
-  m["TFPreAlt"] = {[] { Abre(FPreAlt); }, {}};
-  m["TFManCnjPre"] = {[] { Abre(FManCnjPre); }, {}};
-  m["TfCliMan"] = {[] { Abre(fCliMan); }, {}};
+  m["TFPreAlt"] = {[] { Mostra(FPreAlt); }, {}};
+  m["TFManCnjPre"] = {[] { Mostra(FManCnjPre); }, {}};
+  m["TfCliMan"] = {[] { Mostra(fCliMan); }, {}};
   return true;
 }();
 

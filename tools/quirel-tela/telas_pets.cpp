@@ -24,15 +24,6 @@ void Pets() {
           "select 1,min(CliCod),'REX',1,3,'G','PRETO','2021-05-10','REX DO VALE' from cdcli000"});
 }
 
-template <class T>
-void Mostra(T*& global, const std::function<void(T&)>& campos = {}) {
-  global = NewForm<T>().release();
-  if (campos) campos(*global);
-  global->ShowModal();
-  delete global;
-  global = nullptr;
-}
-
 const bool registradas = [] {
   auto& m = Telas();
   m["TFPetCad"] = {[] {

@@ -9,14 +9,6 @@
 
 namespace {
 
-template <class T>
-void Mostra(T*& global) {
-  global = NewForm<T>().release();
-  global->ShowModal();
-  delete global;
-  global = nullptr;
-}
-
 const bool registradas = [] {
   auto& m = Telas();
   m["TFCrgBal"] = {[] {
