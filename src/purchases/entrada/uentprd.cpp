@@ -252,6 +252,12 @@ int TEntPrd::CapturaOriginalXML(const nfe::TDetCollectionItem& det) {
   oIcmBaRST = D(icms.pRedBCST);
   oIcmAlqST = D(icms.pICMSST);
   oIcmValST = D(icms.vICMSST);
+  // The entry keeps the note's ST as well, so that the SPED accumulators receive it; its value
+  // already counts in the item's other costs (oOut), which is where the item total takes it from.
+  cIcmBasST = oIcmBasST;
+  cIcmBaRST = oIcmBaRST;
+  cIcmAlqST = oIcmAlqST;
+  cIcmValST = oIcmValST;
   SetoIcmDeson(D(icms.vICMSDeson));
 
   const nfe::TIPI& ipi = det.Imposto.IPI;

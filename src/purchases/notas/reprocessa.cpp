@@ -243,7 +243,9 @@ TItemFiscal ItemFiscal(const TEntPrd& item) {
     f.ipi = item.cIpi();
     f.desconto = item.cDes();
   } else {
-    f.outras = item.cIcmValST + item.cIcmOut();
+    // An imported item's other costs already hold the note's ST value (vICMSST): adding its ST
+    // value again would count the tax twice in the operation's value.
+    f.outras = item.cIcmOut();
     f.ipi = item.cIpiVal();
     f.desconto = item.cIcmDes();
   }

@@ -369,4 +369,27 @@ TEST_F(RelEntNot, TheFollowUpsListEachEntryOnceAndBreakItDownByAccumulator) {
   });
 }
 
+TEST_F(RelEntNot, AnImportedItemsTaxSubstitutionReachesTheAccumulatorsOnceAndItsTotalKeepsItOnce) {
+  // 120.00 of goods with 18 % ICMS and ST of 5.40 on 150.00 (MVA 25 %); the note's value is 125.40
+  NFeCompra n;
+  n.itens[0].CFOP = "5405";
+  n.itens[0].icms =
+      "<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>120.00</vBC><pICMS>18.0000</pICMS>"
+      "<vICMS>21.60</vICMS><modBCST>4</modBCST><pMVAST>25.0000</pMVAST><vBCST>150.00</vBCST>"
+      "<pICMSST>18.0000</pICMSST><vICMSST>5.40</vICMSST></ICMS10>";
+  n.vNF = "125.40";
+  n.dups = {{"001", "2024-04-15", "125.40"}};
+  const int ide = Importa(n);
+  const std::string id = std::to_string(ide);
+  EXPECT_EQ(Linhas("select EntTot,EntIcmOut,EntBasST,EntIcmST from cdent00d where EntIde=" + id),
+            (std::vector<std::string>{"125,4|5,4|150|5,4"}));
+  Abre([&](TFRelEntNot& f) {
+    const std::string resumo = Reprocessa(f);
+    EXPECT_NE(resumo.find("Entradas reprocessadas : 1"), std::string::npos) << resumo;
+  });
+  // CST 10 is recorded as 60: no own ICMS, the note's ST base and value, the ST once in the total
+  EXPECT_EQ(Acumuladores(ide), (std::vector<std::string>{"60|1403|0|125,4|0|0|150|5,4|0"}));
+  EXPECT_EQ(Valor("select EntTot from cdent00d where EntIde=" + id), "125,4");
+}
+
 }  // namespace
