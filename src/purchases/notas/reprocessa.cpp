@@ -236,6 +236,12 @@ TItemFiscal ItemFiscal(const TEntPrd& item) {
   f.val = item.cIcmVal;
   f.basST = item.cIcmBasST;
   f.valST = item.cIcmValST;
+  // An entry imported before the note's ST was kept in the entry's own fields has it only in the
+  // supplier's copy: its accumulators take it from there.
+  if (item.tipEnt != "M" && f.valST == 0 && item.oIcmValST != 0) {
+    f.basST = item.oIcmBasST;
+    f.valST = item.oIcmValST;
+  }
   f.desonerado = item.cIcmDeson;
   f.valor = item.cCTot();
   if (f.manual) {

@@ -383,13 +383,17 @@ TEST_F(RelEntNot, AnImportedItemsTaxSubstitutionReachesTheAccumulatorsOnceAndIts
   const std::string id = std::to_string(ide);
   EXPECT_EQ(Linhas("select EntTot,EntIcmOut,EntBasST,EntIcmST from cdent00d where EntIde=" + id),
             (std::vector<std::string>{"125,4|5,4|150|5,4"}));
-  Abre([&](TFRelEntNot& f) {
-    const std::string resumo = Reprocessa(f);
-    EXPECT_NE(resumo.find("Entradas reprocessadas : 1"), std::string::npos) << resumo;
-  });
-  // CST 10 is recorded as 60: no own ICMS, the note's ST base and value, the ST once in the total
-  EXPECT_EQ(Acumuladores(ide), (std::vector<std::string>{"60|1403|0|125,4|0|0|150|5,4|0"}));
-  EXPECT_EQ(Valor("select EntTot from cdent00d where EntIde=" + id), "125,4");
+  // As imported now, and as an older import left it (the ST only in the supplier's copy).
+  for (bool antiga : {false, true}) {
+    if (antiga) Exec("update cdent00d set EntBasST=0,EntBasRedST=0,EntAlqST=0,EntIcmST=0 where EntIde=" + id);
+    Abre([&](TFRelEntNot& f) {
+      const std::string resumo = Reprocessa(f);
+      EXPECT_NE(resumo.find("Entradas reprocessadas : 1"), std::string::npos) << resumo;
+    });
+    // CST 10 is recorded as 60: no own ICMS, the note's ST base and value, the ST once in the total
+    EXPECT_EQ(Acumuladores(ide), (std::vector<std::string>{"60|1403|0|125,4|0|0|150|5,4|0"})) << antiga;
+    EXPECT_EQ(Valor("select EntTot from cdent00d where EntIde=" + id), "125,4") << antiga;
+  }
 }
 
 }  // namespace
