@@ -283,8 +283,22 @@ bool TNFeWebServices::Consultar(const std::string& chave) {
   return true;
 }
 
+int64_t CaracteresDoEvento(std::string_view texto) {
+  return Length(DecodificarTextoXml(PrepararTextoXml(true, texto, false)));
+}
+
 bool TNFeWebServices::EnviarEvento(TEventoNFe& ev, int lote) {
   if (!ValidarChaveAcesso(ev.chNFe)) throw ENFeException("Chave de acesso inválida: " + ev.chNFe);
+  {
+    const bool cancelamento = ev.tpEvento == 110111;
+    const int64_t n = CaracteresDoEvento(cancelamento ? ev.xJust : ev.xCorrecao);
+    const int minimo = cancelamento ? kJustificativaMin : kCorrecaoMin;
+    const int maximo = cancelamento ? kJustificativaMax : kCorrecaoMax;
+    if (n < minimo || n > maximo)
+      throw ENFeException(std::string(cancelamento ? "A justificativa do cancelamento" : "O texto da carta de correção") +
+                          " deve ter de " + std::to_string(minimo) + " a " + std::to_string(maximo) +
+                          " caracteres; tem " + std::to_string(n) + ".");
+  }
   const auto& ws = FComp.Configuracoes.WebServices;
   std::string uf = UFDoCodigo(ChaveCodigoUF(ev.chNFe));
   int tpAmb = ws.Ambiente == taProducao ? 1 : 2;

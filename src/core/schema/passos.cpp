@@ -1273,6 +1273,22 @@ std::vector<TPasso> MontaPassos() {
       "add index PorDsc (PreDsc,PreCod,PreAtv,PreCba,PreVnd,PreVnP,PreDer,PreFor,PreUnd);",
       CopiaVersao("01010165"),
   });
+  // An issued note keeps its date of issue (the document's dhEmi), apart from the date of its
+  // authorisation (NotDte): a note issued late on the last day of a month and authorised after
+  // midnight belongs to the month it was issued in. Notes already issued take the date of the
+  // XML they keep, else their authorisation date. Run again, the step changes nothing.
+  passo("01010190", {
+      "alter table cdnot000 add column if not exists NotDtEmi DATE, "
+      "add index if not exists PorDtEmi (NotFil,NotDtEmi);",
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotDtEmi=str_to_date(substr(x.NotXML,locate('<dhEmi>',x.NotXML)+7,10),'%Y-%m-%d') "
+      "where n.NotDtEmi is null and locate('<dhEmi>',x.NotXML)>0;",
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotDtEmi=str_to_date(substr(x.NotXML,locate('<dEmi>',x.NotXML)+6,10),'%Y-%m-%d') "
+      "where n.NotDtEmi is null and locate('<dEmi>',x.NotXML)>0;",
+      "update cdnot000 set NotDtEmi=NotDte where NotDtEmi is null and ifnull(NotSta,'')<>'D';",
+      CopiaVersao("01010190"),
+  });
   return p;
 }
 

@@ -52,6 +52,13 @@ const char* const kLogoJpg = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg";
 
 std::string Tmp(const std::string& nome) { return MapPath(kPastaTmp) + nome; }
 
+// The date of issue goes with the XML it was read from: the document's dhEmi, never the day
+// the authority answered.
+std::string DataEmissao(NotaFiscal& nf) {
+  const TDateTime d = nf.NFe().Ide.dEmi;
+  return d > 0 ? ",NotDtEmi=" + QuotedStr(FormatDateTime("yyyy-mm-dd", d)) : std::string();
+}
+
 std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o); }
 
 // A consultation speaks of the note only through its protocol (or a cancellation or an unknown
@@ -234,7 +241,7 @@ bool TFManNfe::GravaSituacao(int f, int o, const std::string& estado, const std:
     TTransacao t(*DM);
     NotaFiscal& nf = NFE->NotasFiscais()[0];
     const TProcNFe& p = nf.NFe().procNFe;
-    std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado);
+    std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado) + DataEmissao(nf);
     if (estado == "A" || estado == "G" || (estado == "C" && !p.nProt.empty() && eventoXml.empty()))
       sql += ",NotDte=" + QuotedStr(FormatDateTime("yyyy-mm-dd", p.dhRecbto)) + ",NotPrt=" + QuotedStr(p.nProt);
     if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return false;
@@ -315,7 +322,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + " where NotFil=" + std::to_string(f) +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),
                       'E') ||
         GravaXml(f, o, 0, nf.XMLOriginal()) != 0)
@@ -535,7 +542,9 @@ void TFManNfe::edtOutroEmailKeyDown(TObject*, WORD& Key, TShiftState) {
 void TFManNfe::edtOutroEmailExit(TObject*) {
   const std::string texto = edtOutroEmail.Text();
   if (oqueOE == "CncNFe") {
-    if (Trim(texto).size() > 14) {
+    // Characters as the authority counts them, not bytes: "operação errad" has 14. The edit
+    // takes no more than the 255 the authority accepts.
+    if (CaracteresDoEvento(texto) >= kJustificativaMin) {
       edtOutroEmail.OnExit = nullptr;
       CancelaNFe();
       return;
@@ -698,7 +707,7 @@ std::vector<std::string> TFManNfe::CorpoEmail() {
       "<br>",
       "<br>          Dados da NF-e",
       "<br>          Numero / Serie: " + Trim(Txt(c, "NotNum")) + " / " + Trim(Txt(c, "NotSer")),
-      "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDte").AsDateTime()),
+      "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDtEmi").AsDateTime()),
       "<br>          Protocolo de Autorização: " + n.procNFe.nProt,
       "<br>          Data/Hora da Autorização: " + FormatDateTime("dd-mm-yyyy hh:nn:ss", n.procNFe.dhRecbto),
       "<br>",

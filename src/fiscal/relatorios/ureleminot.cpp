@@ -72,7 +72,7 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   Poe(dbg, this, 8, 54, 984, 440);
   Colunas(dbg, {{"NotRaz", "DESTINATÁRIO", 280},
                 {"NotNum", "NÚMERO", 64, aDir},
-                {"NotDte", "EMISSÃO", 64},
+                {"NotDtEmi", "EMISSÃO", 64},
                 {"NotNatDsc", "NATUREZA", 243},
                 {"NotTot", "TOTAL", 70, aDir},
                 {"TipDsc", "SITUAÇÃO", 100},
@@ -211,13 +211,13 @@ std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std
       "nat.TipTnf as NotNatTip, n.NotCod,n.NotRaz,n.NotTipPes,n.NotOpr, n.NotCGC,n.NotIns,n.NotInsMun,n.NotEma, "
       "n.NotEnd,n.NotEndNum,n.NotBai,n.NotTel, m.CidEst as NotEst,m.CidEstIBGE as NotEstIBGE, "
       "n.NotMunIBGE,m.CidNom as NotMun,n.NotCep, m.CidNac as NotNac,m.CidNacIBGE as NotNacIBGE, n.NotCFn,n.NotCnt, "
-      "n.NotDat,n.NotDte, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
+      "n.NotDat,n.NotDte,n.NotDtEmi, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
       "n.NotVco,n.NotBas,n.NotAlqICM,n.NotIcm,n.NotIpi, n.NotBasST,n.NotIcmST,n.NotPisTot,n.NotCofTot, "
       "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML from cdnot000 n "
       "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
       "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
-      "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDte>=" +
-      QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDte<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
+      "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDtEmi>=" +
+      QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDtEmi<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
   if (filial > 0) s += " and n.NotFil=" + std::to_string(filial);
   if (parte == "C" || parte == "F") s += "   and n.NotPes=" + QuotedStr(parte) + "   and n.NotCod=" + std::to_string(codigo);
   return s + " order by NotNum";

@@ -295,6 +295,82 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
   EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
 }
 
+// A note issued at 23:58 on the last day of April and authorised after midnight keeps April as
+// its date of issue (the document's dhEmi, what the header shows as "Emissão") and May as its
+// authorisation date.
+TEST_F(EnvioNfe, ANoteIssuedBeforeMidnightAndAuthorisedAfterItKeepsItsDateOfIssue) {
+  escrita::AmbienteFixo ambiente;
+  SetClock([] { return EncodeDate(2024, 4, 30) + EncodeTime(23, 58, 30, 0); });
+  sefaz->Roteirizar("Autorizacao", [this](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return R{SefazFalsa::RetEnviNFe(104, "Lote processado", "",
+                                    SefazFalsa::ProtNFe(chave, 100, "Autorizado", "135240000000001",
+                                                        "2024-05-01T00:00:40-03:00"))};
+  });
+  sefaz->Roteirizar("ConsultaProtocolo", [this](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetConsSitNFe(100, "Autorizado", chave,
+                                       SefazFalsa::ProtNFe(chave, 100, "Autorizado", "135240000000001",
+                                                           "2024-05-01T00:00:40-03:00"))};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  EXPECT_NE(sefaz->Pedidos("Autorizacao").at(0).dados.find("<dhEmi>2024-04-30T23:58:30-03:00</dhEmi>"),
+            std::string::npos);
+  EXPECT_EQ(Linhas("select NotDtEmi,NotDte from cdnot000 where NotOrd=1"),
+            std::vector<std::string>{"30/04/2024|01/05/2024"});
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", t.edtNotDat.Date()), "30/04/2024");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+// The reason's minimum counts characters as the authority does: an accented reason of 14
+// characters (16 bytes) stays on the screen, one of 15 goes out and passes the authority's check.
+TEST_F(EnvioNfe, TheCancellationReasonIsCountedInCharacters) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
+  });
+  Consulta(101);
+  struct Caso {
+    const char* motivo;
+    bool enviado;
+  } casos[] = {{"operação errad", false}, {"operação    errad", false}, {"operação errada", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.motivo);
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCncNfe);
+      drv.Focus(t.edtOutroEmail);
+      t.edtOutroEmail.SetText(c.motivo);
+      drv.Focus(t.dbgNfe);
+      if (!c.enviado) {
+        EXPECT_EQ(drv.LastMessage(), "Motivo de cancelamento deve ter, no mínimo, 15 caracteres");
+        EXPECT_EQ(drv.Focused(), &t.edtOutroEmail);
+        drv.Key(VK_ESCAPE);
+      }
+    });
+    EXPECT_EQ(sefaz->Pedidos("RecepcaoEvento").size(), c.enviado ? 1u : 0u);
+    EXPECT_EQ(Sta(), c.enviado ? "C" : "A");
+  }
+  auto eventos = sefaz->Pedidos("RecepcaoEvento");
+  ASSERT_EQ(eventos.size(), 1u);
+  EXPECT_EQ(eventos[0].erroEsquema, "");
+  EXPECT_NE(eventos[0].dados.find("<xJust>operação errada</xJust>"), std::string::npos);
+}
+
 TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
@@ -373,6 +449,51 @@ TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
     std::string texto = LoadFile(e.path().string());
     EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
     EXPECT_EQ(texto.find("errada"), std::string::npos);
+  }
+}
+
+// A branch of consumer notes: the NFC-e goes out printed as its receipt (tpImp 4) to a buyer
+// present at the counter (indPres 1), with its QR code, with or without its buyer.
+TEST_F(EnvioNfe, AConsumersNoteGoesOutAsAnNfceWithOrWithoutItsBuyer) {
+  SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[WebServices]\nArquivoCA=" +
+                                                     MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem") +
+                                                     "\n[NFCe]\nIdCSC=000001\nCSC=CSCDETESTE0123456789\n");
+  Exec("update cdfil000 set FilNFeMod=65 where FilCod=1");
+  const std::string cpf = Valor("select NotCGC from cdnot000 where NotOrd=1");
+  struct Caso {
+    const char* nome;
+    bool comprador;
+  } casos[] = {{"com o comprador", true}, {"sem comprador", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='D',NotNum=0,NotMod=55,NotcNF='',NotcDV='',NotID='' where NotOrd=1");
+    if (!c.comprador)
+      Exec("update cdnot000 set NotCod=0,NotCpe=0,NotCGC='',NotRaz='',NotEnd='',NotEndNum='',NotBai='',NotCep='',"
+           "NotEma='' where NotOrd=1");
+    Exec("delete from cdnotxml");
+    Reconecta();
+    previas.clear();
+    Autoridade(103, 104, 100, 100);
+    const size_t antes = sefaz->Pedidos("Autorizacao").size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+    auto lotes = sefaz->Pedidos("Autorizacao");
+    ASSERT_EQ(lotes.size(), antes + 1);
+    const std::string& lote = lotes.back().dados;
+    EXPECT_EQ(lotes.back().erroEsquema, "");
+    EXPECT_EQ(lotes.back().erroAssinatura, "");
+    EXPECT_NE(lote.find("<mod>65</mod>"), std::string::npos);
+    EXPECT_NE(lote.find("<tpImp>4</tpImp>"), std::string::npos);
+    EXPECT_NE(lote.find("<indPres>1</indPres>"), std::string::npos);
+    EXPECT_NE(lote.find("<infNFeSupl><qrCode>"), std::string::npos);
+    EXPECT_EQ(lote.find("<dest>") != std::string::npos, c.comprador);
+    if (c.comprador) EXPECT_NE(lote.find("<CPF>" + cpf + "</CPF>"), std::string::npos);
+    EXPECT_EQ(escrita::ConferirTotais(lote), "");
+    ASSERT_EQ(previas.size(), 1u);
+    EXPECT_EQ(previas[0], "DANFE NFC-e " + chave);
   }
 }
 

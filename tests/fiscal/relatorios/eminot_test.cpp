@@ -61,7 +61,7 @@ protected:
     for (const Nota& n : notas) {
       std::string id = "NFe3524031122233300018155001" + std::to_string(100000000 + n.num) + std::to_string(n.fil) +
                        "2345678" + std::to_string(n.num);
-      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDte,NotDat,NotRaz,NotTot,NotID,NotPes,"
+      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDat,NotRaz,NotTot,NotID,NotPes,"
               "NotCod,NotE_S) values (" + std::to_string(n.fil) + "," + std::to_string(n.num) + "," +
               std::to_string(n.num) + ",1,55," + QuotedStr(n.sta) + ",'2024-03-10','2024-03-10'," +
               QuotedStr(std::string(n.pes) == "C" ? "CLIENTE " + std::to_string(n.cod) : "FORNECEDOR") + "," +
@@ -131,6 +131,35 @@ TEST_F(EmiNot, SummaryByStateUnderTheBranchAndPartyFilters) {
     t.edtFim.SetDate(EncodeDate(2024, 3, 30));
     EXPECT_FALSE(t.cmdImp.Enabled());
     EXPECT_FALSE(t.cmdEnv.Enabled());
+  });
+}
+
+// A note belongs to the month it was issued in, whenever the authority answered: issued on the
+// last day of March and authorised on the 1st of April, it is March's; issued on the last of
+// February and authorised in March, February's.
+TEST_F(EmiNot, ANoteBelongsToTheMonthOfItsIssueNotOfItsAuthorisation) {
+  db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDte,NotRaz,NotTot,NotPes,NotCod,"
+          "NotE_S) values (1,7,7,1,55,'A','2024-03-31','2024-04-01','CLIENTE 1',40,'C',1,'S'),"
+          "(1,8,8,1,55,'A','2024-02-29','2024-03-01','CLIENTE 1',15,'C',1,'S')");
+  NaTela([&](TFRelEmiNot& t) {
+    struct Caso {
+      int mes, ultimo;
+      std::vector<std::string> emitidas, numeros;
+    } casos[] = {{3, 31, {"6", "310,00"}, {"1", "2", "3", "4", "6", "7"}},
+                 {4, 30, {"0", "0,00"}, {}},
+                 {2, 29, {"1", "15,00"}, {"8"}}};
+    t.cmbFil.SelectByUser(1);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.mes);
+      t.edtIni.SetDate(EncodeDate(2024, c.mes, 1));
+      t.edtFim.SetDate(EncodeDate(2024, c.mes, c.ultimo));
+      t.cmdFlt.Click();
+      EXPECT_EQ(Resumo(t)[0], c.emitidas[0]);
+      EXPECT_EQ(Resumo(t)[1], c.emitidas[1]);
+      std::vector<std::string> numeros;
+      for (t.cds.First(); !t.cds.Eof(); t.cds.Next()) numeros.push_back(t.cds.FieldByName("NotNum").AsString());
+      EXPECT_EQ(numeros, c.numeros);
+    }
   });
 }
 
