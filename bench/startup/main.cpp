@@ -25,7 +25,6 @@
 #include "platform/rtl/sysutils.h"
 
 #include "../comum/ambiente.h"
-#include "../comum/rapido.h"
 
 namespace {
 
@@ -92,9 +91,8 @@ double Mediana(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool rapido = bench::Rapido(argc, argv);
-  bench::Ambiente amb("startup", argc, argv, rapido ? 1 : 9);
-  const int rodadas = rapido ? 1 : amb.rodadas;
+  bench::Ambiente amb("startup", argc, argv, 9);
+  const int rodadas = amb.rodadas;
   SaveFile(TDM::ServerDatPath(), amb.db.ServerDat());
   const std::string runtime = amb.tmp + "/runtime";
   ::mkdir(runtime.c_str(), 0700);
