@@ -130,8 +130,7 @@ int TFManNfe::GeraIdentificacao() {
   ide.tpImp = nfce ? tiNFCe : tiRetrato;
   ide.tpAmb = Trim(emi.amb) == "1" ? taProducao : taHomologacao;
   ide.procEmi = peAplicativoContribuinte;
-  // The program file is read whole to find its version: once, it does not change while running.
-  static const std::string versao = VersaoExe();
+  const std::string versao = VersaoExe();
   ide.verProc = versao.empty() ? "QUIREL" : versao;
   ide.finNFe = emissao::Devolucao(Int(c, "NotNat")) ? fnDevolucao : fnNormal;
 
