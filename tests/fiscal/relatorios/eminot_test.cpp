@@ -323,7 +323,9 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   EXPECT_EQ(lido["z.xml"], Xml(1, 3));
   const std::string quarta = "NFe3524031122233300018155001100000004123456784.xml";
   EXPECT_EQ(lido[quarta], Xml(1, 4));
-  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\nz.xml\n" + quarta + "\n");
+  // the cancelled note 2's event takes its note's plain name too
+  EXPECT_EQ(lido["y-cancelamento.xml"], Evento(110111, 2));
+  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\ny-cancelamento.xml\nz.xml\n" + quarta + "\n");
 }
 
 // Another user put a link where the package's folder stands: the package is refused with the
