@@ -54,7 +54,8 @@ const char* const kLogoJpg = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg";
 // The stored document goes through a file of a folder of this action alone; the note's stored
 // identifier only names it.
 std::string ArquivoDaNota(const TPastaTemporaria& pasta, const std::string& id, int ord) {
-  return pasta.Arquivo(Trim(id) + ".xml", std::to_string(ord) + ".xml");
+  const std::string reserva = std::to_string(ord) + ".xml";
+  return pasta.Arquivo(Trim(id).empty() ? reserva : Trim(id) + ".xml", reserva);
 }
 
 std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o); }
