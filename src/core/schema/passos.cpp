@@ -1337,6 +1337,12 @@ std::vector<TPasso> MontaPassos() {
       "update cdnot000 set NotDtEmi=NotDte where NotDtEmi is null and ifnull(NotSta,'')<>'D';",
       CopiaVersao("01010190"),
   });
+  // A certificate's serial is up to 20 bytes, 40 hexadecimal digits: 32 characters cut it, and
+  // two certificates cut alike took one key.
+  passo("01010193", {
+      "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
+      CopiaVersao("01010193"),
+  });
   return p;
 }
 
