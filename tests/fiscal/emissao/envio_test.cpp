@@ -15,6 +15,7 @@
 #include "nfe/componente.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
+#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
@@ -173,6 +174,18 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_TRUE(ms[0].tls);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+  // the part for readers without HTML reads as text
+  const std::string& d = ms[0].dados;
+  const size_t p = d.find("text/plain");
+  ASSERT_NE(p, std::string::npos);
+  const size_t ini = d.find("\r\n\r\n", p) + 4;
+  std::string texto;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), texto));
+  EXPECT_NE(texto.find("Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são\r\ndemonstrados a seguir :"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("\r\nDados da NF-e\r\nNumero / Serie: "), std::string::npos) << texto;
+  EXPECT_EQ(texto.find('<'), std::string::npos) << texto;
   EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
 }
 
