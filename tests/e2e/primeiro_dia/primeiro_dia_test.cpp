@@ -1,8 +1,9 @@
 // A new shop's first day, from an empty database to the month's SPED file: the set-up tools make
 // the catalogue of routines, the first operator and the branch; then, through the screens as a
 // clerk uses them, two products are registered (one sold by weight), a supplier's NF-e is
-// imported, its items linked and processed, stock is moved by hand, a price changes, the day's
-// fiscal map is printed and the month's SPED file is generated. After each step the database
+// imported, its items linked and processed, stock is moved by hand, a price changes, an NF-e to a
+// company is authorised by the tax-authority stand-in and its DANFE printed, the till's sale of
+// the day shows in the printed fiscal map, and the month's SPED file is generated. After each step the database
 // holds what the shop expects. This is the test that fails first when a screen stops working for
 // a shop that has nothing but what the installation gave it.
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 #include "core/conexao/controllerconexoes.h"
 #include "core/dm/udm.h"
 #include "core/schema/esquema.h"
+#include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/unotiteind.h"
 #include "fiscal/relatorios/umapfis.h"
+#include "nfe/componente.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
@@ -28,11 +32,17 @@
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentestdet.h"
 #include "sped/tela/ufspdfscman.h"
+#include "support/certificados.h"
+#include "support/sefaz_falsa.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
 namespace {
 
+using quirel::test::AcCompartilhada;
+using quirel::test::LiteralHex;
+using quirel::test::OpcoesCertificado;
+using quirel::test::SefazFalsa;
 using quirel::test::TempDrives;
 using quirel::test::TempFolder;
 using quirel::test::TestDatabase;
@@ -298,6 +308,82 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
                    queijo),
             (std::vector<std::string>{"A|39,9|42,9|01"}));
 
+  // ---- an NF-e to a company, authorised by the tax authority, with its DANFE
+  {
+    // The branch's NF-e settings and A1 certificate, as the system configuration keeps them, and
+    // a company among the customers, with its city, as the customer register keeps it.
+    OpcoesCertificado o;
+    o.cn = "MERCADO PRIMEIRO DIA LTDA:12345678000195";
+    o.cnpjOtherName = "12345678000195";
+    db.Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
+            LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    db.Exec("update cdfil000 set FilAmb=2,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,FilCNAE='4711302',FilAlqICM=18 "
+            "where FilCod=1");
+    db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesCnt,PesDoc,PesEma,PesEst,PesCidIBGE,PesCep,"
+            "PesEnd,PesEndNum,PesBai) values (50,'PADARIA BOM PAO LTDA','BOM PAO','11444777000161',1,'S','244123456119',"
+            "'compras@bompao.test','SP','3509502','13010000','RUA BARAO DE JAGUARA','900','CENTRO')");
+    db.Exec("insert into cdcli000 (CliCod,CliNom,CliCpf,CliEst,CliCad,CliAtv) values (1,'PADARIA BOM PAO LTDA',"
+            "'11444777000161','SP',50,'S')");
+    DM->FechaDB();
+    DM->FazConsult("select 1");
+  }
+  SefazFalsa sefaz(AcCompartilhada());
+  sefaz.InstalarEnderecos("SP");
+  const std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+  SaveFile(ca, AcCompartilhada().CertificadoPEM());
+  SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[WebServices]\nArquivoCA=" + ca + "\n");
+  std::string chave;
+  sefaz.Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return SefazFalsa::Resposta{SefazFalsa::RetEnviNFe(103, "Lote recebido com sucesso", "351000000000001")};
+  });
+  sefaz.Roteirizar("RetAutorizacao", [&](const SefazFalsa::Pedido&) {
+    return SefazFalsa::Resposta{SefazFalsa::RetConsReciNFe(104, "Lote processado", "351000000000001",
+                                                           SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e"))};
+  });
+  sefaz.Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+    return SefazFalsa::Resposta{SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", chave,
+                                                          SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e"))};
+  });
+  const size_t antesDanfe = pdfs.size();
+  Abre<TFManNfe>(
+      FManNfe, [](TFManNfe& t) { t.Pausa = [](int) {}; },
+      [&](TFManNfe& t) {
+        drv.Focus(t.dbgNfe);
+        drv.Key(VK_INSERT);
+        ASSERT_EQ(t.oque, "INC");
+        drv.Focus(t.cmbNat);
+        Escolhe(t.cmbNat, "VENDA DE MERCADORIA");
+        drv.Focus(t.edtCliCod);
+        drv.Type("1");
+        drv.Key(VK_RETURN);
+        EXPECT_EQ(t.edtCliEma.Text(), "compras@bompao.test");
+        drv.Click(t.cmdCapOK);
+        ASSERT_EQ(t.oque, "") << drv.LastMessage();
+        drv.Click(t.cmdPrd);
+        drv.OnModal("fNotIteInd", [&](TForm&) {
+          TfNotIteInd& d = *fNotIteInd;
+          drv.Focus(d.edtCba);
+          drv.Type("7891000100103");
+          drv.Key(VK_RETURN);
+          EXPECT_EQ(d.edtNom.Text(), "ARROZ TIPO 1 5KG") << drv.LastMessage();
+          Digita(d.edtQtd, "3");
+          drv.Click(d.cmdOK);
+          if (d.ModalResult() == mrNone) d.SetModalResult(mrCancel);
+        });
+        drv.Focus(t.dbgIte);
+        drv.Key(VK_INSERT);
+        drv.Click(t.cmdGerNFe);
+        t.SetModalResult(mrCancel);
+      });
+  ASSERT_EQ(chave.size(), 44u) << drv.LastMessage();
+  EXPECT_EQ(Linhas("select NotSta,NotNat,NotCGC,NotMunIBGE,NotPrt,NotID from cdnot000"),
+            (std::vector<std::string>{"A|0|11444777000161|3509502|135240000000001|NFe" + chave}));
+  EXPECT_EQ(Linhas("select NotCod,NotCQt,NotCVl from cdnot00d"), (std::vector<std::string>{"7891000100103|3|27,9"}));
+  EXPECT_EQ(sefaz.Pedidos("Autorizacao").at(0).erroEsquema, "");
+  ASSERT_GT(pdfs.size(), antesDanfe) << drv.LastMessage();
+  EXPECT_NE(TextoPDF(pdfs.back()).find("DANFE"), std::string::npos) << TextoPDF(pdfs.back());
+
   // ---- the till sells two packs of rice, as the tills write their sales into the shared tables
   db.Exec("insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupHor,CupTip,CupDev,CupTot) values "
           "(1,'20240315080000',1,1,1,'2024-03-15','11:05:00','V','N',55.80)");
@@ -307,16 +393,18 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
           "(1,'20240315080000',1,1,1,'DIN',55.80,'N')");
 
   // ---- the day's fiscal map, printed
+  const size_t antesMapa = pdfs.size();
   Abre<TFMapFis>(FMapFis, [](TFMapFis& f) { f.tipMov = "F"; }, [&](TFMapFis& f) {
     f.edtIni.SetDate(Date());
     f.edtFim.SetDate(Date());
+    f.cmbDet.SelectByUser(0);   // coupon by coupon
     f.cmdFlt.Click();
     ASSERT_EQ(f.cds.RecordCount(), 1);
     EXPECT_EQ(f.edtCupTot.Text(), "55,80");
     drv.Click(f.cmdImp);
     f.SetModalResult(mrCancel);
   });
-  ASSERT_EQ(pdfs.size(), 1u);
+  ASSERT_EQ(pdfs.size(), antesMapa + 1);
   const std::string mapa = TextoPDF(pdfs.back());
   for (const char* t : {"15/03/2024", "55,80"}) EXPECT_NE(mapa.find(t), std::string::npos) << t << "\n" << mapa;
 
@@ -344,6 +432,10 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
                         "594,00|2|",
                         "|9999|"})
     EXPECT_NE(sped.find(l), std::string::npos) << l << "\n" << sped;
+  // the note issued to the company, beside the supplier's
+  EXPECT_NE(sped.find("|C100|1|0|"), std::string::npos) << sped;
+  EXPECT_NE(sped.find("|" + chave + "|15032024|15032024|"), std::string::npos) << sped;
+  EXPECT_NE(sped.find("|PADARIA BOM PAO LTDA|1058|11444777000161||244123456119|3509502|"), std::string::npos) << sped;
 }
 
 }  // namespace
