@@ -35,6 +35,7 @@
 #include "support/certificados.h"
 #include "support/sefaz_falsa.h"
 #include "support/temp_folder.h"
+#include "support/texto_pdf.h"
 #include "support/test_database.h"
 
 namespace {
@@ -46,6 +47,7 @@ using quirel::test::SefazFalsa;
 using quirel::test::TempDrives;
 using quirel::test::TempFolder;
 using quirel::test::TestDatabase;
+using quirel::test::TextoPDF;
 
 std::string Fixture(const std::string& nome) {
   return std::string(std::getenv("QUIREL_SOURCE_DIR")) + "/tests/e2e/primeiro_dia/fixtures/" + nome;
@@ -101,20 +103,7 @@ protected:
   }
 
   std::string Valor(const std::string& sql) { return db.Scalar(sql); }
-  std::vector<std::string> Linhas(const std::string& sql) {
-    TSQLConnection c;
-    db.Configure(c);
-    TSQLQuery q(&c);
-    q.SQL.Add(sql);
-    q.Open();
-    std::vector<std::string> out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      std::string l;
-      for (int i = 0; i < q.FieldCount(); ++i) l += (i ? "|" : "") + q.Fields(i).AsString();
-      out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<std::string> Linhas(const std::string& sql) { return db.Linhas(sql); }
 
   // Opens a screen as its caller does: into its global instance, fields set, shown modally
   // while the script acts on it, then freed.
@@ -136,14 +125,6 @@ protected:
     int i = c.Items.IndexOf(texto);
     ASSERT_GE(i, 0) << texto;
     c.SelectByUser(i);
-  }
-  static std::string TextoPDF(const std::string& pdf) {
-    std::string r;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("pdftotext -layout -enc UTF-8 '" + pdf + "' -").c_str(), "r"), pclose);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
-    return r;
   }
 };
 
