@@ -175,7 +175,8 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
       {"lote rejeitado", 225, 0, 0, 0, "D", "Ocorreu um problema no envio da NFe\r\nLote 225\r\n225"},
       {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
       {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
-      {"consulta sem a nota", 103, 104, 100, 217, "D", "217 - Consulta 217"},
+      {"consulta sem a nota", 103, 104, 100, 217, "D",
+       "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e pode ser enviada novamente."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -233,17 +234,25 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
     const char* antes;
     int cStat;
     const char* depois;
-  } casos[] = {{"S", 100, "A"}, {"S", 110, "G"}, {"A", 101, "C"}, {"S", 217, "D"}, {"A", 217, "A"}, {"S", 656, "S"},
-               {"S", 999, "S"}};
+    const char* mensagem;   // "" when the list alone shows the result
+  } casos[] = {{"S", 100, "A", ""},
+               {"S", 110, "G", ""},
+               {"A", 101, "C", ""},
+               {"S", 217, "D", ""},
+               {"A", 217, "A", "A SEFAZ não conhece esta NF-e (217 - Consulta 217)."},
+               {"S", 656, "S", "656 - Consulta 656"},
+               {"S", 999, "S", "999 - Consulta 999"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.antes) + " " + std::to_string(c.cStat));
     Exec(std::string("update cdnot000 set NotSta='") + c.antes + "' where NotOrd=1");
     Consulta(c.cStat);
+    drv.Dialogs.clear();
     Tela([&](TFManNfe& t) {
       Nota(t, 1);
       t.cmdConsNfeClick(nullptr);
     });
     EXPECT_EQ(Sta(), c.depois) << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage(), c.mensagem);
   }
   // a note never stored: said on the authority line
   Exec("delete from cdnotxml");
@@ -253,6 +262,91 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
     t.cmdConsNfeClick(nullptr);
   });
   EXPECT_EQ(pausas, std::vector<int>{5000});
+}
+
+TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
+  Autoridade(103, 104, 100, 100);
+  AutoridadeTeste outra("OUTRA AC");
+  const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+  OpcoesCertificado o;
+  o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+  o.cnpjOtherName = cnpj;
+  const std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+  } casos[] = {
+      // the authority refuses the branch's certificate in the handshake
+      {"certificado de outra AC",
+       [&] {
+         Exec("update cdfil00c set FilCrt=" + LiteralHex(outra.PFX(o)));
+         SaveFile(ca, AcCompartilhada().CertificadoPEM());
+       }},
+      // the program does not trust the authority's server
+      {"servidor fora da cadeia confiável", [&] {
+         Exec("delete from cdfil00c");
+         Exec(certificado);
+         SaveFile(ca, outra.CertificadoPEM());
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.prepara();
+    Exec("update cdnot000 set NotSta='D' where NotOrd=1");
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), "D");
+    EXPECT_EQ(drv.LastMessage().rfind("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n", 0), 0u)
+        << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage().find("aguarda"), std::string::npos);
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+  }
+  // once the connection works the same note goes out, consulted by its key first
+  Exec("delete from cdfil00c");
+  Exec(certificado);
+  SaveFile(ca, AcCompartilhada().CertificadoPEM());
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+}
+
+TEST_F(EnvioNfe, AnAnswerThatIsNotXmlIsSaidSo) {
+  Autoridade(103, 104, 100, 100);
+  const std::string pagina = "Servico temporariamente indisponivel";
+  sefaz->Responder("StatusServico", R{pagina});
+  Tela([&](TFManNfe& t) { t.cmdStaSEFAZClick(nullptr); });
+  EXPECT_EQ(drv.LastMessage(), "A resposta da SEFAZ ao serviço StatusServico não é XML: " + pagina);
+
+  // the batch went: it is consulted later, and the message says why
+  sefaz->Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return R{pagina};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_NE(drv.LastMessage().find("A resposta da SEFAZ ao serviço Autorizacao não é XML: " + pagina), std::string::npos)
+      << drv.LastMessage();
+
+  // XML without its status code says that too; the consultation keeps the state
+  sefaz->Roteirizar("ConsultaProtocolo", [](const SefazFalsa::Pedido&) {
+    return R{"<retConsSitNFe versao=\"4.00\"><xMotivo>?</xMotivo></retConsSitNFe>"};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    t.cmdConsNfeClick(nullptr);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_EQ(drv.LastMessage().rfind("A resposta da SEFAZ ao serviço ConsultaProtocolo não traz o código de situação", 0),
+            0u)
+      << drv.LastMessage();
 }
 
 TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
