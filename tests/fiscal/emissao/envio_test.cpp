@@ -15,6 +15,7 @@
 #include "nfe/componente.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
+#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
@@ -91,6 +92,21 @@ protected:
     });
     Consulta(consulta);
   }
+  // Note 1 sent and authorised along the whole road.
+  void Autorizada() {
+    Autoridade(103, 104, 100, 100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+  }
+  // The correction letter of note 1, its screen as the test scripted it.
+  void CartaDeCorrecao() {
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCorr);
+    });
+  }
   void Consulta(int cStat) {
     sefaz->Roteirizar("ConsultaProtocolo", [=, this](const SefazFalsa::Pedido& p) {
       std::string k = SefazFalsa::Chaves(p).empty() ? chave : SefazFalsa::Chaves(p).at(0);
@@ -158,6 +174,18 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_TRUE(ms[0].tls);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+  // the part for readers without HTML reads as text
+  const std::string& d = ms[0].dados;
+  const size_t p = d.find("text/plain");
+  ASSERT_NE(p, std::string::npos);
+  const size_t ini = d.find("\r\n\r\n", p) + 4;
+  std::string texto;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), texto));
+  EXPECT_NE(texto.find("Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são\r\ndemonstrados a seguir :"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("\r\nDados da NF-e\r\nNumero / Serie: "), std::string::npos) << texto;
+  EXPECT_EQ(texto.find('<'), std::string::npos) << texto;
   EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
 }
 
@@ -224,11 +252,7 @@ TEST_F(EnvioNfe, AnAnswerThatNeverCameLeavesTheNoteSentToBeConsultedNotSentAgain
 }
 
 TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     const char* antes;
@@ -350,11 +374,7 @@ TEST_F(EnvioNfe, AnAnswerThatIsNotXmlIsSaidSo) {
 }
 
 TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     int lote, evento;
@@ -395,11 +415,7 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
 // its document in the documents' folder under the identifier's own file name, and nothing
 // outside is written or deleted.
 TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
@@ -442,11 +458,7 @@ TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
 // The recipient's address read from the note, or typed into the other-address field, with a
 // line break in it: nothing reaches the mail server.
 TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   const int conexoes = smtp->Conexoes();
   Exec("update cdnot000 set NotEma='cliente@loja.com.br>\\r\\nRCPT TO:<x@y>' where NotOrd=1");
@@ -471,11 +483,7 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
 TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   previas.clear();
   for (int n : {1, 2}) {
@@ -496,10 +504,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
       EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
       e.SetModalResult(mrOk);
     });
-    Tela([&](TFManNfe& t) {
-      Nota(t, 1);
-      drv.Click(t.cmdCorr);
-    });
+    CartaDeCorrecao();
   }
   auto eventos = sefaz->Pedidos("RecepcaoEvento");
   ASSERT_EQ(eventos.size(), 2u);
@@ -515,11 +520,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
 TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, 1, "135240000012345")};
@@ -544,10 +545,7 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
     EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
     e.SetModalResult(mrOk);
   });
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);
-  });
+  CartaDeCorrecao();
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string txt = drives / "cce.txt";
   ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
@@ -573,17 +571,10 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
 }
 
 TEST_F(EnvioNfe, WithoutTheCompanionServiceTheLetterSaysWhereItLookedForIt) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   drv.Dialogs.clear();
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);   // SetPortaServico(9): nobody answers there
-  });
+  CartaDeCorrecao();   // SetPortaServico(9): nobody answers there
   ASSERT_EQ(drv.Dialogs.size(), 1u);
   EXPECT_EQ(drv.LastMessage().rfind("Serviço auxiliar não encontrado em ", 0), 0u) << drv.LastMessage();
   EXPECT_NE(drv.LastMessage().find(":9"), std::string::npos) << drv.LastMessage();
