@@ -158,6 +158,20 @@ std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int
   return problema;
 }
 
+TTotaisNota TotaisNota(const TICMSTot& i) {
+  TTotaisNota t;
+  t.vco = i.vProd.ToDouble();
+  t.bas = i.vBC.ToDouble();
+  t.icm = i.vICMS.ToDouble();
+  t.ipi = i.vIPI.ToDouble();
+  t.basST = i.vBCST.ToDouble();
+  t.icmST = i.vST.ToDouble();
+  t.pis = i.vPIS.ToDouble();
+  t.cof = i.vCOFINS.ToDouble();
+  t.out = i.vOutro.ToDouble();
+  return t;
+}
+
 int ModeloNota(int fil, int ord) {
   DM->FazConsult("select NotNum,NotMod from cdnot000 where NotFil=" + std::to_string(fil) +
                  " and NotOrd=" + std::to_string(ord));

@@ -5,6 +5,7 @@
 // DANFE prints.
 #include <string>
 
+#include "fiscal/emissao/regras.h"
 #include "nfe/nfe.h"
 
 class TDataSet;
@@ -26,6 +27,9 @@ nfe::TdfCRT Regime(const std::string& crt);
 // from going into a document (it is filled all the same, for the totals).
 std::string ItemDocumento(TDataSet& item, nfe::TdfCRT crt, int modelo, int natureza, int nItem,
                           nfe::TDetCollectionItem& det, TSomasNota& somas);
+
+// The header's totals (cdnot000) of a document's ICMSTot.
+TTotaisNota TotaisNota(const nfe::TICMSTot& t);
 
 // The model a note goes out in: its own once numbered, else its branch's (55 when none).
 int ModeloNota(int fil, int ord);

@@ -19,6 +19,7 @@
 #include "core/servico/jsondataset.h"
 #include "fiscal/email/uenvemail.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/umannfeeve.h"
 #include "fiscal/progresso/umstaco.h"
@@ -330,10 +331,14 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   }
 
   const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
+  // The header's totals go with the XML: a note whose items changed outside the items tab (an
+  // imported coupon) still stores what its document carries.
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + " where NotFil=" + std::to_string(f) +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + "," +
+                          emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(nf.NFe().Total.ICMSTot))) +
+                          " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),
                       'E') ||
         GravaXml(f, o, 0, nf.XMLOriginal()) != 0)

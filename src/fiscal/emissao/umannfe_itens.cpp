@@ -215,25 +215,13 @@ double TFManNfe::TotalizaItens() {
       emissao::ItemDocumento(cdsIte, crt, modelo, natureza, ++n, doc.Det.New(), somas);
     if (cdsIte.BookmarkValid(marca)) cdsIte.GotoBookmark(marca);
     cdsIte.EnableControls();
-  } else if (cdsIte.Active()) {
-    for (cdsIte.First(); !cdsIte.Eof(); cdsIte.Next()) doc.Det.New().Prod.vProd = Currency(Flt(cdsIte, "NotTot"));
   }
   nfe::TotalizarItens(doc);
-  const nfe::TICMSTot& s = doc.Total.ICMSTot;
-  labTotIte.Caption = FormatFloat("###,##0.00", s.vProd.ToDouble());
-  if (!nota) return s.vProd.ToDouble();
-  emissao::TTotaisNota t;
-  t.vco = s.vProd.ToDouble();
-  t.bas = s.vBC.ToDouble();
-  t.icm = s.vICMS.ToDouble();
-  t.ipi = s.vIPI.ToDouble();
-  t.basST = s.vBCST.ToDouble();
-  t.icmST = s.vST.ToDouble();
-  t.pis = s.vPIS.ToDouble();
-  t.cof = s.vCOFINS.ToDouble();
-  t.out = s.vOutro.ToDouble();
-  DM->FazGeral("update cdnot000 set " + emissao::Junta(emissao::ColunasTotais(t)) + " where NotFil=" +
-                   Txt(cdsNot, "NotFil") + "   and NotOrd=" + Txt(cdsNot, "NotOrd"),
+  const double produtos = doc.Total.ICMSTot.vProd.ToDouble();
+  labTotIte.Caption = FormatFloat("###,##0.00", produtos);
+  if (!nota) return produtos;
+  DM->FazGeral("update cdnot000 set " + emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(doc.Total.ICMSTot))) +
+                   " where NotFil=" + Txt(cdsNot, "NotFil") + "   and NotOrd=" + Txt(cdsNot, "NotOrd"),
                'E');
-  return s.vProd.ToDouble();
+  return produtos;
 }

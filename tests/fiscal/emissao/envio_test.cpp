@@ -716,6 +716,8 @@ TEST_F(EnvioNfe, AConsumersNoteGoesOutAsAnNfceWithOrWithoutItsBuyer) {
       Exec("update cdnot000 set NotCod=0,NotCpe=0,NotCGC='',NotRaz='',NotEnd='',NotEndNum='',NotBai='',NotCep='',"
            "NotEma='' where NotOrd=1");
     Exec("delete from cdnotxml");
+    // Totals the items tab never wrote: the generation stores the document's.
+    Exec("update cdnot000 set NotVco=0,NotTot=0,NotBas=0,NotIcm=0 where NotOrd=1");
     Reconecta();
     previas.clear();
     Autoridade(103, 104, 100, 100);
@@ -737,6 +739,12 @@ TEST_F(EnvioNfe, AConsumersNoteGoesOutAsAnNfceWithOrWithoutItsBuyer) {
     EXPECT_EQ(lote.find("<dest>") != std::string::npos, c.comprador);
     if (c.comprador) EXPECT_NE(lote.find("<CPF>" + cpf + "</CPF>"), std::string::npos);
     EXPECT_EQ(escrita::ConferirTotais(lote), "");
+    for (auto [coluna, campo] : {std::pair{"NotVco", "vProd"}, {"NotBas", "vBC"}, {"NotIcm", "vICMS"}}) {
+      EXPECT_EQ(std::stoll(Valor(std::string("select round(") + coluna + "*100) from cdnot000 where NotOrd=1")),
+                escrita::TotalEmCentavos(lote, campo))
+          << coluna;
+      EXPECT_NE(escrita::TotalEmCentavos(lote, campo), 0) << campo;
+    }
     ASSERT_EQ(previas.size(), 1u);
     EXPECT_EQ(previas[0], "DANFE NFC-e " + chave);
   }
