@@ -55,7 +55,9 @@ bool TemDados(TDM& dm, const std::vector<std::string>& tabelas) {
   std::string sql;
   for (const std::string& t : tabelas) {
     if (TabelaDeSistema(t)) continue;
-    sql += (sql.empty() ? "" : " union all ") + std::string("(select 1 from `") + t + "` limit 1)";
+    // The breed "RND" of each species is seeded by a step, as the species are.
+    const std::string seSemente = t == "cdrac000" ? " where RacNom<>'RND'" : "";
+    sql += (sql.empty() ? "" : " union all ") + std::string("(select 1 from `") + t + "`" + seSemente + " limit 1)";
   }
   if (sql.empty()) return false;
   return !Coluna(dm, "select 1 from (" + sql + ") x limit 1").empty();
@@ -284,10 +286,13 @@ int TDM::vChecaMudanca() {
   ErroAtualizacao.clear();
   std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
   const esquema::TResultado r = esquema::Atualiza(*this, esquema::Passos(), progresso.get());
-  if (r.parouEm.empty()) return 0;
-  ErroAtualizacao = "A atualização do banco de dados parou no passo " + r.parouEm + ": " + r.erro +
-                    "\r\nO programa não pode trabalhar com o banco incompleto. Avise o suporte (o comando que "
-                    "falhou está no registro de erros em " + LogDir() + ").";
-  GravaLogErro("Int", r.sentencaFalha, Exception("passo " + r.parouEm + ": " + r.erro));
-  return -1;
+  if (!r.parouEm.empty()) {
+    ErroAtualizacao = "A atualização do banco de dados parou no passo " + r.parouEm + ": " + r.erro +
+                      "\r\nO programa não pode trabalhar com o banco incompleto. Avise o suporte (o comando que "
+                      "falhou está no registro de erros em " + LogDir() + ").";
+    GravaLogErro("Int", r.sentencaFalha, Exception("passo " + r.parouEm + ": " + r.erro));
+    return -1;
+  }
+  if (r.caso != esquema::TResultado::Caso::Recusado) esquema::AbrePeriodosSped(*this, Date());
+  return 0;
 }
