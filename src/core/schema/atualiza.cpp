@@ -182,7 +182,14 @@ bool FalhaTolerada(const std::string& sentenca, unsigned codigo) {
       return comeca("alter table ") || comeca("create index ") || comeca("create unique index ");
     case 1051:   // unknown table
       return comeca("drop table ");
-    case 1050:   // table already exists
+    case 1050:   // table already exists; for a set-aside, the one an interrupted run made,
+                 // whose rows the restore after the statements brings back
+      if (comeca("rename table ")) {
+        TPasso p;
+        p.sentencas = {Trim(sentenca) + ";"};
+        return !TabelasGuardadas(p).empty();
+      }
+      return comeca("create ");
     case 1304:   // routine already exists
     case 1359:   // trigger already exists
       return comeca("create ");
