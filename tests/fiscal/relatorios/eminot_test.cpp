@@ -3,16 +3,21 @@
 // the branch and party filters, the buttons disabled after a filter changes, the printed list,
 // and the package read back (zip entries equal to the stored XML) and caught by the SMTP
 // stand-in for each destination, with each stop message.
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
+#include "fiscal/relatorios/pacote.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
 #include "pacote_teste.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -71,6 +76,20 @@ protected:
         db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (" + std::to_string(n.fil) + "," +
                 std::to_string(n.num) + ",0," + QuotedStr(Xml(n.fil, n.num)) + ")");
     }
+    // Events kept after the notes: the cancellation of note 2 (after a correction letter of its
+    // own), and a correction letter of note 1, which is no cancellation.
+    db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,2,1," + QuotedStr(Evento(110110, 2)) +
+            "),(1,2,2," + QuotedStr(Evento(110111, 2)) + "),(1,1,1," + QuotedStr(Evento(110110, 1)) + ")");
+  }
+  static std::string Evento(int tipo, int num) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\"><evento><infEvento><tpEvento>" +
+           std::to_string(tipo) + "</tpEvento><nNF>" + std::to_string(num) + "</nNF></infEvento></evento><retEvento>"
+           "<infEvento><cStat>135</cStat><tpEvento>" + std::to_string(tipo) + "</tpEvento></infEvento></retEvento>"
+           "</procEventoNFe>";
+  }
+  static std::string Nome(int fil, int num) {
+    return "NFe3524031122233300018155001" + std::to_string(100000000 + num) + std::to_string(fil) + "2345678" +
+           std::to_string(num);
   }
   static std::string Xml(int fil, int num) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe><infNFe><ide><nNF>" + std::to_string(num) +
@@ -181,12 +200,10 @@ TEST_F(EmiNot, PackageToEachDestination) {
       EXPECT_NE(m.dados.find(s), std::string::npos) << s;
     EXPECT_EQ(drv.LastMessage(), "Verifique XMl da nota 6");
     auto zip = LeZip(tmp + "NotEmitidas.zip");
-    ASSERT_EQ(zip.size(), 4u);   // notes 1 to 4 of CENTRO; 6 has no XML
-    for (int n = 1; n <= 4; ++n) {
-      std::string nome = "NFe3524031122233300018155001" + std::to_string(100000000 + n) + "12345678" +
-                         std::to_string(n) + ".xml";
-      EXPECT_EQ(zip[nome], Xml(1, n)) << nome;
-    }
+    // notes 1 to 4 of CENTRO (6 has no XML), and the cancelled note 2's cancellation event
+    ASSERT_EQ(zip.size(), 5u);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(zip[Nome(1, n) + ".xml"], Xml(1, n)) << n;
+    EXPECT_EQ(zip[Nome(1, 2) + "-cancelamento.xml"], Evento(110111, 2));
     EXPECT_TRUE(FileExists(tmp + "NFEmitidas.pdf"));
     EXPECT_FALSE(FileExists(tmp + "NotEmitidas.zip.tmp"));
 
@@ -228,10 +245,39 @@ TEST_F(EmiNot, PackageToEachDestination) {
     drv.AnswerFile(pasta);
     t.cmdDir.Click();
     EXPECT_EQ(drv.LastMessage(), "Arquivos Gerados em " + pasta + "/");
-    EXPECT_EQ(LeZip(pasta + "/NotEmitidas.zip").size(), 4u);
+    EXPECT_EQ(LeZip(pasta + "/NotEmitidas.zip").size(), 5u);
     EXPECT_TRUE(FileExists(pasta + "/NFEmitidas.pdf"));
     EXPECT_EQ(smtp.Mensagens().size(), 3u);
   });
+}
+
+TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
+  // a cancelled note whose event was never kept is named too
+  db.Exec("delete from cdnotxml where NotOrd=2 and NotSeq>0");
+  const std::string zip = MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip";
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(LeZip(zip).size(), 4u);
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"Verifique XML do cancelamento da nota 2", "Verifique XMl da nota 6"}));
+    ASSERT_EQ(smtp.Mensagens().size(), 1u);
+    std::remove(zip.c_str());
+    // the supplier's only note has no XML: nothing to send
+    drv.Dialogs.clear();
+    t.cmbDet.SelectByUser(2);
+    t.cmdFlt.Click();
+    ASSERT_EQ(t.cds.RecordCount(), 1);
+    t.cmdEnv.Click();
+    vistas.clear();
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"Verifique XMl da nota 6",
+                                                "Nenhum XML de nota no período: o pacote não foi gerado."}));
+    EXPECT_FALSE(FileExists(zip));
+  });
+  EXPECT_EQ(smtp.Mensagens().size(), 1u);
 }
 
 TEST_F(EmiNot, StopsBeforeWritingAnything) {
@@ -240,9 +286,79 @@ TEST_F(EmiNot, StopsBeforeWritingAnything) {
     t.cmdFlt.Click();
     t.cmdEnv.Click();
     EXPECT_EQ(drv.LastMessage(), "Email do contador ainda não configurado !!!");
-    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\NotEmitidas.zip")));
+    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip"));
   });
   EXPECT_TRUE(smtp.Mensagens().empty());
+}
+
+// The names unzip itself lists, one per line.
+std::string NomesNoZip(const std::string& zip) {
+  std::string r;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("zipinfo -1 '" + zip + "'").c_str(), "r"), pclose);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
+  return r;
+}
+
+// Stored keys that spell a path: the package holds each document under a plain file name, as
+// unzip lists it, whatever the key wrote before the name.
+TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
+  db.Exec("update cdnot000 set NotID='../../../../x' where NotFil=1 and NotOrd=1");
+  db.Exec("update cdnot000 set NotID='/etc/cron.d/y' where NotFil=1 and NotOrd=2");
+  db.Exec("update cdnot000 set NotID='..\\\\..\\\\z' where NotFil=1 and NotOrd=3");
+  const std::string pasta = drives.Path() + "/contabil";
+  ForceDirectories(pasta);
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+  });
+  const std::string zip = pasta + "/NotEmitidas.zip";
+  auto lido = LeZip(zip);
+  EXPECT_EQ(lido["x.xml"], Xml(1, 1));
+  EXPECT_EQ(lido["y.xml"], Xml(1, 2));
+  EXPECT_EQ(lido["z.xml"], Xml(1, 3));
+  const std::string quarta = "NFe3524031122233300018155001100000004123456784.xml";
+  EXPECT_EQ(lido[quarta], Xml(1, 4));
+  // the cancelled note 2's event takes its note's plain name too
+  EXPECT_EQ(lido["y-cancelamento.xml"], Evento(110111, 2));
+  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\ny-cancelamento.xml\nz.xml\n" + quarta + "\n");
+}
+
+// Another user put a link where the package's folder stands: the package is refused with the
+// folder's name, nothing is written where the link leads and nothing is mailed.
+TEST_F(EmiNot, APlantedLinkForThePackageFolderIsRefused) {
+  quirel::test::TempFolder alheia;
+  const std::string tmp = MapPath("c:\\pelmo\\tmp");
+  ForceDirectories(ExtractFilePath(tmp));
+  std::filesystem::create_directory_symlink(alheia.Path(), tmp);
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    drv.Click(t.cmdEnv);
+    EXPECT_NE(drv.LastMessage().find("A pasta " + tmp + " não pode ser usada"), std::string::npos) << drv.LastMessage();
+  });
+  EXPECT_TRUE(std::filesystem::is_empty(alheia.Path()));
+  EXPECT_TRUE(smtp.Mensagens().empty());
+}
+
+// The zip writer itself: entry names cut to their file-name part; a name with nothing usable
+// left refuses the package and leaves no file.
+TEST(Pacote, EntryNamesArePlainFileNames) {
+  quirel::test::TempFolder tmp;
+  const std::string zip = tmp / "pacote.zip";
+  GravaZip(zip, {{"../../x.xml", "1"}, {"/etc/cron.d/y.xml", "2"}, {"..\\..\\z.xml", "3"}, {" w.xml ", "4"}});
+  EXPECT_EQ(LeZip(zip), (std::map<std::string, std::string>{{"x.xml", "1"}, {"y.xml", "2"}, {"z.xml", "3"}, {"w.xml", "4"}}));
+  for (const char* ruim : {"..", "a/..", "", "a\nb.xml"}) {
+    SCOPED_TRACE(ruim);
+    const std::string outro = tmp / "outro.zip";
+    EXPECT_THROW(GravaZip(outro, {{"ok.xml", "1"}, {ruim, "2"}}), Exception);
+    EXPECT_FALSE(FileExists(outro));
+    EXPECT_FALSE(FileExists(outro + ".tmp"));
+  }
 }
 
 TEST(EmiNotEndereco, AddressesAMailCanGoTo) {
@@ -251,6 +367,9 @@ TEST(EmiNotEndereco, AddressesAMailCanGoTo) {
       {"@x.com", false},     {"maria@", false},              {"maria@loja", false},
       {"maria@.com", false}, {"ma ria@loja.com", false},     {"a@b@c.com", false},
       {"maria@loja.", false}, {"", false},
+      // a line break or another control character would add a command to the SMTP dialogue
+      {"cliente@loja.com.br>\r\nRCPT TO:<x@y>", false}, {"cliente@loja.com.br\r\nRSET", false},
+      {"cliente@loja.com.br\nx", false}, {"cli\tente@loja.com.br", false}, {"cliente@loja.com.br\x7f", false},
   };
   for (auto [e, ok] : casos) EXPECT_EQ(TFRelEmiNot::EmailValido(e), ok) << e;
 }
