@@ -211,7 +211,11 @@ void LigaEtapas() {
     ExecutaLogin();
   };
   TFMain::Steps.Comando = AbreComando;
-  TFMain::Steps.ChecaMudanca = [] { DM->vChecaMudanca(); };
+  TFMain::Steps.ChecaMudanca = [] {
+    if (DM->vChecaMudanca() == 0) return true;
+    TDM::ShowError(DM->ErroAtualizacao);
+    return false;
+  };
   TFMain::Steps.PegaVersaoBD = [] { return DM->PegaVersaoBD(); };
 }
 

@@ -215,7 +215,9 @@ void Atualiza(const std::string& modelo) {
   p.Add(std::string("User_Name=") + TestDatabase::User());
   p.Add(std::string("Password=") + TestDatabase::Password());
   p.Add("Database=" + modelo);
-  esquema::Atualiza(dm, esquema::Passos(), nullptr);
+  const esquema::TResultado r = esquema::Atualiza(dm, esquema::Passos(), nullptr);
+  if (!r.parouEm.empty())
+    throw std::runtime_error("banco modelo: a atualização parou no passo " + r.parouEm + ": " + r.erro);
   if (dm.PegaVersaoBD() != esquema::VersaoAtual)
     throw std::runtime_error("banco modelo: a atualização não chegou à versão " + std::string(esquema::VersaoAtual));
 }

@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
   if (!DM->dbQUIREL.Connected()) {
     std::printf("Não foi possível conectar ao banco de dados (configuração em %s).\n", TDM::ServerDatPath().c_str());
     rc = 1;
+  } else if (DM->vChecaMudanca() != 0) {
+    std::fprintf(stderr, "%s\n", DM->ErroAtualizacao.c_str());
+    rc = 1;
   } else {
-    DM->vChecaMudanca();
     switch (GravaCatalogoInicial(*DM)) {
       case TGravacaoCatalogo::Gravado: {
         const TCatalogo c = CatalogoInicial();

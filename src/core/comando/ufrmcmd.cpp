@@ -4,6 +4,8 @@
 #include "core/funcs/urecurso.h"
 #include "core/main/umain.h"
 #include "core/menu/instancia.h"
+#include "core/menu/umenu.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/menus.h"
 
 TfFrmCmd* fFrmCmd = nullptr;
@@ -75,6 +77,7 @@ void TfFrmCmd::edtCmdKeyDown(TObject*, WORD& Key, TShiftState) {
   const std::string nome = edtCmd.Text();
   // A name that is itself a rights key above the operator's level ends here.
   if (DM->UsuPode(nome)) rotina = AchaRotina(nome);
+  else recusada = nome;
   SetModalResult(mrOk);
 }
 
@@ -92,8 +95,8 @@ TRotina TfFrmCmd::AchaRotina(const std::string& nome) {
   return r;
 }
 
-void TfFrmCmd::ExecutaMenu(int cod) {
-  if (cod == 0 || !FMain) return;
+int TfFrmCmd::ExecutaMenu(int cod) {
+  if (cod == 0 || !FMain) return 0;
   // The items in their order of creation; clicking one may open a screen, so the list is
   // taken first.
   std::vector<TMenuItem*> itens;
@@ -103,12 +106,30 @@ void TfFrmCmd::ExecutaMenu(int cod) {
     if (Visible()) Close();
     m->Click();
   }
+  return int(itens.size());
+}
+
+int TfFrmCmd::ExecutaRotina(const TRotina& r) {
+  if (r.cod != 0) return ExecutaMenu(r.cod);
+  if (!FMain || Trim(r.abr).empty()) return 0;
+  for (const TItemMenu& e : ItensMenu()) {
+    if (e.acao != TAcaoMenu::Tela || e.chave != Trim(r.abr) || e.nome.empty()) continue;
+    auto* m = dynamic_cast<TMenuItem*>(FMain->FindComponent(e.nome));
+    if (!m) continue;
+    if (Visible()) Close();
+    m->Click();
+    return 1;
+  }
+  return 0;
 }
 
 void AbreComando(TChar letra) {
   TInstancia<TfFrmCmd> box(fFrmCmd);
   box->edtCmd.SetText(U32ToUtf8(std::u32string(1, letra)));
   box->ShowModal();
-  TRotina r = box->rotina;
-  if (r.tip == "M" && DM->UsuPode(r.abr)) box->ExecutaMenu(r.cod);
+  // Esc, or a name that is a rights key the operator lacks: nothing is said.
+  if (box->ModalResult() != mrOk || !box->recusada.empty()) return;
+  const TRotina r = box->rotina;
+  if (!r.abr.empty() && !DM->UsuPode(r.abr)) return;
+  if (r.abr.empty() || r.tip != "M" || box->ExecutaRotina(r) == 0) ShowMessage("Rotina não disponível");
 }

@@ -15,6 +15,7 @@ public:
   explicit TfFrmCmd(TComponent* owner = nullptr);
 
   TRotina rotina;   // the routine found; empty when none
+  std::string recusada;   // the name typed, when it is a rights key the operator lacks
 
   TImage img{this};
   TEdit edtCmd{this};
@@ -27,13 +28,17 @@ public:
 
   // The routine whose name (cdrotnom.RotNom) is exactly `nome`; the last matching row wins.
   TRotina AchaRotina(const std::string& nome);
-  // Clicks every item of the main menu whose Tag is `cod` (hidden ones too). A code of 0 names
-  // no entry (untagged items all carry it) and runs nothing.
-  void ExecutaMenu(int cod);
+  // Clicks every item of the main menu whose Tag is `cod` (hidden ones too); how many it clicked.
+  // A code of 0 names no entry (untagged items all carry it) and runs nothing.
+  int ExecutaMenu(int cod);
+  // Runs the routine's menu entry: by its code, or, for an untagged entry (code 0), the entry
+  // whose rights key is the routine's. How many items it clicked.
+  int ExecutaRotina(const TRotina& r);
 };
 
 extern TfFrmCmd* fFrmCmd;
 
 // What the main window does with a letter typed in it: opens the box with the letter, and runs
-// the routine found when it is a menu routine whose own rights key the operator has.
+// the routine found when it is a menu routine whose own rights key the operator has. A name
+// that leads to no menu entry says "Rotina não disponível"; a refused key says nothing.
 void AbreComando(TChar letra);

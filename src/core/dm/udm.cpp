@@ -175,6 +175,12 @@ void TDM::FazDMConsult(std::string_view sentenca) {
 }
 
 bool TDM::FazTransacao(std::string_view sentenca) {
+  TErroSql erro;
+  return FazTransacao(sentenca, erro);
+}
+
+bool TDM::FazTransacao(std::string_view sentenca, TErroSql& erro) {
+  erro = TErroSql{};
   // A transaction the server refused (deadlock, lock wait) was undone whole: it runs again from
   // the start a few times before the refusal counts as a failure.
   for (int tentativa = 1;; ++tentativa) {
@@ -182,19 +188,29 @@ bool TDM::FazTransacao(std::string_view sentenca) {
       dbQUIREL.StartTransaction();
       dbQUIREL.ExecuteDirect(sentenca);
       dbQUIREL.Commit();
+      erro = TErroSql{};
       return true;
     } catch (const EDatabaseError& e) {
       try {
         dbQUIREL.Rollback();
       } catch (...) {
       }
+      erro = {e.ErrorCode, e.Message()};
       bool recusada = e.ErrorCode == 1213 || e.ErrorCode == 1205;
       if (!recusada || tentativa >= 5) return false;
+    } catch (const std::exception& e) {
+      try {
+        dbQUIREL.Rollback();
+      } catch (...) {
+      }
+      erro = {0, e.what()};
+      return false;
     } catch (...) {
       try {
         dbQUIREL.Rollback();
       } catch (...) {
       }
+      erro = {0, ""};
       return false;
     }
   }

@@ -85,6 +85,13 @@ public:
   bool FazInterno(std::string_view sentenca, char E_A);
   void FazDMConsult(std::string_view sentenca);   // exceptions reach the caller
   bool FazTransacao(std::string_view sentenca);
+  // The same, telling why it failed: the server's error number (0 when the failure did not come
+  // from the server) and its message. Nothing is logged.
+  struct TErroSql {
+    unsigned codigo = 0;
+    std::string mensagem;
+  };
+  bool FazTransacao(std::string_view sentenca, TErroSql& erro);
 
   // The settings file and the error-log folder, as mapped on this machine.
   static std::string ServerDatPath();
@@ -220,12 +227,15 @@ public:
 
   // ---- schema version and upgrade
   // Brings the schema to the newest version: applies every numbered step above the recorded
-  // one (core/schema). Reports nothing; the result is always 0.
+  // one (core/schema). 0 when the schema is up to date; -1 when a step failed and the upgrade
+  // stopped there (ErroAtualizacao then names the step and the server's error).
   int vChecaMudanca();
+  std::string ErroAtualizacao;
   // The recorded schema version (tbsis000.SisVerBco), its digits only; empty when unreadable.
   std::string PegaVersaoBD();
   // Applies one step's statement texts, each in a transaction of its own, and stamps the step
-  // when none failed; true when stamped.
+  // when none failed (a statement refused because its work is already there counts as done);
+  // true when stamped.
   bool FazPasso(const TStringList& lista, const std::string& passo);
 
 private:

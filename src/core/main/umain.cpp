@@ -142,7 +142,11 @@ void TFMain::FormShow(TObject*) {
   if (started_) return;
   started_ = true;
   if (!DM) DM = new TDM();
-  if (Steps.ChecaMudanca) Steps.ChecaMudanca();
+  // A schema the upgrade left with a hole is not worked on: the step has said what failed.
+  if (Steps.ChecaMudanca && !Steps.ChecaMudanca()) {
+    Close();
+    return;
+  }
   stMain.Panels[1].Text = "V." + VersaoExe() + " / BD V." + (Steps.PegaVersaoBD ? Steps.PegaVersaoBD() : "");
   stMain.Repaint();
   if (Steps.Login) {

@@ -23,7 +23,7 @@ public:
   // A step left empty is skipped (its part is not in this build).
   struct TSteps {
     std::function<void(TFMain&)> MontaMenu;        // fills memMain (items owned by the window)
-    std::function<void()> ChecaMudanca;           // the schema upgrade
+    std::function<bool()> ChecaMudanca;           // the schema upgrade; false: the program ends
     std::function<std::string()> PegaVersaoBD;    // the schema version text
     std::function<void()> Login;                  // shows the login window modally
     std::function<void(TChar)> Comando;           // the command box, opened with a letter

@@ -40,11 +40,28 @@ struct TCatalogo {
   std::vector<TNomeCatalogo> nomes;
 };
 
-// The start set from ItensMenu(). Every routine with a Tag is found by the command box under
-// its rights key, and entries with a command name also under that name ("USUARIOS").
-// A caption that stands more than once gets its submenu's caption in front after the first
-// ("Relatórios - Produtos"), so that the profile screen finds each routine by its name.
+// A rights key that guards an action inside a screen (switching the branch, deleting a
+// product, printing a list), not a menu entry: a routine of kind "A" without a code.
+struct TAcaoCatalogo {
+  const char* abr;   // the rights key, as the screen asks TDM::UsuPode
+  const char* nom;   // its name in the catalogue
+  int grp;           // the top menu (Tag) of the screens that ask it
+  int niv;           // the level a new catalogue gives it
+};
+const std::vector<TAcaoCatalogo>& AcoesCatalogo();
+
+// The start set: the menu's routines from ItensMenu(), then the actions. Every menu routine is
+// found by the command box under its rights key, and entries with a command name also under
+// that name ("USUARIOS"). A caption that stands more than once gets its submenu's caption in
+// front after the first ("Relatórios - Produtos"), so that the profile screen finds each routine
+// by its name.
 TCatalogo CatalogoInicial();
+
+// Statements that give an installation's catalogue (tbrot000 with rows of its own) the groups,
+// routines and command-box names of the start set it lacks, each with the start set's level;
+// rows it has are never changed, and a database without a catalogue gets nothing (its routines
+// stay free to everybody, and the installation tool writes the whole start set).
+std::vector<std::string> AcrescentaAoCatalogo();
 
 enum class TGravacaoCatalogo {
   Gravado,   // the start set was written

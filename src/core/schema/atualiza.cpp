@@ -1,6 +1,9 @@
 // The schema upgrade at start-up: read the recorded version, apply every step numbered above it,
-// stamp each step whose statements all succeeded. A failed statement is rolled back alone, its
-// step stays unstamped, nothing is shown, and the start-up goes on.
+// stamp each step whose statements all succeeded. A failed statement is rolled back alone and
+// the step's other statements still run, but the upgrade stops after that step, unstamped: a
+// later step never stamps past it, and the program says which step failed and why instead of
+// running on a schema with a hole. Statements refused only because their work is already there
+// (FalhaTolerada) do not fail their step.
 //
 // When no version can be read, running every step again would drop and rebuild tables (persons,
 // phones, e-mails, certificates ...) of a database in use, so the upgrade first looks at what
@@ -135,22 +138,79 @@ bool TabelaDeSistema(const std::string& t) {
 
 namespace {
 
+// "insert into ..." as "insert ignore into ...": the rows whose key is taken are left as they are.
+std::string InsereOsQueFaltam(const std::string& sentenca) {
+  const std::string s = TrimLeft(sentenca);
+  return "insert ignore " + s.substr(std::string("insert ").size());
+}
+
+// The first statement of a step that failed, with the server's answer.
+struct TFalha {
+  std::string sentenca;
+  std::string mensagem;
+  bool houve = false;
+};
+
 // Every statement of the step, each in a transaction of its own, whatever happened to the
-// others; true when none failed.
-bool RodaSentencas(TDM& dm, const std::vector<std::string>& entradas) {
-  bool ok = true;
-  for (const std::string& s : JuntaSentencas(entradas))
-    if (!dm.FazTransacao(s)) ok = false;
-  return ok;
+// others; the first real failure is kept.
+TFalha RodaSentencas(TDM& dm, const std::vector<std::string>& entradas) {
+  TFalha f;
+  for (const std::string& s : JuntaSentencas(entradas)) {
+    TDM::TErroSql e;
+    if (dm.FazTransacao(s, e) || f.houve) continue;
+    // Seed rows of which some are there already: the others still come in.
+    if (e.codigo == 1062 && FalhaTolerada(s, e.codigo) && dm.FazTransacao(InsereOsQueFaltam(s), e)) continue;
+    if (e.codigo != 1062 && FalhaTolerada(s, e.codigo)) continue;
+    f.houve = true;
+    f.sentenca = s;
+    f.mensagem = e.mensagem.empty() ? "erro desconhecido" : e.mensagem;
+  }
+  return f;
 }
 
 }  // namespace
+
+bool FalhaTolerada(const std::string& sentenca, unsigned codigo) {
+  const std::string s = LowerCase(TrimLeft(sentenca));
+  auto comeca = [&s](const char* ini) { return s.rfind(ini, 0) == 0; };
+  switch (codigo) {
+    case 1060:   // duplicate column name
+    case 1068:   // a primary key added where there is one
+    case 1091:   // cannot drop a column or key that is not there
+      return comeca("alter table ");
+    case 1061:   // duplicate key name
+      return comeca("alter table ") || comeca("create index ") || comeca("create unique index ");
+    case 1051:   // unknown table
+      return comeca("drop table ");
+    case 1050:   // table already exists; for a set-aside, the one an interrupted run made,
+                 // whose rows the restore after the statements brings back
+      if (comeca("rename table ")) {
+        TPasso p;
+        p.sentencas = {Trim(sentenca) + ";"};
+        return !TabelasGuardadas(p).empty();
+      }
+      return comeca("create ");
+    case 1304:   // routine already exists
+    case 1359:   // trigger already exists
+      return comeca("create ");
+    case 1062:   // duplicate entry: a seed row that is there (the runner adds the others)
+      return comeca("insert into ");
+    case 1146: {  // no such table: nothing to set aside
+      if (!comeca("rename table ")) return false;
+      TPasso p;
+      p.sentencas = {Trim(sentenca) + ";"};
+      return !TabelasGuardadas(p).empty();
+    }
+    default:
+      return false;
+  }
+}
 
 bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
                  const std::string& instalada) {
   if (progresso) progresso->Inicio(instalada, num);
   TFimPasso fim(progresso, num);
-  if (RodaSentencas(dm, entradas)) {
+  if (!RodaSentencas(dm, entradas).houve) {
     dm.FazTransacao(Carimbo(num));
     fim.carimbado = true;
   }
@@ -178,19 +238,30 @@ TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* prog
     };
     auto aposEscrita = [&] { momento(TMomento::NaConversao); };
     if (p.conversao == TConversao::E) Converte(dm, p.conversao, aposEscrita);
-    bool ok = RodaSentencas(dm, p.sentencas);
+    TFalha falha = RodaSentencas(dm, p.sentencas);
     momento(TMomento::DepoisDasSentencas);
     for (const std::string& t : TabelasGuardadas(p)) RestauraGuardada(dm, t);
     momento(TMomento::DepoisDaRestauracao);
-    if (p.conversao != TConversao::E) Converte(dm, p.conversao, aposEscrita);
-    // The stamp comes last: a step stopped before it runs again whole, and its statements,
-    // restore and conversion are made to give the same rows when they run again.
-    momento(TMomento::AntesDoCarimbo);
-    if (ok) {
-      dm.FazTransacao(Carimbo(p.num));
-      fim.carimbado = true;
+    if (!falha.houve) {
+      if (p.conversao != TConversao::E) Converte(dm, p.conversao, aposEscrita);
+      // The stamp comes last: a step stopped before it runs again whole, and its statements,
+      // restore and conversion are made to give the same rows when they run again.
+      momento(TMomento::AntesDoCarimbo);
+      TDM::TErroSql e;
+      if (dm.FazTransacao(Carimbo(p.num), e)) {
+        fim.carimbado = true;
+        r.passos.emplace_back(p.num, true);
+        continue;
+      }
+      falha = {Carimbo(p.num), e.mensagem.empty() ? "erro desconhecido" : e.mensagem, true};
     }
-    r.passos.emplace_back(p.num, ok);
+    // The rest of the upgrade would build on what this step left undone; the step runs again,
+    // whole, at the next start.
+    r.passos.emplace_back(p.num, false);
+    r.parouEm = p.num;
+    r.sentencaFalha = falha.sentenca;
+    r.erro = falha.mensagem;
+    return r;
   }
   return r;
 }
@@ -219,8 +290,16 @@ bool TDM::FazPasso(const TStringList& lista, const std::string& passo) {
 }
 
 int TDM::vChecaMudanca() {
+  ErroAtualizacao.clear();
   std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
-  esquema::TResultado r = esquema::Atualiza(*this, esquema::Passos(), progresso.get());
+  const esquema::TResultado r = esquema::Atualiza(*this, esquema::Passos(), progresso.get());
+  if (!r.parouEm.empty()) {
+    ErroAtualizacao = "A atualização do banco de dados parou no passo " + r.parouEm + ": " + r.erro +
+                      "\r\nO programa não pode trabalhar com o banco incompleto. Avise o suporte (o comando que "
+                      "falhou está no registro de erros em " + LogDir() + ").";
+    GravaLogErro("Int", r.sentencaFalha, Exception("passo " + r.parouEm + ": " + r.erro));
+    return -1;
+  }
   if (r.caso != esquema::TResultado::Caso::Recusado) esquema::AbrePeriodosSped(*this, Date());
   return 0;
 }

@@ -71,6 +71,11 @@ struct TResultado {
   Caso caso = Caso::Normal;
   std::string versaoLida;                       // what PegaVersaoBD returned at the start
   std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
+  // The step that failed, where the upgrade stopped (empty when it went to the end), with the
+  // first failed statement and the server's message.
+  std::string parouEm;
+  std::string sentencaFalha;
+  std::string erro;
 };
 
 // Gives each branch the SPED period rows (cdspd0f0, status "N") it lacks: every month from the
@@ -87,10 +92,19 @@ TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* prog
 
 // Runs the entries of one step (joined by JuntaSentencas), each statement in a transaction of
 // its own, every one of them whatever happened to the others; stamps the step when none failed.
+// A statement refused because what it would do is already done (FalhaTolerada) is no failure.
 // `instalada` is what the progress shows as the installed version. True when stamped.
 bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
                  const std::string& instalada);
 
+
+// Whether a statement's failure only says that its work is already there: a column or index
+// added twice, a table dropped that is gone, a table created that exists, a seed row inserted
+// again (the runner then inserts the rows of the statement that are missing), a table set aside
+// ("rename table X to X_ant") that never existed. Steps met such
+// statements on databases that had gone part of the way (and a few steps always do); the step
+// is then as done as if the statement had run.
+bool FalhaTolerada(const std::string& sentenca, unsigned codigo);
 
 // Joins the entries of a step as the runner does: each entry is appended after a blank to a
 // pending text; once that text holds a ";" it becomes one statement, without its last

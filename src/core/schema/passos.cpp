@@ -7,6 +7,7 @@
 // auto-increment: a trigger gives a row without a sequence the next number of its group, so
 // the numbering stays right if the table is ever moved to InnoDB or another engine (where a
 // second-column auto-increment either is refused or counts across all groups).
+#include "core/menu/catalogo.h"
 #include "core/schema/esquema.h"
 #include "core/schema/sementes.h"
 
@@ -1273,6 +1274,18 @@ std::vector<TPasso> MontaPassos() {
       "add index PorDsc (PreDsc,PreCod,PreAtv,PreCba,PreVnd,PreVnP,PreDer,PreFor,PreUnd);",
       CopiaVersao("01010165"),
   });
+  // Every rights key the screens ask is in the catalogue: one of seventeen characters ("HISTORICO
+  // CLIENTE") did not fit the key columns, so no row could restrict it. An installation's
+  // catalogue gets the routines, groups and command-box names of the start set it lacks (each
+  // with the start set's level), so that switching branches, deleting products and the other
+  // actions are no longer open to every operator; its own rows stay as they are.
+  passo("01010166", Junta({
+                        {"alter table tbrot000 modify RotAbr CHAR(20) NOT NULL DEFAULT '';",
+                         "alter table cdrotnom modify RotAbr CHAR(20) NOT NULL DEFAULT '';",
+                         "alter table cdprf001 modify PrfRot CHAR(20) NOT NULL DEFAULT '';"},
+                        AcrescentaAoCatalogo(),
+                        {CopiaVersao("01010166")},
+                    }));
   // Every Brazilian municipality, so customers, suppliers and branches can be given their city
   // from the first day. Rows an installation already has stay as they are.
   passo("01010170", Junta({sementes::Municipios(), {CopiaVersao("01010170")}}));

@@ -272,7 +272,8 @@ bool TFPreMan::ExcluiProduto(int cod) {
 }
 
 bool TFPreMan::Exclui() {
-  if (DM->UsuPode("MANPRO") != 1) {
+  // A right of its own: "MANPRO" only opens this list from the price and scale dialogs.
+  if (DM->UsuPode("EXCPRO") != 1) {
     ShowMessage("Usuário sem permissão para excluir produtos !!!");
     return false;
   }

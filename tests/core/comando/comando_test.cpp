@@ -1,6 +1,7 @@
 // The command box: a letter typed in the main window opens it, Enter looks the name up among
 // the routine names, and the main window runs the menu entry of a menu routine whose rights
-// key the operator has, hidden entries included; anything else runs nothing.
+// key the operator has, hidden and untagged entries included; a name that leads to no entry
+// says so, a refused key says nothing.
 #include "core/comando/ufrmcmd.h"
 #include "core/login/uusuman.h"
 #include "core/menu/ambiente.h"
@@ -17,7 +18,7 @@ protected:
   void SetUp() override {
     Ambiente::SetUp();
     LigaTela("TfUsuMan", Tela(fUsuMan));
-    for (const char* classe : {"TfCliMan", "TFPetCad", "TfRelMovCtaCor"})
+    for (const char* classe : {"TfCliMan", "TFPetCad", "TfRelMovCtaCor", "TfPosOrc"})
       LigaTela(classe, TelaFalsa::Abridor(falsa));
     TFMain::Steps.Comando = AbreComando;
     CriaJanela();
@@ -43,6 +44,9 @@ protected:
     Rotina("BCLI", 0, 200100);
     NomeRotina("DUPLO", "ASAIDA");
     NomeRotina("DUPLO", "BCLI");
+    // An entry without a Tag ("Posição de Lançamento de Orçamentos"), found by its key.
+    Rotina("RELPOSORC", 10, 0);
+    NomeRotina("ORCAMENTOS", "RELPOSORC");
   }
 
   // Types the name in the main window and Enter in the box; returns the screens shown after it.
@@ -80,10 +84,12 @@ TEST_F(Comando, ALetterOpensTheBoxWithItInCapitalsOtherKeysNothing) {
 }
 
 TEST_F(Comando, NamesRunTheirMenuEntryOnlyWhenAllowedAndOfKindM) {
+  const std::string indisponivel = "Rotina não disponível";
   struct Caso {
     const char* nome;
     int operador;
     std::vector<std::string> abre;
+    std::string diz = "";   // the message shown, if any
   };
   const std::vector<std::string> nada;
   const Caso casos[] = {
@@ -93,14 +99,16 @@ TEST_F(Comando, NamesRunTheirMenuEntryOnlyWhenAllowedAndOfKindM) {
       {"CLI", 10, {"TelaFalsa"}},      // another name of the same routine
       {"CLIENTES", 9, nada},
       {"MANUSU", 49, nada},            // the name is itself a key the operator lacks: no lookup
-      {"POSICAO", 99, nada},           // kind "R"
-      {"AGENDA", 99, nada},            // an entry without a handler
-      {"ZERO", 99, nada},              // code 0 names no entry
-      {"SEMROTINA", 99, nada},
-      {"NINGUEM", 99, nada},
+      {"POSICAO", 99, nada, indisponivel},     // kind "R"
+      {"AGENDA", 99, nada},                    // an entry without a handler: clicked, it does nothing
+      {"ZERO", 99, nada, indisponivel},        // code 0 and no entry of that key
+      {"SEMROTINA", 99, nada, indisponivel},   // a name whose key has no routine
+      {"NINGUEM", 99, nada, indisponivel},     // a name nobody gave
       {"clientes", 10, {"TelaFalsa"}}, // typed in small letters: the box turns them to capitals
       {"MOVCCO", 0, {"TelaFalsa"}},    // an entry without a rights test
       {"DUPLO", 10, {"TelaFalsa"}},    // the later row (customers), not the first (Encerrar)
+      {"ORCAMENTOS", 10, {"TelaFalsa"}},   // an untagged entry, by its routine's key
+      {"ORCAMENTOS", 9, nada},
   };
   for (const Caso& c : casos) {
     Operador(c.operador);
@@ -108,9 +116,22 @@ TEST_F(Comando, NamesRunTheirMenuEntryOnlyWhenAllowedAndOfKindM) {
     for (const std::string& tela : esperado)
       if (tela == "fUsuMan") drv.OnModal("fUsuMan", [&](TForm& f) { drv.Key(VK_ESCAPE); });
       else drv.OnModal("TelaFalsa", [&](TForm& f) { f.SetModalResult(mrOk); });
+    drv.Dialogs.clear();
     EXPECT_EQ(Digita(c.nome), esperado) << c.nome << " nível " << c.operador;
+    EXPECT_EQ(drv.LastMessage(), c.diz) << c.nome << " nível " << c.operador;
+    EXPECT_LE(drv.Dialogs.size(), 1u) << c.nome;
   }
   EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(Comando, EscRunsNothingAndSaysNothing) {
+  Operador(99);
+  drv.OnModal("fFrmCmd", [&](TForm&) {
+    drv.Type("LIENTES");
+    drv.Key(VK_ESCAPE);
+  });
+  drv.Type("C");
+  EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"fFrmCmd"}));
   EXPECT_TRUE(drv.Dialogs.empty());
 }
 

@@ -75,17 +75,9 @@ TEST(NamedQueries, EveryQueryIsBoundToTheModulesConnectionWithItsStatement) {
   EXPECT_TRUE(dm.qrRot.SQL.Text().find("from tbrotgrp g,tbrot000 r") != std::string::npos);
 }
 
-// Brings the test database to the newest schema through the module's upgrade, when this build
-// has it.
-template <class M>
-bool Upgrade(M& dm) {
-  if constexpr (requires { dm.vChecaMudanca(); }) {
-    dm.vChecaMudanca();
-    return true;
-  } else {
-    return false;
-  }
-}
+// Brings the test database to the newest schema through the module's upgrade; a test never goes
+// on (nor skips) on a schema the upgrade left with a hole.
+void Upgrade(TDM& dm) { ASSERT_EQ(dm.vChecaMudanca(), 0) << dm.ErroAtualizacao; }
 
 void SampleParams(TSQLQuery& q, const TConsultaNomeada& c) {
   for (const auto& [name, kind] : c.parametros) {
@@ -107,7 +99,7 @@ TEST(NamedQueries, EveryStatementRunsAgainstTheNewestSchema) {
   NewestSchemaDatabase db;
   TDM dm(TDM::NoConnect);
   dm.dbQUIREL.Params.Assign(db.Params());
-  if (!Upgrade(dm)) GTEST_SKIP() << "the schema upgrade is not part of this build yet";
+  ASSERT_NO_FATAL_FAILURE(Upgrade(dm));
   for (const auto& c : ConsultasNomeadas()) {
     if (c.linhas.empty()) continue;
     SCOPED_TRACE(c.nome);
@@ -144,7 +136,7 @@ TEST(NamedQueries, ProductListsKeepEveryProductOnceAndFilterAsTheirScreensExpect
   NewestSchemaDatabase db;
   TDM dm(TDM::NoConnect);
   dm.dbQUIREL.Params.Assign(db.Params());
-  if (!Upgrade(dm)) GTEST_SKIP() << "the schema upgrade is not part of this build yet";
+  ASSERT_NO_FATAL_FAILURE(Upgrade(dm));
   db.Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreAtv,PreBalSet) values"
           " (1,789001,'Arroz 5 kg','S',''),(2,789002,'Feijão 1 kg','S',''),"
           " (3,11,'Queijo prato kg','S','01FRIOS'),(4,12,'Presunto kg','N','01FRIOS')");

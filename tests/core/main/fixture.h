@@ -63,7 +63,10 @@ protected:
   // Start-up steps that log their calls; the login takes the operator given.
   void RecordSteps(std::string operatorCode, std::string version = "01010155") {
     TFMain::Steps.MontaMenu = [](TFMain& f) { Menu(f); };
-    TFMain::Steps.ChecaMudanca = [this] { calls.push_back("upgrade"); };
+    TFMain::Steps.ChecaMudanca = [this] {
+      calls.push_back("upgrade");
+      return true;
+    };
     TFMain::Steps.PegaVersaoBD = [this, version] {
       calls.push_back("version");
       return version;

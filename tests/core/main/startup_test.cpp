@@ -59,6 +59,19 @@ TEST_F(StartUp, StepsRunInOrderAndTheVersionsShow) {
   EXPECT_TRUE(dmMessages.empty());
 }
 
+TEST_F(StartUp, AnUpgradeThatStoppedEndsTheProgramBeforeTheLogin) {
+  Installation(1, "N", "N", false);
+  RecordSteps("01");
+  TFMain::Steps.ChecaMudanca = [this] {
+    calls.push_back("upgrade");
+    return false;
+  };
+  Start();
+  EXPECT_EQ(calls, (std::vector<std::string>{"upgrade"}));
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(DM, nullptr);   // closing the window freed the data module
+}
+
 TEST_F(StartUp, TheInstallationDecidesFourMenuEntries) {
   struct Case {
     int branches;

@@ -1,6 +1,8 @@
 // Access profiles: the list and its keys with their rights, creating a profile (validations,
 // master profiles, a refused insert), editing one (its row written back), and granting the
 // routines of the catalogue through the tree.
+#include <algorithm>
+
 #include "core/menu/catalogo.h"
 #include "core/perfil/umanprf.h"
 #include "core/perfil/uusuprf.h"
@@ -79,8 +81,11 @@ TEST_F(Perfil, ANewProfileShowsTheCataloguesGroupsAndRoutinesAndGrantsThem) {
       EXPECT_EQ(arvore[0], "Cadastro/2");
       EXPECT_EQ(arvore[1], "  001 Manutenção de Veículos/1");
       EXPECT_EQ(arvore[2], "Clientes/2");
-      EXPECT_EQ(arvore.back(), "  002 Manutenção de Usuários/1");
-      EXPECT_EQ(arvore[arvore.size() - 3], "Usuários/2");
+      // The last group: its two menu routines, then the profiles' own actions.
+      const auto usu = std::find(arvore.begin(), arvore.end(), "Usuários/2");
+      ASSERT_EQ(arvore.end() - usu, 6);
+      EXPECT_EQ(*(usu + 2), "  002 Manutenção de Usuários/1");
+      EXPECT_EQ(arvore.back(), "  005 Perfil de Acesso Master/1");
 
       // Space and a double click toggle; a group does nothing.
       m.trvPrf.SetSelected(No(m, "002 Manutenção de Usuários")->Parent());

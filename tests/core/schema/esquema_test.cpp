@@ -37,11 +37,6 @@ public:
   std::vector<std::string> abertos, instaladas, falhos;
 };
 
-// The steps that fail on a database that never saw them: statements that repeat a column an
-// earlier step added, and drops or set-asides of tables that do not exist yet.
-const std::vector<std::string> kFalhosNoBancoNovo = {"01010029", "01010043", "01010057", "01010099", "01010118",
-                                                     "01010131", "01010132", "01010133", "01010134"};
-
 // The steps before a number, and the version they leave.
 std::vector<esquema::TPasso> Antes(const std::string& num) {
   std::vector<esquema::TPasso> r;
@@ -247,13 +242,17 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
             "");
 }
 
-TEST_F(EsquemaTest, NewDatabaseRunsEveryStepAndOnlyTheInherentFailuresStayUnstamped) {
+// Some steps meet, on a database that never saw them, statements whose work is already there
+// (a column another step added, a table to drop or set aside that does not exist yet): those
+// steps are done all the same and stamped.
+TEST_F(EsquemaTest, NewDatabaseRunsAndStampsEveryStep) {
   Registro r;
   auto res = Roda(esquema::Passos(), &r);
   EXPECT_EQ(res.caso, Caso::BancoNovo);
   EXPECT_EQ(res.versaoLida, "");
   EXPECT_EQ(r.abertos.size(), esquema::Passos().size());
-  EXPECT_EQ(r.falhos, kFalhosNoBancoNovo);
+  EXPECT_EQ(r.falhos, std::vector<std::string>{});
+  EXPECT_EQ(res.parouEm, "");
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
 }
 
@@ -277,14 +276,8 @@ TEST_F(EsquemaTest, DatabasesStoppedAtOlderStepsReachTheSameNewestSchema) {
   struct Parada {
     const char* versao;
     const char* primeiro;
-    std::vector<std::string> falhos;
   };
-  const Parada paradas[] = {
-      {"01010041", "01010042",
-       {"01010043", "01010057", "01010099", "01010118", "01010131", "01010132", "01010133", "01010134"}},
-      {"01010094", "01010096", {"01010099", "01010118", "01010131", "01010132", "01010133", "01010134"}},
-      {"01010154", "01010155", {}},
-  };
+  const Parada paradas[] = {{"01010041", "01010042"}, {"01010094", "01010096"}, {"01010154", "01010155"}};
   for (const Parada& p : paradas) {
     Instalacao antiga;
     antiga.Roda(Ate(p.versao));
@@ -295,7 +288,7 @@ TEST_F(EsquemaTest, DatabasesStoppedAtOlderStepsReachTheSameNewestSchema) {
     ASSERT_FALSE(r.abertos.empty()) << p.versao;
     EXPECT_EQ(r.abertos.front(), p.primeiro);
     EXPECT_EQ(std::set<std::string>(r.instaladas.begin(), r.instaladas.end()), std::set<std::string>{p.versao});
-    EXPECT_EQ(r.falhos, p.falhos) << p.versao;
+    EXPECT_EQ(r.falhos, std::vector<std::string>{}) << p.versao;
     EXPECT_EQ(antiga.Versao(), esquema::VersaoAtual) << p.versao;
     EXPECT_EQ(antiga.Retrato(), novo) << p.versao;
   }
@@ -437,50 +430,109 @@ TEST_F(EsquemaTest, CompositeProductsNumberedByTheInsertKeepTheFirstFormulaAndIt
   EXPECT_EQ(Um("select PreCod from cdcmp000 where PreDsc='BROA'"), "6");
 }
 
-TEST_F(EsquemaTest, AFailingStatementLeavesItsStepUnstampedAndTheNextStartFinishesIt) {
+TEST_F(EsquemaTest, AFailingStepStopsTheUpgradeUnstampedSaysWhichAndTheNextStartFinishesIt) {
   Roda(Ate("01010154"));
   ASSERT_EQ(Versao(), "01010154");
-  // the second copy of the version cannot be written: the last step fails
+  // the second copy of the version cannot be written: step 01010155 fails
   Exec("rename table tbpar000 to tbpar000_x");
   Exec("create view tbpar000 as select ParCod,ParUsu,max(ParVal) as ParVal from tbpar000_x group by ParCod,ParUsu");
-  EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
+  EXPECT_EQ(bd_->dm->vChecaMudanca(), -1);
   EXPECT_EQ(Versao(), "01010154");
   EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database() "
                   "and table_name='tbtok000'"),
             1);   // the step's other statement ran
+  EXPECT_EQ(Um("select column_type from information_schema.columns where table_schema=database() "
+               "and table_name='tbrot000' and column_name='RotAbr'"),
+            "char(9)");   // no later step ran
+  const std::string& erro = bd_->dm->ErroAtualizacao;
+  EXPECT_NE(erro.find("passo 01010155: "), std::string::npos) << erro;
+  EXPECT_NE(erro.find("tbpar000"), std::string::npos) << erro;   // the server's own words
+  auto logs = LogsInt();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("Sentenca :  replace into tbpar000"), std::string::npos) << logs[0];
+
   Exec("drop view tbpar000");
   Exec("rename table tbpar000_x to tbpar000");
   Registro r;
-  Roda(esquema::Passos(), &r);
-  std::vector<std::string> depois;   // every step after the stamped one
+  auto res = Roda(esquema::Passos(), &r);
+  std::vector<std::string> depois;   // the failed step again, then every later one
   for (const auto& p : esquema::Passos())
     if (p.num > "01010154") depois.push_back(p.num);
   EXPECT_EQ(r.abertos, depois);
   EXPECT_TRUE(r.falhos.empty());
+  EXPECT_EQ(res.parouEm, "");
   EXPECT_EQ(Versao(), esquema::VersaoAtual);
   EXPECT_EQ(Um("select ParVal from tbpar000 where ParCod='SISVERBCO'"), esquema::VersaoAtual);
+  EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
+  EXPECT_EQ(bd_->dm->ErroAtualizacao, "");
 }
 
-TEST_F(EsquemaTest, AFailedStatementIsRolledBackAloneAndEveryOtherStatementStillRuns) {
+TEST_F(EsquemaTest, AFailedStatementIsRolledBackAloneItsStepGoesOnAndNoLaterStepRuns) {
   const std::vector<esquema::TPasso> passos = {
       {"09990001", {"create table t (id int primary key) engine=InnoDB;"}},
-      {"09990002",
-       {"insert into t values (1);", "insert into t values (2),(1);", "insert into t", "values (3);"}},
+      {"09990002", {"insert into t values (1);", "insert into u values (2),(1);", "insert into t", "values (3);"}},
+      {"09990003", {"insert into t values (4);"}},
   };
   Registro r;
-  Roda(passos, &r);
+  auto res = Roda(passos, &r);
   EXPECT_EQ(Lista("select id from t order by id"), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(r.abertos, (std::vector<std::string>{"09990001", "09990002"}));
   EXPECT_EQ(r.falhos, (std::vector<std::string>{"09990002"}));
+  EXPECT_EQ(res.parouEm, "09990002");
+  EXPECT_EQ(res.sentencaFalha, " insert into u values (2),(1)");
+  EXPECT_NE(res.erro.find(".u' doesn't exist"), std::string::npos) << res.erro;
   EXPECT_EQ(Versao(), "09990001");
-  // once a later step is stamped, the failed one is not tried again
-  auto mais = passos;
-  mais.push_back({"09990003", {"insert into t values (4);"}});
-  Roda(mais);
-  EXPECT_EQ(Versao(), "09990003");
+  // once the cause is gone, the next start runs the step again whole and goes on
+  Exec("create table u (id int primary key)");
   Registro r2;
-  Roda(mais, &r2);
-  EXPECT_TRUE(r2.abertos.empty());
-  EXPECT_EQ(Conta("select count(*) from t"), 3);
+  res = Roda(passos, &r2);
+  EXPECT_EQ(r2.abertos, (std::vector<std::string>{"09990002", "09990003"}));
+  EXPECT_TRUE(r2.falhos.empty());
+  EXPECT_EQ(Lista("select id from t order by id"), (std::vector<std::string>{"1", "3", "4"}));
+  EXPECT_EQ(Lista("select id from u order by id"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Versao(), "09990003");
+}
+
+// A step met again on a database that went part of the way (a start killed in the middle, a
+// failure after some statements) finds its columns, indexes, tables and rows there already: it
+// is done all the same, and the rows of a seed insert that are missing still come in.
+TEST_F(EsquemaTest, AStepThatWentPartOfTheWayIsDoneWhenItRunsAgain) {
+  const esquema::TPasso passo{"09990002",
+                              {"alter table t add b int, add index PorB (b);", "create table v (x int);",
+                               "drop table w;", "alter table t drop c;", "insert into t (id) values (1),(2),(3);",
+                               "create trigger t_b before insert on t for each row set NEW.b=1;"}};
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> antes;
+  };
+  const Caso casos[] = {
+      {"nothing done yet", {"create table w (x int)", "alter table t add c int"}},
+      {"everything but the last", {"alter table t add b int, add index PorB (b)", "create table v (x int)",
+                                   "insert into t (id,b) values (1,0),(2,0),(3,0)"}},
+      {"some of it", {"alter table t add b int, add index PorB (b)", "create table v (x int)",
+                      "create trigger t_b before insert on t for each row set NEW.b=1",
+                      "insert into t (id,b) values (2,0)"}},
+  };
+  Roda({{"09990001", {}}});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update tbsis000 set SisVerBco='09990001'");
+    Exec("drop table if exists t, v, w");
+    Exec("create table t (id int primary key) engine=InnoDB");
+    for (const std::string& s : c.antes) Exec(s);
+    Registro r;
+    auto res = Roda({passo}, &r);
+    EXPECT_TRUE(r.falhos.empty());
+    EXPECT_EQ(res.parouEm, "") << res.sentencaFalha << " " << res.erro;
+    EXPECT_EQ(Versao(), "09990002");
+    EXPECT_EQ(Lista("select id from t order by id"), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(Conta("select count(*) from information_schema.columns where table_schema=database() "
+                    "and table_name='t' and column_name='c'"),
+              0);
+    EXPECT_EQ(Conta("select count(*) from information_schema.tables where table_schema=database() "
+                    "and table_name in ('v','w')"),
+              1);
+  }
 }
 
 TEST_F(EsquemaTest, AnUnreadableVersionNeverRebuildsTablesOfADatabaseInUse) {

@@ -237,7 +237,7 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
   }
   EXPECT_EQ(Conta("cdpre00a", "PreCod=14"), 1);
   // Without the right nothing is deleted.
-  Rotina("MANPRO", 100);
+  Rotina("EXCPRO", 100);
   Lista(0, "", [&](TFPreMan& f) {
     drv.Type("BOLSA");
     drv.Key(VK_DOWN);

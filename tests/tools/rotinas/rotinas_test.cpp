@@ -15,17 +15,17 @@ namespace {
 using quirel::test::TempDrives;
 using quirel::test::TestDatabase;
 
-int Roda(const char* programa, const std::string& args) {
-  return std::system((std::string(programa) + " " + args + " >/dev/null 2>&1").c_str());
+// Runs a tool with `entrada` (no quotes in it) as its standard input.
+int Roda(const char* programa, const std::string& args, const std::string& entrada = "") {
+  return std::system(
+      ("printf '" + entrada + "' | " + std::string(programa) + " " + args + " >/dev/null 2>&1").c_str());
 }
 
 TEST(QuirelRotinas, ANewDatabaseGetsTheStartSetOnce) {
-  if (TestDatabase::Port() != 3309) GTEST_SKIP() << "the program's database port is 3309";
   TestDatabase db;
   TempDrives drives;
   std::system(("mkdir -p " + drives / "c/pelmo/quirel/dat").c_str());
-  std::ofstream(drives / "c/pelmo/quirel/dat/server.dat")
-      << "[SERVER]\r\nPRIMARIO=" << TestDatabase::Host() << "\r\nDB=" << db.Name() << "\r\n";
+  std::ofstream(drives / "c/pelmo/quirel/dat/server.dat") << db.ServerDat();   // host, port and database
   auto tabelas = [&] {
     return db.Scalar("select concat((select count(*) from tbrotgrp),'/',(select count(*) from tbrot000),'/',"
                      "(select count(*) from cdrotnom),'/',(select count(*) from cdusu000))");
@@ -33,7 +33,7 @@ TEST(QuirelRotinas, ANewDatabaseGetsTheStartSetOnce) {
 
   for (int vez = 0; vez < 2; ++vez) {
     ASSERT_EQ(Roda(QUIREL_ROTINAS, "--inicial"), 0);
-    ASSERT_EQ(Roda(QUIREL_CONECTA, "--primeiro-operador ADMIN quirel"), 0);
+    ASSERT_EQ(Roda(QUIREL_CONECTA, "--primeiro-operador ADMIN", "quirel\\n"), 0);
     const TCatalogo c = CatalogoInicial();
     EXPECT_EQ(tabelas(), std::to_string(c.grupos.size()) + "/" + std::to_string(c.rotinas.size()) + "/" +
                              std::to_string(c.nomes.size()) + "/1");

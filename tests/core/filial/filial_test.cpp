@@ -1,0 +1,267 @@
+// The shop's branch as the installation writes it: from an ini file or from questions on the
+// terminal, every field checked before anything is written, a branch the data module then loads
+// whole, a second run that changes nothing, and a file that corrects one field of a branch.
+#include "core/filial/filial.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/dm/udm.h"
+#include "platform/rtl/sysutils.h"
+#include "support/newest_schema.h"
+#include "support/temp_folder.h"
+
+using quirel::test::NewestSchemaDatabase;
+using quirel::test::TempDrives;
+using filial::TResultado;
+
+namespace {
+
+const std::string kBoa =
+    "[FILIAL]\r\n"
+    "RAZAO=Mercadinho Bom Preço Ltda\r\n"
+    "FANTASIA=Bom Preço\r\n"
+    "CNPJ=11.222.333/0001-81\r\n"
+    "IE=123.456.789.110\r\n"
+    "ENDERECO=Rua das Flores\r\n"
+    "NUMERO=120\r\n"
+    "BAIRRO=Centro\r\n"
+    "CEP=01310-100\r\n"
+    "MUNICIPIO=3550308\r\n"
+    "UF=SP\r\n"
+    "CRT=1\r\n"
+    "FONE=(11) 3333-4444\r\n"
+    "EMAIL=contato@bompreco.com.br\r\n";
+
+// kBoa with one key given another value (nullptr: the key left out), or a key added.
+std::string Com(const std::string& chave, const char* valor) {
+  std::string r;
+  bool trocou = false;
+  for (std::string linha : SplitString(kBoa, '\n')) {
+    linha = Trim(linha);
+    if (linha.empty()) continue;
+    if (linha.rfind(chave + "=", 0) == 0) {
+      trocou = true;
+      if (valor) r += chave + "=" + valor + "\r\n";
+    } else {
+      r += linha + "\r\n";
+    }
+  }
+  if (!trocou && valor) r += chave + "=" + valor + "\r\n";
+  return r;
+}
+
+class Filial : public ::testing::Test {
+protected:
+  TempDrives drives;
+  NewestSchemaDatabase db;
+  std::unique_ptr<TDM> dm;
+
+  void SetUp() override {
+    TDM::ShowMessage = [](const std::string&) {};
+    TDM::ShowError = TDM::ShowMessage;
+    dm = Modulo();
+    db.Exec("insert ignore into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values "
+            "('3550308','São Paulo','SP','35'),('3304557','Rio de Janeiro','RJ','33'),"
+            "('3509502','Campinas','SP','35')");
+  }
+  std::unique_ptr<TDM> Modulo() {
+    auto m = std::make_unique<TDM>(TDM::NoConnect);
+    m->dbQUIREL.Params.Assign(db.Params());
+    return m;
+  }
+  std::string Arquivo(const std::string& texto) {
+    const std::string caminho = drives / "filial.ini";
+    SaveFile(caminho, texto);
+    return caminho;
+  }
+  TResultado Grava(const std::string& texto, std::string& mensagem) {
+    return filial::GravaDeArquivo(*dm, Arquivo(texto), mensagem);
+  }
+  // Every branch with every column, one line each.
+  std::string Filiais() {
+    std::string colunas;
+    for (const std::string& c :
+         {"FilCod", "FilRaz", "FilFan", "FilRed", "FilEtq", "FilAtu", "FilCGC", "FilIns", "FilInsMun", "FilCNAE",
+          "FilCrt", "FilEnd", "FilEndNum", "FilBai", "FilCep", "FilMunIBG", "FilTel", "FilEma", "FilAmb", "FilNFeMod",
+          "FilNfeVer", "FilNotSer", "FilNfeNPr", "FilNfeNHo"})
+      colunas += (colunas.empty() ? "" : ",") + c;
+    return db.Scalar("select ifnull(group_concat(concat_ws('|'," + colunas +
+                     ") order by FilCod separator '\\n'),'') from cdfil000");
+  }
+};
+
+TEST_F(Filial, ABranchFromAFileIsOneTheProgramLoadsWhole) {
+  std::string msg;
+  ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
+  EXPECT_EQ(msg, "Gravada a filial 1 - Mercadinho Bom Preço Ltda (CNPJ 11222333000181), filial atual deste computador.");
+  EXPECT_EQ(Filiais(),
+            "1|Mercadinho Bom Preço Ltda|Bom Preço|Bom Preço|Bom Preço|S|11222333000181|123456789110|||1|Rua das Flores|"
+            "120|Centro|01310100|3550308|1133334444|contato@bompreco.com.br|2|55|4.00|1|1|1");
+
+  // The data module's branch record after a connect, and the issuer's data with its city.
+  auto m = Modulo();
+  m->FazConsult("select 1");
+  EXPECT_EQ(m->mLoja, 1);
+  EXPECT_EQ(m->mMatriz, "S");
+  EXPECT_EQ(m->CliPel.nom, "Mercadinho Bom Preço Ltda");
+  EXPECT_EQ(m->CliPel.nomFan, "Bom Preço");
+  EXPECT_EQ(m->CliPel.nomRed, "Bom Preço");
+  EXPECT_EQ(m->CliPel.CNPJ, "11222333000181");
+  EXPECT_EQ(m->CliPel.CRT, "1");
+  const TCli emi = m->PegaDadosEmi(1);
+  EXPECT_EQ(emi.cod, 1);
+  EXPECT_EQ(emi.mun.nom, "São Paulo");
+  EXPECT_EQ(emi.mun.est, "SP");
+  EXPECT_EQ(emi.mun.codIBGE, "3550308");
+  EXPECT_EQ(emi.ins, "123456789110");
+  EXPECT_EQ(emi.cep, "01310100");
+  // The supplier notes addressed to this CNPJ belong to the shop.
+  EXPECT_EQ(m->PegaFil("11222333000181"), 1);
+}
+
+TEST_F(Filial, BadIdentitiesAreRefusedNamingTheFieldAndNothingIsWritten) {
+  std::string msg;
+  ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
+  const std::string antes = Filiais();
+  struct Caso {
+    const char* chave;
+    const char* valor;     // nullptr: the key left out
+    const char* campo;     // the field the refusal names
+    bool soNova = false;   // left out of an existing branch's file, the branch keeps its own
+  };
+  const std::string longa(61, 'A');
+  const Caso casos[] = {
+      {"CNPJ", "11.222.333/0001-82", "CNPJ"},   // wrong check digit
+      {"CNPJ", "11.222.333/0001-8", "CNPJ"},    // 13 digits
+      {"CNPJ", "00.000.000/0000-00", "CNPJ"},   // passes the check digits, names nobody
+      {"CNPJ", "11.222.333/0001-8X", "CNPJ"},
+      {"CNPJ", nullptr, "CNPJ", true},
+      {"MUNICIPIO", "3550309", "MUNICIPIO"},    // not in the municipalities table
+      {"MUNICIPIO", "355030", "MUNICIPIO"},
+      {"MUNICIPIO", "São Paulo", "MUNICIPIO"},
+      {"MUNICIPIO", nullptr, "MUNICIPIO", true},
+      {"CEP", "01310-10", "CEP"},
+      {"CEP", "013101000", "CEP"},
+      {"CEP", "0131O100", "CEP"},
+      {"CEP", "", "CEP"},
+      {"RAZAO", nullptr, "RAZAO", true},
+      {"RAZAO", "", "RAZAO"},
+      {"RAZAO", "Mercadinho\tBom Preço", "RAZAO"},
+      {"RAZAO", longa.c_str(), "RAZAO"},
+      {"UF", "RJ", "UF"},                        // not the municipality's state
+      {"UF", "S", "UF"},
+      {"CRT", "4", "CRT"},
+      {"IE", "12A", "IE"},
+      {"FONE", "123", "FONE"},
+      {"EMAIL", "contato@", "EMAIL"},
+      {"EMAIL", "contato@bompreco.com.br>, x@y.com", "EMAIL"},
+      {"CODIGO", "0", "CODIGO"},
+      {"CODIGO", "256", "CODIGO"},
+      {"RAZAOSOCIAL", "Outra", "RAZAOSOCIAL"},   // a key the file may not carry
+  };
+  for (const Caso& c : casos) {
+    for (const char* codigo : {"1", "2"}) {
+      if (c.soNova && std::string(codigo) == "1") continue;
+      SCOPED_TRACE(std::string(c.chave) + "=" + (c.valor ? c.valor : "(ausente)") + " filial " + codigo);
+      std::string texto = Com(c.chave, c.valor);
+      if (std::string(c.chave) != "CODIGO") texto += "CODIGO=" + std::string(codigo) + "\r\n";
+      if (std::string(codigo) == "2") texto = StringReplace(texto, "0001-81", "0002-62");
+      EXPECT_EQ(Grava(texto, msg), TResultado::Recusada) << msg;
+      EXPECT_NE(msg.find(std::string(c.campo)), std::string::npos) << msg;
+      EXPECT_NE(msg.find("Nenhuma filial foi gravada"), std::string::npos) << msg;
+      EXPECT_EQ(Filiais(), antes);
+    }
+  }
+}
+
+TEST_F(Filial, ASecondRunChangesNothingAndAFileCorrectsOneField) {
+  std::string msg;
+  ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
+  const std::string escrita = Filiais();
+  EXPECT_EQ(Grava(kBoa, msg), TResultado::SemMudanca) << msg;
+  EXPECT_EQ(Filiais(), escrita);
+  // Keys named after the columns, in any case, read the same.
+  const std::string porColuna =
+      "[filial]\r\nFilRaz=Mercadinho Bom Preço Ltda\r\nfilfan=Bom Preço\r\nFILCGC=11222333000181\r\n"
+      "FilIns=123456789110\r\nFilEnd=Rua das Flores\r\nFilEndNum=120\r\nFilBai=Centro\r\nFilCep=01310100\r\n"
+      "FilMunIBG=3550308\r\nFilCrt=1\r\nFilTel=1133334444\r\nFilEma=contato@bompreco.com.br\r\nFilCod=1\r\n";
+  EXPECT_EQ(Grava(porColuna, msg), TResultado::SemMudanca) << msg;
+  EXPECT_EQ(Filiais(), escrita);
+
+  // A file that names one field of an existing branch changes that field alone.
+  EXPECT_EQ(Grava("[FILIAL]\r\nCODIGO=1\r\nFONE=(11) 2222-1111\r\n", msg), TResultado::Alterada) << msg;
+  EXPECT_EQ(Filiais(), StringReplace(escrita, "|1133334444|", "|1122221111|"));
+
+  // Another branch: current only when its file says so, and then the only one.
+  const std::string segunda = StringReplace(kBoa, "0001-81", "0002-62") + "CODIGO=2\r\n";
+  EXPECT_EQ(Grava(segunda, msg), TResultado::Incluida) << msg;
+  EXPECT_EQ(db.Scalar("select group_concat(concat(FilCod,FilAtu) order by FilCod) from cdfil000"), "1S,2N");
+  EXPECT_EQ(Grava("[FILIAL]\r\nCODIGO=2\r\nATUAL=S\r\n", msg), TResultado::Alterada) << msg;
+  EXPECT_EQ(db.Scalar("select group_concat(concat(FilCod,FilAtu) order by FilCod) from cdfil000"), "1N,2S");
+}
+
+// Answers given one a line, as a person (or a script) types them.
+class Respostas {
+public:
+  explicit Respostas(std::vector<std::string> r) : r_(std::move(r)) {}
+  filial::TLe Le() {
+    return [this](const std::string& pergunta, std::string& resposta) {
+      perguntas.push_back(pergunta);
+      if (i_ >= r_.size()) return false;
+      resposta = r_[i_++];
+      return true;
+    };
+  }
+  filial::TDiz Diz() {
+    return [this](const std::string& l) { ditas += l + "\n"; };
+  }
+  std::vector<std::string> perguntas;
+  std::string ditas;
+
+private:
+  std::vector<std::string> r_;
+  size_t i_ = 0;
+};
+
+TEST_F(Filial, TheQuestionsOnTheTerminalAskAgainWhatIsRefusedAndWriteBranchOne) {
+  Respostas r({"Mercadinho Bom Preço Ltda", "", "11.222.333/0001-82", "11.222.333/0001-81", "isento",
+               "Rua das Flores", "120", "Centro", "01310-10", "01310-100", "sp", "Sao Paulo", "", "", "3", "S"});
+  EXPECT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Incluida) << r.ditas;
+  EXPECT_NE(r.ditas.find("CNPJ: dígito verificador não confere"), std::string::npos) << r.ditas;
+  EXPECT_NE(r.ditas.find("CEP: deve ter 8 dígitos"), std::string::npos) << r.ditas;
+  EXPECT_EQ(r.perguntas.size(), 16u);
+  EXPECT_EQ(Filiais(),
+            "1|Mercadinho Bom Preço Ltda|Mercadinho Bom Preço Ltda|Mercadinho Bom|Mercadinho Bom Preço Ltda|S|"
+            "11222333000181|ISENTO|||3|Rua das Flores|120|Centro|01310100|3550308|||2|55|4.00|1|1|1");
+
+  // A database with a branch is asked nothing.
+  Respostas outra({"X"});
+  EXPECT_EQ(filial::PerguntaFilial(*dm, outra.Le(), outra.Diz()), TResultado::SemMudanca);
+  EXPECT_TRUE(outra.perguntas.empty());
+}
+
+TEST_F(Filial, AnswersThatEndBeforeTheLastQuestionWriteNothing) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> respostas;
+  };
+  const Caso casos[] = {
+      {"in the middle", {"Mercadinho Bom Preço Ltda", "", "11.222.333/0001-81"}},
+      {"a municipality the state lacks, then nothing",
+       {"Mercadinho", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "RJ", "Campinas"}},
+      {"not confirmed",
+       {"Mercadinho", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "SP", "Campinas", "", "", "1",
+        "N"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Respostas r(c.respostas);
+    EXPECT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Recusada);
+    EXPECT_NE(r.ditas.find("nenhuma filial foi gravada"), std::string::npos) << r.ditas;
+    EXPECT_EQ(Filiais(), "");
+  }
+}
+
+}  // namespace
