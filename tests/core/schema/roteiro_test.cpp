@@ -9,8 +9,8 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  // every number up to the newest but 95 and 116, and "01010057" applied twice
-  ASSERT_EQ(passos.size(), static_cast<size_t>(std::stoi(std::string(esquema::VersaoAtual).substr(4)) - 2 + 1));
+  // every number up to 01010165 but 95 and 116, and "01010057" applied twice; the steps after
+  // it come in numbered ranges, increasing, with gaps between the ranges
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;
@@ -24,6 +24,8 @@ TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
     EXPECT_GE(seq[i], seq[i - 1]);
     EXPECT_TRUE(seq[i] != seq[i - 1] || seq[i] == 57) << seq[i];
   }
+  for (int n = 1; n <= 165; ++n)
+    if (n != 95 && n != 116 && n != 57) EXPECT_EQ(std::count(seq.begin(), seq.end(), n), 1) << n;
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 95), 0);
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 116), 0);
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 57), 2);
