@@ -9,8 +9,9 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  // every number up to 01010165 but 95 and 116, and "01010057" applied twice; the steps after
-  // it come in numbered ranges, increasing, with gaps between the ranges
+  // every number up to 01010165 but 95 and 116, and "01010057" applied twice; the later numbers
+  // come in ranges given out to the changes made side by side, with gaps between the ranges
+  ASSERT_EQ(std::count_if(passos.begin(), passos.end(), [](auto& p) { return p.num <= "01010165"; }), 165 - 2 + 1);
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;
@@ -24,8 +25,6 @@ TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
     EXPECT_GE(seq[i], seq[i - 1]);
     EXPECT_TRUE(seq[i] != seq[i - 1] || seq[i] == 57) << seq[i];
   }
-  for (int n = 1; n <= 165; ++n)
-    if (n != 95 && n != 116 && n != 57) EXPECT_EQ(std::count(seq.begin(), seq.end(), n), 1) << n;
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 95), 0);
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 116), 0);
   EXPECT_EQ(std::count(seq.begin(), seq.end(), 57), 2);

@@ -166,7 +166,15 @@ TEST_F(EnvEmail, TheMessageCarriesTheCallersFieldsInTheFixedLayout) {
   EXPECT_NE(d.find("Subject: =?UTF-8?B?"), std::string::npos);
 
   const std::string html = Parte(d, "text/html");
-  EXPECT_EQ(Parte(d, "text/plain"), html);
+  // The alternative for readers without HTML is the message as it reads, not its markup.
+  EXPECT_EQ(Parte(d, "text/plain"),
+            "TESTE DE ENVIO\r\n\r\nEmail enviado em 15-03-2024 às 10:20:30!\r\n\r\n"
+            "As informacoes contidas nesta mensagem sao CONFIDENCIAIS e protegidas pelo sigilo legal. A divulgacao,\r\n"
+            "distribuicao ou reproducao do teor deste documento depende de autorizacao do emissor. Caso V. Sa. nao seja\r\n"
+            "o destinatario, preposto, ou a pessoa responsavel pela entrega desta mensagem, fica, desde ja, notificado que\r\n"
+            "qualquer divulgacao, distribuicao ou reproducao é estritamente proibida, sujeitando-se o infrator as sancoes\r\n"
+            "legais. Caso esta comunicacao tenha sido recebida por engano, favor nos avisar imediatamente, respondendo esta\r\n"
+            "mensagem.\r\n\r\nEste email foi enviado pelo módulo e-QUIREL / Pelmo Tecnologia\r\n");
   const std::string esperado =
       "<html><body>\r\n<br>\r\n<br>\r\n<br>\r\n<tr align=\"left\" >\r\n"
       "<th width=20%> <font face=\"Verdana\" size=\"2\" color=\"#000080\"> \r\n<br>\r\n<br>\r\n"
@@ -179,6 +187,22 @@ TEST_F(EnvEmail, TheMessageCarriesTheCallersFieldsInTheFixedLayout) {
   EXPECT_NE(html.find("<br>mensagem.\r\n<br>\r\n<br>\r\n<br>Este email foi enviado pelo módulo e-QUIREL / Pelmo "
                       "Tecnologia\r\n</body></html>\r\n"),
             std::string::npos);
+}
+
+TEST(TextoDoHtml, ReadsAsTheMailReaderShowsTheHtml) {
+  struct Caso {
+    std::vector<std::string> html;
+    const char* texto;
+  } casos[] = {
+      {{"<br>          Numero / Serie: 12 / 1", "<br>          CNPJ: 1"}, "Numero / Serie: 12 / 1\r\nCNPJ: 1\r\n"},
+      {{"<p>A &amp; B &lt;C&gt; &quot;D&quot; &#233;&#xE7;</p>"}, "A & B <C> \"D\" éç\r\n"},
+      {{"um<BR/>dois<br />tres", "quatro"}, "um\r\ndois\r\ntres quatro\r\n"},
+      {{"<br>", "<br>", "<br>", "fim &semfim 5%"}, "fim &semfim 5%\r\n"},
+      {{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"", "\"http://www.w3.org/TR/html4/loose.dtd\">",
+        "<html><body>", "</body></html>"},
+       ""},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(TextoDoHtml(c.html), c.texto) << c.html.front();
 }
 
 TEST_F(EnvEmail, AFailureIsShownWithTheServersReplyAndTheWindowHides) {

@@ -304,6 +304,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
     drv.Click(t.cmdGerNFe);
   });
   ASSERT_EQ(Sta(), "A");
+  previas.clear();
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
     sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
@@ -334,6 +335,86 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   EXPECT_EQ(Linhas("select NotSeqEve,NotPrt from cdnot00e where NotOrd=1 and NotEve='CCE' order by NotSeqEve"),
             (std::vector<std::string>{"1|135240000009991", "2|135240000009992"}));
   EXPECT_EQ(Conta("cdnotxml", "NotOrd=1 and NotSeq>0"), 2);
+  // each accepted letter printed at once
+  EXPECT_EQ(previas, (std::vector<std::string>{"Carta de Correção Eletrônica", "Carta de Correção Eletrônica"}));
+}
+
+TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
+  ServicoFalso servico;
+  SetPortaServico(servico.Porta());
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, 1, "135240000012345")};
+  });
+  // Every page the preview gets is kept as a PDF.
+  std::vector<std::string> pdfs;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    r.PrepareReport();
+    pdfs.push_back(drives / ("cce" + std::to_string(pdfs.size()) + ".pdf"));
+    r.SaveToPDF(pdfs.back());
+  });
+  const std::string texto = "Endereço de entrega: Rua das Acácias, 120 - fundos; transportador Expresso São João.";
+  drv.OnModal("FManNfeEve", [&](TForm& f) {
+    auto& e = static_cast<TFManNfeEve&>(f);
+    e.memJst.SetText(texto);
+    drv.Click(e.cmdOK);
+    drv.Click(e.cmdOK);
+    ASSERT_EQ(e.cmdOK.Caption, "IMPRIMIR");
+    EXPECT_EQ(pdfs.size(), 1u);
+    drv.Click(e.cmdOK);
+    drv.Click(e.cmdOK);
+    EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
+    e.SetModalResult(mrOk);
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdCorr);
+  });
+  ASSERT_EQ(pdfs.size(), 3u);
+  const std::string txt = drives / "cce.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
+  const std::string pagina = LoadFile(txt);
+  std::string grupos;
+  for (size_t i = 0; i < chave.size(); i += 4) grupos += (i ? " " : "") + chave.substr(i, 4);
+  for (const std::string& esperado :
+       {std::string("CARTA DE CORREÇÃO"), Valor("select FilRaz from cdfil000 where FilCod=1"), grupos, std::string("135240000012345"),
+        std::string("SEQUÊNCIA DO EVENTO"), std::string("Rua das Acácias, 120 - fundos"),
+        std::string("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"), std::string("A Carta de Correcao e disciplinada")})
+    EXPECT_NE(pagina.find(esperado), std::string::npos) << esperado << "\n" << pagina;
+  // the sequence sits under its caption
+  const size_t rotulo = pagina.find("SEQUÊNCIA DO EVENTO");
+  ASSERT_NE(rotulo, std::string::npos);
+  const size_t linha = pagina.find('\n', rotulo) + 1;
+  EXPECT_EQ(Trim(pagina.substr(linha, pagina.find("135240000012345", linha) - linha)), "1") << pagina;
+  // the page as a picture, for a look
+  ASSERT_EQ(std::system(("pdftoppm -r 60 -png -singlefile " + pdfs[0] + " " + std::string(drives / "cce")).c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(drives / "cce.png"));
+  if (const char* guarda = std::getenv("QUIREL_GUARDA_PAGINAS"))
+    std::filesystem::copy_file(drives / "cce.png", std::string(guarda) + "/cce.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(EnvioNfe, WithoutTheCompanionServiceTheLetterSaysWhereItLookedForIt) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  drv.Dialogs.clear();
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdCorr);   // SetPortaServico(9): nobody answers there
+  });
+  ASSERT_EQ(drv.Dialogs.size(), 1u);
+  EXPECT_EQ(drv.LastMessage().rfind("Serviço auxiliar não encontrado em ", 0), 0u) << drv.LastMessage();
+  EXPECT_NE(drv.LastMessage().find(":9"), std::string::npos) << drv.LastMessage();
+  EXPECT_TRUE(sefaz->Pedidos("RecepcaoEvento").empty());
 }
 
 TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
