@@ -1352,6 +1352,12 @@ std::vector<TPasso> MontaPassos() {
       "end;",
       CopiaVersao("01010181"),
   });
+  // A certificate's serial is up to 20 bytes, 40 hexadecimal digits: 32 characters cut it, and
+  // two certificates cut alike took one key.
+  passo("01010193", {
+      "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
+      CopiaVersao("01010193"),
+  });
   return p;
 }
 
