@@ -1,7 +1,8 @@
 // The product screens quirel-tela knows besides those of telas.cpp: the scale load, the control
-// centre and the composite products, on the sample shop's products.
+// centre, the composite products and the product audit, on the sample shop's products.
 #include "core/dm/udm.h"
 #include "platform/ui/forms.h"
+#include "products/auditoria/uprdaud.h"
 #include "products/balanca/ucrgbal.h"
 #include "products/composto/uprdcmp.h"
 #include "products/controle/ucntprd.h"
@@ -32,6 +33,15 @@ const bool registradas = [] {
                      Mostra(FPrdCmp);
                    },
                    {}};
+  // The NCM audit listed: products without NCM, with a malformed one, and one out of use.
+  m["TFPrdAud"] = {[] {
+                     DM->FazGeral("update cdpre000 set PreNcm=case PreCod when 1 then '' when 2 then '1234' "
+                                  "when 3 then '11111111' else PreNcm end where PreCod<=3",
+                                  'E');
+                     DM->FazGeral("insert ignore into tbtip900 (TipCod,TipDsc) values ('22222222','VALIDO')", 'E');
+                     Mostra(FPrdAud);
+                   },
+                   {[] { FPrdAud->btnNCM.Click(); }, [] { FPrdAud->btnListar.Click(); }}};
   // The editor of the first formula, as Space on the list opens it.
   m["TFPrdCmpCad"] = {[] {
                         DM->FazGeral("insert into cdcmp000 (PreDsc,PrePrd) values ('BOLO DE FUBA',20)", 'E');

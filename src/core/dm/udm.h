@@ -156,6 +156,8 @@ public:
   // Price ("A" normal, "B" special) or tax-code ("M") change with its history row, in one unit;
   // false when nothing could be written.
   bool FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
+  // The writes of a change whose previous price the caller read under lock itself.
+  bool GravaAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos);
   // Shelf-label queue: "CAD" queues, "IMP" marks printed, "ICJ" marks a price set's printed.
   int FazEtiqueta(TDateTime dat, int cod, const std::string& comando, Currency vnd);
   // The same, false when the statement failed.

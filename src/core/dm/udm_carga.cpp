@@ -142,7 +142,9 @@ bool TDM::FazIncPro(int cod, const std::string& Ope, double Pre, int Imp) {
 
 // The set's prices change together, in one unit: both prices of every member, then each
 // member's history of the price that was changed (kind "A" the sale price, "B" the special
-// one), with that member's own previous price. The tills' quick load follows the prices.
+// one), with that member's own previous price read under the members' locks (a second
+// workstation changing the set waits and then records the price this one left). A member that
+// already had the new price gets no history row. The tills' quick load follows the prices.
 int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency /*vna*/, Currency vnd, Currency vnp, const std::string& mot,
                         const std::string& /*usu*/) {
   if (cnj < 1) return 0;
@@ -157,7 +159,7 @@ int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency /*vna*/, Currency vnd, Cu
   {
     TTransacao t(*this);
     FazDMConsult("select c.PreCnj,c.PreCod,p.PreCba,p.PreVnd,p.PreVnP from cdpre00c c,cdpre000 p where PreCnj=" + c +
-                 " and p.PreCod=c.PreCod");
+                 " and p.PreCod=c.PreCod for update");
     // The members are read first: the quick load and the history use the module's other queries.
     for (qrDMConsult.First(); !qrDMConsult.Eof(); qrDMConsult.Next())
       membros.push_back({Int(qrDMConsult, "PreCod"), Int64(qrDMConsult, "PreCba"),
@@ -170,7 +172,9 @@ int TDM::AtualizaCnjPre(int cnj, bool CrgRap, Currency /*vna*/, Currency vnd, Cu
     // the history names the logged-in operator
     double novo = (especial ? vnp : vnd).ToDouble();
     for (const Membro& m : membros)
-      if (t.Ok() && !FazAltPro(m.cod, especial ? "B" : "A", Usuario.cod, m.antes, novo, 0, 0)) t.Falhou();
+      if (t.Ok() && FormatFloat("0.00", m.antes) != FormatFloat("0.00", novo) &&
+          !GravaAltPro(m.cod, especial ? "B" : "A", Usuario.cod, m.antes, novo, 0, 0))
+        t.Falhou();
     if (!t.Confirma()) return 1;
   }
   if (CrgRap)

@@ -163,8 +163,22 @@ bool TDM::FazEstoque(int fil, const std::string& E_S, int cod, double qtd) {
 }
 
 // Price or tax code, the shelf label of a new normal price and the history row go together;
-// false (nothing written) when one of them failed.
+// false (nothing written) when one of them failed. The price a change replaces is the one stored
+// when it is made, read under the product row's lock: two workstations changing one price at
+// once record 10 -> 11 and 11 -> 12, never 10 -> 11 and 10 -> 12.
 bool TDM::FazAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos) {
+  TTransacao t(*this);
+  if (Mot == "A" || Mot == "B") {
+    if (!FazInterno("select PreVnd,PreVnP from cdpre000 where PreCod=" + std::to_string(cod) + " for update", 'A'))
+      t.Falhou();
+    else if (TemLinha(qrInterno))
+      VPre = Flt(qrInterno, Mot == "A" ? "PreVnd" : "PreVnP");
+  }
+  if (t.Ok() && !GravaAltPro(cod, Mot, Ope, VPre, VPos, APre, APos)) t.Falhou();
+  return t.Confirma();
+}
+
+bool TDM::GravaAltPro(int cod, std::string Mot, const std::string& Ope, double VPre, double VPos, int APre, int APos) {
   std::string c = std::to_string(cod);
   TTransacao t(*this);
   auto roda = [&](const std::string& sql) {

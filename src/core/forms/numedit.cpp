@@ -122,7 +122,9 @@ bool TNumEdit::Fits(const std::u32string& text) const {
 }
 
 void TNumEdit::MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretPos, bool gainedFocus) {
-  if (b == TMouseButton::mbLeft && gainedFocus) {
+  // A click that gives the focus selects all; so does any click in an edit holding zero, whose
+  // caret would otherwise land before the "0" and make a typed 6 read 60.
+  if (b == TMouseButton::mbLeft && (gainedFocus || (Focused() && Value() == 0 && !s.Contains(ssShift)))) {
     SelectAll();
     TWinControl::MouseDown(b, s, x, y, caretPos, gainedFocus);
     return;

@@ -1334,6 +1334,37 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into cdpre00e (PreCod,PreFil) select p.PreCod,f.FilCod from cdpre000 p, cdfil000 f;",
       CopiaVersao("01010172"),
   });
+  // The price history numbers its rows as they are written, so changes of the same second (a
+  // price set's members) list in the order they were made; existing rows are numbered in the
+  // order they were stored.
+  passo("01010180", {
+      "alter table cdpre00a add column if not exists PreSeq INT NOT NULL AUTO_INCREMENT, add key if not exists PorSeq (PreSeq);",
+      CopiaVersao("01010180"),
+  });
+  // Items of a transfer take their number from a counter on the transfer's header, bumped under
+  // the header row's lock: workstations adding items to one transfer wait their turn, and those
+  // adding to different transfers never meet (a number read as the items' max took shared locks
+  // on the items' index, which two inserts then deadlocked on). The counter starts at each
+  // transfer's highest item; an item written with its own number moves the counter up to it; an
+  // item of no header is numbered as before.
+  passo("01010181", {
+      "alter table cdtrf000 add column if not exists TrfUltSeq INT NOT NULL DEFAULT 0;",
+      "update cdtrf000 h set TrfUltSeq=(select ifnull(max(d.TrfSeq),0) from cdtrf00d d where d.TrfIde=h.TrfIde);",
+      "drop trigger if exists cdtrf00d_seq;",
+      "create trigger cdtrf00d_seq before insert on cdtrf00d for each row begin "
+      "if ifnull(NEW.TrfSeq,0)=0 then "
+      "update cdtrf000 set TrfUltSeq=TrfUltSeq+1 where TrfIde=NEW.TrfIde; "
+      "if row_count()>0 then "
+      "set NEW.TrfSeq=(select TrfUltSeq from cdtrf000 where TrfIde=NEW.TrfIde); "
+      "else "
+      "set NEW.TrfSeq=(select ifnull(max(TrfSeq),0)+1 from cdtrf00d where TrfIde=NEW.TrfIde); "
+      "end if; "
+      "else "
+      "update cdtrf000 set TrfUltSeq=NEW.TrfSeq where TrfIde=NEW.TrfIde and TrfUltSeq<NEW.TrfSeq; "
+      "end if; "
+      "end;",
+      CopiaVersao("01010181"),
+  });
   // An issued note keeps its date of issue (the document's dhEmi), apart from the date of its
   // authorisation (NotDte): a note issued late on the last day of a month and authorised after
   // midnight belongs to the month it was issued in. Notes already issued take the date of the

@@ -717,22 +717,20 @@ TParam& TClientDataSet::ParamByName(std::string_view name) { return ParamIn(para
 void TClientDataSet::Open() {
   if (active_) return;
   if (!Provider) throw EDatabaseError(Name + ": conjunto de dados sem provedor");
+  // The statement runs anew on every open, in a query of its own, with the provider's
+  // parameters under the ones set here. Rows another screen left open on the same named query
+  // are never read as this dataset's, and the provider itself is left as it was.
+  TSQLQuery q(Provider->Connection);
+  q.Name = Provider->Name;
   if (!CommandText.empty()) {
-    TSQLQuery q(Provider->Connection);
-    q.Name = Provider->Name;
     q.SQL.SetText(CommandText);
-    for (auto& [k, p] : params_) q.ParamByName(p.Name).Value = p.Value;
-    q.Open();
-    CopyFrom(q);
-    return;
+  } else {
+    q.SQL.Assign(Provider->SQL);
+    q.params_ = Provider->params_;
   }
-  bool was = Provider->Active();
-  // The client dataset's parameters go to its provider's statement, as the toolkit's did.
-  if (!was)
-    for (auto& [k, p] : params_) Provider->ParamByName(p.Name).Value = p.Value;
-  if (!was) Provider->Open();
-  CopyFrom(*Provider);
-  if (!was) Provider->Close();
+  for (auto& [k, p] : params_) q.ParamByName(p.Name).Value = p.Value;
+  q.Open();
+  CopyFrom(q);
 }
 
 void TClientDataSet::Refresh() {

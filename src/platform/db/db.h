@@ -308,6 +308,7 @@ public:
   std::string ExpandedSQL() const;
 
 private:
+  friend class TClientDataSet;   // runs the statement with these parameters in a query of its own
   TSQLConnection::Result Execute();
   std::map<std::string, TParam> params_;
   int64_t rowsAffected_ = 0;
@@ -324,7 +325,8 @@ std::string SqlLiteral(const Variant& v);
 
 // In-memory dataset: copied from a query through its provider (SetProviderName / SetProvider),
 // optionally with its own CommandText in place of the query's statement; or created from
-// field definitions and filled by code. Sorting by IndexFieldNames ("Fld1;Fld2").
+// field definitions and filled by code. Every Open runs the statement afresh with the
+// provider's parameters overlaid by its own, whether or not the provider query is open. Sorting by IndexFieldNames ("Fld1;Fld2").
 class TClientDataSet : public TDataSet {
 public:
   TClientDataSet();

@@ -12,6 +12,7 @@ namespace {
 struct Tok {
   enum Kind { End, Ident, Str, Num, Op, LParen, RParen } kind = End;
   std::string text;
+  bool prefix = false;   // a text ending in a single "*": matches by its start
 };
 
 std::vector<Tok> Lex(std::string_view s) {
@@ -24,7 +25,9 @@ std::vector<Tok> Lex(std::string_view s) {
     if (c == '(') { out.push_back({Tok::LParen, "("}); ++i; continue; }
     if (c == ')') { out.push_back({Tok::RParen, ")"}); ++i; continue; }
     if (c == '\'') {
+      // '' is a quote and ** a star of the text itself; a single * at the end asks for the start.
       std::string t;
+      bool prefix = false;
       ++i;
       for (;;) {
         if (i >= s.size()) fail("texto sem fim");
@@ -33,9 +36,15 @@ std::vector<Tok> Lex(std::string_view s) {
           ++i;
           break;
         }
+        if (s[i] == '*' && i + 1 < s.size() && s[i + 1] == '*') { t += '*'; i += 2; continue; }
+        if (s[i] == '*' && i + 1 < s.size() && s[i + 1] == '\'' && !(i + 2 < s.size() && s[i + 2] == '\'')) {
+          prefix = true;
+          ++i;
+          continue;
+        }
         t += s[i++];
       }
-      out.push_back({Tok::Str, t});
+      out.push_back({Tok::Str, t, prefix});
       continue;
     }
     if (c == '<' || c == '>' || c == '=') {
@@ -77,6 +86,7 @@ struct Operand {
   enum Kind { Field, Str, Num } kind = Num;
   std::string text;
   double num = 0;
+  bool prefix = false;
 };
 
 class Node : public TFilterExpression {};
@@ -90,8 +100,8 @@ public:
     int k;
     bool numeric = (l_.kind == Operand::Num || r_.kind == Operand::Num) ||
                    (!std::holds_alternative<std::string>(a.v) && !std::holds_alternative<std::string>(b.v));
-    if (op_ == "=" && r_.kind == Operand::Str && !r_.text.empty() && r_.text.back() == '*') {
-      std::string have = a.AsString(), want = r_.text.substr(0, r_.text.size() - 1);
+    if (op_ == "=" && r_.kind == Operand::Str && r_.prefix) {
+      std::string have = a.AsString(), want = r_.text;
       if (ci) have = UpperCase(have), want = UpperCase(want);
       return have.compare(0, want.size(), want) == 0;
     }
@@ -220,7 +230,7 @@ private:
     Operand o;
     switch (t.kind) {
       case Tok::Ident: o.kind = Operand::Field; o.text = t.text; break;
-      case Tok::Str: o.kind = Operand::Str; o.text = t.text; break;
+      case Tok::Str: o.kind = Operand::Str; o.text = t.text; o.prefix = t.prefix; break;
       case Tok::Num:
         o.kind = Operand::Num;
         o.text = t.text;
@@ -243,7 +253,7 @@ std::shared_ptr<const TFilterExpression> TFilterExpression::Compile(std::string_
 std::string FilterLiteral(std::string_view text) {
   std::string r = "'";
   for (char c : text) {
-    if (c == '\'') r += '\'';
+    if (c == '\'' || c == '*') r += c;
     r += c;
   }
   return r + "'";

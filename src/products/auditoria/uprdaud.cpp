@@ -4,7 +4,10 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/urecurso.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/comum/telas.h"
+#include "fprdaud.form.h"
 
 using namespace prd;
 
@@ -17,26 +20,10 @@ const char* const kFlags[] = {"NCMSem", "NCMDes", "NCMInv"};
 }
 
 TFPrdAud::TFPrdAud(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPrdAud";
-  Caption = "Auditoria de Produtos";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 480;
-  KeyPreview = true;
+  LoadFormFile(*this, formfiles::fprdaud, formfiles::fprdaud_file);
   cds.Name = "cds";
   iml.Add(ImagemRecurso("IML_PRF_NAO"));   // 0: an empty box
   iml.Add(ImagemRecurso("IML_PRF_SIM"));   // 1: the mark
-  Poe(panTop, this, 0, 0, 640, 90);
-  panTop.Align = alTop;
-  Poe(btnNCM, &panTop, 8, 8, 100, 28);
-  btnNCM.Caption = "NCM/SH";
-  Poe(btnListar, &panTop, 8, 44, 100, 28);
-  btnListar.Caption = "Listar";
-  btnListar.SetEnabled(false);
-  Poe(memObs, &panTop, 120, 8, 500, 74);
-  memObs.ReadOnly = true;
-  Poe(dbg, this, 0, 90, 640, 390);
-  dbg.Align = alClient;
   Grade(dbg, ds, cds, {});
   btnNCM.OnClick = Method(this, &TFPrdAud::btnNCMClick);
   btnListar.OnClick = Method(this, &TFPrdAud::btnListarClick);
@@ -66,10 +53,11 @@ void TFPrdAud::btnNCMClick(TObject*) {
 void TFPrdAud::btnListarClick(TObject*) {
   if (QAudit != "NCM") return;
   dbg.Columns.Clear();
+  // Wide enough for "Em Desuso" in the window's font (the toolkit's 55 cut it).
   for (const char* t : {"Sem NCM", "Em Desuso", "Inválido"}) {
     TColumn& c = dbg.Columns.Add();
     c.Title.Caption = t;
-    c.Width = 55;
+    c.Width = 70;
     c.Alignment = taCenter;
   }
   TColumn& d = dbg.Columns.Add();
@@ -88,18 +76,26 @@ void TFPrdAud::btnListarClick(TObject*) {
   dbg.OnTitleClick = [this](TColumn* c) { dbgTitleClick(c); };
 
   const std::string S = QuotedStr("S");
+  // Without the NCM table there is nothing to call a code out of use against: that part of the
+  // audit is left out and said so, rather than listing every product's code as out of use.
+  const bool temTabela = DM->FazGeral("select TipCod from tbtip900 limit 1", 'A') && udm::TemLinha(DM->qrGeral);
   cds.Close();
   cds.SetFiltered(false);
   cds.Provider = &DM->qrDiv;
   cds.CommandText =
       "(select 1 as NCMSem,0 as NCMDes,0 as NCMInv,PreCod,PreCba,PreDsc,PreNcm from cdpre000 where PreNcm=" +
       QuotedStr("") + "   and PreAtv=" + S + ")" +
-      " union (select 0 as NCMSem,1 as NCMDes,0 as NCMInv,PreCod,PreCba,PreDsc,PreNcm from cdpre000"
-      " where PreNcm not in (select TipCod from tbtip900 order by TipCod)   and length(PreNcm)=8   and PreAtv=" + S + ")" +
+      (temTabela ? " union (select 0 as NCMSem,1 as NCMDes,0 as NCMInv,PreCod,PreCba,PreDsc,PreNcm from cdpre000"
+                   " where PreNcm not in (select TipCod from tbtip900 order by TipCod)   and length(PreNcm)=8   and PreAtv=" +
+                       S + ")"
+                 : std::string()) +
       " union (select 0 as NCMSem,0 as NCMDes,1 as NCMInv,PreCod,PreCba,PreDsc,PreNcm from cdpre000"
       " where length(PreNcm)<8   and length(PreNcm)>0   and PreAtv=" + S + ")" + " order by PreDsc";
   cds.Open();
   dbg.SetFocus();
+  if (!temTabela)
+    ShowMessage("A tabela de NCM está vazia: nenhum NCM foi conferido como em desuso.\r\n"
+                "Atualize a tabela de NCM para conferir os códigos.");
 }
 
 void TFPrdAud::dbgDrawColumnCell(TObject*, const TRect& r, int DataCol, TColumn*, unsigned State) {

@@ -82,7 +82,7 @@ void TFCrgBalDet::edtCbaExit(TObject*) {
   std::string cba = FormatFloat("0", edtCba.Value());
   if (edtCba.Value() == 0) edtCba.SetFocus();
   int achado = DM->SeekProd(cba);
-  if (!DM->FazGeral("select PreCba,PreCod,PreDsc,PreVnd,PreBalSet,PreBalTec from cdpre000 where PreCod=" +
+  if (!DM->FazGeral("select PreCba,PreCod,PreDsc,PreVnd,PreBalSet,PreBalTec,PreVal from cdpre000 where PreCod=" +
                         std::to_string(achado),
                     'A')) {
     edtCba.SetValue(0);
@@ -112,6 +112,10 @@ void TFCrgBalDet::edtCbaExit(TObject*) {
   cod = int(q.FieldByName("PreCod").AsInteger());
   edtDsc.SetText(q.FieldByName("PreDsc").AsString());
   edtVnd.SetValue(q.FieldByName("PreVnd").AsFloat());
+  // The save writes the validity and the key shown here: they show the product's own, so a
+  // product taken into the scales keeps its shelf life unless it is typed anew.
+  edtVal.SetValue(double(q.FieldByName("PreVal").AsInteger()));
+  edtTec.SetValue(double(q.FieldByName("PreBalTec").AsInteger()));
 }
 
 void TFCrgBalDet::cmbSetorKeyDown(TObject*, WORD& Key, TShiftState) {

@@ -375,6 +375,10 @@ void TFPreCad::edtCbaExit(TObject*) {
   int dono = DM->SeekProd(cba);
   if (acao == 1) {
     if (dono == 0) return;
+    // Asked once per code typed: after "Não" the code stays and the field may be left (the
+    // save still refuses a code another product holds).
+    if (cbaPerguntado_ == int64_t(edtCba.Value())) return;
+    cbaPerguntado_ = int64_t(edtCba.Value());
     if (MessageDlg("Código já utilizado em outro produto,\rDeseja que eu encontre o mais próximo ??",
                    TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
       edtCba.SetText(std::to_string(MenorCodigoLivre(int64_t(edtCba.Value()) + 1)));
@@ -395,9 +399,12 @@ int64_t TFPreCad::MenorCodigoLivre(int64_t desde) {
   return c;
 }
 
+// The description keeps these accented letters out (the tills and the scales print it), as
+// their plain letters: "PÃO FRANCÊS" is stored "PAO FRANCES", never "PO FRANCS".
 void TFPreCad::edtDscKeyPress(TObject*, TChar& Key) {
-  static const std::u32string recusadas = U"ÀÁÂÃÇÈÉÊÌÍÎÒÓÔÕÙÚÛàáâãçèéêìíîòóôõùúû";
-  if (recusadas.find(Key) != std::u32string::npos) Key = 0;
+  static const std::u32string acentuadas = U"ÀÁÂÃÇÈÉÊÌÍÎÒÓÔÕÙÚÛàáâãçèéêìíîòóôõùúû";
+  static const std::u32string simples = U"AAAACEEEIIIOOOOUUUaaaaceeeiiioooouuu";
+  if (auto i = acentuadas.find(Key); i != std::u32string::npos) Key = simples[i];
 }
 
 void TFPreCad::edtValOutOfRange(TObject*) { ShowMessage("Validade máxima : 999 dias"); }
@@ -635,7 +642,8 @@ bool TFPreCad::Grava() {
     // The code the database gave this row, never looked up by barcode.
     int novo = t.Ok() ? int(t.UltimoId()) : 0;
     if (novo == 0) t.Falhou();
-    if (t.Ok() && !DM->FazIncPro(novo, DM->Usuario.cod, 0, icm)) t.Falhou();
+    // The creation row carries the price the product was created with.
+    if (t.Ok() && !DM->FazIncPro(novo, DM->Usuario.cod, Currency(edtVnd.Value()).ToDouble(), icm)) t.Falhou();
     if (t.Ok()) CodInt = novo;
   } else {
     t.Executa("update cdpre000 set" + campos + " where PreCod=" + std::to_string(cod));

@@ -171,6 +171,7 @@ private:
   int CodInt = 0;
   std::string UndAntes;
   std::string BalSet;
+  int64_t cbaPerguntado_ = -1;   // the code the duplicate question was last asked for
   std::unique_ptr<TSQLQuery> qrCas_;
   std::unique_ptr<TFillCmb> MedCas;
   TAAMMS Meses;

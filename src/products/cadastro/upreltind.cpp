@@ -1,5 +1,7 @@
 #include "products/cadastro/upreltind.h"
 
+#include <cmath>
+
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
@@ -99,6 +101,15 @@ void TfPreAltInd::cmdOKClick(TObject*) {
     edtCbaAlt.SetFocus();
     return;
   }
+  // The tills read the stock-out per sale as a whole number of units (their quick-load rows
+  // and their sale items keep it in integer columns): a fraction would reach them as another
+  // number, so only whole units of at least one are taken here.
+  const double bai = edtBai.Value();
+  if (bai < 1 || bai != std::floor(bai) || bai > 99999) {
+    ShowMessage("Baixar aceita somente unidades inteiras (de 1 a 99999): os PDVs baixam o estoque em unidades inteiras !!!");
+    if (edtBai.CanFocus()) edtBai.SetFocus();
+    return;
+  }
   bool derivado = cmbTip.ItemIndex() == 1;
   std::string s = std::string(oque == 1 ? "insert into cdpre00d set" : "update cdpre00d set") +
                   " PreCod=" + std::to_string(CodInt) + ",PreAlt=" + FormatFloat("#############0", alt) +
@@ -107,7 +118,7 @@ void TfPreAltInd::cmdOKClick(TObject*) {
                   ",PreEmb=" + FormatFloat("#####0", edtEmb.Value()) +
                   ",PreVnd=" + NumSQL(FormatFloat("#######0.00", derivado ? edtVnd.Value() : 0)) +
                   ",PreVnp=" + NumSQL(FormatFloat("#######0.00", derivado ? edtVnP.Value() : 0)) +
-                  ",PreBai=" + NumSQL(FormatFloat("########0.000", edtBai.Value())) + ",PreUsu=" + QuotedStr(DM->Usuario.cod);
+                  ",PreBai=" + FormatFloat("####0", bai) + ",PreUsu=" + QuotedStr(DM->Usuario.cod);
   if (oque == 2)
     s += " where PreCod=" + std::to_string(CodInt) + "   and PreAlt=" + FormatFloat("##############0", altAnt);
   // The code and the product's derived flag change together.

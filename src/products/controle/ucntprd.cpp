@@ -190,8 +190,11 @@ int TfCntPrd::Codigo() {
 }
 
 void TfCntPrd::CarregaProduto() {
+  // An empty code (or 0) is no lookup: leaving it for the list, or clicking the list, says
+  // nothing and leaves the product shown as it was.
+  const std::string codigo = Trim(edtCba.Text());
+  if (codigo.empty() || StrToIntDef(codigo, -1) == 0) return;
   grpEst.SetEnabled(false);
-  if (Trim(edtCba.Text()).empty()) edtCba.SetText("0");
   try {
     const int cod = DM->SeekProd(Trim(edtCba.Text()));
     DM->FazConsult("select PreCba,PreCod,PreDsc,PreVnd,PreVnP,PreFor from cdpre000 where PreCod=" + std::to_string(cod));

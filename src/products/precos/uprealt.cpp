@@ -144,11 +144,14 @@ void TFPreAlt::edtCbaKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   edtCba.SetText(cad->edtCba.Text());
   cad.reset();
   edtVnd.SetFocus();   // leaving the barcode loads the product
-  if (cod != 0 && vnd != 0) edtCba.SetFocus();   // its price is recorded as any price left
+  criado_ = cod;
+  if (cod != 0 && vnd != 0) edtCba.SetFocus();   // its price goes out as any price left
 }
 
 void TFPreAlt::edtCbaExit(TObject*) {
-  if (ActiveControl() == &dbg) return;
+  // On the way to the history or to "CARGA RÁPIDA" nothing is looked up: the lookup sends the
+  // focus back to the code or on to the price, and the box clicked would never change.
+  if (ActiveControl() == &dbg || ActiveControl() == &ckbCrgRap) return;
   CarregaCodigo();
 }
 
@@ -165,6 +168,7 @@ void TFPreAlt::CarregaCodigo() {
   labDsc.Caption = "";
   edtVnd.SetValue(0);
   cod = 0;
+  criado_ = 0;
   if (!DM->FazGeral(SqlProduto(achado), 'A')) {
     edtCba.SetValue(0);
     edtCba.SetFocus();
@@ -222,11 +226,17 @@ void TFPreAlt::GravaPreco(bool especial) {
   saidaLigada_ = false;
   edtVnd.OnExit = nullptr;
   edtVndEsp.OnExit = nullptr;
+  const bool recemCriado = criado_ != 0 && criado_ == cod && novo == antes;
+  criado_ = 0;
   if (edtCba.Value() == 0 || cod == 0) {
     edtCba.SetFocus();
     return;
   }
-  if (!DM->FazAltPro(cod, tipo, DM->Usuario.cod, antes.ToDouble(), novo.ToDouble(), 0, 0)) {
+  if (recemCriado) {
+    // Created at this price a moment ago (F10): its creation row holds the price, so no change
+    // is recorded; the shelf label is queued as for a change.
+    if (!especial) DM->FazEtiqueta(Date(), cod, "CAD", novo);
+  } else if (!DM->FazAltPro(cod, tipo, DM->Usuario.cod, antes.ToDouble(), novo.ToDouble(), 0, 0)) {
     ShowMessage("O preço não foi alterado, tente novamente !!!");
     edtCba.SetFocus();
     return;

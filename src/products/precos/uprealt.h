@@ -48,6 +48,7 @@ private:
   double vnd = 0, vnp = 0;
   int cnj = 0;
   bool saidaLigada_ = false;   // the price exits record a change (attached on entering a price)
+  int criado_ = 0;             // the product F10 created and loaded, until its price is left
 
   void AbreHistorico();
   void CarregaCodigo();

@@ -76,7 +76,8 @@ void TFRelPreAlt::Abre(TObject*) {
   labDia.Caption = UpperCase(FormatDateTime("dddd", edtDat.Date()));
   cds.Close();
   cds.Provider = ckbCnf.Checked() ? &DM->qrPreCnfGnd : &DM->qrAltPre;
-  cds.SetIndexFieldNames(cmbOrd.ItemIndex() == 1 ? "PreDsc;PreHor" : "PreHor");
+  // Changes of the same second follow the order they were written in.
+  cds.SetIndexFieldNames(cmbOrd.ItemIndex() == 1 ? "PreDsc;PreHor;PreSeq" : "PreHor;PreSeq");
   cds.ParamByName("dat").SetAsDate(edtDat.Date());
   cds.Open();
   if (TField* h = cds.FindField("PreHor")) h->DisplayFormat = "hh:nn";

@@ -126,6 +126,29 @@ TEST(NumEditDisplay, AClickThatGivesTheFocusSelectsAllAClickInsideMovesTheCaret)
   EXPECT_EQ(f->num.SelStart(), 1);
 }
 
+// An edit holding zero clicked while it has the focus: the zero is selected, so the digit
+// typed replaces it wherever the click fell.
+TEST(NumEditDisplay, AClickInAnEditHoldingZeroSelectsTheZero) {
+  struct Case {
+    int decimals;
+    const char* texto;
+    int clique;
+    const char* resultado;
+  };
+  const Case cases[] = {{3, "0,000", 0, "6"}, {0, "0", 0, "6"}, {2, "0,00", 2, "6"}, {2, "", 0, "6"},
+                        {2, "7,00", 0, "67,00"}};
+  for (const Case& c : cases) {
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->num.SetDecimals(uint8_t(c.decimals));
+    f->Show();   // the focus is already in the edit
+    f->num.SetText(c.texto);
+    drv.ClickAt(f->num, c.clique);
+    drv.Type("6");
+    EXPECT_EQ(f->num.Text(), c.resultado) << c.texto;
+  }
+}
+
 TEST(NumEditRange, LeavingIsRefusedOutsideTheRange) {
   struct Case {
     const char* what;

@@ -3,6 +3,10 @@
 // queue, price sets, suppliers' codes, stock snapshots and new products.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "core/banco/banco.h"
 
 using quirel::test::BancoServicos;
@@ -228,7 +232,8 @@ TEST_F(Produtos, FazAltProChangesPriceOrTaxCodeAndWritesTheHistory) {
   };
   const Caso casos[] = {
       {"A", "4,99|3,99|1|S", "15/03/2024|10|07|A|0|0|4,5|4,99", true},
-      {"B", "4,5|4,99|1|S", "15/03/2024|10|07|A|0|0|4,5|4,99", false},
+      // the special price replaced was 3,99, whatever the caller passed as the old price
+      {"B", "4,5|4,99|1|S", "15/03/2024|10|07|A|0|0|3,99|4,99", false},
       {"M", "4,5|3,99|3|S", "15/03/2024|10|07|M|1|3|0|0", false},
       {"X", "4,5|3,99|1|N", "15/03/2024|10|07|X|0|0|4,5|4,99", false},
   };
@@ -310,6 +315,47 @@ TEST_F(Produtos, PriceSetCarriesThePriceToEveryMemberWithHistoryAndQuickLoad) {
   EXPECT_EQ(dm_->AtualizaCnjPre(6, false, 8.9, 9.2, 0, "A", "01"), 0);   // without quick load
   EXPECT_EQ(Scalar("select count(*) from cdprecrg"), "0");
   EXPECT_EQ(Scalar("select PreVnd from cdpre000 where PreCod=20"), "9,2");
+}
+
+// A second workstation's change of the same prices is still open when this one changes them:
+// this one waits for it and records the price it replaced as stored then (11), not the price it
+// read before (10). A member that already has the new price gets no history row.
+TEST_F(Produtos, AChangeRecordsThePriceItReplacesReadUnderLock) {
+  Exec("insert into cdpre00c (PreCod,PreCnj) values (10,5),(30,5)");
+  dm_->Usuario.cod = "09";
+  struct Caso {
+    const char* nome;
+    std::function<bool()> muda;
+    const char* rival;   // the other workstation's change, open while this one starts
+    std::vector<std::string> historia;
+  };
+  const Caso casos[] = {
+      {"conjunto", [&] { return dm_->AtualizaCnjPre(5, false, 10, 12, 0, "A", "01") == 0; },
+       "update cdpre000 set PreVnd=11 where PreCod in (10,30)", {"10|A|11|12", "30|A|11|12"}},
+      {"conjunto com um membro já no preço", [&] { return dm_->AtualizaCnjPre(5, false, 10, 12, 0, "A", "01") == 0; },
+       "update cdpre000 set PreVnd=if(PreCod=10,12,11) where PreCod in (10,30)", {"30|A|11|12"}},
+      {"um produto", [&] { return dm_->FazAltPro(10, "A", "09", 10, 12, 0, 0); },
+       "update cdpre000 set PreVnd=11 where PreCod=10", {"10|A|11|12"}},
+      {"preço especial", [&] { return dm_->FazAltPro(10, "B", "09", 10, 12, 0, 0); },
+       "update cdpre000 set PreVnP=11 where PreCod=10", {"10|A|11|12"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdpre000 set PreVnd=10,PreVnP=10 where PreCod in (10,30)");
+    Exec("delete from cdpre00a");
+    dm_->FazConsult("select 1");
+    TSQLConnection outra;
+    db_.Configure(outra);
+    outra.StartTransaction();
+    outra.ExecuteDirect(c.rival);
+    bool ok = false;
+    std::thread estacao([&] { ok = c.muda(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    outra.Commit();
+    estacao.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Linhas("select PreCod,PreMot,PrePre,PrePos from cdpre00a order by PreCod"), c.historia);
+  }
 }
 
 TEST_F(Produtos, SupplierCodesAreLinkedOnceAndReadBack) {

@@ -2,6 +2,7 @@
 // Locate/Lookup, bookmarks, sorting and editing in memory.
 #include <gtest/gtest.h>
 
+#include "platform/db/filter.h"
 #include "support/test_database.h"
 
 using quirel::test::TestDatabase;
@@ -252,6 +253,61 @@ TEST(ClientDataSet, CopiesItsProviderQueryOrItsOwnCommandText) {
   EXPECT_THROW(kept.AsString(), EDatabaseError);    // a column the new statement lacks never reads another one
 }
 
+// Two screens open their datasets on one named query in turn while a service left that query
+// open on another product: each reads the rows of its own parameters, never the rows left there.
+TEST(ClientDataSet, EachOpenRunsTheNamedQueryWithItsOwnParameters) {
+  TestDatabase db;
+  db.Exec("create table cdpre000 (PreCod int, PreCba bigint, PreDsc varchar(40))");
+  db.Exec("insert into cdpre000 values (1,789100,'QUEIJO'),(2,789200,'ARROZ'),(3,789300,'LARANJA')");
+  TSQLConnection conn;
+  db.Configure(conn);
+  TSQLQuery qrProd(&conn);
+  qrProd.Name = "qrProd";
+  qrProd.SQL.Add("select PreCod,PreDsc from cdpre000 where PreCba=:cod");
+  qrProd.ParamByName("cod").SetAsInteger(789100);
+  qrProd.Open();                 // left open, as the quick load leaves it
+  qrProd.Next();
+
+  struct Case { const char* tela; int64_t cba; const char* dsc; };
+  const Case casos[] = {{"movimento", 789200, "ARROZ"}, {"transferência", 789300, "LARANJA"},
+                        {"movimento", 789100, "QUEIJO"}, {"transferência", 999999, nullptr}};
+  for (const Case& c : casos) {
+    SCOPED_TRACE(std::string(c.tela) + " " + std::to_string(c.cba));
+    TClientDataSet cds;
+    cds.Provider = &qrProd;
+    cds.ParamByName("cod").SetAsInteger(c.cba);
+    cds.Open();
+    if (!c.dsc) {
+      EXPECT_TRUE(cds.IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(cds.RecordCount(), 1);
+    EXPECT_EQ(cds.FieldByName("PreDsc").AsString(), c.dsc);
+  }
+  // The query another one left open keeps its rows and its place.
+  ASSERT_TRUE(qrProd.Active());
+  EXPECT_EQ(qrProd.FieldByName("PreDsc").AsString(), "QUEIJO");
+
+  // Parameters a screen sets on the query itself count, under the dataset's own.
+  TSQLQuery qrPre(&conn);
+  qrPre.SQL.Add("select PreDsc from cdpre000 where PreCod>=:de and PreCod<=:ate order by PreCod");
+  qrPre.ParamByName("de").SetAsInteger(2);
+  qrPre.ParamByName("ate").SetAsInteger(3);
+  qrPre.Open();
+  db.Exec("update cdpre000 set PreDsc='LARANJA PERA' where PreCod=3");
+  TClientDataSet lista;
+  lista.Provider = &qrPre;
+  lista.Open();                  // read now, not what the open query holds
+  ASSERT_EQ(lista.RecordCount(), 2);
+  lista.Last();
+  EXPECT_EQ(lista.FieldByName("PreDsc").AsString(), "LARANJA PERA");
+  lista.Close();
+  lista.ParamByName("ate").SetAsInteger(2);
+  lista.Open();
+  ASSERT_EQ(lista.RecordCount(), 1);
+  EXPECT_EQ(lista.FieldByName("PreDsc").AsString(), "ARROZ");
+}
+
 }  // namespace
 
 namespace {
@@ -295,6 +351,32 @@ TEST(ClientDataSet, FilterTextsAsTheScreensWriteThem) {
   EXPECT_THROW(cds.SetFilter("Nada=1"), EDatabaseError);
   EXPECT_EQ(cds.Filter(), "PreVnd>5");
   EXPECT_EQ(Codes(cds), "30 40 ");
+}
+
+// A name chosen in a list reaches the filter through FilterLiteral and matches that name only,
+// also when it ends in "*" or holds quotes; a "*" typed by hand still asks for the start.
+TEST(ClientDataSet, AChosenNameFiltersOnlyItself) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"GrpDsc", TFieldType::String}});
+  for (const char* g : {"BEBIDAS", "BEB*", "*", "D'AGUA", "D'AGUA*", "A**B", "CAFE"}) {
+    cds.Append();
+    cds.FieldByName("GrpDsc").SetAsString(g);
+    cds.Post();
+  }
+  auto lista = [&] {
+    std::string r;
+    for (cds.First(); !cds.Eof(); cds.Next()) r += cds.FieldByName("GrpDsc").AsString() + ";";
+    return r;
+  };
+  cds.SetFiltered(true);
+  for (const char* g : {"BEBIDAS", "BEB*", "*", "D'AGUA", "D'AGUA*", "A**B"}) {
+    cds.SetFilter("GrpDsc=" + FilterLiteral(g));
+    EXPECT_EQ(lista(), std::string(g) + ";") << g;
+  }
+  cds.SetFilter("GrpDsc='BEB*'");
+  EXPECT_EQ(lista(), "BEBIDAS;BEB*;");
+  cds.SetFilter("GrpDsc='D''AGUA*'");
+  EXPECT_EQ(lista(), "D'AGUA;D'AGUA*;");
 }
 
 }  // namespace

@@ -90,6 +90,21 @@ TEST_F(PrdAud, ListsFlagsFiltersAndReplacesAnOutdatedCode) {
   EXPECT_EQ(abertos, (std::vector<int>{3, 7}));
 }
 
+// A new installation whose NCM table is still empty: nothing is called out of use (there is
+// nothing to compare with), the operator is told why, and the other two checks still list.
+TEST_F(PrdAud, WithoutTheNcmTableNoCodeIsCalledOutOfUse) {
+  Exec("delete from tbtip900");
+  Abre<TFPrdAud>(FPrdAud, {}, [&](TFPrdAud& f) {
+    drv.Click(f.btnNCM);
+    drv.Click(f.btnListar);
+    EXPECT_EQ(Lista(f), (std::vector<std::string>{"1:100", "2:001"}));
+    EXPECT_EQ(drv.LastMessage(),
+              "A tabela de NCM está vazia: nenhum NCM foi conferido como em desuso.\r\n"
+              "Atualize a tabela de NCM para conferir os códigos.");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 TEST_F(PrdAud, TheLabelCentreCaptionFollowsItsBox) {
   Abre<TFCntEtq>(FCntEtq, {}, [&](TFCntEtq& f) {
     f.ckbCnj.SetChecked(true);

@@ -212,14 +212,17 @@ TEST_F(Balanca, ScaleDataAreKeptFromTheList) {
     });
     drv.Focus(f.dbg);
     drv.Key(VK_SPACE);
-    // A new product of the scales: listed and current afterwards.
+    // A new product of the scales: listed and current afterwards, with the shelf life the
+    // register gave it (only what the dialog shows may change).
     Produto(16, 88, "LINGUICA", "Kg");
+    Exec("update cdpre000 set PreVal=20 where PreCod=16");
     drv.OnModal("FCrgBalDet", [&](TForm& t) {
       auto& d = static_cast<TFCrgBalDet&>(t);
       EXPECT_EQ(d.oper, "I");
       EXPECT_EQ(d.cod, 0);
       Digita(d.edtCba, "88");
       drv.Focus(d.cmbSetor);
+      EXPECT_EQ(d.edtVal.Value(), 20);
       d.cmbSetor.SelectByUser(d.cmbSetor.Items.IndexOf("ACOUGUE"));
       Digita(d.edtTec, "9");
       drv.Focus(d.edtVal);
@@ -240,7 +243,7 @@ TEST_F(Balanca, ScaleDataAreKeptFromTheList) {
   });
   EXPECT_EQ(Valor("select concat(PreBalSet,'|',PreBalInd,'|',PreBalTec,'|',PreVal,'|',PreDsc) from cdpre000 where PreCod=11"),
             "|0|0|0|PAO DE QUEIJO");
-  EXPECT_EQ(Valor("select concat(PreBalSet,'|',PreBalTec) from cdpre000 where PreCod=16"), "04ACOUGUE|9");
+  EXPECT_EQ(Valor("select concat(PreBalSet,'|',PreBalTec,'|',PreVal) from cdpre000 where PreCod=16"), "04ACOUGUE|9|20");
 }
 
 TEST_F(Balanca, TheCodeListPrintsOnAStripOrInTwoColumnsOnA4) {

@@ -113,6 +113,44 @@ TEST_F(Dialogos, CodesKeepTheDerivedFlagAndNoCodeOfAnotherProductIsTaken) {
   EXPECT_EQ(Valor("select PreDer from cdpre000 where PreCod=123"), "");
 }
 
+// The tills take whole units from stock per sale of a derived code: a fraction is refused with
+// its reason instead of being stored as another number (0,500 used to become 1).
+TEST_F(Dialogos, ADerivedCodeTakesWholeUnitsFromStockOnly) {
+  struct Caso {
+    const char* baixar;
+    const char* gravado;   // nullptr: refused
+  };
+  const Caso casos[] = {{"0,500", nullptr}, {"2,5", nullptr}, {"0", nullptr}, {"2", "2"}, {"12", "12"}};
+  const std::string recusa =
+      "Baixar aceita somente unidades inteiras (de 1 a 99999): os PDVs baixam o estoque em unidades inteiras !!!";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.baixar);
+    Exec("delete from cdpre00d");
+    drv.Dialogs.clear();
+    Registro(2, 123, [&](TFPreCad&) {
+      drv.Key(VK_F5);
+      drv.OnModal("fPreAltInd", [&](TForm& t) {
+        auto& d = static_cast<TfPreAltInd&>(t);
+        d.cmbTip.SelectByUser(1);
+        Digita(d.edtCbaAlt, "17891000009996");
+        Digita(d.edtEmb, "12");
+        Digita(d.edtBai, c.baixar);
+        drv.Click(d.cmdOK);
+        if (!c.gravado) {
+          EXPECT_EQ(drv.LastMessage(), recusa);
+          EXPECT_EQ(drv.Focused(), &d.edtBai);
+          drv.Key(VK_ESCAPE);
+        }
+      });
+      drv.Key(VK_INSERT);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Linhas("select PreBai from cdpre00d"),
+              c.gravado ? std::vector<std::string>{c.gravado} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Dialogos, ScaleDataKeysPerSectorWholeSectorNamesAndRefusals) {
   Produto(30, 30, "FILE", "Kg");
   Produto(31, 31, "CONTRA FILE", "Kg");

@@ -28,8 +28,8 @@ TEST_F(Registro_, ANewProductGetsItsOwnCodeItsLogStockRowsAndPriceSet) {
   }
   EXPECT_EQ(Linhas("select PreCod,PreCba,PreDsc,PreVnd,PreNEx from cdpre000 order by PreCod"),
             (std::vector<std::string>{"1|7894900011517|GUARANA 2L|7,99|1", "2|7891000100103|COLA 2L|7,99|1"}));
-  EXPECT_EQ(Linhas("select PreCod,PreMot,PreUsu from cdpre00a order by PreCod"),
-            (std::vector<std::string>{"1|I|01", "2|I|01"}));
+  EXPECT_EQ(Linhas("select PreCod,PreMot,PreUsu,PrePos from cdpre00a order by PreCod"),
+            (std::vector<std::string>{"1|I|01|7,99", "2|I|01|7,99"}));
   EXPECT_EQ(Conta("cdpre00e"), 4);
   EXPECT_EQ(Linhas("select PreCod,PreCnj from cdpre00c order by PreCod"), (std::vector<std::string>{"1|7", "2|7"}));
 }
@@ -137,13 +137,58 @@ TEST_F(Registro_, PageKeysAndTheDescriptionsKeyFilter) {
     });
     EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.acao << " " << c.tecla;
   }
+  // The accented letters the tills and scales are spared become their plain letters; others
+  // pass as typed.
+  struct Texto {
+    const char* digitado;
+    const char* guardado;
+  };
+  const Texto textos[] = {{"PÃO FRANCÊS", "PAO FRANCES"},
+                          {"Pão de açúcar ÿ é", "PAO DE ACUCAR Ÿ E"},
+                          {"MAÇÃ ÀÁÂ ÈÉÊ ÌÍÎ ÒÓÔÕ ÙÚÛ", "MACA AAA EEE III OOOO UUU"}};
+  for (const Texto& t : textos)
+    Registro(1, 0, [&](TFPreCad& f) {
+      drv.Focus(f.edtDsc);
+      drv.Type(t.digitado);
+      EXPECT_EQ(f.edtDsc.Text(), t.guardado);
+      drv.Key(VK_ESCAPE);
+    });
+  EXPECT_EQ(Conta("cdpre000"), 1);
+}
+
+// "Não" keeps the typed code: leaving the field again does not ask again (the save still
+// refuses the code), while another taken code is asked about anew.
+TEST_F(Registro_, TheTakenBarcodeQuestionIsAskedOncePerCodeTyped) {
+  Produto(3, 7891000100103, "COLA 2L");
+  Produto(4, 7891000100110, "COLA 1L");
+  const std::string pergunta = "Código já utilizado em outro produto,\rDeseja que eu encontre o mais próximo ??";
+  auto perguntas = [&] {
+    int n = 0;
+    for (const auto& d : drv.Dialogs) n += d.request.text == pergunta;
+    return n;
+  };
   Registro(1, 0, [&](TFPreCad& f) {
-    drv.Focus(f.edtDsc);
-    drv.Type("Pão de açúcar ÿ é");
-    EXPECT_EQ(f.edtDsc.Text(), "PO DE ACAR Ÿ ");
+    Digita(f.edtDsc, "NOVO");
+    for (const char* cba : {"7891000100103", "7891000100110"}) {
+      const int antes = perguntas();
+      Digita(f.edtCba, cba);
+      drv.Answer(mrNo);
+      drv.Focus(f.edtDsc);
+      EXPECT_EQ(drv.Focused(), &f.edtCba) << cba;
+      drv.Focus(f.edtDsc);   // no second question (none is answered)
+      EXPECT_EQ(drv.Focused(), &f.edtDsc) << cba;
+      drv.Focus(f.edtCba);
+      drv.Focus(f.edtDsc);
+      EXPECT_EQ(perguntas(), antes + 1) << cba;
+      EXPECT_EQ(f.edtCba.Text(), cba);
+    }
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "Código já utilizado em outro produto !!!");
+    EXPECT_EQ(f.ModalResult(), mrNone);
     drv.Key(VK_ESCAPE);
   });
-  EXPECT_EQ(Conta("cdpre000"), 1);
+  EXPECT_EQ(Conta("cdpre000"), 2);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScaleData) {

@@ -160,6 +160,32 @@ TEST_F(Controle, UnknownCodesShowNothingAndTheStockLimitsAreKept) {
   EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), "3.0000|9.0000");
 }
 
+// Nothing typed is nothing to look up: leaving the code for the list, Enter or Tab in it say
+// nothing, and the product shown stays.
+TEST_F(Controle, AnEmptyCodeIsNoLookup) {
+  Abre([&](TfCntPrd& f) {
+    const struct {
+      const char* texto;
+      WORD tecla;   // 0: the focus leaves for the list
+    } casos[] = {{"", 0}, {"0", 0}, {"", VK_RETURN}, {"", VK_TAB}, {"0", VK_TAB}};
+    for (const auto& c : casos) {
+      drv.Focus(f.edtCba);
+      f.edtCba.SetText(c.texto);
+      if (c.tecla) drv.Key(c.tecla);
+      else drv.Focus(f.dbgProd);
+    }
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    Carrega(f, "7891000000011");
+    drv.Focus(f.edtCba);
+    f.edtCba.SetText("");
+    drv.Focus(f.dbgProd);
+    EXPECT_EQ(f.edtDsc.Text(), "QUEIJO PRATO");
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    drv.Focus(f.edtCba);
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 TEST_F(Controle, TheListLoadsTheProductItPointsAtAndOpensTheRegister) {
   Produto(2, 7891000000028, "MUSSARELA", "Kg", 1, 2.5, 0);
   Abre([&](TfCntPrd& f) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/rtl/cp1252.h"
 #include "products/estoque/estoque.h"
@@ -218,6 +219,72 @@ TEST_F(TrfEst, ThePackingListGoesToTheNameOnTheFirstLineOfItsFile) {
   lido = Cp1252ToUtf8(LoadFile(saida));
   EXPECT_EQ(lido.find("TOTAL"), std::string::npos);
   EXPECT_NE(lido.find("     4,000 X       0,00 =       0,00\r\n===="), std::string::npos);
+}
+
+// Four workstations add items at once, as single rows and in transactions of five, all to one
+// transfer or each to its own. None is refused by the server (each transaction runs once, with
+// no retry to hide a deadlock) and every transfer's items are numbered 1 to its count.
+TEST_F(TrfEst, FourWorkstationsAddingItemsAtOnceAreNeverRefused) {
+  const int estacoes = 4;
+  struct Caso {
+    const char* nome;
+    bool mesma;      // all to one transfer, else each to its own
+    int porTransacao;
+    int transacoes;  // per workstation
+  };
+  const Caso casos[] = {{"uma transferência, linha a linha", true, 1, 60},
+                        {"uma transferência, cinco por transação", true, 5, 15},
+                        {"uma cada, linha a linha", false, 1, 60},
+                        {"uma cada, cinco por transação", false, 5, 15}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdtrf00d");
+    Exec("delete from cdtrf000");
+    for (int i = 1; i <= estacoes; ++i)
+      Exec("insert into cdtrf000 (TrfIde,TrfDat,TrfOri,TrfDst,TrfDsc) values (" + std::to_string(i) +
+           ",'2024-03-15',1,3,'ESTACAO " + std::to_string(i) + "')");
+    std::vector<int> recusas(estacoes, 0);
+    std::vector<std::string> erros(estacoes);
+    std::vector<std::thread> ts;
+    for (int e = 0; e < estacoes; ++e)
+      ts.emplace_back([&, e] {
+        TSQLConnection conn;
+        db.Configure(conn);
+        const std::string ide = std::to_string(c.mesma ? 1 : e + 1);
+        for (int k = 0; k < c.transacoes; ++k) {
+          try {
+            conn.StartTransaction();
+            for (int r = 0; r < c.porTransacao; ++r)
+              conn.ExecuteDirect("insert into cdtrf00d set TrfIde=" + ide + ",TrfCod=" + std::to_string(e + 1) +
+                                 ",TrfQtd=1");
+            conn.Commit();
+          } catch (const EDatabaseError& x) {
+            ++recusas[e];
+            erros[e] = x.Message();
+            if (conn.InTransaction()) conn.Rollback();
+          }
+        }
+      });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(recusas, std::vector<int>(estacoes, 0)) << erros[0] << erros[1] << erros[2] << erros[3];
+    const int porEstacao = c.porTransacao * c.transacoes;
+    const std::vector<int> grupos = c.mesma ? std::vector<int>{1} : std::vector<int>{1, 2, 3, 4};
+    for (int g : grupos) {
+      const int n = c.mesma ? estacoes * porEstacao : porEstacao;
+      EXPECT_EQ(Valor("select concat(count(*),'|',count(distinct TrfSeq),'|',min(TrfSeq),'|',max(TrfSeq)) from cdtrf00d "
+                      "where TrfIde=" + std::to_string(g)),
+                std::to_string(n) + "|" + std::to_string(n) + "|1|" + std::to_string(n))
+          << g;
+    }
+  }
+  // An item written with its own number moves the count on; one of a transfer without header
+  // is still numbered.
+  Exec("insert into cdtrf00d set TrfIde=2,TrfSeq=100,TrfCod=9");
+  Exec("insert into cdtrf00d set TrfIde=2,TrfCod=9");
+  Exec("insert into cdtrf00d set TrfIde=77,TrfCod=9");
+  Exec("insert into cdtrf00d set TrfIde=77,TrfCod=9");
+  EXPECT_EQ(Linhas("select TrfIde,max(TrfSeq) from cdtrf00d where TrfIde in (2,77) group by TrfIde order by TrfIde"),
+            (std::vector<std::string>{"2|101", "77|2"}));
 }
 
 }  // namespace

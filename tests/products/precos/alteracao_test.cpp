@@ -4,6 +4,9 @@
 #include "products/cadastro/cadastro.h"
 #include "products/busca/upreman.h"
 #include "products/precos/uprealt.h"
+#include "products/controle/ucntprd.h"
+#include "products/estoque/umovest.h"
+#include "products/estoque/utrfest.h"
 #include "products/etiquetas/uimpetq.h"
 
 namespace quirel::test {
@@ -85,6 +88,27 @@ TEST_F(Alteracao, EachVisitOfAPriceRecordsOneChangeAndTheQuickLoadFollowsTheShop
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+TEST_F(Alteracao, CargaRapidaFollowsEachClickOnIt) {
+  Modo("N");
+  for (int cliques : {1, 2, 3}) {
+    Exec("delete from cdprecrg");
+    bool marcada = true;
+    Tela([&](TFPreAlt& f) {
+      for (int i = 0; i < cliques; ++i) {
+        drv.Focus(f.edtCba);   // the click leaves the code, as it does at the counter
+        drv.Click(f.ckbCrgRap);
+      }
+      marcada = f.ckbCrgRap.Checked();
+      Codigo(f, "7891000000011");
+      Digita(f.edtVnd, "6,40");
+      drv.Focus(f.edtCba);
+    });
+    EXPECT_EQ(marcada, cliques % 2 == 0) << cliques;
+    EXPECT_EQ(Conta("cdprecrg"), marcada ? 2 : 0) << cliques;   // the product and its alternative code
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Alteracao, AnUnchangedPriceLeftIsStillOneChangeWithItsLabel) {
   Modo("N");
   Tela([&](TFPreAlt& f) {
@@ -119,8 +143,8 @@ TEST_F(Alteracao, ThePriceSetTakesTheFieldLeftWithEachMembersOwnPreviousPrice) {
       // Both prices of every member; the special price is the one the history records.
       EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
                 (std::vector<std::string>{"1|5,5|4,99", "3|5,5|4,99"}));
-      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01", "1|A|4,99|4,99|01",
-                                                       "3|A|5,9|4,99|01"}));
+      // The product itself already had 4,99 when the set followed: no second row for it.
+      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01", "3|A|5,9|4,99|01"}));
     } else {
       EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
                 (std::vector<std::string>{"1|5,5|4,99", "3|6,1|5,9"}));
@@ -177,9 +201,12 @@ TEST_F(Alteracao, F10CreatesAProductWhosePriceIsRecordedOnceAndAHistoryRowReload
     EXPECT_EQ(drv.Focused(), &f.edtVnd);
     drv.Key(VK_ESCAPE);
   });
+  // Created at 5: the creation row says so and no change 5 -> 5 is recorded; the label and the
+  // tills' rows go out as for a change.
   std::string c = Valor("select PreCod from cdpre000 where PreCba=7891000000042");
-  EXPECT_EQ(Linhas("select PreCod,PreMot,PrePre,PrePos from cdpre00a where PreMot='A'"),
-            std::vector<std::string>{c + "|A|5|5"});
+  EXPECT_EQ(Linhas("select PreCod,PreMot,PrePos from cdpre00a"), std::vector<std::string>{c + "|I|5"});
+  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre00et"), std::vector<std::string>{c + "|5"});
+  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdprecrg"), std::vector<std::string>{c + "|5"});
   EXPECT_TRUE(drv.Failures.empty());
 }
 
@@ -225,6 +252,79 @@ TEST_F(Alteracao, F2PrintsTheLabelOfTheHistoryRowAtItsNewPrice) {
     drv.Key(VK_F2);
     EXPECT_EQ(abertas, 1);
     EXPECT_EQ(FImpEtq, nullptr);   // freed after it closed
+  });
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The quick load reads the product it sends through the data module's product query; the
+// stock windows and the control centre open their own datasets on that query afterwards. Each
+// must move or show the product typed there, not the one whose price was just changed.
+TEST_F(Alteracao, AfterAQuickLoadEveryScreenOnTheProductQueryTakesTheProductTyped) {
+  Modo("N");
+  Exec("insert ignore into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('C','COMPRA AVULSA','S','N')");
+  Exec("insert into cdtrf000 (TrfIde,TrfDat,TrfOri,TrfDst,TrfDsc) values (1,'2024-03-15',1,2,'REPOSICAO')");
+  auto trocaPreco = [&] {
+    Tela([&](TFPreAlt& f) {
+      Codigo(f, "7891000000011");
+      Digita(f.edtVnd, "7,25");
+      drv.Focus(f.edtCba);   // GUARANA goes to the tills, through the product query
+    });
+    ASSERT_EQ(Linhas("select distinct PreCod from cdprecrg"), std::vector<std::string>{"1"});
+  };
+  auto movimento = [&](const std::string& cba, const std::string& qtd) {
+    Abre<TfMovEstInd>(
+        fMovEstInd,
+        [](TfMovEstInd& f) {
+          f.dat = EncodeDate(2024, 3, 15);
+          f.fil = 1;
+          f.E_S = "E";
+        },
+        [&](TfMovEstInd& f) {
+          drv.Type(cba);
+          drv.Focus(f.edtQtd);
+          EXPECT_EQ(f.edtNom.Text(), cba == "7891000000028" ? "COLA 2L" : "LARANJA 2L");
+          drv.Type(qtd);
+          drv.Click(f.cmbOK);
+        });
+  };
+  auto itemTransferencia = [&](const std::string& cba, const std::string& qtd) {
+    Abre<TfTrfEstDet>(
+        fTrfEstDet,
+        [](TfTrfEstDet& f) {
+          f.oque = 1;
+          f.ide = 1;
+        },
+        [&](TfTrfEstDet& f) {
+          drv.Type(cba);
+          drv.Focus(f.edtQtd);
+          drv.Type(qtd);
+          drv.Click(f.cmbOK);
+        });
+  };
+
+  trocaPreco();
+  movimento("7891000000028", "10");
+  trocaPreco();
+  movimento("7891000000035", "4");
+  EXPECT_EQ(Linhas("select PreCod,PreFil,PreQtd from cdpre00e where PreFil=1 order by PreCod"),
+            (std::vector<std::string>{"1|1|0", "2|1|10", "3|1|4"}));
+  EXPECT_EQ(Linhas("select PreCod,PreE_S,PreQtd from cdpre00m order by PreCod"),
+            (std::vector<std::string>{"2|E|10", "3|E|4"}));
+
+  trocaPreco();
+  itemTransferencia("7891000000028", "3");
+  trocaPreco();
+  itemTransferencia("7891000000035", "2");
+  EXPECT_EQ(Linhas("select TrfSeq,TrfCod,TrfQtd from cdtrf00d order by TrfSeq"),
+            (std::vector<std::string>{"1|2|3", "2|3|2"}));
+
+  trocaPreco();
+  ScreenTest::Abre<TfCntPrd>(fCntPrd, {}, [&](TfCntPrd& f) {
+    Digita(f.edtCba, "7891000000035");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(f.edtDsc.Text(), "LARANJA 2L");
+    EXPECT_EQ(f.edtVnd.Text(), "6,10");
+    drv.Key(VK_ESCAPE);
   });
   EXPECT_TRUE(drv.Failures.empty());
 }

@@ -72,6 +72,28 @@ TEST_F(RelMov, SumsOrdersAndFilters) {
   });
 }
 
+// A group chosen in the list shows its own products only, whatever its name ends in: "BEB*"
+// is not BEBIDAS' prefix and "*" is not every group.
+TEST_F(RelMov, AChosenGroupShowsThatGroupOnly) {
+  for (const char* nome : {"BEB*", "*"}) {
+    Exec("update cdgrp000 set GrpDsc=" + QuotedStr(nome) + " where GrpCod=11");
+    Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+      Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+      drv.Click(f.cmdFiltrar);
+      f.cmbQbr.SelectByUser(0);
+      const struct {
+        const char* ide;
+        const char* codigos;
+      } casos[] = {{nome, "1"}, {"BEBIDAS", "2,3"}, {"TODOS", "1,4,2,3"}};
+      for (const auto& c : casos) {
+        f.cmbIde.SelectByUser(f.cmbIde.Items.IndexOf(c.ide));
+        EXPECT_EQ(Codigos(f.cds), c.codigos) << nome << ": " << c.ide;
+      }
+      drv.Key(VK_ESCAPE);
+    });
+  }
+}
+
 TEST_F(RelMov, SupplierCodeShowsThatSupplier) {
   Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
     for (auto [cod, nome] : {std::pair{6, "ATACADO LUA"}, {5, "DISTRIBUIDORA SOL LTDA"}, {0, ""}}) {

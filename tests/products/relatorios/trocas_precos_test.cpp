@@ -72,6 +72,27 @@ TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
   EXPECT_LT(detalhes.find("CERVEJA PILSEN"), detalhes.find("Total DISTRIBUIDORA SOL"));
 }
 
+// A price set's members change within one second: the list keeps the order the rows were
+// written in, oldest first, also when the descriptions order otherwise.
+TEST_F(TrocasPrecos, ChangesOfTheSameSecondKeepTheOrderTheyWereMadeIn) {
+  Exec("delete from cdpre00a");
+  Exec("insert into cdpre00a (PreDat,PreCod,PreUsu,PreMot,PrePre,PrePos,PreHor) values "
+       "('2024-03-15',3,'01','A',4,4.5,'2024-03-15 12:00:00'),"
+       "('2024-03-15',1,'01','A',4,4.5,'2024-03-15 12:00:00'),"
+       "('2024-03-15',2,'01','A',4,4.5,'2024-03-15 12:00:00'),"
+       "('2024-03-15',1,'01','A',4.5,4.75,'2024-03-15 12:00:00')");
+  Abre<TFRelPreAlt>(FRelPreAlt, {}, [&](TFRelPreAlt& f) {
+    EXPECT_EQ(Codigos(f.cds), "3,1,2,1");
+    f.cmbOrd.SelectByUser(1);   // by description, then in the order made
+    ASSERT_EQ(f.cds.RecordCount(), 4);
+    std::vector<std::string> precos;
+    for (f.cds.First(); !f.cds.Eof(); f.cds.Next())
+      precos.push_back(f.cds.FieldByName("PreCod").AsString() + ":" + f.cds.FieldByName("Pos").AsString());
+    EXPECT_EQ(precos[0] + " " + precos[1], "1:4,50 1:4,75");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 TEST_F(TrocasPrecos, TheDaysPriceChanges) {
   std::vector<std::string> etiquetas;
   drv.OnModal("FImpEtq", [&](TForm& t) {
