@@ -1273,6 +1273,17 @@ std::vector<TPasso> MontaPassos() {
       "add index PorDsc (PreDsc,PreCod,PreAtv,PreCba,PreVnd,PreVnP,PreDer,PreFor,PreUnd);",
       CopiaVersao("01010165"),
   });
+  // A supplier's note is entered once in its branch: the note's access key goes into a column of
+  // its own, unique per branch (empty for entries typed by hand), so that workstations importing
+  // the same note at the same time cannot each write it. Notes already entered twice keep their
+  // rows; the first of each keeps the key.
+  passo("01010185", {
+      "alter table cdent000 add column if not exists EntChvUni CHAR(44) NULL DEFAULT NULL, "
+      "add unique key if not exists PorFilChvUni (EntFil, EntChvUni);",
+      "update cdent000 e join (select min(EntIde) as EntIde from cdent000 where EntTipEnt in ('X','C') "
+      "and length(EntChv)=44 group by EntFil,EntChv) u on (u.EntIde=e.EntIde) set e.EntChvUni=e.EntChv;",
+      CopiaVersao("01010185"),
+  });
   return p;
 }
 

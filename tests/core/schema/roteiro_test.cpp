@@ -9,8 +9,10 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  // every number up to the newest but 95 and 116, and "01010057" applied twice
-  ASSERT_EQ(passos.size(), static_cast<size_t>(std::stoi(std::string(esquema::VersaoAtual).substr(4)) - 2 + 1));
+  // every number up to 165 but 95 and 116, and "01010057" applied twice; later steps come in
+  // ranges set aside for parallel work, so they ascend with gaps between the ranges
+  const auto ate165 = std::count_if(passos.begin(), passos.end(), [](auto& p) { return p.num <= "01010165"; });
+  ASSERT_EQ(ate165, 165 - 2 + 1);
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;
