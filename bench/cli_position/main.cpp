@@ -4,7 +4,8 @@
 // seconds and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: bench_cli_position [rounds]   (default 3; the best round of each side is reported)
+// Usage: bench_cli_position [rounds] [--rapido]   (default 3; the best round of each side is
+// reported; quick: 500 customers, one round)
 #include <mysql.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "platform/rtl/sysutils.h"
 #include "support/newest_schema.h"
 
+#include "../comum/rapido.h"
+
 namespace {
 
 using quirel::test::TestDatabase;
@@ -26,7 +29,8 @@ using Relogio = std::chrono::steady_clock;
 
 double Segundos(Relogio::time_point t0) { return std::chrono::duration<double>(Relogio::now() - t0).count(); }
 
-constexpr int kClientes = 20000, kFiliais = 3, kMovimentos = 300000;
+constexpr int kFiliais = 3;
+int kClientes = 20000, kMovimentos = 300000;
 
 void Preenche(quirel::test::NewestSchemaDatabase& db) {
   db.Exec("insert into cdfil000 (FilCod,FilRed,FilAtu) values (1,'CENTRO','S'),(2,'BAIRRO','N'),(3,'VILA','N') "
@@ -91,8 +95,13 @@ double PeloConnector(const TestDatabase& db, const std::string& sql) {
 int main(int argc, char** argv) {
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::atoi(argv[1]) : 3;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::atoi(argv[1]) : 3;
   if (rodadas < 1) rodadas = 1;
+  if (rapido) {
+    kClientes = 500;
+    kMovimentos = 7500;
+  }
   std::string tmp = std::filesystem::temp_directory_path() / ("quirel-cli-position-" + std::to_string(getpid()));
   std::filesystem::create_directories(tmp);
   setenv("QUIREL_DRIVES", tmp.c_str(), 1);
@@ -124,5 +133,5 @@ int main(int argc, char** argv) {
   std::printf("posição de %d clientes: %.3f s (meta: abaixo de 2 s)\n", kClientes, melhor);
   std::printf("um SELECT agrupado dos mesmos saldos pelo Connector/C: %.3f s\n", melhorConnector);
   std::printf("razão posição/SELECT: %.2f (meta: abaixo de 3)\n", melhor / melhorConnector);
-  return 0;
+  return linhas > 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The start of a benchmark on the database: messages to stderr, the rounds asked on the command
-// line, a temporary folder for the program's drives (removed at the end), a database of its own
+// line (one in the quick mode, "--rapido"), a temporary folder for the program's drives (removed at the end), a database of its own
 // at the newest schema with the start set of a new installation, and a data module on it.
 #include <unistd.h>
 
@@ -13,6 +13,8 @@
 #include "products/cadastro/inicial.h"
 #include "support/newest_schema.h"
 
+#include "rapido.h"
+
 namespace bench {
 
 class Ambiente {
@@ -20,7 +22,8 @@ public:
   Ambiente(const std::string& nome, int argc, char** argv, int rodadasPadrao) {
     TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
     TDM::ShowError = TDM::ShowMessage;
-    rodadas = argc > 1 ? std::atoi(argv[1]) : rodadasPadrao;
+    rapido = Rapido(argc, argv);
+    rodadas = rapido ? 1 : argc > 1 ? std::atoi(argv[1]) : rodadasPadrao;
     if (rodadas < 1) rodadas = 1;
     tmp = std::filesystem::temp_directory_path() / ("quirel-" + nome + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);
@@ -35,6 +38,7 @@ public:
   Ambiente(const Ambiente&) = delete;
   Ambiente& operator=(const Ambiente&) = delete;
 
+  bool rapido = false;   // small sizes and one round
   int rodadas = 1;
   std::string tmp;
   quirel::test::NewestSchemaDatabase db;

@@ -4,7 +4,8 @@
 // fetched). Prints both and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: mapa_fiscal [rounds]   (default 3; the best round of each side is reported)
+// Usage: mapa_fiscal [rounds] [--rapido]   (default 3; the best round of each side is reported;
+// quick: 1,000 coupons, one round)
 #include "fiscal/relatorios/umapfis.h"
 
 #include "core/dm/udm.h"
@@ -30,7 +31,7 @@ using bench::Relogio;
 using bench::Segundos;
 using quirel::test::SampleShop;
 
-constexpr int kCupons = 100000;   // of branch 1
+int kCupons = 100000;   // of branch 1
 
 }  // namespace
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   auto& db = amb.db;
   DM = &amb.dm;
   const int rodadas = amb.rodadas;
+  if (amb.rapido) kCupons = 1000;
   auto ts = Relogio::now();
   SampleShop::Size loja;
   loja.products = 2000;
@@ -68,5 +70,5 @@ int main(int argc, char** argv) {
   std::printf("mapa por cupom (consulta, conjunto de dados e resumo): %.3f s\n", melhor);
   std::printf("mesma consulta pelo Connector/C: %.3f s\n", melhorConnector);
   std::printf("razão mapa/consulta: %.2f (meta: abaixo de 1,5)\n", melhor / melhorConnector);
-  return 0;
+  return linhas > 0 ? 0 : 1;
 }

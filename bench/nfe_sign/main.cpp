@@ -2,7 +2,7 @@
 // infNFe, SHA-1, RSA-2048, splice; and the check against the embedded certificate) beside the
 // milliseconds of one C14N pass of the whole document by libxml2 (xmlC14NDocDumpMemory, the
 // document already parsed), and their ratio. Each figure is the median of several runs.
-//   bench_nfe_sign [runs]
+//   bench_nfe_sign [runs] [--rapido]   (quick: one run)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include "platform/xml/certificado.h"
 
 #include "documento990.h"
+#include "../comum/rapido.h"
 
 using namespace nfe;
 using bench_nfe::Mediana;
@@ -57,7 +58,8 @@ std::string PfxDeTeste() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   SetClock([] { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); });
   DefinirFusoMaquina([](TDateTime) { return -180; });
   xmlInitParser();

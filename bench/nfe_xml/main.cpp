@@ -1,7 +1,7 @@
 // NF-e XML: milliseconds to write a 990-item document (the writer's whole run: key, every group,
 // signature element) beside the milliseconds libxml2 takes to parse the written bytes once
 // (xmlReadMemory), and their ratio. Each figure is the median of several runs.
-//   bench_nfe_xml [runs]
+//   bench_nfe_xml [runs] [--rapido]   (quick: one run)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "platform/rtl/datetime.h"
 
 #include "documento990.h"
+#include "../comum/rapido.h"
 
 using namespace nfe;
 using bench_nfe::Mediana;
@@ -25,7 +26,8 @@ using bench_nfe::Documento;
 using bench_nfe::kItens;
 
 int main(int argc, char** argv) {
-  int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   SetClock([] { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); });
   DefinirFusoMaquina([](TDateTime) { return -180; });
   xmlInitParser();

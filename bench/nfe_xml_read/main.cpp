@@ -2,6 +2,7 @@
 // TNFeR, beside libxml2's parse of the same bytes into its tree (neither side's freeing timed);
 // the medians of alternating rounds and their ratio.
 // The document is built here from one template item, so the figure depends on no fixture.
+//   bench_nfe_xml_read [--rapido]   (quick: one round)
 #include <libxml/parser.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "nfe/nfe.h"
 #include "nfe/nfer.h"
+
+#include "../comum/rapido.h"
 
 namespace {
 
@@ -75,7 +78,8 @@ double MelhorMs(int repeticoes, F&& f) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool rapido = bench::Rapido(argc, argv);
   const int kItens = 990;
   const std::string xml = Documento(kItens);
 
@@ -91,7 +95,7 @@ int main() {
 
   // Both sides are timed alone, in alternating rounds: the reading into a model made beforehand
   // (freed after the clock stops) and libxml2's parse into its tree (freed after the clock stops).
-  const int kRepeticoes = 15;
+  const int kRepeticoes = rapido ? 1 : 15;
   std::vector<double> tempoLeitor, tempoLibxml;
   for (int i = 0; i < kRepeticoes; ++i) {
     {

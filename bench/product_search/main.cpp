@@ -6,7 +6,7 @@
 // fetched). Prints the milliseconds per search (median of the rounds) and the ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: product_search [rounds]   (default 21)
+// Usage: product_search [rounds] [--rapido]   (default 21; quick: 5,000 products, one round)
 #include <mysql.h>
 #include <unistd.h>
 
@@ -26,6 +26,8 @@
 #include "products/precos/uprealt.h"
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
+
+#include "../comum/rapido.h"
 
 namespace {
 
@@ -85,7 +87,8 @@ size_t Bruto(MYSQL* m, const std::string& s, std::string* primeiro = nullptr) {
 int main(int argc, char** argv) {
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   std::string tmp = std::filesystem::temp_directory_path() / ("quirel-product-search-" + std::to_string(getpid()));
   std::filesystem::create_directories(tmp);
   setenv("QUIREL_DRIVES", tmp.c_str(), 1);
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
   }
   SampleShop::Size loja;
   loja.branches = 2;
-  loja.products = 200000;
-  loja.altCodes = 20000;
+  loja.products = rapido ? 5000 : 200000;
+  loja.altCodes = rapido ? 1000 : 20000;
   loja.people = 100;
   SampleShop::Fill(db, loja);
   dm.FazInterno("analyze table cdpre000, cdpre00e, cdpre00d", 'A');
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
 
   // What is searched: the prefix of a product's description, a product's barcode, an
   // alternative code, a product's code.
-  SampleShop::Product alvo = SampleShop::ProductAt(123457);
+  SampleShop::Product alvo = SampleShop::ProductAt(rapido ? 3457 : 123457);
   std::string prefixo = alvo.dsc.substr(0, 3);
   std::string cba = std::to_string(alvo.cba);
   std::string alt = std::to_string(SampleShop::AltCodeAt(777, loja).alt);

@@ -4,8 +4,10 @@
 // (commercial EAN-13 or tributary GTIN-14); beside the milliseconds the NF-e reader alone needs
 // for the same bytes, and the ratio of the two.
 //
-// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), the program's user; the
-// benchmark makes a database of its own and drops it.
+// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own
+// at the newest schema, made by the tests' account.
+// Usage: bench_purchase_import [rounds] [--rapido]   (default 5, median; quick: 6 items against
+// 2,000 products, one round)
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,23 +24,17 @@
 #include "platform/rtl/sysutils.h"
 #include "purchases/entrada/uentprd.h"
 #include "purchases/entrada/uentregras.h"
+#include "support/newest_schema.h"
+
+#include "../comum/rapido.h"
 
 namespace {
 
-const int kProdutos = 200000;
-const int kItens = 500;
+int kProdutos = 200000;
+int kItens = 500;
 const char* const kEmitente = "11222333000181";
 const char* const kDestino = "99888777000166";
 const char* const kChave = "35240311222333000181550010000012341123456786";
-
-std::string Host() {
-  const char* h = std::getenv("QUIREL_TEST_DB_HOST");
-  return h && *h ? h : "127.0.0.1";
-}
-int Port() {
-  const char* p = std::getenv("QUIREL_TEST_DB_PORT");
-  return p && *p ? std::atoi(p) : 3309;
-}
 
 // The barcode of product n: "789" and n in nine digits, with its check digit.
 std::string Barra(int n) {
@@ -91,15 +87,21 @@ std::string Documento() {
                   i, i, cean.c_str(), i, ctrib.c_str());
     xml += buf;
   }
-  xml += std::string(
-             "<total><ICMSTot><vBC>60000.00</vBC><vICMS>10800.00</vICMS><vICMSDeson>0.00</vICMSDeson><vBCST>0.00</vBCST>"
-             "<vST>0.00</vST><vProd>60000.00</vProd><vFrete>500.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc>"
-             "<vII>0.00</vII><vIPI>3000.00</vIPI><vPIS>990.00</vPIS><vCOFINS>4560.00</vCOFINS><vOutro>0.00</vOutro>"
-             "<vNF>63500.00</vNF></ICMSTot></total><transp><modFrete>0</modFrete></transp>"
-             "<cobr><fat><nFat>1234</nFat><vOrig>63500.00</vOrig><vLiq>63500.00</vLiq></fat><dup><nDup>001</nDup>"
-             "<dVenc>2024-04-10</dVenc><vDup>63500.00</vDup></dup></cobr><pag><detPag><tPag>15</tPag>"
-             "<vPag>63500.00</vPag></detPag></pag></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>"
-             "<verAplic>SP</verAplic><chNFe>") + kChave + "</chNFe><dhRecbto>2024-03-10T09:05:00-03:00</dhRecbto>"
+  // The totals are the items' sums: 120.00 of goods, 1.00 of freight and 6.00 of IPI each.
+  auto v = [](double unitario) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f", unitario * kItens);
+    return std::string(t);
+  };
+  const std::string vNF = v(127);
+  xml += "<total><ICMSTot><vBC>" + v(120) + "</vBC><vICMS>" + v(21.6) + "</vICMS><vICMSDeson>0.00</vICMSDeson>"
+         "<vBCST>0.00</vBCST><vST>0.00</vST><vProd>" + v(120) + "</vProd><vFrete>" + v(1) + "</vFrete><vSeg>0.00</vSeg>"
+         "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>" + v(6) + "</vIPI><vPIS>" + v(1.98) + "</vPIS><vCOFINS>" + v(9.12) +
+         "</vCOFINS><vOutro>0.00</vOutro><vNF>" + vNF + "</vNF></ICMSTot></total><transp><modFrete>0</modFrete></transp>"
+         "<cobr><fat><nFat>1234</nFat><vOrig>" + vNF + "</vOrig><vLiq>" + vNF + "</vLiq></fat><dup><nDup>001</nDup>"
+         "<dVenc>2024-04-10</dVenc><vDup>" + vNF + "</vDup></dup></cobr><pag><detPag><tPag>15</tPag>"
+         "<vPag>" + vNF + "</vPag></detPag></pag></infNFe></NFe><protNFe versao=\"4.00\"><infProt><tpAmb>1</tpAmb>"
+             "<verAplic>SP</verAplic><chNFe>" + kChave + "</chNFe><dhRecbto>2024-03-10T09:05:00-03:00</dhRecbto>"
          "<nProt>135240000000001</nProt><digVal>x</digVal><cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt>"
          "</protNFe></nfeProc>\n";
   return xml;
@@ -129,28 +131,21 @@ void Exec(TDM& dm, const std::string& sql) {
 int main(int argc, char** argv) {
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (rapido) {
+    kProdutos = 2000;
+    kItens = 6;   // the items name products 300, 600 ... 300 n
+  }
   std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-compra-" + std::to_string(getpid()));
   std::filesystem::create_directories(tmp);
   setenv("QUIREL_DRIVES", tmp.c_str(), 1);
 
-  const std::string nome = "bench_compra_" + std::to_string(getpid());
-  TSQLConnection admin;
-  admin.Params.SetValue("HostName", Host());
-  admin.Params.SetValue("Port", std::to_string(Port()));
-  admin.Params.SetValue("User_Name", "CyaOovb");
-  admin.Params.SetValue("Password", "Jhu542607");
-  admin.Open();
-  admin.ExecuteDirect("create database `" + nome + "` character set utf8mb4");
   int rc = 0;
   {
+    quirel::test::NewestSchemaDatabase db;
     TDM dm(TDM::NoConnect);
-    dm.dbQUIREL.Params.SetValue("HostName", Host());
-    dm.dbQUIREL.Params.SetValue("Port", std::to_string(Port()));
-    dm.dbQUIREL.Params.SetValue("Database", nome);
-    dm.dbQUIREL.Params.SetValue("User_Name", "CyaOovb");
-    dm.dbQUIREL.Params.SetValue("Password", "Jhu542607");
-    dm.vChecaMudanca();
+    dm.dbQUIREL.Params.Assign(db.Params());
     DM = &dm;
     Exec(dm, std::string("insert into cdfil000 (FilCod,FilRaz,FilCGC,FilCrt,FilAtu) values (1,'Mercado','") +
                  kDestino + "','3','S')");
@@ -161,7 +156,7 @@ int main(int argc, char** argv) {
     Exec(dm, "insert into cdfor000 (ForCod,ForCad,ForCRT) values (1,1,'3')");
     for (int b = 0; b < kProdutos; b += 2000) {
       std::string s = "insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreVnd,PreLcr,PreImp,PreNcm) values ";
-      for (int n = b + 1; n <= b + 2000; ++n)
+      for (int n = b + 1; n <= std::min(b + 2000, kProdutos); ++n)
         s += (n > b + 1 ? ",(" : "(") + std::to_string(n) + "," + Barra(n) + ",'PRODUTO " + std::to_string(n) +
              "','UN',9.90,30,1,'19059090')";
       Exec(dm, s);
@@ -205,7 +200,6 @@ int main(int argc, char** argv) {
     std::printf("razão importação / leitura: %.2f (meta: abaixo de 25)\n", importa / leitor);
     if (ligados != kItens) rc = 1;
   }
-  admin.ExecuteDirect("drop database if exists `" + nome + "`");
   std::filesystem::remove_all(tmp);
   return rc;
 }

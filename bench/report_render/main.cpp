@@ -1,6 +1,7 @@
 // Time to render a 1,000-row report in three groups to PDF through the report engine, beside the
 // time to write the same texts, page by page, straight to a cairo PDF surface one line each.
 // Prints both in milliseconds (best of several runs) and their ratio.
+//   report_render [output prefix] [--rapido]   (quick: one run)
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -13,6 +14,8 @@
 
 #include "platform/db/db.h"
 #include "platform/report/report.h"
+
+#include "../comum/rapido.h"
 
 namespace {
 
@@ -40,10 +43,11 @@ void FillRows(TClientDataSet& cds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool rapido = bench::Rapido(argc, argv);
   const char* src = std::getenv("QUIREL_SOURCE_DIR");
   std::string tpl = std::string(src ? src : QUIREL_SOURCE_DIR_DEFAULT) + "/resources/reports/Exemplo.fr3";
   std::string out = argc > 1 ? argv[1] : "/tmp/quirel-bench-report";
-  const int runs = 5;
+  const int runs = rapido ? 1 : 5;
 
   TClientDataSet cds;
   FillRows(cds);
@@ -92,6 +96,6 @@ int main(int argc, char** argv) {
   std::printf("report_render: 1000 rows, 3 groups, %zu pages, %zu texts (best of %d runs)\n", pages.size(), lines, runs);
   std::printf("  report engine to PDF:      %8.1f ms\n", engine);
   std::printf("  cairo directly, line by line: %8.1f ms\n", direct);
-  std::printf("  ratio engine / direct:     %8.2f\n", engine / direct);
-  return 0;
+  std::printf("razão motor / cairo direto: %.2f (meta: abaixo de 1,5)\n", engine / direct);
+  return lines > 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Seconds to write the scale loading files of 50,000 products for every scale model, beside
-// the seconds to write the same bytes with a plain fwrite loop, and their ratio.
-//   bench_scale_files [products]
+// the seconds to write the same bytes with a plain fwrite loop, and their ratio per model; the
+// last line is the largest of them.
+//   bench_scale_files [products] [--rapido]   (quick: 500 products, one round)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,11 +16,13 @@
 
 #include "products/scale/cargabal.h"
 
+#include "../comum/rapido.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRepeticoes = 3;
+int kRepeticoes = 3;
 
 // Products that every model can take. The limits of the layouts shape the load: Filizola and
 // Ramuza number the products in four places (Filizola only those with a department or key),
@@ -91,7 +94,10 @@ struct Arquivo {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int produtos = argc > 1 ? std::atoi(argv[1]) : 50000;
+  const bool rapido = bench::Rapido(argc, argv);
+  const int produtos = rapido ? 500 : argc > 1 ? std::atoi(argv[1]) : 50000;
+  if (rapido) kRepeticoes = 1;
+  double pior = 0;
   const fs::path raiz = fs::temp_directory_path() / ("quirel-bench-balanca-" + std::to_string(getpid()));
   fs::create_directories(raiz / "carga");
   fs::create_directories(raiz / "fwrite");
@@ -140,7 +146,13 @@ int main(int argc, char** argv) {
 
     std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.1f\n", bal.ModeloStr().c_str(), n, arquivos.size(),
                 bytes, escritor, simples, escritor / simples);
+    if (arquivos.empty() || bytes == 0) {
+      std::fprintf(stderr, "nenhum arquivo escrito para %s\n", bal.ModeloStr().c_str());
+      return 1;
+    }
+    pior = std::max(pior, escritor / simples);
   }
   fs::remove_all(raiz);
+  std::printf("razão escritor / fwrite (o maior dos modelos): %.2f (meta: abaixo de 3)\n", pior);
   return 0;
 }

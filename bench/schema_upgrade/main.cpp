@@ -2,8 +2,11 @@
 // beside the seconds the server needs for the same statements sent from one SQL file by the
 // mariadb client; prints both and their ratio.
 //
-// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), the program's user.
-// Usage: bench_schema_upgrade [rounds]   (default 5; the best round of each side is reported)
+// Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT). Each round takes an
+// empty database of its own from the tests' account ("qtest_..."), lent to the program's account
+// as the tests lend theirs, so the program upgrades it through its own server.dat.
+// Usage: bench_schema_upgrade [rounds] [--rapido]   (default 5, the best round of each side is
+// reported; quick: one round)
 #include <unistd.h>
 
 #include <chrono>
@@ -15,50 +18,22 @@
 #include "core/dm/udm.h"
 #include "core/schema/esquema.h"
 #include "platform/rtl/sysutils.h"
+#include "support/test_database.h"
+
+#include "../comum/rapido.h"
 
 namespace {
 
-std::string Host() {
-  const char* h = std::getenv("QUIREL_TEST_DB_HOST");
-  return h && *h ? h : "127.0.0.1";
-}
-int Port() {
-  const char* p = std::getenv("QUIREL_TEST_DB_PORT");
-  return p && *p ? std::atoi(p) : 3309;
-}
+using quirel::test::TestDatabase;
 
 double Segundos(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-class Banco {
-public:
-  explicit Banco(const std::string& nome) : nome_(nome) {
-    admin_.Params.SetValue("HostName", Host());
-    admin_.Params.SetValue("Port", std::to_string(Port()));
-    admin_.Params.SetValue("User_Name", "CyaOovb");
-    admin_.Params.SetValue("Password", "Jhu542607");
-    admin_.Open();
-    admin_.ExecuteDirect("drop database if exists `" + nome_ + "`");
-    admin_.ExecuteDirect("create database `" + nome_ + "` character set utf8mb4");
-  }
-  ~Banco() {
-    try {
-      admin_.ExecuteDirect("drop database if exists `" + nome_ + "`");
-    } catch (...) {
-    }
-  }
-
-private:
-  std::string nome_;
-  TSQLConnection admin_;
-};
-
-double PeloPrograma(const std::string& nome) {
-  Banco b(nome);
-  SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + Host() + "\r\nDB=" + nome + "\r\n");
+double PeloPrograma() {
+  TestDatabase db;
+  SaveFile(TDM::ServerDatPath(), db.ServerDat());
   TDM dm(TDM::NoConnect);
-  dm.dbQUIREL.Params.SetValue("Port", std::to_string(Port()));
   dm.DataModuleCreate();
   auto t0 = std::chrono::steady_clock::now();
   dm.vChecaMudanca();
@@ -70,10 +45,11 @@ double PeloPrograma(const std::string& nome) {
   return s;
 }
 
-double PeloCliente(const std::string& nome, const std::string& arquivo) {
-  Banco b(nome);
-  std::string cmd = "mariadb --force -h" + Host() + " -P" + std::to_string(Port()) + " -uCyaOovb -pJhu542607 " + nome +
-                    " < " + arquivo + " > /dev/null 2>&1";
+double PeloCliente(const std::string& arquivo) {
+  TestDatabase db;
+  std::string cmd = "mariadb --force -h" + TestDatabase::Host() + " -P" + std::to_string(TestDatabase::Port()) + " -u" +
+                    TestDatabase::User() + " -p" + TestDatabase::Password() + " " + db.Name() + " < " + arquivo +
+                    " > /dev/null 2>&1";
   auto t0 = std::chrono::steady_clock::now();
   int rc = std::system(cmd.c_str());
   double s = Segundos(t0);
@@ -86,7 +62,8 @@ double PeloCliente(const std::string& nome, const std::string& arquivo) {
 int main(int argc, char** argv) {
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
-  int rodadas = argc > 1 ? std::atoi(argv[1]) : 5;
+  const bool rapido = bench::Rapido(argc, argv);
+  int rodadas = rapido ? 1 : argc > 1 ? std::atoi(argv[1]) : 5;
   if (rodadas < 1) rodadas = 1;
 
   std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-" + std::to_string(getpid()));
@@ -97,11 +74,10 @@ int main(int argc, char** argv) {
   for (const std::string& s : esquema::SentencasBancoNovo()) texto += s + ";\n";
   SaveFile(arquivo, texto);
 
-  const std::string nome = "bench_schema_" + std::to_string(getpid());
   double melhorPrograma = 1e9, melhorCliente = 1e9;
   for (int i = 0; i < rodadas; ++i) {
-    melhorPrograma = std::min(melhorPrograma, PeloPrograma(nome));
-    melhorCliente = std::min(melhorCliente, PeloCliente(nome, arquivo));
+    melhorPrograma = std::min(melhorPrograma, PeloPrograma());
+    melhorCliente = std::min(melhorCliente, PeloCliente(arquivo));
   }
   std::filesystem::remove_all(tmp);
   std::printf("atualização pelo programa: %.3f s\n", melhorPrograma);

@@ -5,7 +5,8 @@
 // of the generation and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: sped_month [rounds]   (default 3; the best round of each side is reported)
+// Usage: sped_month [rounds] [--rapido]   (default 3; the best round of each side is reported;
+// quick: a hundredth of the documents, one round)
 #include "sped/tela/preenche_sped.h"
 
 #include "core/dm/udm.h"
@@ -34,8 +35,8 @@ using bench::PeloConnector;
 using bench::Relogio;
 using bench::Segundos;
 
-constexpr int kProdutos = 5000;
-constexpr int kEntradas = 40000, kNotas = 30000, kCupons = 30000;  // of branch 1
+int kProdutos = 5000;
+int kEntradas = 40000, kNotas = 30000, kCupons = 30000;  // of branch 1
 
 }  // namespace
 
@@ -44,12 +45,17 @@ int main(int argc, char** argv) {
   auto& db = amb.db;
   auto& dm = amb.dm;
   const int rodadas = amb.rodadas;
+  if (amb.rapido) {
+    kProdutos = 500;
+    kEntradas = 400;
+    kNotas = kCupons = 300;
+  }
   auto ts = Relogio::now();
   // The sample shop's month: branch 1 with the documents measured, branch 2 with a tenth.
   SampleShop::Size loja;
   loja.products = kProdutos;
   loja.altCodes = 0;
-  loja.people = 1000;
+  loja.people = amb.rapido ? 100 : 1000;
   loja.stock = false;
   loja.monthEntries = kEntradas;
   loja.notes = kNotas;
@@ -82,5 +88,5 @@ int main(int argc, char** argv) {
   std::printf("linhas por segundo: %.0f\n", static_cast<double>(linhas) / melhor);
   std::printf("mesmas consultas pelo Connector/C: %.3f s\n", melhorConnector);
   std::printf("razão geração/consultas: %.2f (meta: abaixo de 2)\n", melhor / melhorConnector);
-  return 0;
+  return linhas > 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // bytes with a plain fwrite loop, one call per line, into the same kind of file (a temporary one
 // synced to the disk and renamed). Prints both rates (the best of five alternating rounds, since
 // the machine is shared) and their ratio.
+//   sped_write [--rapido]   (quick: a 10,000-line file, one round)
 #include "sped/sped_fiscal.h"
 
 #include "platform/rtl/datetime.h"
@@ -17,6 +18,8 @@
 
 #include <unistd.h>
 
+#include "../comum/rapido.h"
+
 namespace {
 
 using Relogio = std::chrono::steady_clock;
@@ -25,12 +28,13 @@ double Segundos(Relogio::time_point a, Relogio::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-constexpr int kItens = 200000;
-constexpr int kParticipantes = 300000;
 constexpr int kConversoesPorItem = 2;
+int kLinhas = 1000000;
+int kItens = 200000;
+int kParticipantes = 300000;
 // 53 lines are fixed: 0000, 0001, 0005, 0100, 0990, the openers and closers of the other blocks
 // and block 9 with its 29 rows.
-constexpr int kUnidades = 1000000 - 53 - kItens - kParticipantes - kItens * kConversoesPorItem;
+int Unidades() { return kLinhas - 53 - kItens - kParticipantes - kItens * kConversoesPorItem; }
 
 const char* const kDescricoes[] = {"ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "AÇÚCAR CRISTAL 2KG",
                                    "CAFÉ TORRADO 500G", "ÓLEO DE SOJA 900ML", "SABÃO EM PÓ 1KG"};
@@ -63,7 +67,7 @@ void Preenche(sped::TSPEDFiscal& sf) {
     p->NUM = std::to_string(100 + i % 900);
     p->BAIRRO = "VILA OLÍMPIA";
   }
-  for (int i = 0; i < kUnidades; ++i) {
+  for (int i = 0, n = Unidades(); i < n; ++i) {
     sped::TRegistro0190* u = b.Registro0190New();
     u->UNID = "CX" + std::to_string(i + 1);
     u->DESCR = "CAIXA C/ " + std::to_string(i + 1);
@@ -88,8 +92,14 @@ void Preenche(sped::TSPEDFiscal& sf) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  const bool rapido = bench::Rapido(argc, argv);
+  if (rapido) {
+    kLinhas = 10000;
+    kItens = 2000;
+    kParticipantes = 3000;
+  }
   std::string modelo = (fs::temp_directory_path() / "sped_write_XXXXXX").string();
   fs::path pasta = mkdtemp(modelo.data());
   const std::string arquivo = (pasta / "SpedFiscal-2024jan.txt").string();
@@ -98,7 +108,7 @@ int main() {
 
   double melhorPreenche = 1e9, melhorSped = 1e9, melhorBruto = 1e9;
   std::string bytes;
-  for (int rodada = 0; rodada < 5; ++rodada) {
+  for (int rodada = 0; rodada < (rapido ? 1 : 5); ++rodada) {
     sped::TSPEDFiscal sf;
     sf.SetPath(pasta.string());
     sf.SetArquivo("SpedFiscal-2024jan.txt");
@@ -115,7 +125,7 @@ int main() {
 
     // The same bytes, line by line, each written with one fwrite.
     std::vector<std::string_view> linhas;
-    linhas.reserve(1000000);
+    linhas.reserve(kLinhas);
     for (size_t i = 0; i < bytes.size();) {
       size_t j = bytes.find("\r\n", i) + 2;
       linhas.emplace_back(bytes.data() + i, j - i);
@@ -134,6 +144,10 @@ int main() {
     melhorBruto = std::min(melhorBruto, Segundos(t3, t4));
     if (rodada == 0)
       std::printf("linhas: %zu\nbytes: %zu\n", linhas.size(), bytes.size());
+    if (linhas.size() != size_t(kLinhas)) {
+      std::fprintf(stderr, "o arquivo tem %zu linhas, e não %d\n", linhas.size(), kLinhas);
+      return 1;
+    }
   }
 
   double mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);

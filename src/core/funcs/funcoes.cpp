@@ -47,7 +47,9 @@ std::string Embaralha(std::string_view text, std::string_view key) {
   return out;
 }
 
-std::string VersaoExe() { return VersaoArquivo(ProgramPath()); }
+// The running program knows its own stamp: reading its file (hundreds of megabytes with debug
+// information) to find it cost seconds and memory at every start and every NF-e.
+std::string VersaoExe() { return ProgramVersion(); }
 
 std::string VersaoArquivo(const std::string& fileName) {
   try {

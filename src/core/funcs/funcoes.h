@@ -19,7 +19,7 @@ int64_t TempoOcioso();
 // Byte-wise XOR of the text with the key repeated; applying it twice gives the text back.
 // An empty key raises Exception (the result would be the text itself).
 std::string Embaralha(std::string_view text, std::string_view key);
-std::string VersaoExe();                              // VersaoArquivo of the running program
+std::string VersaoExe();                              // the running program's compiled version stamp
 // The version text of a program file; "" when it carries none, "#####" when it cannot be read.
 std::string VersaoArquivo(const std::string& fileName);
 std::string SoNumeros(std::string_view text);         // only '0'..'9' kept

@@ -73,6 +73,12 @@ struct TResultado {
   std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
 };
 
+// Gives each branch the SPED period rows (cdspd0f0, status "N") it lacks: every month from the
+// one before the branch was registered (cdfil000.FilDtCad) to the last one ended before `hoje`.
+// Rows already there are kept. Run at every start, after the upgrade. False when it failed (the
+// "Int" error log says why).
+bool AbrePeriodosSped(TDM& dm, double hoje);
+
 // The progress window of the upgrade (one window per step, shown while the step runs).
 std::unique_ptr<IProgresso> ProgressoJanela();
 

@@ -41,9 +41,9 @@ std::unique_ptr<TDWParams> TDMDw::Prepara(const std::string& evento) {
 }
 
 bool TDMDw::Envia(const std::string& evento, TDWParams& params) {
-  std::string erro, native;
-  dwceMain.SendEvent(evento, params, erro, native);
-  return erro.empty();
+  std::string native;
+  dwceMain.SendEvent(evento, params, UltimoErro, native);
+  return UltimoErro.empty();
 }
 
 std::string TDMDw::EventosConsultarNome(const std::string& Codigo) {
@@ -58,7 +58,8 @@ std::string TDMDw::EventosConsultarNome(const std::string& Codigo) {
     if (tabela.IsEmpty()) return {};
     tabela.First();
     return tabela.FieldByName("TipDsc").AsString();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    UltimoErro = e.what();
     return {};
   }
 }
@@ -79,7 +80,8 @@ bool TDMDw::EventosNFeSalvar(const std::string& Token, int32_t Filial, int32_t O
     p->ItemsString("Compl")->SetAsString(Compl);
     p->ItemsString("Status")->SetAsInteger(Status);
     return Envia("NFeEventosSalvar", *p);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    UltimoErro = e.what();
     return false;
   }
 }
@@ -95,7 +97,8 @@ bool TDMDw::EventosNFeListar(int32_t Filial, int32_t Ordem, std::string& Lista, 
     if (!Envia("NFeEventosListar", *p)) return false;
     Lista = p->ItemsString("Lista")->AsString();
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    UltimoErro = e.what();
     return false;
   }
 }

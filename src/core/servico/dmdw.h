@@ -17,6 +17,10 @@ public:
   std::shared_ptr<iModelConexao> dwcpMain;   // the service connection; its pooler sends the events
   TDWClientEvents dwceMain;                  // NFeEventosListar, NFeEventosSalvar, TabelasConsulta, NFeXMLRecebido
 
+  // Why the last call failed, as the service client words it ("Serviço auxiliar não encontrado
+  // em ..."); empty after a call the service answered (a code it does not know included).
+  std::string UltimoErro;
+
   // The description (TipDsc) of a code of table "tbtip028"; empty when not found or on failure.
   std::string EventosConsultarNome(const std::string& Codigo);
   // Stores an event of a note on the service; true when it answered without error.

@@ -220,7 +220,20 @@ bool TRESTClientPooler::SendEvent(std::string_view evento, TDWParams& params, st
     }
     req.Body = corpo.dump(-1, ' ', Encoding != TEncodeSelect::esUtf8, json::error_handler_t::replace);
 
-    THttpResponse resp = HttpSend(req);
+    THttpResponse resp;
+    try {
+      resp = HttpSend(req);
+    } catch (const EHttpError& e) {
+      // Said in the clerk's words, naming the address the program looked for the service at.
+      const std::string onde = Host + ":" + IntToStr(Porta);
+      switch (e.GetKind()) {
+        case EHttpError::Kind::Connect:
+        case EHttpError::Kind::Resolve: erro = "Serviço auxiliar não encontrado em " + onde; break;
+        case EHttpError::Kind::Timeout: erro = e.Message(); break;
+        default: erro = "Falha na comunicação com o serviço auxiliar em " + onde; break;
+      }
+      return false;
+    }
     native = resp.Body;
 
     json resposta = json::parse(resp.Body, nullptr, false);

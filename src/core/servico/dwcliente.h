@@ -38,7 +38,8 @@
 //                    (an nfeProc), "" when the repository holds no document of that key.
 //
 // Failures never raise out of SendEvent: it returns false with the message in `erro`. They are a
-// transport failure (refused, unknown host, time-out), an HTTP status other than 200, an answer that
+// transport failure (refused or unknown host: "Serviço auxiliar não encontrado em <host>:<porta>";
+// time-out; a broken exchange), an HTTP status other than 200, an answer that
 // is not the JSON above, a non-empty "error" (its text is the message), or an output dataset that is
 // not a JSON dataset.
 #include <cstdint>

@@ -32,7 +32,82 @@ std::string PrefixoEtapa(ESmtpError::Etapa e) {
   return "SMTP : ERRO DE ENVIO : ";
 }
 
+// An HTML entity at `p` ("&amp;", "&#233;", "&#xE9;") as UTF-8, and its length; "" when none.
+std::string Entidade(const std::string& s, size_t p, size_t& tam) {
+  static const std::pair<const char*, const char*> nomes[] = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+  size_t fim = s.find(';', p);
+  if (fim == std::string::npos || fim - p > 10) return {};
+  const std::string nome = s.substr(p + 1, fim - p - 1);
+  tam = fim - p + 1;
+  for (const auto& [n, t] : nomes)
+    if (nome == n) return t;
+  if (nome.size() < 2 || nome[0] != '#') return {};
+  const bool hexa = nome[1] == 'x' || nome[1] == 'X';
+  unsigned long c = 0;
+  for (size_t i = hexa ? 2 : 1; i < nome.size(); ++i) {
+    const char d = nome[i];
+    int v = d >= '0' && d <= '9' ? d - '0' : hexa && d >= 'a' && d <= 'f' ? d - 'a' + 10 : hexa && d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+    if (v < 0 || c > 0x10FFFF) return {};
+    c = c * (hexa ? 16 : 10) + unsigned(v);
+  }
+  if (c == 0 || c > 0x10FFFF) return {};
+  std::string u;
+  if (c < 0x80) u += char(c);
+  else if (c < 0x800) u += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+  else if (c < 0x10000) u += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+  else
+    u += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+          char(0x80 | (c & 0x3F))};
+  return u;
+}
+
 }  // namespace
+
+std::string TextoDoHtml(const std::vector<std::string>& linhas) {
+  // As a mail reader shows the HTML: line breaks of the source are blanks, "<br>" breaks the
+  // line, other tags (the document type included) show nothing, blanks run together.
+  std::string fonte;
+  for (const std::string& l : linhas) fonte += l + " ";
+  std::vector<std::string> saida(1);
+  for (size_t i = 0; i < fonte.size();) {
+    const char c = fonte[i];
+    if (c == '<') {
+      size_t fim = fonte.find('>', i);
+      if (fim == std::string::npos) fim = fonte.size() - 1;
+      std::string tag = LowerCase(fonte.substr(i + 1, fim - i - 1));
+      if (tag == "br" || tag.rfind("br ", 0) == 0 || tag.rfind("br/", 0) == 0) saida.emplace_back();
+      i = fim + 1;
+      continue;
+    }
+    std::string pedaco(1, c);
+    size_t tam = 1;
+    if (c == '&') {
+      std::string e = Entidade(fonte, i, tam);
+      if (e.empty()) tam = 1;
+      else pedaco = e;
+    } else if (c == '\r' || c == '\n' || c == '\t') {
+      pedaco = " ";
+    }
+    std::string& linha = saida.back();
+    if (pedaco != " " || (!linha.empty() && linha.back() != ' ')) linha += pedaco;
+    i += tam;
+  }
+  // Blanks at the ends of a line go; a run of empty lines becomes one, none at the ends.
+  std::string texto;
+  bool vazia = false;
+  for (std::string& l : saida) {
+    l = Trim(l);
+    if (l.empty()) {
+      vazia = !texto.empty();
+      continue;
+    }
+    if (vazia) texto += "\r\n";
+    vazia = false;
+    texto += l + "\r\n";
+  }
+  return texto;
+}
 
 std::vector<std::string> SeparaEnderecos(const std::string& lista) {
   std::vector<std::string> r;
@@ -127,12 +202,18 @@ bool TfEnvEmail::enviar() {
     m.Para = SeparaEnderecos(email);
     m.Cc = SeparaEnderecos(cc);
     if (cco == "S") m.Cco = SeparaEnderecos(ConfigInstalacao("EMAIL", "Arquivo"));
+    // Every address, typed or read from the database or the settings, is checked before
+    // anything goes out: a line break in one would add a command of its own to the dialogue.
+    for (const auto* lista : {&m.Para, &m.Cc, &m.Cco})
+      for (const std::string& e : *lista)
+        if (!EnderecoEmailAceitavel(e)) throw Exception(MensagemEnderecoInvalido(e));
+    if (!m.De.Endereco.empty() && !EnderecoEmailAceitavel(m.De.Endereco))
+      throw Exception(MensagemEnderecoInvalido(m.De.Endereco));
     m.Data = Now();
-    std::string texto;
-    for (const std::string& l : LinhasHtml(m.Data)) texto += l + "\r\n";
-    // The plain-text alternative carries the same source text as the HTML part.
-    m.Texto = texto;
-    m.Html = texto;
+    const std::vector<std::string> html = LinhasHtml(m.Data);
+    for (const std::string& l : html) m.Html += l + "\r\n";
+    // The alternative for readers without HTML is the same message as text, not its markup.
+    m.Texto = TextoDoHtml(html);
     // Files may be named by their Windows paths, as the screens keep them.
     if (!arq.empty() && FileExists(MapPath(arq))) m.Anexos.push_back({ExtractFileName(MapPath(arq)), MapPath(arq), ""});
     for (const std::string& a : arqs) m.Anexos.push_back({ExtractFileName(MapPath(a)), MapPath(a), ""});

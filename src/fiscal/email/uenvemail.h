@@ -2,14 +2,18 @@
 // The one mail sender of the back office: a small borderless window that shows the steps of one
 // sending. The caller creates it (into fEnvEmail), fills the public fields, calls enviar once
 // and frees it. Every message has the same layout: a fixed header, the caller's HTML lines, the
-// sending date and time, a confidentiality notice and the footer, as HTML with the same source
-// text as its plain-text alternative.
+// sending date and time, a confidentiality notice and the footer, as HTML and as the plain text
+// a mail reader shows of it (the alternative for readers without HTML).
 //
 // Server settings come from `cli` (TDM::PegaDadosEmi of the issuing branch): "SSL" tries STARTTLS
-// on the plain port (explicit TLS, when the server offers it), "TLS" requires STARTTLS (it wins
-// when both are ticked); with neither the message goes without TLS and without log-in. The server's certificate is checked against the system's authorities,
-// or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h). The blind
-// copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox.
+// on the plain port (explicit TLS, when the server offers it; with a user name to log in with, a
+// server without it is refused before the log-in), "TLS" requires STARTTLS (it wins when both are
+// ticked); with neither the message goes without TLS and without log-in. So the password never
+// crosses the network in clear text. The server's certificate is checked against the system's
+// authorities, or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h).
+// The blind copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox. An address with
+// a control character (recipients, copies, sender, the archive mailbox) stops the sending before
+// anything goes out: "Endereço de e-mail inválido: ...".
 #include <string>
 
 #include "core/dm/ustructs.h"
@@ -53,6 +57,11 @@ private:
 };
 
 extern TfEnvEmail* fEnvEmail;
+
+// HTML lines as plain text: "<br>" breaks the line, other tags and the line breaks of the source
+// show nothing, entities are decoded, blanks run together; lines end in CR LF, and runs of empty
+// lines become one.
+std::string TextoDoHtml(const std::vector<std::string>& linhas);
 
 // The recipients of a text separated by ";", without surrounding blanks, empty pieces left out.
 std::vector<std::string> SeparaEnderecos(const std::string& lista);

@@ -3,7 +3,9 @@
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/relatorio.h"
 #include "core/funcs/funcoes.h"
+#include "nfe/chave.h"
 #include "nfe/componente.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
@@ -22,6 +24,15 @@ size_t Caracteres(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// "12.345.678/0001-95" or "123.456.789-09"; any other text as it is.
+std::string Documento(const std::string& doc) {
+  const std::string d = SoNumeros(doc);
+  if (d.size() == 14)
+    return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12);
+  if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
+  return doc;
 }
 
 }  // namespace
@@ -63,7 +74,8 @@ TFManNfeEve::TFManNfeEve(TComponent* owner) : TcsEZForm(owner), DW(std::make_uni
 void TFManNfeEve::FormShow(TObject*) {
   std::string nome = DW->EventosConsultarNome(eveCod);
   if (nome.empty()) {
-    ShowMessage("Evento não Conhecido : " + eveCod);
+    // A service that did not answer is not an unknown event: its own message says why.
+    ShowMessage(DW->UltimoErro.empty() ? "Evento não Conhecido : " + eveCod : DW->UltimoErro);
     SetModalResult(mrCancel);
     return;
   }
@@ -102,13 +114,44 @@ void TFManNfeEve::cmdOKClick(TObject*) {
       Oper = "ENV";
       ArrumaBotoes();
     } else {
-      ShowMessage("Operação não foi executada com sucesso");
+      ShowMessage("Operação não foi executada com sucesso" + (DW->UltimoErro.empty() ? "" : "\r\n" + DW->UltimoErro));
     }
     return;
   }
   if (cmdOK.Caption == "ENVIAR SEFAZ") Envia();
-  // The event has no printed form in this system.
-  if (cmdOK.Caption == "IMPRIMIR") ShowMessage("Relatório não disponível !!!");
+  // Accepted: printed at once, and again on every later click.
+  if (cmdOK.Caption == "IMPRIMIR") Imprime();
+}
+
+void TFManNfeEve::Imprime() {
+  if (!NFE || NFE->NotasFiscais().Count() == 0) return;
+  const nfe::TNFe& n = NFE->NotasFiscais()[0].NFe();
+  const nfe::TEndereco& e = n.Emit.EnderEmit;
+  std::string cep = e.CEP ? std::to_string(e.CEP) : "";
+  if (!cep.empty()) {
+    cep.insert(0, 8 - std::min<size_t>(8, cep.size()), '0');
+    cep.insert(5, "-");
+  }
+  const std::string chave = SoNumeros(n.infNFe.ID);
+  MostraRelatorio(
+      "CCe", nullptr,
+      {{"EmiNome", n.Emit.xNome},
+       {"EmiEndereco", e.xLgr + ", " + e.nro + (e.xCpl.empty() ? "" : " " + e.xCpl) + " - " + e.xBairro + " - " + e.xMun +
+                           "/" + e.UF + (cep.empty() ? "" : " - CEP " + cep)},
+       {"EmiCNPJ", Documento(n.Emit.CNPJCPF)},
+       {"EmiIE", n.Emit.IE},
+       {"Chave", chave},
+       {"ChaveGrupos", nfe::FormatarChaveGrupos(chave)},
+       {"NNF", FormatFloat("000,000,000", n.Ide.nNF)},
+       {"Serie", std::to_string(n.Ide.serie)},
+       {"DEmi", FormatDateTime("dd/mm/yyyy", n.Ide.dEmi)},
+       {"DestNome", n.Dest.xNome},
+       {"DestCNPJ", Documento(n.Dest.CNPJCPF)},
+       {"Seq", std::to_string(impressa_.seq)},
+       {"Protocolo", impressa_.protocolo},
+       {"DatReg", FormatDateTime("dd/mm/yyyy hh:nn:ss", impressa_.registro)},
+       {"Correcao", impressa_.texto},
+       {"MarcaDagua", n.Ide.tpAmb == nfe::taHomologacao ? "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL" : ""}});
 }
 
 void TFManNfeEve::Envia() {
@@ -164,6 +207,7 @@ void TFManNfeEve::Envia() {
                 "), mas não registrada: anote o protocolo e tente novamente...");
     return;
   }
+  impressa_ = {ev.nSeqEvento, ev.nProtEvento, ev.dhRegEvento, ev.xCorrecao};
   evePrt = ev.nProtEvento;
   edtEvePrt.SetText(ev.nProtEvento);
   edtEveDat.SetText(FormatDateTime("dd/mm/yyyy hh:nn:ss", ev.dhRegEvento));

@@ -1,8 +1,9 @@
 #pragma once
 // TFManNfeEve ("NFe - Manutenção de Eventos"): the correction letter (CC-e) of an authorised NF-e.
 // The operator writes the text, stores it on the companion service ("OK"), sends it to the tax
-// authority ("ENVIAR SEFAZ") and, once accepted, the caption reads "IMPRIMIR". The issue screen
-// creates it for one letter with the note loaded as document 0 of its NF-e component.
+// authority ("ENVIAR SEFAZ") and, once accepted, the caption reads "IMPRIMIR": the letter prints at
+// once and on every later click. The issue screen creates it for one letter with the note loaded
+// as document 0 of its NF-e component.
 //
 // A letter goes out as the note's next sequence (1, 2, ...); an accepted one keeps its protocol
 // and date in cdnot00e and its procEventoNFe in cdnotxml after row 0, in one transaction.
@@ -44,6 +45,15 @@ public:
 private:
   void ArrumaBotoes();
   void Envia();
+  // The accepted letter's page through the report engine (template "CCe").
+  void Imprime();
+  // The letter the authority accepted last, as it went.
+  struct {
+    int seq = 0;
+    std::string protocolo;
+    TDateTime registro = 0;
+    std::string texto;
+  } impressa_;
 };
 
 extern TFManNfeEve* FManNfeEve;

@@ -7,10 +7,10 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
+#include "products/busca/upreman.h"
 #include "unotiteind.form.h"
 
 TfNotIteInd* fNotIteInd = nullptr;
-std::function<int(TChar)> TfNotIteInd::EscolheProduto;
 
 TfNotIteInd::TfNotIteInd(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::unotiteind, formfiles::unotiteind_file);
@@ -69,11 +69,11 @@ void TfNotIteInd::edtCbaKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfNotIteInd::edtCbaKeyPress(TObject*, TChar& Key) {
-  if (Key >= 128 || !EhLetra(char(Key))) return;
-  TChar letra = Key >= 'a' && Key <= 'z' ? Key - 32 : Key;
+  if (!LetraAbreSeletor(Key)) return;
+  const TChar letra = Key;
   Key = 0;
-  if (!EscolheProduto) return;
-  edtCba.SetValue(EscolheProduto(letra));
+  // The products' own picker, as every barcode edit opens it; nothing picked leaves 0.
+  edtCba.SetValue(static_cast<double>(EscolheProduto(letra).cba));
   if (edtCba.CanFocus()) edtCba.SetFocus();
 }
 

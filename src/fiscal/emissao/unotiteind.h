@@ -1,9 +1,9 @@
 #pragma once
 // TfNotIteInd ("Ítens para nota fiscal"): adds one item to an outgoing NF-e being typed, or
-// changes one. The product comes by its code (alternative code, barcode or code); OK works every
-// tax of the item out (emissao::ImpostosDialogo) and writes its cdnot00d row in one statement.
+// changes one. The product comes by its code (alternative code, barcode or code), or from the
+// product picker a letter typed in the code opens; OK works every tax of the item out
+// (emissao::ImpostosDialogo) and writes its cdnot00d row in one statement.
 // The items tab creates it into fNotIteInd, sets the calling fields, shows it modally and frees it.
-#include <functional>
 #include <string>
 
 #include "core/dm/ustructs.h"
@@ -32,10 +32,6 @@ public:
   TNatOp fNatOp;
   TProd prod;
   int dPes = 0;         // the recipient's person kind, as the note stores it
-
-  // The product picker opened by a letter typed in the code: the chosen code, 0 for none. Set by
-  // the program when the picker is part of it; without one the letter does nothing.
-  static std::function<int(TChar letra)> EscolheProduto;
 
   void FormShow(TObject* Sender);
   void edtCbaKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -72,6 +74,15 @@ public:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void Terminate() { kill(pid_, SIGTERM); }
+  // Bytes the process has read through read() and the like so far (/proc/<pid>/io "rchar").
+  long long BytesRead() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+      if (key == "rchar:") return value;
+    return -1;
+  }
   std::string output;
 
 private:
@@ -84,7 +95,10 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   TestDatabase db;
   db.Exec("create table cdfil000 (FilCod int primary key, FilFan varchar(40), FilRaz varchar(60), FilRed varchar(20),"
           " FilEtq varchar(30), FilCGC varchar(18), FilCrt char(1), FilAlqPis double, FilAlqCof double,"
-          " FilInd char(1), FilAtu char(1))");
+          " FilInd char(1), FilAtu char(1), FilDtCad date)");
+  // the start gives the branch its SPED periods
+  db.Exec("create table cdspd0f0 (SpdFil tinyint, SpdRef char(6), SpdDti date, SpdDtf date, SpdSta char(2),"
+          " primary key (SpdFil, SpdRef))");
   db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
   db.Exec("create table tbsis000 (SisVerBco char(8), SisEsp char(1), SisEnt char(1), SisTipBlc char(1), SisUsoCom char(1))");
   db.Exec(std::string("insert into tbsis000 values ('") + esquema::VersaoAtual + "','N','N','N','N')");
@@ -96,6 +110,11 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   ASSERT_TRUE(first.WaitFor("pedindo login")) << first.output;
   EXPECT_NE(first.output.find("pedindo login: QUIREL V."), std::string::npos) << first.output;
   EXPECT_NE(first.output.find(std::string(" / BD V.") + esquema::VersaoAtual), std::string::npos) << first.output;
+  // The version shown is the program's compiled stamp: up to the login it has read far less
+  // than its own file holds (reading the file for the stamp took seconds and hundreds of MB).
+  long long lido = first.BytesRead();
+  ASSERT_GE(lido, 0);
+  EXPECT_LT(lido, static_cast<long long>(std::filesystem::file_size(QUIREL_APP)) / 2);
 
   // A second copy meets the first one's lock. Its message box waits for an answer, so it is
   // seen through its trace and then stopped.

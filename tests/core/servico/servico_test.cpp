@@ -236,7 +236,7 @@ std::string NomeDaFalha(const ::testing::TestParamInfo<CasoFalha>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, FalhasDoServico,
     ::testing::Values(
-        CasoFalha{ServicoFalso::Falha::Recusa, "Não foi possível conectar ao servidor ", false},
+        CasoFalha{ServicoFalso::Falha::Recusa, "Serviço auxiliar não encontrado em ", true},
         CasoFalha{ServicoFalso::Falha::JsonInvalido, "Resposta inválida do serviço: o texto recebido não é JSON", true},
         CasoFalha{ServicoFalso::Falha::Erro, "Filial 9 não cadastrada", true},
         CasoFalha{ServicoFalso::Falha::ListaInvalida,

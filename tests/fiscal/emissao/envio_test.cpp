@@ -20,6 +20,7 @@
 #include "platform/rtl/inifiles.h"
 #include "servicofalso.h"
 #include "support/certificados.h"
+#include "support/nomes_hostis.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 #include "support/sefaz_falsa.h"
@@ -295,6 +296,84 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
   EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
 }
 
+// The note's stored identifier, hostile: consultation, DANFE, mail and cancellation load the
+// stored document through files of private folders that go afterwards, the cancellation keeps
+// its document in the documents' folder under the identifier's own file name, and nothing
+// outside is written or deleted.
+TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
+  });
+  Vitima vitima;
+  TempTmpDir tmp;
+  const std::string nfe = MapPath("c:\\pelmo\\QUIREL\\NFE\\");
+  for (const std::string& nome : vitima.Nomes(false)) {
+    SCOPED_TRACE(nome);
+    vitima.Restaura();
+    Exec("update cdnot000 set NotSta='A',NotID=" + QuotedStr(nome) + " where NotOrd=1");
+    Exec("update cdnotxml set NotID=" + QuotedStr(nome) + " where NotOrd=1");
+    ASSERT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), nome);
+    const size_t previasAntes = previas.size(), mensagensAntes = smtp->Mensagens().size();
+    Consulta(100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+      t.cmdImpDanfeClick(nullptr);
+      t.cmdEmailClick(nullptr);
+    });
+    EXPECT_EQ(previas.size(), previasAntes + 1) << drv.LastMessage();
+    EXPECT_EQ(smtp->Mensagens().size(), mensagensAntes + 1) << drv.LastMessage();
+    Consulta(101);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCncNfe);
+      drv.Focus(t.edtOutroEmail);
+      t.edtOutroEmail.SetText("ERRO NA DIGITACAO");
+      drv.Focus(t.dbgNfe);
+    });
+    EXPECT_EQ(Sta(), "C") << drv.LastMessage();
+    EXPECT_EQ(vitima.Alteracoes(), "");
+    for (const std::string& achado : ArquivosChamados(drives.Path(), "vitima.xml"))
+      EXPECT_EQ(achado.rfind(nfe, 0), 0u) << achado;
+    EXPECT_EQ(tmp.Sobras(), "");
+  }
+}
+
+// The recipient's address read from the note, or typed into the other-address field, with a
+// line break in it: nothing reaches the mail server.
+TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  const int conexoes = smtp->Conexoes();
+  Exec("update cdnot000 set NotEma='cliente@loja.com.br>\\r\\nRCPT TO:<x@y>' where NotOrd=1");
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Dialogs.clear();
+    t.cmdEmailClick(nullptr);
+    ASSERT_FALSE(drv.Dialogs.empty());
+    EXPECT_EQ(drv.LastMessage().rfind("Exception - Endereço de e-mail inválido: cliente@loja.com.br>\\r\\nRCPT", 0), 0u)
+        << drv.LastMessage();
+    // typed into the other-address field
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuOutEma"));
+    drv.Focus(t.edtOutroEmail);
+    t.edtOutroEmail.SetText("outro@loja.com.br\r\nRCPT TO:<x@y>");
+    drv.Focus(t.dbgNfe);
+    EXPECT_EQ(drv.LastMessage(), "Email inválido");
+  });
+  EXPECT_EQ(smtp->Conexoes(), conexoes);
+  for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
+}
+
 TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
@@ -304,6 +383,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
     drv.Click(t.cmdGerNFe);
   });
   ASSERT_EQ(Sta(), "A");
+  previas.clear();
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
     sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
@@ -334,6 +414,86 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   EXPECT_EQ(Linhas("select NotSeqEve,NotPrt from cdnot00e where NotOrd=1 and NotEve='CCE' order by NotSeqEve"),
             (std::vector<std::string>{"1|135240000009991", "2|135240000009992"}));
   EXPECT_EQ(Conta("cdnotxml", "NotOrd=1 and NotSeq>0"), 2);
+  // each accepted letter printed at once
+  EXPECT_EQ(previas, (std::vector<std::string>{"Carta de Correção Eletrônica", "Carta de Correção Eletrônica"}));
+}
+
+TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
+  ServicoFalso servico;
+  SetPortaServico(servico.Porta());
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, 1, "135240000012345")};
+  });
+  // Every page the preview gets is kept as a PDF.
+  std::vector<std::string> pdfs;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    r.PrepareReport();
+    pdfs.push_back(drives / ("cce" + std::to_string(pdfs.size()) + ".pdf"));
+    r.SaveToPDF(pdfs.back());
+  });
+  const std::string texto = "Endereço de entrega: Rua das Acácias, 120 - fundos; transportador Expresso São João.";
+  drv.OnModal("FManNfeEve", [&](TForm& f) {
+    auto& e = static_cast<TFManNfeEve&>(f);
+    e.memJst.SetText(texto);
+    drv.Click(e.cmdOK);
+    drv.Click(e.cmdOK);
+    ASSERT_EQ(e.cmdOK.Caption, "IMPRIMIR");
+    EXPECT_EQ(pdfs.size(), 1u);
+    drv.Click(e.cmdOK);
+    drv.Click(e.cmdOK);
+    EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
+    e.SetModalResult(mrOk);
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdCorr);
+  });
+  ASSERT_EQ(pdfs.size(), 3u);
+  const std::string txt = drives / "cce.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
+  const std::string pagina = LoadFile(txt);
+  std::string grupos;
+  for (size_t i = 0; i < chave.size(); i += 4) grupos += (i ? " " : "") + chave.substr(i, 4);
+  for (const std::string& esperado :
+       {std::string("CARTA DE CORREÇÃO"), Valor("select FilRaz from cdfil000 where FilCod=1"), grupos, std::string("135240000012345"),
+        std::string("SEQUÊNCIA DO EVENTO"), std::string("Rua das Acácias, 120 - fundos"),
+        std::string("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"), std::string("A Carta de Correcao e disciplinada")})
+    EXPECT_NE(pagina.find(esperado), std::string::npos) << esperado << "\n" << pagina;
+  // the sequence sits under its caption
+  const size_t rotulo = pagina.find("SEQUÊNCIA DO EVENTO");
+  ASSERT_NE(rotulo, std::string::npos);
+  const size_t linha = pagina.find('\n', rotulo) + 1;
+  EXPECT_EQ(Trim(pagina.substr(linha, pagina.find("135240000012345", linha) - linha)), "1") << pagina;
+  // the page as a picture, for a look
+  ASSERT_EQ(std::system(("pdftoppm -r 60 -png -singlefile " + pdfs[0] + " " + std::string(drives / "cce")).c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(drives / "cce.png"));
+  if (const char* guarda = std::getenv("QUIREL_GUARDA_PAGINAS"))
+    std::filesystem::copy_file(drives / "cce.png", std::string(guarda) + "/cce.png",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(EnvioNfe, WithoutTheCompanionServiceTheLetterSaysWhereItLookedForIt) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  drv.Dialogs.clear();
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdCorr);   // SetPortaServico(9): nobody answers there
+  });
+  ASSERT_EQ(drv.Dialogs.size(), 1u);
+  EXPECT_EQ(drv.LastMessage().rfind("Serviço auxiliar não encontrado em ", 0), 0u) << drv.LastMessage();
+  EXPECT_NE(drv.LastMessage().find(":9"), std::string::npos) << drv.LastMessage();
+  EXPECT_TRUE(sefaz->Pedidos("RecepcaoEvento").empty());
 }
 
 TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {

@@ -7,6 +7,7 @@
 #include "core/menu/umenu.h"
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/unotiteind.h"
+#include "products/busca/upreman.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
@@ -134,6 +135,50 @@ TEST_F(ManNfe, EachStateEnablesItsActions) {
     t.FiltraLista(nullptr);
     EXPECT_GE(t.cdsNot.RecordCount(), 1);
   });
+}
+
+TEST_F(ManNfe, ALetterInTheItemCodeOpensTheProductPicker) {
+  const std::vector<std::string> p = Linhas(
+      "select concat(p.PreCba,'|',p.PreDsc) from cdpre000 p where p.PreNcm<>'' and p.PreCba>0 order by p.PreCod limit 1");
+  ASSERT_EQ(p.size(), 1u);
+  const std::string cba = p[0].substr(0, p[0].find('|')), dsc = p[0].substr(p[0].find('|') + 1);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    ASSERT_EQ(Txt(t.cdsNot, "NotSta"), "D");
+    drv.Click(t.cmdPrd);
+    ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+    struct Caso {
+      const char* letra;
+      bool escolhe;
+    } casos[] = {{"q", true}, {"Z", false}};
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.letra);
+      std::string busca;
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        drv.OnModal("FPreMan", [&](TForm& lista) {
+          auto& l = static_cast<TFPreMan&>(lista);
+          busca = l.edt.Text();
+          if (!c.escolhe) return l.SetModalResult(mrCancel);
+          l.Cod = std::stoll(cba);
+          l.SetModalResult(mrOk);
+        });
+        drv.Focus(d.edtCba);
+        drv.Type(c.letra);
+        EXPECT_EQ(d.edtCba.Text(), c.escolhe ? cba : "0");
+        EXPECT_EQ(drv.Focused(), &d.edtCba);
+        if (c.escolhe) {
+          drv.Key(VK_RETURN);
+          EXPECT_EQ(d.edtNom.Text(), dsc);
+        }
+        d.SetModalResult(mrCancel);
+      });
+      drv.Focus(t.dbgIte);
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(busca, UpperCase(c.letra));
+    }
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(ManNfe, ANoteNotAuthorisedReturnsToTypingOnlyWhenAsked) {
