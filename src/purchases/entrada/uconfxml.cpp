@@ -6,6 +6,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
@@ -377,6 +378,37 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
   r.texto = Escreve(doc.get());
+  return r;
+}
+
+TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe) {
+  // A file the archive cannot take is refused before it is read: reading it could never lead to
+  // an entry, however often it is tried.
+  std::error_code erro;
+  const auto tamanho = std::filesystem::file_size(arquivo, erro);
+  if (const int64_t limite = LimiteArquivoXml(); !erro && limite > 0 && static_cast<int64_t>(tamanho) > limite)
+    throw Exception(TextoArquivoGrande(static_cast<int64_t>(tamanho), limite));
+  TArquivoFornecedor r;
+  r.bytes = LoadFile(arquivo);
+  // The tree decides what the document is; the reader reads the text written back from it.
+  r.xml = ConfereXmlFornecedor(r.bytes);
+  nfe = nfe::TNFe();
+  try {
+    std::string alertas = nfe.SetXMLString(r.xml.texto);
+    // A document the reader could not take whole (items missing, text cut short) is no basis
+    // for an entry.
+    if (!alertas.empty()) throw Exception(alertas);
+  } catch (const std::exception& e) {
+    nfe = nfe::TNFe();
+    throw Exception(std::string(kCarregamento) + e.what());
+  }
+  std::string_view id = nfe.infNFe.ID;
+  if (id.substr(0, 3) == "NFe") id.remove_prefix(3);
+  if (Trim(nfe.Dest.CNPJCPF) != r.xml.destinatario || Trim(nfe.Emit.CNPJCPF) != r.xml.emitente ||
+      id != r.xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != r.xml.chaveProtocolo)) {
+    nfe = nfe::TNFe();
+    throw Exception(std::string(kCarregamento) + "a leitura da NF-e não confere com o documento");
+  }
   return r;
 }
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "nfe/nfe.h"
+
 struct TXmlFornecedor {
   std::string texto;           // the document written back from its tree, for the NF-e reader
   std::string chave;           // the 44 digits of infNFe's Id
@@ -32,6 +34,16 @@ struct TXmlFornecedor {
 // Parses the file's bytes (UTF-8, otherwise Windows-1252, as the NF-e reader takes them) and
 // checks them; raises Exception with the text the operator sees.
 TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes);
+
+// A supplier's file read whole as an entry takes it: its size against what the archive can take
+// (refused before it is read), its tree checked, and the document read into `nfe` from the
+// tree's text and found to agree with the tree. Raises Exception with the operator's text (what
+// the reader itself could not settle after "Erro no carregamento do XML ").
+struct TArquivoFornecedor {
+  std::string bytes;    // the file as read, archived as it is
+  TXmlFornecedor xml;
+};
+TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe);
 
 // The text the NF-e reader is given for a file already archived: the document written back from
 // its tree, as the import read it, when it parses without a DOCTYPE; the bytes as they are

@@ -2,8 +2,6 @@
 // archive.
 #include "purchases/entrada/uentcab.h"
 
-#include <filesystem>
-
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -131,33 +129,10 @@ void TEntCab::Confere(const std::string& arquivo) {
   FChave.clear();
   if (!FileExists(arquivo)) throw Exception("Arquivo não existe !!!");
   arqXML = arquivo;
-  // A file the archive cannot take is refused before it is read: reading it could never lead to
-  // an entry, however often it is tried.
-  std::error_code erroTamanho;
-  const auto tamanho = std::filesystem::file_size(arquivo, erroTamanho);
-  if (const int64_t limite = LimiteArquivoXml();
-      !erroTamanho && limite > 0 && static_cast<int64_t>(tamanho) > limite)
-    throw Exception(TextoArquivoGrande(static_cast<int64_t>(tamanho), limite));
-  FBytes = LoadFile(arquivo);
-  // The tree decides what the document is; the reader reads the text written back from it.
-  const TXmlFornecedor xml = ConfereXmlFornecedor(FBytes);
-  try {
-    std::string alertas = FNFe.SetXMLString(xml.texto);
-    // A document the reader could not take whole (items missing, text cut short) is no basis
-    // for an entry.
-    if (!alertas.empty()) throw Exception(alertas);
-  } catch (const std::exception& e) {
-    FNFe = nfe::TNFe();
-    throw Exception(std::string("Erro no carregamento do XML ") + e.what());
-  }
+  TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, FNFe);
+  FBytes = std::move(lido.bytes);
+  const TXmlFornecedor& xml = lido.xml;
   const nfe::TNFe& n = FNFe;
-  std::string_view id = n.infNFe.ID;
-  if (id.substr(0, 3) == "NFe") id.remove_prefix(3);
-  if (Trim(n.Dest.CNPJCPF) != xml.destinatario || Trim(n.Emit.CNPJCPF) != xml.emitente || id != xml.chave ||
-      (!n.procNFe.chNFe.empty() && n.procNFe.chNFe != xml.chaveProtocolo)) {
-    FNFe = nfe::TNFe();
-    throw Exception("Erro no carregamento do XML a leitura da NF-e não confere com o documento");
-  }
   FChave = xml.chave;
   FTemDocumento = true;
   if (n.Ide.tpAmb == nfe::taHomologacao)

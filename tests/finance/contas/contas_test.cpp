@@ -229,6 +229,10 @@ protected:
   void Cabecalho(TFLncDspDet& d, double total) {
     d.edtEntFor.SetText("7");
     drv.Key(VK_RETURN);
+    Capa(d, total);
+  }
+  // The total, the account and the history typed after the supplier.
+  void Capa(TFLncDspDet& d, double total) {
     d.edtEntTot.SetValue(total);
     drv.Focus(d.edtEntCntGer);
     d.edtEntCntGer.SetText("950");
@@ -352,11 +356,7 @@ TEST_F(Despesas, ASupplierChosenThroughTheSearchAndLeftWithTabWritesTheHeaderAsE
     EXPECT_GT(d.IDE, 0);
     EXPECT_EQ(d.labIde.Caption, std::to_string(d.IDE));
     const size_t antes = drv.Dialogs.size();
-    d.edtEntTot.SetValue(100);
-    drv.Focus(d.edtEntCntGer);
-    d.edtEntCntGer.SetText("950");
-    drv.Focus(d.edtEntObs);
-    drv.Focus(d.edtEntNot);
+    Capa(d, 100);
     Parcela(d, 100, "15/04/2024");
     EXPECT_EQ(drv.Dialogs.size(), antes);   // no "Fornecedor não conhecido !!!" on the way
     EXPECT_TRUE(d.btnGravar.Visible());
