@@ -1332,6 +1332,12 @@ std::vector<TPasso> MontaPassos() {
       "and length(EntChv)=44 group by EntFil,EntChv) u on (u.EntIde=e.EntIde) set e.EntChvUni=e.EntChv;",
       CopiaVersao("01010185"),
   });
+  // A certificate's serial is up to 20 bytes, 40 hexadecimal digits: 32 characters cut it, and
+  // two certificates cut alike took one key.
+  passo("01010193", {
+      "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
+      CopiaVersao("01010193"),
+  });
   return p;
 }
 
