@@ -34,7 +34,7 @@ int kProdutos = 200000;
 int kItens = 500;
 const char* const kEmitente = "11222333000181";
 const char* const kDestino = "99888777000166";
-const char* const kChave = "35240311222333000181550010000012341123456786";
+const char* const kChave = "35240311222333000181550010000012341123456781";
 
 // The barcode of product n: "789" and n in nine digits, with its check digit.
 std::string Barra(int n) {
@@ -50,7 +50,7 @@ std::string Documento() {
                   "<infNFe versao=\"4.00\" Id=\"NFe") + kChave + "\">\n"
       "<ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>55</mod><serie>1</serie><nNF>1234</nNF>"
       "<dhEmi>2024-03-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
-      "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>6</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
+      "<tpImp>1</tpImp><tpEmis>1</tpEmis><cDV>1</cDV><tpAmb>1</tpAmb><finNFe>1</finNFe><indFinal>0</indFinal>"
       "<indPres>9</indPres><procEmi>0</procEmi><verProc>1.0</verProc></ide>\n"
       "<emit><CNPJ>" + kEmitente + "</CNPJ><xNome>Distribuidora de Alimentos</xNome><enderEmit><xLgr>Rua A</xLgr>"
       "<nro>1</nro><xBairro>Centro</xBairro><cMun>3550308</cMun><xMun>Sao Paulo</xMun><UF>SP</UF>"

@@ -35,7 +35,8 @@ public:
   std::string PathPDF;                      // folder of the PDFs; "" the NF-e folder's "pdf"
   std::string Logo;                         // picture file (PNG or JPEG); "" none
   int CasasDecimaisQtd = 4, CasasDecimaisVUnCom = 4;
-  bool ExibirCampoFatura = true;            // false leaves the billing box of the DANFE empty
+  bool ExibirCampoFatura = true;            // false leaves the invoice line (fat) out of the DANFE's
+                                            // billing box; the instalments (dup) print either way
   TNFeComponente* NFeComponente = nullptr;
 
   virtual void ImprimirDANFE(const TNFe* nfe) = 0;

@@ -6,6 +6,7 @@
 #include "fiscal/emissao/umannfe.h"
 #include "finance/contas/ucntger.h"
 #include "finance/contas/ulncdsp.h"
+#include "finance/pagar/uforpagind.h"
 #include "platform/ui/scripted.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/cotacao/utomprc.h"
@@ -308,6 +309,19 @@ std::map<std::string, TOlhar>& Telas() {
                            d.edtPrcDtvExit(&d.edtPrcDtv);
                            d.edtEntNot.SetText("4711");
                          }}};
+    // The pay dialog over a title as the forecast opens it.
+    m["TfForPagInd"] = {[] {
+                          fForPagInd = NewForm<TfForPagInd>().release();
+                          fForPagInd->codfor = 1;
+                          fForPagInd->doc = 4711;
+                          fForPagInd->des = 1;
+                          fForPagInd->tit = "4711";
+                          fForPagInd->edtVap.SetValue(1234.5);
+                          fForPagInd->ShowModal();
+                          delete fForPagInd;
+                          fForPagInd = nullptr;
+                        },
+                        {}};
     m["TFLncDsp"] = {[] {
                        DM->FazGeral("insert into cdent000 (EntFor,EntFil,EntDat,EntTot,EntNot,EntTip,EntPrc,EntUsu) "
                                     "select ForCod,1,curdate(),100+ForCod*3,1000+ForCod,'D','S','01' from cdfor000 limit 6",

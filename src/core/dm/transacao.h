@@ -40,6 +40,10 @@ public:
   // False once the server dropped the connection or refused the transaction: what was written
   // is gone.
   bool Viva() const { return conn_.InTransaction() && !conn_.TransactionFailed(); }
+  // The connection went while the unit was open: none of it was written.
+  bool ConexaoPerdida() const {
+    return conn_.TransactionFailed() && ConnectionLostError(conn_.TransactionFailureCode());
+  }
   // Raises EDatabaseError when the transaction was lost, a failure was marked, or the commit
   // failed (nothing written).
   void Commit() {

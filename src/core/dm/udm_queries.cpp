@@ -309,11 +309,13 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "(select concat(t.PesDDD,' ',t.PesTel) from cdpes00t t where t.PesCod=p.PesCod order by t.PesSeq limit 1) as CliTl1,",
        "p.PesEnd as CliEnd,p.PesEndNum as CliEndNum,p.PesCidIBGE as CliCidIBGE,m.CidNom,v.CnvPrd,v.CnvSit,",
        "if(v.CnvSit='A','ATIVO','INATIVO') as CnvSitMsk,v.CnvTip,t.TipDsc as CnvTipMsk",
+       // A saved agreement is always listed: an administrator, a type or a city the lookup
+       // tables do not hold only leaves its columns empty.
        "from cdcnv000 v",
-       "join tbtip019 t on (t.TipCod=v.CnvTip)",
-       "join cdcli000 c on (c.CliCod=v.CnvAdm)",
-       "join cdpes000 p on (p.PesCod=c.CliCad)",
-       "join tbcid000 m on (m.CidCod=p.PesCidIBGE)",
+       "left outer join tbtip019 t on (t.TipCod=v.CnvTip)",
+       "left outer join cdcli000 c on (c.CliCod=v.CnvAdm)",
+       "left outer join cdpes000 p on (p.PesCod=c.CliCad)",
+       "left outer join tbcid000 m on (m.CidCod=p.PesCidIBGE)",
        "order by v.CnvDsc"},
        {}},
       {"qrCnvCli",
@@ -511,7 +513,8 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
       {"qrPosCtaPag",
        Junta(kPagFornecedor, {"where p.ForSit='A'",
              "  and p.ForDtv<>p.ForDti",
-             "order by ForRaz,p.ForDtv"}),
+             // titles due the same day keep one order (document, instalment, entry)
+             "order by ForRaz,p.ForDtv,p.ForDoc,p.ForDes,p.ForIde"}),
        {}},
       {"qrMovDsp",
        {"select e.EntIde,e.EntFor as Entfor,pf.PesFan as ForFan,pf.PesNom as ForRaz,e.EntTip,e.EntTot,e.EntNot,",

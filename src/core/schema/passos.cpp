@@ -1365,6 +1365,17 @@ std::vector<TPasso> MontaPassos() {
       "end;",
       CopiaVersao("01010181"),
   });
+  // A supplier's note is entered once in its branch: the note's access key goes into a column of
+  // its own, unique per branch (empty for entries typed by hand), so that workstations importing
+  // the same note at the same time cannot each write it. Notes already entered twice keep their
+  // rows; the first of each keeps the key.
+  passo("01010185", {
+      "alter table cdent000 add column if not exists EntChvUni CHAR(44) NULL DEFAULT NULL, "
+      "add unique key if not exists PorFilChvUni (EntFil, EntChvUni);",
+      "update cdent000 e join (select min(EntIde) as EntIde from cdent000 where EntTipEnt in ('X','C') "
+      "and length(EntChv)=44 group by EntFil,EntChv) u on (u.EntIde=e.EntIde) set e.EntChvUni=e.EntChv;",
+      CopiaVersao("01010185"),
+  });
   // An issued note keeps its date of issue (the document's dhEmi), apart from the date of its
   // authorisation (NotDte): a note issued late on the last day of a month and authorised after
   // midnight belongs to the month it was issued in. Notes already issued take the date of the

@@ -3,6 +3,7 @@
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/ucidade.h"
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
@@ -328,12 +329,7 @@ void TfCliMan::Navega(int oq) {
 }
 
 void TfCliMan::PoeCidade(const std::string& est, const std::string& cidIBGE) {
-  if (est != estMostrado_) {
-    DM->PegaMunEst(est, cmbCid);
-    estMostrado_ = est;
-  }
-  cmbEst.SetItemIndex(cmbEst.Items.IndexOf(est));
-  PoeChave(cmbCid, int(StrToIntDef(cidIBGE, -1)));
+  cidade_.Mostra(cmbEst, cmbCid, est, cidIBGE);
 }
 
 void TfCliMan::MostraCliente() {
@@ -491,7 +487,8 @@ void TfCliMan::LeTela() {
   c.endref = Completa(edtRef1.Text(), 50) + Completa(edtRef2.Text(), 50);
   c.bairro = Trim(edtBai.Text());
   c.est = cmbEst.ItemIndex() >= 0 ? cmbEst.Items[cmbEst.ItemIndex()] : "SP";
-  c.cidIBGE = cmbCid.ItemIndex() >= 0 ? std::to_string(Chave(cmbCid)) : "";
+  // A municipality the list could not show keeps its stored code.
+  c.cidIBGE = cidade_.Codigo(cmbCid, c.est);
   c.cep = SoNumeros(edtCep.Text());
   c.email = Trim(edtEma.Text());
   c.lim = Currency(edtLim.Value());

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/pessoa/ucidade.h"
+
 #include "core/dm/ustructs.h"
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
@@ -108,7 +110,7 @@ public:
 private:
   int filHis_ = 0;           // the branch the history is narrowed to (0: all)
   std::string ifiGravado_;   // "InterFiliais" as loaded
-  std::string estMostrado_;
+  TCidadePessoa cidade_;          // the city combo and a stored code it cannot show
   void ListaTelefones();
   void AbreTelefone(bool novo);
   void PoeCidade(const std::string& est, const std::string& cidIBGE);

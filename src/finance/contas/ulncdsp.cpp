@@ -59,6 +59,7 @@ TFLncDspDet::TFLncDspDet(TComponent* owner) : TcsEZForm(owner) {
   edtEntFor.NumbersOnly = true;
   edtEntFor.OnKeyPress = Method(this, &TFLncDspDet::edtEntForKeyPress);
   edtEntFor.OnKeyDown = Method(this, &TFLncDspDet::edtEntForKeyDown);
+  edtEntFor.OnExit = Method(this, &TFLncDspDet::edtEntForExit);
   Poe(edtForNom, this, 84, 68, 330);
   SoLeitura(edtForNom);
   Campo(lblTot, "Valor Total", edtEntTot, this, 422, 52, 100);
@@ -144,9 +145,16 @@ void TFLncDspDet::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TFLncDspDet::FormClose(TObject*, TCloseAction&) {
-  // Closing is never refused: an expense whose instalments do not add up to its total goes, with
-  // its instalments, in one unit.
-  if (!JaLanc || IDE == 0 || gravado_ || totFat == totDoc) return;
+  // Closing is never refused, and an expense closed without "GRAVAR" never stays behind as open
+  // payables of an entry no list shows: complete (its instalments make its total and its account
+  // takes expenses) it is saved as "GRAVAR" saves it; otherwise it goes with its instalments, in
+  // one unit.
+  if (!JaLanc || IDE == 0 || gravado_) return;
+  if (totDoc > Currency() && totFat == totDoc && despesa::ContaRecusada(*DM, Numero(edtEntCntGer)).empty() &&
+      despesa::Grava(*DM, Despesa(), totDoc, Numero(edtEntNot), Numero(edtEntCntGer), edtEntObs.Text())) {
+    gravado_ = true;
+    return;
+  }
   if (!despesa::Exclui(*DM, Despesa())) ShowMessage("O lançamento incompleto não pôde ser removido !!!");
 }
 
@@ -174,7 +182,18 @@ void TFLncDspDet::edtEntForKeyPress(TObject*, TChar& Key) {
 
 void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN) return;
-  engoleEnter_ = true;
+  engoleEnter_ = !ConfirmaFornecedor();
+}
+
+void TFLncDspDet::edtEntForExit(TObject*) {
+  // Leaving the code by Tab or a click confirms a supplier typed or chosen as Enter does: the
+  // expense's header is written now, not left for the instalments to find missing. An empty code
+  // is left alone.
+  if (ModalResult() != mrNone || JaLanc || (Numero(edtEntFor) == 0 && Fornec->cod == 0)) return;
+  ConfirmaFornecedor();
+}
+
+bool TFLncDspDet::ConfirmaFornecedor() {
   if (!JaLanc) {
     const int cod = Numero(edtEntFor);
     if (cod != Fornec->cod && (cod == 0 || Fornec->buscaCod(cod) != 0)) {
@@ -186,7 +205,7 @@ void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Fornec->cod == 0) {
     ShowMessage("Fornecedor não conhecido !!!");
     edtEntFor.SetFocus();
-    return;
+    return false;
   }
   // A second Enter writes no second header.
   if (oque == "I" && !JaLanc) {
@@ -194,14 +213,14 @@ void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
     if (!despesa::CriaCabecalho(*DM, d, ValorDe(edtEntTot), DM->Usuario.cod)) {
       ShowMessage("Erro no lançamento !!!");
       edtEntFor.SetFocus();
-      return;
+      return false;
     }
     IDE = d.ide;
     JaLanc = true;
     labIde.Caption = FormatFloat("#####0", IDE);
     edtEntFor.ReadOnly = true;
   }
-  engoleEnter_ = false;
+  return true;
 }
 
 void TFLncDspDet::edtValorExit(TObject* Sender) {

@@ -58,6 +58,7 @@ public:
   void FormClose(TObject* Sender, TCloseAction& Action);
   void edtCntPerKeyPress(TObject* Sender, TChar& Key);
   void edtEntForKeyPress(TObject* Sender, TChar& Key);
+  void edtEntForExit(TObject* Sender);
   void edtEntForKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtValorExit(TObject* Sender);
   void edtPrcDtvExit(TObject* Sender);
@@ -74,6 +75,9 @@ private:
   void AtualizaFaturamento();
   // Checks the account typed and shows its description; false after saying why it cannot be used.
   bool ContaAceita();
+  // The supplier typed or chosen: its name shown and, the first time, the expense's header
+  // written; false (the focus back on the code) after saying why not.
+  bool ConfirmaFornecedor();
 };
 
 class TFLncDsp : public TcsEZForm {

@@ -5,47 +5,23 @@
 #include "finance/comum/contas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uforpagind.form.h"
 
 TfForPagInd* fForPagInd = nullptr;
 
 TfForPagInd::TfForPagInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fForPagInd";
-  Caption = "Pagamento de Título";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
-  Width = 320;
-  Height = 200;
-  KeyPreview = true;
-  int y = 12;
-  auto linha = [&](TLabel& l, const char* rotulo, TWinControl& c, const char* nome, int w) {
-    l.SetParent(this);
-    l.Caption = rotulo;
-    l.Left = 12;
-    l.Top = y + 3;
-    c.Name = nome;
-    c.SetParent(this);
-    c.Left = 120;
-    c.Top = y;
-    c.Width = w;
-    c.Height = 21;
-    c.TabStop = true;
-    y += 30;
-  };
-  linha(lblTit, "Título", edtTit, "edtTit", 180);
-  edtTit.ReadOnly = true;
-  edtTit.TabStop = false;
-  linha(lblTip, "Tipo Pagamento", cmbTip, "cmbTip", 180);
-  linha(lblBco, "Conta", cmbBco, "cmbBco", 180);
-  linha(lblNum, "Num Documento", edtNum, "edtNum", 120);
-  edtNum.NumbersOnly = true;
-  linha(lblVap, "Valor Pago", edtVap, "edtVap", 100);
+  LoadFormFile(*this, formfiles::uforpagind, formfiles::uforpagind_file);
   edtVap.OnExit = Method(this, &TfForPagInd::edtVapExit);
+  cmdOK.OnClick = Method(this, &TfForPagInd::cmdOKClick);
   OnShow = Method(this, &TfForPagInd::FormShow);
   OnKeyDown = Method(this, &TfForPagInd::FormKeyDown);
 }
 
 void TfForPagInd::FormShow(TObject*) {
   edtTit.SetText(tit);
+  // A payment is made the day it is recorded, whatever period the list shows.
+  edtDtp.SetDate(dtp != 0 ? dtp : Date());
   cmbTip.Clear();
   if (DM->FazGeral("select TipCod,TipDsc from tbtip007  where TipOpe=" + QuotedStr(VP) +
                        "    or TipOpe=" + QuotedStr("T") + " order by TipDsc",
@@ -67,8 +43,21 @@ void TfForPagInd::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfForPagInd::edtVapExit(TObject*) {
-  if (ModalResult() != mrNone) return;
-  if (!PagaTitulo(*DM, {codfor, ide, doc, des}, dtp, Currency(edtVap.Value()))) {
+  if (ModalResult() == mrNone) Paga();
+}
+
+void TfForPagInd::cmdOKClick(TObject*) {
+  if (ModalResult() == mrNone) Paga();
+}
+
+void TfForPagInd::Paga() {
+  const TDateTime dia = edtDtp.Date();
+  if (dia == 0) {
+    ShowMessage("Data de pagamento inválida !!!");
+    edtDtp.SetFocus();
+    return;
+  }
+  if (!PagaTitulo(*DM, {codfor, ide, doc, des}, dia, Currency(edtVap.Value()))) {
     ShowMessage("Não foi possível pagar o título !!!");
     edtVap.SetFocus();
     return;

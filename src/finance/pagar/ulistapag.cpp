@@ -205,12 +205,13 @@ TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "P
 TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "Previsão de Contas a Pagar") {
   lblDat.Caption = "Inicial";
   edtDat.OnExit = Method(this, &TfPrvCtaPag::edtDtiExit);
-  edtDat.OnKeyDown = nullptr;
   Rotulo(lblDtf, &panTop, "Final", 160, 12);
   edtDtf.Name = "edtDtf";
   Poe(edtDtf, &panTop, 200, 8, 80);
   edtDtf.TabStop = true;
   edtDtf.OnExit = Method(this, &TfPrvCtaPag::edtDtfExit);
+  // Esc in either date closes the forecast, as in the other lists (in the list it returns here).
+  edtDtf.OnKeyDown = Method(static_cast<TfListaPag*>(this), &TfListaPag::edtDatKeyDown);
   Rotulo(lblFil, &panTop, "Filial", 300, 12);
   cmbFil.Name = "cmbFil";
   Poe(cmbFil, &panTop, 340, 8, 160);
@@ -299,15 +300,14 @@ void TfPrvCtaPag::Espaco() {
     return;
   }
   if (sit == "A") {
-    TDateTime dtf;
-    if (!LeData(edtDtf, dtf)) return;
+    // The payment is dated by the dialog (today unless the operator changes it), never by the
+    // period on screen.
     TInstancia<TfForPagInd> pag(fForPagInd);
     pag->codfor = t.cod;
     pag->ide = t.ide;
     pag->doc = t.doc;
     pag->des = t.des;
     pag->tit = udm::Txt(cds, "ForTit");
-    pag->dtp = dtf;
     pag->edtVap.SetValue(udm::Flt(cds, "ForVal"));
     pag->ShowModal();
   } else {

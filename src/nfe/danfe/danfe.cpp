@@ -186,12 +186,13 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
     rep.SetVariable("PesoB", v.pesoB == Currency() ? "" : FormatCurr("#,##0.000", v.pesoB));
     rep.SetVariable("PesoL", v.pesoL == Currency() ? "" : FormatCurr("#,##0.000", v.pesoL));
   }
+  // The invoice line is the billing field a caller may leave out; the instalments always print.
   std::string fatura;
-  if (!n.Cobr.Fat.nFat.empty())
+  if (ExibirCampoFatura && !n.Cobr.Fat.nFat.empty())
     fatura = "Fatura " + n.Cobr.Fat.nFat + "  Valor original R$ " + Valor(n.Cobr.Fat.vOrig) + "  Desconto R$ " +
              Valor(n.Cobr.Fat.vDesc) + "  Valor líquido R$ " + Valor(n.Cobr.Fat.vLiq) + "\n";
   for (const auto& dup : n.Cobr.Dup) fatura += dup.nDup + "  " + Data(dup.dVenc) + "  R$ " + Valor(dup.vDup) + "    ";
-  rep.SetVariable("Fatura", ExibirCampoFatura ? fatura : std::string());
+  rep.SetVariable("Fatura", fatura);
   std::string pagamentos;
   for (const auto& p : n.pag) {
     pagamentos += FormaPagamentoToDescricao(p.tPag) + ": " + Valor(p.vPag) + "\n";

@@ -429,6 +429,10 @@ bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
 
 bool TSQLConnection::TransactionFailed() const { return d_->inTransaction && d_->transactionFailed; }
 
+unsigned TSQLConnection::TransactionFailureCode() const { return TransactionFailed() ? d_->failureCode : 0; }
+
+bool ConnectionLostError(unsigned errorCode) { return ConnectionLost(errorCode); }
+
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
 
 bool TSQLConnection::Send(std::string_view sql, Result& r) {

@@ -216,6 +216,10 @@ private:
 
 class TSQLQuery;
 
+// Whether an error number means the connection is gone (server restart, kill, time-out, a lost
+// answer): nothing of an open transaction was kept.
+bool ConnectionLostError(unsigned errorCode);
+
 // A connection. Params holds Name=Value lines as the toolkit's did: HostName, Database,
 // User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
 // it first (and runs AfterConnect), which is how the data module reconnects lazily.
@@ -248,6 +252,8 @@ public:
   // The open transaction was lost (connection dropped, or refused and undone by the server):
   // its statements and its Commit raise until Commit or Rollback ends it.
   bool TransactionFailed() const;
+  // The error number that failed the open transaction (0 while it has not failed).
+  unsigned TransactionFailureCode() const;
 
   // Runs one statement and returns the affected row count.
   int64_t ExecuteDirect(std::string_view sql);

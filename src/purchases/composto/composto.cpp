@@ -72,10 +72,7 @@ std::string ProcessaComposto(int fil, int cmp, double quantidade, double valor) 
     TTransacao t(*DM);
     if (!GravaQuantidades(cmp, p)) return falha;
     for (const TComponente& c : p.itens) {
-      if (!t.Viva() || !DM->FazInterno("select e.PreCod as EstCod,e.PreCsm,e.PreQtd from cdpre000 p left outer join "
-                                       "cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" + FormatFloat("###0", fil) +
-                                           ") where p.PreCod=" + FormatFloat("#########0", c.cod),
-                                       'A'))
+      if (!t.Viva() || !DM->FazInterno(SqlEstoqueTravado("", c.cod, fil), 'A'))
         return falha;
       TSQLQuery& q = DM->qrInterno;
       if (!TemLinha(q)) return falha;

@@ -6,6 +6,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
+#include "purchases/entrada/uconfxml.h"
 #include "platform/ui/dialogs.h"
 
 using namespace udm;
@@ -27,6 +28,19 @@ char LetraSimples(char32_t c) {
 }
 
 }  // namespace
+
+std::string CondicaoPagamento(const nfe::TNFe& n) {
+  const TDateTime emissao = DateOf(n.Ide.dEmi);
+  for (const nfe::TDupCollectionItem& d : n.Cobr.Dup)
+    if (d.vDup.Raw() != 0 && DateOf(d.dVenc) > emissao) return "P";
+  if (n.infNFe.Versao() < 4) {
+    if (n.Ide.indPag == nfe::ipPrazo) return "P";
+  } else {
+    for (const nfe::TpagCollectionItem& p : n.pag)
+      if (p.indPag == nfe::ipPrazo) return "P";
+  }
+  return "V";
+}
 
 std::string TextoSimples(const std::string& s) {
   std::string out;
@@ -112,45 +126,25 @@ void TEntCab::CapturaOriginalXML(const std::string& arquivo) {
 void TEntCab::Confere(const std::string& arquivo) {
   FNFe = nfe::TNFe();
   FTemDocumento = false;
+  FChave.clear();
   if (!FileExists(arquivo)) throw Exception("Arquivo não existe !!!");
   arqXML = arquivo;
-  try {
-    FBytes = LoadFile(arquivo);
-    if (Trim(FBytes).empty()) throw Exception("O arquivo não contém nenhuma NF-e");
-    std::string alertas = FNFe.SetXMLString(FBytes);
-    // A document the reader could not take whole (items missing, text cut short) is no basis
-    // for an entry.
-    if (!alertas.empty()) throw Exception(alertas);
-  } catch (const std::exception& e) {
-    FNFe = nfe::TNFe();
-    throw Exception(std::string("Erro no carregamento do XML ") + e.what());
-  }
-  FTemDocumento = true;
+  TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, FNFe);
+  FBytes = std::move(lido.bytes);
+  const TXmlFornecedor& xml = lido.xml;
   const nfe::TNFe& n = FNFe;
+  FChave = xml.chave;
+  FTemDocumento = true;
   if (n.Ide.tpAmb == nfe::taHomologacao)
     throw Exception(
         "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!");
-  fil = DM->PegaFil(n.Dest.CNPJCPF);
+  fil = DM->PegaFil(xml.destinatario);
   if (fil == 0)
     throw Exception(
         "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada !!!");
   FFor->PFC = "F";
-  FSemPessoa = FFor->buscaCPFJ(Trim(n.Emit.CNPJCPF)) == -1;
-
-  // The same note entered before: the same supplier, number and series, or the same access key.
-  std::string onde = "(e.EntFor=" + FormatFloat("######0", FFor->cod) + "   and e.EntNot=" +
-                     std::to_string(n.Ide.nNF) + "   and (e.EntNotSer+0)=" + std::to_string(n.Ide.serie) + ")";
-  if (!Trim(n.procNFe.chNFe).empty()) onde += " or e.EntChv=" + QuotedStr(Trim(n.procNFe.chNFe));
-  DM->FazConsult(
-      "select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt,e.EntNot,count(*) as EntSum from cdent000 e left outer join "
-      "cdent00d d on (d.EntIde=e.EntIde) where " + onde);
-  if (!DM->qrConsult.Active()) throw Exception("Erro na consulta de notas já lançadas, tente mais tarde !!!");
-  if (TemLinha(DM->qrConsult) && !DM->qrConsult.FieldByName("EntIde").IsNull())
-    throw Exception("A Nota " + std::to_string(n.Ide.nNF) + "\r\n" + "no valor total de R$ " +
-                    FormatFloat("###,###,##0.00", D(n.Total.ICMSTot.vNF)) + "\r\n" + "de " + n.Emit.xNome + "\r\n" +
-                    "já foi lançada anteriormente, em " +
-                    FormatDateTime("dd-mm-yyyy", Dat(DM->qrConsult, "EntDat")) + ", sob número " +
-                    FormatFloat("###,###,##0", Int(DM->qrConsult, "EntIde")));
+  FSemPessoa = FFor->buscaCPFJ(xml.emitente) == -1;
+  ConfereDuplicata();
   FXmlVld = "S";
   static const char* const kRecusados[] = {"101", "110", "205", "233", "234", "301", "302"};
   std::string st = std::to_string(n.procNFe.cStat);
@@ -167,6 +161,25 @@ void TEntCab::Confere(const std::string& arquivo) {
     if (r != mrYes) throw Exception("Cancelado pelo Usuário");
     FXmlVld = "N";
   }
+}
+
+void TEntCab::ConfereDuplicata() {
+  const nfe::TNFe& n = FNFe;
+  // The same note entered before: the same supplier, number and series, or the same access key.
+  std::string onde = "(e.EntFor=" + FormatFloat("######0", FFor->cod) + "   and e.EntNot=" +
+                     std::to_string(n.Ide.nNF) + "   and (e.EntNotSer+0)=" + std::to_string(n.Ide.serie) + ")";
+  if (!Trim(n.procNFe.chNFe).empty()) onde += " or e.EntChv=" + QuotedStr(Trim(n.procNFe.chNFe));
+  if (!FChave.empty()) onde += " or e.EntChvUni=" + QuotedStr(FChave);
+  DM->FazConsult(
+      "select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt,e.EntNot,count(*) as EntSum from cdent000 e left outer join "
+      "cdent00d d on (d.EntIde=e.EntIde) where " + onde);
+  if (!DM->qrConsult.Active()) throw Exception("Erro na consulta de notas já lançadas, tente mais tarde !!!");
+  if (TemLinha(DM->qrConsult) && !DM->qrConsult.FieldByName("EntIde").IsNull())
+    throw Exception("A Nota " + std::to_string(n.Ide.nNF) + "\r\n" + "no valor total de R$ " +
+                    FormatFloat("###,###,##0.00", D(n.Total.ICMSTot.vNF)) + "\r\n" + "de " + n.Emit.xNome + "\r\n" +
+                    "já foi lançada anteriormente, em " +
+                    FormatDateTime("dd-mm-yyyy", Dat(DM->qrConsult, "EntDat")) + ", sob número " +
+                    FormatFloat("###,###,##0", Int(DM->qrConsult, "EntIde")));
 }
 
 void TEntCab::Registra() {
@@ -204,6 +217,11 @@ void TEntCab::Registra() {
   outVal = D(t.vII + t.vSeg + t.vOutro);
   desVal = D(t.vDesc);
   totVal = D(t.vNF);
+  pisVal = D(t.vPIS);
+  cofVal = D(t.vCOFINS);
+  fat = CondicaoPagamento(n);
+  frtTip = static_cast<int>(StrToIntDef(nfe::ModalidadeFreteToStr(n.Transp.modFrete), 9));
+  notMod = n.Ide.modelo > 0 ? n.Ide.modelo : 55;
   try {
     Grava();
   } catch (const std::exception& ex) {
@@ -224,7 +242,12 @@ void TEntCab::Grava() {
                   ",EntFrt=" + Num(m, frtVal) + ",EntDes=" + Num(m, desVal) + ",EntIpi=" + Num(m, ipiVal) +
                   ",EntNot=" + Num("#######0", notNum) + ",EntNotSer=" + QuotedStr(std::to_string(notSer)) +
                   ",EntChv=" + QuotedStr(chv) + ",EntPrtAut=" + QuotedStr(prt) + ",EntTip=" + QuotedStr("N") +
-                  ",EntTipEnt=" + QuotedStr(tipEnt);
+                  ",EntTipEnt=" + QuotedStr(tipEnt) + ",EntFrtTip=" + std::to_string(frtTip) +
+                  ",EntNotMod=" + std::to_string(notMod) + ",EntPis=" + Num(m, pisVal) + ",EntCof=" + Num(m, cofVal);
+  if (!fat.empty()) s += ",EntFat=" + QuotedStr(fat);
+  // The note's key is unique in its branch: a second workstation importing the same note at the
+  // same time is refused here, whatever both found before.
+  if (novo && !FChave.empty()) s += ",EntChvUni=" + QuotedStr(FChave);
   if (novo) {
     datEnt = Now();
     s += ",EntDat=" + Data(datEnt);

@@ -22,6 +22,11 @@ class TPessoa;
 // then upper case.
 std::string TextoSimples(const std::string& s);
 
+// The payment condition the note states, as the entry keeps it (cdent000.EntFat): "P" when an
+// instalment falls due after the day of issue or the note says it is paid in instalments (ide's
+// indPag before layout 4.00, a payment's indPag from 4.00 on), "V" otherwise.
+std::string CondicaoPagamento(const nfe::TNFe& n);
+
 // The emitter's data put into the supplier (role "F") as the register keeps it: names plain,
 // address, registrations, regime and person kind; the trade name only for a new person.
 void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
@@ -43,8 +48,14 @@ public:
   int notNum = 0;
   TDateTime datEmi = 0, datSai = 0;
   int indPag = 0;
+  // What the note says of payment, freight and model: "V" cash or "P" by instalments
+  // (cdent000.EntFat), the freight mode code of modFrete (EntFrtTip), the model (EntNotMod).
+  std::string fat;
+  int frtTip = 9;
+  int notMod = 55;
   double vcoVal = 0, icmBas = 0, icmVal = 0, icmBasST = 0, icmValST = 0, icmDeson = 0, ipiVal = 0;
   double frtVal = 0, outVal = 0, desVal = 0, totVal = 0;
+  double pisVal = 0, cofVal = 0;   // vPIS and vCOFINS of the totals (EntPis, EntCof)
   std::string arqXML;
   std::string chv;
   std::string prt;
@@ -57,9 +68,16 @@ public:
   // The whole import standing alone: Confere, then Registra in a transaction of its own, the
   // commit, and the file deleted. Every refusal and failure raises; nothing is written then.
   void CapturaOriginalXML(const std::string& arquivo);
-  // Steps that only read: the file, the document, the environment, the recipient branch, the
-  // supplier, duplicates, the protocol (asking the user about a document without authorisation).
+  // Steps that only read: the file (its size against what the archive can take, its tree checked
+  // by ConfereXmlFornecedor), the document, the environment, the recipient branch, the supplier,
+  // duplicates, the protocol (asking the user about a document without authorisation).
   void Confere(const std::string& arquivo);
+  // Raises the "já foi lançada" refusal when the note is entered already (the same supplier,
+  // number and series, or the same access key): asked again after a write refused because
+  // another workstation entered the note meanwhile.
+  void ConfereDuplicata();
+  // The access key of infNFe's Id, as the tree has it (the note's unique key in its branch).
+  const std::string& Chave() const { return FChave; }
   // The supplier saved from the emitter and the header values taken, then Grava. Runs inside the
   // caller's transaction; raises on failure.
   void Registra();
@@ -75,4 +93,5 @@ private:
   bool FTemDocumento = false;
   bool FSemPessoa = false;   // no person had the emitter's CPF/CNPJ
   std::string FBytes;        // the file as read, archived as it is
+  std::string FChave;        // infNFe's key
 };

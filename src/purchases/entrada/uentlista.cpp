@@ -5,6 +5,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "nfe/nfe.h"
+#include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentregras.h"
 
@@ -69,17 +70,19 @@ std::string TrocaXmlEntrada(int ide, const std::string& arquivo) {
   const std::string cpfj = Trim(Txt(DM->qrConsult, "PesCPFJ"));
   std::string bytes;
   nfe::TNFe n;
+  TXmlFornecedor lidoXml;
   try {
     if (!FileExists(arquivo)) return "Erro ao importar NF-e : Arquivo não existe !!!";
-    bytes = LoadFile(arquivo);
-    std::string alertas = n.SetXMLString(bytes);
-    if (!alertas.empty()) return "Erro ao importar NF-e : " + alertas;
+    // Judged as an import judges it: recipient and emitter from the parsed tree.
+    TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, n);
+    bytes = std::move(lido.bytes);
+    lidoXml = lido.xml;
   } catch (const std::exception& e) {
     return std::string("Erro ao importar NF-e : ") + e.what();
   }
-  if (DM->PegaFil(n.Dest.CNPJCPF) == 0)
+  if (DM->PegaFil(lidoXml.destinatario) == 0)
     return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
-  if (Trim(SoNumeros(n.Emit.CNPJCPF)) != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
+  if (lidoXml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
   DM->FazConsult("select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt from cdent000 e where e.EntFor=" +
                  FormatFloat("######0", forn) + "   and e.EntNot=" + std::to_string(n.Ide.nNF) + " and e.EntIde<>" + id);
   if (TemLinha(DM->qrConsult)) return "Esta nota já foi lançada em outra entrada!!!";

@@ -157,7 +157,8 @@ void TFMovEnt::Carrega() {
     sql += "where e.EntPrc='S' and e.EntDat=" + Data(edtDat.ValidDate() ? edtDat.Date() : Date());
   }
   if (cmbFil.ItemIndex() > 0) sql += " and e.EntFil=" + std::to_string(FilialDoItem(cmbFil));
-  sql += " order by ForRaz,e.EntNot";
+  // Expenses (EntTip "D") share the table but are no purchase entries: they have their own list.
+  sql += " and ifnull(e.EntTip,'')<>'D' order by ForRaz,e.EntNot";
   cdsEnt.Provider = &DM->qrMovEnt;
   cdsEnt.CommandText = sql;
   cdsEnt.Open();

@@ -13,14 +13,17 @@
 
 using namespace udm;
 
-int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
-                   const TProgresso& progresso) {
-  TEntCab cab;
-  cab.fil = fil;
-  cab.Confere(arquivo);
+namespace {
+
+// The transaction of an import: supplier, header, titles, archive, items and the pending
+// document, committed whole. kPerdida when the connection went: nothing of it was kept (or, for
+// a commit whose answer was lost, it is found afterwards whether the commit went through).
+enum class TGravacao { Gravada, Perdida };
+
+TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progresso) {
   const nfe::TNFe& doc = cab.NFe();
-  {
-    TTransacao t(*DM);
+  TTransacao t(*DM);
+  try {
     cab.Registra();
     TEntPrd item;
     item.EmitCod = cab.fornec().cod;
@@ -75,12 +78,44 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
                           std::to_string(seqPendente),
                       'E'))
       throw Exception("Erro na gravação da NFe : o documento pendente não pôde ser marcado como recebido");
-    try {
-      t.Commit();
-    } catch (const std::exception& e) {
-      throw Exception(std::string("Erro na gravação da NFe : ") + e.what());
-    }
+  } catch (const std::exception&) {
+    if (t.ConexaoPerdida()) return TGravacao::Perdida;
+    throw;
   }
+  try {
+    t.Commit();
+  } catch (const EDatabaseError& e) {
+    if (!ConnectionLostError(e.ErrorCode)) throw Exception(std::string("Erro na gravação da NFe : ") + e.what());
+    // The answer to the commit was lost: the entry is there exactly when the commit went through.
+    if (DM->FazInterno("select EntIde from cdent000 where EntIde=" + std::to_string(cab.ide) +
+                           " and EntChvUni=" + QuotedStr(cab.Chave()),
+                       'A') &&
+        TemLinha(DM->qrInterno))
+      return TGravacao::Gravada;
+    return TGravacao::Perdida;
+  } catch (const std::exception& e) {
+    throw Exception(std::string("Erro na gravação da NFe : ") + e.what());
+  }
+  return TGravacao::Gravada;
+}
+
+}  // namespace
+
+int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
+                   const TProgresso& progresso) {
+  TEntCab cab;
+  cab.fil = fil;
+  cab.Confere(arquivo);
+  TGravacao g;
+  try {
+    g = GravaImportacao(cab, seqPendente, progresso);
+  } catch (const std::exception&) {
+    // Another workstation may have entered the same note since it was checked: the unique key of
+    // its branch refused this one, and the operator is told it is entered.
+    cab.ConfereDuplicata();
+    throw;
+  }
+  if (g == TGravacao::Perdida) throw Exception(kConexaoPerdida);
   cab.ApagaArquivo();
   fornec.PFC = "F";
   fornec.buscaCod(cab.fornec().cod);

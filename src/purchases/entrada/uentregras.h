@@ -12,12 +12,17 @@ class TPessoa;
 // Progress of a long walk: position and maximum (the item being worked on, of how many).
 using TProgresso = std::function<void(int posicao, int maximo)>;
 
+// Said once when the connection to the server went during a unit of work that is written whole.
+inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados foi perdida; nada foi gravado";
+
 // Imports the supplier's NF-e file into a complete entry: the header checks (refusals raised as
 // Exception with the user's text; a document without authorisation asks Yes/No), then in one
 // transaction the supplier, header, titles, archive and every item (cdent00do and cdent00d), and
 // the pending received document `seqPendente` (cdentnfe.EntSeq, 0 for none) marked as entered.
 // Any refusal or failure leaves no row behind and the file in place; the file is deleted after
-// the commit. `fil` is the form's branch; the entry's branch is the one the document is
+// the commit. The note is entered once: a workstation that loses the race to another importing
+// the same note is told it was entered already; a connection lost on the way gives
+// kConexaoPerdida, once. `fil` is the form's branch; the entry's branch is the one the document is
 // addressed to. Returns the new entry's identifier; `fornec` (role "F") receives the supplier.
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso = {});

@@ -16,3 +16,9 @@ std::string SqlEntradaEstoque(bool temEstoque, int cod, int fil, double unidades
            "   and PreFil=" + f;
   return "insert into cdpre00e set PreCod=" + c + ",PreFil=" + f + ",PreQtd=" + Num("########0.000", unidades) + dados;
 }
+
+std::string SqlEstoqueTravado(const std::string& colunasProduto, int cod, int fil) {
+  return "select " + colunasProduto + "e.PreCod as EstCod,e.PreCsm,e.PreQtd from cdpre000 p left outer join cdpre00e e "
+         "on (e.PreCod=p.PreCod and e.PreFil=" + FormatFloat("###0", fil) + ") where p.PreCod=" +
+         FormatFloat("#########0", cod) + " for update";
+}

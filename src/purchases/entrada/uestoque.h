@@ -11,3 +11,8 @@ double MedioPonderado(double estoque, double medio, double unidades, double cust
 // "update cdpre00e ..." adding `unidades` (or "insert into cdpre00e ..." when `temEstoque` is
 // false), with `dados` (",PreUltCmp=...,PreCsm=...") as further columns.
 std::string SqlEntradaEstoque(bool temEstoque, int cod, int fil, double unidades, const std::string& dados);
+// The product (with `colunasProduto`, "p.PreCba," and the like, before the stock columns) and
+// its stock row in the branch (EstCod null when it has none, PreCsm, PreQtd), read under a lock
+// on both rows until the transaction ends: an average computed from them is written before any
+// other workstation can read the same stock, so two entries of one product weigh each other in.
+std::string SqlEstoqueTravado(const std::string& colunasProduto, int cod, int fil);

@@ -87,11 +87,8 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
       auto exec = [&](const std::string& sql) {
         if (!t.Viva() || !DM->FazInterno(sql, 'E')) throw falha("a gravação não pôde ser feita");
       };
-      const std::string cod = FormatFloat("#######0", i.cod), fil = FormatFloat("###0", i.fil);
-      if (!DM->FazInterno("select p.PreCba,p.PreFor,p.PreVnd,p.PreVnP,e.PreCod as EstCod,e.PreCsm,e.PreQtd from "
-                          "cdpre000 p left outer join cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" + fil +
-                              ") where p.PreCod=" + FormatFloat("#########0", i.cod),
-                          'A'))
+      const std::string cod = FormatFloat("#######0", i.cod);
+      if (!DM->FazInterno(SqlEstoqueTravado("p.PreCba,p.PreFor,p.PreVnd,p.PreVnP,", i.cod, i.fil), 'A'))
         throw falha("o produto não pôde ser lido");
       TSQLQuery& q = DM->qrInterno;
       if (!TemLinha(q)) throw falha("produto não cadastrado");

@@ -3,6 +3,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/ucidade.h"
 #include "core/dm/uobj.h"
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
@@ -236,12 +237,7 @@ void TfForMan::FazOque(int oq) {
 }
 
 void TfForMan::PoeCidade(const std::string& est, const std::string& cidIBGE) {
-  if (est != estMostrado_) {
-    DM->PegaMunEst(est, cmbCid);
-    estMostrado_ = est;
-  }
-  cmbEst.SetItemIndex(cmbEst.Items.IndexOf(est));
-  PoeChave(cmbCid, int(StrToIntDef(cidIBGE, -1)));
+  cidade_.Mostra(cmbEst, cmbCid, est, cidIBGE);
 }
 
 void TfForMan::LoadFor() {
@@ -312,7 +308,8 @@ void TfForMan::GravaFor() {
   f.endnum = SoNumeros(edtNum.Text());
   f.bairro = Trim(edtBai.Text());
   f.est = cmbEst.ItemIndex() >= 0 ? cmbEst.Items[cmbEst.ItemIndex()] : "SP";
-  f.cidIBGE = cmbCid.ItemIndex() >= 0 ? std::to_string(Chave(cmbCid)) : "";
+  // A municipality the list could not show keeps its stored code.
+  f.cidIBGE = cidade_.Codigo(cmbCid, f.est);
   f.cep = SoNumeros(edtCep.Text());
   f.email = Trim(edtEma.Text());
   f.venema = Trim(edtVenEma.Text());

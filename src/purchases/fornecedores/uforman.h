@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/pessoa/ucidade.h"
+
 #include "core/forms/csezform.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/db/db.h"
@@ -73,7 +75,7 @@ public:
   void GravaFor();
 
 private:
-  std::string estMostrado_;
+  TCidadePessoa cidade_;          // the city combo and a stored code it cannot show
   bool mudandoMascara_ = false;
   void Habilita(bool sim);
   void PoeCidade(const std::string& est, const std::string& cidIBGE);

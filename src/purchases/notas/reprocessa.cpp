@@ -7,7 +7,9 @@
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
 #include "nfe/nfe.h"
+#include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uentregras.h"
 
 using namespace udm;
 
@@ -70,7 +72,8 @@ bool ReprocessaXML(const TEntradaReprocesso& e, TPessoa& fornec, bool fornecLido
     alertas = "nenhum XML arquivado";
   } else {
     try {
-      alertas = doc.SetXMLString(e.xml);
+      // Read as the import read it: the elements of its tree, not text inside comments.
+      alertas = doc.SetXMLString(TextoParaLeitor(e.xml));
     } catch (const std::exception& ex) {
       alertas = ex.what();
     }
@@ -317,13 +320,24 @@ bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& mo
   try {
     TTransacao t(*DM);
     const bool comXml = e.aut == "S" || e.aut == "N";
-    bool ok = comXml ? ReprocessaXML(e, fornec, lido, motivos) : ReprocessaManual(e, fornec, motivos);
+    std::vector<std::string> porque;
+    const bool ok = comXml ? ReprocessaXML(e, fornec, lido, porque) : ReprocessaManual(e, fornec, porque);
+    // Every statement after the loss failed too: that is one fact, not an error of each item.
+    if (t.ConexaoPerdida()) throw EConexaoPerdida();
+    motivos.insert(motivos.end(), porque.begin(), porque.end());
     if (!ok) return false;   // undone as the unit ends
-    if (!t.Confirma()) {
+    if (!t.Ok()) {
       motivos.push_back("A gravação falhou; a entrada ficou como estava");
       return false;
     }
+    t.Commit();
     return true;
+  } catch (const EConexaoPerdida&) {
+    throw;
+  } catch (const EDatabaseError& ex) {
+    if (ConnectionLostError(ex.ErrorCode)) throw EConexaoPerdida();
+    motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
+    return false;
   } catch (const std::exception& ex) {
     motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
     return false;
@@ -337,7 +351,15 @@ TResultadoReprocesso ReprocessaEntradas(const std::vector<TEntradaReprocesso>& e
   if (progresso) progresso(0, n);
   for (int i = 0; i < n; ++i) {
     std::vector<std::string> motivos;
-    if (ReprocessaEntrada(entradas[i], motivos)) {
+    bool refeita = false;
+    try {
+      refeita = ReprocessaEntrada(entradas[i], motivos);
+    } catch (const EConexaoPerdida&) {
+      // The entries after it would only fail the same way.
+      r.perdidaEm = Identifica(entradas[i]);
+      break;
+    }
+    if (refeita) {
       ++r.refeitas;
     } else {
       std::string linha = Identifica(entradas[i]);
@@ -350,8 +372,13 @@ TResultadoReprocesso ReprocessaEntradas(const std::vector<TEntradaReprocesso>& e
 }
 
 std::string ResumoReprocesso(const TResultadoReprocesso& r) {
-  std::string s = "Reprocessamento concluído.\r\nEntradas reprocessadas : " + std::to_string(r.refeitas) +
-                  "\r\nEntradas mantidas como estavam : " + std::to_string(r.mantidas.size());
+  std::string s;
+  if (!r.perdidaEm.empty())
+    s = std::string(kConexaoPerdida) + " da entrada " + r.perdidaEm + " em diante.\r\nReprocessamento interrompido.\r\n";
+  else
+    s = "Reprocessamento concluído.\r\n";
+  s += "Entradas reprocessadas : " + std::to_string(r.refeitas) +
+       "\r\nEntradas mantidas como estavam : " + std::to_string(r.mantidas.size());
   for (const std::string& m : r.mantidas) s += "\r\n\r\n" + m;
   return s;
 }

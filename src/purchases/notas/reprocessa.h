@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/sysutils.h"
+
 class TEntPrd;
 
 // ---- conversions of the supplier's codes into the shop's entry codes
@@ -65,15 +67,25 @@ struct TEntradaReprocesso {
 
 struct TResultadoReprocesso {
   int refeitas = 0;
+  // The entry at which the connection to the server was lost (its identification), empty when
+  // the walk went to the end; that entry and the ones after it were not written.
+  std::string perdidaEm;
   // Entries kept as they were, each with its identification and the reasons.
   std::vector<std::string> mantidas;
 };
 
+// The connection went while an entry was being redone: nothing of that entry was written.
+class EConexaoPerdida : public Exception {
+public:
+  EConexaoPerdida() : Exception("A conexão com o banco de dados foi perdida") {}
+};
+
 // Reprocesses one entry in its own transaction; false (the entry unchanged) with the reasons
-// added to `motivos`.
+// added to `motivos`; EConexaoPerdida when the connection went.
 bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& motivos);
 
-// Every entry in turn; `progresso` after each (position, count).
+// Every entry in turn; `progresso` after each (position, count). A lost connection ends the walk
+// at the entry it hit (perdidaEm).
 TResultadoReprocesso ReprocessaEntradas(const std::vector<TEntradaReprocesso>& entradas,
                                         const std::function<void(int, int)>& progresso = {});
 

@@ -110,6 +110,29 @@ TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesN
   EXPECT_EQ(Conta("cdpes000"), 2);
 }
 
+TEST_F(Clientes, AMunicipalityTheListCannotShowKeepsItsCodeWhenTheCustomerIsSavedAndAChosenOneReplacesIt) {
+  Exec("delete from tbcid000 where CidCod in ('3550308','3509502')");
+  Exec("insert into tbcid000 (CidCod,CidNom,CidEst) values ('3509502','CAMPINAS','SP')");
+  Exec("update cdpes000 set PesCidIBGE='3550308' where PesCod=50");
+  NaTela([&](TfCliMan& t) {
+    ASSERT_TRUE(t.cdsCli.Locate("CliCod", {Variant(5)}));
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(t.cmbCid.ItemIndex(), -1);   // not in the city table
+    t.edtNom.SetText("ANA LIMA SOUZA");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, 0);
+  });
+  EXPECT_EQ(Linhas("select PesNom,PesEst,PesCidIBGE from cdpes000 where PesCod=50"),
+            std::vector<std::string>{"ANA LIMA SOUZA|SP|3550308"});
+  NaTela([&](TfCliMan& t) {
+    ASSERT_TRUE(t.cdsCli.Locate("CliCod", {Variant(5)}));
+    drv.Key(VK_SPACE);
+    t.cmbCid.SetItemIndex(t.cmbCid.Items.IndexOf("CAMPINAS"));
+    t.btnOK.Click();
+  });
+  EXPECT_EQ(Valor("select PesCidIBGE from cdpes000 where PesCod=50"), "3509502");
+}
+
 TEST_F(Clientes, SwitchingInterFiliaisRecomputesTheBalances) {
   Filial(3, "BAIRRO");
   // Two moves of the same moment on two branches, then one more on branch 1.

@@ -5,6 +5,7 @@
 #include "core/dm/uobj.h"
 #include "finance/contas/despesa.h"
 #include "finance/contas/ucntger.h"
+#include "core/pessoa/upessoabsc.h"
 #include "finance/contas/ulncdsp.h"
 #include "platform/rtl/sysutils.h"
 #include "support/screen_test.h"
@@ -228,6 +229,10 @@ protected:
   void Cabecalho(TFLncDspDet& d, double total) {
     d.edtEntFor.SetText("7");
     drv.Key(VK_RETURN);
+    Capa(d, total);
+  }
+  // The total, the account and the history typed after the supplier.
+  void Capa(TFLncDspDet& d, double total) {
     d.edtEntTot.SetValue(total);
     drv.Focus(d.edtEntCntGer);
     d.edtEntCntGer.SetText("950");
@@ -334,6 +339,73 @@ TEST_F(Despesas, GravarWritesTheWholeExpenseOrNothing) {
     EXPECT_EQ(l.cds.FieldByName("EntIde").AsString(), ide);
     EXPECT_EQ(l.cds.FieldByName("ForRaz").AsString(), "IMOBILIARIA CENTRO LTDA");
     EXPECT_EQ(l.edtDetCnt.Text(), "ALUGUEL");
+    l.SetModalResult(mrCancel);
+  });
+}
+
+TEST_F(Despesas, ASupplierChosenThroughTheSearchAndLeftWithTabWritesTheHeaderAsEnterDoes) {
+  Detalhe([&](TFLncDspDet& d) {
+    drv.OnModal("FPesPsq", [&](TForm& f) {
+      FPesPsq->Cod = 7;
+      f.SetModalResult(mrOk);
+    });
+    drv.Type("i");   // a letter opens the search
+    EXPECT_EQ(d.edtForNom.Text(), "IMOBILIARIA CENTRO LTDA");
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Focused(), &d.edtEntTot);
+    EXPECT_GT(d.IDE, 0);
+    EXPECT_EQ(d.labIde.Caption, std::to_string(d.IDE));
+    const size_t antes = drv.Dialogs.size();
+    Capa(d, 100);
+    Parcela(d, 100, "15/04/2024");
+    EXPECT_EQ(drv.Dialogs.size(), antes);   // no "Fornecedor não conhecido !!!" on the way
+    EXPECT_TRUE(d.btnGravar.Visible());
+    drv.Click(d.btnGravar);
+  });
+  EXPECT_EQ(Linhas("select EntFor,EntTot,EntPrc,EntTip from cdent000"), std::vector<std::string>{"7|100|S|D"});
+  EXPECT_EQ(Conta("cdfor00p"), 1);
+}
+
+TEST_F(Despesas, AnExpenseClosedWithoutGravarIsSavedWhenCompleteOrRemovedWithItsTitles) {
+  struct Caso {
+    const char* nome;
+    const char* conta;
+    double parcela;   // of a total of 100
+    std::string esperado;   // EntPrc, titles, account rows; "" when removed
+  } casos[] = {
+      {"parcelas somam e conta aceita", "950", 100, "S|1|1"},
+      {"parcelas somam sem conta aceita", "951", 100, ""},
+      {"parcelas nao somam", "950", 60, ""},
+  };
+  for (const Caso& c : casos) {
+    Exec("delete from cdent000");
+    Exec("delete from cdfor00p");
+    Exec("delete from cdent00o");
+    Detalhe([&](TFLncDspDet& d) {
+      Cabecalho(d, 100);
+      d.edtEntCntGer.SetText(c.conta);
+      Parcela(d, c.parcela, "15/04/2024");
+      drv.Key(VK_ESCAPE);
+    });
+    if (c.esperado.empty()) {
+      EXPECT_EQ(Conta("cdent000") + Conta("cdfor00p") + Conta("cdent00o"), 0) << c.nome;
+    } else {
+      EXPECT_EQ(Valor("select concat(e.EntPrc,'|',(select count(*) from cdfor00p where ForIde=e.EntIde),'|',"
+                      "(select count(*) from cdent00o where EntIde=e.EntIde)) from cdent000 e"),
+                c.esperado)
+          << c.nome;
+    }
+  }
+  // the saved one is in the day's list of expenses
+  Exec("delete from cdent000");
+  Exec("delete from cdfor00p");
+  Detalhe([&](TFLncDspDet& d) {
+    Cabecalho(d, 100);
+    Parcela(d, 100, "15/04/2024");
+    drv.Key(VK_ESCAPE);
+  });
+  Abre<TFLncDsp>(FLncDsp, {}, [&](TFLncDsp& l) {
+    EXPECT_EQ(l.cds.RecordCount(), 1);
     l.SetModalResult(mrCancel);
   });
 }

@@ -127,4 +127,26 @@ TEST_F(Convenios, ANewAgreementNeedsAKnownAdministratorAndARefusedSaveKeepsItTyp
             std::vector<std::string>{"ASSOCIACAO|3|N|A|V"});
 }
 
+TEST_F(Convenios, ASavedAgreementIsListedWhateverItsAdministratorsCityOrTypeTheListCannotShow) {
+  // an administrator whose municipality is not in the city table, and an agreement of a type
+  // the type table lacks
+  Exec("insert into cdpes000 (PesCod,PesNom,PesCidIBGE) values (13,'ASSOCIACAO DO BAIRRO','1234567')");
+  Exec("insert into cdcli000 (CliCod,CliCad) values (4,13)");
+  Exec("insert into cdcnv000 (CnvCod,CnvDsc,CnvAdm,CnvPrd,CnvSit,CnvTip) values (3,'ANTIGO',2,'N','A','X')");
+  NaTela([&](TFManCnv& t) {
+    EXPECT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(3)}));
+    drv.Key(VK_INSERT);
+    drv.Type("bairro");
+    drv.Focus(t.edtAdm);
+    t.edtAdm.SetText("4");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(t.edtAdmNom.Text(), "ASSOCIACAO DO BAIRRO");
+    t.btnOK.Click();
+    EXPECT_EQ(t.oque, "NB");
+    EXPECT_EQ(udm::Txt(t.cdsCnv, "CnvDsc"), "BAIRRO");
+    EXPECT_EQ(t.edtAdmCid.Text(), "");
+  });
+  EXPECT_EQ(Linhas("select CnvDsc,CnvAdm from cdcnv000 where CnvCod>3"), std::vector<std::string>{"BAIRRO|4"});
+}
+
 }  // namespace

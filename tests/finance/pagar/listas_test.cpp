@@ -108,7 +108,7 @@ TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancell
       drv.Key(VK_RETURN);
     });
     drv.Key(VK_SPACE);
-    EXPECT_EQ(Titulo(1), "B|2024-03-20|99.90");
+    EXPECT_EQ(Titulo(1), "B|2024-03-15|99.90");   // paid today, not on the period's last day
     EXPECT_EQ(Titulo(2), "A|-|0.00");   // same supplier, document and instalment, another entry
     EXPECT_EQ(t.lblTotVap.Caption, "124,90");
 
@@ -124,14 +124,85 @@ TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancell
     EXPECT_EQ(Titulo(6), "A|-|0.00");
   });
   NaTela("ContasPagas1", "fMovPagBai", [&](TfListaPag& t) {
-    t.edtDat.SetText("20/03/2024");
+    t.edtDat.SetText("15/03/2024");
     drv.Key(VK_RETURN);
-    EXPECT_EQ(Linhas(t), "1");   // paid on the forecast's final date
+    EXPECT_EQ(Linhas(t), "1");   // paid today (6, paid today too, was undone above)
     drv.Answer(mrOk);
     drv.Key(VK_SPACE);
     EXPECT_EQ(Linhas(t), "");   // undone: no longer paid
     EXPECT_EQ(Titulo(1), "A|-|0.00");
   });
+}
+
+TEST_F(Listas, APaymentIsDatedTheDayTheDialogShowsTodayUnlessChangedAndOKPays) {
+  struct Caso {
+    const char* nome;
+    int ide;
+    const char* data;   // typed into "Data Pagamento"; nullptr keeps the proposed day
+    bool ok;            // "OK" clicked instead of leaving "Valor Pago"
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"hoje, saindo do valor", 1, nullptr, false, "B|2024-03-15|100.00"},
+      {"outro dia, pelo OK", 2, "14/03/2024", true, "B|2024-03-14|50.00"},
+  };
+  for (const Caso& c : casos) {
+    NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+      auto& t = static_cast<TfPrvCtaPag&>(l);
+      Periodo(t, "01/03/2024", "31/03/2024");
+      ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(c.ide)}));
+      drv.OnModal("fForPagInd", [&](TForm&) {
+        TfForPagInd& d = *fForPagInd;
+        EXPECT_EQ(d.edtDtp.Text(), "15/03/2024") << c.nome;
+        EXPECT_TRUE(d.cmdOK.Visible());
+        if (c.data) d.edtDtp.SetText(c.data);
+        if (c.ok) {
+          drv.Click(d.cmdOK);
+        } else {
+          drv.Focus(d.edtVap);
+          drv.Key(VK_RETURN);
+        }
+        EXPECT_EQ(d.ModalResult(), mrOk) << c.nome;
+      });
+      drv.Key(VK_SPACE);
+    });
+    EXPECT_EQ(Titulo(c.ide), c.esperado) << c.nome;
+  }
+  // an empty date pays nothing and says so
+  NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+    auto& t = static_cast<TfPrvCtaPag&>(l);
+    Periodo(t, "01/03/2024", "31/03/2024");
+    ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(3)}));
+    drv.OnModal("fForPagInd", [&](TForm&) {
+      TfForPagInd& d = *fForPagInd;
+      d.edtDtp.SetText("");
+      drv.Click(d.cmdOK);
+      EXPECT_EQ(d.ModalResult(), mrNone);
+      EXPECT_EQ(drv.LastMessage(), "Data de pagamento inválida !!!");
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+  });
+  EXPECT_EQ(Titulo(3), "A|-|0.00");
+}
+
+TEST_F(Listas, TheForecastClosesWithEscFromEitherDateAndFromTheListThroughTheDate) {
+  for (bool final : {false, true}) {
+    TModalResult fechou = mrNone;
+    drv.OnModal("fPrvCtaPag", [&](TForm& f) {
+      auto& t = static_cast<TfPrvCtaPag&>(f);
+      Periodo(t, "15/03/2024", "20/03/2024");
+      ASSERT_EQ(drv.Focused(), &t.dbg);
+      drv.Key(VK_ESCAPE);   // the list goes back to the start date
+      EXPECT_EQ(drv.Focused(), &t.edtDat);
+      if (final) drv.Focus(t.edtDtf);
+      drv.Key(VK_ESCAPE);
+      fechou = t.ModalResult();
+      if (fechou == mrNone) t.SetModalResult(mrCancel);
+    });
+    Item("Baixas1")->Click();
+    EXPECT_NE(fechou, mrNone) << final;
+  }
 }
 
 TEST_F(Listas, TheForecastPrintoutKeepsTheBranchAndLeavesOutCancelledTitles) {

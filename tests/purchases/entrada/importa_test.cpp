@@ -8,8 +8,10 @@
 #include "purchases/entrada/uentprd.h"
 #include "purchases/entrada/uentregras.h"
 #include "purchases/support/banco_compras.h"
+#include "support/drop_proxy.h"
 
 using quirel::test::BancoCompras;
+using quirel::test::DropProxy;
 using quirel::test::Dup;
 using quirel::test::ItemCompra;
 using quirel::test::NFeCompra;
@@ -138,6 +140,145 @@ TEST_F(Importa, AGoodImportWritesSupplierHeaderTitlesArchiveAndItemsAndDeletesTh
                                       "2|B'2|FEIJAO D'AGUA CARIOCA TIPO 1 PACOTE COM|0"}));
   EXPECT_EQ(Linhas("select EntIte,EntCod,EntQtd,EntUnd,EntEmb,EntSigCad,EntTipEnt,EntPrc from cdent00d order by EntIte"),
             (std::vector<std::string>{"1|10|2|CX|12|0|X|N", "2|0|3|UN|1|1|X|N"}));
+}
+
+TEST_F(Importa, TheHeaderKeepsThePaymentConditionFreightModeModelPisAndCofinsTheNoteStates) {
+  struct Caso {
+    const char* nome;
+    std::string versao, modFrete;
+    std::vector<Dup> dups;
+    bool pagaPrazo;   // a payment of the 4.00 pag group marked as by instalments
+    std::string esperado;   // EntFat|EntFrtTip|EntNotMod|EntPis|EntCof
+  };
+  const std::vector<Dup> tres = {{"001", "2024-04-09", "40.00"}, {"002", "2024-05-09", "40.00"},
+                                 {"003", "2024-06-08", "40.00"}};
+  const Caso casos[] = {
+      {"tres parcelas, frete do emitente", "4.00", "0", tres, false, "P|0|55|5,94|27,36"},
+      {"uma parcela no dia", "4.00", "1", {{"001", "2024-03-10", "120.00"}}, false, "V|1|55|5,94|27,36"},
+      {"sem cobranca", "4.00", "9", {}, false, "V|9|55|5,94|27,36"},
+      {"pagamento a prazo sem parcelas", "4.00", "2", {}, true, "P|2|55|5,94|27,36"},
+      {"leiaute 3.10 a prazo", "3.10", "4", {}, false, "P|4|55|5,94|27,36"},
+  };
+  int nNF = 100;
+  for (const Caso& c : casos) {
+    NFeCompra n;
+    n.nNF = ++nNF;
+    n.versao = c.versao;
+    n.modFrete = c.modFrete;
+    n.dups = c.dups;
+    n.vPIS = "5.94";
+    n.vCOFINS = "27.36";
+    std::string xml = n.Xml();
+    if (c.pagaPrazo) xml.replace(xml.find("<detPag><tPag>"), 14, "<detPag><indPag>1</indPag><tPag>");
+    const std::string arq = pasta_ / "nota-nfe.xml";
+    SaveFile(arq, xml);
+    TPessoa f;
+    const int ide = ImportaEntrada(arq, 1, 0, f);
+    EXPECT_EQ(Linhas("select EntFat,EntFrtTip,EntNotMod,EntPis,EntCof from cdent000 where EntIde=" +
+                     std::to_string(ide)),
+              std::vector<std::string>{c.esperado})
+        << c.nome;
+  }
+}
+
+TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldItIsEntered) {
+  NFeCompra n;
+  n.itens.clear();
+  for (int i = 1; i <= 50; ++i) {
+    ItemCompra it;
+    it.cProd = "P" + std::to_string(i);
+    n.itens.push_back(it);
+  }
+  n.vProd = n.vNF = "6000.00";
+  n.dups = {{"001", "2024-04-09", "2000.00"}, {"002", "2024-05-09", "2000.00"}, {"003", "2024-06-08", "2000.00"}};
+  // a supplier not registered yet (each workstation would create it), then a registered one
+  for (bool registrado : {false, true}) {
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
+      Exec(std::string("delete from ") + t);
+    if (registrado) {
+      Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+      Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+    }
+    std::vector<std::string> arquivos;
+    for (int i = 0; i < 4; ++i) arquivos.push_back(Arquivo(n, "estacao" + std::to_string(i) + "-nfe.xml"));
+    const std::vector<std::string> r = Estacoes(4, [&](int i) {
+      TPessoa f;
+      try {
+        ImportaEntrada(arquivos[i], 1, 0, f);
+        return std::string();
+      } catch (const Exception& e) {
+        return e.Message();
+      }
+    });
+    ASSERT_EQ(r.size(), 4u);
+    const std::string ide = Scalar("select min(EntIde) from cdent000");
+    const std::string jaLancada = "A Nota 1234\r\nno valor total de R$ 6.000,00\r\nde Distribuidora D'Oeste Ltda\r\n"
+                                  "já foi lançada anteriormente, em " +
+                                  FormatDateTime("dd-mm-yyyy", Date()) + ", sob número " + ide;
+    int gravadas = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (r[i].empty()) {
+        ++gravadas;
+        EXPECT_FALSE(FileExists(arquivos[i])) << registrado;
+      } else {
+        EXPECT_EQ(r[i], jaLancada) << registrado << " " << i;
+        EXPECT_TRUE(FileExists(arquivos[i])) << registrado << " " << i;
+      }
+    }
+    EXPECT_EQ(gravadas, 1) << registrado;
+    // one entry, its 50 items, its archive, its 3 titles, one supplier and one person
+    EXPECT_EQ(Contagens(), "1/50/50/1/3/1/1") << registrado;
+  }
+}
+
+TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrTheWholeEntry) {
+  DropProxy proxy;
+  dm_->FechaDB();
+  dm_->dbQUIREL.Params.SetValue("HostName", "127.0.0.1");
+  dm_->dbQUIREL.Params.SetValue("Port", std::to_string(proxy.Port()));
+  dm_->AbreDB();
+  NFeCompra n;
+  n.itens.clear();
+  for (int i = 1; i <= 101; ++i) {   // two groups of item rows
+    ItemCompra it;
+    it.cProd = "P" + std::to_string(i);
+    n.itens.push_back(it);
+  }
+  n.vProd = n.vNF = "12120.00";
+  n.dups = {{"001", "2024-04-09", "12120.00"}};
+  const std::string vazio = Contagens();
+  auto limpa = [&] {
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
+      Exec(std::string("delete from ") + t);
+  };
+  for (bool resposta : {false, true}) {
+    int perdidas = 0, gravadas = 0;
+    for (int k = 0; k < 300; ++k) {
+      const std::string arq = Arquivo(n);
+      const int conexoes = proxy.Accepted();
+      if (resposta) proxy.DropNextAnswer(k);
+      else proxy.DropNextRequest(k);
+      const std::string msg = Recusa(arq);
+      const bool caiu = proxy.Accepted() != conexoes;
+      if (msg.empty()) {
+        // written whole, a lost read sent again or a commit whose answer was lost included
+        EXPECT_EQ(Contagens(), "1/101/101/1/1/1/1") << k;
+        EXPECT_FALSE(FileExists(arq)) << k;
+        ++gravadas;
+        limpa();
+        if (!caiu) break;   // the cut came after the import: every statement of it was tried
+      } else {
+        EXPECT_EQ(msg, kConexaoPerdida) << k;
+        EXPECT_EQ(Contagens(), vazio) << k;
+        EXPECT_TRUE(FileExists(arq)) << k;
+        ++perdidas;
+      }
+    }
+    // the transaction's statements (supplier, header, titles, archive, two item groups, the
+    // commit) each lost once
+    EXPECT_GE(perdidas, 7) << resposta;
+    EXPECT_GE(gravadas, 2) << resposta;
+  }
 }
 
 TEST_F(Importa, ALayout310DocumentTakesItsPaymentIndicator) {

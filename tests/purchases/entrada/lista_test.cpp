@@ -70,6 +70,24 @@ TEST_F(Lista, AValidXmlReplacesTheArchiveAsItsBytesAfterEveryCheck) {
     EXPECT_TRUE(FileExists(arq));
     EXPECT_EQ(Scalar("select EntXml from cdent00x where EntIde=9"), "<velho/>") << c.nome;
   }
+  // judged by its tree, as an import is: a comment naming our CNPJ is no recipient
+  NFeCompra alheia = n;
+  alheia.destCNPJ = "12345678000195";
+  std::string comentario = alheia.Xml();
+  comentario.insert(comentario.find("</ide>") + 6, "<!--<dest><CNPJ>99888777000166</CNPJ></dest>-->");
+  std::string doctype = n.Xml();
+  doctype.insert(doctype.find("?>") + 2, "<!DOCTYPE nfeProc [<!ENTITY X \"x\">]>");
+  const std::pair<std::string, std::string> hostis[] = {
+      {comentario, "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada"},
+      {doctype, "Erro ao importar NF-e : O XML da NF-e não pode ter DOCTYPE"},
+  };
+  for (const auto& [xml, mensagem] : hostis) {
+    const std::string arq = pasta_ / "hostil-nfe.xml";
+    SaveFile(arq, xml);
+    EXPECT_EQ(TrocaXmlEntrada(9, arq), mensagem);
+    EXPECT_TRUE(FileExists(arq));
+    EXPECT_EQ(Scalar("select EntXml from cdent00x where EntIde=9"), "<velho/>");
+  }
   std::string arq = Arquivo(n, "nova-nfe.xml");
   const std::string bytes = LoadFile(arq);
   EXPECT_EQ(TrocaXmlEntrada(9, arq), "");

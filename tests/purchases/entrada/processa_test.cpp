@@ -139,6 +139,32 @@ TEST_F(Processa, AFailureAtTheThirdOfFiveItemsLeavesEveryTableAsItWasAndARerunCo
   EXPECT_EQ(Scalar(tabelas), "10.0000/5/5/5/30.0000/5/S");
 }
 
+TEST_F(Processa, TwoWorkstationsProcessingEntriesOfOneProductAtOnceWeighEachOtherInTheAverage) {
+  Produto(10, "7891000100103", "UN", 5, 30);
+  Exec("update cdpre00e set PreQtd=0,PreCsm=0 where PreCod=10");
+  ItemEnt(1, 10, 1, 1, 2.00);   // entry 9: one unit at 2,00
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntPrc,EntDat) values (10,1,3,'N','2024-03-01')");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntCst,EntCstVnd,EntPrc) values "
+       "(10,1,1,10,1,1,7.00,7.50,'N')");   // entry 10: one unit at 7,00
+  // The stock update takes a while, so that the second workstation reads the stock while the
+  // first one is still writing it.
+  Exec("create trigger demora before update on cdpre00e for each row set @espera = sleep(1)");
+  const std::vector<std::string> r = Estacoes(
+      2,
+      [](int i) {
+        try {
+          ProcessaEntrada(i == 0 ? 9 : 10, EncodeDate(2024, 3, 14), false);
+          return std::string();
+        } catch (const Exception& e) {
+          return e.Message();
+        }
+      },
+      300);
+  EXPECT_EQ(r, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(Linhas("select PreQtd,PreCsm from cdpre00e where PreCod=10"), (std::vector<std::string>{"2|4,5"}));
+  EXPECT_EQ(Linhas("select EntIde,EntPrc from cdent000 order by EntIde"), (std::vector<std::string>{"9|S", "10|S"}));
+}
+
 TEST_F(Processa, ASecondWorkstationFindsTheEntryProcessedAndStockMovesOnce) {
   Produto(10, "7891000100103", "UN", 5, 30);
   ItemEnt(1, 10, 4, 1, 3);

@@ -10,10 +10,13 @@
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentregras.h"
+#include "purchases/notas/reprocessa.h"
 #include "purchases/notas/urelentnot.h"
 #include "purchases/support/tela_compras.h"
+#include "support/drop_proxy.h"
 #include "support/nomes_hostis.h"
 
+using quirel::test::DropProxy;
 using quirel::test::ItemCompra;
 using quirel::test::NFeCompra;
 using quirel::test::TelaCompras;
@@ -324,6 +327,47 @@ TEST_F(RelEntNot, AnEntryThatCannotBeRedoneKeepsItsItemsAndAccumulatorsAndTheWal
         std::string("IDENT 000900 - NF 1235 - DISTRIBUIDORA D'OESTE LTDA\r\nO XML arquivado não pôde ser lido : ")})
     EXPECT_NE(resumo.find(s), std::string::npos) << s << "\n--\n" << resumo;
   EXPECT_EQ(resumo.find("IDENT " + FormatFloat("000000", ideC)), std::string::npos) << resumo;
+}
+
+TEST_F(RelEntNot, AConnectionLostInTheMiddleStopsTheReprocessingAndSaysSoOnce) {
+  std::vector<TEntradaReprocesso> entradas;
+  for (int nNF : {1301, 1302, 1303}) {
+    NFeCompra n;
+    n.nNF = nNF;
+    n.itens = {n.itens[0], n.itens[0], n.itens[0]};
+    for (int i = 0; i < 3; ++i) n.itens[i].cProd = "X" + std::to_string(i);
+    n.vProd = n.vNF = "360.00";
+    n.dups = {{"001", "2024-04-15", "360.00"}};
+    const int ide = Importa(n);
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1," + std::to_string(ide) +
+         ",'000','9999',1,999)");
+    TEntradaReprocesso e;
+    e.fil = 1;
+    e.ide = ide;
+    e.forCod = 3;
+    e.nota = nNF;
+    e.aut = "S";
+    e.xml = Valor("select EntXml from cdent00x where EntIde=" + std::to_string(ide));
+    e.fornecedor = "DIST D'OESTE";
+    entradas.push_back(e);
+  }
+  const auto antes2 = Acumuladores(entradas[1].ide), antes3 = Acumuladores(entradas[2].ide);
+  DropProxy proxy;
+  DM->FechaDB();
+  DM->dbQUIREL.Params.SetValue("HostName", "127.0.0.1");
+  DM->dbQUIREL.Params.SetValue("Port", std::to_string(proxy.Port()));
+  // once the first entry is redone, the server goes away while the second one is on its way
+  const TResultadoReprocesso r = ReprocessaEntradas(entradas, [&](int pos, int) {
+    if (pos == 1) proxy.DropNextRequest(4);
+  });
+  const std::string resumo = ResumoReprocesso(r);
+  EXPECT_EQ(resumo, "A conexão com o banco de dados foi perdida; nada foi gravado da entrada IDENT " +
+                        FormatFloat("000000", entradas[1].ide) +
+                        " - NF 1302 - DIST D'OESTE em diante.\r\nReprocessamento interrompido.\r\n"
+                        "Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 0");
+  EXPECT_EQ(Acumuladores(entradas[0].ide), (std::vector<std::string>{"00|1102|18|360|360|64,8|0|0|0"}));
+  EXPECT_EQ(Acumuladores(entradas[1].ide), antes2);
+  EXPECT_EQ(Acumuladores(entradas[2].ide), antes3);
 }
 
 TEST_F(RelEntNot, AManualEntryKeepsItsTotalsAndItsItemsTakeTheCodesOfTheirTaxation) {

@@ -2,8 +2,13 @@
 // A database for the purchase tests: the data module on a database of its own at the newest
 // schema, the branch that the fixtures' documents are addressed to, units, ICMS codes and a few
 // products, the scripted driver answering the dialogs, and a folder for the XML files.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/banco/banco.h"
 #include "platform/rtl/sysutils.h"
@@ -50,6 +55,58 @@ protected:
                   "(select count(*) from cdent00do),'/',(select count(*) from cdent00x),'/',"
                   "(select count(*) from cdfor00p),'/',(select count(*) from cdfor000),'/',"
                   "(select count(*) from cdpes000))");
+  }
+
+  // Runs `trabalho` on `n` workstations at once: forked processes, each with a data module on a
+  // connection of its own, started together (the i-th `atrasoMs` x i later). Returns what each
+  // one's work returned, in workstation order.
+  std::vector<std::string> Estacoes(int n, const std::function<std::string(int)>& trabalho, int atrasoMs = 0) {
+    int largada[2];
+    if (::pipe(largada) != 0) return {};
+    std::vector<int> saidas;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      int p[2];
+      if (::pipe(p) != 0) break;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(p[0]);
+        ::close(largada[1]);
+        char c;
+        while (::read(largada[0], &c, 1) > 0) {
+        }   // the parent closing its end is the start
+        if (atrasoMs > 0) ::usleep(static_cast<useconds_t>(atrasoMs) * 1000u * static_cast<useconds_t>(i));
+        std::string r;
+        try {
+          auto dm = NovoModulo(false);
+          DM = dm.get();
+          r = trabalho(i);
+        } catch (const std::exception& e) {
+          r = std::string("exceção: ") + e.what();
+        }
+        for (std::size_t k = 0; k < r.size();) {
+          const ssize_t w = ::write(p[1], r.data() + k, r.size() - k);
+          if (w <= 0) break;
+          k += static_cast<std::size_t>(w);
+        }
+        ::_exit(0);   // nothing of the parent's (its connections) is closed from here
+      }
+      ::close(p[1]);
+      saidas.push_back(p[0]);
+      pids.push_back(pid);
+    }
+    ::close(largada[0]);
+    ::close(largada[1]);
+    std::vector<std::string> r;
+    for (int fd : saidas) {
+      std::string s;
+      char buf[4096];
+      for (ssize_t k; (k = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(k));
+      ::close(fd);
+      r.push_back(s);
+    }
+    for (pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    return r;
   }
 
   TScriptedDriver drv_;

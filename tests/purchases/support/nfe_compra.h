@@ -50,6 +50,8 @@ struct NFeCompra {
   std::string vProd = "120.00";
   std::string vNF = "120.00";
   std::string totExtra;       // further fields of ICMSTot (vFrete, vIPI ...) replacing the zeros
+  std::string vPIS = "0.00", vCOFINS = "0.00";
+  std::string modFrete = "9";
   std::vector<ItemCompra> itens{ItemCompra{}};
   std::vector<Dup> dups{{"001", "2024-04-15", "120.00"}};
 
@@ -89,8 +91,8 @@ struct NFeCompra {
     }
     std::string tot = "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson>"
                       "<vBCST>0.00</vBCST><vST>0.00</vST><vProd>" + vProd + "</vProd><vFrete>0.00</vFrete>"
-                      "<vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vPIS>0.00</vPIS>"
-                      "<vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro><vNF>" + vNF + "</vNF></ICMSTot></total>";
+                      "<vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vPIS>" + vPIS + "</vPIS>"
+                      "<vCOFINS>" + vCOFINS + "</vCOFINS><vOutro>0.00</vOutro><vNF>" + vNF + "</vNF></ICMSTot></total>";
     if (!totExtra.empty()) tot.insert(tot.find("<vNF>"), totExtra);
     std::string cobr;
     if (!dups.empty()) {
@@ -103,7 +105,7 @@ struct NFeCompra {
     std::string pag = versao == "4.00" ? "<pag><detPag><tPag>15</tPag><vPag>" + vNF + "</vPag></detPag></pag>" : "";
     std::string nfe = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"" + versao +
                       "\" Id=\"NFe" + chave + "\">" + ide + emit + dest + det + tot +
-                      "<transp><modFrete>9</modFrete></transp>" + cobr + pag + "</infNFe></NFe>";
+                      "<transp><modFrete>" + modFrete + "</modFrete></transp>" + cobr + pag + "</infNFe></NFe>";
     if (cStat == 0) return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + nfe;
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"" + versao +
            "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + nfe + "<protNFe versao=\"" + versao +

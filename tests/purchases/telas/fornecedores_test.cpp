@@ -129,6 +129,30 @@ TEST_F(Fornecedores, ANewSupplierSavedAsOfferedGetsTheDefaultsAndTheListShowsIt)
             std::vector<std::string>{"NOVO|CENTRO|SP|1|S|S"});
 }
 
+TEST_F(Fornecedores, AMunicipalityTheListCannotShowKeepsItsCodeWhenTheSupplierIsSavedAndAChosenOneReplacesIt) {
+  Exec("delete from tbcid000 where CidCod in ('3550308','3509502')");
+  Exec("insert into tbcid000 (CidCod,CidNom,CidEst) values ('3509502','CAMPINAS','SP')");
+  Exec("update cdpes000 set PesEst='SP',PesCidIBGE='3550308' where PesCod=1");
+  Tela([&](TfForMan& f) {
+    ASSERT_TRUE(f.cdsFor.Locate("ForCod", {Variant(1)}));
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(f.cmbCid.ItemIndex(), -1);   // not in the city table
+    drv.Focus(f.edtFan);
+    drv.Type("X");
+    drv.Click(f.cmdOK);
+    EXPECT_EQ(f.oque, 0);
+  });
+  EXPECT_EQ(Linhas("select PesFan,PesEst,PesCidIBGE from cdpes000 where PesCod=1"),
+            std::vector<std::string>{"X|SP|3550308"});
+  Tela([&](TfForMan& f) {
+    ASSERT_TRUE(f.cdsFor.Locate("ForCod", {Variant(1)}));
+    drv.Key(VK_SPACE);
+    f.cmbCid.SetItemIndex(f.cmbCid.Items.IndexOf("CAMPINAS"));
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_EQ(Valor("select PesCidIBGE from cdpes000 where PesCod=1"), "3509502");
+}
+
 TEST_F(Fornecedores, ARefusedSaveLeavesNoRowAndKeepsWhatWasTyped) {
   Falha("cdfor000", "insert");
   Tela([&](TfForMan& f) {

@@ -1,5 +1,5 @@
 // The entries list: the unprocessed entries of every date (imported ones included) or the
-// processed ones of a day with the day's total, the refusals of a delete, and the entries report.
+// processed ones of a day with the day's total (expenses in neither), the refusals of a delete, and the entries report.
 #include <gtest/gtest.h>
 
 #include "platform/os/os.h"
@@ -20,6 +20,9 @@ protected:
     Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat,EntTot) values "
          "(50,1,3,7,11,'M','M','N','2024-02-01',100),(51,1,3,7,12,'X','','N','2024-03-01',200),"
          "(52,1,3,7,13,'X','','S','2024-03-15',300),(53,1,3,7,14,'X','','S','2024-03-14',400)");
+    // expenses share the table: one saved that day, one still being typed; neither is listed
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTip,EntTipEnt,EntPrc,EntDat,EntTot) values "
+         "(54,1,3,7,15,'D','M','S','2024-03-15',1000),(55,1,3,7,0,'D','M','N','2024-03-15',500)");
     Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod) values (50,1,1,0),(51,1,1,0)");
     Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,50,'000','1102',18,100)");
     Exec("insert into cdfor00p (ForCod,ForIde,ForFil,ForDoc,ForDes,ForVal,ForVap,ForSit,ForDtp) values "
@@ -72,7 +75,7 @@ TEST_F(MovEnt, TheListShowsPendingOrADaysEntriesRefusesDeletingAPaidOneAndPrints
     drv.Key(VK_ESCAPE);
   });
   EXPECT_EQ(Conta("cdent00d", "EntIde=50") + Conta("cdicm001", "IcmIde=50") + Conta("cdfor00p", "ForIde=50"), 0);
-  EXPECT_EQ(Conta("cdent000"), 3);
+  EXPECT_EQ(Conta("cdent000"), 5);
 }
 
 // The archived file's stored name, hostile: the DANFE is still shown, from a file of a private

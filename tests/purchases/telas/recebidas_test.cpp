@@ -131,9 +131,9 @@ TEST_F(Recebidas, ExportWritesTheStoredBytesAndTheSupplierIsUpdatedOnlyWhileNotR
   EXPECT_EQ(Valor("select ForRaz from cdfor000 where ForCod=3"), "ANTIGO");
 }
 
-TEST_F(Recebidas, TheDanfeOfASuppliersDocumentShowsItsDataWithoutTheBillingBox) {
+TEST_F(Recebidas, TheDanfeOfASuppliersDocumentShowsItsDataAndItsInstalmentsWithoutTheInvoiceLine) {
   NFeCompra n;
-  n.dups = {{"001", "2024-04-15", "60.00"}, {"002", "2024-05-15", "60.00"}};
+  n.dups = {{"001", "2024-04-15", "40.00"}, {"002", "2024-05-15", "40.00"}, {"003", "2024-06-14", "40.00"}};
   const std::string arq = Arquivo(n);
   TFNFe v;
   EXPECT_EQ(v.ExibeDANFE(pasta / "nao-existe.xml"), -1);
@@ -147,12 +147,18 @@ TEST_F(Recebidas, TheDanfeOfASuppliersDocumentShowsItsDataWithoutTheBillingBox) 
   std::string agrupada;
   for (size_t i = 0; i < chave.size(); i += 4) agrupada += (i ? " " : "") + chave.substr(i, 4);
   EXPECT_NE(texto.find(agrupada), std::string::npos) << texto;
-  EXPECT_EQ(texto.find("2024-04-15"), std::string::npos);
-  EXPECT_EQ(texto.find("15/04/2024"), std::string::npos);
-  // SalvaDANFE keeps the DANFE's settings: a fresh viewer prints the billing box.
+  // "FATURA / DUPLICATAS" holds the three instalments; the invoice line is the field left out
+  const std::size_t box = texto.find("FATURA / DUPLICATAS");
+  ASSERT_NE(box, std::string::npos) << texto;
+  for (const char* dup : {"001 15/04/2024 R$ 40,00", "002 15/05/2024 R$ 40,00", "003 14/06/2024 R$ 40,00"})
+    EXPECT_NE(texto.find(dup, box), std::string::npos) << dup << "\n" << texto;
+  EXPECT_EQ(texto.find("Valor original"), std::string::npos);
+  // SalvaDANFE keeps the DANFE's settings: a fresh viewer prints the invoice line too.
   TFNFe outro;
   ASSERT_EQ(outro.SalvaDANFE(arq), 0);
-  EXPECT_NE(TextoPDF(ultimoPdf).find("15/04/2024"), std::string::npos);
+  const std::string inteiro = TextoPDF(ultimoPdf);
+  EXPECT_NE(inteiro.find("Fatura 1234 Valor original R$ 120,00"), std::string::npos) << inteiro;
+  EXPECT_NE(inteiro.find("001 15/04/2024 R$ 40,00"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,428 @@
+// The supplier's NF-e file checked through its parsed tree.
+#include "purchases/entrada/uconfxml.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/dvs.h"
+#include "nfe/chave.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+const char* const kCarregamento = "Erro no carregamento do XML ";
+
+bool Digitos(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n->name); }
+
+bool Elemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
+
+// Element children of `pai` with that local name, in document order.
+std::vector<xmlNode*> Filhos(const xmlNode* pai, std::string_view nome) {
+  std::vector<xmlNode*> r;
+  if (!pai) return r;
+  for (xmlNode* c = pai->children; c; c = c->next)
+    if (Elemento(c) && Nome(c) == nome) r.push_back(c);
+  return r;
+}
+
+xmlNode* Filho(const xmlNode* pai, std::string_view nome) {
+  if (!pai) return nullptr;
+  for (xmlNode* c = pai->children; c; c = c->next)
+    if (Elemento(c) && Nome(c) == nome) return c;
+  return nullptr;
+}
+
+// The text of a field; a field holding elements has no text of its own.
+bool TextoDoCampo(const xmlNode* n, std::string& texto) {
+  texto.clear();
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (c->type == XML_ELEMENT_NODE) return false;
+    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+      texto += reinterpret_cast<const char*>(c->content);
+  }
+  texto = Trim(texto);
+  return true;
+}
+
+std::string Texto(const xmlNode* n) {
+  std::string t;
+  if (n && !TextoDoCampo(n, t)) t.clear();
+  return t;
+}
+
+std::string Atributo(const xmlNode* n, const char* nome) {
+  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+  if (!v) return "";
+  std::string r = reinterpret_cast<const char*>(v);
+  xmlFree(v);
+  return r;
+}
+
+// Where a field sits, for the messages: "" for the note, " do item N" for an item's.
+std::string Onde(int item) { return item > 0 ? " do item " + std::to_string(item) : ""; }
+
+[[noreturn]] void Falta(std::string_view tag, int item = 0) {
+  if (item > 0)
+    throw Exception("O item " + std::to_string(item) + " do XML da NF-e não tem a tag <" + std::string(tag) + ">");
+  throw Exception("O XML da NF-e não tem a tag <" + std::string(tag) + ">");
+}
+
+xmlNode* Obrigatorio(const xmlNode* pai, std::string_view nome, int item = 0) {
+  xmlNode* n = Filho(pai, nome);
+  if (!n) Falta(nome, item);
+  return n;
+}
+
+// A decimal as the layout writes it: digits, optionally a point and more digits; at most 13
+// whole digits (the widest amount of the layout) and 10 decimals (the unit values). No sign,
+// exponent, comma, blank inside, "NaN" or "inf".
+enum class TLeitura { Ok, Ilegivel, Negativo };
+TLeitura LeDecimal(std::string_view s) {
+  const bool negativo = !s.empty() && s[0] == '-';
+  if (negativo) s.remove_prefix(1);
+  std::size_t i = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  if (i == 0 || i > 13) return TLeitura::Ilegivel;
+  if (i < s.size()) {
+    if (s[i] != '.') return TLeitura::Ilegivel;
+    std::size_t j = ++i;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+    if (j == i || j - i > 10 || j != s.size()) return TLeitura::Ilegivel;
+  }
+  return negativo ? TLeitura::Negativo : TLeitura::Ok;
+}
+
+void ConfereNumero(const xmlNode* n, int item) {
+  std::string t;
+  const bool campo = TextoDoCampo(n, t);
+  const TLeitura l = campo ? LeDecimal(t) : TLeitura::Ilegivel;
+  if (l == TLeitura::Ok) return;
+  throw Exception(std::string("O XML da NF-e tem um valor ") + (l == TLeitura::Negativo ? "negativo" : "ilegível") +
+                  " em <" + std::string(Nome(n)) + ">" + Onde(item) + ": \"" + t + "\"");
+}
+
+// Every field below `n` whose name makes it a rate, a quantity or a value (p..., q..., v...):
+// in the tax groups and the totals each one is a decimal.
+void ConfereNumerosAbaixo(const xmlNode* n, int item) {
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (!Elemento(c)) continue;
+    bool temFilho = false;
+    for (const xmlNode* g = c->children; g; g = g->next) temFilho = temFilho || Elemento(g);
+    const char inicial = Nome(c).empty() ? '\0' : Nome(c)[0];
+    if (temFilho) ConfereNumerosAbaixo(c, item);
+    else if (inicial == 'p' || inicial == 'q' || inicial == 'v') ConfereNumero(c, item);
+  }
+}
+
+int DiasNoMes(int ano, int mes) {
+  static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+  return mes == 2 && bissexto ? 29 : dias[mes - 1];
+}
+
+int Num(std::string_view s) { return std::stoi(std::string(s)); }
+
+// "yyyy-mm-dd", and with `comHora` "Thh:mm:ss" after it, optionally followed by the UTC offset
+// ("-03:00") or "Z"; a real date and time of day.
+bool DataReal(std::string_view s, bool comHora, int& ano, int& mes) {
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !Digitos(s.substr(0, 4)) || !Digitos(s.substr(5, 2)) ||
+      !Digitos(s.substr(8, 2)))
+    return false;
+  ano = Num(s.substr(0, 4));
+  mes = Num(s.substr(5, 2));
+  const int dia = Num(s.substr(8, 2));
+  if (ano < 1900 || mes < 1 || mes > 12 || dia < 1 || dia > DiasNoMes(ano, mes)) return false;
+  std::string_view resto = s.substr(10);
+  if (!comHora) return resto.empty();
+  if (resto.size() < 9 || resto[0] != 'T' || resto[3] != ':' || resto[6] != ':' || !Digitos(resto.substr(1, 2)) ||
+      !Digitos(resto.substr(4, 2)) || !Digitos(resto.substr(7, 2)))
+    return false;
+  if (Num(resto.substr(1, 2)) > 23 || Num(resto.substr(4, 2)) > 59 || Num(resto.substr(7, 2)) > 59) return false;
+  std::string_view fuso = resto.substr(9);
+  if (fuso.empty() || fuso == "Z") return true;
+  return fuso.size() == 6 && (fuso[0] == '+' || fuso[0] == '-') && fuso[3] == ':' && Digitos(fuso.substr(1, 2)) &&
+         Digitos(fuso.substr(4, 2)) && Num(fuso.substr(1, 2)) <= 14 && Num(fuso.substr(4, 2)) <= 59;
+}
+
+// A CNPJ (14 digits) or CPF (11 digits) whose check digits hold; a number of one digit repeated
+// is nobody's.
+bool DocumentoValido(const std::string& d, bool cnpj) {
+  if (d.size() != (cnpj ? 14u : 11u) || !Digitos(d)) return false;
+  if (std::all_of(d.begin(), d.end(), [&](char c) { return c == d[0]; })) return false;
+  return cnpj ? ValidaCNPJ(d) : ValidaCPF(d);
+}
+
+// The CNPJ of a party, or its CPF when it has no CNPJ; `tag` says which.
+std::string CnpjCpf(const xmlNode* parte, std::string& tag) {
+  std::string cnpj = Texto(Filho(parte, "CNPJ"));
+  if (!cnpj.empty()) {
+    tag = "CNPJ";
+    return cnpj;
+  }
+  tag = "CPF";
+  return Texto(Filho(parte, "CPF"));
+}
+
+void ConfereChave(const std::string& chave, const std::string& cUF, int ano, int mes, const std::string& emitente,
+                  const std::string& tagEmitente, const std::string& mod, const std::string& serie,
+                  const std::string& nNF) {
+  auto difere = [&](std::string_view tag, std::string_view naChave, std::string_view naNota) {
+    throw Exception("A chave de acesso da NF-e não confere com a tag <" + std::string(tag) + "> (na chave: " +
+                    std::string(naChave) + ", na nota: " + std::string(naNota) + ")");
+  };
+  const std::string aamm = FormatFloat("00", ano % 100) + FormatFloat("00", mes);
+  const std::string doc = PadLeft(emitente, 14, '0');
+  if (chave.substr(0, 2) != PadLeft(cUF, 2, '0')) difere("cUF", chave.substr(0, 2), cUF);
+  if (chave.substr(2, 4) != aamm) difere("dhEmi", chave.substr(2, 4), aamm);
+  if (chave.substr(6, 14) != doc) difere(tagEmitente, chave.substr(6, 14), emitente);
+  if (chave.substr(20, 2) != PadLeft(mod, 2, '0')) difere("mod", chave.substr(20, 2), mod);
+  if (chave.substr(22, 3) != PadLeft(serie, 3, '0')) difere("serie", chave.substr(22, 3), serie);
+  if (chave.substr(25, 9) != PadLeft(nNF, 9, '0')) difere("nNF", chave.substr(25, 9), nNF);
+}
+
+// The items: numbered once each, with their quantity and values readable.
+void ConfereItens(const xmlNode* infNFe) {
+  const std::vector<xmlNode*> dets = Filhos(infNFe, "det");
+  if (dets.empty()) Falta("det");
+  std::set<int> vistos;
+  int posicao = 0;
+  for (const xmlNode* det : dets) {
+    ++posicao;
+    const std::string nItem = Atributo(det, "nItem");
+    if (!Digitos(nItem) || nItem.size() > 3 || Num(nItem) < 1)
+      throw Exception("O " + std::to_string(posicao) + "º item do XML da NF-e não tem um número válido em nItem: \"" +
+                      nItem + "\"");
+    const int item = Num(nItem);
+    if (!vistos.insert(item).second)
+      throw Exception("O item " + std::to_string(item) + " aparece mais de uma vez no XML da NF-e");
+    const xmlNode* prod = Obrigatorio(det, "prod", item);
+    for (const char* tag : {"qCom", "vUnCom", "vProd"}) ConfereNumero(Obrigatorio(prod, tag, item), item);
+    for (const char* tag : {"qTrib", "vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro"})
+      if (const xmlNode* n = Filho(prod, tag)) ConfereNumero(n, item);
+    if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
+  }
+}
+
+void ConfereCobranca(const xmlNode* infNFe) {
+  const xmlNode* cobr = Filho(infNFe, "cobr");
+  if (!cobr) return;
+  if (const xmlNode* fat = Filho(cobr, "fat")) ConfereNumerosAbaixo(fat, 0);
+  for (const xmlNode* dup : Filhos(cobr, "dup")) {
+    if (const xmlNode* v = Filho(dup, "vDup")) ConfereNumero(v, 0);
+    if (const xmlNode* d = Filho(dup, "dVenc")) {
+      int ano, mes;
+      const std::string t = Texto(d);
+      if (!DataReal(t, false, ano, mes))
+        throw Exception("O vencimento em <dVenc> do XML da NF-e não é uma data válida: \"" + t + "\"");
+    }
+  }
+}
+
+// Comments and processing instructions go, so that the written text holds elements and their
+// texts only.
+void TiraNaoElementos(xmlNode* n) {
+  for (xmlNode* c = n; c;) {
+    xmlNode* prox = c->next;
+    if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
+    } else if (c->type == XML_ELEMENT_NODE) {
+      TiraNaoElementos(c->children);
+    }
+    c = prox;
+  }
+}
+
+std::string Escreve(xmlDoc* doc) {
+  TiraNaoElementos(doc->children);
+  xmlBuffer* buf = xmlBufferCreate();
+  // Empty elements stay written as a pair of tags, as the reader searches them.
+  xmlSaveCtxt* s = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
+  std::string r;
+  if (s) {
+    xmlSaveDoc(s, doc);
+    xmlSaveClose(s);
+    r.assign(reinterpret_cast<const char*>(xmlBufferContent(buf)), static_cast<std::size_t>(xmlBufferLength(buf)));
+  }
+  xmlBufferFree(buf);
+  if (r.empty()) throw Exception(std::string(kCarregamento) + "o documento não pôde ser lido");
+  return r;
+}
+
+struct TContexto {
+  bool doctype = false;
+};
+
+// A DOCTYPE stops the reading at once: nothing of what it declares is read.
+void AoDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  auto* c = static_cast<xmlParserCtxt*>(ctx);
+  static_cast<TContexto*>(c->_private)->doctype = true;
+  xmlStopParser(c);
+}
+
+using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+
+// The bytes parsed as the NF-e reader takes them (UTF-8, else Windows-1252; a byte-order mark and
+// blanks before the declaration left out). A DOCTYPE stops the parsing and raises, as does a text
+// that is no well-formed XML.
+TDocPtr Analisa(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  // Blank lines some systems put before the declaration are no content.
+  while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) <= ' ') bytes.remove_prefix(1);
+  const std::string texto = IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+  if (Trim(texto).empty()) throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
+
+  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  if (!ctxt) throw Exception(std::string(kCarregamento) + "sem memória para ler o documento");
+  TContexto contexto;
+  ctxt->_private = &contexto;
+  ctxt->sax->internalSubset = AoDoctype;
+  TDocPtr doc(xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR |
+                                    XML_PARSE_NOWARNING),
+              xmlFreeDoc);
+  if (contexto.doctype || (doc && (doc->intSubset || doc->extSubset)))
+    throw Exception("O XML da NF-e não pode ter DOCTYPE");
+  if (!doc || !ctxt->wellFormed) {
+    std::string porque = "o arquivo não é um XML bem formado";
+    if (const xmlError* e = xmlCtxtGetLastError(ctxt.get()); e && e->message)
+      porque += " (linha " + std::to_string(e->line) + ": " + Trim(e->message) + ")";
+    throw Exception(kCarregamento + porque);
+  }
+  return doc;
+}
+
+}  // namespace
+
+std::string TextoParaLeitor(std::string_view bytes) {
+  try {
+    TDocPtr doc = Analisa(bytes);
+    return Escreve(doc.get());
+  } catch (const std::exception&) {
+    return std::string(bytes);
+  }
+}
+
+TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
+  TDocPtr doc = Analisa(bytes);
+  // The document: the root itself, or the NFe inside an nfeProc.
+  xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  xmlNode* nfe = raiz && Nome(raiz) == "NFe" ? raiz : Filho(raiz, "NFe");
+  xmlNode* infNFe = Filho(nfe, "infNFe");
+  if (!infNFe) throw Exception(std::string(kCarregamento) + "o arquivo não contém uma NF-e");
+  double versao = 0;
+  if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
+    throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
+
+  TXmlFornecedor r;
+  const xmlNode* ide = Obrigatorio(infNFe, "ide");
+  const std::string nNF = Texto(Obrigatorio(ide, "nNF"));
+  if (!Digitos(nNF) || nNF.size() > 9 || Num(nNF) < 1)
+    throw Exception("O número da NF-e em <nNF> não é válido: \"" + nNF + "\"");
+  const char* tagData = versao < 3 ? "dEmi" : "dhEmi";
+  const std::string emissao = Texto(Obrigatorio(ide, tagData));
+  int ano = 0, mes = 0;
+  if (!DataReal(emissao, versao >= 3, ano, mes))
+    throw Exception(std::string("A data de emissão em <") + tagData + "> do XML da NF-e não é uma data válida: \"" +
+                    emissao + "\"");
+  const std::string cUF = Texto(Obrigatorio(ide, "cUF"));
+  const std::string mod = Texto(Obrigatorio(ide, "mod"));
+  const std::string serie = Texto(Obrigatorio(ide, "serie"));
+  if (!Digitos(cUF) || cUF.size() > 2) throw Exception("O código da UF em <cUF> não é válido: \"" + cUF + "\"");
+  if (!Digitos(mod) || mod.size() > 2) throw Exception("O modelo em <mod> não é válido: \"" + mod + "\"");
+  if (!Digitos(serie) || serie.size() > 3) throw Exception("A série em <serie> não é válida: \"" + serie + "\"");
+
+  const xmlNode* emit = Obrigatorio(infNFe, "emit");
+  std::string tagEmitente;
+  r.emitente = CnpjCpf(emit, tagEmitente);
+  if (r.emitente.empty()) throw Exception("O XML da NF-e não tem a tag <CNPJ> nem a tag <CPF> do emitente");
+  if (!DocumentoValido(r.emitente, tagEmitente == "CNPJ"))
+    throw Exception("O " + tagEmitente + " do emitente em <" + tagEmitente + "> não é válido: \"" + r.emitente +
+                    "\"");
+  if (const xmlNode* dest = Filho(infNFe, "dest")) {
+    std::string tag;
+    r.destinatario = CnpjCpf(dest, tag);
+  }
+
+  const std::string id = Atributo(infNFe, "Id");
+  r.chave = id.size() == 47 && id.substr(0, 3) == "NFe" ? id.substr(3) : "";
+  if (!Digitos(r.chave))
+    throw Exception("A chave de acesso no atributo Id de <infNFe> não tem 44 dígitos: \"" + id + "\"");
+  int dv = -1;
+  if (!nfe::CalcularDigitoChave(dv, r.chave.substr(0, 43)) || dv != r.chave[43] - '0')
+    throw Exception("A chave de acesso da NF-e tem o dígito verificador errado: \"" + r.chave + "\"");
+  ConfereChave(r.chave, cUF, ano, mes, r.emitente, tagEmitente, mod, serie, nNF);
+
+  const xmlNode* icmsTot = Obrigatorio(Obrigatorio(infNFe, "total"), "ICMSTot");
+  Obrigatorio(icmsTot, "vNF");
+  ConfereNumerosAbaixo(icmsTot, 0);
+  ConfereItens(infNFe);
+  ConfereCobranca(infNFe);
+
+  if (raiz != nfe) {
+    const xmlNode* infProt = Filho(Filho(raiz, "protNFe"), "infProt");
+    r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
+  }
+  r.texto = Escreve(doc.get());
+  return r;
+}
+
+TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe) {
+  // A file the archive cannot take is refused before it is read: reading it could never lead to
+  // an entry, however often it is tried.
+  std::error_code erro;
+  const auto tamanho = std::filesystem::file_size(arquivo, erro);
+  if (const int64_t limite = LimiteArquivoXml(); !erro && limite > 0 && static_cast<int64_t>(tamanho) > limite)
+    throw Exception(TextoArquivoGrande(static_cast<int64_t>(tamanho), limite));
+  TArquivoFornecedor r;
+  r.bytes = LoadFile(arquivo);
+  // The tree decides what the document is; the reader reads the text written back from it.
+  r.xml = ConfereXmlFornecedor(r.bytes);
+  nfe = nfe::TNFe();
+  try {
+    std::string alertas = nfe.SetXMLString(r.xml.texto);
+    // A document the reader could not take whole (items missing, text cut short) is no basis
+    // for an entry.
+    if (!alertas.empty()) throw Exception(alertas);
+  } catch (const std::exception& e) {
+    nfe = nfe::TNFe();
+    throw Exception(std::string(kCarregamento) + e.what());
+  }
+  std::string_view id = nfe.infNFe.ID;
+  if (id.substr(0, 3) == "NFe") id.remove_prefix(3);
+  if (Trim(nfe.Dest.CNPJCPF) != r.xml.destinatario || Trim(nfe.Emit.CNPJCPF) != r.xml.emitente ||
+      id != r.xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != r.xml.chaveProtocolo)) {
+    nfe = nfe::TNFe();
+    throw Exception(std::string(kCarregamento) + "a leitura da NF-e não confere com o documento");
+  }
+  return r;
+}
+
+int64_t LimiteArquivoXml() {
+  if (!DM->FazInterno("select @@max_allowed_packet as Pacote", 'A') || !udm::TemLinha(DM->qrInterno)) return 0;
+  const int64_t pacote = udm::Int64(DM->qrInterno, "Pacote");
+  // The statement around the bytes (columns, file name) takes well under 4 KB.
+  const int64_t pelaSentenca = (pacote - 4096) / 2;
+  const int64_t pelaColuna = 16 * 1024 * 1024 - 1;   // MEDIUMBLOB
+  return std::max<int64_t>(0, std::min(pelaSentenca, pelaColuna));
+}
+
+std::string TextoArquivoGrande(int64_t tamanho, int64_t limite) {
+  auto mb = [](int64_t b) { return FormatFloat("#,##0.0", static_cast<double>(b) / (1024.0 * 1024.0)) + " MB"; };
+  return "O arquivo XML tem " + mb(tamanho) + " e o banco de dados aceita arquivar no máximo " + mb(limite) +
+         " por nota (tamanho de pacote do servidor).\r\nEsta NF-e não pode ser importada.";
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The supplier's NF-e file as its parsed tree has it (libxml2), checked before anything of it is
+// taken into an entry. The NF-e reader searches text, so a comment or a CDATA text holding tags
+// could pass for the document's own elements; here the recipient, the emitter and the access key
+// are read from the tree only, and the reader is given the document written back from that tree
+// (comments, processing instructions and CDATA sections gone), so that it finds what the tree
+// holds and nothing else.
+//
+// Refused, each with a message naming what is wrong:
+//  - a text that is no well-formed XML or holds no NF-e ("Erro no carregamento do XML ...");
+//  - a DOCTYPE (its entities would become the supplier's names);
+//  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
+//    with its CNPJ or CPF, total with vNF, at least one det, and each det's qCom, vUnCom, vProd;
+//  - a number that cannot be read ("1e309", "NaN", "12O.00", "0x10", "12,50") or a negative one,
+//    among the item's quantities and values, its taxes, the totals and the instalments;
+//  - a note number outside 1 to 999999999, an issue date that is no real date, an emitter's
+//    CNPJ or CPF whose check digits do not hold, item numbers missing or repeated;
+//  - an access key (infNFe's Id) that is not 44 digits with a valid check digit, or that
+//    disagrees with the note's state, year and month of issue, emitter, model, series or number.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "nfe/nfe.h"
+
+struct TXmlFornecedor {
+  std::string texto;           // the document written back from its tree, for the NF-e reader
+  std::string chave;           // the 44 digits of infNFe's Id
+  std::string chaveProtocolo;  // protNFe's chNFe; "" without a protocol
+  std::string emitente;        // emit's CNPJ or CPF
+  std::string destinatario;    // dest's CNPJ or CPF; "" without one
+};
+
+// Parses the file's bytes (UTF-8, otherwise Windows-1252, as the NF-e reader takes them) and
+// checks them; raises Exception with the text the operator sees.
+TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes);
+
+// A supplier's file read whole as an entry takes it: its size against what the archive can take
+// (refused before it is read), its tree checked, and the document read into `nfe` from the
+// tree's text and found to agree with the tree. Raises Exception with the operator's text (what
+// the reader itself could not settle after "Erro no carregamento do XML ").
+struct TArquivoFornecedor {
+  std::string bytes;    // the file as read, archived as it is
+  TXmlFornecedor xml;
+};
+TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe);
+
+// The text the NF-e reader is given for a file already archived: the document written back from
+// its tree, as the import read it, when it parses without a DOCTYPE; the bytes as they are
+// otherwise (an entry made before these checks still reads as it did).
+std::string TextoParaLeitor(std::string_view bytes);
+
+// The largest file the entry's archive (cdent00x.EntXml) can take on this server: the statement
+// that writes it carries the bytes twice over (hexadecimal) within the server's packet size, and
+// the column holds at most 16 MB. 0 when the server cannot be asked.
+int64_t LimiteArquivoXml();
+// The refusal of a file above that limit, naming both sizes.
+std::string TextoArquivoGrande(int64_t tamanho, int64_t limite);

@@ -1,0 +1,283 @@
+// Supplier files that must not become entries: what a comment, a CDATA text or a processing
+// instruction pretends, a DOCTYPE, each missing mandatory tag, numbers that cannot be read or
+// are negative, bad access keys, CNPJs and CPFs, and a file too big for the archive. Each is
+// refused with a message naming what is wrong, nothing is written and the file stays; the same
+// tricks around a sound note leave it importing as what its elements say.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <functional>
+
+#include "core/pessoa/upessoa.h"
+#include "nfe/chave.h"
+#include "purchases/entrada/uconfxml.h"
+#include "purchases/entrada/uentregras.h"
+#include "purchases/support/banco_compras.h"
+
+using quirel::test::BancoCompras;
+using quirel::test::ItemCompra;
+using quirel::test::NFeCompra;
+
+namespace {
+
+const char* const kOutraLoja =
+    "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada !!!";
+
+// The text with the first occurrence of `de` replaced (every one with `todas`); the test fails
+// when it does not occur.
+std::string Troca(std::string xml, const std::string& de, const std::string& para, bool todas = false) {
+  std::size_t p = xml.find(de);
+  EXPECT_NE(p, std::string::npos) << de;
+  while (p != std::string::npos) {
+    xml.replace(p, de.size(), para);
+    if (!todas) break;
+    p = xml.find(de, p + para.size());
+  }
+  return xml;
+}
+
+// The text without the first element of that name.
+std::string Tira(const std::string& xml, const std::string& tag) {
+  const std::size_t a = xml.find("<" + tag + ">") != std::string::npos ? xml.find("<" + tag + ">")
+                                                                        : xml.find("<" + tag + " ");
+  const std::string fim = "</" + tag + ">";
+  const std::size_t b = xml.find(fim, a);
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos) << tag;
+  return xml.substr(0, a) + xml.substr(b + fim.size());
+}
+
+// A field's text replaced in the first element of that name.
+std::string Campo(const std::string& xml, const std::string& tag, const std::string& valor) {
+  const std::size_t a = xml.find("<" + tag + ">");
+  const std::size_t b = xml.find("</" + tag + ">", a);
+  EXPECT_TRUE(a != std::string::npos && b != std::string::npos) << tag;
+  return xml.substr(0, a + tag.size() + 2) + valor + xml.substr(b);
+}
+
+class ArquivoFornecedor : public BancoCompras {
+protected:
+  void SetUp() override {
+    BancoCompras::SetUp();
+    // The supplier as registered: no file may rename it.
+    Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ) values "
+         "(7,'DISTRIBUIDORA D''OESTE LTDA','D''OESTE','11222333000181')");
+    Exec("insert into cdfor000 (ForCod,ForCad,ForRaz) values (3,7,'DISTRIBUIDORA D''OESTE LTDA')");
+  }
+
+  // What an import writes: the rows of its tables and the registered names.
+  std::string Estado() {
+    return Contagens() + "|" +
+           Scalar("select group_concat(concat(PesNom,'/',ifnull(PesFan,'')) order by PesCod) from cdpes000") + "|" +
+           Scalar("select group_concat(ForRaz order by ForCod) from cdfor000");
+  }
+
+  std::string Importa(const std::string& arquivo) {
+    TPessoa f;
+    try {
+      ImportaEntrada(arquivo, 1, 0, f);
+      return "";
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+  }
+
+  // A key for the fixture's note with one field changed.
+  static std::string ChaveCom(int cUF, TDateTime data, const std::string& cnpj, int mod, int serie, int nNF) {
+    return nfe::MontarChaveAcesso(cUF, data, cnpj, serie, nNF, 1, 12345678, mod);
+  }
+};
+
+TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWriteNothing) {
+  NFeCompra boa;
+  boa.itens.push_back(boa.itens[0]);
+  boa.itens[1].cProd = "B2";
+  boa.vProd = boa.vNF = "240.00";
+  boa.dups = {{"001", "2024-04-15", "240.00"}};
+  const std::string xml = boa.Xml();
+  const std::string chave = boa.Chave();
+  NFeCompra alheia = boa;   // addressed to a company that is no branch of ours
+  alheia.destCNPJ = "12345678000195";
+  const std::string xmlAlheia = alheia.Xml();
+  const std::string nosso = "<dest><CNPJ>99888777000166</CNPJ></dest>";
+  auto comEmitente = [&](const std::string& cnpj) {
+    NFeCompra n = boa;
+    n.emitCNPJ = cnpj;
+    return n.Xml();
+  };
+  auto comChave = [&](const std::string& outra) { return Troca(xml, chave, outra, true); };
+  std::string dvErrado = chave;
+  dvErrado[43] = dvErrado[43] == '9' ? '0' : static_cast<char>(dvErrado[43] + 1);
+  const TDateTime emissao = EncodeDate(2024, 3, 10);
+  const std::string cnpj = boa.emitCNPJ;
+
+  struct Caso {
+    std::string nome;
+    std::string xml;
+    std::string mensagem;
+  };
+  std::vector<Caso> casos = {
+      // what the tree holds decides the recipient, not text inside a comment, CDATA or PI
+      {"comentario com o nosso CNPJ", Troca(xmlAlheia, "</ide>", "</ide><!--" + nosso + "-->"), kOutraLoja},
+      {"CDATA com o nosso CNPJ", Troca(xmlAlheia, "<natOp>VENDA</natOp>", "<natOp><![CDATA[" + nosso + "]]></natOp>"),
+       kOutraLoja},
+      {"instrucao com o nosso CNPJ", Troca(xmlAlheia, "</ide>", "</ide><?x " + nosso + "?>"), kOutraLoja},
+      {"DOCTYPE com entidade",
+       Troca(Troca(xml, "?>", "?><!DOCTYPE nfeProc [<!ENTITY HOST \"HOST\">]>"),
+             "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<xNome>DISTRIBUIDORA &HOST; LTDA</xNome>"),
+       "O XML da NF-e não pode ter DOCTYPE"},
+      {"DOCTYPE externo", Troca(xml, "?>", "?><!DOCTYPE nfeProc SYSTEM \"http://127.0.0.1:9/nfe.dtd\">"),
+       "O XML da NF-e não pode ter DOCTYPE"},
+      // mandatory tags
+      {"sem ide", Tira(xml, "ide"), "O XML da NF-e não tem a tag <ide>"},
+      {"sem nNF", Tira(xml, "nNF"), "O XML da NF-e não tem a tag <nNF>"},
+      {"sem dhEmi", Tira(xml, "dhEmi"), "O XML da NF-e não tem a tag <dhEmi>"},
+      {"sem cUF", Tira(xml, "cUF"), "O XML da NF-e não tem a tag <cUF>"},
+      {"sem mod", Tira(xml, "mod"), "O XML da NF-e não tem a tag <mod>"},
+      {"sem serie", Tira(xml, "serie"), "O XML da NF-e não tem a tag <serie>"},
+      {"sem emit", Tira(xml, "emit"), "O XML da NF-e não tem a tag <emit>"},
+      {"emitente sem CNPJ", Tira(xml, "CNPJ"), "O XML da NF-e não tem a tag <CNPJ> nem a tag <CPF> do emitente"},
+      {"sem total", Tira(xml, "total"), "O XML da NF-e não tem a tag <total>"},
+      {"sem vNF", Tira(xml, "vNF"), "O XML da NF-e não tem a tag <vNF>"},
+      {"sem itens", Tira(Tira(xml, "det"), "det"), "O XML da NF-e não tem a tag <det>"},
+      {"sem qCom", Tira(xml, "qCom"), "O item 1 do XML da NF-e não tem a tag <qCom>"},
+      {"sem vUnCom", Tira(xml, "vUnCom"), "O item 1 do XML da NF-e não tem a tag <vUnCom>"},
+      {"sem vProd", Tira(xml, "vProd"), "O item 1 do XML da NF-e não tem a tag <vProd>"},
+      // identification
+      {"nNF zero", Campo(xml, "nNF", "0"), "O número da NF-e em <nNF> não é válido: \"0\""},
+      {"nNF longo", Campo(xml, "nNF", "1000000000"), "O número da NF-e em <nNF> não é válido: \"1000000000\""},
+      {"data impossivel", Campo(xml, "dhEmi", "2024-02-30T09:00:00-03:00"),
+       "A data de emissão em <dhEmi> do XML da NF-e não é uma data válida: \"2024-02-30T09:00:00-03:00\""},
+      {"item repetido", Troca(xml, "nItem=\"2\"", "nItem=\"1\""), "O item 1 aparece mais de uma vez no XML da NF-e"},
+      // the emitter
+      {"CNPJ com digito errado", comEmitente("11222333000182"),
+       "O CNPJ do emitente em <CNPJ> não é válido: \"11222333000182\""},
+      {"CNPJ de zeros", comEmitente("00000000000000"), "O CNPJ do emitente em <CNPJ> não é válido: \"00000000000000\""},
+      {"CPF com digito errado", Troca(xml, "<CNPJ>" + cnpj + "</CNPJ>", "<CPF>12345678900</CPF>"),
+       "O CPF do emitente em <CPF> não é válido: \"12345678900\""},
+      // the access key
+      {"chave curta", Troca(xml, "NFe" + chave, "NFe" + chave.substr(0, 43)),
+       "A chave de acesso no atributo Id de <infNFe> não tem 44 dígitos: \"NFe" + chave.substr(0, 43) + "\""},
+      {"digito da chave", comChave(dvErrado),
+       "A chave de acesso da NF-e tem o dígito verificador errado: \"" + dvErrado + "\""},
+      {"chave de outra UF", comChave(ChaveCom(41, emissao, cnpj, 55, 1, 1234)),
+       "A chave de acesso da NF-e não confere com a tag <cUF> (na chave: 41, na nota: 35)"},
+      {"chave de outro mes", comChave(ChaveCom(35, EncodeDate(2024, 4, 10), cnpj, 55, 1, 1234)),
+       "A chave de acesso da NF-e não confere com a tag <dhEmi> (na chave: 2404, na nota: 2403)"},
+      {"chave de outro emitente", comChave(ChaveCom(35, emissao, "33000167000101", 55, 1, 1234)),
+       "A chave de acesso da NF-e não confere com a tag <CNPJ> (na chave: 33000167000101, na nota: 11222333000181)"},
+      {"chave de outro modelo", comChave(ChaveCom(35, emissao, cnpj, 65, 1, 1234)),
+       "A chave de acesso da NF-e não confere com a tag <mod> (na chave: 65, na nota: 55)"},
+      {"chave de outra serie", comChave(ChaveCom(35, emissao, cnpj, 55, 2, 1234)),
+       "A chave de acesso da NF-e não confere com a tag <serie> (na chave: 002, na nota: 1)"},
+      {"chave de outro numero", comChave(ChaveCom(35, emissao, cnpj, 55, 1, 999)),
+       "A chave de acesso da NF-e não confere com a tag <nNF> (na chave: 000000999, na nota: 1234)"},
+  };
+  // numbers the reader could take for 0, or that would make a negative entry
+  for (const std::string v : {"1e309", "NaN", "inf", "12O.00", "0x10", "12,00", "", "1 000.00", "12345678901234.00"})
+    casos.push_back({"qCom " + v, Campo(xml, "qCom", v),
+                     "O XML da NF-e tem um valor ilegível em <qCom> do item 1: \"" + v + "\""});
+  for (const std::string tag : {"qCom", "vUnCom", "vProd"})
+    casos.push_back({tag + " negativo", Campo(xml, tag, "-2.00"),
+                     "O XML da NF-e tem um valor negativo em <" + tag + "> do item 1: \"-2.00\""});
+  const std::string segundo = xml.substr(0, xml.find("<det nItem=\"2\""));
+  casos.push_back({"qCom do segundo item", segundo + Campo(xml.substr(segundo.size()), "qCom", "NaN"),
+                   "O XML da NF-e tem um valor ilegível em <qCom> do item 2: \"NaN\""});
+  casos.push_back({"vICMS", Campo(xml, "vICMS", "1e3"), "O XML da NF-e tem um valor ilegível em <vICMS> do item 1: \"1e3\""});
+  casos.push_back({"pPIS negativo", Campo(xml, "pPIS", "-1.65"),
+                   "O XML da NF-e tem um valor negativo em <pPIS> do item 1: \"-1.65\""});
+  casos.push_back({"vNF", Campo(xml, "vNF", "-240.00"), "O XML da NF-e tem um valor negativo em <vNF>: \"-240.00\""});
+  casos.push_back({"vFrete do total", Campo(xml, "vFrete", "inf"), "O XML da NF-e tem um valor ilegível em <vFrete>: \"inf\""});
+  casos.push_back({"vDup", Campo(xml, "vDup", "0x10"), "O XML da NF-e tem um valor ilegível em <vDup>: \"0x10\""});
+  casos.push_back({"dVenc", Campo(xml, "dVenc", "2024-13-01"),
+                   "O vencimento em <dVenc> do XML da NF-e não é uma data válida: \"2024-13-01\""});
+
+  const std::string antes = Estado();
+  for (const Caso& c : casos) {
+    const std::string arq = pasta_ / "nota-nfe.xml";
+    SaveFile(arq, c.xml);
+    EXPECT_EQ(Importa(arq), c.mensagem) << c.nome;
+    EXPECT_TRUE(FileExists(arq)) << c.nome;
+    EXPECT_EQ(Estado(), antes) << c.nome;
+  }
+  EXPECT_TRUE(drv_.Dialogs.empty());
+  // and the sound note itself goes in
+  const std::string arq = pasta_ / "nota-nfe.xml";
+  SaveFile(arq, xml);
+  EXPECT_EQ(Importa(arq), "");
+  EXPECT_EQ(Scalar("select count(*) from cdent00d"), "2");
+}
+
+TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfWhatItsElementsSay) {
+  NFeCompra n;
+  n.xFant = "D'Oeste";
+  std::string xml = n.Xml();
+  // a comment before emit naming another emitter and another recipient, and a CDATA text
+  xml = Troca(xml, "</ide>",
+              "</ide><!--<emit><CNPJ>33000167000101</CNPJ><xNome>FALSO</xNome></emit>"
+              "<dest><CNPJ>12345678000195</CNPJ></dest>-->");
+  xml = Troca(xml, "<transp>", "<infAdic><infCpl><![CDATA[Pedido <123> & cia]]></infCpl></infAdic><transp>");
+  // a byte-order mark and a blank line before the declaration
+  const std::string arq = pasta_ / "nota-nfe.xml";
+  SaveFile(arq, "\xEF\xBB\xBF\r\n" + xml);
+  const std::string bytes = LoadFile(arq);
+  TPessoa f;
+  const int ide = ImportaEntrada(arq, 1, 0, f);
+  EXPECT_EQ(f.cod, 3);
+  EXPECT_EQ(Linhas("select EntFil,EntFor,EntChv,EntChvUni from cdent000 where EntIde=" + std::to_string(ide)),
+            (std::vector<std::string>{"1|3|" + n.Chave() + "|" + n.Chave()}));
+  EXPECT_EQ(Linhas("select PesCod,PesNom,PesCPFJ from cdpes000"),
+            (std::vector<std::string>{"7|DISTRIBUIDORA D'OESTE LTDA|11222333000181"}));
+  EXPECT_EQ(Scalar("select EntXml from cdent00x"), bytes);   // archived as it came
+
+  // an emitter with a CPF (a rural producer's note) whose digits hold
+  NFeCompra p;
+  p.nNF = 77;
+  p.emitCNPJ = "12345678909";
+  std::string xp = Troca(p.Xml(), "<CNPJ>12345678909</CNPJ>", "<CPF>12345678909</CPF>");
+  SaveFile(arq, xp);
+  TPessoa g;
+  ImportaEntrada(arq, 1, 0, g);
+  EXPECT_EQ(Scalar("select PesCPFJ from cdpes000 where PesCod=" + std::to_string(g.codPes)), "12345678909");
+}
+
+TEST_F(ArquivoFornecedor, AFileTooBigForTheArchiveIsRefusedAtOnceNamingTheLimitAndOneAtTheLimitIsArchivedWhole) {
+  const int64_t limite = LimiteArquivoXml();
+  ASSERT_GT(limite, 1000000);
+  // 50 MB the import must not read: a sparse file
+  const std::string grande = pasta_ / "grande-nfe.xml";
+  {
+    const int fd = ::open(grande.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, 50 * 1024 * 1024), 0);
+    ::close(fd);
+  }
+  rusage antes{}, depois{};
+  getrusage(RUSAGE_SELF, &antes);
+  const std::string estado = Estado();
+  const std::string msg = Importa(grande);
+  getrusage(RUSAGE_SELF, &depois);
+  EXPECT_EQ(msg.rfind("O arquivo XML tem 50,0 MB e o banco de dados aceita arquivar no máximo ", 0), 0u) << msg;
+  EXPECT_NE(msg.find(" MB por nota (tamanho de pacote do servidor).\r\nEsta NF-e não pode ser importada."),
+            std::string::npos)
+      << msg;
+  EXPECT_LT(depois.ru_maxrss - antes.ru_maxrss, 20 * 1024) << "KB";   // the file was not read
+  EXPECT_TRUE(FileExists(grande));
+  EXPECT_EQ(Estado(), estado);
+
+  // a sound note padded with blanks after its end: one byte over the limit is refused, at the
+  // limit it is archived byte for byte
+  const std::string xml = NFeCompra{}.Xml();
+  const std::string arq = pasta_ / "limite-nfe.xml";
+  SaveFile(arq, xml + std::string(static_cast<std::size_t>(limite + 1) - xml.size(), ' '));
+  EXPECT_EQ(Importa(arq).rfind("O arquivo XML tem ", 0), 0u);
+  const std::string bytes = xml + std::string(static_cast<std::size_t>(limite) - xml.size(), ' ');
+  SaveFile(arq, bytes);
+  EXPECT_EQ(Importa(arq), "");
+  EXPECT_EQ(Scalar("select length(EntXml) from cdent00x"), std::to_string(limite));
+  EXPECT_EQ(Scalar("select left(EntXml," + std::to_string(xml.size()) + ") from cdent00x"), xml);
+  EXPECT_EQ(Scalar("select length(trim(substr(EntXml," + std::to_string(xml.size() + 1) + "))) from cdent00x"), "0");
+}
+
+}  // namespace
