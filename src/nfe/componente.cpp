@@ -120,8 +120,15 @@ bool TNFeComponente::VerificarAssinatura(const std::string& xml, const std::stri
 
 bool TNFeComponente::GravarArquivo(const std::string& nomeArquivo, const std::string& texto) {
   if (ExtractFileName(nomeArquivo).empty()) throw ENFeException("Nome de arquivo não informado");
+  // The documents' folder is made private, or refused when somebody else put it there.
   std::string pasta = ExtractFilePath(nomeArquivo);
-  if (!pasta.empty()) ForceDirectories(pasta);
+  if (!pasta.empty()) {
+    try {
+      PastaDeTrabalho(pasta);
+    } catch (const Exception& e) {
+      throw ENFeException("Erro ao salvar.\r\n" + e.Message());
+    }
+  }
   // Written into a file created afresh beside it (a name nobody can foresee, never a file or a
   // link already there) and renamed, so an interrupted write never leaves half a document.
   try {

@@ -35,6 +35,11 @@ std::vector<SmtpFalso::Mensagem> SmtpFalso::Mensagens() const {
   return mensagens_;
 }
 
+std::vector<SmtpFalso::Linha> SmtpFalso::Dialogo() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return dialogo_;
+}
+
 int SmtpFalso::Conexoes() const {
   std::lock_guard<std::mutex> l(mu_);
   return conexoes_;
@@ -54,7 +59,14 @@ void SmtpFalso::Atender(Canal& c) {
   Mensagem m;
   std::string usuario;
   std::string linha;
-  while (c.LerLinha(linha)) {
+  // Every line of the client's outside the message body goes into the log.
+  auto ler = [&](std::string& l) {
+    if (!c.LerLinha(l)) return false;
+    std::lock_guard<std::mutex> g(mu_);
+    dialogo_.push_back({c.EmTls(), l});
+    return true;
+  };
+  while (ler(linha)) {
     std::string cmd = Maiusc(linha.substr(0, linha.find(' ')));
     if (cmd == "EHLO" || cmd == "HELO") {
       std::string r = "250-smtp.quirel.test\r\n";
@@ -76,7 +88,7 @@ void SmtpFalso::Atender(Canal& c) {
       if (mec == "PLAIN") {
         if (inicial.empty()) {
           c.Escrever("334 \r\n");
-          if (!c.LerLinha(inicial)) return;
+          if (!ler(inicial)) return;
         }
         std::string d = B64(inicial);   // authzid \0 authcid \0 password
         auto p1 = d.find('\0'), p2 = d.find('\0', p1 == std::string::npos ? 0 : p1 + 1);
@@ -87,12 +99,12 @@ void SmtpFalso::Atender(Canal& c) {
       } else if (mec == "LOGIN") {
         if (inicial.empty()) {
           c.Escrever("334 VXNlcm5hbWU6\r\n");
-          if (!c.LerLinha(inicial)) return;
+          if (!ler(inicial)) return;
         }
         u = B64(inicial);
         c.Escrever("334 UGFzc3dvcmQ6\r\n");
         std::string ls;
-        if (!c.LerLinha(ls)) return;
+        if (!ler(ls)) return;
         s = B64(ls);
       } else {
         c.Escrever("504 5.5.4 Mecanismo desconhecido\r\n");

@@ -1,7 +1,8 @@
 #pragma once
 // An SMTP stand-in on 127.0.0.1: plain, STARTTLS or TLS from the first byte with a certificate
 // of the test CA, AUTH PLAIN and LOGIN against one user, scripted refusals at the greeting,
-// at AUTH and after DATA, and every message recorded with its envelope.
+// at AUTH and after DATA, every message recorded with its envelope, and the dialogue logged:
+// every line the client sent (the message's own lines apart), and whether TLS carried it.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,10 +31,16 @@ public:
     std::string usuario;                // "" when no AUTH took place
   };
 
+  struct Linha {
+    bool tls = false;
+    std::string texto;                  // as received, without its CRLF
+  };
+
   explicit SmtpFalso(AutoridadeTeste& ac) : SmtpFalso(ac, Opcoes{}) {}
   SmtpFalso(AutoridadeTeste& ac, Opcoes opcoes);
   int Porta() const { return servidor_->Porta(); }
   std::vector<Mensagem> Mensagens() const;
+  std::vector<Linha> Dialogo() const;
   int Conexoes() const;
 
 private:
@@ -41,6 +48,7 @@ private:
   Opcoes op_;
   mutable std::mutex mu_;
   std::vector<Mensagem> mensagens_;
+  std::vector<Linha> dialogo_;
   int conexoes_ = 0;
   std::unique_ptr<ServidorTcp> servidor_;
 };

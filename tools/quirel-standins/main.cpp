@@ -47,13 +47,12 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, Parar);
 
   AutoridadeTeste ac("AC QUIREL TESTE");
-  std::string dat = MapPath("c:\\pelmo\\quirel\\ret\\dat\\");
-  ForceDirectories(dat);
-  std::ofstream(dat + "ac-teste.pem") << ac.CertificadoPEM();
+  const std::string dat = PastaDeTrabalho(MapPath("c:\\pelmo\\quirel\\ret\\dat\\"));
+  SaveFile(dat + "ac-teste.pem", ac.CertificadoPEM());
   quirel::test::OpcoesCertificado o;
   o.cn = "EMPRESA DE TESTE LTDA:" + cnpj;
   o.cnpjOtherName = cnpj;
-  std::ofstream(dat + "certificado-teste.pfx", std::ios::binary) << ac.PFX(o);
+  SaveFile(dat + "certificado-teste.pfx", ac.PFX(o));
 
   SefazFalsa sefaz(ac);
   sefaz.InstalarEnderecos(uf);

@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
+#include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -160,8 +161,8 @@ void GravaLogErro(std::string_view prefixo, std::string_view sentenca, const std
     std::string msg = SemSegredos(e.what(), segredos);
     std::string linhas = "Sentenca : " + sql + "\r\n" + "Mensagem : " + msg + "\r\n" + "Trace: \r\n" +
                          "String: " + msg + "\r\n";
-    std::string dir = TDM::LogDir();
-    if (!DirectoryExists(dir)) ForceDirectories(dir);
+    // A log folder that is a link or another user's is not written into.
+    std::string dir = PastaDeTrabalho(TDM::LogDir());
     std::string nome = dir + std::string(prefixo) + FormatDateTime("yyyymmddhhnnss", Now());
     // A second failure in the same second adds its lines to that second's file, which is never
     // read back. A name taken by anything but this user's own plain file (a link planted there)

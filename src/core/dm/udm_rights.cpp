@@ -48,8 +48,9 @@ std::string TDM::CarregaReport(const std::string& recurso) {
     }
   if (origem.empty() || recurso.find_first_of("/\\") != std::string::npos) throw Exception(naoExiste);
   std::string destino = ModeloExtraido(recurso);
+  // The templates' folder must be this user's own: a link there would take the copy elsewhere.
+  PastaDeTrabalho(ExtractFilePath(destino));
   try {
-    ForceDirectories(ExtractFilePath(destino));
     SaveFile(destino, LoadFile(origem));
   } catch (const std::exception&) {
     throw Exception(naoExiste);
@@ -58,6 +59,7 @@ std::string TDM::CarregaReport(const std::string& recurso) {
 }
 
 void TDM::ExcluiReport(const std::string& recurso) {
+  if (NomeDeArquivo(recurso) != recurso) return;   // never a key that spells a path
   std::string arquivo = ModeloExtraido(recurso);
   if (FileExists(arquivo)) DeleteFile(arquivo);
 }

@@ -52,7 +52,9 @@ bool TemDados(TDM& dm, const std::vector<std::string>& tabelas) {
   std::string sql;
   for (const std::string& t : tabelas) {
     if (TabelaDeSistema(t)) continue;
-    sql += (sql.empty() ? "" : " union all ") + std::string("(select 1 from `") + t + "` limit 1)";
+    // The breed "RND" of each species is seeded by a step, as the species are.
+    const std::string seSemente = t == "cdrac000" ? " where RacNom<>'RND'" : "";
+    sql += (sql.empty() ? "" : " union all ") + std::string("(select 1 from `") + t + "`" + seSemente + " limit 1)";
   }
   if (sql.empty()) return false;
   return !Coluna(dm, "select 1 from (" + sql + ") x limit 1").empty();
@@ -218,6 +220,7 @@ bool TDM::FazPasso(const TStringList& lista, const std::string& passo) {
 
 int TDM::vChecaMudanca() {
   std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
-  esquema::Atualiza(*this, esquema::Passos(), progresso.get());
+  esquema::TResultado r = esquema::Atualiza(*this, esquema::Passos(), progresso.get());
+  if (r.caso != esquema::TResultado::Caso::Recusado) esquema::AbrePeriodosSped(*this, Date());
   return 0;
 }

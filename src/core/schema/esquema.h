@@ -12,7 +12,7 @@ class TDM;
 namespace esquema {
 
 // Newest schema version: the number of the last step of the list.
-inline constexpr const char* VersaoAtual = "01010165";
+inline constexpr const char* VersaoAtual = "01010172";
 
 // Conversions that a few steps run in code after their statements (E runs before them).
 enum class TConversao { Nenhuma, A, B, C, D, E, F };
@@ -72,6 +72,12 @@ struct TResultado {
   std::string versaoLida;                       // what PegaVersaoBD returned at the start
   std::vector<std::pair<std::string, bool>> passos;  // steps applied, with their stamp
 };
+
+// Gives each branch the SPED period rows (cdspd0f0, status "N") it lacks: every month from the
+// one before the branch was registered (cdfil000.FilDtCad) to the last one ended before `hoje`.
+// Rows already there are kept. Run at every start, after the upgrade. False when it failed (the
+// "Int" error log says why).
+bool AbrePeriodosSped(TDM& dm, double hoje);
 
 // The progress window of the upgrade (one window per step, shown while the step runs).
 std::unique_ptr<IProgresso> ProgressoJanela();

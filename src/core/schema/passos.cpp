@@ -1273,6 +1273,54 @@ std::vector<TPasso> MontaPassos() {
       "add index PorDsc (PreDsc,PreCod,PreAtv,PreCba,PreVnd,PreVnP,PreDer,PreFor,PreUnd);",
       CopiaVersao("01010165"),
   });
+  // Every Brazilian municipality, so customers, suppliers and branches can be given their city
+  // from the first day. Rows an installation already has stay as they are.
+  passo("01010170", Junta({sementes::Municipios(), {CopiaVersao("01010170")}}));
+  // Code tables the screens decode and a new database lacked: units of the suppliers' notes,
+  // stock movement kinds (entries, exits, counts; "E" is the kind of goods exchanged with a
+  // supplier, which that dialog alone writes), situations of payable titles and card
+  // receivables, payment conditions and launch kinds of purchase entries, the tills' payment
+  // kinds and the pet species with the breed "RND" each species starts with. Rows an
+  // installation already has are kept.
+  passo("01010171", {
+      "insert ignore into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','N'),('Kg','QUILOGRAMA','P'),"
+      "('g','GRAMA','P'),('CX','CAIXA','N'),('FD','FARDO','N'),('PC','PECA','N'),('PCT','PACOTE','N'),"
+      "('DZ','DUZIA','N'),('LT','LITRO','N'),('ML','MILILITRO','N'),('M','METRO','N'),"
+      "('M2','METRO QUADRADO','N'),('M3','METRO CUBICO','N'),('GL','GALAO','N'),('SC','SACA','N'),"
+      "('BD','BALDE','N'),('FR','FRASCO','N'),('RL','ROLO','N'),('KIT','KIT','N'),('PAR','PAR','N');",
+      "insert ignore into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values "
+      "('R','ENTRADA AVULSA','S','N'),('D','DEVOLUCAO DE CLIENTE','S','N'),('B','BONIFICACAO RECEBIDA','S','N'),"
+      "('S','SAIDA AVULSA','N','S'),('Q','PERDA OU QUEBRA','N','S'),('V','PRODUTO VENCIDO','N','S'),"
+      "('U','USO E CONSUMO','N','S'),('A','ACERTO DE ESTOQUE','A','N'),('E','TROCA COM FORNECEDOR','N','N');",
+      "insert ignore into tbtip005 (TipCod,TipDsc) values ('A','EM ABERTO'),('B','BAIXADO'),('C','CANCELADO');",
+      "insert ignore into tbtip006 (TipCod,TipDsc) values ('V','A VISTA'),('P','A PRAZO'),('B','BONIFICACAO'),"
+      "('T','CONSIGNACAO');",
+      "insert ignore into tbtip008 (TipCod,TipDsc,TipIte) values ('A','AGUA','N'),('D','DIVERSOS','N'),"
+      "('E','ENERGIA ELETRICA','N'),('F','FRETE','N'),('M','MERCADORIAS','S'),('T','TELEFONE','N');",
+      "insert ignore into tbtip000 (TipCod,TipDsc,TipTip) values ('DIN','DINHEIRO','P'),('CHQ','CHEQUE','P'),"
+      "('CRT','CARTAO','P'),('CRE','CARTAO DE CREDITO','P'),('DEB','CARTAO DE DEBITO','P'),('TKT','TICKET','P'),"
+      "('COR','CONTA CORRENTE','P'),('DSC','DESCONTO','P'),('DEV','DEVOLUCAO','P'),('TEF','CARTAO TEF','D'),"
+      "('TRC','TROCO','D'),('SAN','SANGRIA','D'),('INI','ABERTURA DE CAIXA','D'),('FIM','FECHAMENTO DE CAIXA','D'),"
+      "('TRE','TRANSFERENCIA ENTRADA','D'),('TRS','TRANSFERENCIA SAIDA','D');",
+      "insert ignore into tbtip017 (TipCod,TipDsc) values (1,'CANINO'),(2,'FELINO'),(3,'AVE'),(4,'ROEDOR'),"
+      "(5,'PEIXE'),(6,'REPTIL');",
+      "insert ignore into tbtip018 (TipCod,TipDsc) values ('I','INDETERMINADO'),('P','PEQUENO'),('M','MEDIO'),"
+      "('G','GRANDE');",
+      "insert into cdrac000 (RacEsp,RacNom) select t.TipCod,'RND' from tbtip017 t where not exists "
+      "(select 1 from cdrac000 r where r.RacEsp=t.TipCod and r.RacNom='RND');",
+      CopiaVersao("01010171"),
+  });
+  // A branch keeps the day it was registered (the SPED periods run from the month before it),
+  // and every product has its stock row on every branch: a branch added later gets the rows of
+  // the products already registered (also of those registered before any branch existed), by a
+  // trigger, so whatever writes the branch needs nothing more.
+  passo("01010172", {
+      "alter table cdfil000 add if not exists FilDtCad DATE DEFAULT (curdate());",
+      "create trigger if not exists cdfil000_estoque after insert on cdfil000 for each row "
+      "insert ignore into cdpre00e (PreCod,PreFil) select PreCod,NEW.FilCod from cdpre000;",
+      "insert ignore into cdpre00e (PreCod,PreFil) select p.PreCod,f.FilCod from cdpre000 p, cdfil000 f;",
+      CopiaVersao("01010172"),
+  });
   return p;
 }
 

@@ -23,6 +23,12 @@ std::string Cfops();
 // tbtip901: the NCM chapters, in twelve inserts of eight chapters.
 std::vector<std::string> CapitulosNcm();
 
+// tbcid000: the municipalities of the program's resource "tabelas/municipios.txt", in
+// "insert ignore" statements (rows already there are kept). A file that is missing, unreadable
+// or holds a line that is not a municipality gives one statement that fails naming why.
+std::vector<std::string> Municipios();
+std::vector<std::string> Municipios(const std::string& arquivo);
+
 // cdcnt001: the chart of accounts without account 64 (which a later step adds).
 std::string ContasGerenciais();
 

@@ -1,5 +1,6 @@
 #include "finance/banco/ubcomanlan.h"
 
+#include "finance/comum/contas.h"
 #include "finance/comum/telas.h"
 
 #include "core/dm/uobj.h"
@@ -227,13 +228,8 @@ void TfBcoManLan::FormShow(TObject*) {
   CarregaImagem("IMG_PREVISAO", imgPrv.Picture);
   imgImp.SetVisible(false);
   imgPrv.SetVisible(false);
-  cmbBco.Clear();
-  if (DM->FazGeral("select BcoCod,Banco,Nome from qrl080 order by Banco", 'A'))
-    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
-      int b = udm::Int(DM->qrGeral, "Banco");
-      int i = cmbBco.Items.Add(FormatFloat("000", b) + "-" + udm::Txt(DM->qrGeral, "Nome"));
-      cmbBco.Items.SetObject(i, std::make_shared<TGener>(b, ""));
-    }
+  // The accounts of the bank account register; the ledger keeps each one's entries by its code.
+  ListaContas(*DM, cmbBco, "000", "-");
   cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
   banco = cmbBco.Items.Count() ? cmbBco.Items.Object<TGener>(0)->ipar() : 0;
   edtDat.SetDate(Date());

@@ -260,7 +260,9 @@ void TFBcoMan::Abre(const std::string& oque) {
 
 void TFBcoMan::Exclui() {
   const std::string cod = udm::Txt(cds, "BcoCod");
-  if (Usado("select BanBco from cdbco00d where BanBco=" + cod + " limit 1"))
+  // The bank ledger keeps the account's entries in qrl081 by its code.
+  if (Usado("select BanBco from qrl081 where BanBco=" + cod + " union all select BanBco from cdbco00d where BanBco=" +
+            cod + " limit 1"))
     ShowMessage("Conta Bancária não pode ser excluída : Existem lançamento efetuados !!");
   else if (Usado("select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1"))
     ShowMessage("Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico");

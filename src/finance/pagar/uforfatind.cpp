@@ -5,6 +5,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/urecurso.h"
+#include "finance/comum/contas.h"
 #include "finance/comum/telas.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
@@ -97,14 +98,7 @@ void TfForFatInd::FormShow(TObject*) {
       cmbTip.Items.SetObject(i, std::make_shared<TGener>(0, cod));
     }
   }
-  cmbBco.Clear();
-  if (DM->FazGeral("select Banco,Nome from qrl080 order by Banco", 'A')) {
-    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
-      int banco = udm::Int(DM->qrGeral, "Banco");
-      int i = cmbBco.Items.Add(FormatFloat("00", banco) + " " + udm::Txt(DM->qrGeral, "Nome"));
-      cmbBco.Items.SetObject(i, std::make_shared<TGener>(banco, ""));
-    }
-  }
+  ListaContas(*DM, cmbBco, "00", " ");
   if (oque == 1) {
     edtDtv.SetDate(IncDay(Date(), 30));
     edtDes.SetEnabled(true);

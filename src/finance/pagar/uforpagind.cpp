@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "finance/comum/contas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -51,10 +52,7 @@ void TfForPagInd::FormShow(TObject*) {
                    'A'))
     for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
       cmbTip.Items.Add(udm::Txt(DM->qrGeral, "TipCod") + " " + udm::Txt(DM->qrGeral, "TipDsc"));
-  cmbBco.Clear();
-  if (DM->FazGeral("select Banco,Nome from qrl080 order by Banco", 'A'))
-    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
-      cmbBco.Items.Add(FormatFloat("00", udm::Int(DM->qrGeral, "Banco")) + " " + udm::Txt(DM->qrGeral, "Nome"));
+  ListaContas(*DM, cmbBco, "00", " ");
   cmbTip.SetItemIndex(cmbTip.Items.Count() ? 0 : -1);
   cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
   cmbTip.SetEnabled(false);

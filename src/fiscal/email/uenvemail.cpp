@@ -202,6 +202,13 @@ bool TfEnvEmail::enviar() {
     m.Para = SeparaEnderecos(email);
     m.Cc = SeparaEnderecos(cc);
     if (cco == "S") m.Cco = SeparaEnderecos(ConfigInstalacao("EMAIL", "Arquivo"));
+    // Every address, typed or read from the database or the settings, is checked before
+    // anything goes out: a line break in one would add a command of its own to the dialogue.
+    for (const auto* lista : {&m.Para, &m.Cc, &m.Cco})
+      for (const std::string& e : *lista)
+        if (!EnderecoEmailAceitavel(e)) throw Exception(MensagemEnderecoInvalido(e));
+    if (!m.De.Endereco.empty() && !EnderecoEmailAceitavel(m.De.Endereco))
+      throw Exception(MensagemEnderecoInvalido(m.De.Endereco));
     m.Data = Now();
     const std::vector<std::string> html = LinhasHtml(m.Data);
     for (const std::string& l : html) m.Html += l + "\r\n";

@@ -6,10 +6,14 @@
 // a mail reader shows of it (the alternative for readers without HTML).
 //
 // Server settings come from `cli` (TDM::PegaDadosEmi of the issuing branch): "SSL" tries STARTTLS
-// on the plain port (explicit TLS, when the server offers it), "TLS" requires STARTTLS (it wins
-// when both are ticked); with neither the message goes without TLS and without log-in. The server's certificate is checked against the system's authorities,
-// or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h). The blind
-// copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox.
+// on the plain port (explicit TLS, when the server offers it; with a user name to log in with, a
+// server without it is refused before the log-in), "TLS" requires STARTTLS (it wins when both are
+// ticked); with neither the message goes without TLS and without log-in. So the password never
+// crosses the network in clear text. The server's certificate is checked against the system's
+// authorities, or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h).
+// The blind copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox. An address with
+// a control character (recipients, copies, sender, the archive mailbox) stops the sending before
+// anything goes out: "Endereço de e-mail inválido: ...".
 #include <string>
 
 #include "core/dm/ustructs.h"

@@ -26,6 +26,7 @@
 #include "nfe/danfe/danfe.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
+#include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -43,14 +44,18 @@ void EsqueceProtocolo(NotaFiscal& nf) {
   nf.NFe().procNFe.chNFe.clear();
 }
 
-const char* const kPastaTmp = "c:\\pelmo\\QUIREL\\TMP\\";
 const char* const kPastaNFe = "c:\\pelmo\\QUIREL\\NFE";
 const char* const kPastaSchemas = "C:\\pelmo\\QUIREL\\Schemas\\NFe";
 const char* const kPastaLog = "c:\\pelmo\\QUIREL\\ret\\log\\";
 const char* const kLogoBmp = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.bmp";
 const char* const kLogoJpg = "c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg";
 
-std::string Tmp(const std::string& nome) { return MapPath(kPastaTmp) + nome; }
+// The stored document goes through a file of a folder of this action alone; the note's stored
+// identifier only names it.
+std::string ArquivoDaNota(const TPastaTemporaria& pasta, const std::string& id, int ord) {
+  const std::string reserva = std::to_string(ord) + ".xml";
+  return pasta.Arquivo(Trim(id).empty() ? reserva : Trim(id) + ".xml", reserva);
+}
 
 std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o); }
 
@@ -155,9 +160,8 @@ int TFManNfe::ConfiguraNFe(int f, const std::string& certificado) {
       c.Geral.FormaEmissao = teNormal;
     } catch (const std::exception& e) {
       // The log names what went wrong; a password never goes into it.
-      std::string pasta = MapPath(kPastaLog);
-      ForceDirectories(pasta);
       try {
+        const std::string pasta = PastaDeTrabalho(MapPath(kPastaLog));
         SaveFile(pasta + "crt" + FormatDateTime("yyyymmddhhnnss", Now()) + ".err",
                  std::string("Mensagem : ") + e.what() + "\r\nTrace: " + (dynamic_cast<const ECertificado*>(&e)
                                                                               ? "ECertificado"
@@ -199,12 +203,14 @@ int TFManNfe::CarregaXml(int seq) {
   std::string xml = Txt(DM->qrConsult, "NotXml");
   std::string id = Trim(Txt(DM->qrConsult, "NotID"));
   if (id.empty()) id = Trim(Txt(cdsNot, "NotID"));
-  ForceDirectories(MapPath(kPastaTmp));
-  std::string arq = Tmp((id.empty() ? std::to_string(o) : id) + ".xml");
-  SaveFile(arq, xml);
-  NFE->NotasFiscais().Clear();
-  bool ok = NFE->NotasFiscais().LoadFromFile(arq);
-  DeleteFile(arq);
+  bool ok;
+  {
+    TPastaTemporaria pasta;
+    std::string arq = ArquivoDaNota(pasta, id, o);
+    SaveFile(arq, xml);
+    NFE->NotasFiscais().Clear();
+    ok = NFE->NotasFiscais().LoadFromFile(arq);
+  }
   if (!ok) return -1;
   if (seq != 0) {
     DM->FazConsult("select NotXml from cdnotxml" + Lista(f, o) + "   and NotSeq=" + std::to_string(seq));
@@ -217,7 +223,6 @@ int TFManNfe::CarregaXml(int seq) {
 std::string TFManNfe::CarregaArquivada(int f, int o, const std::string& arquivo) {
   DM->FazConsult("select NotXml from cdnotxml" + Lista(f, o) + "   and NotSeq=0");
   if (!TemLinha(DM->qrConsult)) return "NF não arquivada";
-  ForceDirectories(MapPath(kPastaTmp));
   try {
     SaveFile(arquivo, Txt(DM->qrConsult, "NotXml"));
   } catch (const std::exception&) {
@@ -459,9 +464,11 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
   const std::string atual = Txt(cdsNot, "NotSta");
   CriaAco(true);
   Status("CARREGANDO DOCUMENTO");
-  std::string arq = Tmp(Trim(Txt(cdsNot, "NotID")) + ".xml");
-  std::string erro = CarregaArquivada(f, o, arq);
-  DeleteFile(arq);
+  std::string erro;
+  {
+    TPastaTemporaria pasta;
+    erro = CarregaArquivada(f, o, ArquivoDaNota(pasta, Txt(cdsNot, "NotID"), o));
+  }
   if (!erro.empty()) {
     Aviso(erro, 5000);
     FechaAco();
@@ -544,7 +551,8 @@ void TFManNfe::edtOutroEmailExit(TObject*) {
     if (edtOutroEmail.CanFocus()) edtOutroEmail.SetFocus();
     return;
   }
-  if (texto.find('@') != std::string::npos && texto.find('.') != std::string::npos) {
+  // A control character (a line break pasted in) makes the address invalid.
+  if (texto.find('@') != std::string::npos && texto.find('.') != std::string::npos && EnderecoEmailAceitavel(Trim(texto))) {
     OutroEmail = Trim(texto);
     FechaPainel();
     cmdEmailClick(nullptr);
@@ -570,9 +578,11 @@ void TFManNfe::CancelaNFe() {
   }
   Status("CARREGANDO DOCUMENTO");
   const std::string id = Trim(Txt(cdsNot, "NotID"));
-  std::string arq = Tmp(id + ".xml");
-  std::string erro = CarregaArquivada(f, o, arq);
-  DeleteFile(arq);
+  std::string erro;
+  {
+    TPastaTemporaria pasta;
+    erro = CarregaArquivada(f, o, ArquivoDaNota(pasta, id, o));
+  }
   if (!erro.empty()) {
     Aviso(erro, 5000);
     termina();
@@ -617,7 +627,9 @@ void TFManNfe::CancelaNFe() {
     Status("Cancelamento Homologado");
     Espera(3000);
   }
-  nf.GravarXML(id + ".xml");
+  // Into the documents' folder under the stored identifier's own name, never a path it spells.
+  const std::string nome = NomeDeArquivo(id + ".xml");
+  nf.GravarXML(nome.empty() ? "NFe" + nf.NumID() + ".xml" : nome);
   if (s.estado == "C") {
     if (!GravaSituacao(f, o, "C", ev.XMLProcEvento)) ShowMessage("Operação não efetuada, tente novamente...");
   } else {
@@ -655,13 +667,13 @@ void TFManNfe::cmdStaSEFAZClick(TObject*) {
 void TFManNfe::cmdImpDanfeClick(TObject*) {
   if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
   const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  TPastaTemporaria pasta;
   CriaAco(false);
   NFE->SetDANFE(DANFE.get());
   NFE->NotasFiscais().Clear();
   Status("CARREGANDO DOCUMENTO");
   ConfiguraNFe(f, "N");
-  std::string arq = Tmp(Trim(Txt(cdsNot, "NotID")) + ".xml");
-  std::string erro = CarregaArquivada(f, o, arq);
+  std::string erro = CarregaArquivada(f, o, ArquivoDaNota(pasta, Txt(cdsNot, "NotID"), o));
   if (erro == "NF não arquivada") {
     // Never stored: the document as the database holds it now.
     if (!MontaDocumento()) {
@@ -669,7 +681,6 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
       return;
     }
   } else if (!erro.empty()) {
-    DeleteFile(arq);
     FechaAco();
     ShowMessage(erro);
     return;
@@ -683,7 +694,6 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
-  DeleteFile(arq);
   FechaAco();
 }
 
@@ -725,19 +735,21 @@ std::vector<std::string> TFManNfe::CorpoEmail() {
 void TFManNfe::cmdEmailClick(TObject*) {
   if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
   const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  // The attachments are made in a folder of this sending alone, which goes with them.
+  TPastaTemporaria pasta;
   CriaAco(false);
   NFE->SetDANFE(DANFE.get());
   NFE->NotasFiscais().Clear();
   Status("CARREGANDO DOCUMENTO");
   AbreCap(f, o);
   const std::string base = SoNumeros(Txt(cdsNot, "NotID")) + "-nfe";
-  const std::string xml = Tmp(base + ".xml"), pdf = Tmp(base + ".pdf");
+  const std::string xml = pasta.Arquivo(base + ".xml"), pdf = pasta.Arquivo(base + ".pdf");
+  const std::string pastaPdf = DANFE->PathPDF;
   auto limpa = [&] {
     OutroEmail.clear();
     if (dbgNfe.CanFocus()) dbgNfe.SetFocus();
     FechaAco();
-    DeleteFile(xml);
-    DeleteFile(pdf);
+    DANFE->PathPDF = pastaPdf;
   };
   std::string erro = CarregaArquivada(f, o, xml);
   if (!erro.empty()) {
@@ -746,7 +758,7 @@ void TFManNfe::cmdEmailClick(TObject*) {
     return;
   }
   try {
-    DANFE->PathPDF = MapPath(kPastaTmp);
+    DANFE->PathPDF = pasta.Caminho();
     NFE->NotasFiscais().ImprimirPDF();
     if (!DANFE->ArquivoPDF.empty() && DANFE->ArquivoPDF != pdf) std::rename(DANFE->ArquivoPDF.c_str(), pdf.c_str());
   } catch (const std::exception& e) {

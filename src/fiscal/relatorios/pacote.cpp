@@ -9,6 +9,7 @@
 #include "core/menu/instancia.h"
 #include "finance/comum/telas.h"
 #include "fiscal/email/uenvemail.h"
+#include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -44,15 +45,23 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
     throw Exception(msg);
   };
   for (const TEntradaZip& e : entradas) {
+    // Entry names come from stored keys: only a plain file name goes in, so whoever unpacks the
+    // package never writes outside the folder they chose ("../x.xml", "/etc/x.xml").
+    const std::string nome = NomeDeArquivo(e.nome);
+    if (nome.empty()) {
+      zip_discard(z);
+      std::remove(tmp.c_str());
+      throw Exception("Nome de arquivo inválido para o pacote " + caminho + ": " + e.nome);
+    }
     // The buffers stay with the caller until zip_close has read them.
     zip_source_t* s = zip_source_buffer(z, e.dados.data(), e.dados.size(), 0);
-    if (!s) falha(e.nome);
-    zip_int64_t i = zip_file_add(z, e.nome.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (!s) falha(nome);
+    zip_int64_t i = zip_file_add(z, nome.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (i < 0) {
       zip_source_free(s);
-      falha(e.nome);
+      falha(nome);
     }
-    if (zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 0) < 0) falha(e.nome);
+    if (zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 0) < 0) falha(nome);
   }
   if (progresso) zip_register_progress_callback_with_state(z, 0.01, Progresso, nullptr, const_cast<std::function<void(double)>*>(&progresso));
   if (zip_close(z) < 0) falha("fechamento");

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct TEntradaZip {
-  std::string nome;    // the entry's file name
+  std::string nome;    // the entry's file name: only its file-name part is used (NomeDeArquivo)
   std::string dados;   // its bytes
 };
 

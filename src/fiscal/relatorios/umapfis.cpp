@@ -261,7 +261,7 @@ TFMapFis::TResumo TFMapFis::AbreMapa(TClientDataSet& cds, const TFiltro& f, bool
 }
 
 void TFMapFis::Imprime(bool analitico) {
-  const std::string pdf = mostrar ? "" : MapPath("c:\\pelmo\\tmp\\") + "MapaFiscal.pdf";
+  const std::string pdf = mostrar ? "" : PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\")) + "MapaFiscal.pdf";
   mostrar = true;
   ImprimeRelatorio(analitico ? "MapFisAna" : "MapFisSnt", &cds,
                    {{"dti", Dia(edtIni.Date(), "dd/mm/yyyy")},
@@ -337,7 +337,7 @@ void TFMapFis::cmdEnvClick(TObject*) {
   int fil = f.fil > 0 ? f.fil : DM->mLoja;
   TCli emi = DM->PegaDadosEmi(fil);
   if (Trim(emi.CntEma).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
-  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  const std::string tmp = PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
   // 1. The map as shown, to PDF.
   mostrar = false;
   Imprime(cmbDet.ItemIndex() != 1);

@@ -8,6 +8,7 @@
 #include "finance/comum/filiais.h"
 #include "finance/comum/telas.h"
 #include "fiscal/relatorios/pacote.h"
+#include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
@@ -262,7 +263,8 @@ void TFRelEmiNot::cmdFltClick(TObject*) {
 
 std::string TFRelEmiNot::PastaPacote() const {
   if (DstEma == "G") return IncludeTrailingPathDelimiter(Trim(pasta_));
-  return MapPath("c:\\pelmo\\tmp\\");
+  // The program's own folder for the package: refused when it is not this user's own.
+  return PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
 }
 
 void TFRelEmiNot::cmdImpClick(TObject*) {
@@ -293,7 +295,8 @@ bool TFRelEmiNot::EmailValido(const std::string& email) {
   if (a == std::string::npos || a == 0 || e.find('@', a + 1) != std::string::npos) return false;
   std::string dominio = e.substr(a + 1);
   size_t p = dominio.find('.');
-  return p != std::string::npos && p > 0 && dominio.back() != '.' && e.find_first_of(" ;,<>") == std::string::npos;
+  return p != std::string::npos && p > 0 && dominio.back() != '.' && e.find_first_of(" ;,<>") == std::string::npos &&
+         EnderecoEmailAceitavel(e);
 }
 
 void TFRelEmiNot::Pacote() {

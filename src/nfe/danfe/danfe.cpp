@@ -242,8 +242,7 @@ void TNFeDANFE::GerarPDF(const TNFe& nfe, TForma forma) {
   TClientDataSet itens;
   Montar(rep, itens, nfe, forma);
   rep.PrepareReport();
-  std::string pasta = PastaPDF();
-  ForceDirectories(pasta);
+  std::string pasta = PastaDeTrabalho(PastaPDF());
   ArquivoPDF = pasta + SomenteDigitos(nfe.infNFe.ID) + "-nfe.pdf";
   rep.SaveToPDF(ArquivoPDF);
 }

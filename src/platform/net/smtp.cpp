@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -124,7 +125,43 @@ int OnDebug(CURL*, curl_infotype tipo, char* dados, size_t n, void* user) {
   return 0;
 }
 
+// Every address of the message passes the check before anything goes out.
+void ConfereEnderecos(const TEmailMensagem& msg) {
+  auto confere = [](const std::string& e) {
+    if (!EnderecoEmailAceitavel(e)) throw ESmtpError(ESmtpError::Etapa::Envio, MensagemEnderecoInvalido(e), "");
+  };
+  // An empty sender is the null reverse path ("<>"), which SMTP allows.
+  if (!msg.De.Endereco.empty()) confere(msg.De.Endereco);
+  for (const auto* lista : {&msg.Para, &msg.Cc, &msg.Cco})
+    for (const auto& e : *lista) confere(e);
+  if (!msg.ResponderPara.empty()) confere(msg.ResponderPara);
+}
+
 }  // namespace
+
+bool EnderecoEmailAceitavel(std::string_view e) {
+  if (e.empty()) return false;
+  for (unsigned char c : e)
+    if (c < 0x20 || c == 0x7f || c == '<' || c == '>') return false;
+  return true;
+}
+
+std::string MensagemEnderecoInvalido(std::string_view e) {
+  std::string r = "Endereço de e-mail inválido: ";
+  for (unsigned char c : e) {
+    if (c == '\r') r += "\\r";
+    else if (c == '\n') r += "\\n";
+    else if (c == '\t') r += "\\t";
+    else if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02X", c);
+      r += buf;
+    } else {
+      r += char(c);
+    }
+  }
+  return r;
+}
 
 std::string CodificarCabecalho(const std::string& texto) {
   if (AsciiImprimivel(texto)) return texto;
@@ -191,6 +228,7 @@ std::string MontarMensagemMime(const TEmailMensagem& msg) {
 }
 
 void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg) {
+  ConfereEnderecos(msg);
   InitCurlOnce();
   Leitura leitura{MontarMensagemMime(msg)};
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -209,9 +247,15 @@ void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg) {
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogo);
+  // A log-in goes only inside TLS: with a user name, STARTTLS "when offered" becomes STARTTLS
+  // required, so a server that offers none is refused before AUTH instead of reading the
+  // password in clear text.
+  const bool login = cfg.Seguranca != TSmtpSeguranca::Nenhuma && !cfg.Usuario.empty();
   switch (cfg.Seguranca) {
     case TSmtpSeguranca::Nenhuma: curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE)); break;
-    case TSmtpSeguranca::StartTlsSeOferecido: curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY)); break;
+    case TSmtpSeguranca::StartTlsSeOferecido:
+      curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(login ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+      break;
     case TSmtpSeguranca::StartTlsExigido:
     case TSmtpSeguranca::TlsImplicito: curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)); break;
   }
@@ -221,7 +265,7 @@ void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg) {
   if (!cfg.CAPem.empty()) curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &ca);
   else if (!cfg.ArquivoCA.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, cfg.ArquivoCA.c_str());
   // Without any TLS there is no log-in: the password would cross the network in clear text.
-  if (cfg.Seguranca != TSmtpSeguranca::Nenhuma && !cfg.Usuario.empty()) {
+  if (login) {
     curl_easy_setopt(c, CURLOPT_USERNAME, cfg.Usuario.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, cfg.Senha.c_str());
   }
@@ -247,7 +291,10 @@ void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg) {
     case CURLE_COULDNT_CONNECT: texto = "Não foi possível conectar ao servidor " + cfg.Host + ":" + std::to_string(cfg.Porta); break;
     case CURLE_COULDNT_RESOLVE_HOST: texto = "Servidor de e-mail não encontrado: " + cfg.Host; break;
     case CURLE_OPERATION_TIMEDOUT: texto = "Tempo de espera esgotado aguardando o servidor " + cfg.Host; break;
-    case CURLE_USE_SSL_FAILED: texto = "O servidor não oferece conexão segura (STARTTLS)"; break;
+    case CURLE_USE_SSL_FAILED:
+      texto = "O servidor não oferece conexão segura (STARTTLS)";
+      if (login) texto += "; a senha não é enviada sem ela";
+      break;
     case CURLE_PEER_FAILED_VERIFICATION: texto = "Certificado do servidor de e-mail não é confiável: " + porque; break;
     default: texto = porque; break;
   }

@@ -3,13 +3,19 @@
 // disconnects; nothing runs in the background.
 //
 // Security: none (plain, and then no log-in either: a password never travels in clear text),
-// STARTTLS when the server offers it, STARTTLS required, or TLS from the first byte (smtps).
-// Whenever TLS is used the server's certificate is verified (chain and host name) against the
-// CA given, else the system's CA store.
+// STARTTLS when the server offers it (with a user name to log in with, STARTTLS is then
+// required: a server without it is refused before the log-in), STARTTLS required, or TLS from
+// the first byte (smtps). Whenever TLS is used the server's certificate is verified (chain and
+// host name) against the CA given, else the system's CA store.
+//
+// Every address (sender, recipients, copies, reply-to) is checked before the connection is
+// opened: one carrying a control character (a CR or LF would start an SMTP command or a header
+// of its own) or an angle bracket is refused, and nothing is sent.
 //
 // Failures raise ESmtpError naming the step that failed (connection, authentication, sending)
 // with the server's own reply line kept, so the office reads what the server said.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -21,7 +27,7 @@ struct TSmtpConfig {
   std::string Host;
   int Porta = 587;
   TSmtpSeguranca Seguranca = TSmtpSeguranca::Nenhuma;
-  std::string Usuario, Senha;   // log-in (AUTH) only with TLS-capable settings and a user name
+  std::string Usuario, Senha;   // log-in (AUTH) only inside TLS, and only with a user name
   std::string ArquivoCA;        // CA file (PEM) for the server's certificate; "" the system's
   std::string CAPem;            // or the CA certificates themselves (PEM), taking precedence
   int TimeoutMs = 60000;
@@ -64,6 +70,13 @@ private:
 
 // Sends the message; ESmtpError on any failure.
 void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg);
+
+// An address that may go into the SMTP dialogue and the headers: not empty, without control
+// characters (CR, LF, TAB, ...) and without '<' or '>'.
+bool EnderecoEmailAceitavel(std::string_view endereco);
+// "Endereço de e-mail inválido: " and the address as typed, its control characters shown as
+// \r, \n, \t or \xNN so the message box shows where they were.
+std::string MensagemEnderecoInvalido(std::string_view endereco);
 
 // The message as it goes over the wire (RFC 5322 with MIME, CRLF line ends): multipart/mixed
 // when there are attachments, around multipart/alternative (text, HTML) when both texts are set.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,6 +36,78 @@ std::string MapPath(std::string_view p) {
   char letter = static_cast<char>(p[0] | 0x20);
   if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
   return DrivesRoot() + "/" + letter + rest;
+}
+
+// ---- names taken from data, and the program's folders -----------------------------------------
+
+std::string NomeDeArquivo(std::string_view texto) {
+  size_t p = texto.find_last_of("/\\");
+  std::string nome = Trim(p == std::string_view::npos ? texto : texto.substr(p + 1));
+  if (nome.empty() || nome == "." || nome == ".." || nome.size() > 255) return {};
+  for (unsigned char c : nome)
+    if (c < 0x20 || c == 0x7f) return {};
+  return nome;
+}
+
+TPastaTemporaria::TPastaTemporaria() {
+  const char* t = std::getenv("TMPDIR");
+  std::string modelo = std::string(t && *t ? t : "/tmp") + "/quirel-XXXXXX";
+  if (!::mkdtemp(modelo.data())) throw Exception("Não foi possível criar uma pasta de trabalho em " + ExtractFilePath(modelo));
+  pasta_ = modelo;
+}
+
+TPastaTemporaria::~TPastaTemporaria() {
+  std::error_code ec;
+  std::filesystem::remove_all(pasta_, ec);   // never follows a link found inside
+}
+
+std::string TPastaTemporaria::Arquivo(std::string_view nome, std::string_view reserva) const {
+  std::string n = NomeDeArquivo(nome);
+  if (n.empty()) n = NomeDeArquivo(reserva);
+  if (n.empty()) n = "arquivo";
+  return pasta_ + "/" + n;
+}
+
+namespace {
+
+// Creates the folder when it is missing; then it must be a real folder of this user (or, on the
+// way to the one asked for, of root): Exception naming it otherwise.
+void ConferePasta(const std::string& d, bool ultima) {
+  struct stat st {};
+  if (::lstat(d.c_str(), &st) != 0) {
+    if (errno != ENOENT || (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat(d.c_str(), &st) != 0)
+      throw Exception("Não foi possível criar a pasta " + d + ": " + std::strerror(errno));
+  }
+  if (S_ISLNK(st.st_mode)) throw Exception("A pasta " + d + " não pode ser usada: é um link para outro lugar");
+  if (!S_ISDIR(st.st_mode)) throw Exception("A pasta " + d + " não pode ser usada: não é uma pasta");
+  if (st.st_uid != ::getuid() && (ultima || st.st_uid != 0))
+    throw Exception("A pasta " + d + " não pode ser usada: pertence a outro usuário");
+}
+
+}  // namespace
+
+std::string PastaDeTrabalho(const std::string& pasta) {
+  std::string alvo = pasta;
+  while (alvo.size() > 1 && alvo.back() == '/') alvo.pop_back();
+  if (alvo.empty()) throw Exception("Pasta de trabalho não informada");
+  const std::string raiz = DrivesRoot();
+  const bool sobRaiz = alvo.size() > raiz.size() && alvo.compare(0, raiz.size(), raiz) == 0 && alvo[raiz.size()] == '/';
+  if (sobRaiz) {
+    // Every folder from the drives folder down: a link on the way would lead anywhere.
+    if (!DirectoryExists(raiz)) ForceDirectories(raiz);
+    size_t p = raiz.size();
+    while (p != std::string::npos) {
+      size_t q = alvo.find('/', p + 1);
+      if (q != p + 1) ConferePasta(alvo.substr(0, q), q == std::string::npos);
+      p = q;
+    }
+  } else {
+    // A folder elsewhere (a setting names it): what lies above it is that setting's choice.
+    std::string pai = ExtractFilePath(alvo);
+    if (!pai.empty() && !DirectoryExists(pai)) ForceDirectories(pai);
+    ConferePasta(alvo, true);
+  }
+  return alvo + "/";
 }
 
 // ---- the program -----------------------------------------------------------------------------
@@ -100,6 +174,30 @@ std::string RuntimeDir() {
   return "/tmp/quirel-" + std::to_string(::getuid());
 }
 
+std::string RuntimeDirReserva() {
+  if (const char* c = std::getenv("XDG_CACHE_HOME"); c && c[0] == '/') return std::string(c) + "/quirel";
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') return std::string(h) + "/.cache/quirel";
+  if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+    return std::string(pw->pw_dir) + "/.cache/quirel";
+  return "";
+}
+
+namespace {
+
+// The folder may stand in a place every user writes to (/tmp): it serves only when it is a real
+// folder of this user that nobody else may enter, or another user could hold or swap the lock
+// file. "" when it serves, else why not.
+std::string PastaDaTrava(const std::string& dir) {
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & 0777) != 0700)
+    return "A pasta " + dir + " da trava de instância única não é uma pasta particular deste usuário (0700)";
+  return "";
+}
+
+}  // namespace
+
 TInstanceLock::TInstanceLock(std::string_view name) {
   std::string safe;
   for (char c : name) {
@@ -107,17 +205,21 @@ TInstanceLock::TInstanceLock(std::string_view name) {
     safe += ok ? c : '_';
   }
   std::string dir = RuntimeDir();
-  ::mkdir(dir.c_str(), 0700);
-  file_ = dir + "/" + safe + ".lock";
-  // The folder may stand in a place every user writes to (/tmp): it is used only when it is
-  // a real folder of this user that nobody else may enter, or another user could hold or
-  // swap the lock file.
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      (st.st_mode & 0777) != 0700) {
-    error_ = "A pasta " + dir + " da trava de instância única não é uma pasta particular deste usuário (0700)";
-    return;
+  error_ = PastaDaTrava(dir);
+  if (!error_.empty()) {
+    // Somebody else took that name first: a folder under the user's own home serves instead,
+    // the same one for every start of this user.
+    const std::string reserva = RuntimeDirReserva();
+    if (!reserva.empty()) ForceDirectories(ExtractFilePath(reserva));
+    std::string porque = reserva.empty() ? "sem pasta pessoal" : PastaDaTrava(reserva);
+    if (!porque.empty()) {
+      error_ += "; " + porque;
+      return;
+    }
+    dir = reserva;
+    error_.clear();
   }
+  file_ = dir + "/" + safe + ".lock";
   int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     error_ = "Não foi possível criar a trava de instância única " + file_;

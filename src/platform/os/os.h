@@ -18,6 +18,38 @@ std::string DrivesRoot();
 // (a Linux path a person chose) is returned unchanged. A trailing separator is kept.
 std::string MapPath(std::string_view windowsPath);
 
+// ---- names taken from data, and the program's folders -----------------------------------------
+// The one way a file name taken from the database, a document or a message becomes a name the
+// program may use inside a folder of its own: only what follows its last '/' or '\' counts (a
+// stored name is never a path), without the blanks around it. "" when nothing usable remains:
+// empty, "." or "..", a control character, or more than 255 bytes.
+std::string NomeDeArquivo(std::string_view texto);
+
+// A folder of this process alone for its work files: created under $TMPDIR (else /tmp) with
+// mode 0700 and a name nobody can foresee, so no other user can put a file or a link in it;
+// removed with what it holds when the object goes. Exception when it cannot be created.
+class TPastaTemporaria {
+public:
+  TPastaTemporaria();
+  ~TPastaTemporaria();
+  TPastaTemporaria(const TPastaTemporaria&) = delete;
+  TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+  const std::string& Caminho() const { return pasta_; }   // without a trailing '/'
+  // The path of a file in the folder named `nome` through NomeDeArquivo, or `reserva` (a name
+  // the program made) when nothing usable remains of it.
+  std::string Arquivo(std::string_view nome, std::string_view reserva = "arquivo") const;
+
+private:
+  std::string pasta_;
+};
+
+// A folder the program keeps its files in (a mapped "c:\pelmo\..." folder), made ready before
+// anything is written there: missing folders are created with mode 0700; one already there must
+// be a real folder (not a link) of this user, and so must every folder between the drives folder
+// and it (root's are accepted on the way), or Exception names the folder refused. Returns the
+// folder with a trailing '/'.
+std::string PastaDeTrabalho(const std::string& pasta);
+
 // ---- the program -----------------------------------------------------------------------------
 std::string ProgramPath();          // the running executable's full path
 std::string ProgramDir();           // its folder, with a trailing '/'
@@ -35,10 +67,11 @@ void NoteInput();
 
 // ---- single instance -------------------------------------------------------------------------
 // A named lock held while the object lives: a file locked with flock in the runtime folder
-// ($XDG_RUNTIME_DIR/quirel, else /tmp/quirel-<uid>), named from the lock's name. Acquired()
-// is false when another process holds the same name, or when the lock cannot be taken safely:
-// then Error() says why (the folder is not this user's own with mode 0700, the file cannot be
-// created).
+// ($XDG_RUNTIME_DIR/quirel, else /tmp/quirel-<uid>), named from the lock's name. That folder is
+// used only when it is a real folder of this user with mode 0700; when somebody else made it
+// first (or put a link or a file there), the lock lives in a private folder under the user's
+// home instead ($XDG_CACHE_HOME/quirel, else ~/.cache/quirel). Acquired() is false when another
+// process holds the same name, or when no folder serves: then Error() says why.
 class TInstanceLock {
 public:
   explicit TInstanceLock(std::string_view name);
@@ -53,7 +86,9 @@ private:
   int fd_ = -1;
   std::string file_, error_;
 };
+// The runtime folder the lock prefers, and the folder of the user's own it falls back to.
 std::string RuntimeDir();
+std::string RuntimeDirReserva();
 
 // ---- pictures and resources ------------------------------------------------------------------
 // A picture as PNG bytes with its size; toolkit-free, the window layer draws it.

@@ -1,12 +1,11 @@
 // Printing prepared reports through CUPS: the pages go as one PDF job, which the CUPS filters
 // turn into what the printer speaks.
 #include <cups/cups.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "platform/os/os.h"
 #include "platform/print/rawjob.h"
 #include "platform/report/report.h"
 
@@ -30,26 +29,21 @@ void TReport::Print(const std::string& printer, int copies) const {
   std::string dest = printer.empty() ? DefaultPrinter() : printer;
   if (dest.empty()) throw EReportError("Nenhuma impressora disponível");
   // The PDF goes into a folder of this process alone (mode 0700, a name nobody can foresee),
-  // so no other user of the machine can put a link or a file of their own in its place.
-  const char* t = std::getenv("TMPDIR");
-  std::string tmpl = std::string(t && *t ? t : "/tmp") + "/quirel-relXXXXXX";
-  if (!mkdtemp(tmpl.data())) throw EReportError("Não foi possível preparar a impressão");
-  std::string pdf = tmpl + "/relatorio.pdf";
-  auto limpa = [&] {
-    std::remove(pdf.c_str());
-    rmdir(tmpl.c_str());
-  };
+  // so no other user of the machine can put a link or a file of their own in its place; the
+  // folder goes with it, whether the printer takes the job or refuses it.
+  std::unique_ptr<TPastaTemporaria> pasta;
   try {
-    SaveToPDF(pdf);
-  } catch (...) {
-    limpa();
-    throw;
+    pasta = std::make_unique<TPastaTemporaria>();
+  } catch (const Exception&) {
+    throw EReportError("Não foi possível preparar a impressão");
   }
+  const std::string pdf = pasta->Arquivo("relatorio.pdf");
+  SaveToPDF(pdf);
   cups_option_t* opts = nullptr;
   int nopts = cupsAddOption("copies", std::to_string(copies < 1 ? 1 : copies).c_str(), 0, &opts);
   std::string title = DocumentTitle();
   int job = cupsPrintFile(dest.c_str(), pdf.c_str(), title.empty() ? "QUIREL" : title.c_str(), nopts, opts);
   cupsFreeOptions(nopts, opts);
-  limpa();
+  pasta.reset();
   if (job == 0) throw EReportError("A impressora " + dest + " recusou o relatório: " + cupsLastErrorString());
 }

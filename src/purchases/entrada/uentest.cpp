@@ -2,6 +2,7 @@
 #include "purchases/entrada/uentest.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -628,14 +629,19 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
                                "\r\nemitida no dia " + FormatDateTime("dd-mm-yyyy", Dat(q, "EntNotDat")) +
                                "\r\n, do fornecedor " + Txt(q, "EntForNom");
   const std::string xml = Txt(q, "EntXML");
-  const std::string arquivo = MapPath(kPastaTmp + "\\" + Trim(Txt(q, "EntNotArq")));
+  const std::string nome = Txt(q, "EntNotArq");
   Key = 0;
   if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  // The document goes through a folder of this import alone; the stored name only names the
+  // file (the entry archives it under that name).
+  std::unique_ptr<TPastaTemporaria> pasta;
+  std::string arquivo;
   try {
-    ForceDirectories(ExtractFilePath(arquivo));
+    pasta = std::make_unique<TPastaTemporaria>();
+    arquivo = pasta->Arquivo(nome, std::to_string(seq) + "-nfe.xml");
     SaveFile(arquivo, xml);
   } catch (const std::exception&) {
-    ShowMessage("O XML não pôde ser gravado em " + arquivo + " !!!");
+    ShowMessage("O XML não pôde ser gravado em " + (arquivo.empty() ? NomeDeArquivo(nome) : arquivo) + " !!!");
     return;
   }
   FTipEnt = "X";

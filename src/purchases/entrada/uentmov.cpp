@@ -307,7 +307,7 @@ void TFMovEnt::popExcClick(TObject*) {
 
 void TFMovEnt::popExpClick(TObject*) {
   if (!Linha() || cdsEnt.FieldByName("EntAut").IsNull()) return;
-  dlgSalva.FileName = Trim(Txt(cdsEnt, "EntArq"));
+  dlgSalva.FileName = NomeDeArquivo(Txt(cdsEnt, "EntArq"));
   if (!dlgSalva.Execute()) return;
   if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), dlgSalva.FileName))
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
@@ -315,10 +315,17 @@ void TFMovEnt::popExpClick(TObject*) {
 
 void TFMovEnt::popDanfeClick(TObject*) {
   if (!Linha() || cdsEnt.FieldByName("EntAut").IsNull()) return;
-  std::string nome = Trim(Txt(cdsEnt, "EntArq"));
-  if (nome.empty()) nome = std::to_string(Int(cdsEnt, "EntIde")) + "-nfe.xml";
-  const std::string arquivo = MapPath("c:\\pelmo\\QUIREL\\TMP\\" + nome);
-  ForceDirectories(ExtractFilePath(arquivo));
+  // The stored name only names the file, inside a folder of this showing alone, which goes
+  // with it afterwards.
+  std::unique_ptr<TPastaTemporaria> pasta;
+  try {
+    pasta = std::make_unique<TPastaTemporaria>();
+  } catch (const std::exception& e) {
+    ShowMessage(e.what());
+    return;
+  }
+  const std::string arquivo =
+      pasta->Arquivo(Txt(cdsEnt, "EntArq"), std::to_string(Int(cdsEnt, "EntIde")) + "-nfe.xml");
   if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), arquivo)) {
     ShowMessage("O XML não pôde ser gravado em " + arquivo + " !!!");
     return;
@@ -329,7 +336,6 @@ void TFMovEnt::popDanfeClick(TObject*) {
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
-  DeleteFile(arquivo);
 }
 
 void TFMovEnt::popTrcClick(TObject*) {

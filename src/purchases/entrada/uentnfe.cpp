@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
+#include "platform/os/os.h"
 #include "purchases/entrada/urecebidos.h"
 
 TfEntNfe* fEntNfe = nullptr;
@@ -137,7 +138,7 @@ void TfEntNfe::popNfePopup(TObject*) {
 
 void TfEntNfe::popExpXmlClick(TObject*) {
   if (!cdsNfe.Active() || cdsNfe.IsEmpty()) return;
-  dlgSalva.FileName = Trim(cdsNfe.FieldByName("EntNotArq").AsString());
+  dlgSalva.FileName = NomeDeArquivo(cdsNfe.FieldByName("EntNotArq").AsString());
   if (!dlgSalva.Execute()) return;
   if (!ExportaXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()), dlgSalva.FileName))
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");

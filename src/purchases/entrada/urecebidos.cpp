@@ -51,9 +51,8 @@ std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& 
     if (!erro.empty()) aviso += "\r\n" + erro;
     return "";
   }
-  std::string pasta = MapPath(caminho);
-  if (!DirectoryExists(pasta)) ForceDirectories(pasta);
-  std::string destino = pasta + "/" + chave + "-nfe.xml";
+  // The key is 44 digits by now; the folder is checked to be this user's own before use.
+  std::string destino = PastaDeTrabalho(MapPath(caminho)) + chave + "-nfe.xml";
   SaveFile(destino, xml);
   return FileExists(destino) ? destino : "";
 }

@@ -276,8 +276,12 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
   cds.DisableControls();
   for (cds.First(); !cds.Eof(); cds.Next()) {
     // Only the file's own name: a stored name never leads out of the chosen folder.
-    const std::string nome = ExtractFileName(Trim(Txt(cds, "EntArq")));
-    if (nome.empty()) continue;
+    const std::string guardado = Trim(Txt(cds, "EntArq")), nome = NomeDeArquivo(guardado);
+    if (guardado.empty()) continue;
+    if (nome.empty()) {
+      falhas += "\r\n" + guardado;
+      continue;
+    }
     try {
       SaveFile(IncludeTrailingPathDelimiter(dir) + nome, cds.FieldByName("EntXML").AsString());
     } catch (const std::exception&) {
@@ -291,7 +295,7 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
 
 void TFRelEntNot::memExpXMLClick(TObject*) {
   if (!Linha() || Txt(cds, "EntAut").empty()) return;
-  dlgSalva.FileName = Trim(Txt(cds, "EntArq"));
+  dlgSalva.FileName = NomeDeArquivo(Txt(cds, "EntArq"));
   if (!dlgSalva.Execute()) return;
   // The archived bytes as stored, whatever their line breaks and encoding.
   if (!ExportaXmlEntrada(Int(cds, "EntFil"), Int(cds, "EntIde"), dlgSalva.FileName))
@@ -300,18 +304,17 @@ void TFRelEntNot::memExpXMLClick(TObject*) {
 
 void TFRelEntNot::memExiDNFClick(TObject*) {
   if (!Linha() || Txt(cds, "EntAut").empty()) return;
-  const std::string arquivo =
-      MapPath("c:\\pelmo\\quirel\\tmp\\" + FormatFloat("000000", Int(cds, "EntIde")) + "-" +
-              FormatFloat("000000000000000", Int(cds, "EntNot")).substr(9) + ".xml");
   try {
-    ForceDirectories(ExtractFilePath(arquivo));
+    // A folder of this showing alone, which goes with the file afterwards.
+    TPastaTemporaria pasta;
+    const std::string arquivo = pasta.Arquivo(FormatFloat("000000", Int(cds, "EntIde")) + "-" +
+                                              FormatFloat("000000000000000", Int(cds, "EntNot")).substr(9) + ".xml");
     SaveFile(arquivo, cds.FieldByName("EntXML").AsString());
     TFNFe v;
     if (v.CarregaXML(arquivo) == 0) v.ExibeDANFE();
   } catch (const std::exception& e) {
     ShowMessage(e.what());
   }
-  DeleteFile(arquivo);
 }
 
 void TFRelEntNot::memExiEntClick(TObject*) {

@@ -240,8 +240,11 @@ private:
     SF_.SetPath(kPastaSpedFiscal);
     SF_.SetArquivo(NomeArquivoSped(p_.SpdDti));
     std::string pasta = MapPath(SF_.Path());
-    if (!DirectoryExists(pasta) && !ForceDirectories(pasta))
-      throw EPreencheSped("Não foi possível criar a pasta \"" + pasta + "\" do arquivo SPED.");
+    try {
+      PastaDeTrabalho(pasta);
+    } catch (const Exception& e) {
+      throw EPreencheSped("Não foi possível criar a pasta \"" + pasta + "\" do arquivo SPED: " + e.Message());
+    }
     SF_.IniciaGeracao();
   }
 

@@ -95,7 +95,10 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   TestDatabase db;
   db.Exec("create table cdfil000 (FilCod int primary key, FilFan varchar(40), FilRaz varchar(60), FilRed varchar(20),"
           " FilEtq varchar(30), FilCGC varchar(18), FilCrt char(1), FilAlqPis double, FilAlqCof double,"
-          " FilInd char(1), FilAtu char(1))");
+          " FilInd char(1), FilAtu char(1), FilDtCad date)");
+  // the start gives the branch its SPED periods
+  db.Exec("create table cdspd0f0 (SpdFil tinyint, SpdRef char(6), SpdDti date, SpdDtf date, SpdSta char(2),"
+          " primary key (SpdFil, SpdRef))");
   db.Exec("insert into cdfil000 (FilCod, FilFan, FilAtu) values (1, 'Loja', 'S')");
   db.Exec("create table tbsis000 (SisVerBco char(8), SisEsp char(1), SisEnt char(1), SisTipBlc char(1), SisUsoCom char(1))");
   db.Exec(std::string("insert into tbsis000 values ('") + esquema::VersaoAtual + "','N','N','N','N')");

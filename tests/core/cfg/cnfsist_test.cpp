@@ -46,7 +46,7 @@ class CfgSist : public ScreenTest {
 protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35'),"
+    Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35'),"
          "('3509502','CAMPINAS','SP','35'),('3304557','RIO DE JANEIRO','RJ','33'),('3303302','NITEROI','RJ','33')");
     Exec("update cdfil000 set FilCGC='12345678000195',FilMunIBG='3550308',FilNotSer=1,FilNfeNPr=1,FilNfeNHo=1,"
          "FilAmb=2,FilEma='loja@quirel.test'");

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/dm/udm.h"
 #include "platform/db/db.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
+#include "support/nomes_hostis.h"
 #include "support/temp_folder.h"
 
 using quirel::test::TempDrives;
@@ -75,6 +77,27 @@ TEST(CarregaReport, MissingTemplatesAndLibraryRaiseTheirMessages) {
 
   Resources none(res / "vazio");
   EXPECT_EQ(Message([&] { dm.CarregaReport("RelPro"); }), "Gerenciador de relatórios não encontrado ");
+}
+
+// Another user put a link where the templates' folder stands: the extraction is refused with
+// the folder's name and nothing is written where the link leads; a key that spells a path
+// deletes nothing.
+TEST(CarregaReport, APlantedLinkForTheTemplatesFolderIsRefused) {
+  TempDrives drives;
+  TempFolder res, alheia;
+  ForceDirectories(res / "reports");
+  SaveFile(res / "reports/RelPro.fr3", "band detail height=5\n");
+  Resources r(res.Path());
+  TDM dm(TDM::NoConnect);
+  const std::string dat = MapPath("c:\\pelmo\\QUIREL\\ret\\dat");
+  ForceDirectories(ExtractFilePath(dat));
+  std::filesystem::create_directory_symlink(alheia.Path(), dat);
+  EXPECT_NE(Message([&] { dm.CarregaReport("RelPro"); }).find("A pasta " + dat + " não pode ser usada"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(alheia.Path()));
+  quirel::test::Vitima vitima;   // a lower-case folder: the mapping lower-cases what it is given
+  SaveFile(vitima.Pasta() + "/x.fr3", "alheio");
+  dm.ExcluiReport("../../../../../../../../../.." + vitima.Pasta() + "/x");
+  EXPECT_EQ(LoadFile(vitima.Pasta() + "/x.fr3"), "alheio");
 }
 
 TEST(CarregaReport, TheShippedExampleLoadsIntoTheEngineInTheCallingOrder) {

@@ -26,6 +26,7 @@ protected:
   void SetUp() override {
     BancoServicos::SetUp();
     Relogio(2024, 3, 15);
+    Exec("delete from tbcid000");   // the municipalities of this test only
     Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3549904','SAO JOSE DOS CAMPOS','SP','35'),"
          "('3304557','RIO DE JANEIRO','RJ','33')");
     Exec("insert into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilCNAE,FilCrt,FilAlqICM,"
@@ -457,7 +458,7 @@ TEST_F(Fiscal, BranchesMunicipalitiesAndTheServer) {
   EXPECT_EQ(dm_->ChecaServer("NaoExiste"), "");
   EXPECT_FALSE(dm_->qrInterno.Active());
   TComboBox cid(nullptr);   // the municipalities of a state, keyed by their IBGE code
-  Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35')");
+  Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35')");
   dm_->PegaMunEst("", cid);
   ASSERT_EQ(cid.Items.Count(), 2);
   EXPECT_EQ(cid.Items[0], "SAO JOSE DOS CAMPOS");

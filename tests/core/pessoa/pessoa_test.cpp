@@ -18,7 +18,7 @@ protected:
   void SetUp() override {
     BancoServicos::SetUp();
     Relogio(2024, 3, 15);
-    Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+    Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
          "('3549904','SAO JOSE DOS CAMPOS','SP','35','BRASIL','1058')");
     // Maria is a customer; Alfa is a supplier who is not a customer; customer 9 has no person
     Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCnt,PesCPFJ,PesDoc,PesDocExp,PesInsMun,PesSuf,PesTip,PesEnd,"

@@ -15,7 +15,7 @@ protected:
     BancoServicos::SetUp();
     Relogio(2024, 3, 15);
     Exec("insert into cdfil000 (FilCod,FilRaz,FilAtu) values (1,'Mercado Sol Ltda','S'),(2,'Mercado Sol Bairro','N')");
-    Exec("insert into tbtip003 (TipCod,TipDsc,TipTip) values ('UNI','UNIDADE','U'),('CX','CAIXA','C')");
+    Exec("replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UNI','UNIDADE','U'),('CX','CAIXA','C')");
     Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'T18','01',18,100)");
     Exec("insert into cdgrp000 (GrpCod,GrpDsc) values (1,'BEBIDAS')");
     Exec("insert into cdgrp001 (GrpCod,GrpDsc) values (1,'SUCOS')");

@@ -15,7 +15,7 @@ protected:
     BancoServicos::SetUp();
     Relogio(2024, 3, 15);
     Exec("insert into cdfil000 (FilCod,FilRaz,FilAtu) values (1,'Mercado Sol Ltda','S'),(2,'Mercado Sol Bairro','N')");
-    Exec("insert into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','U'),('CX','CAIXA','C'),('Kg','QUILO','P')");
+    Exec("replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','U'),('CX','CAIXA','C'),('Kg','QUILO','P')");
     Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
          "(1,'T18','01',18,100,0,'N'),(2,'ST','FF',0,100,0,'S'),(3,'RED','02',18,61.11,1,'N')");
     Exec("replace into tbtip027 (TipCod,TipDsc,TipCst,TipClc) values (99,'SEM IPI','53','N')");

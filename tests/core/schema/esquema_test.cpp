@@ -12,11 +12,13 @@
 
 #include "core/dm/udm.h"
 #include "core/schema/esquema.h"
+#include "core/schema/sementes.h"
 #include "platform/rtl/sysutils.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
 
 using quirel::test::TempDrives;
+using quirel::test::TempFolder;
 using quirel::test::TestDatabase;
 using Caso = esquema::TResultado::Caso;
 
@@ -39,6 +41,14 @@ public:
 // earlier step added, and drops or set-asides of tables that do not exist yet.
 const std::vector<std::string> kFalhosNoBancoNovo = {"01010029", "01010043", "01010057", "01010099", "01010118",
                                                      "01010131", "01010132", "01010133", "01010134"};
+
+// The steps before a number, and the version they leave.
+std::vector<esquema::TPasso> Antes(const std::string& num) {
+  std::vector<esquema::TPasso> r;
+  for (const auto& p : esquema::Passos())
+    if (p.num < num) r.push_back(p);
+  return r;
+}
 
 std::vector<esquema::TPasso> Ate(const std::string& num) {
   std::vector<esquema::TPasso> r;
@@ -160,8 +170,9 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       {"tbtip031", 8},  {"tbtip032", 11}, {"tbtip033", 3},  {"tbtip034", 2},   {"tbtip035", 11}, {"tbtip036", 27},
       {"tbtip037", 12}, {"tbtip038", 6},  {"tbtip801", 28}, {"tbtip901", 96},  {"tbtip013d", 28}, {"tbtip013p", 28},
       {"cdcad001", 2},  {"cdcnt000", 10}, {"cdcnt001", 63}, {"tbsis001", 6},   {"tbpar000", 1},  {"tbtip013", 16},
-      {"tbtip003", 2},  {"tbtip009", 1},  {"tbtip012", 7},  {"tbtip001", 1},   {"tbtip000", 0},  {"tbtip900", 0},
-      {"tbtip800", 0},  {"tbcid000", 0},  {"tbrot000", 0},  {"cdusu000", 0},   {"cdfil000", 0},
+      {"tbtip003", 20}, {"tbtip009", 10}, {"tbtip012", 7},  {"tbtip001", 1},   {"tbtip000", 16}, {"tbtip900", 0},
+      {"tbtip800", 0},  {"tbcid000", 5570}, {"tbrot000", 0}, {"cdusu000", 0},  {"cdfil000", 0},  {"tbtip005", 3},
+      {"tbtip006", 4},  {"tbtip008", 6},  {"tbtip017", 6},  {"tbtip018", 4},   {"cdrac000", 6},  {"cdspd0f0", 0},
   };
   for (auto [t, n] : sementes) EXPECT_EQ(Conta(std::string("select count(*) from ") + t), n) << t;
 
@@ -191,6 +202,26 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       {"select TipUso from tbtip028 where TipCod='MDN'", "ManifDestOperNaoRealizada"},
       {"select concat(SisVal,SisTip) from tbsis001 where SisPar='BCOQRL'", "01010134I"},
       {"select TipDsc from tbtip021 where Tipcod=6", "ESTRANGEIRO"},
+      // municipalities by their IBGE codes, with state and country
+      {"select concat_ws('|',CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) from tbcid000 where CidCod='3550308'",
+       "São Paulo|SP|35|BRASIL|1058"},
+      {"select concat_ws('|',CidNom,CidEst) from tbcid000 where CidCod='3304557'", "Rio de Janeiro|RJ"},
+      {"select concat_ws('|',CidNom,CidEst) from tbcid000 where CidCod='3509502'", "Campinas|SP"},
+      {"select concat_ws('|',CidNom,CidEst) from tbcid000 where CidCod='5300108'", "Brasília|DF"},
+      {"select count(distinct CidEst) from tbcid000", "27"},
+      {"select count(*) from tbcid000 where left(CidCod,2)<>CidEstIBGE", "0"},
+      // the units the suppliers' notes carry, the weighed ones of kind "P"
+      {"select group_concat(TipCod order by TipCod) from tbtip003 where TipTip='P'", "g,Kg"},
+      {"select TipDsc from tbtip003 where TipCod='PCT'", "PACOTE"},
+      // the movement kinds each direction of the movement window offers
+      {"select group_concat(TipCod order by TipCod) from tbtip009 where TipEnt='S'", "B,D,R"},
+      {"select group_concat(TipCod order by TipCod) from tbtip009 where TipSai='S'", "Q,S,U,V"},
+      {"select group_concat(TipCod order by TipCod) from tbtip009 where TipEnt='A'", "A"},
+      // till payment kinds: only means of payment are offered as payment forms
+      {"select group_concat(TipCod order by TipCod) from tbtip000 where TipTip='D'", "FIM,INI,SAN,TEF,TRC,TRE,TRS"},
+      // every species starts with its breed "RND"
+      {"select count(*) from tbtip017 t where not exists (select 1 from cdrac000 r where r.RacEsp=t.TipCod "
+       "and r.RacNom='RND')", "0"},
   };
   for (auto [sql, v] : valores) EXPECT_EQ(Um(sql), v) << sql;
 
@@ -683,5 +714,125 @@ INSTANTIATE_TEST_SUITE_P(Momentos, UpgradeInterrompido,
                                            std::pair{esquema::TMomento::NaConversao, 2},
                                            std::pair{esquema::TMomento::AntesDoCarimbo, 1}),
                          NomeDaParada);
+
+TEST_F(EsquemaTest, ReferenceRowsAnInstallationAlreadyHasAreKept) {
+  Roda(Antes("01010170"));
+  Exec("insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35'),"
+       "('9999999','CIDADE DA CASA','SP','35')");
+  Exec("insert into tbtip003 (TipCod,TipDsc,TipTip) values ('CX','CAIXA DE PAPELAO','N'),('UN','UNID','N')");
+  Exec("insert into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('A','AJUSTE','N','S')");
+  Exec("insert into tbtip017 (TipCod,TipDsc) values (1,'CACHORRO')");
+  Exec("insert into cdrac000 (RacEsp,RacNom) values (1,'RND')");
+  Registro r;
+  Roda(esquema::Passos(), &r);
+  EXPECT_TRUE(r.falhos.empty());
+  EXPECT_EQ(Versao(), esquema::VersaoAtual);
+  EXPECT_EQ(Lista("select concat_ws('|',CidCod,CidNom) from tbcid000 where CidCod in ('3550308','9999999','3509502') "
+                  "order by CidCod"),
+            (std::vector<std::string>{"3509502|Campinas", "3550308|SAO PAULO", "9999999|CIDADE DA CASA"}));
+  EXPECT_EQ(Conta("select count(*) from tbcid000"), 5571);
+  EXPECT_EQ(Lista("select concat_ws('|',TipCod,TipDsc) from tbtip003 where TipCod in ('CX','UN','PC') order by TipCod"),
+            (std::vector<std::string>{"CX|CAIXA DE PAPELAO", "PC|PECA", "UN|UNID"}));
+  EXPECT_EQ(Um("select concat_ws('|',TipDsc,TipEnt,TipSai) from tbtip009 where TipCod='A'"), "AJUSTE|N|S");
+  EXPECT_EQ(Um("select TipDsc from tbtip017 where TipCod=1"), "CACHORRO");
+  EXPECT_EQ(Conta("select count(*) from cdrac000 where RacEsp=1"), 1);
+}
+
+TEST_F(EsquemaTest, AMunicipalityFileThatCannotBeTakenWholeFailsItsStepNamingWhy) {
+  TempFolder pasta;
+  struct Arquivo {
+    const char* nome;
+    std::string texto;
+    const char* motivo;
+  };
+  const std::string ok = "# lista\n3550308;São Paulo;SP\n";
+  const Arquivo arquivos[] = {
+      {"missing", "", "não pôde ser lido"},
+      {"only comments", "# nada\n\n", "não traz nenhum município"},
+      {"state of another code", ok + "3304557;Rio de Janeiro;SP\n", "linha 3 "},
+      {"six-digit code", ok + "330455;Rio de Janeiro;RJ\n", "linha 3 "},
+      {"unknown state code", ok + "9904557;Lugar;RJ\n", "linha 3 "},
+      {"empty name", ok + "3304557;;RJ\n", "linha 3 "},
+      {"control character in the name", ok + "3304557;Rio\tde Janeiro;RJ\n", "linha 3 "},
+      {"bytes that are not UTF-8", ok + "3304557;Rio de Jan\xE9iro;RJ\n", "linha 3 "},
+      {"a fourth field", ok + "3304557;Rio de Janeiro;RJ;X\n", "linha 3 "},
+  };
+  Roda(Antes("01010170"));
+  const std::string versao = Antes("01010170").back().num;
+  for (const Arquivo& a : arquivos) {
+    const std::string caminho = pasta.Path() + "/" + std::string(a.nome) + ".txt";
+    if (std::string(a.nome) != "missing") SaveFile(caminho, a.texto);
+    auto sentencas = esquema::sementes::Municipios(caminho);
+    ASSERT_EQ(sentencas.size(), 1u) << a.nome;
+    EXPECT_NE(sentencas[0].find(a.motivo), std::string::npos) << a.nome << ": " << sentencas[0];
+    // the step does not stamp, and leaves no part of the list behind
+    EXPECT_FALSE(esquema::AplicaPasso(*bd_->dm, sentencas, "01010170", nullptr, "")) << a.nome;
+    EXPECT_EQ(Conta("select count(*) from tbcid000"), 0) << a.nome;
+    EXPECT_EQ(Versao(), versao) << a.nome;
+  }
+  // a CR LF file with comments is read whole
+  SaveFile(pasta.Path() + "/bom.txt", "# a\r\n3550308;São Paulo;SP\r\n5300108;Brasília;DF\r\n");
+  auto sentencas = esquema::sementes::Municipios(pasta.Path() + "/bom.txt");
+  EXPECT_TRUE(esquema::AplicaPasso(*bd_->dm, sentencas, "01010170", nullptr, ""));
+  EXPECT_EQ(Lista("select concat_ws('|',CidCod,CidNom,CidEst,CidEstIBGE) from tbcid000 order by CidCod"),
+            (std::vector<std::string>{"3550308|São Paulo|SP|35", "5300108|Brasília|DF|53"}));
+}
+
+TEST_F(EsquemaTest, EveryProductHasItsStockRowOnEveryBranchWhateverCameFirst) {
+  Roda(Antes("01010172"));
+  // a product with its stock row and one without, on a branch that existed before the upgrade
+  Exec("insert into cdfil000 (FilCod,FilRed) values (1,'MATRIZ')");
+  Exec("insert into cdpre000 (PreCod,PreDsc) values (10,'ARROZ'),(11,'FEIJAO')");
+  Exec("insert into cdpre00e (PreCod,PreFil,PreQtd,PreCst) values (10,1,5,2.5)");
+  Roda(esquema::Passos());
+  EXPECT_EQ(Um("select FilDtCad=curdate() from cdfil000 where FilCod=1"), "1");
+  // products registered before a branch existed get their rows when it comes
+  Exec("insert into cdpre000 (PreCod,PreDsc) values (12,'SAL')");
+  Exec("insert into cdfil000 (FilCod,FilRed) values (2,'LOJA 2')");
+  EXPECT_EQ(Lista("select concat_ws('|',PreFil,PreCod,PreQtd,PreCst) from cdpre00e order by PreFil,PreCod"),
+            (std::vector<std::string>{"1|10|5.0000|2.5000", "1|11|0.0000|0.0000", "2|10|0.0000|0.0000",
+                                      "2|11|0.0000|0.0000", "2|12|0.0000|0.0000"}));
+  EXPECT_EQ(Um("select FilDtCad=curdate() from cdfil000 where FilCod=2"), "1");
+  // a branch whose insert is refused leaves no stock rows either
+  EXPECT_THROW(Exec("insert into cdfil000 (FilCod,FilRed) values (2,'OUTRA')"), std::exception);
+  EXPECT_EQ(Conta("select count(*) from cdpre00e"), 5);
+}
+
+TEST_F(EsquemaTest, EachBranchGetsASpedPeriodForEveryMonthEndedSinceTheMonthBeforeItsRegistration) {
+  Roda(esquema::Passos());
+  struct Caso {
+    const char* cadastro;   // FilDtCad of branch 1 (null: a branch written before the column)
+    TDateTime hoje;
+    std::vector<std::string> periodos;
+  };
+  const Caso casos[] = {
+      {"2024-03-10", EncodeDate(2024, 3, 15), {"2402|2024-02-01|2024-02-29|N"}},
+      {"2024-03-10", EncodeDate(2024, 6, 1),
+       {"2402|2024-02-01|2024-02-29|N", "2403|2024-03-01|2024-03-31|N", "2404|2024-04-01|2024-04-30|N",
+        "2405|2024-05-01|2024-05-31|N"}},
+      {"2023-12-31", EncodeDate(2024, 1, 31), {"2311|2023-11-01|2023-11-30|N", "2312|2023-12-01|2023-12-31|N"}},
+      {"2024-02-01", EncodeDate(2024, 1, 20), {}},   // a clock behind the branch's day makes nothing
+      {nullptr, EncodeDate(2024, 3, 15), {"2402|2024-02-01|2024-02-29|N"}},
+  };
+  for (const Caso& c : casos) {
+    Exec("delete from cdfil000");
+    Exec("delete from cdspd0f0");
+    Exec(std::string("insert into cdfil000 (FilCod,FilRed,FilDtCad) values (1,'MATRIZ',") +
+         (c.cadastro ? "'" + std::string(c.cadastro) + "'" : "null") + ")");
+    EXPECT_TRUE(esquema::AbrePeriodosSped(*bd_->dm, c.hoje));
+    EXPECT_EQ(Lista("select concat_ws('|',SpdRef,SpdDti,SpdDtf,SpdSta) from cdspd0f0 where SpdFil=1 order by SpdRef"),
+              c.periodos)
+        << (c.cadastro ? c.cadastro : "null");
+  }
+  // a second branch gets its own; rows already there keep what the shop did with them
+  Exec("delete from cdspd0f0");
+  Exec("update cdfil000 set FilDtCad='2024-03-10'");
+  Exec("insert into cdfil000 (FilCod,FilRed,FilDtCad) values (2,'LOJA 2','2024-04-02')");
+  Exec("insert into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta,SpdUsu) values (1,'2403','2024-03-01','2024-03-31','G','01')");
+  EXPECT_TRUE(esquema::AbrePeriodosSped(*bd_->dm, EncodeDate(2024, 5, 2)));
+  EXPECT_TRUE(esquema::AbrePeriodosSped(*bd_->dm, EncodeDate(2024, 5, 2)));
+  EXPECT_EQ(Lista("select concat_ws('|',SpdFil,SpdRef,SpdSta) from cdspd0f0 order by SpdFil,SpdRef"),
+            (std::vector<std::string>{"1|2402|N", "1|2403|G", "1|2404|N", "2|2403|N", "2|2404|N"}));
+}
 
 }  // namespace

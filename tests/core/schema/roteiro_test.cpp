@@ -9,8 +9,9 @@ namespace {
 
 TEST(Roteiro, StepListIsNumberedInOrderWithItsGapsAndItsRepeatedStep) {
   const auto& passos = esquema::Passos();
-  // every number up to the newest but 95 and 116, and "01010057" applied twice
-  ASSERT_EQ(passos.size(), static_cast<size_t>(std::stoi(std::string(esquema::VersaoAtual).substr(4)) - 2 + 1));
+  // every number up to 01010165 but 95 and 116, and "01010057" applied twice; the later numbers
+  // come in ranges given out to the changes made side by side, with gaps between the ranges
+  ASSERT_EQ(std::count_if(passos.begin(), passos.end(), [](auto& p) { return p.num <= "01010165"; }), 165 - 2 + 1);
   EXPECT_EQ(passos.front().num, "01010001");
   EXPECT_EQ(passos.back().num, esquema::VersaoAtual);
   std::vector<int> seq;

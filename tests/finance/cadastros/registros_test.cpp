@@ -119,8 +119,10 @@ TEST_F(Registros, TheControllingSupplierNeedsACnpjAndAnIncludeTakesTheNextCode) 
 
 TEST_F(Registros, DeleteGuardsOfAcquirersAndBankAccounts) {
   Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (1,'USADA',7),(2,'LIVRE',7)");
-  Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (1,'COM LANCAMENTO',7),(2,'DO CARTAO',7),(3,'LIVRE',7)");
+  Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (1,'COM LANCAMENTO',7),(2,'DO CARTAO',7),(3,'LIVRE',7),"
+       "(4,'NO CONTROLE',7)");
   Exec("insert into cdbco00d (BanBco) values (1)");
+  Exec("insert into qrl081 (BanLan,BanBco,BanDat,BanHis,BanVal) values (1,4,'2024-03-15',1,10)");   // the ledger
   Exec("insert into cdcrt000 (CrtDsc,CrtD_C,CrtAdm,CrtBco) values ('VISA DEBITO','D',1,2)");
   struct Caso {
     int cod;
@@ -139,6 +141,7 @@ TEST_F(Registros, DeleteGuardsOfAcquirersAndBankAccounts) {
   }
   for (const Caso& c :
        {Caso{1, "Conta Bancária não pode ser excluída : Existem lançamento efetuados !!", true},
+        Caso{4, "Conta Bancária não pode ser excluída : Existem lançamento efetuados !!", true},
         Caso{2, "Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico", true},
         Caso{3, "Confirma Exclusão desta Conta Bancária ?", false}}) {
     Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan& t) {
@@ -278,7 +281,7 @@ class Registros2 : public ScreenTest {};
 // ---- the current-account check and the receipt
 
 TEST_F(Registros2, TheCheckReportsOnlyPaymentsWithoutAMoveFromTheDayOn) {
-  Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P')");
+  Exec("replace into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P')");
   struct Pag {
     int trn;
     const char* dha;

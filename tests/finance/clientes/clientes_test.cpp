@@ -297,7 +297,7 @@ TEST_F(Clientes, TheHistoryShowsOneBranchAtATimeReprintsADebitAndPrintsTheStatem
   Filial(3, "VILA");
   Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
   Exec("insert into cdusu000 (UsuCod,UsuNom) values ('07','BIA')");
-  Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P'),('DIN','DINHEIRO','P')");
+  Exec("replace into tbtip000 (TipCod,TipDsc,TipTip) values ('COR','CONTA CORRENTE','P'),('DIN','DINHEIRO','P')");
   Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal,CliPdv,CliDHA,CliTrn,CliDoc) values "
        "(5,1,'2024-03-01 10:00:00',1,80,'D',-80,1,'20240301080000',12,'001 000012'),"
        "(5,3,'2024-03-02 11:00:00',1,40,'D',-40,2,'20240302080000',5,'002 000005'),"

@@ -10,7 +10,8 @@ class Titulo : public quirel::test::Ambiente {
 protected:
   void SetUp() override {
     Ambiente::SetUp();
-    db.Exec("insert into qrl080 (BcoCod,Banco,Nome) values (1,1,'BRASIL'),(2,341,'ITAU')");
+    // the accounts of the bank account register, by their codes
+    db.Exec("insert into cdbco000 (BcoCod,BcoNom,BcoBco) values (1,'BRASIL',1),(341,'ITAU',341)");
     db.Exec("insert into cdfor000 (ForCod,ForRaz) values (7,'FORNECEDOR')");
   }
   // Opens the editor as the purchase entry does and runs `script` in it.

@@ -20,6 +20,10 @@ class Pets : public ScreenTest {
 protected:
   void SetUp() override {
     ScreenTest::SetUp();
+    // the species and breeds of this shop only
+    Exec("delete from tbtip017");
+    Exec("delete from cdrac000");
+    Exec("alter table cdrac000 auto_increment=1");
     Exec("insert into tbtip017 (TipCod,TipDsc) values (1,'CANINO'),(2,'FELINO')");
     Exec("insert into tbtip018 (TipCod,TipDsc) values ('I','INDETERMINADO'),('P','PEQUENO'),('M','MEDIO'),"
          "('G','GRANDE') on duplicate key update TipDsc=values(TipDsc)");

@@ -12,7 +12,9 @@ protected:
     LigaTela("TfBcoManLan", Tela(fBcoManLan));
     CriaJanela();
     Operador(99);
-    db.Exec("insert into qrl080 (BcoCod,Banco,Nome) values (1,1,'BRASIL'),(2,341,'ITAU')");
+    // The accounts come from the bank account register; the ledger keeps them by their codes.
+    db.Exec("insert into cdbco000 (BcoCod,BcoNom,BcoBco,BcoAge,BcoCta) values (1,'BRASIL',1,'1234','5678-9'),"
+            "(341,'ITAU',341,'0001','12345-6')");
     db.Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE EMITIDO','C'),"
             "(3,'CHEQUE DEVOLVIDO','C')");
     db.Exec("insert into qrl080s (Banco,Data,Saldo) values (341,'2024-03-01',500)");

@@ -19,6 +19,7 @@ protected:
     db.Exec("update cdfil000 set FilRed='CENTRO' where FilCod=1");
     db.Exec("insert into cdfil000 (FilCod,FilRed) values (3,'BAIRRO')");
     db.Exec("insert into cdusu000 (UsuCod,UsuNom) values ('01','ANA'),('02','BIA')");
+    db.Exec("delete from tbtip000");   // this shop's payment kinds only
     db.Exec("insert into tbtip000 (TipCod,TipDsc,TipTip) values ('DIN','DINHEIRO','P'),('CHQ','CHEQUE','P'),"
             "('COR','CONTA CORRENTE','P'),('CRT','CARTAO','P'),('TKT','TICKET','P'),('SAN','SANGRIA','D')");
     const char* h = "'20240315080000'";

@@ -90,10 +90,14 @@ TEST_F(EnvEmail, TheBranchsSecurityFlagsChooseTheConnection) {
     bool enviou;
     bool usaTls;
     const char* usuario;   // "" when no log-in took place
+    bool semUsuario = false;   // the branch names no user to log in with
   } casos[] = {
       {"nenhum: sem TLS e sem log-in", false, false, true, true, false, ""},
+      {"nenhum, servidor sem STARTTLS: sem TLS e sem log-in", false, false, false, true, false, ""},
       {"SSL: STARTTLS oferecido, usado", true, false, true, true, true, "loja@quirel.test"},
-      {"SSL: STARTTLS ausente, segue sem TLS", true, false, false, true, false, "loja@quirel.test"},
+      // the password would go in clear: refused before the log-in
+      {"SSL: STARTTLS ausente, nada enviado", true, false, false, false, false, ""},
+      {"SSL sem usuário: STARTTLS ausente, segue sem TLS e sem log-in", true, false, false, true, false, "", true},
       {"TLS: STARTTLS exigido", false, true, true, true, true, "loja@quirel.test"},
       {"TLS: STARTTLS ausente, nada enviado", false, true, false, false, false, ""},
       {"os dois: STARTTLS exigido", true, true, false, false, false, ""},
@@ -105,8 +109,19 @@ TEST_F(EnvEmail, TheBranchsSecurityFlagsChooseTheConnection) {
     op.ofereceStartTls = c.ofereceStartTls;
     SmtpFalso s(AC(), op);
     bool visivel = false;
-    EXPECT_EQ(Envia(Loja(s, c.ssl, c.tls), "suporte@quirel.test", "", "N", true, &visivel), c.enviou);
+    TCli loja = Loja(s, c.ssl, c.tls);
+    if (c.semUsuario) loja.smtUser.clear();
+    EXPECT_EQ(Envia(loja, "suporte@quirel.test", "", "N", true, &visivel), c.enviou);
     EXPECT_EQ(visivel, c.enviou);
+    // nothing of the log-in ever travels without TLS
+    for (const auto& l : s.Dialogo())
+      if (!l.tls) {
+        EXPECT_NE(l.texto.rfind("AUTH", 0), 0u) << l.texto;
+        EXPECT_EQ(l.texto.find("segredo"), std::string::npos) << l.texto;
+        EXPECT_EQ(l.texto.find(Base64Encode(std::string(1, '\0') + "loja@quirel.test" + '\0' + "segredo")),
+                  std::string::npos) << l.texto;
+        EXPECT_EQ(l.texto.find(Base64Encode("segredo")), std::string::npos) << l.texto;
+      }
     auto ms = s.Mensagens();
     ASSERT_EQ(ms.size(), c.enviou ? 1u : 0u);
     if (!c.enviou) {
@@ -242,6 +257,39 @@ TEST_F(EnvEmail, AFailureIsShownWithTheServersReplyAndTheWindowHides) {
     const std::string texto = drv.LastMessage();
     EXPECT_EQ(texto.rfind(c.mensagem, 0), 0u) << texto;
     EXPECT_NE(texto.find(c.resposta), std::string::npos) << texto;
+  }
+}
+
+// An address carrying a line break, wherever it comes from (the recipients and copies a screen
+// passes, the branch's sender, the installation's archive mailbox), stops the sending before
+// the connection: the message names it and the server never sees a command of its own.
+TEST_F(EnvEmail, AnAddressWithALineBreakStopsTheSendingBeforeTheConnection) {
+  const std::string hostil = "cliente@loja.com.br>\r\nRCPT TO:<x@y>";
+  struct Caso {
+    const char* nome;
+    std::string email, cc, remetente, arquivo;
+  } casos[] = {
+      {"destinatário", "a@quirel.test;" + hostil, "", "", ""},
+      {"cópia", "a@quirel.test", hostil, "", ""},
+      {"remetente", "a@quirel.test", "", "loja@quirel.test\r\nRCPT TO:<x@y>", ""},
+      // (a settings file cannot hold a line break: another control character stands for it)
+      {"caixa de arquivo", "a@quirel.test", "", "", "arquivo@quirel.test\x01RCPT TO:<x@y>"},
+      {"tabulação", "a\t@quirel.test", "", "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    if (!c.arquivo.empty()) TIniFile(ArquivoInstalacao()).WriteString("EMAIL", "Arquivo", c.arquivo);
+    SmtpFalso s(AC());
+    TCli loja = Loja(s, false, true);
+    if (!c.remetente.empty()) loja.email = c.remetente;
+    bool visivel = true;
+    EXPECT_FALSE(Envia(loja, c.email, c.cc, c.arquivo.empty() ? "N" : "S", true, &visivel));
+    EXPECT_FALSE(visivel);
+    EXPECT_EQ(s.Conexoes(), 0);
+    ASSERT_EQ(drv.Dialogs.size(), 1u);
+    EXPECT_EQ(drv.LastMessage().rfind("Exception - Endereço de e-mail inválido: ", 0), 0u) << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage().find_first_of("\r\n\t"), std::string::npos) << drv.LastMessage();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/rtl/inifiles.h"
 #include "servicofalso.h"
 #include "support/certificados.h"
+#include "support/nomes_hostis.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 #include "support/sefaz_falsa.h"
@@ -293,6 +294,84 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
   EXPECT_NE(eventos[1].dados.find("<nProt>135240000000001</nProt>"), std::string::npos);
   // the accepted event kept after the note
   EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
+}
+
+// The note's stored identifier, hostile: consultation, DANFE, mail and cancellation load the
+// stored document through files of private folders that go afterwards, the cancellation keeps
+// its document in the documents' folder under the identifier's own file name, and nothing
+// outside is written or deleted.
+TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
+  });
+  Vitima vitima;
+  TempTmpDir tmp;
+  const std::string nfe = MapPath("c:\\pelmo\\QUIREL\\NFE\\");
+  for (const std::string& nome : vitima.Nomes(false)) {
+    SCOPED_TRACE(nome);
+    vitima.Restaura();
+    Exec("update cdnot000 set NotSta='A',NotID=" + QuotedStr(nome) + " where NotOrd=1");
+    Exec("update cdnotxml set NotID=" + QuotedStr(nome) + " where NotOrd=1");
+    ASSERT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), nome);
+    const size_t previasAntes = previas.size(), mensagensAntes = smtp->Mensagens().size();
+    Consulta(100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+      t.cmdImpDanfeClick(nullptr);
+      t.cmdEmailClick(nullptr);
+    });
+    EXPECT_EQ(previas.size(), previasAntes + 1) << drv.LastMessage();
+    EXPECT_EQ(smtp->Mensagens().size(), mensagensAntes + 1) << drv.LastMessage();
+    Consulta(101);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCncNfe);
+      drv.Focus(t.edtOutroEmail);
+      t.edtOutroEmail.SetText("ERRO NA DIGITACAO");
+      drv.Focus(t.dbgNfe);
+    });
+    EXPECT_EQ(Sta(), "C") << drv.LastMessage();
+    EXPECT_EQ(vitima.Alteracoes(), "");
+    for (const std::string& achado : ArquivosChamados(drives.Path(), "vitima.xml"))
+      EXPECT_EQ(achado.rfind(nfe, 0), 0u) << achado;
+    EXPECT_EQ(tmp.Sobras(), "");
+  }
+}
+
+// The recipient's address read from the note, or typed into the other-address field, with a
+// line break in it: nothing reaches the mail server.
+TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  const int conexoes = smtp->Conexoes();
+  Exec("update cdnot000 set NotEma='cliente@loja.com.br>\\r\\nRCPT TO:<x@y>' where NotOrd=1");
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Dialogs.clear();
+    t.cmdEmailClick(nullptr);
+    ASSERT_FALSE(drv.Dialogs.empty());
+    EXPECT_EQ(drv.LastMessage().rfind("Exception - Endereço de e-mail inválido: cliente@loja.com.br>\\r\\nRCPT", 0), 0u)
+        << drv.LastMessage();
+    // typed into the other-address field
+    ASSERT_TRUE(drv.Popup(t.dbgNfe, "mnuOutEma"));
+    drv.Focus(t.edtOutroEmail);
+    t.edtOutroEmail.SetText("outro@loja.com.br\r\nRCPT TO:<x@y>");
+    drv.Focus(t.dbgNfe);
+    EXPECT_EQ(drv.LastMessage(), "Email inválido");
+  });
+  EXPECT_EQ(smtp->Conexoes(), conexoes);
+  for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
 }
 
 TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {

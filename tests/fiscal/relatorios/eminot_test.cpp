@@ -3,16 +3,21 @@
 // the branch and party filters, the buttons disabled after a filter changes, the printed list,
 // and the package read back (zip entries equal to the stored XML) and caught by the SMTP
 // stand-in for each destination, with each stop message.
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
+#include "fiscal/relatorios/pacote.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
 #include "pacote_teste.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -245,12 +250,83 @@ TEST_F(EmiNot, StopsBeforeWritingAnything) {
   EXPECT_TRUE(smtp.Mensagens().empty());
 }
 
+// The names unzip itself lists, one per line.
+std::string NomesNoZip(const std::string& zip) {
+  std::string r;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("zipinfo -1 '" + zip + "'").c_str(), "r"), pclose);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
+  return r;
+}
+
+// Stored keys that spell a path: the package holds each document under a plain file name, as
+// unzip lists it, whatever the key wrote before the name.
+TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
+  db.Exec("update cdnot000 set NotID='../../../../x' where NotFil=1 and NotOrd=1");
+  db.Exec("update cdnot000 set NotID='/etc/cron.d/y' where NotFil=1 and NotOrd=2");
+  db.Exec("update cdnot000 set NotID='..\\\\..\\\\z' where NotFil=1 and NotOrd=3");
+  const std::string pasta = drives.Path() + "/contabil";
+  ForceDirectories(pasta);
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+  });
+  const std::string zip = pasta + "/NotEmitidas.zip";
+  auto lido = LeZip(zip);
+  EXPECT_EQ(lido["x.xml"], Xml(1, 1));
+  EXPECT_EQ(lido["y.xml"], Xml(1, 2));
+  EXPECT_EQ(lido["z.xml"], Xml(1, 3));
+  const std::string quarta = "NFe3524031122233300018155001100000004123456784.xml";
+  EXPECT_EQ(lido[quarta], Xml(1, 4));
+  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\nz.xml\n" + quarta + "\n");
+}
+
+// Another user put a link where the package's folder stands: the package is refused with the
+// folder's name, nothing is written where the link leads and nothing is mailed.
+TEST_F(EmiNot, APlantedLinkForThePackageFolderIsRefused) {
+  quirel::test::TempFolder alheia;
+  const std::string tmp = MapPath("c:\\pelmo\\tmp");
+  ForceDirectories(ExtractFilePath(tmp));
+  std::filesystem::create_directory_symlink(alheia.Path(), tmp);
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    drv.Click(t.cmdEnv);
+    EXPECT_NE(drv.LastMessage().find("A pasta " + tmp + " não pode ser usada"), std::string::npos) << drv.LastMessage();
+  });
+  EXPECT_TRUE(std::filesystem::is_empty(alheia.Path()));
+  EXPECT_TRUE(smtp.Mensagens().empty());
+}
+
+// The zip writer itself: entry names cut to their file-name part; a name with nothing usable
+// left refuses the package and leaves no file.
+TEST(Pacote, EntryNamesArePlainFileNames) {
+  quirel::test::TempFolder tmp;
+  const std::string zip = tmp / "pacote.zip";
+  GravaZip(zip, {{"../../x.xml", "1"}, {"/etc/cron.d/y.xml", "2"}, {"..\\..\\z.xml", "3"}, {" w.xml ", "4"}});
+  EXPECT_EQ(LeZip(zip), (std::map<std::string, std::string>{{"x.xml", "1"}, {"y.xml", "2"}, {"z.xml", "3"}, {"w.xml", "4"}}));
+  for (const char* ruim : {"..", "a/..", "", "a\nb.xml"}) {
+    SCOPED_TRACE(ruim);
+    const std::string outro = tmp / "outro.zip";
+    EXPECT_THROW(GravaZip(outro, {{"ok.xml", "1"}, {ruim, "2"}}), Exception);
+    EXPECT_FALSE(FileExists(outro));
+    EXPECT_FALSE(FileExists(outro + ".tmp"));
+  }
+}
+
 TEST(EmiNotEndereco, AddressesAMailCanGoTo) {
   const std::pair<const char*, bool> casos[] = {
       {"ab@x.com.br", true}, {"maria.silva@loja.com", true}, {"a@b.c", true},
       {"@x.com", false},     {"maria@", false},              {"maria@loja", false},
       {"maria@.com", false}, {"ma ria@loja.com", false},     {"a@b@c.com", false},
       {"maria@loja.", false}, {"", false},
+      // a line break or another control character would add a command to the SMTP dialogue
+      {"cliente@loja.com.br>\r\nRCPT TO:<x@y>", false}, {"cliente@loja.com.br\r\nRSET", false},
+      {"cliente@loja.com.br\nx", false}, {"cli\tente@loja.com.br", false}, {"cliente@loja.com.br\x7f", false},
   };
   for (auto [e, ok] : casos) EXPECT_EQ(TFRelEmiNot::EmailValido(e), ok) << e;
 }

@@ -58,22 +58,38 @@ TEST(Idle, LastInputTickIsSetByInputAndByTests) {
   SetTickSource(nullptr);
 }
 
-// Points XDG_RUNTIME_DIR at a temporary folder while it lives: the lock files of a test land
-// there and go with it.
+// Points XDG_RUNTIME_DIR (and XDG_CACHE_HOME, the lock's fall-back) at a temporary folder
+// while it lives: the lock files of a test land there and go with it.
 class TempRuntime : public TempFolder {
 public:
   TempRuntime() {
     if (const char* v = std::getenv("XDG_RUNTIME_DIR")) old_ = v;
+    if (const char* v = std::getenv("XDG_CACHE_HOME")) oldCache_ = v;
     ::setenv("XDG_RUNTIME_DIR", Path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (*this / "cache").c_str(), 1);
   }
   ~TempRuntime() {
     if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
     else ::unsetenv("XDG_RUNTIME_DIR");
+    if (oldCache_) ::setenv("XDG_CACHE_HOME", oldCache_->c_str(), 1);
+    else ::unsetenv("XDG_CACHE_HOME");
   }
 
 private:
-  std::optional<std::string> old_;
+  std::optional<std::string> old_, oldCache_;
 };
+
+// True when another process asking for the lock `name` is refused.
+bool OutroProcessoRecusado(const std::string& name) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    TInstanceLock second(name);
+    ::_exit(second.Acquired() ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TEST(InstanceLock, SecondHolderOfTheSameNameIsRefused) {
   TempRuntime runtime;
@@ -83,14 +99,7 @@ TEST(InstanceLock, SecondHolderOfTheSameNameIsRefused) {
     ASSERT_TRUE(first.Acquired());
     EXPECT_EQ(first.FileName().find('['), std::string::npos);
     // another process asks for the same name while this one holds it
-    pid_t child = ::fork();
-    if (child == 0) {
-      TInstanceLock second(name);
-      ::_exit(second.Acquired() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(OutroProcessoRecusado(name));
     TInstanceLock other(name + "x");
     EXPECT_TRUE(other.Acquired());
   }
@@ -98,10 +107,14 @@ TEST(InstanceLock, SecondHolderOfTheSameNameIsRefused) {
   EXPECT_TRUE(again.Acquired());
 }
 
-TEST(InstanceLock, AFolderThatIsNotTheUsersOwnPrivateOneIsRefused) {
+// Another user of the machine made the runtime folder first (or put a link or a file there):
+// the program still starts, its lock in a private folder of the user's own, the same one for
+// every start, and nothing of the planted folder is touched.
+TEST(InstanceLock, AFolderSomebodyElseMadeFirstGivesWayToOneOfTheUsersOwn) {
   TempRuntime runtime;
   TempFolder alvo;   // where a planted link would send the lock file
-  const std::string dir = runtime / "quirel";
+  const std::string dir = runtime / "quirel", reserva = runtime / "cache/quirel";
+  const std::string name = "[{RIDOZORE-test-" + std::to_string(::getpid()) + "}]";
   struct Caso {
     const char* nome;
     std::function<void()> planta;
@@ -121,18 +134,158 @@ TEST(InstanceLock, AFolderThatIsNotTheUsersOwnPrivateOneIsRefused) {
                        ASSERT_EQ(::chown(dir.c_str(), 4242, 4242), 0);
                      }});
   for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
     std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(runtime / "cache");
     c.planta();
-    TInstanceLock lock("[{RIDOZORE-test}]");
-    EXPECT_FALSE(lock.Acquired()) << c.nome;
-    EXPECT_NE(lock.Error().find(dir), std::string::npos) << c.nome << ": " << lock.Error();
-    EXPECT_TRUE(std::filesystem::is_empty(alvo.Path())) << c.nome;
+    {
+      TInstanceLock lock(name);
+      ASSERT_TRUE(lock.Acquired()) << lock.Error();
+      EXPECT_EQ(ExtractFilePath(lock.FileName()), reserva + "/");
+      EXPECT_TRUE(OutroProcessoRecusado(name));
+      struct stat st {};
+      ASSERT_EQ(::lstat(reserva.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(alvo.Path()));
   }
-  // its own private folder serves
+  // Neither folder serves: refused, naming both.
   std::filesystem::remove_all(dir);
-  TInstanceLock lock("[{RIDOZORE-test}]");
+  std::filesystem::remove_all(runtime / "cache");
+  std::filesystem::create_directory_symlink(alvo.Path(), dir);
+  std::filesystem::create_directories(runtime / "cache");
+  std::filesystem::create_directory_symlink(alvo.Path(), reserva);
+  {
+    TInstanceLock lock(name);
+    EXPECT_FALSE(lock.Acquired());
+    EXPECT_NE(lock.Error().find(dir), std::string::npos) << lock.Error();
+    EXPECT_NE(lock.Error().find(reserva), std::string::npos) << lock.Error();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(alvo.Path()));
+  // its own private folder serves first
+  std::filesystem::remove_all(dir);
+  TInstanceLock lock(name);
   EXPECT_TRUE(lock.Acquired()) << lock.Error();
   EXPECT_EQ(lock.Error(), "");
+  EXPECT_EQ(ExtractFilePath(lock.FileName()), dir + "/");
+}
+
+// Names read from the database or a document, as a hostile one would store them.
+TEST(NomeDeArquivo, OnlyTheFileNamePartOfAStoredTextIsKept) {
+  struct { std::string in, out; } cases[] = {
+      {"35240312345678000195550010000001231000001234-nfe.xml", "35240312345678000195550010000001231000001234-nfe.xml"},
+      {"  nota fiscal ação.xml ", "nota fiscal ação.xml"},
+      {"../../../../tmp/victim", "victim"},
+      {"/etc/cron.d/x.xml", "x.xml"},
+      {"..\\..\\windows\\x.xml", "x.xml"},
+      {"c:\\pelmo\\tmp\\..\\x.xml", "x.xml"},
+      {"a/b\\c.xml", "c.xml"},
+      {"..", ""},
+      {"../..", ""},
+      {"x/.", ""},
+      {"pasta/", ""},
+      {"", ""},
+      {"   ", ""},
+      {"a\nb.xml", ""},
+      {"a\rb.xml", ""},
+      {"a\tb.xml", ""},
+      {std::string("a\0b.xml", 7), ""},
+      {"a\x7f.xml", ""},
+      {std::string(256, 'x'), ""},
+      {std::string(255, 'x'), std::string(255, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NomeDeArquivo(c.in), c.out) << c.in;
+}
+
+TEST(PastaTemporaria, APrivateFolderThatGoesWithWhatItHolds) {
+  TempFolder tmp;
+  const char* antes = std::getenv("TMPDIR");
+  std::optional<std::string> velho;
+  if (antes) velho = antes;
+  ::setenv("TMPDIR", tmp.Path().c_str(), 1);
+  std::string caminho;
+  {
+    TPastaTemporaria p;
+    caminho = p.Caminho();
+    EXPECT_EQ(ExtractFilePath(caminho), tmp.Path() + "/");
+    struct stat st {};
+    ASSERT_EQ(::lstat(caminho.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(p.Arquivo("../../../../tmp/victim"), caminho + "/victim");
+    EXPECT_EQ(p.Arquivo("..", "123-nfe.xml"), caminho + "/123-nfe.xml");
+    EXPECT_EQ(p.Arquivo("", ""), caminho + "/arquivo");
+    SaveFile(p.Arquivo("nota.xml"), "x");
+    std::filesystem::create_directory(caminho + "/sub");
+    SaveFile(caminho + "/sub/y", "y");
+    TPastaTemporaria outra;
+    EXPECT_NE(outra.Caminho(), caminho);
+  }
+  EXPECT_FALSE(std::filesystem::exists(caminho));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.Path()));
+  if (velho) ::setenv("TMPDIR", velho->c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
+// A work folder under the drives folder that somebody replaced (a link, a file, a folder of
+// another user), at its own place or on the way to it, is refused with its name and nothing
+// is written where it leads; missing folders are made private.
+TEST(PastaDeTrabalho, CreatedPrivateOrRefusedWhenNotTheUsersOwn) {
+  TempDrives drives;
+  TempFolder alheia;
+  const std::string tmp = MapPath("c:\\pelmo\\quirel\\tmp\\");
+  EXPECT_EQ(PastaDeTrabalho(tmp), tmp);
+  for (const std::string& d : {drives / "c", drives / "c/pelmo", drives / "c/pelmo/quirel", drives / "c/pelmo/quirel/tmp"}) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(d.c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+  }
+  EXPECT_EQ(PastaDeTrabalho(drives / "c/pelmo/quirel/tmp"), tmp);   // there already: served again
+
+  struct Caso {
+    const char* nome;
+    std::string pasta;   // the one replaced
+    std::function<void(const std::string&)> planta;
+    bool soRoot = false;
+  };
+  std::vector<Caso> casos = {
+      {"a link in its place", drives / "c/pelmo/quirel/tmp",
+       [&](const std::string& d) { std::filesystem::create_directory_symlink(alheia.Path(), d); }},
+      {"a link on the way", drives / "c/pelmo",
+       [&](const std::string& d) { std::filesystem::create_directory_symlink(alheia.Path(), d); }},
+      {"a file in its place", drives / "c/pelmo/quirel/tmp", [&](const std::string& d) { SaveFile(d, "x"); }},
+      {"a folder of another user", drives / "c/pelmo/quirel/tmp",
+       [&](const std::string& d) {
+         ::mkdir(d.c_str(), 0777);
+         ASSERT_EQ(::chown(d.c_str(), 4242, 4242), 0);
+       },
+       true},
+      {"a folder of another user on the way", drives / "c/pelmo",
+       [&](const std::string& d) {
+         ::mkdir(d.c_str(), 0777);
+         ASSERT_EQ(::chown(d.c_str(), 4242, 4242), 0);
+       },
+       true},
+  };
+  for (const Caso& c : casos) {
+    if (c.soRoot && ::geteuid() != 0) continue;
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove_all(drives / "c");
+    std::filesystem::create_directories(ExtractFilePath(c.pasta));
+    c.planta(c.pasta);
+    try {
+      PastaDeTrabalho(tmp);
+      ADD_FAILURE() << "aceita";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find("A pasta " + c.pasta + " não pode ser usada"), std::string::npos) << e.Message();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(alheia.Path()));
+  }
+  // A folder a setting names outside the drives folder is checked itself.
+  TempFolder outra;
+  std::filesystem::create_directory_symlink(alheia.Path(), outra / "fora");
+  EXPECT_THROW(PastaDeTrabalho(outra / "fora"), Exception);
+  EXPECT_EQ(PastaDeTrabalho(alheia / "nova"), alheia / "nova/");
 }
 
 TEST(Resources, PicturesAreFoundByLibraryAndName) {

@@ -440,6 +440,22 @@ TEST(ReportFiles, PlantedLinksAtTheNamesOfAnExportLeaveTheirTargetsUntouched) {
   EXPECT_EQ(LoadFile(dir / "p1.png").substr(1, 3), "PNG");
 }
 
+// A printer that refuses the job (here one that does not exist) leaves no PDF of the report in
+// the temporary folders.
+TEST(ReportFiles, APrinterThatRefusesTheJobLeavesNoTemporaryPdf) {
+  TClientDataSet cds;
+  Fill(cds, kThreeGroups);
+  TReport rep;
+  Prepared(rep, cds);
+  TempDir tmp;
+  std::string antes = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ::setenv("TMPDIR", (tmp / "").c_str(), 1);
+  EXPECT_THROW(rep.Print("quirel-impressora-que-nao-existe", 1), EReportError);
+  if (antes.empty()) ::unsetenv("TMPDIR");
+  else ::setenv("TMPDIR", antes.c_str(), 1);
+  EXPECT_TRUE(fs::is_empty(tmp / "")) << fs::directory_iterator(tmp / "")->path();
+}
+
 TEST(ReportFiles, CsvHasALineForEachRowOfTextsLeftToRightQuotedWhereNeeded) {
   TClientDataSet cds;
   cds.CreateDataSet({{"d", TFieldType::String}, {"v", TFieldType::Float}});

@@ -69,8 +69,6 @@ TEST(Smtp, EachSecurityModeUsesTlsAndLogInAsConfigured) {
       {"starttls oferecido", {}, TSmtpSeguranca::StartTlsSeOferecido, true, "loja@quirel.test"},
       {"starttls exigido", {}, TSmtpSeguranca::StartTlsExigido, true, "loja@quirel.test"},
       {"smtps", Op([](SmtpFalso::Opcoes& o) { o.tlsImplicito = true; }), TSmtpSeguranca::TlsImplicito, true, "loja@quirel.test"},
-      {"starttls tentado sem oferta", Op([](SmtpFalso::Opcoes& o) { o.ofereceStartTls = false; }), TSmtpSeguranca::StartTlsSeOferecido, false,
-       "loja@quirel.test"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -80,7 +78,111 @@ TEST(Smtp, EachSecurityModeUsesTlsAndLogInAsConfigured) {
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(ms[0].tls, c.tls);
     EXPECT_EQ(ms[0].usuario, c.usuario);
+    for (const auto& l : s.Dialogo()) EXPECT_TRUE(l.tls || l.texto.rfind("AUTH", 0) != 0) << l.texto;
   }
+}
+
+// True when the password appeared on a line the network carried in clear: as typed, or in the
+// Base64 of AUTH PLAIN or AUTH LOGIN.
+bool SenhaEmClaro(const SmtpFalso& s, const std::string& usuario, const std::string& senha) {
+  const std::string formas[] = {senha, Base64Encode(senha), Base64Encode(std::string(1, '\0') + usuario + '\0' + senha),
+                                Base64Encode(usuario + '\0' + usuario + '\0' + senha)};
+  for (const auto& l : s.Dialogo())
+    if (!l.tls)
+      for (const std::string& f : formas)
+        if (l.texto.find(f) != std::string::npos) return true;
+  return false;
+}
+
+// A server that offers no STARTTLS, under each setting: the log-in never happens outside TLS.
+// With a user name to log in with, "STARTTLS when offered" is refused before the log-in, as
+// "STARTTLS required" always is; without one it sends plain, as the plain setting does (which
+// never logs in, though a user and password are configured).
+TEST(Smtp, AServerWithoutStartTlsNeverReadsThePassword) {
+  struct Caso {
+    const char* nome;
+    TSmtpSeguranca seg;
+    bool comUsuario;
+    bool envia;
+  } casos[] = {
+      {"nenhuma, com usuário", TSmtpSeguranca::Nenhuma, true, true},
+      {"nenhuma, sem usuário", TSmtpSeguranca::Nenhuma, false, true},
+      {"starttls se oferecido, com usuário", TSmtpSeguranca::StartTlsSeOferecido, true, false},
+      {"starttls se oferecido, sem usuário", TSmtpSeguranca::StartTlsSeOferecido, false, true},
+      {"starttls exigido, com usuário", TSmtpSeguranca::StartTlsExigido, true, false},
+      {"starttls exigido, sem usuário", TSmtpSeguranca::StartTlsExigido, false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SmtpFalso s(AC(), Op([](SmtpFalso::Opcoes& o) { o.ofereceStartTls = false; }));
+    TSmtpConfig cfg = Config(s, c.seg);
+    if (!c.comUsuario) cfg.Usuario.clear();
+    try {
+      SmtpEnviar(cfg, Mensagem());
+      EXPECT_TRUE(c.envia) << "enviou";
+    } catch (const ESmtpError& e) {
+      EXPECT_FALSE(c.envia) << e.what();
+      EXPECT_EQ(e.GetEtapa(), ESmtpError::Etapa::Conexao) << e.what();
+      EXPECT_NE(std::string(e.what()).find("não oferece conexão segura"), std::string::npos) << e.what();
+    }
+    auto ms = s.Mensagens();
+    ASSERT_EQ(ms.size(), c.envia ? 1u : 0u);
+    if (c.envia) {
+      EXPECT_FALSE(ms[0].tls);
+      EXPECT_EQ(ms[0].usuario, "");
+    }
+    for (const auto& l : s.Dialogo()) {
+      EXPECT_NE(l.texto.rfind("AUTH", 0), 0u) << l.texto;
+      if (!c.envia) {
+        EXPECT_NE(l.texto.rfind("MAIL", 0), 0u) << l.texto;
+      }
+    }
+    EXPECT_FALSE(SenhaEmClaro(s, "loja@quirel.test", "segredo"));
+  }
+}
+
+// An address with a line break (or another control character, or an angle bracket) in any
+// field: refused before the connection opens, so no command of its own reaches the server.
+TEST(Smtp, AnAddressThatCouldAddACommandIsRefusedBeforeAnythingIsSent) {
+  const std::string hostis[] = {"cliente@loja.com.br>\r\nRCPT TO:<x@y>", "cliente@loja.com.br\r\nRSET",
+                                "cliente@loja.com.br\nDATA", "cliente@loja.com.br\rx", "cli\tente@loja.com.br",
+                                std::string("cliente@loja.com.br\0x", 21), "cliente@loja.com.br>", "<cliente@loja.com.br",
+                                ""};
+  struct Campo {
+    const char* nome;
+    void (*poe)(TEmailMensagem&, const std::string&);
+  } campos[] = {
+      {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
+      {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
+      {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
+      {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e.empty() ? "x\r\n" : e; }},
+      {"ResponderPara", [](TEmailMensagem& m, const std::string& e) { m.ResponderPara = e.empty() ? "x\r\n" : e; }},
+  };
+  SmtpFalso s(AC());
+  for (const Campo& c : campos)
+    for (const std::string& h : hostis) {
+      SCOPED_TRACE(std::string(c.nome) + ": " + h);
+      TEmailMensagem m = Mensagem();
+      c.poe(m, h);
+      try {
+        SmtpEnviar(Config(s, TSmtpSeguranca::StartTlsExigido), m);
+        ADD_FAILURE() << "enviou";
+      } catch (const ESmtpError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Endereço de e-mail inválido: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+      }
+    }
+  EXPECT_EQ(s.Conexoes(), 0);
+  EXPECT_TRUE(s.Dialogo().empty());
+  // Sound addresses: one RCPT each, nothing else.
+  TEmailMensagem m = Mensagem();
+  m.Cc = {"copia@exemplo.test"};
+  SmtpEnviar(Config(s, TSmtpSeguranca::StartTlsExigido), m);
+  std::vector<std::string> rcpt;
+  for (const auto& l : s.Dialogo())
+    if (l.texto.rfind("RCPT", 0) == 0) rcpt.push_back(l.texto);
+  EXPECT_EQ(rcpt, (std::vector<std::string>{"RCPT TO:<cliente@exemplo.test>", "RCPT TO:<copia@exemplo.test>"}));
+  EXPECT_EQ(MensagemEnderecoInvalido("a@b.c\r\nRCPT\x01"), "Endereço de e-mail inválido: a@b.c\\r\\nRCPT\\x01");
 }
 
 TEST(Smtp, TheMessageCarriesRecipientsUtf8SubjectBothTextsAndAttachments) {

@@ -24,6 +24,7 @@ protected:
     s.altCodes = 0;
     s.people = 0;
     SampleShop::Fill(db, s);
+    Exec("delete from tbtip009");   // this shop's kinds only
     Exec("insert into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('C','COMPRA AVULSA','S','N'),"
          "('Q','QUEBRA','N','S'),('I','INVENTARIO','A','N')");
     Exec("update cdpre00e set PreQtd=12.5,PreCst=3,PreCsm=3.1,PreCsv=3.2 where PreCod=" + std::to_string(p.cod));

@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "core/pessoa/upessoa.h"
+#include "platform/os/os.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentregras.h"
 #include "purchases/notas/urelentnot.h"
 #include "purchases/support/tela_compras.h"
+#include "support/nomes_hostis.h"
 
 using quirel::test::ItemCompra;
 using quirel::test::NFeCompra;
@@ -139,6 +141,50 @@ TEST_F(RelEntNot, TheListCountsAndTotalsAndEveryExportWritesTheArchivedBytesAsSt
     drv.Click(f.cmdLstNot);
     EXPECT_EQ(f.labNot.Caption + " " + f.labTot.Caption, "3 1.150,50");
   });
+}
+
+// The archived file's stored name, hostile: the export for the SPED file writes it under its
+// own file name inside the chosen folder (one with nothing usable left is named among the
+// failures), the single export only proposes that name, the DANFE goes through a private folder
+// that goes afterwards, and nothing outside is written or deleted.
+TEST_F(RelEntNot, AStoredFileNameNeverLeadsOutOfTheChosenOrTheWorkFolder) {
+  quirel::test::Vitima vitima;
+  quirel::test::TempTmpDir tmp;
+  const int ide = Importa(NFeCompra());
+  const std::string dir = pasta / "sped";
+  ForceDirectories(dir);
+  for (const std::string& nome : vitima.Nomes()) {
+    SCOPED_TRACE(nome);
+    vitima.Restaura();
+    std::filesystem::remove_all(dir);
+    ForceDirectories(dir);
+    Exec("update cdent00x set EntArq=" + QuotedStr(nome) + " where EntIde=" + std::to_string(ide));
+    ASSERT_EQ(Valor("select EntArq from cdent00x where EntIde=" + std::to_string(ide)), nome);
+    const std::string proprio = NomeDeArquivo(nome);
+    const int antes = previews;
+    Abre([&](TFRelEntNot& f) {
+      ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ide))}));
+      f.edtDir.SetText(dir);
+      drv.Click(f.cmdExpNot);
+      if (proprio.empty()) {
+        EXPECT_NE(drv.LastMessage().find("não puderam ser gravados"), std::string::npos) << drv.LastMessage();
+        EXPECT_TRUE(std::filesystem::is_empty(dir));
+      } else {
+        EXPECT_EQ(LoadFile(dir + "/" + proprio), NFeCompra().Xml());
+      }
+      drv.AnswerFile("");
+      ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
+      EXPECT_EQ(drv.FileDialogs.back().fileName, proprio);
+      ASSERT_TRUE(drv.Popup(f.dbg, "memExiDNF"));
+    });
+    EXPECT_EQ(previews, antes + 1) << drv.LastMessage();
+    EXPECT_EQ(vitima.Alteracoes(), "");
+    for (const std::string& achado : quirel::test::ArquivosChamados(drives.Path(), "vitima.xml"))
+      ADD_FAILURE() << achado;
+    for (const std::string& achado : quirel::test::ArquivosChamados(pasta.Path(), "vitima.xml"))
+      EXPECT_EQ(achado, dir + "/vitima.xml");
+    EXPECT_EQ(tmp.Sobras(), "");
+  }
 }
 
 TEST_F(RelEntNot, TheMovementDateChangesOrIsGivenUpAndSpaceOpensTheEntry) {

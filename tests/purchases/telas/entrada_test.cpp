@@ -7,6 +7,7 @@
 
 #include "core/pessoa/upessoa.h"
 #include "finance/pagar/uforfatind.h"
+#include "platform/os/os.h"
 #include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentestdet.h"
@@ -16,6 +17,7 @@
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentnfe.h"
 #include "purchases/support/tela_compras.h"
+#include "support/nomes_hostis.h"
 
 using quirel::test::NFeCompra;
 using quirel::test::TelaCompras;
@@ -217,6 +219,46 @@ TEST_F(Entrada, AnImportedEntryOpensOnItsItemsAndARefusedPendingXmlStaysPending)
   });
   EXPECT_EQ(Valor("select EntAut from cdentnfe where EntSeq=9"), "S");
   EXPECT_EQ(Conta("cdent000"), 1);
+}
+
+// A pending document whose stored file name is hostile: it is entered from a file of a private
+// folder under that name's own file-name part (or a name the program makes), and nothing outside
+// is written or deleted.
+TEST_F(Entrada, APendingDocumentsStoredNameNeverLeadsOutOfTheWorkFolder) {
+  quirel::test::Vitima vitima;
+  quirel::test::TempTmpDir tmp;
+  NFeCompra n;
+  for (const std::string& nome : vitima.Nomes()) {
+    SCOPED_TRACE(nome);
+    vitima.Restaura();
+    for (const char* t : {"cdent000", "cdent00d", "cdfor00p", "cdent00x", "cdent00do", "cdentnfe"})
+      Exec(std::string("delete from ") + t);
+    {
+      TSQLConnection c;
+      db.Configure(c);
+      TSQLQuery q(&c);
+      q.SQL.Add("insert into cdentnfe (EntSeq,EntForCod,EntForNom,EntNotNum,EntNotDat,EntNotVal,EntNotArq,EntAut,EntXml)"
+                " values (9,3,'DIST',1234,'2024-03-10 09:00:00',120,:a,'N',:x)");
+      q.ParamByName("a").SetAsString(nome);
+      q.ParamByName("x").SetAsBlob(n.Xml());
+      q.ExecSQL();
+    }
+    ASSERT_EQ(Valor("select EntNotArq from cdentnfe where EntSeq=9"), nome);
+    drv.OnModal("fEntNfe", [&](TForm&) { drv.Key(VK_RETURN); });
+    drv.Answer(mrYes);
+    Nova([&](TFEntEst& f) {
+      drv.Click(f.panMan);
+      Fornecedor(f, 3);
+      EXPECT_GT(f.Ide(), 0) << drv.LastMessage();
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string proprio = NomeDeArquivo(nome);
+    EXPECT_EQ(Valor("select EntArq from cdent00x"), proprio.empty() ? "9-nfe.xml" : proprio);
+    EXPECT_EQ(Valor("select EntAut from cdentnfe where EntSeq=9"), "S");
+    EXPECT_EQ(vitima.Alteracoes(), "");
+    EXPECT_EQ(quirel::test::ArquivosChamados(drives.Path(), "vitima.xml"), std::vector<std::string>{});
+    EXPECT_EQ(tmp.Sobras(), "");
+  }
 }
 
 TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted) {

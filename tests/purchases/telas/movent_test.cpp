@@ -2,8 +2,10 @@
 // processed ones of a day with the day's total, the refusals of a delete, and the entries report.
 #include <gtest/gtest.h>
 
+#include "platform/os/os.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/support/tela_compras.h"
+#include "support/nomes_hostis.h"
 
 using quirel::test::TelaCompras;
 
@@ -71,6 +73,38 @@ TEST_F(MovEnt, TheListShowsPendingOrADaysEntriesRefusesDeletingAPaidOneAndPrints
   });
   EXPECT_EQ(Conta("cdent00d", "EntIde=50") + Conta("cdicm001", "IcmIde=50") + Conta("cdfor00p", "ForIde=50"), 0);
   EXPECT_EQ(Conta("cdent000"), 3);
+}
+
+// The archived file's stored name, hostile: the DANFE is still shown, from a file of a private
+// folder that goes afterwards, and nothing outside it is written or deleted.
+TEST_F(MovEnt, AStoredFileNameNeverLeadsOutOfTheWorkFolder) {
+  quirel::test::Vitima vitima;
+  quirel::test::TempTmpDir tmp;
+  {
+    TSQLConnection c;
+    db.Configure(c);
+    TSQLQuery q(&c);
+    q.SQL.Add("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,51,'x','S',:x)");
+    q.ParamByName("x").SetAsBlob(quirel::test::NFeCompra().Xml());
+    q.ExecSQL();
+  }
+  for (const std::string& nome : vitima.Nomes()) {
+    SCOPED_TRACE(nome);
+    vitima.Restaura();
+    Exec("update cdent00x set EntArq=" + QuotedStr(nome) + " where EntIde=51");
+    ASSERT_EQ(Valor("select EntArq from cdent00x where EntIde=51"), nome);
+    const int antes = previews;
+    Abre<TFMovEnt>(FMovEnt, {}, [&](TFMovEnt& f) {
+      ASSERT_TRUE(f.cdsEnt.Locate("EntIde", {Variant(51)}));
+      EXPECT_TRUE(drv.Popup(f.dbgEnt, "popDanfe"));
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(previews, antes + 1) << drv.LastMessage();
+    EXPECT_EQ(vitima.Alteracoes(), "");
+    EXPECT_EQ(quirel::test::ArquivosChamados(drives.Path(), "vitima.xml"), std::vector<std::string>{});
+    EXPECT_EQ(tmp.Sobras(), "");
+  }
 }
 
 }  // namespace

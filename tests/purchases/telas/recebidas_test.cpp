@@ -108,6 +108,17 @@ TEST_F(Recebidas, ExportWritesTheStoredBytesAndTheSupplierIsUpdatedOnlyWhileNotR
   EXPECT_EQ(Valor("select PesNom from cdpes000 where PesCod=7"), "DISTRIBUIDORA D'OESTE LTDA");
   EXPECT_EQ(Valor("select ForRaz from cdfor000 where ForCod=3"), "DISTRIBUIDORA D'OESTE LTDA");
 
+  // A stored name that spells a path only proposes its own file name.
+  Exec("update cdentnfe set EntNotArq='../../../../etc/cron.d/nota10.xml'");
+  Abre<TfEntNfe>(fEntNfe, {},
+                 [&](TfEntNfe& f) {
+                   f.cmbFlt.SelectByUser(0);
+                   drv.AnswerFile("");
+                   ASSERT_TRUE(drv.Popup(f.dbgNfe, "popExpXml"));
+                   EXPECT_EQ(drv.FileDialogs.back().fileName, "nota10.xml");
+                   drv.Key(VK_ESCAPE);
+                 });
+
   // Without the permission nothing changes.
   Exec("update cdfor000 set ForRaz='ANTIGO'");
   Rotina("NFEATUFOR", 100);

@@ -14,7 +14,7 @@ inline const char* kChaveEntrada = "35240133000167000101550010000012341000012340
 // The statements of the shop (the test fixture runs them).
 inline std::vector<std::string> SentencasLoja() {
   return {
-      "insert into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
+      "replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE,CidNac,CidNacIBGE) values "
       "('3550308','SAO PAULO','SP','35','BRASIL','1058'),"
       "('3304557','RIO DE JANEIRO','RJ','33','BRASIL','1058')",
       "replace into cdfil000 (FilCod,FilRaz,FilFan,FilRed,FilAtu,FilCGC,FilIns,FilInsMun,FilEnd,"
