@@ -1321,6 +1321,12 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into cdpre00e (PreCod,PreFil) select p.PreCod,f.FilCod from cdpre000 p, cdfil000 f;",
       CopiaVersao("01010172"),
   });
+  // A certificate's serial is up to 20 bytes, 40 hexadecimal digits: 32 characters cut it, and
+  // two certificates cut alike took one key.
+  passo("01010193", {
+      "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
+      CopiaVersao("01010193"),
+  });
   return p;
 }
 

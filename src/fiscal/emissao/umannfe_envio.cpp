@@ -24,6 +24,7 @@
 #include "fiscal/progresso/umstaco.h"
 #include "nfe/componente.h"
 #include "nfe/danfe/danfe.h"
+#include "nfe/excecoes.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
 #include "platform/net/smtp.h"
@@ -64,6 +65,11 @@ std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + 
 TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::string& xMotivo, bool chave) {
   TSituacaoNota s = SituacaoPorCStat(atual, cStat, xMotivo, chave);
   if (s.estado == "D" && cStat != 217) s.estado = atual;
+  if (cStat == 217) {
+    // Said plainly: the authority has no note of this key.
+    s.mensagem = "A SEFAZ não conhece esta NF-e (" + s.mensagem + ").";
+    if (s.estado == "D" && atual != "D") s.mensagem += "\r\nEla volta para digitação e pode ser enviada novamente.";
+  }
   return s;
 }
 
@@ -358,10 +364,16 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   std::string falha;
   try {
     enviou = NFE->WebServices().Enviar(1, false, false, false);
+  } catch (const ENFeNaoEnviado& e) {
+    // Nothing reached the authority: the note stays as it was, to be sent again.
+    FechaAco();
+    RefrescaLista();
+    ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + std::string(e.what()));
+    return;
   } catch (const std::exception& e) {
+    // Anything else may have reached the authority.
     falha = e.what();
-    // Nothing went out when there is no address; anything else may have reached the authority.
-    semResposta = falha.rfind("Endereço do serviço", 0) != 0;
+    semResposta = true;
   }
   const TRetornoWS ret = NFE->WebServices().Retorno;
   if (!enviou) {

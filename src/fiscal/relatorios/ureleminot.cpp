@@ -299,6 +299,20 @@ bool TFRelEmiNot::EmailValido(const std::string& email) {
          EnderecoEmailAceitavel(e);
 }
 
+std::string TFRelEmiNot::EventoCancelamento(int fil, int ord) {
+  // Events are kept after the note's own row 0, each as its procEventoNFe; the accepted
+  // cancellation is the one of type 110111.
+  TClientDataSet ev;
+  AbreSql(ev, "select NotXML from cdnotxml where NotFil=" + std::to_string(fil) + " and NotOrd=" + std::to_string(ord) +
+                  " and NotSeq>0 order by NotSeq desc");
+  for (ev.First(); !ev.Eof(); ev.Next()) {
+    std::string x = udm::Txt(ev, "NotXML");
+    if (x.find("<procEventoNFe") != std::string::npos && x.find("<tpEvento>110111</tpEvento>") != std::string::npos)
+      return x;
+  }
+  return {};
+}
+
 void TFRelEmiNot::Pacote() {
   if (!cds.Active() || cds.IsEmpty()) return;
   // Who it goes to, checked before anything is written.
@@ -336,20 +350,29 @@ void TFRelEmiNot::Pacote() {
     panOut.HideFloating();
   }
 
-  // The PDF, then the zip of the stored XML; a note without XML is named and left out.
-  mostrar = false;
-  cmdImpClick(nullptr);
+  // The stored XML of every listed note, and of a cancelled one its cancellation event; a note
+  // without XML is named and left out.
   std::vector<TEntradaZip> entradas;
   std::vector<std::string> semXml;
   for (cds.First(); !cds.Eof(); cds.Next()) {
     std::string xml = udm::Txt(cds, "NotXML");
+    const std::string base = StringReplace(udm::Txt(cds, "NotID"), " ", "", true);
     if (xml.empty()) semXml.push_back("Verifique XMl da nota " + udm::Txt(cds, "NotNum"));
-    else entradas.push_back({StringReplace(udm::Txt(cds, "NotID"), " ", "", true) + ".xml", xml});
+    else entradas.push_back({base + ".xml", xml});
+    if (udm::Txt(cds, "NotSta") != "C") continue;
+    std::string evento = EventoCancelamento(udm::Int(cds, "NotFil"), udm::Int(cds, "NotOrd"));
+    if (evento.empty()) semXml.push_back("Verifique XML do cancelamento da nota " + udm::Txt(cds, "NotNum"));
+    else entradas.push_back({base + "-cancelamento.xml", std::move(evento)});
   }
   cds.First();
+  for (const std::string& m : semXml) ShowMessage(m);
+  // A package without a document is no package: nothing is written or mailed.
+  if (entradas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
+  // The PDF, then the zip.
+  mostrar = false;
+  cmdImpClick(nullptr);
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
   GravaZipNaJanela(*this, zip, entradas);
-  for (const std::string& m : semXml) ShowMessage(m);
   if (DstEma == "G") {
     panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());

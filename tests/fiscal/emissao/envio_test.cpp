@@ -15,6 +15,7 @@
 #include "nfe/componente.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
+#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
@@ -91,6 +92,21 @@ protected:
     });
     Consulta(consulta);
   }
+  // Note 1 sent and authorised along the whole road.
+  void Autorizada() {
+    Autoridade(103, 104, 100, 100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+  }
+  // The correction letter of note 1, its screen as the test scripted it.
+  void CartaDeCorrecao() {
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCorr);
+    });
+  }
   void Consulta(int cStat) {
     sefaz->Roteirizar("ConsultaProtocolo", [=, this](const SefazFalsa::Pedido& p) {
       std::string k = SefazFalsa::Chaves(p).empty() ? chave : SefazFalsa::Chaves(p).at(0);
@@ -158,6 +174,18 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_TRUE(ms[0].tls);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+  // the part for readers without HTML reads as text
+  const std::string& d = ms[0].dados;
+  const size_t p = d.find("text/plain");
+  ASSERT_NE(p, std::string::npos);
+  const size_t ini = d.find("\r\n\r\n", p) + 4;
+  std::string texto;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), texto));
+  EXPECT_NE(texto.find("Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são\r\ndemonstrados a seguir :"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("\r\nDados da NF-e\r\nNumero / Serie: "), std::string::npos) << texto;
+  EXPECT_EQ(texto.find('<'), std::string::npos) << texto;
   EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
 }
 
@@ -175,7 +203,8 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
       {"lote rejeitado", 225, 0, 0, 0, "D", "Ocorreu um problema no envio da NFe\r\nLote 225\r\n225"},
       {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
       {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
-      {"consulta sem a nota", 103, 104, 100, 217, "D", "217 - Consulta 217"},
+      {"consulta sem a nota", 103, 104, 100, 217, "D",
+       "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e pode ser enviada novamente."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -223,27 +252,31 @@ TEST_F(EnvioNfe, AnAnswerThatNeverCameLeavesTheNoteSentToBeConsultedNotSentAgain
 }
 
 TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     const char* antes;
     int cStat;
     const char* depois;
-  } casos[] = {{"S", 100, "A"}, {"S", 110, "G"}, {"A", 101, "C"}, {"S", 217, "D"}, {"A", 217, "A"}, {"S", 656, "S"},
-               {"S", 999, "S"}};
+    const char* mensagem;   // "" when the list alone shows the result
+  } casos[] = {{"S", 100, "A", ""},
+               {"S", 110, "G", ""},
+               {"A", 101, "C", ""},
+               {"S", 217, "D", ""},
+               {"A", 217, "A", "A SEFAZ não conhece esta NF-e (217 - Consulta 217)."},
+               {"S", 656, "S", "656 - Consulta 656"},
+               {"S", 999, "S", "999 - Consulta 999"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.antes) + " " + std::to_string(c.cStat));
     Exec(std::string("update cdnot000 set NotSta='") + c.antes + "' where NotOrd=1");
     Consulta(c.cStat);
+    drv.Dialogs.clear();
     Tela([&](TFManNfe& t) {
       Nota(t, 1);
       t.cmdConsNfeClick(nullptr);
     });
     EXPECT_EQ(Sta(), c.depois) << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage(), c.mensagem);
   }
   // a note never stored: said on the authority line
   Exec("delete from cdnotxml");
@@ -255,12 +288,93 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
-TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
+TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
   Autoridade(103, 104, 100, 100);
+  AutoridadeTeste outra("OUTRA AC");
+  const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+  OpcoesCertificado o;
+  o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+  o.cnpjOtherName = cnpj;
+  const std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+  } casos[] = {
+      // the authority refuses the branch's certificate in the handshake
+      {"certificado de outra AC",
+       [&] {
+         Exec("update cdfil00c set FilCrt=" + LiteralHex(outra.PFX(o)));
+         SaveFile(ca, AcCompartilhada().CertificadoPEM());
+       }},
+      // the program does not trust the authority's server
+      {"servidor fora da cadeia confiável", [&] {
+         Exec("delete from cdfil00c");
+         Exec(certificado);
+         SaveFile(ca, outra.CertificadoPEM());
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.prepara();
+    Exec("update cdnot000 set NotSta='D' where NotOrd=1");
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), "D");
+    EXPECT_EQ(drv.LastMessage().rfind("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n", 0), 0u)
+        << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage().find("aguarda"), std::string::npos);
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+  }
+  // once the connection works the same note goes out, consulted by its key first
+  Exec("delete from cdfil00c");
+  Exec(certificado);
+  SaveFile(ca, AcCompartilhada().CertificadoPEM());
   Tela([&](TFManNfe& t) {
     Nota(t, 1);
     drv.Click(t.cmdGerNFe);
   });
+  EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+}
+
+TEST_F(EnvioNfe, AnAnswerThatIsNotXmlIsSaidSo) {
+  Autoridade(103, 104, 100, 100);
+  const std::string pagina = "Servico temporariamente indisponivel";
+  sefaz->Responder("StatusServico", R{pagina});
+  Tela([&](TFManNfe& t) { t.cmdStaSEFAZClick(nullptr); });
+  EXPECT_EQ(drv.LastMessage(), "A resposta da SEFAZ ao serviço StatusServico não é XML: " + pagina);
+
+  // the batch went: it is consulted later, and the message says why
+  sefaz->Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return R{pagina};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_NE(drv.LastMessage().find("A resposta da SEFAZ ao serviço Autorizacao não é XML: " + pagina), std::string::npos)
+      << drv.LastMessage();
+
+  // XML without its status code says that too; the consultation keeps the state
+  sefaz->Roteirizar("ConsultaProtocolo", [](const SefazFalsa::Pedido&) {
+    return R{"<retConsSitNFe versao=\"4.00\"><xMotivo>?</xMotivo></retConsSitNFe>"};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    t.cmdConsNfeClick(nullptr);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_EQ(drv.LastMessage().rfind("A resposta da SEFAZ ao serviço ConsultaProtocolo não traz o código de situação", 0),
+            0u)
+      << drv.LastMessage();
+}
+
+TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     int lote, evento;
@@ -301,11 +415,7 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
 // its document in the documents' folder under the identifier's own file name, and nothing
 // outside is written or deleted.
 TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
@@ -348,11 +458,7 @@ TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
 // The recipient's address read from the note, or typed into the other-address field, with a
 // line break in it: nothing reaches the mail server.
 TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   const int conexoes = smtp->Conexoes();
   Exec("update cdnot000 set NotEma='cliente@loja.com.br>\\r\\nRCPT TO:<x@y>' where NotOrd=1");
@@ -377,11 +483,7 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
 TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   previas.clear();
   for (int n : {1, 2}) {
@@ -402,10 +504,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
       EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
       e.SetModalResult(mrOk);
     });
-    Tela([&](TFManNfe& t) {
-      Nota(t, 1);
-      drv.Click(t.cmdCorr);
-    });
+    CartaDeCorrecao();
   }
   auto eventos = sefaz->Pedidos("RecepcaoEvento");
   ASSERT_EQ(eventos.size(), 2u);
@@ -421,11 +520,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
 TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, 1, "135240000012345")};
@@ -450,10 +545,7 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
     EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
     e.SetModalResult(mrOk);
   });
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);
-  });
+  CartaDeCorrecao();
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string txt = drives / "cce.txt";
   ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
@@ -479,17 +571,10 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
 }
 
 TEST_F(EnvioNfe, WithoutTheCompanionServiceTheLetterSaysWhereItLookedForIt) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   drv.Dialogs.clear();
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);   // SetPortaServico(9): nobody answers there
-  });
+  CartaDeCorrecao();   // SetPortaServico(9): nobody answers there
   ASSERT_EQ(drv.Dialogs.size(), 1u);
   EXPECT_EQ(drv.LastMessage().rfind("Serviço auxiliar não encontrado em ", 0), 0u) << drv.LastMessage();
   EXPECT_NE(drv.LastMessage().find(":9"), std::string::npos) << drv.LastMessage();

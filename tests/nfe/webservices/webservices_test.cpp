@@ -231,7 +231,8 @@ TEST_F(WebServices, RefusalsBeforeAnythingIsSent) {
     HttpSend(req);
     ADD_FAILURE() << "aceitou sem certificado";
   } catch (const EHttpError& e) {
-    EXPECT_TRUE(e.GetKind() == EHttpError::Kind::Tls || e.GetKind() == EHttpError::Kind::Other) << e.Message();
+    // TLS 1.3 refuses after the handshake: an alert, or the request cut off; never "may have arrived".
+    EXPECT_TRUE(e.GetKind() == EHttpError::Kind::Tls || e.GetKind() == EHttpError::Kind::Connect) << e.Message();
   }
   // A state without addresses is named; nothing goes out.
   NotaFiscal& n = Nota();
