@@ -103,6 +103,12 @@ void LigaModuloDeDados() {
   TDM::ShowMessage = [](const std::string& text) { ShowMessage(text); };
   TDM::ShowError = [](const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); };
   TDM::ProcessMessages = [] { Application->ProcessMessages(); };
+  // A failure that escaped a screen's handler goes to the error output and, as the SQL runners'
+  // failures do, to a log of its own ("Apl" + time stamp) beside theirs; the clerk sees it too.
+  Application->OnLogException = [](const std::exception& e) {
+    std::fprintf(stderr, "quirel: erro num tratador de evento: %s\n", e.what());
+    GravaLogErro("Apl", "(tratador de evento da janela)", e);
+  };
 }
 
 // The screens the main menu opens, by class: one line per screen (with the public fields

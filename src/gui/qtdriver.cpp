@@ -6,6 +6,9 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,9 +74,46 @@ DesktopIdle& Idle() {
   return idle;
 }
 
+// Qt's own dialogs (files, printing) and standard buttons speak Portuguese: Qt's translations
+// for Brazil, from the translations package. Without the package they stay in English and the
+// program works all the same.
+void InstallPortuguese() {
+  static bool done = false;
+  if (done || !QCoreApplication::instance()) return;
+  done = true;
+  QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_pt_BR"}) {
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load(QString::fromLatin1(name), dir)) QCoreApplication::installTranslator(t);
+    else delete t;
+  }
+}
+
+// A dialog takes only the keys typed after it showed: a Space typed for the next field while
+// the program looked a code up must not say "Sim" to the question that lookup asks. What the
+// window system holds already (sync reads it all in) goes by, dropped, before the dialog opens.
+void DropKeysTypedBefore() {
+  struct Drop : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod: return true;
+        default: return false;
+      }
+    }
+  } drop;
+  qApp->installEventFilter(&drop);
+  QGuiApplication::sync();
+  qApp->removeEventFilter(&drop);
+}
+
 }  // namespace
 
 QtDriver::QtDriver() {
+  InstallPortuguese();
   InstallMeasuring();
   QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans");
   QFont::insertSubstitution("Tahoma", "DejaVu Sans");
@@ -193,6 +233,8 @@ void QtDriver::TimerFired() {
 
 TModalResult QtDriver::ShowDialog(const TDialogRequest& r) {
   if (Application->Terminated()) return mrCancel;
+  DropKeysTypedBefore();
+  if (Application->Terminated()) return mrCancel;
   QMessageBox box;
   box.setWindowTitle(QString::fromStdString(r.caption));
   box.setText(QString::fromStdString(r.text));
@@ -277,6 +319,7 @@ QString LocalDir(const std::string& dir) {
 
 bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
   if (Application->Terminated()) return false;
+  DropKeysTypedBefore();
   QString title = QString::fromStdString(r.title);
   QString start = LocalDir(r.fileName.empty() ? r.initialDir : r.fileName);
   if (!r.fileName.empty() && r.kind != TFileDialogRequest::Kind::Folder && !r.initialDir.empty() &&
@@ -307,6 +350,7 @@ bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
 
 TMenuItem* QtDriver::ShowPopupMenu(TPopupMenu& m, int, int) {
   if (Application->Terminated()) return nullptr;
+  DropKeysTypedBefore();
   QMenu menu;
   std::unordered_map<QAction*, TMenuItem*> items;
   std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {

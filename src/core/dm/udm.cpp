@@ -181,8 +181,9 @@ bool TDM::FazTransacao(std::string_view sentenca) {
 
 bool TDM::FazTransacao(std::string_view sentenca, TErroSql& erro) {
   erro = TErroSql{};
-  // A transaction the server refused (deadlock, lock wait) was undone whole: it runs again from
-  // the start a few times before the refusal counts as a failure.
+  // A transaction the server refused for a deadlock was undone whole: it runs again from the
+  // start a few times before the refusal counts as a failure. A lock wait has already waited
+  // the session's time for a record another workstation holds: it is reported at once.
   for (int tentativa = 1;; ++tentativa) {
     try {
       dbQUIREL.StartTransaction();
@@ -196,7 +197,7 @@ bool TDM::FazTransacao(std::string_view sentenca, TErroSql& erro) {
       } catch (...) {
       }
       erro = {e.ErrorCode, e.Message()};
-      bool recusada = e.ErrorCode == 1213 || e.ErrorCode == 1205;
+      bool recusada = e.ErrorCode == 1213;
       if (!recusada || tentativa >= 5) return false;
     } catch (const std::exception& e) {
       try {

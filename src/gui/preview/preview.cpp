@@ -1,6 +1,10 @@
 #include "gui/preview/preview.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,6 +16,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -23,6 +28,8 @@
 namespace {
 
 constexpr double kScreenDpi = 96.0;
+constexpr int kMargin = 8;                  // around the page in the scroll area
+constexpr int kFrame = 8, kTitleBar = 32;   // room left for the window's frame
 const double kZooms[] = {0, -1, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 const char* const kZoomNames[] = {"Largura da página", "Página inteira", "50%", "75%", "100%", "125%", "150%", "200%"};
 
@@ -39,7 +46,13 @@ QToolButton* Button(const QString& text, const QString& tip, QWidget* parent) {
 ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent), rep_(report) {
   std::string title = rep_.DocumentTitle();
   setWindowTitle(QString::fromUtf8(title.empty() ? "Visualização de relatório" : title.c_str()));
-  resize(900, 1000);
+  // The window takes the screen's available area (a 768-line screen included), leaving room
+  // for the window's frame; the page then fits it by the zoom chosen.
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QRect room = avail.adjusted(kFrame, kTitleBar, -kFrame, -kFrame);
+  resize(std::min(room.width(), 1200), room.height());
+  move(avail.left() + (avail.width() - width()) / 2, room.top());
 
   auto* bar = new QHBoxLayout;
   first_ = Button("|<", QString::fromUtf8("Primeira página (Home)"), this);
@@ -72,6 +85,8 @@ ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent)
   scroll_->setWidgetResizable(true);
   scroll_->setAlignment(Qt::AlignCenter);
   scroll_->setBackgroundRole(QPalette::Dark);
+  // The fitted zooms follow the room the page has, known only once the window is laid out.
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(bar);
@@ -93,13 +108,25 @@ ReportPreview::ReportPreview(TReport& report, QWidget* parent) : QDialog(parent)
 
 double ReportPreview::EffectiveZoom() const {
   if (zoom_ > 0) return zoom_;
-  // Fit: the paper's size in screen pixels at 100 % against the room the scroll area offers.
-  QSize room = scroll_->viewport()->size() - QSize(24, 24);
+  // Fit: the paper's size in screen pixels at 100 % against the room the scroll area offers
+  // without scroll bars. The whole page fits both ways; the page width leaves the vertical
+  // bar its place when the page is taller than the room, so no horizontal bar appears.
+  QSize room = scroll_->maximumViewportSize() - QSize(2 * kMargin, 2 * kMargin);
   double w = rep_.PageWidthPt() / 72.0 * kScreenDpi, h = rep_.PageHeightPt() / 72.0 * kScreenDpi;
-  if (w <= 0 || h <= 0) return 1;
+  if (w <= 0 || h <= 0 || room.width() <= 0 || room.height() <= 0) return 1;
   double fit = room.width() / w;
   if (zoom_ < 0) fit = std::min(fit, room.height() / h);
+  else if (h * fit > room.height() + 2 * kMargin)
+    fit = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) / w;
   return std::max(0.1, fit);
+}
+
+bool ReportPreview::eventFilter(QObject* o, QEvent* e) {
+  if (o == scroll_->viewport() && e->type() == QEvent::Resize && zoom_ <= 0) {
+    double z = EffectiveZoom();
+    if (std::abs(z - rendered_) > 1e-6) Render();
+  }
+  return QDialog::eventFilter(o, e);
 }
 
 void ReportPreview::Render() {
@@ -108,7 +135,8 @@ void ReportPreview::Render() {
     return;
   }
   double ratio = devicePixelRatioF();
-  TPageImage img = rep_.RenderPage(page_, kScreenDpi * EffectiveZoom() * ratio);
+  rendered_ = EffectiveZoom();
+  TPageImage img = rep_.RenderPage(page_, kScreenDpi * rendered_ * ratio);
   QImage q(img.pixels.data(), img.width, img.height, img.stride, QImage::Format_ARGB32_Premultiplied);
   QPixmap pix = QPixmap::fromImage(q.copy());
   pix.setDevicePixelRatio(ratio);
@@ -146,10 +174,6 @@ void ReportPreview::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  if (zoom_ <= 0) Render();
-}
 
 void ReportPreview::PrintDialog() {
   std::vector<std::string> printers = TReport::Printers();

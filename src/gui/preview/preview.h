@@ -22,9 +22,12 @@ public:
   void SaveAsPdf();
   void SaveAsCsv();
 
+  // The zoom the page was last drawn at (the fitted ones worked out).
+  double RenderedZoom() const { return rendered_; }
+
 protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
   void Render();
@@ -33,6 +36,7 @@ private:
   TReport& rep_;
   int page_ = 0;
   double zoom_ = 0;
+  double rendered_ = 0;
   QScrollArea* scroll_;
   QLabel* image_;
   QLabel* pageLabel_;

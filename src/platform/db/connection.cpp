@@ -1,4 +1,5 @@
 // The MariaDB connection (Connector/C, text protocol) and SQL queries with :params.
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -264,8 +265,16 @@ bool ReadOnlyStatement(std::string_view sql) {
 }
 
 // How many times a statement refused by the server is run again before the refusal is
-// reported: deadlocks resolve at once, a lock wait has already waited the server's time.
-int RefusalRetries(unsigned e) { return e == 1213 ? 8 : 2; }
+// reported: deadlocks resolve at once; a lock wait has already waited the session's time, and
+// waiting again would only keep the clerk from hearing that the record is in use.
+int RefusalRetries(unsigned e) { return e == 1213 ? 8 : 0; }
+
+// A lock wait that ran out: another workstation holds the record.
+EDatabaseError RecordInUse(int seconds) {
+  return EDatabaseError("Registro em uso por outra estação: a espera de " + std::to_string(seconds) +
+                            " s terminou e nada foi gravado. Aguarde a outra estação concluir e repita a operação.",
+                        1205);
+}
 
 void PauseBeforeRetry(int attempt) {
   thread_local std::minstd_rand rng{std::random_device{}()};
@@ -306,7 +315,11 @@ void TSQLConnection::Open() {
   }
   // QuotedStr escapes with backslashes: a server mode that turns them into plain characters
   // would let a quote end the literal, so the session never runs with it.
-  if (mysql_query(m, "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', '')") != 0) {
+  // A row locked by another workstation is waited for a few seconds, not the server's 50 (three
+  // times over, with the retries): then the clerk hears that the record is in use.
+  const std::string session = "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
+                              "SESSION innodb_lock_wait_timeout = " + std::to_string(std::max(1, LockWaitSeconds));
+  if (mysql_query(m, session.c_str()) != 0) {
     EDatabaseError e = ServerError(m);
     mysql_close(m);
     throw e;
@@ -500,8 +513,10 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
         // The whole transaction goes, so that none of it is kept without the rest; its caller
         // runs it again from the start.
         mysql_rollback(d_->mysql);
-        FailTransaction("O servidor recusou a transação e a desfez; nada dela foi gravado (" + e.Message() + ")",
-                        e.ErrorCode);
+        if (e.ErrorCode == 1205) FailTransaction(RecordInUse(LockWaitSeconds).Message(), e.ErrorCode);
+        else
+          FailTransaction("O servidor recusou a transação e a desfez; nada dela foi gravado (" + e.Message() + ")",
+                          e.ErrorCode);
         throw EDatabaseError(d_->failure, d_->failureCode);
       }
       // On its own the statement was its whole transaction, undone by the refusal: run it again.
@@ -509,6 +524,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
         PauseBeforeRetry(++refusals);
         continue;
       }
+      if (e.ErrorCode == 1205) throw RecordInUse(LockWaitSeconds);
     }
     throw e;
   }

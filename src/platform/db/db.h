@@ -272,6 +272,10 @@ public:
   // A connection idle this long is asked (ping) whether the server still knows it before the
   // next statement goes out.
   int IdleCheckSeconds = 60;
+  // How long a statement of this session waits for a row another workstation holds locked
+  // (innodb_lock_wait_timeout, set when the session opens). Past it the statement is refused
+  // with error 1205 and the message that the record is in use, never waited for again.
+  int LockWaitSeconds = 5;
 
 private:
   void Prepare();                   // connected and usable, or the failed transaction raised

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
+#include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -325,6 +327,7 @@ UIDriver& TApplication::Driver() const { return driver_ ? *driver_ : Null(); }
 void TApplication::SetDriver(UIDriver* d) { driver_ = d; }
 
 void TApplication::Reset() {
+  pressedOn_.clear();
   terminated_ = false;
   mainForm_ = nullptr;
   activeForm_ = nullptr;
@@ -344,15 +347,34 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() { Driver().ProcessMessages(); }
 
+std::string ExceptionText(const std::exception& e) {
+  if (auto* db = dynamic_cast<const EDatabaseError*>(&e)) {
+    // The data layer's own texts and the record-in-use refusal are written for the clerk; what
+    // the server says is not, so it comes as the detail of a Portuguese sentence.
+    if (db->ErrorCode == 0 || db->ErrorCode == 1205) return db->Message();
+    return "Erro no banco de dados; a operação não foi concluída.\n\n" + db->Message() + " (erro " +
+           std::to_string(db->ErrorCode) + ")";
+  }
+  if (dynamic_cast<const Exception*>(&e)) return e.what();
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Memória insuficiente; a operação não foi concluída.";
+  return std::string("Erro interno do programa; a operação não foi concluída.\n\nDetalhe: ") + e.what();
+}
+
 void TApplication::HandleException(const std::exception& e) {
+  // Logged first, so that a failure is on record even when no dialog can show it.
+  try {
+    if (OnLogException) OnLogException(e);
+    else std::fprintf(stderr, "quirel: erro num tratador de evento: %s\n", e.what());
+  } catch (...) {
+  }
   try {
     TDialogRequest r;
     r.type = TMsgDlgType::mtError;
     r.caption = Title;
-    r.text = e.what();
+    r.text = ExceptionText(e);
     Driver().ShowDialog(r);
   } catch (const std::exception& inner) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "quirel: %s\n", ExceptionText(e).c_str());
   }
 }
 
@@ -374,6 +396,7 @@ void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
   TForm* f = InputForm();
   if (!f) return;
   TWinControl* t = f->FocusedControl() ? f->FocusedControl() : f;
+  if (key != 0) pressedOn_[key] = t;
   Guard([&] {
     if (key != 0 && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
       if (f->IsShortCut(key, shift)) return;
@@ -394,9 +417,14 @@ void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
 }
 
 void TApplication::DispatchKeyUp(WORD key, TShiftState shift) {
+  auto pressed = pressedOn_.find(key);
+  if (pressed == pressedOn_.end()) return;   // pressed elsewhere (a dialog, another program)
+  TWinControl* pressedOn = pressed->second;
+  pressedOn_.erase(pressed);
   TForm* f = InputForm();
   if (!f) return;
   TWinControl* t = f->FocusedControl() ? f->FocusedControl() : f;
+  if (t != pressedOn) return;   // the press moved the focus: the release is not the new control's
   Guard([&] {
     WORD k = key;
     t->KeyUp(k, shift);

@@ -3,6 +3,8 @@
 // order with OnEnter/OnExit, keyboard routing with KeyPreview, menu shortcuts, timers.
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,8 +147,11 @@ public:
   // Back to the state of a fresh process (for tests): not terminated, no main form.
   void Reset();
 
-  // Error handling of event handlers: the message goes to the dialog service.
+  // Error handling of event handlers: the failure is logged (OnLogException, else the error
+  // output) and shown in the error dialog in Portuguese (ExceptionText), so no button fails
+  // in silence.
   void HandleException(const std::exception& e);
+  std::function<void(const std::exception&)> OnLogException;
   template <class F>
   void Guard(F&& fn) {
     try {
@@ -161,6 +166,9 @@ public:
   // menu shortcuts, then the form's navigation keys the control does not want, then
   // OnKeyDown (form first with KeyPreview) and, for keys that type a character, OnKeyPress.
   void DispatchKey(WORD key, TShiftState shift, TChar ch);
+  // A key's release goes to the control that took its press, while that control still has
+  // the focus: an Enter whose press moved the focus onto a button (or into a grid) does not
+  // act there when it is let go, nor does the release of a key pressed in a dialog.
   void DispatchKeyUp(WORD key, TShiftState shift);
   // Mouse: a left click first gives the focus to a control that takes it.
   void MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, int y, int caretPos = -1);
@@ -198,7 +206,13 @@ private:
   std::vector<TForm*> modal_;
   std::vector<TTimer*> timers_;
   int focusCount_ = 0;
+  std::map<WORD, TWinControl*> pressedOn_;   // the control each key still down was pressed on
 };
+
+// The text the error dialog shows for a failure that escaped an event handler: the program's
+// own messages as they are (they are written for the clerk), anything else in Portuguese with
+// its detail (a database error, a refused lock, an internal fault).
+std::string ExceptionText(const std::exception& e);
 
 extern TApplication* Application;
 

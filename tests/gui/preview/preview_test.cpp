@@ -6,6 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
+#include <QComboBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
+#include <vector>
 
 #include "gui/preview/preview.h"
 #include "platform/db/db.h"
@@ -79,6 +86,66 @@ TEST(ReportPreview, ZoomOneShowsThePaperAtItsRealSize) {
   QPixmap pix = page->pixmap();
   EXPECT_NEAR(pix.width() / pix.devicePixelRatio(), 794, 1);    // 210 mm at 96 dpi
   EXPECT_NEAR(pix.height() / pix.devicePixelRatio(), 1123, 1);  // 297 mm
+}
+
+QPixmap Page(ReportPreview& w) {
+  for (QLabel* l : w.findChildren<QLabel*>())
+    if (!l->pixmap().isNull()) return l->pixmap();
+  return {};
+}
+
+// The window opens within the screen's available area (the 768-line screens of the shops
+// included), and each zoom of the list does what it says: the page as wide as the room with no
+// sideways scrolling, the whole page in view, the paper at its real size.
+TEST(ReportPreview, OpensWithinTheScreenAndEachZoomDoesWhatItSays) {
+  App();
+  TReport rep;
+  TClientDataSet cds;
+  Load(rep, cds, 2);
+  ReportPreview w(rep);
+  w.show();
+  QApplication::processEvents();
+  QRect avail = w.screen()->availableGeometry();
+  EXPECT_TRUE(avail.contains(w.geometry())) << w.geometry().height() << " " << avail.height();
+  auto* scroll = w.findChild<QScrollArea*>();
+  auto* zoom = w.findChild<QComboBox*>();
+  ASSERT_TRUE(scroll && zoom);
+  EXPECT_EQ(zoom->currentText(), QString::fromUtf8("Largura da página"));   // the opening choice
+  struct Case {
+    const char* choice;
+    std::function<void(double width, double height)> check;
+  };
+  std::vector<Case> cases = {
+      {"Página inteira",
+       [&](double width, double height) {
+         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+         EXPECT_GT(height, scroll->viewport()->height() - 40);   // the room's height, not a thumbnail
+         EXPECT_NEAR(width / height, 210.0 / 297.0, 0.01);
+       }},
+      {"Largura da página",
+       [&](double width, double) {
+         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+         EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+         EXPECT_GT(width, scroll->viewport()->width() - 40);
+         EXPECT_LE(width, scroll->viewport()->width());
+       }},
+      {"100%",
+       [&](double width, double height) {
+         EXPECT_NEAR(width, 794, 1);
+         EXPECT_NEAR(height, 1123, 1);
+       }},
+  };
+  for (auto& c : cases) {
+    int i = zoom->findText(QString::fromUtf8(c.choice));
+    ASSERT_GE(i, 0) << c.choice;
+    zoom->setCurrentIndex(i);
+    emit zoom->activated(i);
+    QApplication::processEvents();
+    QPixmap pix = Page(w);
+    SCOPED_TRACE(c.choice);
+    c.check(pix.width() / pix.devicePixelRatio(), pix.height() / pix.devicePixelRatio());
+  }
 }
 
 TEST(ReportPreview, ShowReportOpensTheWindowModally) {

@@ -7,7 +7,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include "gui/qtdriver.h"
 #include "gui/widgets.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 
@@ -137,6 +143,78 @@ TEST_F(Window, AClickOnTheButtonClicksItUnlessTheFieldKeepsTheFocus) {
   Click(W(f->btnOk));
   EXPECT_EQ(f->clicks, 1);
   EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
+}
+
+// A keystroke as the window system delivers it: to the window that has the focus when the
+// program gets round to reading it (a dialog shown meanwhile), at that window's focused widget.
+class Typed : public QObject {
+public:
+  Typed(int key, QString text) : key_(key), text_(std::move(text)) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+      // The dialog's focused widget: its default button, which takes the focus once the
+      // window system has made the dialog active.
+      w = modal->focusWidget();
+      for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (!w && b->isDefault()) w = b;
+      if (!w) w = modal;
+    }
+    if (!w) return true;
+    QKeyEvent press(QEvent::KeyPress, key_, Qt::NoModifier, text_);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key_, Qt::NoModifier, text_);
+    QApplication::sendEvent(w, &release);
+    return true;
+  }
+
+private:
+  int key_;
+  QString text_;
+};
+
+// A key typed while the program was busy, before its question showed, does not answer the
+// question (a Space meant for the next field said "Sim"); a key typed after it does.
+TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
+  Typed space(Qt::Key_Space, " ");
+  TModalResult answer = mrNone;
+  f->btnOk.OnClick = [&](TObject*) {
+    ++f->clicks;
+    QCoreApplication::postEvent(&space, new QEvent(QEvent::User));   // typed during the lookup
+    answer = MessageDlg("Código de barras já cadastrado. Continuar?", TMsgDlgType::mtConfirmation, mbYesNo);
+  };
+  // Once the question is up, the clerk answers it with "n".
+  QTimer later;
+  QObject::connect(&later, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      later.stop();
+      QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n");
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &n);
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      if (QApplication::activeModalWidget() == box) QApplication::sendEvent(box, &esc);
+    }
+  });
+  later.start(50);
+  Click(W(f->btnOk));
+  EXPECT_EQ(answer, mrNo);
+  EXPECT_EQ(f->clicks, 1);   // nor did it press the button behind the question
+}
+
+// Qt's own dialogs and standard buttons speak Portuguese once the window is installed.
+TEST_F(Window, QtsOwnDialogsAndButtonsSpeakPortuguese) {
+  QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+  auto text = [](QAbstractButton* b) { return b->text().remove('&').toStdString(); };
+  EXPECT_EQ(text(box.button(QDialogButtonBox::Save)), "Salvar");
+  EXPECT_EQ(text(box.button(QDialogButtonBox::Cancel)), "Cancelar");
+  EXPECT_EQ(text(box.button(QDialogButtonBox::Open)), "Abrir");
+  QFileDialog files(nullptr, "Arquivo");
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  auto* lookIn = files.findChild<QLabel*>("lookInLabel");
+  auto* fileName = files.findChild<QLabel*>("fileNameLabel");
+  ASSERT_TRUE(lookIn && fileName);
+  EXPECT_EQ(lookIn->text().toStdString(), "Procurar em:");           // "Look in:"
+  EXPECT_EQ(fileName->text().remove('&').toStdString(), "Nome do arquivo:");   // "File name:"
 }
 
 TEST_F(Window, StatusBarPaintsOwnerDrawnPanels) {

@@ -1,5 +1,6 @@
 // The connection when the server goes away: restarts while idle, requests and answers lost on
-// the way, inside and outside transactions; and transactions the server refuses (deadlocks).
+// the way, inside and outside transactions; and transactions the server refuses (deadlocks,
+// rows another workstation holds locked).
 // The server is reached through a proxy that drops connections on demand.
 #include <gtest/gtest.h>
 
@@ -187,6 +188,44 @@ TEST_F(LostConnection, ADeadlockUndoesTheWholeTransactionOfItsVictim) {
   winner.Commit();
   EXPECT_THROW(victim.Commit(), EDatabaseError);
   EXPECT_EQ(Rows(), aFailed ? "1,2,20" : "1,2,10");   // nothing of the victim, its first insert included
+}
+
+// A row another workstation holds: a session waits a few seconds, not the server's 50 three
+// times over, and then hears that the record is in use, on its own or inside a transaction;
+// nothing of the refused work is kept.
+TEST_F(LostConnection, ARowHeldElsewhereIsWaitedForAFewSecondsThenReportedInUse) {
+  db_.Exec("insert into t values (1)");
+  db_.Exec("alter table t add primary key (n)");
+  auto holder = Connect();
+  EXPECT_EQ(holder->Run("select @@session.innodb_lock_wait_timeout").rows.at(0).at(0).AsInteger(), 5);
+  holder->StartTransaction();
+  holder->ExecuteDirect("update t set n=n where n=1");
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "on its own");
+    auto clerk = std::make_unique<TSQLConnection>();
+    db_.Configure(*clerk);
+    clerk->LockWaitSeconds = 1;
+    if (inTransaction) {
+      clerk->StartTransaction();
+      clerk->ExecuteDirect("insert into t values (7)");
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    try {
+      clerk->ExecuteDirect("update t set n=9 where n=1");
+      ADD_FAILURE() << "the held row was changed";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.ErrorCode, 1205u);
+      EXPECT_EQ(e.Message().rfind("Registro em uso por outra estação", 0), 0u) << e.Message();
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(s, 0.9);
+    EXPECT_LT(s, 2.5);   // one wait, not one per retry
+    if (inTransaction) {
+      EXPECT_THROW(clerk->Commit(), EDatabaseError);
+    }
+  }
+  holder->Rollback();
+  EXPECT_EQ(Rows(), "1");
 }
 
 }  // namespace

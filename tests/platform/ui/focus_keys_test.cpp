@@ -229,6 +229,47 @@ TEST(KeyRouting, EnterAndEscPressTheFormsButtons) {
   }
 }
 
+// A key's release belongs to the control its press went to: a press that moved the focus onto
+// a button (as Enter moves on in the base forms) does not click it, or run its key-up, when
+// the key is let go; a release whose press the model never saw (typed into a dialog) does
+// nothing.
+TEST(KeyRouting, AReleaseActsOnlyWhereItsPressWent) {
+  struct Case {
+    const char* name;
+    WORD key;
+    bool pressMovesToButton;   // the edit's key-down moves the focus onto btnOther
+    bool startOnButton;
+    bool releaseOnly;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"Space moving onto the button", VK_SPACE, true, false, false, ""},
+      {"Enter moving onto the button", VK_RETURN, true, false, false, ""},
+      {"Space pressed on the button", VK_SPACE, false, true, false, "up click"},
+      {"a release without its press", VK_SPACE, false, true, true, ""},
+  };
+  for (auto& c : cases) {
+    TScriptedDriver drv;
+    KeyForm f;
+    f.btnOk.Default = false;   // Enter reaches the edit's key-down, as in the base forms
+    std::string seen;
+    f.btnOther.OnClick = [&](TObject*) { seen += (seen.empty() ? "" : " ") + std::string("click"); };
+    f.btnOther.OnKeyUp = [&](TObject*, WORD&, TShiftState) { seen += (seen.empty() ? "" : " ") + std::string("up"); };
+    f.edt.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+      if (c.pressMovesToButton && k == c.key) {
+        k = 0;
+        f.btnOther.SetFocus();
+      }
+    };
+    f.Show();
+    if (c.startOnButton) drv.Focus(f.btnOther);
+    if (c.releaseOnly) Application->DispatchKeyUp(c.key, {});
+    else drv.Key(c.key);
+    EXPECT_EQ(seen, c.expected) << c.name;
+    if (c.pressMovesToButton) EXPECT_EQ(drv.Focused(), &f.btnOther) << c.name;
+  }
+}
+
 TEST(KeyRouting, ArrowsMoveBetweenButtonsButStayInsideAnEdit) {
   TScriptedDriver drv;
   KeyForm f;

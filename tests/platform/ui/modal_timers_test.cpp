@@ -2,6 +2,11 @@
 // hidden items and shortcuts, toolbar buttons bound to menu items, and the dialog service.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "platform/db/db.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -122,6 +127,41 @@ TEST(Timers, AnExceptionInAHandlerIsShownAndTheTimerGoesOn) {
   EXPECT_EQ(o.ticks, 2);
   ASSERT_EQ(drv.Dialogs.size(), 2u);
   EXPECT_EQ(drv.Dialogs[0].request.text, "falhou");
+}
+
+// A failure escaping a handler is logged and shown in the error dialog, in Portuguese: the
+// program's own messages as they are, the rest as the detail of a Portuguese sentence.
+TEST(Handlers, AFailureIsLoggedAndShownInPortuguese) {
+  struct Case {
+    std::function<void()> fail;
+    std::string shown;
+  };
+  std::vector<Case> cases = {
+      {[] { throw Exception("Arquivo não encontrado"); }, "Arquivo não encontrado"},
+      {[] { throw std::out_of_range("vector::_M_range_check"); },
+       "Erro interno do programa; a operação não foi concluída.\n\nDetalhe: vector::_M_range_check"},
+      {[] { throw EDatabaseError("Table 'qtest.cdxyz000' doesn't exist", 1146); },
+       "Erro no banco de dados; a operação não foi concluída.\n\nTable 'qtest.cdxyz000' doesn't exist (erro 1146)"},
+      {[] { throw EDatabaseError("Registro em uso por outra estação: ...", 1205); },
+       "Registro em uso por outra estação: ..."},
+      {[] { throw std::bad_alloc(); }, "Memória insuficiente; a operação não foi concluída."},
+  };
+  for (auto& c : cases) {
+    TScriptedDriver drv;
+    std::vector<std::string> logged;
+    Application->OnLogException = [&](const std::exception& e) { logged.push_back(e.what()); };
+    Owner o;
+    TButton btn{&o};
+    btn.SetParent(&o);
+    btn.OnClick = [&](TObject*) { c.fail(); };
+    o.Show();
+    drv.Click(btn);
+    ASSERT_EQ(drv.Dialogs.size(), 1u) << c.shown;
+    EXPECT_EQ(drv.Dialogs[0].request.type, TMsgDlgType::mtError);
+    EXPECT_EQ(drv.Dialogs[0].request.text, c.shown);
+    EXPECT_EQ(logged.size(), 1u) << c.shown;
+    Application->OnLogException = nullptr;
+  }
 }
 
 // ---- menus and toolbar --------------------------------------------------------------------
