@@ -15,4 +15,11 @@ public:
   using EDFeException::EDFeException;
 };
 
+// A request to the authority that never reached it: no address for the service, or a connection
+// that failed before anything was delivered (refused, unknown host, the TLS handshake).
+class ENFeNaoEnviado : public ENFeException {
+public:
+  using ENFeException::ENFeException;
+};
+
 }  // namespace nfe

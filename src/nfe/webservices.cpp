@@ -1,5 +1,7 @@
 #include "nfe/webservices.h"
 
+#include <libxml/parser.h>
+
 #include <chrono>
 #include <thread>
 
@@ -103,6 +105,22 @@ std::string DataHoraXml(TDateTime d, const std::string& uf) {
   return FormatDateTime("yyyy-mm-dd\"T\"hh:nn:ss", d) + FusoHorarioUF(uf, d);
 }
 
+// The start of an answer, on one line, for a message.
+std::string Resumo(const std::string& texto) {
+  std::string r;
+  for (char c : texto.substr(0, 120)) r += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+  r = Trim(r);
+  return r.empty() ? "(vazia)" : r;
+}
+
+bool XmlBemFormado(const std::string& texto) {
+  xmlDocPtr d = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "resposta.xml", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  const bool ok = d && xmlDocGetRootElement(d);
+  if (d) xmlFreeDoc(d);
+  return ok;
+}
+
 const char* kCondUso =
     "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de "
     "1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde que o "
@@ -137,8 +155,8 @@ std::string TNFeWebServices::Chamar(const std::string& servico, const std::strin
   TdfTipoAmbiente amb = tpAmb == 1 ? taProducao : taHomologacao;
   std::string url = FComp.Endereco(modelo == 65 ? moNFCe : moNFe, uf, amb, servico);
   if (url.empty())
-    throw ENFeException("Endereço do serviço " + servico + " não configurado para " + uf + " (" +
-                        (amb == taProducao ? "produção" : "homologação") + ") em webservices.ini");
+    throw ENFeNaoEnviado("Endereço do serviço " + servico + " não configurado para " + uf + " (" +
+                         (amb == taProducao ? "produção" : "homologação") + ") em webservices.ini");
   const TCertificadoA1& cert = FComp.Certificado();
   THttpRequest req;
   req.Method = "POST";
@@ -154,12 +172,19 @@ std::string TNFeWebServices::Chamar(const std::string& servico, const std::strin
   try {
     resp = HttpSend(req);
   } catch (const EHttpError& e) {
+    // Refused, unknown or refused in the handshake: the request never reached the authority.
+    // A time-out or a broken exchange may have delivered it.
+    const EHttpError::Kind k = e.GetKind();
+    if (k == EHttpError::Kind::Connect || k == EHttpError::Kind::Resolve || k == EHttpError::Kind::Tls)
+      throw ENFeNaoEnviado("Falha na conexão com a SEFAZ (" + servico + "): " + e.Message());
     throw ENFeException("Falha na comunicação com a SEFAZ (" + servico + "): " + e.Message());
   }
   std::string corpo = resp.Body;
   auto ini = corpo.find("<nfeResultMsg");
   auto fim = corpo.rfind("</nfeResultMsg>");
   if (resp.Status != 200 || ini == std::string::npos || fim == std::string::npos) {
+    if (resp.Status == 200 && !XmlBemFormado(corpo))
+      throw ENFeException("A resposta da SEFAZ ao serviço " + servico + " não é XML: " + Resumo(corpo));
     std::string motivo = Texto(corpo, "soap:Text");
     if (motivo.empty()) motivo = Texto(corpo, "soap12:Text");
     if (motivo.empty()) motivo = Texto(corpo, "env:Text");
@@ -167,7 +192,15 @@ std::string TNFeWebServices::Chamar(const std::string& servico, const std::strin
                         (motivo.empty() ? "" : ": " + motivo));
   }
   ini = corpo.find('>', ini) + 1;
-  return corpo.substr(ini, fim - ini);
+  std::string resultado = corpo.substr(ini, fim - ini);
+  // Every answer of these services carries its status code: without it there is nothing to read
+  // (a status of 0 would say nothing to the clerk).
+  if (!XmlBemFormado(corpo) || Trim(resultado).rfind('<', 0) != 0)
+    throw ENFeException("A resposta da SEFAZ ao serviço " + servico + " não é XML: " + Resumo(resultado));
+  if (Trim(Texto(resultado, "cStat")).empty())
+    throw ENFeException("A resposta da SEFAZ ao serviço " + servico + " não traz o código de situação (cStat): " +
+                        Resumo(resultado));
+  return resultado;
 }
 
 bool TNFeWebServices::StatusServico() {
@@ -283,8 +316,22 @@ bool TNFeWebServices::Consultar(const std::string& chave) {
   return true;
 }
 
+int64_t CaracteresDoEvento(std::string_view texto) {
+  return Length(DecodificarTextoXml(PrepararTextoXml(true, texto, false)));
+}
+
 bool TNFeWebServices::EnviarEvento(TEventoNFe& ev, int lote) {
   if (!ValidarChaveAcesso(ev.chNFe)) throw ENFeException("Chave de acesso inválida: " + ev.chNFe);
+  {
+    const bool cancelamento = ev.tpEvento == 110111;
+    const int64_t n = CaracteresDoEvento(cancelamento ? ev.xJust : ev.xCorrecao);
+    const int minimo = cancelamento ? kJustificativaMin : kCorrecaoMin;
+    const int maximo = cancelamento ? kJustificativaMax : kCorrecaoMax;
+    if (n < minimo || n > maximo)
+      throw ENFeException(std::string(cancelamento ? "A justificativa do cancelamento" : "O texto da carta de correção") +
+                          " deve ter de " + std::to_string(minimo) + " a " + std::to_string(maximo) +
+                          " caracteres; tem " + std::to_string(n) + ".");
+  }
   const auto& ws = FComp.Configuracoes.WebServices;
   std::string uf = UFDoCodigo(ChaveCodigoUF(ev.chNFe));
   int tpAmb = ws.Ambiente == taProducao ? 1 : 2;

@@ -6,7 +6,9 @@
 // NFe.ini (else the system's store). Addresses come from webservices.ini (componente.h): a
 // missing one is named in a message and nothing is sent.
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nfe/conversao.h"
@@ -52,6 +54,13 @@ public:
   std::string DescEvento() const;
 };
 
+// The characters an event's text carries as the authority reads it: blanks run together, the
+// ends trimmed, accents kept. A cancellation's justification takes 15 to 255 of them, a
+// correction letter's text 15 to 1000; the authority counts characters, not bytes.
+int64_t CaracteresDoEvento(std::string_view texto);
+inline constexpr int kJustificativaMin = 15, kJustificativaMax = 255;
+inline constexpr int kCorrecaoMin = 15, kCorrecaoMax = 1000;
+
 class TNFeWebServices {
 public:
   explicit TNFeWebServices(TNFeComponente& componente) : FComp(componente) {}
@@ -77,7 +86,8 @@ public:
   // the answer goes into the matching document. True when the service answered.
   bool Consultar(const std::string& chave = "");
   // Signs and sends one event; true when the batch was processed (128), the event's own answer
-  // being in `evento`.
+  // being in `evento`. A text outside its length (CaracteresDoEvento) is refused before
+  // anything is signed or sent.
   bool EnviarEvento(TEventoNFe& evento, int lote = 1);
 
   // The SOAP 1.2 request of a service around the message (for the stand-in's checks too).

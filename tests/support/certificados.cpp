@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <openssl/asn1t.h>
+#include <openssl/bn.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -99,7 +100,14 @@ std::string AutoridadeTeste::CertificadoPEM() const { return Pem(cert_); }
 X509* AutoridadeTeste::Emitir(EVP_PKEY* chave, const OpcoesCertificado& o, bool servidor) {
   X509* c = X509_new();
   X509_set_version(c, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(c), o.serial ? o.serial : proximoSerial_++);
+  if (!o.serialHex.empty()) {
+    BIGNUM* bn = nullptr;
+    BN_hex2bn(&bn, o.serialHex.c_str());
+    BN_to_ASN1_INTEGER(bn, X509_get_serialNumber(c));
+    BN_free(bn);
+  } else {
+    ASN1_INTEGER_set(X509_get_serialNumber(c), o.serial ? o.serial : proximoSerial_++);
+  }
   X509_gmtime_adj(X509_getm_notBefore(c), -86400L * o.diasAntes);
   X509_gmtime_adj(X509_getm_notAfter(c), 86400L * o.diasValidade);
   X509_set_pubkey(c, chave);

@@ -19,6 +19,7 @@ struct OpcoesCertificado {
   std::string cn = "LOJA TESTE LTDA:12345678000195";
   std::string cnpjOtherName = "12345678000195";   // "" leaves the otherName out
   long serial = 0;                                 // 0: a fresh one
+  std::string serialHex;                           // when set, the serial in hexadecimal (up to 20 bytes)
   int diasAntes = 1;                               // notBefore this many days ago
   int diasValidade = 365;                          // notAfter this many days from now
   bool legado = false;                             // RC2-40 / 3DES PFX with a SHA-1 MAC

@@ -153,8 +153,8 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
   Lote ent(db, "insert into cdent000 (EntIde,EntFil,EntDat,EntNot,EntNotSer,EntNotDt,EntChv,EntPrc,EntFat,EntTot,"
                "EntIpi,EntCpe,EntFor,EntNotMod)");
   Lote entItens(db, "insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntCFOP,EntPrc)");
-  Lote not_(db, "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDte,NotE_S,NotCpe,NotTot,"
-                "NotIpi)");
+  Lote not_(db, "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDtEmi,NotDte,NotE_S,NotCpe,"
+                "NotTot,NotIpi)");
   Lote cup(db, "insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupTip,CupDev,CupTot)");
   Lote cupItens(db, "insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupUnd,CupEmb,CupQtd,"
                     "CupVnd,CupTot,CupDev)");
@@ -200,8 +200,17 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
       int cli = 1 + int(Num(i, size.seed + unsigned(f), 17) % uint64_t(clientes));
       const char* sta = i % 97 == 0 ? "G" : i % 40 == 0 ? "C" : "A";
       not_.Add(fil + "," + std::to_string(i) + "," + std::to_string(i) + ",1,55," + Q("NFe" + chave(55, i)) + "," +
-               Q(sta) + "," + dia(i) + ",'S'," + std::to_string(pessoaBase + cli) + "," +
+               Q(sta) + "," + dia(i) + "," + dia(i) + ",'S'," + std::to_string(pessoaBase + cli) + "," +
                N(double(10 + Num(i, size.seed, 18) % 990)) + ",0");
+    }
+    // Consumer notes (NFC-e), numbered after the notes: every other one names a customer who
+    // bought, the others nobody.
+    for (int i = 1; i <= quantos(size.nfce); ++i) {
+      const int ord = quantos(size.notes) + i;
+      int cli = 1 + int(Num(i, size.seed + unsigned(f), 19) % uint64_t(clientes));
+      not_.Add(fil + "," + std::to_string(ord) + "," + std::to_string(i) + ",1,65," + Q("NFe" + chave(65, i)) +
+               ",'A'," + dia(i) + "," + dia(i) + ",'S'," + std::to_string(i % 2 ? pessoaBase + cli : 0) + "," +
+               N(double(5 + Num(i, size.seed, 20) % 200)) + ",0");
     }
     for (int i = 1; i <= quantos(size.coupons); ++i) {
       std::string dha = Q(std::to_string(size.year) + Digitos(uint64_t(size.month), 2) + Digitos(uint64_t(1 + i % dias), 2) +
@@ -470,7 +479,7 @@ void SampleShop::Fill(TestDatabase& db, const Size& size) {
               N(e.tot) + ",1");
     }
   }
-  if (size.monthEntries + size.notes + size.coupons > 0) Documentos(db, size, base);
+  if (size.monthEntries + size.notes + size.nfce + size.coupons > 0) Documentos(db, size, base);
 }
 
 }  // namespace quirel::test

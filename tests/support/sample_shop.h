@@ -37,6 +37,7 @@ public:
     // Branch 1 gets these numbers, every other branch a tenth of them. With documents, each
     // branch also gets its taxpayer and accountant data and a SPED period row for the month.
     int monthEntries = 0, notes = 0, coupons = 0;
+    int nfce = 0;           // consumer notes (model 65) of the month, after the notes
     int items = 3;
     int year = 2024, month = 1;
   };

@@ -31,20 +31,7 @@ void ScreenTest::TearDown() {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-std::vector<std::string> ScreenTest::Linhas(std::string_view sql) {
-  TSQLConnection c;
-  db.Configure(c);
-  TSQLQuery q(&c);
-  q.SQL.Add(std::string(sql));
-  q.Open();
-  std::vector<std::string> out;
-  for (q.First(); !q.Eof(); q.Next()) {
-    std::string l;
-    for (int i = 0; i < q.FieldCount(); ++i) l += (i ? "|" : "") + q.Fields(i).AsString();
-    out.push_back(l);
-  }
-  return out;
-}
+std::vector<std::string> ScreenTest::Linhas(std::string_view sql) { return db.Linhas(sql); }
 
 int ScreenTest::Conta(const std::string& tabela, const std::string& onde) {
   return std::stoi(Valor("select count(*) from " + tabela + " where " + onde));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
@@ -43,6 +44,27 @@ std::vector<std::string> Elementos(const std::string& xml, const std::string& ta
     p = q;
   }
   return r;
+}
+
+// The texts of an event as the schema bounds them, counted in characters after the entities
+// are read: a justification of 15 to 255, a correction of 15 to 1000.
+std::string ErroTextosEvento(const std::string& dados) {
+  std::string erro;
+  for (auto [tag, minimo, maximo] : {std::tuple{"xJust", 15, 255}, std::tuple{"xCorrecao", 15, 1000}}) {
+    const std::string abre = std::string("<") + tag + ">", fecha = std::string("</") + tag + ">";
+    for (size_t p = dados.find(abre); p != std::string::npos; p = dados.find(abre, p + 1)) {
+      size_t a = p + abre.size(), b = dados.find(fecha, a);
+      std::string texto = dados.substr(a, b == std::string::npos ? std::string::npos : b - a);
+      for (auto [ent, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+        for (size_t e = texto.find(ent); e != std::string::npos; e = texto.find(ent, e + 1))
+          texto.replace(e, std::string(ent).size(), c);
+      const int64_t n = Length(texto);
+      if (n < minimo || n > maximo)
+        erro += std::string(tag) + " com " + std::to_string(n) + " caracteres (de " + std::to_string(minimo) + " a " +
+                std::to_string(maximo) + ")\n";
+    }
+  }
+  return erro;
 }
 
 }  // namespace
@@ -141,6 +163,7 @@ void SefazFalsa::Atender(Canal& c) {
     std::string erro;
     for (const auto& ev : Elementos(p.dados, "evento"))
       if (!VerificarAssinaturaXML(ev, "infEvento", erro)) p.erroAssinatura += erro + "\n";
+    p.erroEsquema = ErroTextosEvento(p.dados);
   }
   Resposta r;
   {
@@ -175,10 +198,11 @@ void SefazFalsa::Atender(Canal& c) {
 
 // ---- answers ------------------------------------------------------------------------------------
 
-std::string SefazFalsa::ProtNFe(const std::string& chave, int cStat, const std::string& xMotivo, const std::string& nProt) {
+std::string SefazFalsa::ProtNFe(const std::string& chave, int cStat, const std::string& xMotivo, const std::string& nProt,
+                                const std::string& dhRecbto) {
   bool comProt = cStat == 100 || cStat == 150 || cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303;
   return std::string("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><chNFe>") +
-         chave + "</chNFe><dhRecbto>2024-03-15T10:31:05-03:00</dhRecbto>" + (comProt ? "<nProt>" + nProt + "</nProt>" : "") +
+         chave + "</chNFe><dhRecbto>" + dhRecbto + "</dhRecbto>" + (comProt ? "<nProt>" + nProt + "</nProt>" : "") +
          "<digVal>q1w2e3r4t5y6u7i8o9p0ASDFGHE=</digVal><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
          "</xMotivo></infProt></protNFe>";
 }

@@ -2,7 +2,8 @@
 // A tax-authority stand-in on 127.0.0.1: HTTPS with a server certificate of the test CA,
 // demanding a client certificate of that CA, SOAP 1.2 by path (the five NF-e 4.00 services),
 // scripted answers, every request recorded with the checks a real authority makes: the batch
-// against enviNFe_v4.00.xsd and each document's signature.
+// against enviNFe_v4.00.xsd, an event's texts against its schema's lengths, and each document's
+// signature.
 #include <deque>
 #include <functional>
 #include <map>
@@ -24,7 +25,9 @@ public:
     std::string contentType;
     std::string dados;            // the message inside nfeDadosMsg
     std::string cliente;          // subject of the client certificate
-    std::string erroEsquema;      // enviNFe only: "" when the batch is valid
+    std::string erroEsquema;      // enviNFe: "" when the batch is valid; envEvento: "" when each text is
+                                  // within the event schema's length (xJust 15 to 255, xCorrecao 15 to
+                                  // 1000 characters)
     std::string erroAssinatura;   // enviNFe and envEvento: "" when every signature verifies
   };
   struct Resposta {
@@ -50,7 +53,8 @@ public:
 
   // ---- answers ----
   static std::string ProtNFe(const std::string& chave, int cStat, const std::string& xMotivo,
-                             const std::string& nProt = "135240000000001");
+                             const std::string& nProt = "135240000000001",
+                             const std::string& dhRecbto = "2024-03-15T10:31:05-03:00");
   static std::string RetEnviNFe(int cStat, const std::string& xMotivo, const std::string& nRec = "",
                                 const std::string& prot = "");
   static std::string RetConsReciNFe(int cStat, const std::string& xMotivo, const std::string& nRec,

@@ -105,4 +105,19 @@ std::string TestDatabase::Scalar(std::string_view sql) {
   return DateTimeToSQL(std::get<TDateValue>(v.v).value);
 }
 
+std::vector<std::string> TestDatabase::Linhas(std::string_view sql) const {
+  TSQLConnection c;
+  Configure(c);
+  TSQLQuery q(&c);
+  q.SQL.Add(std::string(sql));
+  q.Open();
+  std::vector<std::string> out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    std::string l;
+    for (int i = 0; i < q.FieldCount(); ++i) l += (i ? "|" : "") + q.Fields(i).AsString();
+    out.push_back(l);
+  }
+  return out;
+}
+
 }  // namespace quirel::test

@@ -8,6 +8,7 @@
 // database only: while the test lives, that account is lent the rights on the test's database
 // too, so the program started against it (server.dat naming it) works as on its own database.
 #include <string>
+#include <vector>
 
 #include "platform/db/db.h"
 
@@ -35,6 +36,9 @@ public:
   void Exec(std::string_view sql);
   // The first column of the first row as text ("" when no row).
   std::string Scalar(std::string_view sql);
+  // Rows of a select, each as its fields' texts joined by "|" (floats with a decimal comma), as
+  // the program's own queries read them.
+  std::vector<std::string> Linhas(std::string_view sql) const;
 
 protected:
   // Takes over a database that exists already (one reused from run to run): kept afterwards.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/uobj.h"
 #include "core/funcs/email.h"
@@ -66,6 +67,10 @@ TFCfgSist::TFCfgSist(TComponent* owner) : TFormPadrao(owner) {
   cmbLibSeg.OnClick = Method(this, &TFCfgSist::cmbLibSegClick);
   cmbCntEst.OnExit = Method(this, &TFCfgSist::cmbCntEstClick);
   cmbCntCid.OnExit = Method(this, &TFCfgSist::cmbCntCidExit);
+  // A choice counts when it is made: the save may come without the list ever being left (another
+  // page chosen first).
+  cmbCntEst.OnSelect = Method(this, &TFCfgSist::cmbCntEstClick);
+  cmbCntCid.OnSelect = Method(this, &TFCfgSist::cmbCntCidExit);
   cmbAmb.OnExit = Method(this, &TFCfgSist::cmbAmbExit);
   pgCfgEma.OnChange = Method(this, &TFCfgSist::pgCfgEmaChange);
   for (TEdit* e : {&edtEma, &edtSmtpHost, &edtSmtpPort, &edtSmtpUser, &edtSmtpPass})
@@ -177,6 +182,8 @@ void TFCfgSist::CarregaFilial() {
                     amb = txt("FilAmb"), modPag = txt("FilModPag"), modFrt = txt("FilModFrt"),
                     versao = txt("FilNfeVer");
   // 4. The accountant's city in its state.
+  cidCarregada_ = cid;
+  estCarregado_ = est.empty() ? "SP" : est;
   const TMunic mun = DM->PegaDadosMunIBGE(cid);
   if (!est.empty() && est != "SP") DM->PegaMunEst(est, cmbCntCid);
   if (!est.empty()) cmbCntEst.SetItemIndex(cmbCntEst.Items.IndexOf(est));
@@ -224,7 +231,9 @@ void TFCfgSist::cmbCntEstClick(TObject*) {
 void TFCfgSist::cmbCntCidExit(TObject*) {
   const int i = cmbCntCid.ItemIndex();
   auto g = i >= 0 && i < cmbCntCid.Items.Count() ? cmbCntCid.Items.Object<TGener>(i) : nullptr;
-  CidIBGE = g ? std::to_string(g->ipar()) : "";
+  // A stored city the list does not hold (a city table still empty) stays stored while its state
+  // is the one shown.
+  CidIBGE = g ? std::to_string(g->ipar()) : cmbCntEst.Text() == estCarregado_ ? cidCarregada_ : "";
 }
 
 void TFCfgSist::cmbAmbExit(TObject*) {
@@ -363,28 +372,49 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
     return;
   }
 
-  if (!Trim(edtCrtSer.Text()).empty()) {
-    const std::string letra = edtCrtPFX.Text().empty() ? "W" : "O";
-    ChecaCertificado(letra, crt);
-    if (crt.NumSer.empty()) {
-      ShowMessage("Certificado não pode ser carregado e não sera gravado");
-      return;
-    }
-    TSQLQuery& ins = DM->qrCrtDigInc;
-    try {
-      ins.ParamByName("cod").SetAsInteger(fil);
-      ins.ParamByName("ser").SetAsString(crt.NumSer);
-      ins.ParamByName("sen").SetAsString(crt.Sen);
-      ins.ParamByName("vnc").SetAsDate(crt.Valid);
-      ins.ParamByName("tip").SetAsString(letra == "W" ? "3" : "1");
-      ins.ParamByName("crt").SetAsBlob(letra == "W" ? std::string() : crt.PFXDados);
-      ins.ExecSQL();
-    } catch (const std::exception& e) {
-      GravaLogErro("Con", "", e);
-      ShowMessage("Erro na gravaçao dos dados do certificado!!!");
-    }
-  }
+  const bool certificado = GravaCertificado();
   if (pgCfgEma.ActivePage() == &tsCrt) AbreCertificados();
+  ShowMessage(certificado ? "Configurações gravadas com sucesso !!!"
+                          : "Configurações gravadas, mas o certificado não foi gravado !!!");
+}
+
+bool TFCfgSist::GravaCertificado() {
+  // A file or a serial on the page is a certificate to store, whatever was typed first: the
+  // file is read here again with the password as it is now.
+  if (Trim(edtCrtSer.Text()).empty() && Trim(edtCrtPFX.Text()).empty()) return true;
+  const std::string letra = edtCrtPFX.Text().empty() ? "W" : "O";
+  if (edtCrtSen.Text().empty()) {
+    ShowMessage("Certificado não pode ser carregado e não sera gravado\r\nInforme a senha do certificado.");
+    if (pgCfgEma.ActivePage() == &tsCrt && edtCrtSen.CanFocus()) edtCrtSen.SetFocus();
+    return false;
+  }
+  ChecaCertificado(letra, crt);
+  if (crt.NumSer.empty()) {
+    ShowMessage("Certificado não pode ser carregado e não sera gravado");
+    return false;
+  }
+  TSQLQuery& ins = DM->qrCrtDigInc;
+  try {
+    TTransacao t(*DM);
+    // The same certificate kept before under its serial cut to 32 characters gives way to it.
+    if (crt.NumSer.size() > 32 &&
+        !DM->FazGeral("delete from cdfil00c where FilCod=" + std::to_string(fil) +
+                          " and FilSer=" + QuotedStr(crt.NumSer.substr(0, 32)), 'E'))
+      throw Exception("Certificado anterior não removido");
+    ins.ParamByName("cod").SetAsInteger(fil);
+    ins.ParamByName("ser").SetAsString(crt.NumSer);
+    ins.ParamByName("sen").SetAsString(crt.Sen);
+    ins.ParamByName("vnc").SetAsDate(crt.Valid);
+    ins.ParamByName("tip").SetAsString(letra == "W" ? "3" : "1");
+    ins.ParamByName("crt").SetAsBlob(letra == "W" ? std::string() : crt.PFXDados);
+    ins.ExecSQL();
+    t.Commit();
+  } catch (const std::exception& e) {
+    GravaLogErro("Con", "", e);
+    ShowMessage("Erro na gravaçao dos dados do certificado!!!");
+    return false;
+  }
+  return true;
 }
 
 void TFCfgSist::dbgCrtKeyDown(TObject*, WORD& Key, TShiftState) {

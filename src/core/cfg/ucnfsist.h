@@ -86,6 +86,10 @@ public:
 
 private:
   bool carregando_ = false;
+  std::string cidCarregada_, estCarregado_;   // the accountant's city and state as loaded
+  // Reads and stores the certificate of the page, when a file or a serial is given; false with
+  // the reason shown when none could be stored.
+  bool GravaCertificado();
   void AbreCertificados();
   void SomenteA1();
 };

@@ -1321,6 +1321,28 @@ std::vector<TPasso> MontaPassos() {
       "insert ignore into cdpre00e (PreCod,PreFil) select p.PreCod,f.FilCod from cdpre000 p, cdfil000 f;",
       CopiaVersao("01010172"),
   });
+  // An issued note keeps its date of issue (the document's dhEmi), apart from the date of its
+  // authorisation (NotDte): a note issued late on the last day of a month and authorised after
+  // midnight belongs to the month it was issued in. Notes already issued take the date of the
+  // XML they keep, else their authorisation date. Run again, the step changes nothing.
+  passo("01010190", {
+      "alter table cdnot000 add column if not exists NotDtEmi DATE, "
+      "add index if not exists PorDtEmi (NotFil,NotDtEmi);",
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotDtEmi=str_to_date(substr(x.NotXML,locate('<dhEmi>',x.NotXML)+7,10),'%Y-%m-%d') "
+      "where n.NotDtEmi is null and locate('<dhEmi>',x.NotXML)>0;",
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotDtEmi=str_to_date(substr(x.NotXML,locate('<dEmi>',x.NotXML)+6,10),'%Y-%m-%d') "
+      "where n.NotDtEmi is null and locate('<dEmi>',x.NotXML)>0;",
+      "update cdnot000 set NotDtEmi=NotDte where NotDtEmi is null and ifnull(NotSta,'')<>'D';",
+      CopiaVersao("01010190"),
+  });
+  // A certificate's serial is up to 20 bytes, 40 hexadecimal digits: 32 characters cut it, and
+  // two certificates cut alike took one key.
+  passo("01010193", {
+      "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
+      CopiaVersao("01010193"),
+  });
   return p;
 }
 

@@ -37,7 +37,7 @@ void FormataCampos(TDataSet& d, std::initializer_list<const char*> campos, const
 std::string SqlCapa() {
   // NotEst is the city's state: the header's own column of that name is not written.
   return "select n.NotFil,n.NotOrd,n.NotNum,n.NotSer,n.NotMod,n.NotcNF,n.NotcDV,n.NotID,n.NotNfe,n.NotSta,n.NotDat,"
-         "n.NotDte,n.NotEmi,n.NotUsuInc,n.NotImp,n.NotNat,n.NotObs,n.NotCod,n.NotRaz,n.NotCGC,n.NotIns,n.NotInsMun,"
+         "n.NotDte,n.NotDtEmi,n.NotEmi,n.NotUsuInc,n.NotImp,n.NotNat,n.NotObs,n.NotCod,n.NotRaz,n.NotCGC,n.NotIns,n.NotInsMun,"
          "n.NotEnd,n.NotEndNum,n.NotBai,n.NotCep,n.NotMunIBGE,n.NotTel,n.NotEma,n.NotVco,n.NotBas,n.NotIcm,n.NotBasST,"
          "n.NotIcmST,n.NotAlqICM,n.NotIpi,n.NotFrt,n.NotFrtCod,n.NotDsc,n.NotOut,n.NotPisTot,n.NotCofTot,n.NotTot,"
          "n.NotPrt,n.NotPes,n.NotE_S,n.NotTipPes,n.NotCnt,n.NotCFn,n.NotOpr,n.NotCpe,n.NotAmb,t.TipDsc as NotNatDsc,"

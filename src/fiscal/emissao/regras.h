@@ -108,10 +108,11 @@ TColunas ColunasPainel(const TPainelImpostos& p, int natureza);
 
 // ---- the note's totals --------------------------------------------------------------------------
 struct TTotaisNota {
-  double vco = 0, bas = 0, icm = 0, ipi = 0, basST = 0, icmST = 0, pis = 0, cof = 0;
+  double vco = 0, bas = 0, icm = 0, ipi = 0, basST = 0, icmST = 0, pis = 0, cof = 0, out = 0;
 };
-// The header columns of the items' sums: products and note total are the items' totals; the IPI
-// is the sum of the items' IPI values.
+// The header columns of the items' sums (what the items' XML groups carry): products and note
+// total are the items' totals; the IPI is the sum of the items' IPI values; other costs are the
+// returned goods' ST and IPI of a return to the supplier.
 TColunas ColunasTotais(const TTotaisNota& t);
 
 // Natures 6 to 9 are returns; 6 and 8 return goods to a supplier.

@@ -6,6 +6,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/umannfe.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -252,7 +253,7 @@ void TFManNfe::CarregaCapa() {
   edtCliEma.SetText(Txt(c, "NotEma"));
   memObs.SetText(Txt(c, "NotObs"));
   edtNotNum.SetText(Txt(c, "NotNum"));
-  edtNotDat.SetDate(Dat(c, "NotDte"));
+  edtNotDat.SetDate(Dat(c, "NotDtEmi"));
   edtDat.SetDate(Dat(c, "NotDat"));
   cmbNotFrt.SetItemIndex(cmbNotFrt.Items.Count() - 1);
   const std::pair<TNumEdit*, const char*> totais[] = {
@@ -272,7 +273,8 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     AbreModo("");
     return;
   }
-  if (Trim(edtCliEma.Text()).empty()) {
+  // A consumer's note (NFC-e) may go without its buyer, and so without an e-mail.
+  if (Trim(edtCliEma.Text()).empty() && emissao::ModeloFilial(FilialCapa()) != 65) {
     ShowMessage("O campo e-mail é obrigatório");
     if (edtCliEma.CanFocus()) edtCliEma.SetFocus();
     return;

@@ -24,6 +24,7 @@
 #include "fiscal/progresso/umstaco.h"
 #include "nfe/componente.h"
 #include "nfe/danfe/danfe.h"
+#include "nfe/excecoes.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
 #include "platform/net/smtp.h"
@@ -57,6 +58,13 @@ std::string ArquivoDaNota(const TPastaTemporaria& pasta, const std::string& id, 
   return pasta.Arquivo(Trim(id).empty() ? reserva : Trim(id) + ".xml", reserva);
 }
 
+// The date of issue goes with the XML it was read from: the document's dhEmi, never the day
+// the authority answered.
+std::string DataEmissao(NotaFiscal& nf) {
+  const TDateTime d = nf.NFe().Ide.dEmi;
+  return d > 0 ? ",NotDtEmi=" + QuotedStr(FormatDateTime("yyyy-mm-dd", d)) : std::string();
+}
+
 std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o); }
 
 // A consultation speaks of the note only through its protocol (or a cancellation or an unknown
@@ -64,6 +72,11 @@ std::string Lista(int f, int o) { return " where NotFil=" + std::to_string(f) + 
 TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::string& xMotivo, bool chave) {
   TSituacaoNota s = SituacaoPorCStat(atual, cStat, xMotivo, chave);
   if (s.estado == "D" && cStat != 217) s.estado = atual;
+  if (cStat == 217) {
+    // Said plainly: the authority has no note of this key.
+    s.mensagem = "A SEFAZ não conhece esta NF-e (" + s.mensagem + ").";
+    if (s.estado == "D" && atual != "D") s.mensagem += "\r\nEla volta para digitação e pode ser enviada novamente.";
+  }
   return s;
 }
 
@@ -239,7 +252,7 @@ bool TFManNfe::GravaSituacao(int f, int o, const std::string& estado, const std:
     TTransacao t(*DM);
     NotaFiscal& nf = NFE->NotasFiscais()[0];
     const TProcNFe& p = nf.NFe().procNFe;
-    std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado);
+    std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado) + DataEmissao(nf);
     if (estado == "A" || estado == "G" || (estado == "C" && !p.nProt.empty() && eventoXml.empty()))
       sql += ",NotDte=" + QuotedStr(FormatDateTime("yyyy-mm-dd", p.dhRecbto)) + ",NotPrt=" + QuotedStr(p.nProt);
     if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return false;
@@ -320,7 +333,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + " where NotFil=" + std::to_string(f) +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),
                       'E') ||
         GravaXml(f, o, 0, nf.XMLOriginal()) != 0)
@@ -358,10 +371,16 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   std::string falha;
   try {
     enviou = NFE->WebServices().Enviar(1, false, false, false);
+  } catch (const ENFeNaoEnviado& e) {
+    // Nothing reached the authority: the note stays as it was, to be sent again.
+    FechaAco();
+    RefrescaLista();
+    ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + std::string(e.what()));
+    return;
   } catch (const std::exception& e) {
+    // Anything else may have reached the authority.
     falha = e.what();
-    // Nothing went out when there is no address; anything else may have reached the authority.
-    semResposta = falha.rfind("Endereço do serviço", 0) != 0;
+    semResposta = true;
   }
   const TRetornoWS ret = NFE->WebServices().Retorno;
   if (!enviou) {
@@ -542,7 +561,9 @@ void TFManNfe::edtOutroEmailKeyDown(TObject*, WORD& Key, TShiftState) {
 void TFManNfe::edtOutroEmailExit(TObject*) {
   const std::string texto = edtOutroEmail.Text();
   if (oqueOE == "CncNFe") {
-    if (Trim(texto).size() > 14) {
+    // Characters as the authority counts them, not bytes: "operação errad" has 14. The edit
+    // takes no more than the 255 the authority accepts.
+    if (CaracteresDoEvento(texto) >= kJustificativaMin) {
       edtOutroEmail.OnExit = nullptr;
       CancelaNFe();
       return;
@@ -708,7 +729,7 @@ std::vector<std::string> TFManNfe::CorpoEmail() {
       "<br>",
       "<br>          Dados da NF-e",
       "<br>          Numero / Serie: " + Trim(Txt(c, "NotNum")) + " / " + Trim(Txt(c, "NotSer")),
-      "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDte").AsDateTime()),
+      "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDtEmi").AsDateTime()),
       "<br>          Protocolo de Autorização: " + n.procNFe.nProt,
       "<br>          Data/Hora da Autorização: " + FormatDateTime("dd-mm-yyyy hh:nn:ss", n.procNFe.dhRecbto),
       "<br>",

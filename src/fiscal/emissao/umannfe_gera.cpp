@@ -6,12 +6,14 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/umannfe.h"
 #include "nfe/chave.h"
 #include "nfe/componente.h"
 #include "nfe/conversao.h"
 #include "nfe/notasfiscais.h"
+#include "nfe/totais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -27,24 +29,6 @@ int Numerico(const std::string& valor, const std::string& campo) {
   if (!udm::SoDigitos(t) || t.size() > 9) throw Exception(campo + " inválido: '" + t + "'");
   return std::stoi(t);
 }
-
-bool Ean13Valido(const std::string& s) {
-  if (s.size() != 13 || !udm::SoDigitos(s)) return false;
-  int soma = 0;
-  for (int i = 0; i < 12; ++i) soma += (s[size_t(i)] - '0') * (i % 2 ? 3 : 1);
-  return (10 - soma % 10) % 10 == s[12] - '0';
-}
-
-// A code of the code tables, as the note keeps it in a numeric column, with its width.
-std::string Codigo(TDataSet& d, const char* campo, int largura) {
-  std::string t = Trim(Txt(d, campo));
-  while (int(t.size()) < largura) t = "0" + t;
-  return t;
-}
-
-Currency C(double v) { return Currency(v); }
-
-std::string Valor(double v) { return FormatFloat("###,###0.00", v); }
 
 }  // namespace
 
@@ -91,7 +75,6 @@ int TFManNfe::GeraIdentificacao() {
   n.infNFe.SetVersao(4.00);
   ide.natOp = Txt(c, "NotNatDsc");
   ide.indFinal = Txt(c, "NotCFn") == "S" ? cfConsumidorFinal : cfNao;
-  ide.indPres = pcNao;
 
   TCli emi = DM->PegaDadosEmi(f);
   const int amb = StrToIntDef(Trim(emi.amb), 2);
@@ -127,6 +110,11 @@ int TFManNfe::GeraIdentificacao() {
     AbreCap(f, o);
   }
   ide.modelo = Numerico(mod, "Modelo da NF-e");
+  const bool nfce = ide.modelo == 65;
+  if (nfce) NFE->Configuracoes.Geral.ModeloDF = moNFCe;
+  // A consumer's note is sold over the counter: its buyer is present (the layout refuses 0 for
+  // an NFC-e), and its DANFE is the NFC-e receipt.
+  ide.indPres = nfce ? pcPresencial : pcNao;
   ide.serie = Numerico(serie, "Série da NF-e");
   ide.nNF = numero;
   ide.cNF = cNF.empty() ? 0 : Numerico(cNF, "Código numérico da chave");
@@ -139,10 +127,11 @@ int TFManNfe::GeraIdentificacao() {
   bool ok = true;
   ide.idDest = StrToDestinoOperacao(ok, fNatOp.idDest.empty() ? "1" : fNatOp.idDest);
   ide.tpEmis = teNormal;
-  ide.tpImp = tiRetrato;
+  ide.tpImp = nfce ? tiNFCe : tiRetrato;
   ide.tpAmb = Trim(emi.amb) == "1" ? taProducao : taHomologacao;
   ide.procEmi = peAplicativoContribuinte;
-  ide.verProc = VersaoExe().empty() ? "QUIREL" : VersaoExe();
+  const std::string versao = VersaoExe();
+  ide.verProc = versao.empty() ? "QUIREL" : versao;
   ide.finNFe = emissao::Devolucao(Int(c, "NotNat")) ? fnDevolucao : fnNormal;
 
   AbreVinculos();
@@ -197,20 +186,29 @@ int TFManNfe::GeraDestinatario() {
   TDest& d = n.Dest;
   const std::string ie = Trim(Txt(c, "NotIns"));
   d.CNPJCPF = SoNumeros(Txt(c, "NotCGC"));
+  // An NFC-e may go without its buyer, or with the buyer's document and no address.
+  const bool nfce = n.Ide.modelo == 65;
+  if (nfce && d.CNPJCPF.empty()) {
+    d = TDest{};
+    return 0;
+  }
+  auto numero = [&](const std::string& valor, const std::string& campo) {
+    return nfce && Trim(valor).empty() ? 0 : Numerico(valor, campo);
+  };
   d.IE = ie == "ISENTO" ? "" : ie;
   d.indIEDest = ie == "ISENTO" ? inIsento : Txt(c, "NotCnt") == "S" ? inContribuinte : inNaoContribuinte;
   d.ISUF.clear();
   d.xNome = Txt(c, "NotRaz");
   d.EnderDest.fone = SoNumeros(Txt(c, "NotTel"));
-  d.EnderDest.CEP = Numerico(Txt(c, "NotCep"), "CEP do destinatário");
+  d.EnderDest.CEP = numero(Txt(c, "NotCep"), "CEP do destinatário");
   d.EnderDest.xLgr = Txt(c, "NotEnd");
   d.EnderDest.nro = Txt(c, "NotEndNum");
   d.EnderDest.xCpl.clear();
   d.EnderDest.xBairro = Txt(c, "NotBai");
-  d.EnderDest.cMun = Numerico(Txt(c, "NotMunIBGE"), "Município do destinatário");
+  d.EnderDest.cMun = numero(Txt(c, "NotMunIBGE"), "Município do destinatário");
   d.EnderDest.xMun = Txt(c, "NotMun");
   d.EnderDest.UF = Txt(c, "NotEst");
-  d.EnderDest.cPais = Numerico(Txt(c, "NotNacIBGE"), "País do destinatário");
+  d.EnderDest.cPais = numero(Txt(c, "NotNacIBGE"), "País do destinatário");
   d.EnderDest.xPais = Txt(c, "NotNac");
   return 0;
 }
@@ -218,146 +216,18 @@ int TFManNfe::GeraDestinatario() {
 int TFManNfe::GeraDetalhes() {
   Status("CONFIGURANDO DETALHES");
   TNFe& n = NFE->NotasFiscais().GetItem(0).NFe();
-  const bool fornecedor = emissao::DevolucaoFornecedor(Int(cdsCap, "NotNat"));
   const TdfCRT crt = n.Emit.CRT;
-  Currency icmBas, icmVal, stBas, stVal, ipi, pis, cof, outros, credito, totTrib, ipiBasDev, ipiValDev, stBasDev,
-      stValDev;
+  emissao::TSomasNota s;
   bool ok = true;
   int nItem = 0;
   for (cdsIte.First(); !cdsIte.Eof(); cdsIte.Next()) {
-    TDataSet& i = cdsIte;
-    TDetCollectionItem& det = n.Det.New();
-    nfe::TProd& p = det.Prod;
-    TImposto& imp = det.Imposto;
-    const std::string nome = "Ítem " + std::to_string(nItem + 1) + " (" + Trim(Txt(i, "PreDsc")) + ")";
-    p.nItem = ++nItem;
-    p.cProd = Trim(Txt(i, "NotCod"));
-    std::string cba = Trim(Txt(i, "NotCbaTrib"));
-    if (!(Ean13Valido(cba) || cba.size() == 8)) cba.clear();
-    p.cEAN = p.cEANTrib = cba;
-    p.xProd = Txt(i, "PreDsc");
-    p.NCM = Trim(Txt(i, "PreNcm"));
-    p.CEST = Trim(Txt(i, "PreCEST"));
-    p.EXTIPI.clear();
-    p.CFOP = Trim(Txt(i, "NotCFOP"));
-    p.uCom = p.uTrib = Txt(i, "NotCUn");
-    p.qCom = p.qTrib = C(Flt(i, "NotCQt"));
-    p.vUnCom = p.vUnTrib = Flt(i, "NotCVl");
-    p.vProd = C(Flt(i, "NotTot"));
-    p.vFrete = p.vSeg = p.vDesc = p.vOutro = Currency();
-    const bool nacional = Txt(i, "TipNac") == "S";
-    double r = nacional ? Flt(i, "aliqnac") : Flt(i, "aliqimp");
-    if (r == 0) r = nacional ? 38.04 : 43.05;
-    imp.vTotTrib = C(TruncaDec(2, Flt(i, "NotTot") * r / 100));
-    totTrib += imp.vTotTrib;
-
-    // IPI: normal regime only
-    if (crt == crtRegimeNormal && Flt(i, "NotIpiVal") != 0) {
-      if (!fornecedor) {
-        TIPI& t = imp.IPI;
-        t.cEnq = Trim(Txt(i, "NotIpiEnq"));
-        t.CST = StrToCstIpi(ok, Codigo(i, "NotIpiCod", 2));
-        t.vBC = C(Flt(i, "NotIpiBas"));
-        const std::string clc = Trim(Txt(i, "NotIpiClc"));
-        if (clc == "%") {
-          t.pIPI = C(Flt(i, "NotIpiAlq"));
-        } else if (clc == "U") {
-          if (Flt(i, "NotIpiAlq") == 0)
-            throw Exception(nome + ": IPI por unidade sem valor por unidade; informe-o no painel de impostos");
-          t.vUnid = C(Flt(i, "NotIpiAlq"));
-          t.qUnid = C(Flt(i, "NotIpiVal") / Flt(i, "NotIpiAlq"));
-        }
-        t.vIPI = C(Flt(i, "NotIpiVal"));
-        ipi += t.vIPI;
-      } else {
-        double bas = Flt(i, "NotIpiBasDev"), val = Flt(i, "NotIpiValDev");
-        if (bas > 0) det.infAdProd += " Base IPI : " + Valor(bas) + "\r\n";
-        if (val > 0) det.infAdProd += " Valor IPI : " + Valor(val) + "\r\n";
-        p.vOutro += C(val);
-        outros += C(val);
-        ipiBasDev += C(bas);
-        ipiValDev += C(val);
-      }
-    }
-
-    TICMS& icms = imp.ICMS;
-    icms.orig = StrToOrigemMercadoria(ok, Trim(Txt(i, "PreOri")).empty() ? "0" : Trim(Txt(i, "PreOri")));
-    icms.modBC = dbiValorOperacao;
-    icms.modBCST = dbisMargemValorAgregado;
-    icms.pRedBC = C(Flt(i, "NotIAlqRed"));
-    icms.vBC = C(Flt(i, "NotIBas"));
-    icms.pICMS = C(Flt(i, "NotIAlq"));
-    icms.vICMS = C(Flt(i, "NotIImp"));
-    if (crt != crtSimplesNacional) {
-      icms.CST = StrToCSTIcms(ok, Codigo(i, "NotICst", 2));
-      if (!fornecedor) {
-        icms.pMVAST = C(Flt(i, "NotMva"));
-        icms.pRedBCST = C(Flt(i, "NotISTRed"));
-        icms.vBCST = C(Flt(i, "NotISTBas"));
-        icms.pICMSST = C(Flt(i, "NotISTAlq"));
-        icms.vBCSTRet = C(Flt(i, "NotISTRetBas"));
-        icms.vICMSSTRet = C(Flt(i, "NotISTRetIcm"));
-        icms.vICMSST = C(Flt(i, "NotISTImp"));
-        stVal += icms.vICMSST;
-        stBas += icms.vBCST;
-      } else {
-        double bas = Flt(i, "NotISTBasDev"), val = Flt(i, "NotISTValDev");
-        if (bas > 0) det.infAdProd += " Base ICMS ST : " + Valor(bas) + "\r\n";
-        if (val > 0) det.infAdProd += " Valor ICMS ST : " + Valor(val) + "\r\n";
-        p.vOutro += C(val);
-        outros += C(val);
-        stBasDev += C(bas);
-        stValDev += C(val);
-      }
-    } else {
-      icms.CSOSN = StrToCSOSNIcms(ok, Codigo(i, "NotICst", 3));
-      if (icms.CSOSN == csosn101) {
-        icms.pCredSN = C(Flt(i, "NotIAlq"));
-        icms.vCredICMSSN = C(Flt(i, "NotIImp"));
-        credito += icms.vCredICMSSN;
-      }
-      icms.pMVAST = C(Flt(i, "NotMva"));
-      icms.pRedBCST = C(Flt(i, "NotISTRed"));
-      icms.vBCST = C(Flt(i, "NotISTBas"));
-      icms.pICMSST = C(Flt(i, "NotISTAlq"));
-      icms.vICMSST = C(Flt(i, "NotISTImp"));
-      icms.vBCSTRet = C(Flt(i, "NotISTRetBas"));
-      icms.vICMSSTRet = C(Flt(i, "NotISTRetIcm"));
-      stVal += icms.vICMSST;
-      stBas += icms.vBCST;
-    }
-    icmBas += icms.vBC;
-    icmVal += icms.vICMS;
-
-    imp.PIS.CST = StrToCstPis(ok, Codigo(i, "NotPCst", 2));
-    imp.PIS.vBC = C(Flt(i, "NotPBas"));
-    imp.PIS.pPIS = C(Flt(i, "NotPAlq"));
-    imp.PIS.vPIS = C(Flt(i, "NotPImp"));
-    imp.PIS.qBCProd = imp.PIS.vAliqProd = Currency();
-    imp.COFINS.CST = StrToCstCofins(ok, Codigo(i, "NotCCst", 2));
-    imp.COFINS.vBC = C(Flt(i, "NotCBas"));
-    imp.COFINS.pCOFINS = C(Flt(i, "NotCAlq"));
-    imp.COFINS.vCOFINS = C(Flt(i, "NotCImp"));
-    imp.COFINS.qBCProd = imp.COFINS.vAliqProd = Currency();
-    imp.PISST = TPISST{};
-    imp.COFINSST = TCOFINSST{};
-    pis += imp.PIS.vPIS;
-    cof += imp.COFINS.vCOFINS;
+    std::string problema =
+        emissao::ItemDocumento(cdsIte, crt, n.Ide.modelo, Int(cdsCap, "NotNat"), ++nItem, n.Det.New(), s);
+    if (!problema.empty()) throw Exception(problema);
   }
 
-  TICMSTot& t = n.Total.ICMSTot;
-  t.vBC = icmBas;
-  t.vICMS = icmVal;
-  t.vBCST = stBas;
-  t.vST = stVal;
-  t.vProd = C(Flt(cdsCap, "NotVco"));
-  t.vFrete = t.vSeg = t.vDesc = t.vII = Currency();
-  t.vIPI = ipi;
-  t.vPIS = pis;
-  t.vCOFINS = cof;
-  t.vOutro = outros;
-  t.vNF = t.vProd + t.vST + t.vIPI + t.vOutro;
-  t.vTotTrib = totTrib;
+  // The totals are the sums of what the items' groups carry.
+  TotalizarItens(n);
   n.Total.ISSQNtot = TISSQNtot{};
 
   n.Transp.modFrete = StrToModalidadeFrete(ok, Trim(Txt(cdsCap, "NotFrtCod")).empty() ? "9" : Trim(Txt(cdsCap, "NotFrtCod")));
@@ -366,15 +236,15 @@ int TFManNfe::GeraDetalhes() {
   std::string cpl;
   if (crt == crtSimplesNacional) {
     cpl = "Documento emitido por ME optante pelo Simples Nacional\r\nNao gera direio a credito fiscal de ISS e IPI";
-    if (credito != Currency())
-      cpl += "Permite o aproveitamento do credito de ICMS no valor de R$ " + FormatFloat("###,##0.00", credito.ToDouble()) +
+    if (s.credito != Currency())
+      cpl += "Permite o aproveitamento do credito de ICMS no valor de R$ " + FormatFloat("###,##0.00", s.credito.ToDouble()) +
              ", correspondente a aliquota de " + FormatFloat("##0.00", Flt(cdsCap, "NotAlqICM")) + ", nos termos " +
              " do artigo 23 da lei 123/2006.";
   }
-  const std::pair<const char*, Currency> devolvidos[] = {{" Base de Calculo do IPI : R$ ", ipiBasDev},
-                                                         {" Valor do IPI : R$ ", ipiValDev},
-                                                         {" Base de Calculo do ICMS ST : R$ ", stBasDev},
-                                                         {" Valor do ICMS ST : R$ ", stValDev}};
+  const std::pair<const char*, Currency> devolvidos[] = {{" Base de Calculo do IPI : R$ ", s.ipiBasDev},
+                                                         {" Valor do IPI : R$ ", s.ipiValDev},
+                                                         {" Base de Calculo do ICMS ST : R$ ", s.stBasDev},
+                                                         {" Valor do ICMS ST : R$ ", s.stValDev}};
   for (auto [texto, v] : devolvidos)
     if (v > Currency()) cpl += std::string("\r\n") + texto + FormatFloat("###,###,##0.00", v.ToDouble());
   cpl += " " + Txt(cdsCap, "NotObs");

@@ -3,9 +3,11 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotiteind.h"
+#include "nfe/totais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -198,36 +200,40 @@ void TFManNfe::GravaImpostosItem() {
 }
 
 double TFManNfe::TotalizaItens() {
-  emissao::TTotaisNota t;
-  Currency tot, bas, icm, ipi, basST, icmST, pis, cof;
-  if (cdsIte.Active()) {
+  // The header stores what the document's totals will carry: the items as the build takes them.
+  nfe::TNFe doc;
+  const bool nota = cdsNot.Active() && !cdsNot.IsEmpty();
+  if (cdsIte.Active() && nota) {
+    const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+    const nfe::TdfCRT crt = emissao::Regime(DM->PegaDadosEmi(f).CRT);
+    const int modelo = emissao::ModeloNota(f, o), natureza = Int(cdsNot, "NotNat");
+    emissao::TSomasNota somas;
     TBookmark marca = cdsIte.GetBookmark();
     cdsIte.DisableControls();
-    for (cdsIte.First(); !cdsIte.Eof(); cdsIte.Next()) {
-      tot += Currency(Flt(cdsIte, "NotTot"));
-      bas += Currency(Flt(cdsIte, "NotIBas"));
-      icm += Currency(Flt(cdsIte, "NotIImp"));
-      ipi += Currency(Flt(cdsIte, "NotIpiVal"));
-      basST += Currency(Flt(cdsIte, "NotISTBas"));
-      icmST += Currency(Flt(cdsIte, "NotISTImp"));
-      pis += Currency(Flt(cdsIte, "NotPImp"));
-      cof += Currency(Flt(cdsIte, "NotCImp"));
-    }
+    int n = 0;
+    for (cdsIte.First(); !cdsIte.Eof(); cdsIte.Next())
+      emissao::ItemDocumento(cdsIte, crt, modelo, natureza, ++n, doc.Det.New(), somas);
     if (cdsIte.BookmarkValid(marca)) cdsIte.GotoBookmark(marca);
     cdsIte.EnableControls();
+  } else if (cdsIte.Active()) {
+    for (cdsIte.First(); !cdsIte.Eof(); cdsIte.Next()) doc.Det.New().Prod.vProd = Currency(Flt(cdsIte, "NotTot"));
   }
-  labTotIte.Caption = FormatFloat("###,##0.00", tot.ToDouble());
-  if (!cdsNot.Active() || cdsNot.IsEmpty()) return tot.ToDouble();
-  t.vco = tot.ToDouble();
-  t.bas = bas.ToDouble();
-  t.icm = icm.ToDouble();
-  t.ipi = ipi.ToDouble();   // the items' IPI values: the header's IPI is their sum
-  t.basST = basST.ToDouble();
-  t.icmST = icmST.ToDouble();
-  t.pis = pis.ToDouble();
-  t.cof = cof.ToDouble();
+  nfe::TotalizarItens(doc);
+  const nfe::TICMSTot& s = doc.Total.ICMSTot;
+  labTotIte.Caption = FormatFloat("###,##0.00", s.vProd.ToDouble());
+  if (!nota) return s.vProd.ToDouble();
+  emissao::TTotaisNota t;
+  t.vco = s.vProd.ToDouble();
+  t.bas = s.vBC.ToDouble();
+  t.icm = s.vICMS.ToDouble();
+  t.ipi = s.vIPI.ToDouble();
+  t.basST = s.vBCST.ToDouble();
+  t.icmST = s.vST.ToDouble();
+  t.pis = s.vPIS.ToDouble();
+  t.cof = s.vCOFINS.ToDouble();
+  t.out = s.vOutro.ToDouble();
   DM->FazGeral("update cdnot000 set " + emissao::Junta(emissao::ColunasTotais(t)) + " where NotFil=" +
                    Txt(cdsNot, "NotFil") + "   and NotOrd=" + Txt(cdsNot, "NotOrd"),
                'E');
-  return tot.ToDouble();
+  return s.vProd.ToDouble();
 }

@@ -338,10 +338,7 @@ void TFMapFis::cmdEnvClick(TObject*) {
   TCli emi = DM->PegaDadosEmi(fil);
   if (Trim(emi.CntEma).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
   const std::string tmp = PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
-  // 1. The map as shown, to PDF.
-  mostrar = false;
-  Imprime(cmbDet.ItemIndex() != 1);
-  // 2. The coupons' XML of the same filters, whichever view is shown.
+  // The coupons' XML of the same filters, whichever view is shown.
   TClientDataSet xml;
   AbreSql(xml, SqlXml(f));
   std::vector<TEntradaZip> entradas;
@@ -351,9 +348,14 @@ void TFMapFis::cmdEnvClick(TObject*) {
     if (x.empty()) semXml += (semXml.empty() ? "" : ", ") + udm::Txt(xml, "CupCup");
     else entradas.push_back({"CFe" + StringReplace(udm::Txt(xml, "CupChv"), " ", "") + ".xml", std::move(x)});
   }
+  if (!semXml.empty()) ShowMessage("Verifique XML dos cupons " + semXml);
+  // A package without a document is no package: nothing is written or mailed.
+  if (entradas.empty()) return ShowMessage("Nenhum XML de cupom no período: nada foi enviado ao contador.");
+  // 1. The map as shown, to PDF; 2. the zip.
+  mostrar = false;
+  Imprime(cmbDet.ItemIndex() != 1);
   GravaZipNaJanela(*this, tmp + "MapaFiscal.zip", entradas);
   cds.First();
-  if (!semXml.empty()) ShowMessage("Verifique XMl dos cupons " + semXml);
   // 3. The mail to the accountant of the chosen branch (the current one for "TODOS").
   TStringList corpo;
   CorpoPacote(corpo, "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",

@@ -73,7 +73,7 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   Poe(dbg, this, 8, 54, 984, 440);
   Colunas(dbg, {{"NotRaz", "DESTINATÁRIO", 280},
                 {"NotNum", "NÚMERO", 64, aDir},
-                {"NotDte", "EMISSÃO", 64},
+                {"NotDtEmi", "EMISSÃO", 64},
                 {"NotNatDsc", "NATUREZA", 243},
                 {"NotTot", "TOTAL", 70, aDir},
                 {"TipDsc", "SITUAÇÃO", 100},
@@ -212,13 +212,13 @@ std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std
       "nat.TipTnf as NotNatTip, n.NotCod,n.NotRaz,n.NotTipPes,n.NotOpr, n.NotCGC,n.NotIns,n.NotInsMun,n.NotEma, "
       "n.NotEnd,n.NotEndNum,n.NotBai,n.NotTel, m.CidEst as NotEst,m.CidEstIBGE as NotEstIBGE, "
       "n.NotMunIBGE,m.CidNom as NotMun,n.NotCep, m.CidNac as NotNac,m.CidNacIBGE as NotNacIBGE, n.NotCFn,n.NotCnt, "
-      "n.NotDat,n.NotDte, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
+      "n.NotDat,n.NotDte,n.NotDtEmi, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
       "n.NotVco,n.NotBas,n.NotAlqICM,n.NotIcm,n.NotIpi, n.NotBasST,n.NotIcmST,n.NotPisTot,n.NotCofTot, "
       "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML from cdnot000 n "
       "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
       "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
-      "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDte>=" +
-      QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDte<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
+      "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDtEmi>=" +
+      QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDtEmi<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
   if (filial > 0) s += " and n.NotFil=" + std::to_string(filial);
   if (parte == "C" || parte == "F") s += "   and n.NotPes=" + QuotedStr(parte) + "   and n.NotCod=" + std::to_string(codigo);
   return s + " order by NotNum";
@@ -299,6 +299,20 @@ bool TFRelEmiNot::EmailValido(const std::string& email) {
          EnderecoEmailAceitavel(e);
 }
 
+std::string TFRelEmiNot::EventoCancelamento(int fil, int ord) {
+  // Events are kept after the note's own row 0, each as its procEventoNFe; the accepted
+  // cancellation is the one of type 110111.
+  TClientDataSet ev;
+  AbreSql(ev, "select NotXML from cdnotxml where NotFil=" + std::to_string(fil) + " and NotOrd=" + std::to_string(ord) +
+                  " and NotSeq>0 order by NotSeq desc");
+  for (ev.First(); !ev.Eof(); ev.Next()) {
+    std::string x = udm::Txt(ev, "NotXML");
+    if (x.find("<procEventoNFe") != std::string::npos && x.find("<tpEvento>110111</tpEvento>") != std::string::npos)
+      return x;
+  }
+  return {};
+}
+
 void TFRelEmiNot::Pacote() {
   if (!cds.Active() || cds.IsEmpty()) return;
   // Who it goes to, checked before anything is written.
@@ -336,20 +350,29 @@ void TFRelEmiNot::Pacote() {
     panOut.HideFloating();
   }
 
-  // The PDF, then the zip of the stored XML; a note without XML is named and left out.
-  mostrar = false;
-  cmdImpClick(nullptr);
+  // The stored XML of every listed note, and of a cancelled one its cancellation event; a note
+  // without XML is named and left out.
   std::vector<TEntradaZip> entradas;
   std::vector<std::string> semXml;
   for (cds.First(); !cds.Eof(); cds.Next()) {
     std::string xml = udm::Txt(cds, "NotXML");
+    const std::string base = StringReplace(udm::Txt(cds, "NotID"), " ", "", true);
     if (xml.empty()) semXml.push_back("Verifique XMl da nota " + udm::Txt(cds, "NotNum"));
-    else entradas.push_back({StringReplace(udm::Txt(cds, "NotID"), " ", "", true) + ".xml", xml});
+    else entradas.push_back({base + ".xml", xml});
+    if (udm::Txt(cds, "NotSta") != "C") continue;
+    std::string evento = EventoCancelamento(udm::Int(cds, "NotFil"), udm::Int(cds, "NotOrd"));
+    if (evento.empty()) semXml.push_back("Verifique XML do cancelamento da nota " + udm::Txt(cds, "NotNum"));
+    else entradas.push_back({base + "-cancelamento.xml", std::move(evento)});
   }
   cds.First();
+  for (const std::string& m : semXml) ShowMessage(m);
+  // A package without a document is no package: nothing is written or mailed.
+  if (entradas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
+  // The PDF, then the zip.
+  mostrar = false;
+  cmdImpClick(nullptr);
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
   GravaZipNaJanela(*this, zip, entradas);
-  for (const std::string& m : semXml) ShowMessage(m);
   if (DstEma == "G") {
     panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());

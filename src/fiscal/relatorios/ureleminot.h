@@ -64,6 +64,8 @@ public:
 
 private:
   void Pacote();
+  // The accepted cancellation event (its procEventoNFe) kept with a note; "" when none is.
+  static std::string EventoCancelamento(int fil, int ord);
   std::string pasta_;          // the folder chosen for "G"
 };
 

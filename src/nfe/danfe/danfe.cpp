@@ -109,6 +109,8 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
   const std::pair<const char*, std::string> vars[] = {
       {"Logo", FileExists(logo) ? logo : ""},
       {"EmiNome", e.xNome},
+      // The branch's own name, when it is not the company's.
+      {"EmiFantasia", Trim(e.xFant) == Trim(e.xNome) ? std::string() : e.xFant},
       {"EmiEndereco", emiEnd},
       {"EmiIE", e.IE},
       {"EmiIEST", e.IEST},

@@ -53,6 +53,17 @@ std::string HostOf(const std::string& url) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CLIENTCERT:
       throw EHttpError(EHttpError::Kind::Tls, "Falha na conexão segura com " + HostOf(req.Url) + " (" + why + ")");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      // A TLS alert is the server refusing the session (TLS 1.3 refuses a client certificate
+      // only after the handshake); a request that could not be written never arrived whole.
+      // Either way the server got nothing to act on.
+      if (why.find(" alert ") != std::string::npos)
+        throw EHttpError(EHttpError::Kind::Tls, "Falha na conexão segura com " + HostOf(req.Url) + " (" + why + ")");
+      if (code == CURLE_SEND_ERROR)
+        throw EHttpError(EHttpError::Kind::Connect,
+                         "A conexão com o servidor " + HostOf(req.Url) + " caiu antes do envio (" + why + ")");
+      throw EHttpError(EHttpError::Kind::Other, "Falha na comunicação com " + req.Url + ": " + why);
     case CURLE_OPERATION_TIMEDOUT:
       throw EHttpError(EHttpError::Kind::Timeout,
                        "Tempo de espera esgotado (" + IntToStr(req.TimeoutMs) +

@@ -3,7 +3,9 @@
 // back, the time-out ran out or the transport failed; nothing runs in the background.
 //
 // A transport failure (connection refused, host unknown, time-out, broken answer) raises
-// EHttpError with a Portuguese message an office clerk can read. Any HTTP status, 4xx and 5xx
+// EHttpError with a Portuguese message an office clerk can read. Its kind tells whether the
+// request may have reached the server: Connect, Resolve and Tls (a TLS alert included, even one
+// that comes after the handshake) mean it did not; Timeout and Other mean it may have. Any HTTP status, 4xx and 5xx
 // included, is an answer and is returned: the caller judges it.
 //
 // Proxies named by the environment are never used: the program reads no environment, and the

@@ -124,8 +124,9 @@ struct Sentencas {
     return " where e.EntFil=" + fil + " and e.EntDat between " + ini + " and " + fin +
            " and e.EntPrc='S'";
   }
+  // A note belongs to the period it was issued in, whenever the authority answered.
   std::string Notas() const {
-    return " where n.NotFil=" + fil + " and n.NotDte between " + ini + " and " + fin +
+    return " where n.NotFil=" + fil + " and n.NotDtEmi between " + ini + " and " + fin +
            " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S'";
   }
   // Sold items that exist: coupons without items and deleted products give no row.
@@ -151,7 +152,7 @@ struct Sentencas {
            Entradas() + " union " + campos +
            " from cdnot000 n join cdpes000 p on (p.PesCod=n.NotCpe) left join tbcid000 c on "
            "(c.CidCod=p.PesCidIBGE)" +
-           Notas() + " order by COD_PART";
+           Notas() + " and n.NotMod<>65 order by COD_PART";
   }
   // The items of the period with every unit and pack they came or went in: one pass over the
   // documents' items gives both the items (0200) and their conversions (0220).
@@ -179,7 +180,7 @@ struct Sentencas {
            "VL_IPI from cdent000 e" +
            Entradas() +
            " union select if(n.NotE_S='E',0,1), 0, n.NotCpe, n.NotMod, n.NotSta, cast(n.NotSer as "
-           "CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDte, n.NotDte, 'P', n.NotTot, "
+           "CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDtEmi, n.NotDtEmi, 'P', n.NotTot, "
            "n.NotIpi from cdnot000 n" +
            Notas() + " order by IND_OPER, IND_EMIT, COD_PART, COD_MOD, SER, NUM_DOC";
   }
@@ -456,15 +457,17 @@ private:
       r.IND_FRT = SpedLeIndFrt("9");
       bool anulado = r.COD_SIT == sdCancelado || r.COD_SIT == sdDoctoDenegado;
       std::string part = std::to_string(Inteiro(l, cPart));
+      // A consumer's note (NFC-e) names no participant, whoever bought.
+      const bool nfce = r.COD_MOD == "65";
       if (anulado) {
         // A cancelled or denied document keeps only its identification.
         r.VL_DOC = 0;
         r.VL_IPI = 0;
       } else {
-        r.COD_PART = part;
+        r.COD_PART = nfce ? "" : part;
         r.VL_DOC = Numero(l, cVal);
         r.VL_IPI = Numero(l, cIpi);
-        if (!participantes_.count(part)) {
+        if (!nfce && !participantes_.count(part)) {
           msg_.push_back("(C-C100) Documento " + r.NUM_DOC + " série " + r.SER +
                          ": o participante " + part +
                          " não está no cadastro de pessoas; o documento vai sem participante.");

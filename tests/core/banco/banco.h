@@ -39,20 +39,7 @@ protected:
   void Exec(std::string_view sql) { db_.Exec(sql); }
   std::string Scalar(std::string_view sql) { return db_.Scalar(sql); }
   // Rows of a select, each as its fields' texts joined by "|" (floats with a decimal comma).
-  std::vector<std::string> Linhas(std::string_view sql) {
-    TSQLConnection c;
-    db_.Configure(c);
-    TSQLQuery q(&c);
-    q.SQL.Add(std::string(sql));
-    q.Open();
-    std::vector<std::string> out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      std::string l;
-      for (int i = 0; i < q.FieldCount(); ++i) l += (i ? "|" : "") + q.Fields(i).AsString();
-      out.push_back(l);
-    }
-    return out;
-  }
+  std::vector<std::string> Linhas(std::string_view sql) { return db_.Linhas(sql); }
   // The error logs written so far.
   static std::vector<std::string> Logs() {
     std::vector<std::string> out;

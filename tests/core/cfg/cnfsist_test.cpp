@@ -150,7 +150,8 @@ TEST_F(CfgSist, EverySettingLoadsIntoItsPageAndIsSavedBack) {
     Escolhe(f, f.cmbModPagto, "CARTAO CREDITO");
     Escolhe(f, f.cmbModFrete, "POR CONTA DO EMITENTE");
     drv.Click(f.btnSalvarConfig);
-    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    ASSERT_EQ(drv.Dialogs.size(), 1u);
+    EXPECT_EQ(drv.LastMessage(), "Configurações gravadas com sucesso !!!");
   });
   EXPECT_EQ(Linhas("select FilEma,FilSmt,FilSmtPrt,FilSmtUsr,FilSmtSen,FilCntNom,FilCntCpf,FilCntCgc,FilCntCrc,"
                    "FilCntEmC,FilCntEnd,FilCntEndNum,FilCntCmp,FilCntBai,FilCntCep,FilCntTel,FilCntEma,FilCntECC,"
@@ -241,11 +242,12 @@ TEST_F(CfgSist, CertificatesAreCheckedAndOnlyAValidA1OfTheBranchIsStored) {
   const std::string naoGrava = "Certificado não pode ser carregado e não sera gravado";
   const std::string outroCnpj = "CNPJ do certificado não coincide com o CNPJ cadastrado !";
   const std::string venc = "Certificado esta vencido e não pode ser utilizado !";
+  const std::string semCert = "Configurações gravadas, mas o certificado não foi gravado !!!";
   const Caso casos[] = {
-      {"outro CNPJ", outra, "1234", {outroCnpj, outroCnpj, naoGrava}, false},
-      {"vencido", vencido, "1234", {venc, venc, naoGrava}, false},
-      {"sem CNPJ", sem, "1234", {outroCnpj, outroCnpj, naoGrava}, false},
-      {"válido", bom, "1234", {}, true},
+      {"outro CNPJ", outra, "1234", {outroCnpj, outroCnpj, naoGrava, semCert}, false},
+      {"vencido", vencido, "1234", {venc, venc, naoGrava, semCert}, false},
+      {"sem CNPJ", sem, "1234", {outroCnpj, outroCnpj, naoGrava, semCert}, false},
+      {"válido", bom, "1234", {"Configurações gravadas com sucesso !!!"}, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -295,9 +297,108 @@ TEST_F(CfgSist, CertificatesAreCheckedAndOnlyAValidA1OfTheBranchIsStored) {
     f.edtCrtSer.SetText("0A1B2C");
     f.edtCrtPFX.SetText("");
     drv.Click(f.btnSalvarConfig);
-    EXPECT_EQ(drv.LastMessage(), naoGrava);
+    ASSERT_GE(drv.Dialogs.size(), 2u);
+    EXPECT_EQ(drv.Dialogs[drv.Dialogs.size() - 2].request.text, naoGrava);
+    EXPECT_EQ(drv.LastMessage(), semCert);
   });
   EXPECT_EQ(Conta("cdfil00c"), 0);
+}
+
+TEST_F(CfgSist, TheCertificateIsStoredWhateverTheOrderOfPasswordAndFileAndWithItsWholeSerial) {
+  drv.SetNow(Agora());
+  OpcoesCertificado o;
+  o.serialHex = "7F1E2D3C4B5A69788796A5B4C3D2E1F001122334";   // 20 bytes
+  const std::string pfx = AC().PFX(o);
+  const std::string arquivo = drives / "loja.pfx";
+  SaveFile(arquivo, pfx);
+  const std::string gravado = "Configurações gravadas com sucesso !!!";
+  struct Caso {
+    const char* nome;
+    std::function<void(TFCfgSist&)> passos;
+    std::vector<std::string> mensagens;
+    bool grava;
+  } casos[] = {
+      {"a senha, depois o arquivo escolhido",
+       [&](TFCfgSist& f) {
+         Texto(f.edtCrtSen, "1234");
+         drv.AnswerFile(arquivo);
+         drv.Click(f.cmdPesquisarPFX);
+       },
+       {gravado}, true},
+      {"o arquivo escolhido, depois a senha",
+       [&](TFCfgSist& f) {
+         drv.AnswerFile(arquivo);
+         drv.Click(f.cmdPesquisarPFX);
+         EXPECT_EQ(drv.Focused(), &f.edtCrtSen);
+         Texto(f.edtCrtSen, "1234");
+       },
+       {gravado}, true},
+      {"a senha, depois o caminho digitado",
+       [&](TFCfgSist& f) {
+         Texto(f.edtCrtSen, "1234");
+         Texto(f.edtCrtPFX, arquivo);
+       },
+       {gravado}, true},
+      {"o arquivo, a senha e outra página antes de salvar",
+       [&](TFCfgSist& f) {
+         drv.AnswerFile(arquivo);
+         drv.Click(f.cmdPesquisarPFX);
+         drv.Focus(f.edtCrtSen);
+         f.edtCrtSen.SetText("1234");
+         drv.ClickTab(f.pgCfgEma, 4);
+       },
+       {gravado}, true},
+      {"o caminho digitado sem a senha", [&](TFCfgSist& f) { Texto(f.edtCrtPFX, arquivo); },
+       {"Certificado não pode ser carregado e não sera gravado\r\nInforme a senha do certificado.",
+        "Configurações gravadas, mas o certificado não foi gravado !!!"},
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // the same certificate kept before under its serial cut to 32 characters
+    Exec("delete from cdfil00c");
+    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip) values (1,'" + o.serialHex.substr(0, 32) +
+         "','1234','2099-01-01','1')");
+    drv.Dialogs.clear();
+    Tela([&](TFCfgSist& f) {
+      drv.ClickTab(f.pgCfgEma, 3);
+      c.passos(f);
+      drv.Click(f.btnSalvarConfig);
+    });
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, c.mensagens);
+    EXPECT_EQ(Linhas("select FilSer from cdfil00c"),
+              std::vector<std::string>{c.grava ? o.serialHex : o.serialHex.substr(0, 32)});
+    if (c.grava) EXPECT_EQ(Valor("select hex(FilCrt) from cdfil00c"), Hex(pfx));
+  }
+}
+
+TEST_F(CfgSist, TheAccountantsCityIsTheOneChosenEvenWithoutLeavingTheList) {
+  // A city the list does not hold (the city table lacks it) stays stored through a save.
+  Exec("update cdfil000 set FilCntEst='SP',FilCntCid='3555406' where FilCod=1");
+  Tela([&](TFCfgSist& f) { drv.Click(f.btnSalvarConfig); });
+  EXPECT_EQ(Valor("select FilCntCid from cdfil000 where FilCod=1"), "3555406");
+  struct Caso {
+    const char* estado;
+    const char* cidade;
+    const char* codigo;
+  } casos[] = {{"SP", "CAMPINAS", "3509502"}, {"RJ", "NITEROI", "3303302"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cidade);
+    Tela([&](TFCfgSist& f) {
+      drv.ClickTab(f.pgCfgEma, 1);
+      drv.Focus(f.cmbCntEst);
+      f.cmbCntEst.SelectByUser(f.cmbCntEst.Items.IndexOf(c.estado));
+      drv.Focus(f.cmbCntCid);
+      f.cmbCntCid.SelectByUser(f.cmbCntCid.Items.IndexOf(c.cidade));
+      // another page, then the save: the list is never left by Tab
+      drv.ClickTab(f.pgCfgEma, 4);
+      drv.Click(f.btnSalvarConfig);
+    });
+    EXPECT_EQ(Linhas("select concat(FilCntEst,'|',FilCntCid) from cdfil000 where FilCod=1"),
+              std::vector<std::string>{std::string(c.estado) + "|" + c.codigo});
+  }
 }
 
 TEST_F(CfgSist, StoredCertificatesAreListedAndDeletedOnlyWithASerial) {

@@ -370,6 +370,35 @@ TEST_F(EsquemaTest, IssuedDocumentsEntryItemsAndCertificatesAreCarriedOver) {
             0);
 }
 
+// Notes issued before the date of issue had a column of its own take the date of the XML they
+// keep (dhEmi of layout 3.10 and later, dEmi before), else their authorisation date; a note
+// being typed has none. Run again, the step changes nothing.
+TEST_F(EsquemaTest, IssuedNotesTakeTheirDateOfIssueFromTheirXml) {
+  Roda(Ate("01010165"));
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotDte) values (1,1,'A','2024-05-01'),(1,2,'A','2024-03-04'),"
+       "(1,3,'C','2013-07-01'),(1,4,'D',null),(2,5,'A','2024-06-10')");
+  Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values "
+       "(1,1,0,'<nfeProc><NFe><infNFe><ide><dhEmi>2024-04-30T23:58:30-03:00</dhEmi></ide></infNFe></NFe></nfeProc>'),"
+       "(1,3,0,'<NFe><infNFe><ide><dEmi>2013-06-30</dEmi></ide></infNFe></NFe>'),"
+       "(2,5,1,'<procEventoNFe><dhEmi>2024-01-01T10:00:00-03:00</dhEmi></procEventoNFe>')");
+  Roda(esquema::Passos());
+  const std::vector<std::string> esperado = {"1|1|2024-04-30", "1|2|2024-03-04", "1|3|2013-06-30", "1|4|-",
+                                             "2|5|2024-06-10"};
+  EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
+  // The step again, as a start killed before its stamp runs it.
+  std::vector<esquema::TPasso> passo;
+  for (const auto& p : esquema::Passos())
+    if (p.num == "01010190") passo.push_back(p);
+  ASSERT_EQ(passo.size(), 1u);
+  const std::string versao = Versao();
+  Exec("update tbsis000 set SisVerBco='01010165'");
+  Registro r;
+  Roda(passo, &r);
+  EXPECT_TRUE(r.falhos.empty());
+  Exec("update tbsis000 set SisVerBco='" + versao + "'");
+  EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them

@@ -15,6 +15,7 @@
 #include "nfe/componente.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
+#include "platform/net/base64.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
@@ -91,6 +92,21 @@ protected:
     });
     Consulta(consulta);
   }
+  // Note 1 sent and authorised along the whole road.
+  void Autorizada() {
+    Autoridade(103, 104, 100, 100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+  }
+  // The correction letter of note 1, its screen as the test scripted it.
+  void CartaDeCorrecao() {
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCorr);
+    });
+  }
   void Consulta(int cStat) {
     sefaz->Roteirizar("ConsultaProtocolo", [=, this](const SefazFalsa::Pedido& p) {
       std::string k = SefazFalsa::Chaves(p).empty() ? chave : SefazFalsa::Chaves(p).at(0);
@@ -158,6 +174,18 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_TRUE(ms[0].tls);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
+  // the part for readers without HTML reads as text
+  const std::string& d = ms[0].dados;
+  const size_t p = d.find("text/plain");
+  ASSERT_NE(p, std::string::npos);
+  const size_t ini = d.find("\r\n\r\n", p) + 4;
+  std::string texto;
+  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), texto));
+  EXPECT_NE(texto.find("Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são\r\ndemonstrados a seguir :"),
+            std::string::npos)
+      << texto;
+  EXPECT_NE(texto.find("\r\nDados da NF-e\r\nNumero / Serie: "), std::string::npos) << texto;
+  EXPECT_EQ(texto.find('<'), std::string::npos) << texto;
   EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
 }
 
@@ -175,7 +203,8 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
       {"lote rejeitado", 225, 0, 0, 0, "D", "Ocorreu um problema no envio da NFe\r\nLote 225\r\n225"},
       {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
       {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
-      {"consulta sem a nota", 103, 104, 100, 217, "D", "217 - Consulta 217"},
+      {"consulta sem a nota", 103, 104, 100, 217, "D",
+       "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e pode ser enviada novamente."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -223,27 +252,31 @@ TEST_F(EnvioNfe, AnAnswerThatNeverCameLeavesTheNoteSentToBeConsultedNotSentAgain
 }
 
 TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     const char* antes;
     int cStat;
     const char* depois;
-  } casos[] = {{"S", 100, "A"}, {"S", 110, "G"}, {"A", 101, "C"}, {"S", 217, "D"}, {"A", 217, "A"}, {"S", 656, "S"},
-               {"S", 999, "S"}};
+    const char* mensagem;   // "" when the list alone shows the result
+  } casos[] = {{"S", 100, "A", ""},
+               {"S", 110, "G", ""},
+               {"A", 101, "C", ""},
+               {"S", 217, "D", ""},
+               {"A", 217, "A", "A SEFAZ não conhece esta NF-e (217 - Consulta 217)."},
+               {"S", 656, "S", "656 - Consulta 656"},
+               {"S", 999, "S", "999 - Consulta 999"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.antes) + " " + std::to_string(c.cStat));
     Exec(std::string("update cdnot000 set NotSta='") + c.antes + "' where NotOrd=1");
     Consulta(c.cStat);
+    drv.Dialogs.clear();
     Tela([&](TFManNfe& t) {
       Nota(t, 1);
       t.cmdConsNfeClick(nullptr);
     });
     EXPECT_EQ(Sta(), c.depois) << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage(), c.mensagem);
   }
   // a note never stored: said on the authority line
   Exec("delete from cdnotxml");
@@ -255,12 +288,93 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
-TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
+TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
   Autoridade(103, 104, 100, 100);
+  AutoridadeTeste outra("OUTRA AC");
+  const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+  OpcoesCertificado o;
+  o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+  o.cnpjOtherName = cnpj;
+  const std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
+  struct Caso {
+    const char* nome;
+    std::function<void()> prepara;
+  } casos[] = {
+      // the authority refuses the branch's certificate in the handshake
+      {"certificado de outra AC",
+       [&] {
+         Exec("update cdfil00c set FilCrt=" + LiteralHex(outra.PFX(o)));
+         SaveFile(ca, AcCompartilhada().CertificadoPEM());
+       }},
+      // the program does not trust the authority's server
+      {"servidor fora da cadeia confiável", [&] {
+         Exec("delete from cdfil00c");
+         Exec(certificado);
+         SaveFile(ca, outra.CertificadoPEM());
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    c.prepara();
+    Exec("update cdnot000 set NotSta='D' where NotOrd=1");
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), "D");
+    EXPECT_EQ(drv.LastMessage().rfind("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n", 0), 0u)
+        << drv.LastMessage();
+    EXPECT_EQ(drv.LastMessage().find("aguarda"), std::string::npos);
+    EXPECT_TRUE(sefaz->Pedidos().empty());
+  }
+  // once the connection works the same note goes out, consulted by its key first
+  Exec("delete from cdfil00c");
+  Exec(certificado);
+  SaveFile(ca, AcCompartilhada().CertificadoPEM());
   Tela([&](TFManNfe& t) {
     Nota(t, 1);
     drv.Click(t.cmdGerNFe);
   });
+  EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+}
+
+TEST_F(EnvioNfe, AnAnswerThatIsNotXmlIsSaidSo) {
+  Autoridade(103, 104, 100, 100);
+  const std::string pagina = "Servico temporariamente indisponivel";
+  sefaz->Responder("StatusServico", R{pagina});
+  Tela([&](TFManNfe& t) { t.cmdStaSEFAZClick(nullptr); });
+  EXPECT_EQ(drv.LastMessage(), "A resposta da SEFAZ ao serviço StatusServico não é XML: " + pagina);
+
+  // the batch went: it is consulted later, and the message says why
+  sefaz->Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return R{pagina};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_NE(drv.LastMessage().find("A resposta da SEFAZ ao serviço Autorizacao não é XML: " + pagina), std::string::npos)
+      << drv.LastMessage();
+
+  // XML without its status code says that too; the consultation keeps the state
+  sefaz->Roteirizar("ConsultaProtocolo", [](const SefazFalsa::Pedido&) {
+    return R{"<retConsSitNFe versao=\"4.00\"><xMotivo>?</xMotivo></retConsSitNFe>"};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    t.cmdConsNfeClick(nullptr);
+  });
+  EXPECT_EQ(Sta(), "S");
+  EXPECT_EQ(drv.LastMessage().rfind("A resposta da SEFAZ ao serviço ConsultaProtocolo não traz o código de situação", 0),
+            0u)
+      << drv.LastMessage();
+}
+
+TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   struct Caso {
     int lote, evento;
@@ -301,11 +415,7 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
 // its document in the documents' folder under the identifier's own file name, and nothing
 // outside is written or deleted.
 TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
@@ -348,11 +458,7 @@ TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
 // The recipient's address read from the note, or typed into the other-address field, with a
 // line break in it: nothing reaches the mail server.
 TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   const int conexoes = smtp->Conexoes();
   Exec("update cdnot000 set NotEma='cliente@loja.com.br>\\r\\nRCPT TO:<x@y>' where NotOrd=1");
@@ -374,14 +480,86 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
   for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
 }
 
-TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
-  ServicoFalso servico;
-  SetPortaServico(servico.Porta());
+// A note issued at 23:58 on the last day of April and authorised after midnight keeps April as
+// its date of issue (the document's dhEmi, what the header shows as "Emissão") and May as its
+// authorisation date.
+TEST_F(EnvioNfe, ANoteIssuedBeforeMidnightAndAuthorisedAfterItKeepsItsDateOfIssue) {
+  escrita::AmbienteFixo ambiente;
+  SetClock([] { return EncodeDate(2024, 4, 30) + EncodeTime(23, 58, 30, 0); });
+  sefaz->Roteirizar("Autorizacao", [this](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    return R{SefazFalsa::RetEnviNFe(104, "Lote processado", "",
+                                    SefazFalsa::ProtNFe(chave, 100, "Autorizado", "135240000000001",
+                                                        "2024-05-01T00:00:40-03:00"))};
+  });
+  sefaz->Roteirizar("ConsultaProtocolo", [this](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetConsSitNFe(100, "Autorizado", chave,
+                                       SefazFalsa::ProtNFe(chave, 100, "Autorizado", "135240000000001",
+                                                           "2024-05-01T00:00:40-03:00"))};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+  });
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  EXPECT_NE(sefaz->Pedidos("Autorizacao").at(0).dados.find("<dhEmi>2024-04-30T23:58:30-03:00</dhEmi>"),
+            std::string::npos);
+  EXPECT_EQ(Linhas("select NotDtEmi,NotDte from cdnot000 where NotOrd=1"),
+            std::vector<std::string>{"30/04/2024|01/05/2024"});
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy", t.edtNotDat.Date()), "30/04/2024");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
+// The reason's minimum counts characters as the authority does: an accented reason of 14
+// characters (16 bytes) stays on the screen, one of 15 goes out and passes the authority's check.
+TEST_F(EnvioNfe, TheCancellationReasonIsCountedInCharacters) {
   Autoridade(103, 104, 100, 100);
   Tela([&](TFManNfe& t) {
     Nota(t, 1);
     drv.Click(t.cmdGerNFe);
   });
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)};
+  });
+  Consulta(101);
+  struct Caso {
+    const char* motivo;
+    bool enviado;
+  } casos[] = {{"operação errad", false}, {"operação    errad", false}, {"operação errada", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.motivo);
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdCncNfe);
+      drv.Focus(t.edtOutroEmail);
+      t.edtOutroEmail.SetText(c.motivo);
+      drv.Focus(t.dbgNfe);
+      if (!c.enviado) {
+        EXPECT_EQ(drv.LastMessage(), "Motivo de cancelamento deve ter, no mínimo, 15 caracteres");
+        EXPECT_EQ(drv.Focused(), &t.edtOutroEmail);
+        drv.Key(VK_ESCAPE);
+      }
+    });
+    EXPECT_EQ(sefaz->Pedidos("RecepcaoEvento").size(), c.enviado ? 1u : 0u);
+    EXPECT_EQ(Sta(), c.enviado ? "C" : "A");
+  }
+  auto eventos = sefaz->Pedidos("RecepcaoEvento");
+  ASSERT_EQ(eventos.size(), 1u);
+  EXPECT_EQ(eventos[0].erroEsquema, "");
+  EXPECT_NE(eventos[0].dados.find("<xJust>operação errada</xJust>"), std::string::npos);
+}
+
+TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
+  ServicoFalso servico;
+  SetPortaServico(servico.Porta());
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   previas.clear();
   for (int n : {1, 2}) {
@@ -402,10 +580,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
       EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
       e.SetModalResult(mrOk);
     });
-    Tela([&](TFManNfe& t) {
-      Nota(t, 1);
-      drv.Click(t.cmdCorr);
-    });
+    CartaDeCorrecao();
   }
   auto eventos = sefaz->Pedidos("RecepcaoEvento");
   ASSERT_EQ(eventos.size(), 2u);
@@ -421,11 +596,7 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
 TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
     return R{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110110, 1, "135240000012345")};
@@ -450,10 +621,7 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
     EXPECT_EQ(e.cmdOK.Caption, "IMPRIMIR");
     e.SetModalResult(mrOk);
   });
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);
-  });
+  CartaDeCorrecao();
   ASSERT_EQ(pdfs.size(), 3u);
   const std::string txt = drives / "cce.txt";
   ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
@@ -479,17 +647,10 @@ TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
 }
 
 TEST_F(EnvioNfe, WithoutTheCompanionServiceTheLetterSaysWhereItLookedForIt) {
-  Autoridade(103, 104, 100, 100);
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdGerNFe);
-  });
+  Autorizada();
   ASSERT_EQ(Sta(), "A");
   drv.Dialogs.clear();
-  Tela([&](TFManNfe& t) {
-    Nota(t, 1);
-    drv.Click(t.cmdCorr);   // SetPortaServico(9): nobody answers there
-  });
+  CartaDeCorrecao();   // SetPortaServico(9): nobody answers there
   ASSERT_EQ(drv.Dialogs.size(), 1u);
   EXPECT_EQ(drv.LastMessage().rfind("Serviço auxiliar não encontrado em ", 0), 0u) << drv.LastMessage();
   EXPECT_NE(drv.LastMessage().find(":9"), std::string::npos) << drv.LastMessage();
@@ -533,6 +694,51 @@ TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
     std::string texto = LoadFile(e.path().string());
     EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
     EXPECT_EQ(texto.find("errada"), std::string::npos);
+  }
+}
+
+// A branch of consumer notes: the NFC-e goes out printed as its receipt (tpImp 4) to a buyer
+// present at the counter (indPres 1), with its QR code, with or without its buyer.
+TEST_F(EnvioNfe, AConsumersNoteGoesOutAsAnNfceWithOrWithoutItsBuyer) {
+  SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[WebServices]\nArquivoCA=" +
+                                                     MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem") +
+                                                     "\n[NFCe]\nIdCSC=000001\nCSC=CSCDETESTE0123456789\n");
+  Exec("update cdfil000 set FilNFeMod=65 where FilCod=1");
+  const std::string cpf = Valor("select NotCGC from cdnot000 where NotOrd=1");
+  struct Caso {
+    const char* nome;
+    bool comprador;
+  } casos[] = {{"com o comprador", true}, {"sem comprador", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='D',NotNum=0,NotMod=55,NotcNF='',NotcDV='',NotID='' where NotOrd=1");
+    if (!c.comprador)
+      Exec("update cdnot000 set NotCod=0,NotCpe=0,NotCGC='',NotRaz='',NotEnd='',NotEndNum='',NotBai='',NotCep='',"
+           "NotEma='' where NotOrd=1");
+    Exec("delete from cdnotxml");
+    Reconecta();
+    previas.clear();
+    Autoridade(103, 104, 100, 100);
+    const size_t antes = sefaz->Pedidos("Autorizacao").size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+    });
+    EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+    auto lotes = sefaz->Pedidos("Autorizacao");
+    ASSERT_EQ(lotes.size(), antes + 1);
+    const std::string& lote = lotes.back().dados;
+    EXPECT_EQ(lotes.back().erroEsquema, "");
+    EXPECT_EQ(lotes.back().erroAssinatura, "");
+    EXPECT_NE(lote.find("<mod>65</mod>"), std::string::npos);
+    EXPECT_NE(lote.find("<tpImp>4</tpImp>"), std::string::npos);
+    EXPECT_NE(lote.find("<indPres>1</indPres>"), std::string::npos);
+    EXPECT_NE(lote.find("<infNFeSupl><qrCode>"), std::string::npos);
+    EXPECT_EQ(lote.find("<dest>") != std::string::npos, c.comprador);
+    if (c.comprador) EXPECT_NE(lote.find("<CPF>" + cpf + "</CPF>"), std::string::npos);
+    EXPECT_EQ(escrita::ConferirTotais(lote), "");
+    ASSERT_EQ(previas.size(), 1u);
+    EXPECT_EQ(previas[0], "DANFE NFC-e " + chave);
   }
 }
 

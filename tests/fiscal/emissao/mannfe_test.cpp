@@ -339,5 +339,33 @@ TEST_F(ManNfe, SavingTheHeaderWantsTheEmailAndNeverTouchesANoteAlreadySent) {
   });
 }
 
+// A branch issuing consumer notes (NFC-e) saves a header without buyer and without e-mail;
+// a branch of NF-e still wants the e-mail.
+TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
+  Exec("update cdfil000 set FilNFeMod=65 where FilCod=1");
+  Reconecta();
+  Tela([&](TFManNfe& t) {
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.oque, "INC");
+    drv.Focus(t.cmbNat);
+    SelecionaTexto(t.cmbNat, "VENDA DE MERCADORIA");
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(Ultima().find("e-mail"), std::string::npos) << Ultima();
+    ASSERT_EQ(Conta("cdnot000"), 8);
+    EXPECT_EQ(Linhas("select NotSta,NotCod,NotCGC,NotEma from cdnot000 where NotOrd=8"),
+              std::vector<std::string>{"D|0||"});
+  });
+  Exec("update cdfil000 set FilNFeMod=55 where FilCod=1");
+  Reconecta();
+  Tela([&](TFManNfe& t) {
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_INSERT);
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(Ultima(), "O campo e-mail é obrigatório");
+    EXPECT_EQ(Conta("cdnot000"), 8);
+  });
+}
+
 }  // namespace
 }  // namespace quirel::test

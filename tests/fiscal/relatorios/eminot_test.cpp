@@ -66,7 +66,7 @@ protected:
     for (const Nota& n : notas) {
       std::string id = "NFe3524031122233300018155001" + std::to_string(100000000 + n.num) + std::to_string(n.fil) +
                        "2345678" + std::to_string(n.num);
-      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDte,NotDat,NotRaz,NotTot,NotID,NotPes,"
+      db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDat,NotRaz,NotTot,NotID,NotPes,"
               "NotCod,NotE_S) values (" + std::to_string(n.fil) + "," + std::to_string(n.num) + "," +
               std::to_string(n.num) + ",1,55," + QuotedStr(n.sta) + ",'2024-03-10','2024-03-10'," +
               QuotedStr(std::string(n.pes) == "C" ? "CLIENTE " + std::to_string(n.cod) : "FORNECEDOR") + "," +
@@ -76,6 +76,20 @@ protected:
         db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (" + std::to_string(n.fil) + "," +
                 std::to_string(n.num) + ",0," + QuotedStr(Xml(n.fil, n.num)) + ")");
     }
+    // Events kept after the notes: the cancellation of note 2 (after a correction letter of its
+    // own), and a correction letter of note 1, which is no cancellation.
+    db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,2,1," + QuotedStr(Evento(110110, 2)) +
+            "),(1,2,2," + QuotedStr(Evento(110111, 2)) + "),(1,1,1," + QuotedStr(Evento(110110, 1)) + ")");
+  }
+  static std::string Evento(int tipo, int num) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\"><evento><infEvento><tpEvento>" +
+           std::to_string(tipo) + "</tpEvento><nNF>" + std::to_string(num) + "</nNF></infEvento></evento><retEvento>"
+           "<infEvento><cStat>135</cStat><tpEvento>" + std::to_string(tipo) + "</tpEvento></infEvento></retEvento>"
+           "</procEventoNFe>";
+  }
+  static std::string Nome(int fil, int num) {
+    return "NFe3524031122233300018155001" + std::to_string(100000000 + num) + std::to_string(fil) + "2345678" +
+           std::to_string(num);
   }
   static std::string Xml(int fil, int num) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe><infNFe><ide><nNF>" + std::to_string(num) +
@@ -139,6 +153,35 @@ TEST_F(EmiNot, SummaryByStateUnderTheBranchAndPartyFilters) {
   });
 }
 
+// A note belongs to the month it was issued in, whenever the authority answered: issued on the
+// last day of March and authorised on the 1st of April, it is March's; issued on the last of
+// February and authorised in March, February's.
+TEST_F(EmiNot, ANoteBelongsToTheMonthOfItsIssueNotOfItsAuthorisation) {
+  db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDte,NotRaz,NotTot,NotPes,NotCod,"
+          "NotE_S) values (1,7,7,1,55,'A','2024-03-31','2024-04-01','CLIENTE 1',40,'C',1,'S'),"
+          "(1,8,8,1,55,'A','2024-02-29','2024-03-01','CLIENTE 1',15,'C',1,'S')");
+  NaTela([&](TFRelEmiNot& t) {
+    struct Caso {
+      int mes, ultimo;
+      std::vector<std::string> emitidas, numeros;
+    } casos[] = {{3, 31, {"6", "310,00"}, {"1", "2", "3", "4", "6", "7"}},
+                 {4, 30, {"0", "0,00"}, {}},
+                 {2, 29, {"1", "15,00"}, {"8"}}};
+    t.cmbFil.SelectByUser(1);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.mes);
+      t.edtIni.SetDate(EncodeDate(2024, c.mes, 1));
+      t.edtFim.SetDate(EncodeDate(2024, c.mes, c.ultimo));
+      t.cmdFlt.Click();
+      EXPECT_EQ(Resumo(t)[0], c.emitidas[0]);
+      EXPECT_EQ(Resumo(t)[1], c.emitidas[1]);
+      std::vector<std::string> numeros;
+      for (t.cds.First(); !t.cds.Eof(); t.cds.Next()) numeros.push_back(t.cds.FieldByName("NotNum").AsString());
+      EXPECT_EQ(numeros, c.numeros);
+    }
+  });
+}
+
 TEST_F(EmiNot, AnEmptySupplierRegisterIsTold) {
   db.Exec("delete from cdfor000");
   NaTela([&](TFRelEmiNot& t) {
@@ -186,12 +229,10 @@ TEST_F(EmiNot, PackageToEachDestination) {
       EXPECT_NE(m.dados.find(s), std::string::npos) << s;
     EXPECT_EQ(drv.LastMessage(), "Verifique XMl da nota 6");
     auto zip = LeZip(tmp + "NotEmitidas.zip");
-    ASSERT_EQ(zip.size(), 4u);   // notes 1 to 4 of CENTRO; 6 has no XML
-    for (int n = 1; n <= 4; ++n) {
-      std::string nome = "NFe3524031122233300018155001" + std::to_string(100000000 + n) + "12345678" +
-                         std::to_string(n) + ".xml";
-      EXPECT_EQ(zip[nome], Xml(1, n)) << nome;
-    }
+    // notes 1 to 4 of CENTRO (6 has no XML), and the cancelled note 2's cancellation event
+    ASSERT_EQ(zip.size(), 5u);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(zip[Nome(1, n) + ".xml"], Xml(1, n)) << n;
+    EXPECT_EQ(zip[Nome(1, 2) + "-cancelamento.xml"], Evento(110111, 2));
     EXPECT_TRUE(FileExists(tmp + "NFEmitidas.pdf"));
     EXPECT_FALSE(FileExists(tmp + "NotEmitidas.zip.tmp"));
 
@@ -233,10 +274,39 @@ TEST_F(EmiNot, PackageToEachDestination) {
     drv.AnswerFile(pasta);
     t.cmdDir.Click();
     EXPECT_EQ(drv.LastMessage(), "Arquivos Gerados em " + pasta + "/");
-    EXPECT_EQ(LeZip(pasta + "/NotEmitidas.zip").size(), 4u);
+    EXPECT_EQ(LeZip(pasta + "/NotEmitidas.zip").size(), 5u);
     EXPECT_TRUE(FileExists(pasta + "/NFEmitidas.pdf"));
     EXPECT_EQ(smtp.Mensagens().size(), 3u);
   });
+}
+
+TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
+  // a cancelled note whose event was never kept is named too
+  db.Exec("delete from cdnotxml where NotOrd=2 and NotSeq>0");
+  const std::string zip = MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip";
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();
+    EXPECT_EQ(LeZip(zip).size(), 4u);
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"Verifique XML do cancelamento da nota 2", "Verifique XMl da nota 6"}));
+    ASSERT_EQ(smtp.Mensagens().size(), 1u);
+    std::remove(zip.c_str());
+    // the supplier's only note has no XML: nothing to send
+    drv.Dialogs.clear();
+    t.cmbDet.SelectByUser(2);
+    t.cmdFlt.Click();
+    ASSERT_EQ(t.cds.RecordCount(), 1);
+    t.cmdEnv.Click();
+    vistas.clear();
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"Verifique XMl da nota 6",
+                                                "Nenhum XML de nota no período: o pacote não foi gerado."}));
+    EXPECT_FALSE(FileExists(zip));
+  });
+  EXPECT_EQ(smtp.Mensagens().size(), 1u);
 }
 
 TEST_F(EmiNot, StopsBeforeWritingAnything) {
@@ -245,7 +315,7 @@ TEST_F(EmiNot, StopsBeforeWritingAnything) {
     t.cmdFlt.Click();
     t.cmdEnv.Click();
     EXPECT_EQ(drv.LastMessage(), "Email do contador ainda não configurado !!!");
-    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\NotEmitidas.zip")));
+    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip"));
   });
   EXPECT_TRUE(smtp.Mensagens().empty());
 }
@@ -282,7 +352,9 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   EXPECT_EQ(lido["z.xml"], Xml(1, 3));
   const std::string quarta = "NFe3524031122233300018155001100000004123456784.xml";
   EXPECT_EQ(lido[quarta], Xml(1, 4));
-  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\nz.xml\n" + quarta + "\n");
+  // the cancelled note 2's event takes its note's plain name too
+  EXPECT_EQ(lido["y-cancelamento.xml"], Evento(110111, 2));
+  EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\ny-cancelamento.xml\nz.xml\n" + quarta + "\n");
 }
 
 // Another user put a link where the package's folder stands: the package is refused with the

@@ -246,7 +246,7 @@ TEST_F(MapFis, AccountantPackageFromEitherView) {
     t.cmbDet.SelectByUser(1);   // per day: the package still takes every coupon of the filters
     t.cmdFlt.Click();
     t.cmdEnv.Click();
-    EXPECT_EQ(drv.LastMessage(), "Verifique XMl dos cupons 200");
+    EXPECT_EQ(drv.LastMessage(), "Verifique XML dos cupons 200");
     EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"),
               (std::vector<std::string>{"CFeK1.xml", "CFeK2.xml", "CFeK3.xml", "CFeK4.xml", "CFeK5.xml", "CFeK6.xml",
                                         "CFeK7.xml"}));
@@ -269,6 +269,24 @@ TEST_F(MapFis, AccountantPackageFromEitherView) {
                           "Nome Empresarial : LOJA BAIRRO LTDA", "Período : 01/03/2024 a 31/03/2024"})
       EXPECT_NE(corpo.find(s), std::string::npos) << s;
   });
+}
+
+TEST_F(MapFis, APackageWithoutACouponXmlIsNeitherWrittenNorMailed) {
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  NaTela("memFscMapSai", [&](TFMapFis& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmbPdv.SelectByUser(t.cmbPdv.Items.IndexOf("CAIXA 2"));   // only coupon 200, without XML
+    t.cmdFlt.Click();
+    ASSERT_TRUE(t.cmdEnv.Enabled());
+    t.cmdEnv.Click();
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, (std::vector<std::string>{"Verifique XML dos cupons 200",
+                                                "Nenhum XML de cupom no período: nada foi enviado ao contador."}));
+  });
+  EXPECT_FALSE(FileExists(tmp + "MapaFiscal.zip"));
+  EXPECT_FALSE(FileExists(tmp + "MapaFiscal.pdf"));
+  EXPECT_TRUE(smtp.Mensagens().empty());
 }
 
 }  // namespace

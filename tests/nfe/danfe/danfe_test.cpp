@@ -5,6 +5,8 @@
 #include <zbar.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,38 @@ std::string Linha(const std::string& texto, const std::string& trecho) {
   auto fim = texto.find('\n', p);
   fim = fim == std::string::npos ? texto.size() : texto.find('\n', fim + 1);
   return texto.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+}
+
+// The words of the PDF's first page with their boxes, as pdftotext places them.
+struct Palavra {
+  double x0, y0, x1, y1;
+  std::string texto;
+};
+std::vector<Palavra> Palavras(const std::string& pdf) {
+  std::string t = Executar("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+  std::vector<Palavra> r;
+  for (size_t p = t.find("<word "); p != std::string::npos; p = t.find("<word ", p + 1)) {
+    auto num = [&](const char* atr) { return std::atof(t.c_str() + t.find(atr, p) + std::strlen(atr)); };
+    size_t a = t.find('>', p) + 1, b = t.find("</word>", a);
+    std::string texto = t.substr(a, b - a);
+    for (auto [ent, c] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
+      for (size_t e; (e = texto.find(ent)) != std::string::npos;) texto.replace(e, std::strlen(ent), c);
+    r.push_back({num("xMin=\""), num("yMin=\""), num("xMax=\""), num("yMax=\""), texto});
+  }
+  return r;
+}
+
+// Words a text box cut short: the ellipsis keeps what it hides as the text of its one glyph, so
+// such a word is far narrower than its letters (or holds a blank).
+std::vector<std::string> Cortadas(const std::vector<Palavra>& ps) {
+  std::vector<std::string> r;
+  for (const Palavra& p : ps) {
+    int64_t letras = Length(p.texto);
+    if (p.texto.find(' ') != std::string::npos ||
+        (letras >= 3 && (p.x1 - p.x0) < 0.3 * letras * (p.y1 - p.y0)))
+      r.push_back(p.texto);
+  }
+  return r;
 }
 
 int Paginas(const std::string& pdf) {
@@ -201,6 +235,59 @@ TEST_F(Danfe, NfceReceiptCarriesItemsTotalsAndAQrCodeOfTheDocument) {
     std::string linha = Linha(texto, det.Prod.xProd.substr(0, 15));
     EXPECT_NE(linha, "") << det.Prod.xProd;
     EXPECT_NE(linha.find(FormatCurr("#,##0.00", det.Prod.vProd)), std::string::npos) << linha;
+  }
+}
+
+// The receipt of a homologation NFC-e not yet authorised, from a branch with the longest name
+// the layout takes: the name, the branch's own name and both marks whole; each item's unit
+// price, quantity, unit and total under their titles.
+TEST_F(Danfe, NfceReceiptShowsTheBranchAndTheMarksWholeAndItsColumnsUnderTheirTitles) {
+  TNFe modelo = escrita::DocumentoCompleto65();
+  modelo.Ide.tpAmb = taHomologacao;
+  modelo.Ide.tpEmis = teNormal;
+  modelo.Emit.xNome = "SUPERMERCADO EXEMPLO DA FAMILIA SILVA COMERCIO DE ALIMENTOS";   // 60 characters
+  modelo.Emit.xFant = "MERCADO SILVA - LOJA CENTRO";
+  NotaFiscal& n = Nota(modelo);
+  n.ImprimirPDF();
+  const std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF);
+  EXPECT_EQ(Cortadas(ps), std::vector<std::string>{});
+  std::string texto;
+  for (const Palavra& p : ps) texto += p.texto + " ";
+  for (const std::string& esperado : {modelo.Emit.xNome, modelo.Emit.xFant,
+                                      std::string("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"),
+                                      std::string("SEM PROTOCOLO DE AUTORIZAÇÃO - SEM VALOR FISCAL")})
+    EXPECT_NE(texto.find(esperado + " "), std::string::npos) << esperado << "\n" << texto;
+
+  // A column title and the items' values in its column: right edges (or centres) together.
+  auto titulo = [&](const std::string& t) {
+    for (const Palavra& p : ps)
+      if (p.texto == t) return p;
+    ADD_FAILURE() << "sem o título " << t;
+    return Palavra{};
+  };
+  struct Coluna {
+    const char* titulo;
+    bool centro;
+    std::function<std::string(const nfe::TProd&)> valor;
+  } colunas[] = {
+      {"UNIT.", false, [&](const nfe::TProd& p) { return FormatFloat("#,##0.0000", p.vUnCom); }},
+      {"QTDE", false, [&](const nfe::TProd& p) { return FormatCurr("#,##0.0000", p.qCom); }},
+      {"UN", true, [](const nfe::TProd& p) { return p.uCom; }},
+      {"TOTAL", false, [](const nfe::TProd& p) { return FormatCurr("#,##0.00", p.vProd); }},
+  };
+  for (const Coluna& c : colunas) {
+    const Palavra t = titulo(c.titulo);
+    for (const auto& det : n.NFe().Det) {
+      const std::string v = c.valor(det.Prod);
+      bool achou = false;
+      for (const Palavra& p : ps) {
+        if (p.texto != v || p.y0 <= t.y1) continue;
+        achou = true;
+        double dif = c.centro ? (p.x0 + p.x1) / 2 - (t.x0 + t.x1) / 2 : p.x1 - t.x1;
+        EXPECT_NEAR(dif, 0, 1.5) << c.titulo << " / " << v;
+      }
+      EXPECT_TRUE(achou) << c.titulo << " / " << v;
+    }
   }
 }
 

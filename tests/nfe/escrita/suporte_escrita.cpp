@@ -169,6 +169,71 @@ Resultado Escrever(TNFe& nfe, const TNFeW::TGeradorOpcoes* opcoes, int idCSRT, c
   return r;
 }
 
+namespace {
+
+// The content of the first element `tag` of the text in cents; 0 when absent.
+long long Centavos(const std::string& xml, const std::string& tag) {
+  std::string f = Fragmento(xml, tag);
+  if (f.empty() || f.back() != '>' || f.find("/>") == f.size() - 2) return 0;
+  std::string v = f.substr(f.find('>') + 1);
+  v = v.substr(0, v.find('<'));
+  bool negativo = !v.empty() && v[0] == '-';
+  if (negativo) v.erase(0, 1);
+  auto ponto = v.find('.');
+  std::string inteiro = v.substr(0, ponto), frac = ponto == std::string::npos ? "" : v.substr(ponto + 1);
+  frac = (frac + "00").substr(0, 2);
+  long long c = std::stoll(inteiro.empty() ? "0" : inteiro) * 100 + std::stoll(frac);
+  return negativo ? -c : c;
+}
+
+std::string Reais(long long c) {
+  std::string s = std::to_string(c < 0 ? -c : c);
+  while (s.size() < 3) s = "0" + s;
+  return (c < 0 ? "-" : "") + s.substr(0, s.size() - 2) + "." + s.substr(s.size() - 2);
+}
+
+}  // namespace
+
+long long TotalEmCentavos(const std::string& xml, const std::string& campo) {
+  return Centavos(Fragmento(xml, "ICMSTot"), campo);
+}
+
+std::string ConferirTotais(const std::string& xml) {
+  // Each total and where its items' figure lies: the group, then the field.
+  struct Soma {
+    const char* total;
+    const char* grupo;
+    const char* campo;
+    long long itens = 0;
+  };
+  std::vector<Soma> somas = {
+      {"vBC", "ICMS", "vBC"},           {"vICMS", "ICMS", "vICMS"},       {"vICMSDeson", "ICMS", "vICMSDeson"},
+      {"vFCP", "ICMS", "vFCP"},         {"vBCST", "ICMS", "vBCST"},       {"vST", "ICMS", "vICMSST"},
+      {"vFCPST", "ICMS", "vFCPST"},     {"vFCPSTRet", "ICMS", "vFCPSTRet"}, {"vProd", "prod", "vProd"},
+      {"vFrete", "prod", "vFrete"},     {"vSeg", "prod", "vSeg"},         {"vDesc", "prod", "vDesc"},
+      {"vII", "II", "vII"},             {"vIPI", "IPI", "vIPI"},          {"vIPIDevol", "impostoDevol", "vIPIDevol"},
+      {"vPIS", "PIS", "vPIS"},          {"vCOFINS", "COFINS", "vCOFINS"}, {"vOutro", "prod", "vOutro"},
+  };
+  for (int i = 0;; ++i) {
+    std::string det = Fragmento(xml, "det", i);
+    if (det.empty()) break;
+    const bool soma = Fragmento(det, "indTot") != "<indTot>0</indTot>";
+    for (Soma& s : somas) {
+      if (std::string(s.grupo) == "prod" && !soma) continue;
+      s.itens += Centavos(Fragmento(det, s.grupo), s.campo);
+    }
+  }
+  std::string r;
+  const std::string tot = Fragmento(xml, "ICMSTot");
+  auto v = [&](const char* campo) { return Centavos(tot, campo); };
+  for (const Soma& s : somas)
+    if (v(s.total) != s.itens) r += std::string(s.total) + ": total " + Reais(v(s.total)) + ", itens " + Reais(s.itens) + "\n";
+  long long nf = v("vProd") - v("vDesc") - v("vICMSDeson") + v("vST") + v("vFCPST") + v("vFrete") + v("vSeg") +
+                 v("vOutro") + v("vII") + v("vIPI") + v("vIPIDevol");
+  if (v("vNF") != nf) r += "vNF: total " + Reais(v("vNF")) + ", soma " + Reais(nf) + "\n";
+  return r;
+}
+
 std::string Fragmento(const std::string& xml, const std::string& tag, int n) {
   auto abertura = [&](std::size_t de) {
     std::size_t i = xml.find("<" + tag, de);

@@ -52,6 +52,15 @@ int Ocorrencias(const std::string& xml, const std::string& tag);
 // validator's messages.
 std::string ValidarEsquema(const std::string& xml, const std::string& esquema = "nfe_v4.00.xsd");
 
+// The authority's sum check of a written document: each item-sum of ICMSTot (vBC, vICMS,
+// vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet, vProd, vFrete, vSeg, vDesc, vII, vIPI,
+// vIPIDevol, vPIS, vCOFINS, vOutro) against the sum of what the items' groups carry, and vNF
+// against the sum of the totals. Empty when every one agrees, else one line per difference
+// ("vBC: total 167.64, itens 59.76").
+std::string ConferirTotais(const std::string& xml);
+// The value of ICMSTot's field `campo` in cents (0 when absent).
+long long TotalEmCentavos(const std::string& xml, const std::string& campo);
+
 // Golden files beside the tests (fixtures/). With QUIREL_GRAVAR_REFERENCIAS=1 set the test writes
 // the file instead of comparing.
 std::string CaminhoReferencia(const std::string& nome);

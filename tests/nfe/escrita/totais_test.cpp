@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nfe/totais.h"
 #include "platform/rtl/datetime.h"
 #include "suporte_escrita.h"
 
@@ -257,6 +258,145 @@ TEST(Totais, Pagamento) {
   EXPECT_EQ(escrita::Ocorrencias(s.xml, "detPag"), 101);
   EXPECT_EQ(s.alertas, (std::vector<std::string>{
                            "TAG: ID:YA01/pag() - Número de ocorrências maior que o máximo permitido - Máximo 100."}));
+}
+
+// Every ICMS group with every figure filled: what the group has no place for is cleared, what it
+// has stays, and the totals are the sums of what the written items carry.
+TEST(Totais, SaoASomaDoQueOsGruposDosItensLevam) {
+  struct Caso {
+    TdfCRT crt;
+    TdfCSTIcms cst;
+    TdfCSOSNIcms csosn;
+    const char* grupo;
+    long long vBC, vST;   // the totals, in cents
+  } casos[] = {
+      {crtRegimeNormal, cst00, csosnVazio, "ICMS00", 10000, 0},
+      {crtRegimeNormal, cst10, csosnVazio, "ICMS10", 10000, 900},
+      {crtRegimeNormal, cst20, csosnVazio, "ICMS20", 10000, 0},
+      {crtRegimeNormal, cst30, csosnVazio, "ICMS30", 0, 900},
+      {crtRegimeNormal, cst40, csosnVazio, "ICMS40", 0, 0},
+      {crtRegimeNormal, cst41, csosnVazio, "ICMS40", 0, 0},
+      {crtRegimeNormal, cst50, csosnVazio, "ICMS40", 0, 0},
+      {crtRegimeNormal, cst51, csosnVazio, "ICMS51", 10000, 0},
+      {crtRegimeNormal, cst60, csosnVazio, "ICMS60", 0, 0},
+      {crtRegimeNormal, cst70, csosnVazio, "ICMS70", 10000, 900},
+      {crtRegimeNormal, cst90, csosnVazio, "ICMS90", 10000, 900},
+      {crtRegimeNormal, cstPart10, csosnVazio, "ICMSPart", 10000, 900},
+      {crtRegimeNormal, cstPart90, csosnVazio, "ICMSPart", 10000, 900},
+      {crtRegimeNormal, cstRep41, csosnVazio, "ICMSST", 0, 0},
+      {crtRegimeNormal, cstRep60, csosnVazio, "ICMSST", 0, 0},
+      {crtSimplesExcessoReceita, cst60, csosnVazio, "ICMS60", 0, 0},
+      {crtSimplesNacional, cst00, csosn101, "ICMSSN101", 0, 0},
+      {crtSimplesNacional, cst00, csosn102, "ICMSSN102", 0, 0},
+      {crtSimplesNacional, cst00, csosn103, "ICMSSN102", 0, 0},
+      {crtSimplesNacional, cst00, csosn201, "ICMSSN201", 0, 900},
+      {crtSimplesNacional, cst00, csosn202, "ICMSSN202", 0, 900},
+      {crtSimplesNacional, cst00, csosn203, "ICMSSN202", 0, 900},
+      {crtSimplesNacional, cst00, csosn300, "ICMSSN102", 0, 0},
+      {crtSimplesNacional, cst00, csosn400, "ICMSSN102", 0, 0},
+      {crtSimplesNacional, cst00, csosn500, "ICMSSN500", 0, 0},
+      {crtSimplesNacional, cst00, csosn900, "ICMSSN900", 10000, 900},
+  };
+  escrita::AmbienteFixo ambiente;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.grupo + std::string(" ") + CSTIcmsToStr(c.cst) + CSOSNIcmsToStr(c.csosn));
+    TNFe n = escrita::DocumentoBase();
+    n.Emit.CRT = c.crt;
+    // A second item, plainly taxed, so that a wrong total cannot hide behind zeros.
+    n.Det.New() = n.Det[0];
+    n.Det[1].Prod.nItem = 2;
+    TICMS& i = n.Det[0].Imposto.ICMS;
+    i.CST = c.cst;
+    i.CSOSN = c.csosn;
+    i.modBC = dbiValorOperacao;
+    i.pRedBC = Currency(10);
+    i.vBC = Currency(100);
+    i.pICMS = Currency(18);
+    i.vICMS = Currency(18);
+    i.vICMSOp = Currency(18);
+    i.pDif = Currency(0);
+    i.vICMSDif = Currency(0);
+    i.vBCFCP = Currency(100);
+    i.pFCP = Currency(2);
+    i.vFCP = Currency(2);
+    i.modBCST = dbisMargemValorAgregado;
+    i.pMVAST = Currency(50);
+    i.vBCST = Currency(150);
+    i.pICMSST = Currency(18);
+    i.vICMSST = Currency(9);
+    i.vBCFCPST = Currency(150);
+    i.pFCPST = Currency(2);
+    i.vFCPST = Currency(3);
+    i.vBCSTRet = Currency(80);
+    i.pST = Currency(18);
+    i.vICMSSubstituto = Currency(5);
+    i.vICMSSTRet = Currency(14.4);
+    i.vBCFCPSTRet = Currency(80);
+    i.pFCPSTRet = Currency(2);
+    i.vFCPSTRet = Currency(1.6);
+    i.vBCSTDest = Currency(80);
+    i.vICMSSTDest = Currency(4);
+    i.vICMSDeson = Currency(2);
+    i.motDesICMS = mdiOutros;
+    i.pCredSN = Currency(2);
+    i.vCredICMSSN = Currency(2);
+    i.pBCOp = Currency(100);
+    i.UFST = "RJ";
+    if (c.crt == crtSimplesNacional) n.Det[1].Imposto.ICMS.CSOSN = csosn102;
+    for (auto& d : n.Det) AjustarImpostoAoGrupo(d.Imposto, n.Emit.CRT, n.Ide.modelo);
+    TotalizarItens(n);
+    n.pag[0].vPag = n.Total.ICMSTot.vNF;
+    auto r = escrita::Escrever(n);
+    EXPECT_TRUE(r.ok) << r.Alertas();
+    EXPECT_NE(r.xml.find("<" + std::string(c.grupo) + ">"), std::string::npos);
+    EXPECT_EQ(escrita::ConferirTotais(r.xml), "");
+    const long long outro = c.crt == crtSimplesNacional ? 0 : 5180;   // the second item's own base
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vBC"), c.vBC + outro);
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vST"), c.vST);
+  }
+}
+
+// IPI and the contributions: an NFC-e has no IPI group, the not-taxed situations carry no amount.
+TEST(Totais, IpiEContribuicoesSoComoOsGruposLevam) {
+  struct Caso {
+    int modelo;
+    TdfCstIpi ipi;
+    TdfCstPis pis;
+    TdfCstCofins cofins;
+    long long vIPI, vPIS, vCOFINS;
+  } casos[] = {
+      {55, ipi50, pis01, cof01, 1000, 165, 760}, {55, ipi53, pis01, cof01, 0, 165, 760},
+      {55, ipi50, pis04, cof06, 1000, 0, 0},     {65, ipi50, pis01, cof01, 0, 165, 760},
+      {55, ipi99, pis49, cof99, 1000, 165, 760},
+  };
+  escrita::AmbienteFixo ambiente;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.modelo) + " " + CstIpiToStr(c.ipi) + " " + CstPisToStr(c.pis));
+    TNFe n = escrita::DocumentoBase(c.modelo);
+    TImposto& imp = n.Det[0].Imposto;
+    n.Det[0].Prod.vProd = Currency(100);
+    imp.IPI.CST = c.ipi;
+    imp.IPI.cEnq = "999";
+    imp.IPI.vBC = Currency(100);
+    imp.IPI.pIPI = Currency(10);
+    imp.IPI.vIPI = Currency(10);
+    imp.PIS.CST = c.pis;
+    imp.PIS.vBC = Currency(100);
+    imp.PIS.pPIS = Currency(1.65);
+    imp.PIS.vPIS = Currency(1.65);
+    imp.COFINS.CST = c.cofins;
+    imp.COFINS.vBC = Currency(100);
+    imp.COFINS.pCOFINS = Currency(7.6);
+    imp.COFINS.vCOFINS = Currency(7.6);
+    AjustarImpostoAoGrupo(imp, n.Emit.CRT, c.modelo);
+    TotalizarItens(n);
+    auto r = escrita::Escrever(n);
+    EXPECT_EQ(escrita::ConferirTotais(r.xml), "");
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vIPI"), c.vIPI);
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vPIS"), c.vPIS);
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vCOFINS"), c.vCOFINS);
+    EXPECT_EQ(escrita::TotalEmCentavos(r.xml, "vNF"), 10000 + c.vIPI);
+  }
 }
 
 }  // namespace

@@ -200,6 +200,57 @@ TEST_F(WebServices, EventsAreSignedSentAndKeptWithTheirAnswer) {
   }
 }
 
+// The authority bounds an event's text in characters: accented letters count once, however
+// many bytes they take, and blanks run together count once.
+TEST_F(WebServices, EventTextsAreMeasuredInCharactersAsTheAuthorityCountsThem) {
+  const std::string chave = "35240311222333000181550010000012341102030408";
+  auto vezes = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  struct Caso {
+    int tpEvento;
+    std::string texto;
+    bool enviado;
+  } casos[] = {
+      {110111, "operação errad", false},           // 14 characters, 16 bytes
+      {110111, "operação errada", true},
+      {110111, "operação    errad", false},        // 14 once the blanks run together
+      {110111, vezes("ç", 255), true},             // 510 bytes
+      {110111, vezes("ç", 256), false},
+      {110110, "correção curta", false},
+      {110110, vezes("é", 1000), true},
+      {110110, vezes("é", 1001), false},
+  };
+  sefaz.Responder("RecepcaoEvento", {SefazFalsa::RetEnvEvento(128, 135, "Evento registrado", chave, 110111, 1)});
+  size_t enviados = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.tpEvento) + " " + std::to_string(Length(c.texto)));
+    TEventoNFe ev;
+    ev.tpEvento = c.tpEvento;
+    ev.chNFe = chave;
+    ev.CNPJ = "11222333000181";
+    ev.nProt = "135240000000001";
+    (c.tpEvento == 110111 ? ev.xJust : ev.xCorrecao) = c.texto;
+    if (c.enviado) {
+      EXPECT_NO_THROW(comp->WebServices().EnviarEvento(ev));
+      ++enviados;
+      auto p = sefaz.Pedidos("RecepcaoEvento");
+      ASSERT_EQ(p.size(), enviados);
+      EXPECT_EQ(p.back().erroEsquema, "");
+    } else {
+      try {
+        comp->WebServices().EnviarEvento(ev);
+        ADD_FAILURE() << "enviado";
+      } catch (const ENFeException& e) {
+        EXPECT_NE(e.Message().find("caracteres"), std::string::npos) << e.Message();
+      }
+      EXPECT_EQ(sefaz.Pedidos("RecepcaoEvento").size(), enviados);
+    }
+  }
+}
+
 TEST_F(WebServices, ATimeOutThenAConsultationGivesOneAuthorisationForOneKey) {
   NotaFiscal& n = Nota();
   const std::string chave = n.NumID();
@@ -231,7 +282,8 @@ TEST_F(WebServices, RefusalsBeforeAnythingIsSent) {
     HttpSend(req);
     ADD_FAILURE() << "aceitou sem certificado";
   } catch (const EHttpError& e) {
-    EXPECT_TRUE(e.GetKind() == EHttpError::Kind::Tls || e.GetKind() == EHttpError::Kind::Other) << e.Message();
+    // TLS 1.3 refuses after the handshake: an alert, or the request cut off; never "may have arrived".
+    EXPECT_TRUE(e.GetKind() == EHttpError::Kind::Tls || e.GetKind() == EHttpError::Kind::Connect) << e.Message();
   }
   // A state without addresses is named; nothing goes out.
   NotaFiscal& n = Nota();

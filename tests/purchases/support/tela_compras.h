@@ -11,6 +11,7 @@
 #include "purchases/support/nfe_compra.h"
 #include "support/screen_test.h"
 #include "support/temp_folder.h"
+#include "support/texto_pdf.h"
 
 namespace quirel::test {
 
@@ -54,14 +55,7 @@ protected:
   }
 
   // The text of a PDF, laid out as on the page.
-  static std::string TextoPDF(const std::string& pdf) {
-    std::string r;
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("pdftotext -layout -enc UTF-8 '" + pdf + "' -").c_str(), "r"), pclose);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
-    return r;
-  }
+  static std::string TextoPDF(const std::string& pdf) { return quirel::test::TextoPDF(pdf); }
 
   TempFolder pasta;
   int previews = 0;

@@ -62,7 +62,7 @@ inline std::vector<std::string> SentencasLoja() {
       "(1,1,1,1001,10,'UN',1,'1102'),(1,2,1,1002,2,'CX',12,'1102'),(2,1,1,1003,5,'KG',1,'1102'),"
       "(3,1,1,1002,1,'UN',1,'1403'),(4,1,2,1004,6,'CX',6,'2102')",
       // Notes of branch 1 in every status, and one of branch 2.
-      "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDte,NotE_S,NotCpe,"
+      "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDtEmi,NotE_S,NotCpe,"
       "NotTot,NotIpi) values "
       "(1,1,7,1,55,'NFe35240111222333000181550010000000071000000071','A','2024-01-15','S',20,80,0),"
       "(1,2,8,1,55,'NFe35240111222333000181550010000000081000000088','C','2024-01-16','S',20,50,0),"

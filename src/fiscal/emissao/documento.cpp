@@ -1,0 +1,173 @@
+#include "fiscal/emissao/documento.h"
+
+#include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "core/funcs/funcoes.h"
+#include "fiscal/emissao/regras.h"
+#include "nfe/conversao.h"
+#include "nfe/totais.h"
+#include "platform/rtl/sysutils.h"
+
+using namespace udm;
+using namespace nfe;
+
+namespace emissao {
+
+namespace {
+
+bool Ean13Valido(const std::string& s) {
+  if (s.size() != 13 || !udm::SoDigitos(s)) return false;
+  int soma = 0;
+  for (int i = 0; i < 12; ++i) soma += (s[size_t(i)] - '0') * (i % 2 ? 3 : 1);
+  return (10 - soma % 10) % 10 == s[12] - '0';
+}
+
+// A code of the code tables, as the note keeps it in a numeric column, with its width.
+std::string Codigo(TDataSet& d, const char* campo, int largura) {
+  std::string t = Trim(Txt(d, campo));
+  while (int(t.size()) < largura) t = "0" + t;
+  return t;
+}
+
+Currency C(double v) { return Currency(v); }
+
+std::string Valor(double v) { return FormatFloat("###,###0.00", v); }
+
+}  // namespace
+
+TdfCRT Regime(const std::string& crt) {
+  const std::string t = Trim(crt);
+  return t == "1" ? crtSimplesNacional : t == "2" ? crtSimplesExcessoReceita : crtRegimeNormal;
+}
+
+std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int nItem, TDetCollectionItem& det,
+                          TSomasNota& s) {
+  const bool fornecedor = DevolucaoFornecedor(natureza);
+  std::string problema;
+  bool ok = true;
+  nfe::TProd& p = det.Prod;
+  TImposto& imp = det.Imposto;
+  const std::string nome = "Ítem " + std::to_string(nItem) + " (" + Trim(Txt(i, "PreDsc")) + ")";
+  p.nItem = nItem;
+  p.cProd = Trim(Txt(i, "NotCod"));
+  std::string cba = Trim(Txt(i, "NotCbaTrib"));
+  if (!(Ean13Valido(cba) || cba.size() == 8)) cba.clear();
+  p.cEAN = p.cEANTrib = cba;
+  p.xProd = Txt(i, "PreDsc");
+  p.NCM = Trim(Txt(i, "PreNcm"));
+  p.CEST = Trim(Txt(i, "PreCEST"));
+  p.EXTIPI.clear();
+  p.CFOP = Trim(Txt(i, "NotCFOP"));
+  p.uCom = p.uTrib = Txt(i, "NotCUn");
+  p.qCom = p.qTrib = C(Flt(i, "NotCQt"));
+  p.vUnCom = p.vUnTrib = Flt(i, "NotCVl");
+  p.vProd = C(Flt(i, "NotTot"));
+  p.vFrete = p.vSeg = p.vDesc = p.vOutro = Currency();
+  const bool nacional = Txt(i, "TipNac") == "S";
+  double r = nacional ? Flt(i, "aliqnac") : Flt(i, "aliqimp");
+  if (r == 0) r = nacional ? 38.04 : 43.05;
+  imp.vTotTrib = C(TruncaDec(2, Flt(i, "NotTot") * r / 100));
+
+  // IPI: normal regime only
+  if (crt == crtRegimeNormal && Flt(i, "NotIpiVal") != 0) {
+    if (!fornecedor) {
+      TIPI& t = imp.IPI;
+      t.cEnq = Trim(Txt(i, "NotIpiEnq"));
+      t.CST = StrToCstIpi(ok, Codigo(i, "NotIpiCod", 2));
+      t.vBC = C(Flt(i, "NotIpiBas"));
+      const std::string clc = Trim(Txt(i, "NotIpiClc"));
+      if (clc == "%") {
+        t.pIPI = C(Flt(i, "NotIpiAlq"));
+      } else if (clc == "U") {
+        if (Flt(i, "NotIpiAlq") == 0) {
+          problema = nome + ": IPI por unidade sem valor por unidade; informe-o no painel de impostos";
+        } else {
+          t.vUnid = C(Flt(i, "NotIpiAlq"));
+          t.qUnid = C(Flt(i, "NotIpiVal") / Flt(i, "NotIpiAlq"));
+        }
+      }
+      t.vIPI = C(Flt(i, "NotIpiVal"));
+    } else {
+      double bas = Flt(i, "NotIpiBasDev"), val = Flt(i, "NotIpiValDev");
+      if (bas > 0) det.infAdProd += " Base IPI : " + Valor(bas) + "\r\n";
+      if (val > 0) det.infAdProd += " Valor IPI : " + Valor(val) + "\r\n";
+      p.vOutro += C(val);
+      s.ipiBasDev += C(bas);
+      s.ipiValDev += C(val);
+    }
+  }
+
+  TICMS& icms = imp.ICMS;
+  icms.orig = StrToOrigemMercadoria(ok, Trim(Txt(i, "PreOri")).empty() ? "0" : Trim(Txt(i, "PreOri")));
+  icms.modBC = dbiValorOperacao;
+  icms.modBCST = dbisMargemValorAgregado;
+  icms.pRedBC = C(Flt(i, "NotIAlqRed"));
+  icms.vBC = C(Flt(i, "NotIBas"));
+  icms.pICMS = C(Flt(i, "NotIAlq"));
+  icms.vICMS = C(Flt(i, "NotIImp"));
+  if (crt != crtSimplesNacional) {
+    icms.CST = StrToCSTIcms(ok, Codigo(i, "NotICst", 2));
+    if (!fornecedor) {
+      icms.pMVAST = C(Flt(i, "NotMva"));
+      icms.pRedBCST = C(Flt(i, "NotISTRed"));
+      icms.vBCST = C(Flt(i, "NotISTBas"));
+      icms.pICMSST = C(Flt(i, "NotISTAlq"));
+      icms.vBCSTRet = C(Flt(i, "NotISTRetBas"));
+      icms.vICMSSTRet = C(Flt(i, "NotISTRetIcm"));
+      icms.vICMSST = C(Flt(i, "NotISTImp"));
+    } else {
+      double bas = Flt(i, "NotISTBasDev"), val = Flt(i, "NotISTValDev");
+      if (bas > 0) det.infAdProd += " Base ICMS ST : " + Valor(bas) + "\r\n";
+      if (val > 0) det.infAdProd += " Valor ICMS ST : " + Valor(val) + "\r\n";
+      p.vOutro += C(val);
+      s.stBasDev += C(bas);
+      s.stValDev += C(val);
+    }
+  } else {
+    icms.CSOSN = StrToCSOSNIcms(ok, Codigo(i, "NotICst", 3));
+    if (icms.CSOSN == csosn101) {
+      icms.pCredSN = C(Flt(i, "NotIAlq"));
+      icms.vCredICMSSN = C(Flt(i, "NotIImp"));
+    }
+    icms.pMVAST = C(Flt(i, "NotMva"));
+    icms.pRedBCST = C(Flt(i, "NotISTRed"));
+    icms.vBCST = C(Flt(i, "NotISTBas"));
+    icms.pICMSST = C(Flt(i, "NotISTAlq"));
+    icms.vICMSST = C(Flt(i, "NotISTImp"));
+    icms.vBCSTRet = C(Flt(i, "NotISTRetBas"));
+    icms.vICMSSTRet = C(Flt(i, "NotISTRetIcm"));
+  }
+
+  imp.PIS.CST = StrToCstPis(ok, Codigo(i, "NotPCst", 2));
+  imp.PIS.vBC = C(Flt(i, "NotPBas"));
+  imp.PIS.pPIS = C(Flt(i, "NotPAlq"));
+  imp.PIS.vPIS = C(Flt(i, "NotPImp"));
+  imp.PIS.qBCProd = imp.PIS.vAliqProd = Currency();
+  imp.COFINS.CST = StrToCstCofins(ok, Codigo(i, "NotCCst", 2));
+  imp.COFINS.vBC = C(Flt(i, "NotCBas"));
+  imp.COFINS.pCOFINS = C(Flt(i, "NotCAlq"));
+  imp.COFINS.vCOFINS = C(Flt(i, "NotCImp"));
+  imp.COFINS.qBCProd = imp.COFINS.vAliqProd = Currency();
+  imp.PISST = TPISST{};
+  imp.COFINSST = TCOFINSST{};
+
+  // A figure the item's group has no place for is neither written nor added up: an ST item
+  // (CST 60) carries no own ICMS, even when the item row holds one.
+  AjustarImpostoAoGrupo(imp, crt, modelo);
+  s.credito += imp.ICMS.vCredICMSSN;
+  return problema;
+}
+
+int ModeloNota(int fil, int ord) {
+  DM->FazConsult("select NotNum,NotMod from cdnot000 where NotFil=" + std::to_string(fil) +
+                 " and NotOrd=" + std::to_string(ord));
+  if (TemLinha(DM->qrConsult) && Int(DM->qrConsult, "NotNum") != 0) return Int(DM->qrConsult, "NotMod") == 65 ? 65 : 55;
+  return ModeloFilial(fil);
+}
+
+int ModeloFilial(int fil) {
+  DM->FazConsult("select FilNFeMod from cdfil000 where FilCod=" + std::to_string(fil));
+  return TemLinha(DM->qrConsult) && Int(DM->qrConsult, "FilNFeMod") == 65 ? 65 : 55;
+}
+
+}  // namespace emissao

@@ -1,0 +1,35 @@
+#pragma once
+// A note's item rows (the statement of SqlItens) as the items of its NF-e. The build of the
+// document and the note's stored totals both take the items from here, each item's taxes kept
+// to what its groups carry (nfe/totais.h), so the header stores what the XML shows and the
+// DANFE prints.
+#include <string>
+
+#include "nfe/nfe.h"
+
+class TDataSet;
+
+namespace emissao {
+
+// What the items add up besides the document's totals.
+struct TSomasNota {
+  Currency credito;                                    // ICMS credit under Simples Nacional (CSOSN 101)
+  Currency ipiBasDev, ipiValDev, stBasDev, stValDev;   // the returned goods' IPI and ST (natures 6 and 8)
+};
+
+// The issuer's regime from the branch row's text: "1" Simples Nacional, "2" above its
+// sub-limit, anything else the normal regime.
+nfe::TdfCRT Regime(const std::string& crt);
+
+// The current row of `item` as document item number `nItem` of a note of model `modelo` (55 or
+// 65) and nature `natureza` from an issuer of regime `crt`. Returns "" or what stops the item
+// from going into a document (it is filled all the same, for the totals).
+std::string ItemDocumento(TDataSet& item, nfe::TdfCRT crt, int modelo, int natureza, int nItem,
+                          nfe::TDetCollectionItem& det, TSomasNota& somas);
+
+// The model a note goes out in: its own once numbered, else its branch's (55 when none).
+int ModeloNota(int fil, int ord);
+// The model of a branch's notes: 65 (NFC-e) or 55.
+int ModeloFilial(int fil);
+
+}  // namespace emissao

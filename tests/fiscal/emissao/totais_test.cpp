@@ -1,0 +1,179 @@
+// A note's totals against its items, as the authority adds them up: for every tax class of the
+// items, destination, regime (and the industry's own production, IPI, PIS and the NFC-e, where
+// they change the groups), items written as the item dialog writes them, the note totalled by
+// the items tab and built by the issue screen. Each document is signed and valid against the
+// NF-e 4.00 schema, its ICMSTot is the sum of what its items' groups carry, and the note's
+// stored totals are the document's.
+#include <map>
+
+#include "fiscal/emissao/regras.h"
+#include "fiscal/emissao/umannfe.h"
+#include "core/servico/dwcliente.h"
+#include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/notasfiscais.h"
+#include "support/certificados.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+namespace {
+
+class TotaisNota : public ScreenTest {
+protected:
+  SampleShop::Size size;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetPortaServico(9);
+    size.products = 12;
+    size.altCodes = 0;
+    size.people = 6;
+    size.fiscal = true;
+    size.nfeNotes = 1;   // note 1, being typed
+    SampleShop::Fill(db, size);
+    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
+    OpcoesCertificado o;
+    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+    o.cnpjOtherName = cnpj;
+    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
+         LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[NFCe]\nIdCSC=000001\nCSC=CSCDETESTE0123456789\n");
+    // Sales inside the state (2) and to another state (3), for both regimes.
+    Exec("replace into tbtip013d (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
+         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values "
+         "(2,3,'5102','5405','40','00','20','60','60','01',1.65,'01',7.6),"
+         "(3,3,'6102','6404','40','00','20','60','60','01',1.65,'01',7.6),"
+         "(2,1,'5102','5405','300','101','102','500','500','49',0,'49',0),"
+         "(3,1,'6102','6404','300','101','102','500','500','49',0,'49',0)");
+  }
+  void TearDown() override {
+    SetPortaServico(0);
+    ScreenTest::TearDown();
+  }
+};
+
+struct Caso {
+  const char* nome;
+  const char* crt;
+  int natureza;          // 2 internal, 3 interstate
+  const char* classe;    // the product's ICMS class: "T" taxed, "II" exempt, "FF" substitution
+  double reducao;        // the product's base figure (100: none)
+  int dPes;              // the recipient's person kind
+  const char* industria; // the own production's substitution CST ("": goods of third parties)
+  const char* pis;       // the nature's PIS and COFINS CST
+  const char* ipi;       // the product's IPI CST ("": no IPI)
+  int modelo;
+  long long vBC, vICMS, vBCST, vST, vIPI, vPIS;   // the document's totals, in cents
+};
+
+// The totals written in the note's row, as the document's ICMSTot names them, in cents.
+std::map<std::string, long long> Gravados(TestDatabase& db) {
+  const char* campos[][2] = {{"vProd", "NotVco"}, {"vBC", "NotBas"},   {"vICMS", "NotIcm"},
+                             {"vBCST", "NotBasST"}, {"vST", "NotIcmST"}, {"vIPI", "NotIpi"},
+                             {"vPIS", "NotPisTot"}, {"vCOFINS", "NotCofTot"}, {"vOutro", "NotOut"}};
+  std::map<std::string, long long> r;
+  for (auto& c : campos)
+    r[c[0]] = std::stoll(db.Scalar(std::string("select round(") + c[1] + "*100) from cdnot000 where NotOrd=1"));
+  return r;
+}
+
+TEST_F(TotaisNota, EveryTaxClassDestinationAndRegimeGivesTotalsThatAreTheSumsOfItsItems) {
+  // The companion item: taxed, 59,76 (ICMS 10,76 under the normal regime); the case's item 107,88.
+  const Caso casos[] = {
+      {"tributado, interna", "3", 2, "T", 100, 2, "", "01", "", 55, 16764, 3018, 0, 0, 0, 277},
+      {"tributado com redução, interna", "3", 2, "T", 40, 2, "", "01", "", 55, 12449, 2241, 0, 0, 0, 277},
+      {"isento, interna", "3", 2, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"isento, interestadual (ICMS calculado, CST 40)", "3", 3, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"substituição, interna", "3", 2, "FF", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"substituição, interestadual (ICMS próprio calculado, CST 60)", "3", 3, "FF", 100, 2, "", "01", "", 55, 5976,
+       1076, 0, 0, 0, 277},
+      {"indústria, substituição com CST 10", "3", 2, "FF", 100, 2, "10", "01", "", 55, 16764, 3018, 15103, 777, 0, 277},
+      {"indústria, substituição com CST 60", "3", 2, "FF", 100, 2, "60", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"PIS e COFINS não tributados (04)", "3", 2, "T", 100, 2, "", "04", "", 55, 16764, 3018, 0, 0, 0, 0},
+      {"IPI tributado (50)", "3", 2, "T", 100, 2, "", "01", "50", 55, 16764, 3018, 0, 0, 1079, 277},
+      {"IPI não tributado (53)", "3", 2, "T", 100, 2, "", "01", "53", 55, 16764, 3018, 0, 0, 0, 277},
+      {"NFC-e: sem IPI", "3", 2, "T", 100, 2, "", "01", "50", 65, 16764, 3018, 0, 0, 0, 277},
+      {"Simples, tributado, contribuinte (101 com crédito)", "1", 2, "T", 100, 2, "", "49", "", 55, 0, 0, 0, 0, 0, 0},
+      {"Simples, tributado, consumidor (102)", "1", 2, "T", 100, 0, "", "49", "", 55, 0, 0, 0, 0, 0, 0},
+      {"Simples, tributado, interestadual (101)", "1", 3, "T", 100, 2, "", "49", "", 55, 0, 0, 0, 0, 0, 0},
+      {"Simples, isento, interestadual", "1", 3, "II", 100, 2, "", "49", "", 55, 0, 0, 0, 0, 0, 0},
+      {"Simples, substituição, interestadual (500)", "1", 3, "FF", 100, 2, "", "49", "", 55, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdfil000 set FilCrt='") + c.crt + "',FilNFeMod=" + std::to_string(c.modelo) +
+         ",FilInd=" + (*c.industria ? "'S'" : "'N'") + " where FilCod=1");
+    Exec(std::string("update tbtip013d set TipPisCST='") + c.pis + "',TipCofCST='" + c.pis + "' where TipCrt=" + c.crt);
+    // The note starts again, unnumbered, to a recipient of São Paulo or of Rio de Janeiro.
+    Exec("delete from cdnot00d where NotOrd=1");
+    Exec("delete from cdnotxml where NotOrd=1");
+    Exec("update cdnot000 set NotSta='D',NotNum=0,NotMod=55,NotcNF='',NotcDV='',NotID='',NotNat=" +
+         std::to_string(c.natureza) + ",NotOpr=" + (c.natureza == 3 ? "'E'" : "'I'") +
+         ",NotMunIBGE=" + (c.natureza == 3 ? "'3304557'" : "'3550308'") + " where NotOrd=1");
+    Reconecta();
+
+    TNatOp nat = DM->LoadNatOp(1, c.natureza, c.dPes, c.natureza == 3 ? "RJ" : "SP");
+    ASSERT_EQ(nat.idDest, c.natureza == 3 ? "2" : "1");
+    if (*c.industria) {
+      nat.Prop = nat.Terc;
+      nat.Prop.SUBST.CST_ICMS = c.industria;
+    }
+    auto item = [&](int cod, double qtd, double unt, const std::string& classe, double reducao, bool propria,
+                    const std::string& ipi) {
+      SampleShop::Product sp = SampleShop::ProductAt(cod, size.seed);
+      TProd p;
+      p.cod = cod;
+      p.cba = std::to_string(sp.cba);
+      p.ncm = sp.ncm;
+      p.icmImp = classe;
+      p.icmAlq = c.crt == std::string("1") ? 2.56 : 18;
+      p.icmBas = reducao;
+      p.icmBasSmp = "S";
+      p.mva = 40;
+      p.TipIte = propria ? "04" : "00";
+      p.pisCod = p.cofCod = "01";
+      p.IpiCod = ipi.empty() ? 99 : 1;
+      p.IpiCst = ipi.empty() ? "99" : ipi;
+      p.IpiClc = "%";
+      p.IpiAlq = 10;
+      p.IUF.IcmIUF = 12;
+      p.IUF.icmAlq = 18;
+      const double tot = emissao::TotalItem(qtd, unt);
+      emissao::TItemComum comum{1, 1, cod, p.cba, "UN", 1, qtd, unt, tot, p.cba};
+      emissao::TItemDialogo e{c.crt, *c.industria != 0, nat, p, c.dPes, qtd, 1, tot};
+      emissao::TColunas col = emissao::ColunasComuns(comum);
+      for (const auto& x : emissao::ImpostosDialogo(e)) col.push_back(x);
+      Exec("insert into cdnot00d set " + emissao::Junta(col));
+    };
+    item(1, 3, 19.92, "T", 100, false, "");
+    item(2, 4, 26.97, c.classe, c.reducao, *c.industria != 0, c.ipi);
+
+    std::string xml;
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+      t.cdsNotAfterScroll();
+      t.AbreItens();   // the items tab totals the note
+      ASSERT_EQ(t.ConfiguraNFe(1, "S"), 0);
+      if (t.MontaDocumento()) {
+        nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
+        nf.Assinar();
+        EXPECT_EQ(nf.Alertas(), "");
+        xml = nf.XMLAssinado();
+      }
+      t.SetModalResult(mrCancel);
+    });
+    ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+    EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+    EXPECT_NE(xml.find("<mod>" + std::to_string(c.modelo) + "</mod>"), std::string::npos);
+    EXPECT_EQ(escrita::ConferirTotais(xml), "");
+    const std::pair<const char*, long long> esperados[] = {{"vBC", c.vBC},   {"vICMS", c.vICMS}, {"vBCST", c.vBCST},
+                                                           {"vST", c.vST},   {"vIPI", c.vIPI},   {"vPIS", c.vPIS},
+                                                           {"vProd", 16764}};
+    for (auto [campo, v] : esperados) EXPECT_EQ(escrita::TotalEmCentavos(xml, campo), v) << campo;
+    for (auto [campo, v] : Gravados(db)) EXPECT_EQ(v, escrita::TotalEmCentavos(xml, campo)) << "gravado " << campo;
+  }
+}
+
+}  // namespace
+}  // namespace quirel::test
