@@ -1,13 +1,16 @@
 // quirel-tela <screen> <picture.png>: opens one screen on a database of its own at the newest
 // schema with the start set and the sample shop (suppliers, products, purchase entries), as its
 // caller does, and saves a picture of the active window after each of the screen's steps
-// (<picture>-1.png, -2.png ...); then closes every window. Run under a display, e.g.
+// (<picture>-1.png, -2.png ...), each with the design of the form that takes input beside it
+// (<picture>-1.txt ...); then closes every window. Run under a display, e.g.
 //     xvfb-run -a build/tools/quirel-tela/quirel-tela TfEntNfe /tmp/entnfe.png
-// Without a screen name it lists the screens it knows.
+// or offscreen (QT_QPA_PLATFORM=offscreen). The caret does not blink, so two runs of the same
+// build draw the same pictures. Without a screen name it lists the screens it knows.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <fstream>
 
 #include "core/dm/udm.h"
 #include "gui/qtdriver.h"
@@ -17,6 +20,7 @@
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
 #include "support/temp_folder.h"
+#include "modelo.h"
 #include "telas.h"
 
 using namespace quirel::test;
@@ -30,6 +34,10 @@ void Grava(const std::string& arquivo) {
     for (QWidget* t : QApplication::topLevelWidgets())
       if (t->isVisible()) w = t;
   if (w && w->grab().save(QString::fromStdString(arquivo))) std::printf("%s\n", arquivo.c_str());
+  if (TForm* f = Application->InputForm()) {
+    std::ofstream txt(arquivo.substr(0, arquivo.rfind(".png")) + ".txt", std::ios::binary);
+    txt << DescreveModelo(*f);
+  }
 }
 
 }  // namespace
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
   TempDrives drives;
   NewestSchemaDatabase db;
   QApplication app(argc, argv);
+  QApplication::setCursorFlashTime(0);
   QtDriver driver;
   InstallReportPreview();
   SaveFile(TDM::ServerDatPath(), "[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db.Name() + "\r\n");

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/menu/instancia.h"
+#include "platform/ui/formfile.h"
 #include "platform/rtl/sysutils.h"
+#include "calculadora.form.h"
 
 TFCalculadora* FCalculadora = nullptr;
 
@@ -86,32 +88,10 @@ std::optional<double> AvaliaConta(const std::string& texto) {
 }
 
 TFCalculadora::TFCalculadora(TComponent* owner) : TForm(owner) {
-  Name = "FCalculadora";
-  Caption = "Calculadora";
-  BorderStyle = bsDialog;
-  Position = poMainFormCenter;
-  Width = 320;
-  Height = 150;
-  labExp.SetParent(this);
-  labExp.Caption = "Conta (Enter calcula)";
-  labExp.SetBounds(12, 10, 200, 13);
-  labExp.FocusControl = &edtExp;
-  edtExp.SetParent(this);
-  edtExp.SetBounds(12, 28, 290, 21);
+  LoadFormFile(*this, formfiles::calculadora, formfiles::calculadora_file);
   edtExp.OnKeyDown = Method(this, &TFCalculadora::edtExpKeyDown);
   edtExp.OnChange = Method(this, &TFCalculadora::edtExpChange);
-  labRes.SetParent(this);
-  labRes.SetBounds(12, 58, 290, 16);
-  labRes.Font.Style = fsBold;
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(146, 86, 75, 25);
   cmdOK.OnClick = Method(this, &TFCalculadora::cmdOKClick);
-  cmdCan.SetParent(this);
-  cmdCan.Caption = "Cancelar";
-  cmdCan.SetBounds(227, 86, 75, 25);
-  cmdCan.Cancel = true;
-  cmdCan.ModalResult = mrCancel;
 }
 
 void TFCalculadora::edtExpChange(TObject*) {

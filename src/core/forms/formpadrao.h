@@ -8,11 +8,11 @@ class TFormPadrao : public TcsEZForm {
 public:
   explicit TFormPadrao(TComponent* owner = nullptr);
 
-  TPanel panPadTop{this};
-  TImage imgPadTop{this};
-  TImage imgPadTopSetup{this};
-  TImage imgPadTopFavoritos{this};
-  TLabel LabTopCaption{this};
+  TPanel panPadTop{this, "panPadTop"};
+  TImage imgPadTop{this, "imgPadTop"};
+  TImage imgPadTopSetup{this, "imgPadTopSetup"};
+  TImage imgPadTopFavoritos{this, "imgPadTopFavoritos"};
+  TLabel LabTopCaption{this, "LabTopCaption"};
 
   void FormShow(TObject* Sender);
   void imgPadTopMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);

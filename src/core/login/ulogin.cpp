@@ -5,102 +5,19 @@
 #include "core/login/usenha.h"
 #include "core/main/umain.h"
 #include "core/menu/instancia.h"
+#include "platform/ui/formfile.h"
 #include "platform/rtl/sysutils.h"
+#include "ulogin.form.h"
 
 TFLogin* FLogin = nullptr;
 
 TFLogin::TFLogin(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FLogin";
-  Caption = "Login";
-  BorderStyle = bsNone;
-  BorderIcons = 0;
-  Position = poScreenCenter;
-  FormStyle = fsStayOnTop;
-  AlphaBlend = true;
-  AlphaBlendValue = 210;
-  Width = 300;
-  Height = 210;
-  Color = clWhite;
-  Font.Name = "Tahoma";
-  Font.Size = 8;
-
-  panTit.Name = "panTit";
-  panTit.SetParent(this);
-  panTit.Align = alTop;
-  panTit.Height = 44;
-  panTit.BevelOuter = bvNone;
-  panTit.Color = clNavy;
-  panTit.ParentBackground = false;
-  labTit.Name = "labTit";
-  labTit.SetParent(&panTit);
-  labTit.Caption = "Q U I R E L";
-  labTit.Align = alClient;
-  labTit.Alignment = taCenter;
-  labTit.Transparent = true;
-  labTit.Font.Name = "Tahoma";
-  labTit.Font.Size = 16;
-  labTit.Font.Style = fsBold;
-  labTit.Font.Color = clWhite;
-
-  labUsu.Name = "labUsu";
-  labUsu.SetParent(this);
-  labUsu.Caption = "USUÁRIO";
-  labUsu.SetBounds(60, 56, 60, 13);
-  labUsu.Font.Style = fsBold;
-  labUsu.FocusControl = &edtUsu;
-
-  edtAux.Name = "edtAux";
-  edtAux.SetParent(this);
-  edtAux.SetBounds(150, 72, 90, 21);
-  edtAux.TabStop = true;
-  cmdOK.Name = "cmdOK";
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(60, 72, 90, 21);
-  cmdOK.TabStop = true;
-
-  edtUsu.Name = "edtUsu";
-  edtUsu.SetParent(this);
-  edtUsu.SetBounds(60, 72, 180, 21);
-  edtUsu.CharCase = ecUpperCase;
-  edtUsu.TabStop = true;
+  LoadFormFile(*this, formfiles::ulogin, formfiles::ulogin_file);
   edtUsu.OnEnter = Method(this, &TFLogin::edtUsuEnter);
   edtUsu.OnKeyDown = Method(this, &TFLogin::edtUsuKeyDown);
-
-  labSen.Name = "labSen";
-  labSen.SetParent(this);
-  labSen.Caption = "SENHA";
-  labSen.SetBounds(60, 104, 60, 13);
-  labSen.Font.Style = fsBold;
-  labSen.FocusControl = &edtSen;
-
-  edtSen.Name = "edtSen";
-  edtSen.SetParent(this);
-  edtSen.SetBounds(60, 120, 180, 21);
-  edtSen.PasswordChar = U'*';
-  edtSen.TabStop = true;
   edtSen.OnEnter = Method(this, &TFLogin::edtSenEnter);
   edtSen.OnKeyDown = Method(this, &TFLogin::edtSenKeyDown);
   edtSen.OnExit = Method(this, &TFLogin::edtSenExit);
-
-  edtUsu.SetTabOrder(0);
-  edtSen.SetTabOrder(1);
-  cmdOK.SetTabOrder(2);
-  edtAux.SetTabOrder(3);
-
-  panRod.Name = "panRod";
-  panRod.SetParent(this);
-  panRod.Align = alBottom;
-  panRod.Height = 22;
-  panRod.BevelOuter = bvNone;
-  panRod.Color = clNavy;
-  panRod.ParentBackground = false;
-  labVrs.Name = "labVrs";
-  labVrs.SetParent(&panRod);
-  labVrs.SetBounds(8, 4, 200, 13);
-  labVrs.Transparent = true;
-  labVrs.Font.Color = clWhite;
-
   OnShow = Method(this, &TFLogin::FormShow);
 }
 

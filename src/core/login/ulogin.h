@@ -9,18 +9,18 @@ class TFLogin : public TcsEZForm {
 public:
   explicit TFLogin(TComponent* owner = nullptr);
 
-  TPanel panTit{this};
-  TLabel labTit{this};
-  TLabel labUsu{this};
-  TLabel labSen{this};
+  TPanel panTit{this, "panTit"};
+  TLabel labTit{this, "labTit"};
+  TLabel labUsu{this, "labUsu"};
+  TLabel labSen{this, "labSen"};
   // The OK button and the spare edit sit behind the user box: the operator never sees them,
   // they only give the focus somewhere to go when it leaves the password box.
-  TButton cmdOK{this};
-  TEdit edtAux{this};
-  TEdit edtUsu{this};
-  TEdit edtSen{this};
-  TPanel panRod{this};
-  TLabel labVrs{this};
+  TButton cmdOK{this, "cmdOK"};
+  TEdit edtAux{this, "edtAux"};
+  TEdit edtUsu{this, "edtUsu"};
+  TEdit edtSen{this, "edtSen"};
+  TPanel panRod{this, "panRod"};
+  TLabel labVrs{this, "labVrs"};
 
   void FormShow(TObject* Sender);
   void edtUsuEnter(TObject* Sender);

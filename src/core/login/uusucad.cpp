@@ -2,33 +2,18 @@
 
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
-#include "core/login/ucaixa.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uusucad.form.h"
 
 TfUsuCad* fUsuCad = nullptr;
 
 TfUsuCad::TfUsuCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fUsuCad";
-  Caption = "Manutenção de Usuários";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 260;
-  Height = 170;
-
-  PoeCaixa(*this, labUsuCod, edtUsuCod, "UsuCod", "Código", 12, 40);
-  PoeCaixa(*this, labUsuNom, edtUsuNom, "UsuNom", "Nome", 52, 140);
-  PoeCaixa(*this, labUsuNiv, edtUsuNiv, "UsuNiv", "Nível", 92, 40);
-  edtUsuCod.MaxLength = 2;
-  edtUsuNom.MaxLength = 15;
-  edtUsuNiv.MaxLength = 2;
-  edtUsuCod.CharCase = ecUpperCase;
-  edtUsuNom.CharCase = ecUpperCase;
-  edtUsuNiv.NumbersOnly = true;
+  LoadFormFile(*this, formfiles::uusucad, formfiles::uusucad_file);
   edtUsuCod.OnExit = Method(this, &TfUsuCad::edtUsuCodExit);
   edtUsuNom.OnExit = Method(this, &TfUsuCad::edtUsuNomExit);
   edtUsuNiv.OnExit = Method(this, &TfUsuCad::edtUsuNivExit);
-
   OnShow = Method(this, &TfUsuCad::FormShow);
   OnKeyDown = Method(this, &TfUsuCad::FormKeyDown);
 }

@@ -11,12 +11,12 @@ public:
 
   std::string oque;   // "I" new user, "A" change
 
-  TLabel labUsuCod{this};
-  TEdit edtUsuCod{this};
-  TLabel labUsuNom{this};
-  TEdit edtUsuNom{this};
-  TLabel labUsuNiv{this};
-  TEdit edtUsuNiv{this};
+  TLabel labUsuCod{this, "labUsuCod"};
+  TEdit edtUsuCod{this, "edtUsuCod"};
+  TLabel labUsuNom{this, "labUsuNom"};
+  TEdit edtUsuNom{this, "edtUsuNom"};
+  TLabel labUsuNiv{this, "labUsuNiv"};
+  TEdit edtUsuNiv{this, "edtUsuNiv"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -5,43 +5,15 @@
 #include "core/login/uususen.h"
 #include "core/main/umain.h"
 #include "core/menu/instancia.h"
+#include "platform/ui/formfile.h"
+#include "uusuman.form.h"
 
 TfUsuMan* fUsuMan = nullptr;
 
 TfUsuMan::TfUsuMan(TComponent* owner) : TForm(owner) {
-  Name = "fUsuMan";
-  Caption = "Manutenção de Usuários";
-  BorderStyle = bsSizeToolWin;
-  Position = poScreenCenter;
-  Width = 240;
-  Height = 320;
-
-  dsUsu.Name = "dsUsu";
-  dsUsu.DataSet = &cdsUsu;
-  cdsUsu.Name = "cdsUsu";
-
-  dbgUsu.Name = "dbgUsu";
-  dbgUsu.SetParent(this);
-  dbgUsu.Align = alClient;
-  dbgUsu.TabStop = true;
-  dbgUsu.DataSource = &dsUsu;
-  dbgUsu.ReadOnly = true;
-  dbgUsu.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                   dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit;
-  TColumn& cod = dbgUsu.Columns.Add();
-  cod.FieldName = "UsuCod";
-  cod.Title.Caption = "Codigo";
-  cod.Alignment = taCenter;
-  cod.Width = 52;
-  TColumn& nom = dbgUsu.Columns.Add();
-  nom.FieldName = "UsuNom";
-  nom.Title.Caption = "Nome";
-  nom.Width = 126;
-  TColumn& marca = dbgUsu.Columns.Add();
-  marca.Width = 25;
+  LoadFormFile(*this, formfiles::uusuman, formfiles::uusuman_file, {{"cdsUsu", cdsUsu}});
   dbgUsu.OnKeyDown = Method(this, &TfUsuMan::dbgUsuKeyDown);
   dbgUsu.OnDrawColumnCell = Method(this, &TfUsuMan::dbgUsuDrawColumnCell);
-
   OnCreate = Method(this, &TfUsuMan::FormCreate);
 }
 

@@ -10,8 +10,8 @@ public:
   explicit TfUsuMan(TComponent* owner = nullptr);
 
   TClientDataSet cdsUsu;   // over DM->qrUsu (its provider dspUsu)
-  TDataSource dsUsu{this};
-  TDBGrid dbgUsu{this};
+  TDataSource dsUsu{this, "dsUsu"};
+  TDBGrid dbgUsu{this, "dbgUsu"};
 
   void FormCreate(TObject* Sender);
   void dbgUsuKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

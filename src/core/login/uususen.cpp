@@ -1,28 +1,18 @@
 #include "core/login/uususen.h"
 
 #include "core/dm/udm.h"
-#include "core/login/ucaixa.h"
 #include "core/login/usenha.h"
 #include "core/login/uusuman.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uususen.form.h"
 
 TfUsuSen* fUsuSen = nullptr;
 
 TfUsuSen::TfUsuSen(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fUsuSen";
-  Caption = "Senha de Usuário";
-  BorderStyle = bsToolWindow;
-  Position = poScreenCenter;
-  Width = 220;
-  Height = 170;
-
-  PoeCaixa(*this, labSenAnt, edtSenAnt, "SenAnt", "Senha Anterior", 12, 120);
-  PoeCaixa(*this, labSenNov, edtSenNov, "SenNov", "Nova Senha", 52, 120);
-  PoeCaixa(*this, labSenCnf, edtSenCnf, "SenCnf", "Confirme Senha", 92, 120);
-  for (TEdit* e : {&edtSenAnt, &edtSenNov, &edtSenCnf}) e->PasswordChar = U'*';
+  LoadFormFile(*this, formfiles::uususen, formfiles::uususen_file);
   edtSenCnf.OnExit = Method(this, &TfUsuSen::edtSenCnfExit);
-
   OnShow = Method(this, &TfUsuSen::FormShow);
   OnKeyDown = Method(this, &TfUsuSen::FormKeyDown);
 }

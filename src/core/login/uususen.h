@@ -12,12 +12,12 @@ public:
 
   std::string oque;   // "I" first password, "A" change of a stored one
 
-  TLabel labSenAnt{this};
-  TEdit edtSenAnt{this};
-  TLabel labSenNov{this};
-  TEdit edtSenNov{this};
-  TLabel labSenCnf{this};
-  TEdit edtSenCnf{this};
+  TLabel labSenAnt{this, "labSenAnt"};
+  TEdit edtSenAnt{this, "edtSenAnt"};
+  TLabel labSenNov{this, "labSenNov"};
+  TEdit edtSenNov{this, "edtSenNov"};
+  TLabel labSenCnf{this, "labSenCnf"};
+  TEdit edtSenCnf{this, "edtSenCnf"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

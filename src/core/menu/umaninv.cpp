@@ -1,10 +1,12 @@
 #include "core/menu/umaninv.h"
 
+#include "platform/ui/formfile.h"
+#include "umaninv.form.h"
+
 TFManInv* FManInv = nullptr;
 
 TFManInv::TFManInv(TComponent* owner) : TFormPadrao(owner) {
-  Name = "FManInv";
-  Caption = "Manutenção de Inventário";
+  LoadFormFile(*this, formfiles::umaninv, formfiles::umaninv_file);
   // A borderless window has no close button: Esc closes it, or the operator would be held in it.
   OnKeyDown = Method(this, &TFManInv::FormKeyDown);
 }

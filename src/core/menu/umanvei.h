@@ -6,7 +6,7 @@
 class TFManVei : public TForm {
 public:
   explicit TFManVei(TComponent* owner = nullptr);
-  TDBGrid DBGrid1{this};
+  TDBGrid DBGrid1{this, "DBGrid1"};
 };
 
 extern TFManVei* FManVei;

@@ -5,35 +5,13 @@
 
 #include "core/dm/udm.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uatuncm.form.h"
 
 TFAtuNCM* FAtuNCM = nullptr;
 
 TFAtuNCM::TFAtuNCM(TComponent* owner) : TForm(owner) {
-  Name = "FAtuNCM";
-  Caption = "Atualização NCM/SH - WEB";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 480;
-  Height = 220;
-  KeyPreview = true;
-
-  labNota.SetParent(this);
-  labNota.SetBounds(12, 10, 450, 70);
-  labNota.WordWrap = true;
-  labNota.Caption =
-      "Esta atualização carrega somente os códigos NCM válidos e suas descrições, a partir da base de dados "
-      "remota da Receita Federal, e pode levar alguns minutos.\r\nAo final, emita o relatório de Auditoria de "
-      "Produtos para conferir os produtos com NCM fora da tabela.";
-  labMen.SetParent(this);
-  labMen.SetBounds(12, 90, 450, 16);
-  labMen.Font.Style = fsBold;
-  prb.SetParent(this);
-  prb.SetBounds(12, 112, 450, 18);
-  cmdAtu.SetParent(this);
-  cmdAtu.Caption = "Atualizar";
-  cmdAtu.SetBounds(192, 144, 96, 28);
-  cmdAtu.TabStop = true;
-
+  LoadFormFile(*this, formfiles::uatuncm, formfiles::uatuncm_file);
   cmdAtu.OnClick = Method(this, &TFAtuNCM::cmdAtuClick);
   OnCreate = Method(this, &TFAtuNCM::FormCreate);
   OnKeyDown = Method(this, &TFAtuNCM::FormKeyDown);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "core/dm/udm.h"
-#include "core/funcs/urecurso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "umanprf.form.h"
 
 TfManPrf* fManPrf = nullptr;
 
@@ -25,46 +26,7 @@ std::string TextoNo(int ordem, const std::string& nome) {
 }  // namespace
 
 TfManPrf::TfManPrf(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fManPrf";
-  Caption = "Manutenção de Perfil de Usuário";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 460;
-  Height = kAlturaSemArvore;
-  KeyPreview = true;
-
-  labNom.SetParent(this);
-  labNom.Caption = "Nome do Perfil";
-  labNom.SetBounds(8, 8, 200, 14);
-  labNom.AutoSize = false;
-  edtNom.SetParent(this);
-  edtNom.SetBounds(8, 24, 200, 21);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 20;
-  labDsc.SetParent(this);
-  labDsc.Caption = "Descrição do Perfil";
-  labDsc.SetBounds(216, 8, 200, 14);
-  labDsc.AutoSize = false;
-  edtDsc.SetParent(this);
-  edtDsc.SetBounds(216, 24, 200, 21);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 20;
-  ckbMst.SetParent(this);
-  ckbMst.Caption = "Este perfil é MASTER";
-  ckbMst.SetBounds(8, 54, 200, 17);
-  cmdMarFnc.SetParent(this);
-  cmdMarFnc.Caption = "MARCAR";
-  cmdMarFnc.SetBounds(336, 50, 80, 25);
-  cmdMarFnc.SetVisible(false);
-
-  for (const char* pic : {"IML_PRF_SIM", "IML_PRF_NAO", "IML_PRF_GRUPO"}) imlPrf.Add(ImagemRecurso(pic));
-  trvPrf.SetParent(this);
-  trvPrf.SetBounds(8, 80, 428, 490);
-  trvPrf.Images = &imlPrf;
-  trvPrf.ReadOnly = true;
-  trvPrf.TabStop = true;
-  trvPrf.SetVisible(false);
-
+  LoadFormFile(*this, formfiles::umanprf, formfiles::umanprf_file);
   edtNom.OnExit = Method(this, &TfManPrf::edtNomExit);
   edtDsc.OnExit = Method(this, &TfManPrf::edtDscExit);
   ckbMst.OnClick = Method(this, &TfManPrf::ckbMstClick);

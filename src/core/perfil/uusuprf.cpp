@@ -3,36 +3,14 @@
 #include "core/dm/udm.h"
 #include "core/menu/instancia.h"
 #include "core/perfil/umanprf.h"
+#include "platform/ui/formfile.h"
+#include "uusuprf.form.h"
 
 TFUsuPrf* FUsuPrf = nullptr;
 
 TFUsuPrf::TFUsuPrf(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FUsuPrf";
-  Caption = "Perfil de Usuários";
-  BorderStyle = bsSizeToolWin;
-  Position = poScreenCenter;
-  Width = 460;
-  Height = 360;
-
-  dsPrf.DataSet = &cdsPrf;
-  cdsPrf.Name = "cdsPrf";
-  dbgPrf.SetParent(this);
-  dbgPrf.Align = alClient;
-  dbgPrf.TabStop = true;
-  dbgPrf.DataSource = &dsPrf;
-  dbgPrf.ReadOnly = true;
-  dbgPrf.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                   dgAlwaysShowSelection | dgCancelOnExit;
-  TColumn& nom = dbgPrf.Columns.Add();
-  nom.FieldName = "UsuNom";
-  nom.Title.Caption = "NOME DO PERFIL";
-  nom.Width = 160;
-  TColumn& obs = dbgPrf.Columns.Add();
-  obs.FieldName = "UsuObs";
-  obs.Title.Caption = "DESCRIÇÃO DO PERFIL";
-  obs.Width = 250;
+  LoadFormFile(*this, formfiles::uusuprf, formfiles::uusuprf_file, {{"cdsPrf", cdsPrf}});
   dbgPrf.OnKeyDown = Method(this, &TFUsuPrf::dbgPrfKeyDown);
-
   OnCreate = Method(this, &TFUsuPrf::FormCreate);
 }
 

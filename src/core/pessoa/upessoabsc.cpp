@@ -3,8 +3,9 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
-#include "core/funcs/urecurso.h"
 #include "core/pessoa/upessoa.h"
+#include "platform/ui/formfile.h"
+#include "upessoabsc.form.h"
 
 TFPesPsq* FPesPsq = nullptr;
 
@@ -21,58 +22,11 @@ bool TemLetra(const std::string& s) {
 }  // namespace
 
 TFPesPsq::TFPesPsq(TComponent* owner) : TForm(owner) {
-  Name = "FPesPsq";
-  Caption = "Pesquisar Clientes";
-  BorderStyle = bsNone;
-  Width = 526;
-  Height = 425;
-  Position = poScreenCenter;
-  AlphaBlend = true;
-  AlphaBlendValue = 250;
-  TransparentColor = true;
-  TransparentColorValue = clCream;   // the frame picture gives the window its shape
-  KeyPreview = true;
-
-  img.Name = "img";
-  img.SetParent(this);
-  img.Align = alClient;
-  CarregaImagem("IMG_MOLDURA", img.Picture);
-
-  edtPes.Name = "edtPes";
-  edtPes.SetParent(this);
-  edtPes.SetBounds(32, 44, 460, 21);
-  edtPes.CharCase = ecUpperCase;
-  edtPes.MaxLength = 30;
-  edtPes.TabStop = true;
+  LoadFormFile(*this, formfiles::upessoabsc, formfiles::upessoabsc_file, {{"qr", qr}, {"cds", cds}});
   edtPes.OnKeyDown = Method(this, &TFPesPsq::edtPesKeyDown);
-
-  dbg.Name = "dbg";
-  dbg.SetParent(this);
-  dbg.SetBounds(32, 72, 460, 318);
-  dbg.TabStop = true;
-  dbg.ReadOnly = true;
-  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (Coluna c : {Coluna{"codigo", "Codigo", 64}, Coluna{"PesNom", "Nome / Nome Empresarial", 273},
-                   Coluna{"PesCPFJ", "CPF / CNPJ", 110}}) {
-    TColumn& col = dbg.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-  }
-  ds.DataSet = &cds;
-  dbg.DataSource = &ds;
   dbg.OnKeyDown = Method(this, &TFPesPsq::dbgKeyDown);
   dbg.OnDblClick = Method(this, &TFPesPsq::dbgDblClick);
   dbg.OnDrawColumnCell = Method(this, &TFPesPsq::dbgDrawColumnCell);
-  qr.Name = "qr";
-  cds.Name = "cds";
-  cds.Provider = &qr;
-
   OnShow = Method(this, &TFPesPsq::FormShow);
   OnKeyDown = Method(this, &TFPesPsq::FormKeyDown);
 }

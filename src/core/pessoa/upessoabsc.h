@@ -16,10 +16,10 @@ class TFPesPsq : public TForm {
 public:
   explicit TFPesPsq(TComponent* owner = nullptr);
 
-  TImage img{this};
-  TEdit edtPes{this};
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TImage img{this, "img"};
+  TEdit edtPes{this, "edtPes"};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
   TSQLQuery qr;
   TClientDataSet cds;
 

@@ -2,40 +2,13 @@
 
 #include "core/funcs/urecurso.h"
 #include "core/schema/esquema.h"
+#include "platform/ui/formfile.h"
+#include "uMstADB.form.h"
 
 TFMstADB* FMstADB = nullptr;
 
-namespace {
-
-void Legenda(TPanel& p, TWinControl* pai, const char* nome, int l, int t, int w, int h, const char* texto) {
-  p.Name = nome;
-  p.SetParent(pai);
-  p.SetBounds(l, t, w, h);
-  p.Caption = texto;
-  p.Font.Name = "Tahoma";
-  p.Font.Size = 8;
-  p.Font.Style = fsBold;
-}
-
-}  // namespace
-
 TFMstADB::TFMstADB(TComponent* owner) : TForm(owner) {
-  Name = "FMstADB";
-  // Client area 367 x 120.
-  Width = 367;
-  Height = 120;
-  BorderIcons = 0;
-  Position = poMainFormCenter;
-  AlphaBlend = true;
-  AlphaBlendValue = 200;
-  Font.Name = "Tahoma";
-  Font.Size = 8;
-
-  img.Name = "img";
-  img.SetParent(this);
-  img.SetBounds(6, 7, 105, 105);
-  img.Stretch = true;
-  img.Proportional = true;
+  LoadFormFile(*this, formfiles::uMstADB, formfiles::uMstADB_file);
   // Read once: the upgrade opens one window per step.
   static const TPicture figura = [] {
     TPicture p;
@@ -43,24 +16,6 @@ TFMstADB::TFMstADB(TComponent* owner) : TForm(owner) {
     return p;
   }();
   img.Picture = figura;
-
-  Legenda(panTit, this, "panTit", 117, 7, 244, 26, "ATUALIZANDO O BANCO DE DADOS");
-  panTit.Font.Color = clNavy;
-  panTit.BevelOuter = bvNone;
-
-  Legenda(panIns, this, "panIns", 117, 42, 120, 22, "Versão Instalada");
-  Legenda(panAtu, this, "panAtu", 241, 42, 120, 22, "Versão Atual");
-  for (TPanel* p : {&panIns, &panAtu}) {
-    p->Font.Color = clNavy;
-    p->Color = static_cast<TColor>(0xF0F0E0);
-    p->ParentBackground = false;
-  }
-  Legenda(panVrsIns, this, "panVrsIns", 117, 66, 120, 30, "");
-  Legenda(panVrsAtu, this, "panVrsAtu", 241, 66, 120, 30, "");
-  for (TPanel* p : {&panVrsIns, &panVrsAtu}) {
-    p->Font.Color = clBlack;
-    p->BevelOuter = bvLowered;
-  }
 }
 
 void TFMstADB::Fala(const std::string& instalada, const std::string& atual) {

@@ -9,12 +9,12 @@ class TFMstADB : public TForm {
 public:
   explicit TFMstADB(TComponent* owner = nullptr);
 
-  TImage img{this};
-  TPanel panTit{this};
-  TPanel panIns{this};      // caption above the installed version
-  TPanel panAtu{this};      // caption above the current version
-  TPanel panVrsIns{this};
-  TPanel panVrsAtu{this};
+  TImage img{this, "img"};
+  TPanel panTit{this, "panTit"};
+  TPanel panIns{this, "panIns"};      // caption above the installed version
+  TPanel panAtu{this, "panAtu"};      // caption above the current version
+  TPanel panVrsIns{this, "panVrsIns"};
+  TPanel panVrsAtu{this, "panVrsAtu"};
 
   // Shows the window (not modal) with the two versions and lets it paint once.
   void Fala(const std::string& instalada, const std::string& atual);

@@ -269,6 +269,18 @@ void TDataSet::SetColumns(std::vector<Column> cols) {
   }
 }
 
+TField& TDataSet::KeepField(std::string_view name) {
+  for (auto& f : d_->allFields)
+    if (SameText(f->name_, name)) return *f;
+  d_->allFields.push_back(std::make_unique<TField>());
+  TField& f = *d_->allFields.back();
+  f.name_ = std::string(name);
+  f.DisplayLabel = f.name_;
+  f.owner_ = this;
+  f.index_ = -1;   // reads nothing until an Open brings its column
+  return f;
+}
+
 void TDataSet::SetRows(std::vector<std::vector<Variant>> rows) {
   rows_ = std::move(rows);
   d_->ids.clear();

@@ -133,6 +133,9 @@ public:
   TField& FieldByName(std::string_view name);     // case-insensitive; EDatabaseError when absent
   TField* FindField(std::string_view name);
   std::vector<std::string> FieldNames() const;
+  // The field of this name kept from now on: its display properties (DisplayFormat,
+  // DisplayLabel, Visible) hold for every Open whose rows bring a field of that name.
+  TField& KeepField(std::string_view name);
 
   // Locate: moves to the first row whose fields (";"-separated names) equal the values.
   bool Locate(std::string_view fields, const std::vector<Variant>& values, TLocateOptions opt = {});

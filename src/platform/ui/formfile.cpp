@@ -6,6 +6,7 @@
 
 #include "platform/os/os.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
@@ -378,6 +379,13 @@ bool SetPlatform(TComponent& c, std::string_view p, const TFormValue& v, TFormLo
     else if (SameText(p, "AlphaBlend")) f->AlphaBlend = v.AsBool();
     else if (SameText(p, "AlphaBlendValue")) f->AlphaBlendValue = v.AsInt();
     else if (SameText(p, "ActiveControl")) ld.Later([f, &ld, v] { f->SetActiveControl(dynamic_cast<TWinControl*>(ld.Find(v))); });
+    else if (SameText(p, "TransparentColor")) f->TransparentColor = v.AsBool();
+    else if (SameText(p, "TransparentColorValue")) f->TransparentColorValue = v.AsColor();
+    else if (SameText(p, "Menu"))
+      ld.Later([f, &ld, v] {
+        f->Menu = dynamic_cast<TMainMenu*>(ld.Find(v));
+        if (!f->Menu) v.Fail(v.text + " não é um TMainMenu");
+      });
     else if (SameText(p, "Visible")) return true;   // forms show when the program shows them
     else return SetControl(*f, p, v, ld);
     return true;
@@ -632,7 +640,39 @@ bool SetPlatform(TComponent& c, std::string_view p, const TFormValue& v, TFormLo
     } else return SetControl(*bar, p, v, ld);
     return true;
   }
+  if (auto* ch = dynamic_cast<TChart*>(&c)) {
+    if (SameText(p, "Title")) ch->Title = v.AsText();
+    else return SetControl(*ch, p, v, ld);
+    return true;
+  }
+  if (auto* tb = dynamic_cast<TToolBar*>(&c)) {
+    if (SameText(p, "ButtonHeight")) tb->ButtonHeight = v.AsInt();
+    else if (SameText(p, "ButtonWidth")) tb->ButtonWidth = v.AsInt();
+    else if (SameText(p, "ShowCaptions")) tb->ShowCaptions = v.AsBool();
+    else if (SameText(p, "Flat")) tb->Flat = v.AsBool();
+    else if (SameText(p, "Images")) ld.Later([tb, &ld, v] { tb->Images = dynamic_cast<TImageList*>(ld.Find(v)); });
+    else return SetControl(*tb, p, v, ld);
+    return true;
+  }
+  if (auto* tbt = dynamic_cast<TToolButton*>(&c)) {
+    if (SameText(p, "Style"))
+      tbt->Style = TToolButtonStyle(v.AsEnum({{"tbsButton", tbsButton}, {"tbsCheck", tbsCheck}, {"tbsDropDown", tbsDropDown},
+                                              {"tbsSeparator", tbsSeparator}, {"tbsDivider", tbsDivider}}));
+    else if (SameText(p, "ImageIndex")) tbt->ImageIndex = v.AsInt();
+    else return SetControl(*tbt, p, v, ld);
+    return true;
+  }
   if (auto* ctl = dynamic_cast<TControl*>(&c)) return SetControl(*ctl, p, v, ld);
+  if (auto* src = dynamic_cast<TDataSource*>(&c)) {
+    if (SameText(p, "DataSet")) ld.Later([src, &ld, v] { src->DataSet = ld.FindDataSet(v); });
+    else return false;
+    return true;
+  }
+  if (auto* mm = dynamic_cast<TMainMenu*>(&c)) {
+    if (SameText(p, "Images")) ld.Later([mm, &ld, v] { mm->Images = dynamic_cast<TImageList*>(ld.Find(v)); });
+    else return false;
+    return true;
+  }
   if (auto* m = dynamic_cast<TMenuItem*>(&c)) {
     if (SameText(p, "Caption")) m->Caption = v.AsText();
     else if (SameText(p, "Enabled")) m->Enabled = v.AsBool();
@@ -731,19 +771,61 @@ const bool kRegistered = [] {
   RegisterFormClass<TStringGrid>("TStringGrid");
   RegisterFormClass<TDBGrid>("TDBGrid");
   RegisterFormClass<TStatusBar>("TStatusBar");
+  RegisterFormClass<TChart>("TChart");
+  RegisterFormClass<TToolBar>("TToolBar");
+  RegisterFormClass<TToolButton>("TToolButton");
+  RegisterFormClass<TMainMenu>("TMainMenu");
   return true;
 }();
 
 }  // namespace
 
+// ---- form files by name, for includes ----------------------------------------------------
+namespace {
+
+std::vector<std::pair<std::string, std::string_view>>& Texts() {
+  static std::vector<std::pair<std::string, std::string_view>> t;
+  return t;
+}
+
+}  // namespace
+
+bool formfiles::Register(std::string_view fileName, std::string_view text) {
+  for (auto& [n, t] : Texts())
+    if (SameText(n, fileName)) {
+      t = text;
+      return true;
+    }
+  Texts().emplace_back(std::string(fileName), text);
+  return true;
+}
+
+const std::string_view* formfiles::Find(std::string_view fileName) {
+  for (auto& [n, t] : Texts())
+    if (SameText(n, fileName)) return &t;
+  return nullptr;
+}
+
 // ---- the loader ---------------------------------------------------------------------------
 TFormLoader::TFormLoader(TForm& form, std::string_view fileName) : form_(form), file_(fileName) { (void)kRegistered; }
+
+void TFormLoader::AddDataSet(std::string_view name, TDataSet& ds) {
+  ds.Name = std::string(name);
+  dataSets_.emplace_back(std::string(name), &ds);
+}
 
 TComponent* TFormLoader::Find(const TFormValue& name) const {
   const std::string& n = name.AsIdent();
   if (SameText(n, form_.Name)) return &form_;
   if (TComponent* c = form_.FindComponent(n)) return c;
   name.Fail("componente desconhecido: " + n);
+}
+
+TDataSet* TFormLoader::FindDataSet(const TFormValue& name) const {
+  const std::string& n = name.AsIdent();
+  for (auto& [k, ds] : dataSets_)
+    if (SameText(k, n)) return ds;
+  name.Fail("conjunto de dados desconhecido: " + n);
 }
 
 void TFormLoader::Apply(TComponent& c, const std::string& prop, const TFormValue& v) {
@@ -763,8 +845,52 @@ void TFormLoader::Apply(TComponent& c, const std::string& prop, const TFormValue
   v.Fail("propriedade desconhecida de " + c.Name + ": " + prop);
 }
 
-void TFormLoader::Object(Parser& p, TComponent* parent, bool root) {
-  if (!p.Word("object") && !p.Word("inherited")) p.Fail("esperava object");
+// A dataset the screen handed over: its provider, statement lines and kept fields.
+void TFormLoader::DataSetObject(Parser& p, TDataSet& ds, const std::string& name, const std::string& cls) {
+  auto* cds = dynamic_cast<TClientDataSet*>(&ds);
+  auto* qr = dynamic_cast<TSQLQuery*>(&ds);
+  if (!(SameText(cls, "TClientDataSet") && cds) && !(SameText(cls, "TSQLQuery") && qr)) p.Fail(name + " não é um " + cls);
+  if (std::find(declared_.begin(), declared_.end(), &ds) != declared_.end()) p.Fail(name + " já está no arquivo");
+  declared_.push_back(&ds);
+  for (;;) {
+    if (p.AtEnd()) p.Fail("objeto " + name + " sem end");
+    if (p.Word("end")) break;
+    std::string prop = p.Ident();
+    p.Expect('=');
+    TFormValue v = p.Value();
+    v.where = p.file + ":" + std::to_string(v.line);
+    if (cds && SameText(prop, "Provider")) {
+      Later([this, cds, v] {
+        cds->Provider = dynamic_cast<TSQLQuery*>(FindDataSet(v));
+        if (!cds->Provider) v.Fail(v.text + " não é um TSQLQuery");
+      });
+    } else if (qr && SameText(prop, "SQL.Strings")) {
+      if (v.kind != TFormValue::Kind::List) v.Fail("esperava uma lista ( ... )");
+      qr->SQL.Clear();
+      for (auto& line : v.list) qr->SQL.Add(line);
+    } else if (SameText(prop, "Fields")) {
+      if (v.kind != TFormValue::Kind::Items) v.Fail("esperava < item ... end >");
+      for (const TFormItem& it : v.items) {
+        auto fn = std::find_if(it.props.begin(), it.props.end(), [](auto& e) { return SameText(e.first, "FieldName"); });
+        if (fn == it.props.end()) v.Fail("campo sem FieldName");
+        TField& f = ds.KeepField(fn->second.AsText());
+        for (auto& [pn, val] : it.props) {
+          if (SameText(pn, "FieldName")) continue;
+          if (SameText(pn, "DisplayFormat")) f.DisplayFormat = val.AsText();
+          else if (SameText(pn, "DisplayLabel")) f.DisplayLabel = val.AsText();
+          else if (SameText(pn, "Visible")) f.Visible = val.AsBool();
+          else val.Fail("propriedade desconhecida do campo: " + pn);
+        }
+      }
+    } else {
+      v.Fail("propriedade desconhecida de " + name + ": " + prop);
+    }
+  }
+}
+
+void TFormLoader::Object(Parser& p, TComponent* parent, bool root, Offset off) {
+  const bool inherited = p.Word("inherited");
+  if (!inherited && !p.Word("object")) p.Fail("esperava object");
   std::string name = p.Ident();
   p.Expect(':');
   std::string cls = p.Ident();
@@ -773,12 +899,19 @@ void TFormLoader::Object(Parser& p, TComponent* parent, bool root) {
     c = &form_;
     form_.Name = name;   // the screen's own name, also over a base form's
   } else {
+    for (auto& [k, ds] : dataSets_)
+      if (SameText(k, name)) {
+        if (inherited) p.Fail(name + " é um conjunto de dados, declarado com object");
+        DataSetObject(p, *ds, name, cls);
+        return;
+      }
     const ClassEntry* entry = FindClass(cls);
     c = form_.FindComponent(name);
     if (c) {
       if (entry && !entry->isA(c)) p.Fail(name + " não é um " + cls);
       if (!entry && !dynamic_cast<TComponent*>(c)) p.Fail("classe desconhecida: " + cls);
     } else {
+      if (inherited) p.Fail(name + " não está no formulário que este herda");
       if (!entry) p.Fail("classe desconhecida: " + cls + " (" + name + ")");
       c = entry->create(&form_);
       c->Name = name;
@@ -787,36 +920,90 @@ void TFormLoader::Object(Parser& p, TComponent* parent, bool root) {
     if (auto* ctl = dynamic_cast<TControl*>(c)) {
       auto* host = dynamic_cast<TWinControl*>(parent);
       if (!host) p.Fail(name + " precisa de um controle que o contenha");
-      if (ctl->Parent() != host) ctl->SetParent(host);
-    } else if (auto* item = dynamic_cast<TMenuItem*>(c)) {
+      if (inherited) {
+        if (ctl->Parent() != host)
+          p.Fail(name + " está em " + (ctl->Parent() ? ctl->Parent()->Name : std::string("nenhum lugar")) + ", não em " + host->Name);
+      } else {
+        if (ctl->Parent()) p.Fail(name + " já está no formulário (em " + ctl->Parent()->Name + "): use inherited para mudá-lo");
+        ctl->SetParent(host);
+      }
+    } else if (auto* item = dynamic_cast<TMenuItem*>(c); item && !inherited) {
       if (auto* pm = dynamic_cast<TPopupMenu*>(parent)) pm->Items.Add(item);
       else if (auto* mm = dynamic_cast<TMainMenu*>(parent)) mm->Items.Add(item);
       else if (auto* pi = dynamic_cast<TMenuItem*>(parent)) pi->Add(item);
       else p.Fail(name + " precisa de um menu que o contenha");
     }
   }
+  Body(p, c, off, true);
+}
+
+// Properties and objects of `c` up to its end (or the part's end): objects at this level are
+// moved by `off`, their own children are not.
+void TFormLoader::Body(Parser& p, TComponent* c, Offset off, bool untilEnd) {
+  const bool moved = off.dx != 0 || off.dy != 0;
   for (;;) {
-    if (p.AtEnd()) p.Fail("objeto " + name + " sem end");
-    if (p.Word("end")) break;
+    if (p.AtEnd()) {
+      if (!untilEnd) return;
+      p.Fail("objeto " + c->Name + " sem end");
+    }
+    if (p.Word("end")) {
+      if (!untilEnd) p.Fail("end sem object nesta parte");
+      return;
+    }
     size_t save = p.i;
     int saveLine = p.line;
     if (p.Word("object") || p.Word("inherited")) {
       p.i = save;
       p.line = saveLine;
-      Object(p, c, false);
+      Object(p, c, false, untilEnd ? Offset{} : off);
       continue;
+    }
+    if (p.Word("include")) {
+      if (p.Peek() == '\'') {
+        Include(p, c, untilEnd ? Offset{} : off);
+        continue;
+      }
+      p.i = save;
+      p.line = saveLine;
     }
     std::string prop = p.Ident();
     p.Expect('=');
     TFormValue v = p.Value();
-    v.where = file_ + ":" + std::to_string(v.line);
+    v.where = p.file + ":" + std::to_string(v.line);
+    if (moved && untilEnd && dynamic_cast<TControl*>(c) && (SameText(prop, "Left") || SameText(prop, "Top"))) {
+      v.number += SameText(prop, "Left") ? off.dx : off.dy;
+    }
     Apply(*c, prop, v);
   }
 }
 
+// include 'part.form' [offset dx, dy]: the part's properties and objects, read here; `off` is
+// the offset of the part this include stands in (at its top level).
+void TFormLoader::Include(Parser& p, TComponent* c, Offset off) {
+  const std::string where = p.Where();   // the include's own line: reading the name reads past it
+  const std::string part = p.Text();
+  if (p.Word("offset")) {
+    TFormValue x = p.Value();
+    x.where = p.Where();
+    p.Expect(',');
+    TFormValue y = p.Value();
+    y.where = p.Where();
+    off.dx += x.AsInt();
+    off.dy += y.AsInt();
+  }
+  const std::string_view* text = formfiles::Find(part);
+  if (!text) throw EFormFileError(where + ": parte desconhecida: " + part);
+  for (auto& n : including_)
+    if (SameText(n, part)) throw EFormFileError(where + ": parte incluída nela mesma: " + part);
+  including_.push_back(part);
+  Parser sub{*text, part};
+  Body(sub, c, off, false);
+  including_.pop_back();
+}
+
 void TFormLoader::Load(std::string_view text) {
   Parser p{text, file_};
-  Object(p, nullptr, true);
+  Object(p, nullptr, true, {});
   if (!p.AtEnd()) p.Fail("texto depois do end do formulário");
   for (auto& f : fixups_) f();
   fixups_.clear();
@@ -825,13 +1012,18 @@ void TFormLoader::Load(std::string_view text) {
     for (auto& [n, w] : orders) w->SetTabOrder(n);
   }
   tabOrders_.clear();
-  // Every control the screen declared has a place in the file.
+  // Every control the screen declared has a place in the file, every dataset it handed over too.
   for (int i = 0; i < form_.ComponentCount(); ++i)
     if (auto* ctl = dynamic_cast<TControl*>(form_.Components(i)); ctl && !ctl->Parent())
       throw EFormFileError(file_ + ": " + ctl->Name + " não está no arquivo do formulário");
+  for (auto& [n, ds] : dataSets_)
+    if (std::find(declared_.begin(), declared_.end(), ds) == declared_.end())
+      throw EFormFileError(file_ + ": " + n + " não está no arquivo do formulário");
 }
 
-void LoadFormFile(TForm& form, std::string_view text, std::string_view fileName) {
+void LoadFormFile(TForm& form, std::string_view text, std::string_view fileName,
+                  std::initializer_list<TFormDataSet> dataSets) {
   TFormLoader loader(form, fileName);
+  for (const TFormDataSet& d : dataSets) loader.AddDataSet(d.name, d.dataSet);
   loader.Load(text);
 }

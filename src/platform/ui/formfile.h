@@ -34,7 +34,37 @@
 // An object whose name is a member the screen declared (a component of that name already
 // owned by the form: `TEdit edtCba{this, "edtCba"};`) is that member, which the file only
 // places and sets; the other objects are created by the loader and owned by the form. A
-// member the file does not place is an error, as is an unknown property or class.
+// member the file does not place is an error, as is an unknown property or class, and so is
+// an `object` naming a control some earlier part of the design already placed.
+//
+// Sharing a design:
+//   include 'estoque_item.form'              a part: its properties and objects stand here,
+//   include 'estoque_item.form' offset 0, 44   its own controls moved 44 pixels down
+//   inherited edtQtd: TNumEdit               a control an included part (or the base form's
+//     Top = 100                              constructor) placed, changed here; it stays
+//   end                                      where the nesting says it already is
+// A part file holds properties and objects without a root object; its lines are named in
+// messages. Parts are found by file name among the form files the program embeds (a screen's
+// form header brings the parts its file includes), so a part lives in the folder of the
+// screens that include it.
+//
+// Datasets are not components: a screen hands the ones its file names to the loader, e.g.
+// `LoadFormFile(*this, formfiles::x, formfiles::x_file, {{"cds", cds}, {"qr", qr}})`, and the
+// file declares each of them (a handed dataset the file leaves out is an error):
+//   object qr: TSQLQuery
+//     SQL.Strings = ('select ...' 'from ...')
+//   end
+//   object cds: TClientDataSet
+//     Provider = qr                          a handed query
+//     Fields = <                             display properties each Open gives these fields
+//       item
+//         FieldName = 'EntTot'
+//         DisplayFormat = '###,##0.00'
+//       end>
+//   end
+//   object ds: TDataSource
+//     DataSet = cds
+//   end
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +72,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/db.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/forms.h"
 
@@ -98,21 +129,48 @@ bool RegisterFormClass(std::string name, TFormPropertySetter setter = {}) {
 class TFormLoader {
 public:
   TFormLoader(TForm& form, std::string_view fileName);
+  // The screen's datasets the file may name (before Load).
+  void AddDataSet(std::string_view name, TDataSet& ds);
   void Load(std::string_view text);
   // A reference to another component of the form, set once the whole file is read.
   void Later(std::function<void()> fixup) { fixups_.push_back(std::move(fixup)); }
   TComponent* Find(const TFormValue& name) const;   // EFormFileError when there is none
+  TDataSet* FindDataSet(const TFormValue& name) const;   // a handed dataset; EFormFileError when none
   TForm& Form() const { return form_; }
 
 private:
+  struct Offset {
+    int dx = 0, dy = 0;
+  };
   TForm& form_;
   std::string file_;
   std::vector<std::function<void()>> fixups_;
   std::vector<std::pair<TWinControl*, std::vector<std::pair<int, TWinControl*>>>> tabOrders_;
+  std::vector<std::pair<std::string, TDataSet*>> dataSets_;
+  std::vector<TDataSet*> declared_;      // handed datasets the file declared
+  std::vector<std::string> including_;   // the parts being read, against an include cycle
   struct Parser;
-  void Object(Parser& p, TComponent* parent, bool root);
+  void Object(Parser& p, TComponent* parent, bool root, Offset off);
+  void Body(Parser& p, TComponent* c, Offset off, bool untilEnd);
+  void Include(Parser& p, TComponent* c, Offset off);
+  void DataSetObject(Parser& p, TDataSet& ds, const std::string& name, const std::string& cls);
   void Apply(TComponent& c, const std::string& prop, const TFormValue& v);
 };
 
+// A dataset of the screen and the name its form file gives it (also set as its Name).
+struct TFormDataSet {
+  std::string_view name;
+  TDataSet& dataSet;
+};
+
 // Builds the form's design from a form file's text (`fileName` names it in messages).
-void LoadFormFile(TForm& form, std::string_view text, std::string_view fileName);
+void LoadFormFile(TForm& form, std::string_view text, std::string_view fileName,
+                  std::initializer_list<TFormDataSet> dataSets = {});
+
+namespace formfiles {
+// Makes an embedded form file known by its file name, for the files that include it. Each
+// generated form header registers its own text; returns true.
+bool Register(std::string_view fileName, std::string_view text);
+// The registered text of a form file, or nullptr.
+const std::string_view* Find(std::string_view fileName);
+}  // namespace formfiles

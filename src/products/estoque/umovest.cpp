@@ -2,13 +2,16 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/comum/telas.h"
 #include "products/estoque/estoque.h"
 #include "products/estoque/produto.h"
+#include "fmovest.form.h"
+#include "fmovestind.form.h"
+#include "fprdaltprop.form.h"
 
 using namespace prd;
 
@@ -19,38 +22,7 @@ TFPrdAltProp* FPrdAltProp = nullptr;
 // ---- TfMovEstInd ----------------------------------------------------------------------------
 
 TfMovEstInd::TfMovEstInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fMovEstInd";
-  Caption = "Movimento de Estoque";
-  BorderStyle = bsNone;
-  Position = poMainFormCenter;
-  Width = 420;
-  Height = 190;
-  KeyPreview = true;
-  cdsCba.Name = "cdsCba";
-
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  Campo(labTipMov, "Tipo movimento", cmbTipMov, this, 16, 12, 240);
-  cmbTipMov.Style = csDropDownList;
-  Campo(labCba, "CODIGO", edtCba, this, 16, 56, 130);
-  edtCba.SetDecimals(0);
-  edtCba.SetShowSeparator(false);
-  edtCba.MaxLength = 14;
-  edtCba.SetAlignment(taLeftJustify);
-  Poe(edtNom, this, 152, 72, 250);
-  edtNom.SetEnabled(false);
-  Campo(labQtd, "QUANTIDADE", edtQtd, this, 16, 100, 130);
-  edtQtd.SetDecimals(3);
-  edtQtd.MaxLength = 14;
-  Campo(labSldAnt, "Saldo Anterior", edtSldAnt, this, 152, 100, 130);
-  edtSldAnt.SetDecimals(3);
-  edtSldAnt.SetEnabled(false);
-  edtSldAnt.TabStop = false;
-  Poe(cmbOK, this, 300, 140, 100, 28);
-  cmbOK.Caption = "OK";
-  cmbOK.TabStop = true;
-
+  LoadFormFile(*this, formfiles::fmovestind, formfiles::fmovestind_file, {{"cdsCba", cdsCba}});
   edtCba.OnExit = Method(this, &TfMovEstInd::edtCbaExit);
   edtCba.OnKeyPress = Method(this, &TfMovEstInd::edtCbaKeyPress);
   cmbOK.OnClick = Method(this, &TfMovEstInd::cmbOKClick);
@@ -59,7 +31,6 @@ TfMovEstInd::TfMovEstInd(TComponent* owner) : TcsEZForm(owner) {
 }
 
 void TfMovEstInd::FormShow(TObject*) {
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   std::string sql = "select TipCod,TipDsc from tbtip009 ";
   if (E_S == "S") sql += " where TipSai=" + QuotedStr("S");
   else if (E_S == "E") sql += " where TipEnt=" + QuotedStr("S");
@@ -146,30 +117,7 @@ void TfMovEstInd::cmbOKClick(TObject*) {
 // ---- TFMovEst -------------------------------------------------------------------------------
 
 TFMovEst::TFMovEst(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FMovEst";
-  Caption = "Movimentação de Estoque";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 440;
-  cds.Name = "cds";
-
-  Poe(panDat, this, 0, 0, 140, 50);
-  Campo(labDat, "DATA", edtDat, &panDat, 8, 4, 100);
-  Poe(panFil, this, 140, 0, 200, 50);
-  Campo(labFil, "FILIAL", cmbFil, &panFil, 8, 4, 180);
-  cmbFil.Style = csDropDownList;
-  Poe(panMov, this, 340, 0, 200, 50);
-  Campo(labMov, "MOVIMENTO", cmbE_S, &panMov, 8, 4, 180);
-  cmbE_S.Style = csDropDownList;
-  for (const char* s : {"ENTRADA", "SAIDA", "ACERTO"}) cmbE_S.Items.Add(s);
-
-  Poe(dbg, this, 0, 56, 640, 384);
-  dbg.Align = alBottom;
-  Grade(dbg, ds, cds,
-        {{"PreCba", "Barras", 95}, {"PreDsc", "Descrição do Ítem", 221}, {"PreQtd", "Quantidade", 77, true},
-         {"TipDsc", "Movimento", 105}, {"UsuNom", "Usuário", 100}});
-  cds.AfterOpen = [](TDataSet& d) { Formata(d, {{"PreQtd", "###,##0.000"}}); };
-
+  LoadFormFile(*this, formfiles::fmovest, formfiles::fmovest_file, {{"cds", cds}});
   edtDat.OnExit = Method(this, &TFMovEst::Carrega);
   cmbFil.OnClick = Method(this, &TFMovEst::Carrega);
   cmbE_S.OnClick = Method(this, &TFMovEst::Carrega);
@@ -238,23 +186,7 @@ void TFMovEst::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
 // ---- TFPrdAltProp ---------------------------------------------------------------------------
 
 TFPrdAltProp::TFPrdAltProp(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPrdAltProp";
-  Caption = "Propriedades do Produto";
-  Position = poScreenCenter;
-  Width = 400;
-  Height = 210;
-  KeyPreview = true;
-  Campo(labDsc, "Produto", edtDsc, this, 12, 8, 370);
-  edtDsc.SetEnabled(false);
-  Campo(labFil, "Filial", edtFil, this, 12, 48, 200);
-  edtFil.SetEnabled(false);
-  Poe(grpEstMinMax, this, 12, 90, 370, 64);
-  grpEstMinMax.Caption = "grpEstMinMax";
-  Campo(labMin, "Estoque Mínimo :", edtEstMin, &grpEstMinMax, 10, 16, 120);
-  Campo(labMax, "Estoque Máximo :", edtEstMax, &grpEstMinMax, 180, 16, 120);
-  Poe(btnOK, this, 282, 164, 100, 28);
-  btnOK.Caption = "OK";
-  btnOK.TabStop = true;
+  LoadFormFile(*this, formfiles::fprdaltprop, formfiles::fprdaltprop_file);
   btnOK.OnClick = Method(this, &TFPrdAltProp::btnOKClick);
   OnKeyDown = Method(this, &TFPrdAltProp::FormKeyDown);
 }

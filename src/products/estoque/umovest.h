@@ -23,7 +23,7 @@ public:
 
   TClientDataSet cdsCba;    // over DM->qrProd
   TImage imgFundo{this, "imgFundo"};
-  TLabel labTipMov{this}, labCba{this}, labQtd{this}, labSldAnt{this};
+  TLabel labTipMov{this, "labTipMov"}, labCba{this, "labCba"}, labQtd{this, "labQtd"}, labSldAnt{this, "labSldAnt"};
   TComboBox cmbTipMov{this, "cmbTipMov"};
   TNumEdit edtCba{this, "edtCba"};
   TEdit edtNom{this, "edtNom"};
@@ -45,7 +45,7 @@ public:
   TClientDataSet cds;       // over DM->qrMovEst
   TDataSource ds{this, "ds"};
   TPanel panDat{this, "panDat"}, panFil{this, "panFil"}, panMov{this, "panMov"};
-  TLabel labDat{this}, labFil{this}, labMov{this};
+  TLabel labDat{this, "labDat"}, labFil{this, "labFil"}, labMov{this, "labMov"};
   TDateEdit edtDat{this, "edtDat"};
   TComboBox cmbFil{this, "cmbFil"}, cmbE_S{this, "cmbE_S"};
   TDBGrid dbg{this, "dbg"};
@@ -66,7 +66,7 @@ public:
   explicit TFPrdAltProp(TComponent* owner = nullptr);
 
   int cod = 0, fil = 0;
-  TLabel labDsc{this}, labFil{this}, labMin{this}, labMax{this};
+  TLabel labDsc{this, "labDsc"}, labFil{this, "labFil"}, labMin{this, "labMin"}, labMax{this, "labMax"};
   TEdit edtDsc{this, "edtDsc"}, edtFil{this, "edtFil"};
   TGroupBox grpEstMinMax{this, "grpEstMinMax"};
   TNumEdit edtEstMin{this, "edtEstMin"}, edtEstMax{this, "edtEstMax"};

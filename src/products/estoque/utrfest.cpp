@@ -5,16 +5,19 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
 #include "platform/os/os.h"
 #include "platform/print/rprint.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/comum/telas.h"
 #include "products/estoque/estoque.h"
 #include "products/estoque/produto.h"
+#include "ftrfest.form.h"
+#include "ftrfestdet.form.h"
+#include "ftrfestind.form.h"
 
 using namespace prd;
 
@@ -25,30 +28,7 @@ TfTrfEstDet* fTrfEstDet = nullptr;
 // ---- TfTrfEstDet ----------------------------------------------------------------------------
 
 TfTrfEstDet::TfTrfEstDet(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fTrfEstDet";
-  Caption = "Ítem da Transferência";
-  BorderStyle = bsNone;
-  Position = poMainFormCenter;
-  Width = 420;
-  Height = 150;
-  KeyPreview = true;
-  cdsCba.Name = "cdsCba";
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  Campo(labCba, "CODIGO", edtCba, this, 16, 12, 130);
-  edtCba.SetDecimals(0);
-  edtCba.SetShowSeparator(false);
-  edtCba.SetAlignment(taLeftJustify);
-  edtCba.MaxLength = 14;
-  Poe(edtNom, this, 152, 28, 250);
-  edtNom.SetEnabled(false);
-  Campo(labQtd, "QUANTIDADE", edtQtd, this, 16, 56, 130);
-  edtQtd.SetDecimals(3);
-  edtQtd.MaxLength = 14;
-  Poe(cmbOK, this, 300, 100, 100, 28);
-  cmbOK.Caption = "OK";
-  cmbOK.TabStop = true;
+  LoadFormFile(*this, formfiles::ftrfestdet, formfiles::ftrfestdet_file, {{"cdsCba", cdsCba}});
   edtCba.OnExit = Method(this, &TfTrfEstDet::CarregaProduto);
   edtCba.OnKeyPress = Method(this, &TfTrfEstDet::CodigoKeyPress);
   edtQtd.OnKeyPress = Method(this, &TfTrfEstDet::CodigoKeyPress);
@@ -58,7 +38,6 @@ TfTrfEstDet::TfTrfEstDet(TComponent* owner) : TcsEZForm(owner) {
 }
 
 void TfTrfEstDet::FormShow(TObject*) {
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   // A change shows its product already: what OK writes needs its prices and code.
   if (oque == 2) {
     CarregaProduto(nullptr);
@@ -122,31 +101,7 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
 // ---- TfTrfEstInd ----------------------------------------------------------------------------
 
 TfTrfEstInd::TfTrfEstInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fTrfEstInd";
-  Caption = "Transferencia de Estoque - Detalhes";
-  Position = poScreenCenter;
-  Width = 720;
-  Height = 440;
-  cds.Name = "cds";
-  Campo(labOri, "Origem", cmbFilOri, this, 12, 8, 160);
-  cmbFilOri.Style = csDropDownList;
-  Campo(labDst, "Destino", cmbFilDst, this, 180, 8, 160);
-  cmbFilDst.Style = csDropDownList;
-  Campo(labDsc, "Identificador", edtDsc, this, 348, 8, 240);
-  edtDsc.MaxLength = 30;
-  Poe(dbg, this, 12, 56, 696, 330);
-  Grade(dbg, ds, cds,
-        {{"PreCba", "Barras", 111}, {"PreDsc", "Descrição do Ítem", 276}, {"TrfQtd", "Quantidade", 83, true},
-         {"TrfCst", "Custo", 70, true}, {"TrfVnd", "Venda", 70, true}, {"TrfPrc", "PROC", 40}});
-  cds.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"TrfQtd", "###,##0.000"}, {"TrfCst", "###,##0.00"}, {"TrfVnd", "###,##0.00"}});
-  };
-  Poe(cmdPrc, this, 496, 396, 100, 28);
-  cmdPrc.Caption = "Gravar";
-  Poe(cmdRom, this, 608, 396, 100, 28);
-  cmdRom.Caption = "Romaneio";
-  cmdRom.TabStop = true;
-
+  LoadFormFile(*this, formfiles::ftrfestind, formfiles::ftrfestind_file, {{"cds", cds}});
   for (TWinControl* c : {static_cast<TWinControl*>(&cmbFilOri), static_cast<TWinControl*>(&cmbFilDst),
                          static_cast<TWinControl*>(&edtDsc)}) {
     c->OnEnter = Method(this, &TfTrfEstInd::CabecalhoEnter);
@@ -377,23 +332,7 @@ void TfTrfEstInd::cmdRomClick(TObject*) {
 // ---- TfTrfEst -------------------------------------------------------------------------------
 
 TfTrfEst::TfTrfEst(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fTrfEst";
-  Caption = "Transferencia de Estoque";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 440;
-  cds.Name = "cds";
-  Poe(grpDat, this, 8, 4, 260, 48);
-  grpDat.Caption = "Data de Entrada";
-  Poe(edtDat, &grpDat, 10, 18, 100);
-  edtDat.TabStop = true;
-  Poe(labSem, &grpDat, 120, 20, 130, 16);
-  Poe(btnImp, this, 520, 16, 100, 28);
-  btnImp.Caption = "IMPRIMIR";
-  Poe(dbg, this, 8, 60, 624, 370);
-  Grade(dbg, ds, cds,
-        {{"TrfIde", "Sequencial", 70}, {"FilOriRed", "Origem", 91}, {"FilDstRed", "Destino", 91},
-         {"TrfDsc", "Identificador", 180}, {"UsuNom", "Usuário", 100}, {"TrfPrc", "Proc", 35}});
+  LoadFormFile(*this, formfiles::ftrfest, formfiles::ftrfest_file, {{"cds", cds}});
   // Even rows in the shop's grid colour, unless selected.
   dbg.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned state) {
     if (!(state & gdSelected) && cds.Active() && cds.RecNo() % 2 == 0) dbg.Canvas.Brush.Color = TColor(DM->CliPel.corDbg);

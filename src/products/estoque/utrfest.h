@@ -23,7 +23,7 @@ public:
 
   TClientDataSet cdsCba;    // over DM->qrProd
   TImage imgFundo{this, "imgFundo"};
-  TLabel labCba{this}, labQtd{this};
+  TLabel labCba{this, "labCba"}, labQtd{this, "labQtd"};
   TNumEdit edtCba{this, "edtCba"};
   TEdit edtNom{this, "edtNom"};
   TNumEdit edtQtd{this, "edtQtd"};
@@ -49,7 +49,7 @@ public:
 
   TClientDataSet cds;       // over DM->qrTrfDet
   TDataSource ds{this, "ds"};
-  TLabel labOri{this}, labDst{this}, labDsc{this};
+  TLabel labOri{this, "labOri"}, labDst{this, "labDst"}, labDsc{this, "labDsc"};
   TComboBox cmbFilOri{this, "cmbFilOri"}, cmbFilDst{this, "cmbFilDst"};
   TEdit edtDsc{this, "edtDsc"};
   TDBGrid dbg{this, "dbg"};

@@ -2,79 +2,19 @@
 
 #include "core/dm/udm.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "ufspdfscman.form.h"
 
 TfSpedFscMan* fSpedFscMan = nullptr;
 
 TfSpedFscMan::TfSpedFscMan(TComponent* owner) : TForm(owner) {
-  Name = "fSpedFscMan";
-  Caption = "Manutenção SPED FISCAL";
-  Position = poScreenCenter;
-  Width = 940;
-  Height = 520;
-  KeyPreview = true;
-
-  cds.Name = "cds";
+  LoadFormFile(*this, formfiles::ufspdfscman, formfiles::ufspdfscman_file, {{"cds", cds}});
   cds.AddCalculatedField("SpdRefMsk", TFieldType::String, 5);
   cds.AddCalculatedField("SpdStaMsk", TFieldType::String, 20);
   cds.AddCalculatedField("SpdResMsk", TFieldType::String, 10);
   cds.OnCalcFields = [this](TDataSet& d) { cdsCalcFields(d); };
-  ds.Name = "ds";
-  ds.DataSet = &cds;
-
-  pnlTop.Name = "pnlTop";
-  pnlTop.SetParent(this);
-  pnlTop.Align = alTop;
-  pnlTop.Height = 41;
-  cmdGerar.Name = "cmdGerar";
-  cmdGerar.SetParent(&pnlTop);
-  cmdGerar.Caption = "GERAR ";
-  cmdGerar.SetBounds(8, 8, 120, 25);
   cmdGerar.OnClick = Method(this, &TfSpedFscMan::cmdGerarClick);
-  cmdGerarVaz.Name = "cmdGerarVaz";
-  cmdGerarVaz.SetParent(&pnlTop);
-  cmdGerarVaz.Caption = "GERAR VAZIO";
-  cmdGerarVaz.SetBounds(136, 8, 120, 25);
   cmdGerarVaz.OnClick = Method(this, &TfSpedFscMan::cmdGerarVazClick);
-  labAction.Name = "labAction";
-  labAction.SetParent(&pnlTop);
-  labAction.SetBounds(272, 12, 600, 17);
-
-  memMsg.Name = "memMsg";
-  memMsg.SetParent(this);
-  memMsg.Align = alBottom;
-  memMsg.Height = 100;
-  memMsg.ReadOnly = true;
-  memMsg.TabStop = false;
-
-  dbg.Name = "dbg";
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  dbg.TabStop = true;
-  dbg.DataSource = &ds;
-  dbg.ReadOnly = true;
-  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                dgRowSelect | dgAlwaysShowSelection | dgCancelOnExit;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  const Coluna colunas[] = {{"FilRed", "Filial", 110},
-                            {"SpdRefMsk", "Referência", 70},
-                            {"SpdDti", "Data Inicial", 85},
-                            {"SpdDtf", "Data Final", 85},
-                            {"SpdStaMsk", "Status do Arquivo", 150},
-                            {"UsuNom", "Usuário", 100},
-                            {"SpdDat", "Data/Hora da Geração", 140},
-                            {"SpdResMsk", "Resultado", 75},
-                            {"SpdVal", "Valor", 90}};
-  for (const auto& k : colunas) {
-    TColumn& c = dbg.Columns.Add();
-    c.FieldName = k.campo;
-    c.Title.Caption = k.titulo;
-    c.Width = k.largura;
-  }
-
   OnShow = Method(this, &TfSpedFscMan::FormShow);
   OnKeyDown = Method(this, &TfSpedFscMan::FormKeyDown);
 }
@@ -83,8 +23,6 @@ void TfSpedFscMan::FormShow(TObject*) {
   cds.Close();
   cds.Provider = &DM->qrSFMan;
   cds.Open();
-  cds.FieldByName("SpdDat").DisplayFormat = "dd/mm/yyyy hh:nn:ss";
-  cds.FieldByName("SpdVal").DisplayFormat = "###,###,##0.00";
   dbg.SetFocus();
 }
 

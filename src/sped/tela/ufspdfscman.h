@@ -22,13 +22,13 @@ public:
   sped::TSPEDFiscal SF;
   TCONTRIB CONTRIB;
   TClientDataSet cds;   // the periods, over DM->qrSFMan
-  TDataSource ds{this};
-  TPanel pnlTop{this};
-  TLabel labAction{this};   // the status line
-  TButton cmdGerarVaz{this};
-  TButton cmdGerar{this};
-  TDBGrid dbg{this};
-  TMemo memMsg{this};   // the messages of the last generation
+  TDataSource ds{this, "ds"};
+  TPanel pnlTop{this, "pnlTop"};
+  TLabel labAction{this, "labAction"};   // the status line
+  TButton cmdGerarVaz{this, "cmdGerarVaz"};
+  TButton cmdGerar{this, "cmdGerar"};
+  TDBGrid dbg{this, "dbg"};
+  TMemo memMsg{this, "memMsg"};   // the messages of the last generation
 
   // The messages of the last generation and the file it wrote ("" when it failed).
   std::vector<std::string> Mensagens;
