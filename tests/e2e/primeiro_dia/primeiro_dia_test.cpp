@@ -82,9 +82,12 @@ protected:
     EXPECT_TRUE(drv.Failures.empty());
   }
 
-  // A set-up tool as scripts/run calls it; its exit status.
-  static int Ferramenta(const std::string& programa, const std::string& argumentos) {
-    int r = std::system((programa + " " + argumentos + " >/dev/null 2>&1").c_str());
+  // A set-up tool as scripts/run calls it, `entrada` on its standard input; its exit status.
+  static int Ferramenta(const std::string& programa, const std::string& argumentos, const std::string& entrada = "") {
+    FILE* p = popen((programa + " " + argumentos + " >/dev/null 2>&1").c_str(), "w");
+    if (!p) return -1;
+    fputs(entrada.c_str(), p);
+    int r = pclose(p);
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
   }
   // The program starts: the data module connects (the upgrade has nothing left to do) and the
@@ -131,7 +134,7 @@ protected:
 TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
   // ---- the installation: catalogue of routines, first operator, the shop's branch
   ASSERT_EQ(Ferramenta(QUIREL_ROTINAS, "--inicial"), 0);
-  ASSERT_EQ(Ferramenta(QUIREL_CONECTA, "--primeiro-operador ADMIN quirel"), 0);
+  ASSERT_EQ(Ferramenta(QUIREL_CONECTA, "--primeiro-operador ADMIN", "quirel\n"), 0);
   EXPECT_EQ(Valor("select SisVerBco from tbsis000"), esquema::VersaoAtual);
   EXPECT_EQ(Valor("select concat(UsuNom,'/',UsuNiv) from cdusu000"), "ADMIN/99");
   EXPECT_NE(Valor("select count(*) from tbrot000"), "0");
@@ -139,17 +142,7 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
   SaveFile(ini, "[FILIAL]\nRAZAO=Mercado Primeiro Dia Ltda\nFANTASIA=Mercado Primeiro Dia\nCNPJ=12345678000195\n"
                 "IE=110042490114\nENDERECO=Rua das Flores\nNUMERO=120\nBAIRRO=Centro\nCEP=01001000\n"
                 "MUNICIPIO=3550308\nUF=SP\nCRT=3\nFONE=1133334444\nEMAIL=loja@primeirodia.test\n");
-  const int filial = Ferramenta(QUIREL_CONECTA, "--filial " + ini);
-  if (filial == 2) {
-    // FAULT ELSEWHERE: this build's quirel-conecta refuses --filial as an unknown option, so the
-    // branch is written here with the values of the file.
-    db.Exec("insert into cdfil000 (FilCod,FilAtu,FilRaz,FilFan,FilRed,FilCGC,FilIns,FilEnd,FilEndNum,FilBai,FilCep,"
-            "FilMunIBG,FilCrt,FilTel,FilEma) values (1,'S','Mercado Primeiro Dia Ltda','Mercado Primeiro Dia',"
-            "'PRIMEIRO DIA','12345678000195','110042490114','Rua das Flores','120','Centro','01001000','3550308','3',"
-            "'1133334444','loja@primeirodia.test')");
-  } else {
-    ASSERT_EQ(filial, 0);
-  }
+  ASSERT_EQ(Ferramenta(QUIREL_CONECTA, "--filial " + ini), 0);
   EXPECT_EQ(Linhas("select FilCod,FilAtu,FilCGC,FilMunIBG,FilCrt from cdfil000"),
             (std::vector<std::string>{"1|S|12345678000195|3550308|3"}));
   // The shop registered its branch at the start of the month (the tools ran on the machine's
@@ -410,7 +403,7 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
                         "|0150|", "|DISTRIBUIDORA ALIMENTOS CAMPINAS LTDA|", "|0200|", "|ARROZ TIPO 1 5KG|",
                         "|0190|FD6|FARDO C/ 6|", "|0220|CX3|3,000000|",
                         "|C100|0|1|1|55|00|1|000004521|35240311222333000181550010000045211403020101|14032024|15032024|"
-                        "594,00|2|",
+                        "594,00|1|",  // paid in instalments
                         "|9999|"})
     EXPECT_NE(sped.find(l), std::string::npos) << l << "\n" << sped;
   // the note issued to the company, beside the supplier's
