@@ -34,6 +34,8 @@ const std::vector<TCampo>& Campos() {
        "Regime tributário (CRT: 1 Simples Nacional, 2 Simples Nacional com excesso de sublimite, 3 Regime normal)",
        TTipo::Opcao, 1, true, {"1", "2", "3"}},
       {"ATUAL", "FilAtu", "Filial deste computador (S/N)", TTipo::Opcao, 1, false, {"S", "N"}},
+      // The model the branch's notes go out in; the configuration screen has no field for it.
+      {"MODELO", "FilNFeMod", "Modelo das notas (55 NF-e, 65 NFC-e)", TTipo::Opcao, 2, false, {"55", "65"}},
   };
   return campos;
 }
@@ -250,7 +252,8 @@ TResultado Grava(TDM& dm, const TFilial& f, std::string& mensagem) {
   for (const TCampo& c : Campos()) {
     if (c.coluna.empty() || c.chave == "CODIGO") continue;
     std::string v = c.chave == "ATUAL" ? atual : (f.count(c.chave) ? f.at(c.chave) : "");
-    if (c.chave == "ATUAL" && v.empty()) continue;   // an update keeps the branch's mark
+    // An update keeps the branch's mark; a new branch without a model takes the column's (55).
+    if ((c.chave == "ATUAL" || c.chave == "MODELO") && v.empty()) continue;
     if (existe && antes[c.chave] == v) continue;
     muda = true;
     campos += (campos.empty() ? "" : ",") + c.coluna + "=" + QuotedStr(v);

@@ -153,6 +153,7 @@ TEST_F(Filial, BadIdentitiesAreRefusedNamingTheFieldAndNothingIsWritten) {
       {"UF", "RJ", "UF"},                        // not the municipality's state
       {"UF", "S", "UF"},
       {"CRT", "4", "CRT"},
+      {"MODELO", "57", "MODELO"},
       {"IE", "12A", "IE"},
       {"FONE", "123", "FONE"},
       {"EMAIL", "contato@", "EMAIL"},
@@ -200,6 +201,13 @@ TEST_F(Filial, ASecondRunChangesNothingAndAFileCorrectsOneField) {
   EXPECT_EQ(db.Scalar("select group_concat(concat(FilCod,FilAtu) order by FilCod) from cdfil000"), "1S,2N");
   EXPECT_EQ(Grava("[FILIAL]\r\nCODIGO=2\r\nATUAL=S\r\n", msg), TResultado::Alterada) << msg;
   EXPECT_EQ(db.Scalar("select group_concat(concat(FilCod,FilAtu) order by FilCod) from cdfil000"), "1N,2S");
+
+  // The notes' model: 55 unless a file says 65, and changed by a file naming it alone.
+  EXPECT_EQ(db.Scalar("select group_concat(FilNFeMod order by FilCod) from cdfil000"), "55,55");
+  EXPECT_EQ(Grava("[FILIAL]\r\nCODIGO=2\r\nMODELO=65\r\n", msg), TResultado::Alterada) << msg;
+  EXPECT_EQ(db.Scalar("select group_concat(FilNFeMod order by FilCod) from cdfil000"), "55,65");
+  EXPECT_EQ(Grava("[FILIAL]\r\nCODIGO=2\r\nFONE=1133334444\r\n", msg), TResultado::SemMudanca) << msg;
+  EXPECT_EQ(db.Scalar("select group_concat(FilNFeMod order by FilCod) from cdfil000"), "55,65");
 }
 
 // Answers given one a line, as a person (or a script) types them.
