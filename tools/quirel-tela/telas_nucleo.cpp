@@ -1,5 +1,6 @@
 // The screens of the application core and the SPED generation for quirel-tela: login, users and
 // profiles, the calculator, the NCM update, the person search, the upgrade progress window.
+#include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/forms/calculadora.h"
 #include "core/login/ulogin.h"
@@ -76,6 +77,8 @@ const bool registradas = [] {
                          Mostra(fSpedFscMan);
                        },
                        {}};
+  // The command box as a letter typed in the main window opens it.
+  m["TfFrmCmd"] = {[] { Mostra<TfFrmCmd>(fFrmCmd, [](TfFrmCmd& t) { t.edtCmd.SetText("P"); }); }, {}};
   return true;
 }();
 

@@ -1,11 +1,19 @@
 // The product screens quirel-tela knows besides those of telas.cpp: the scale load, the control
-// centre, the composite products and the product audit, on the sample shop's products.
+// centre, the composite products, the product audit and label centre, the inventory report, the
+// product list, the label printing, the price sets, the NCM search and interstate tax windows
+// and the classification tables, on the sample shop's products.
 #include "core/dm/udm.h"
 #include "platform/ui/forms.h"
 #include "products/auditoria/uprdaud.h"
+#include "products/auditoria/urelinv.h"
 #include "products/balanca/ucrgbal.h"
+#include "products/busca/upreman.h"
 #include "products/composto/uprdcmp.h"
 #include "products/controle/ucntprd.h"
+#include "products/etiquetas/uimpetq.h"
+#include "products/precos/ucnjpre.h"
+#include "products/tabelas/ubscncm.h"
+#include "products/tabelas/utabelas.h"
 #include "telas.h"
 
 namespace {
@@ -58,6 +66,67 @@ const bool registradas = [] {
                         FPrdCmpCad = nullptr;
                       },
                       {}};
+  m["TFCntEtq"] = {[] { Mostra(FCntEtq); }, {[] { FCntEtq->ckbCnj.SetChecked(true); }}};
+  m["TfRelInv"] = {[] { Mostra(fRelInv); }, {}};
+  m["TFPreMan"] = {[] { Mostra<TFPreMan>(FPreMan, [](TFPreMan& t) { t.Qual = 1; }); },
+                   {[] { FPreMan->edt.SetText("A"); }}};
+  m["TFImpEtq"] = {[] {
+                     Mostra<TFImpEtq>(FImpEtq, [](TFImpEtq& t) {
+                       t.dsc = "ARROZ TIPO 1 5KG";
+                       t.cba = "7891234567895";
+                       t.val = 23.9;
+                       t.cod = 1;
+                     });
+                   },
+                   {}};
+  m["TFCnjPreCad"] = {[] {
+                        Mostra<TFCnjPreCad>(FCnjPreCad, [](TFCnjPreCad& t) {
+                          t.acao = 2;
+                          t.cod = 1;
+                          t.edtNom.SetText("HORTIFRUTI");
+                        });
+                      },
+                      {}};
+  m["TFCnjPreMst"] = {[] {
+                        DM->FazGeral("insert into cdcnj000 (CnjCod,CnjDsc) values (1,'HORTIFRUTI')", 'E');
+                        DM->FazGeral("insert into cdpre00c (PreCod,PreCnj) select PreCod,1 from cdpre000 where PreCod<=3",
+                                     'E');
+                        Mostra<TFCnjPreMst>(FCnjPreMst, [](TFCnjPreMst& t) {
+                          t.cnj = 1;
+                          t.nom = "HORTIFRUTI";
+                        });
+                      },
+                      {}};
+  m["TFBscNCM"] = {[] {
+                     auto* b = NewForm<TFBscNCM>().release();
+                     b->edtSec.SetValue(10);
+                     b->ShowModal();
+                     delete b;
+                   },
+                   {}};
+  m["TFImpIUF"] = {[] {
+                     auto* w = NewForm<TFImpIUF>().release();
+                     w->edtDsc.SetText("ARROZ TIPO 1 5KG");
+                     w->ShowModal();
+                     delete w;
+                   },
+                   {}};
+  m["TFGrpMan"] = {[] { Mostra(FGrpMan); }, {}};
+  m["TFSbgMan"] = {[] { Mostra(FSbgMan); }, {}};
+  m["TFMarMan"] = {[] { Mostra(FMarMan); }, {}};
+  m["TFImpMan"] = {[] { Mostra(FImpMan); }, {}};
+  // The record windows as Space on the lists' first row opens them.
+  for (TTabelaTipo tipo : {TTabelaTipo::Grupo, TTabelaTipo::SubGrupo, TTabelaTipo::Marca, TTabelaTipo::Imposto})
+    m[std::string("TFTabCad-") + Tabela(tipo).cadNome] = {[tipo] {
+                                                            auto* c = new TFTabCad(Tabela(tipo), nullptr);
+                                                            c->AfterConstruction();
+                                                            c->acao = 2;
+                                                            c->cod = 1;
+                                                            c->edtNom.SetText("PRIMEIRO");
+                                                            c->ShowModal();
+                                                            delete c;
+                                                          },
+                                                          {}};
   return true;
 }();
 
