@@ -1,9 +1,10 @@
 #pragma once
 // The product classification tables, one list screen and one record screen each: groups,
 // subgroups, brands and ICMS/ISS tax codes. The four pairs share one pattern (TFTabMan and
-// TFTabCad); what differs (table, columns, fields written, deletion check) is a TTabela.
+// TFTabCad); what differs is a TTabela (table, fields written, deletion check) and the form
+// files of its two windows (captions, columns, the record's fields).
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
@@ -13,19 +14,11 @@
 
 enum class TTabelaTipo { Grupo, SubGrupo, Marca, Imposto };
 
-struct TTabelaColuna {
-  const char* campo;
-  const char* titulo;
-  int largura;   // 0: the grid's default
-  bool visivel = true;
-};
-
 struct TTabela {
   TTabelaTipo tipo;
-  const char* listaNome;      // form names, as the menu and tests find them
-  const char* listaTitulo;
-  const char* cadNome;
-  const char* cadTitulo;
+  std::string_view lista, listaArquivo;   // the list's form file and its name
+  const char* cadNome;                     // the record's form name, as tests find it
+  std::string_view cad, cadArquivo;        // the record's form file and its name
   const char* consulta;       // the data module's list query
   const char* tabela;         // e.g. "cdgrp000"
   const char* chave;          // e.g. "GrpCod"
@@ -33,7 +26,6 @@ struct TTabela {
   const char* usoProduto;     // the product column referring to it ("PreGrp")
   const char* recusa;
   const char* confirmacao;
-  std::vector<TTabelaColuna> colunas;
 };
 const TTabela& Tabela(TTabelaTipo t);
 
@@ -43,14 +35,14 @@ public:
   const TTabela& tab;
   int acao = 1;   // 1 new row, 2 change row `cod`
   int cod = 0;
-  TEdit edtNom{this};
-  TButton cmdOK{this};
+  TEdit edtNom{this, "edtNom"};
+  TButton cmdOK{this, "cmdOK"};
   // subgroups
-  TEdit edtTip{this};
+  TEdit edtTip{this, "edtTip"};
   // tax codes
-  TNumEdit edtBas{this}, edtAlq{this};
-  TEdit edtECF{this};
-  TCheckBox ckbSmp{this};
+  TNumEdit edtBas{this, "edtBas"}, edtAlq{this, "edtAlq"};
+  TEdit edtECF{this, "edtECF"};
+  TCheckBox ckbSmp{this, "ckbSmp"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -65,8 +57,8 @@ public:
   TFTabMan(const TTabela& t, TComponent* owner);
   const TTabela& tab;
   TClientDataSet cds;   // before the grid, which lets go of it when destroyed
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
   void FormShow(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
