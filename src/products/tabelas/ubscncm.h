@@ -16,11 +16,11 @@ public:
   std::string NCM;   // the chosen code, empty when none
   std::string ex;    // its exception: always empty
   TClientDataSet cds;   // before the grid, which lets go of it when destroyed
-  TNumEdit edtSec{this};
-  TMemo memDsc{this};
-  TEdit edtBsc{this};
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TNumEdit edtSec{this, "edtSec"};
+  TMemo memDsc{this, "memDsc"};
+  TEdit edtBsc{this, "edtBsc"};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
 
   void FormShow(TObject* Sender);
   void edtSecChange(TObject* Sender);
@@ -38,8 +38,8 @@ private:
 class TFImpIUF : public TcsEZForm {
 public:
   explicit TFImpIUF(TComponent* owner = nullptr);
-  TEdit edtDsc{this};
-  TComboBox cmbUF{this};
+  TEdit edtDsc{this, "edtDsc"};
+  TComboBox cmbUF{this, "cmbUF"};
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 };
 
