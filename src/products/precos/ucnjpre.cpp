@@ -4,34 +4,16 @@
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fcnjprecad.form.h"
+#include "fcnjpremst.form.h"
+#include "fmancnjpre.form.h"
 
 TFManCnjPre* FManCnjPre = nullptr;
 TFCnjPreCad* FCnjPreCad = nullptr;
 TFCnjPreMst* FCnjPreMst = nullptr;
 
 namespace {
-
-void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify) {
-  TColumn& c = g.Columns.Add();
-  c.Alignment = a;
-  c.FieldName = campo;
-  c.Title.Caption = titulo;
-  c.Width = largura;
-}
-
-void Grade(TForm& f, TDBGrid& g, TDataSource& ds, TClientDataSet& cds, TSQLQuery& q) {
-  g.Name = "dbg";
-  g.SetParent(&f);
-  g.Align = alClient;
-  g.TabStop = true;
-  g.ReadOnly = true;
-  g.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
-  ds.Name = "ds";
-  ds.DataSet = &cds;
-  g.DataSource = &ds;
-  cds.Name = "cds";
-  cds.Provider = &q;
-}
 
 void Abre(TClientDataSet& cds) {
   try {
@@ -44,19 +26,8 @@ void Abre(TClientDataSet& cds) {
 
 // ---- the list ----------------------------------------------------------------------------
 TFManCnjPre::TFManCnjPre(TComponent* owner) : TForm(owner) {
-  Name = "FManCnjPre";
-  Caption = "Conjunto de Preços";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 340;
-  Height = 400;
-  Grade(*this, dbg, ds, cds, DM->qrCnj);
-  Coluna(dbg, "CnjDsc", "Descrição", 310);
-  auto* dicas = Adopt(std::make_unique<TPanel>(this, "panDic"));
-  dicas->SetParent(this);
-  dicas->Align = alBottom;
-  dicas->Height = 22;
-  dicas->Caption = "INS - Novo   SPC - Alterar   F4 - Produtos";
+  LoadFormFile(*this, formfiles::fmancnjpre, formfiles::fmancnjpre_file, {{"cds", cds}});
+  cds.Provider = &DM->qrCnj;
   dbg.OnKeyDown = Method(this, &TFManCnjPre::dbgKeyDown);
   OnShow = Method(this, &TFManCnjPre::FormShow);
   OnClose = Method(this, &TFManCnjPre::FormClose);
@@ -134,28 +105,7 @@ void TFManCnjPre::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 
 // ---- the name ----------------------------------------------------------------------------
 TFCnjPreCad::TFCnjPreCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FCnjPreCad";
-  Caption = "Conjunto de Precos - Manutenção";
-  BorderStyle = bsDialog;
-  Position = poMainFormCenter;
-  Width = 330;
-  Height = 120;
-  auto* lab = Adopt(std::make_unique<TLabel>(this, "labNom"));
-  lab->SetParent(this);
-  lab->SetBounds(12, 10, 300, 16);
-  lab->Caption = "Nome do Conjunto de Preços";
-  edtNom.Name = "edtNom";
-  edtNom.SetParent(this);
-  edtNom.SetBounds(12, 28, 300, 21);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 30;
-  edtNom.TabStop = true;
-  cmdOK.Name = "cmdOK";
-  cmdOK.SetParent(this);
-  cmdOK.SetBounds(222, 58, 90, 27);
-  cmdOK.Caption = "OK";
-  cmdOK.ModalResult = mrOk;
-  cmdOK.TabStop = true;
+  LoadFormFile(*this, formfiles::fcnjprecad, formfiles::fcnjprecad_file);
   OnShow = Method(this, &TFCnjPreCad::FormShow);
   edtNom.OnKeyDown = Method(this, &TFCnjPreCad::edtNomKeyDown);
   cmdOK.OnClick = Method(this, &TFCnjPreCad::cmdOKClick);
@@ -192,27 +142,9 @@ void TFCnjPreCad::cmdOKClick(TObject*) {
 
 // ---- the members -------------------------------------------------------------------------
 TFCnjPreMst::TFCnjPreMst(TComponent* owner) : TForm(owner) {
-  Name = "FCnjPreMst";
-  Caption = "Produtos no Conjunto de Preços";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 520;
-  Height = 400;
-  panCnj.Name = "panCnj";
-  panCnj.SetParent(this);
-  panCnj.Align = alTop;
-  panCnj.Height = 26;
-  Grade(*this, dbg, ds, cds, DM->qrProXCnj);
-  Coluna(dbg, "PreCba", "BARRAS", 105);
-  Coluna(dbg, "PreDsc", "Descrição do Produto", 280);
-  Coluna(dbg, "PreVnd", "Venda", 80, taRightJustify);
-  cds.AfterOpen = [](TDataSet& d) {
-    if (TField* f = d.FindField("PreVnd")) f->DisplayFormat = "###,##0.00";
-  };
-  mnuExc.Caption = "Excluir elemento do conjunto de preços";
+  LoadFormFile(*this, formfiles::fcnjpremst, formfiles::fcnjpremst_file, {{"cds", cds}});
+  cds.Provider = &DM->qrProXCnj;
   mnuExc.OnClick = Method(this, &TFCnjPreMst::mnuExcClick);
-  pmn.Items.Add(&mnuExc);
-  dbg.PopupMenu = &pmn;
   dbg.OnKeyDown = Method(this, &TFCnjPreMst::dbgKeyDown);
   OnShow = Method(this, &TFCnjPreMst::FormShow);
 }

@@ -15,8 +15,8 @@ class TFManCnjPre : public TForm {
 public:
   explicit TFManCnjPre(TComponent* owner = nullptr);
   TClientDataSet cds;   // before the grid, which lets go of it when destroyed
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -32,8 +32,8 @@ public:
   explicit TFCnjPreCad(TComponent* owner = nullptr);
   int acao = 1;   // 1 new, 2 rename `cod`
   int cod = 0;
-  TEdit edtNom{this};
-  TButton cmdOK{this};
+  TEdit edtNom{this, "edtNom"};
+  TButton cmdOK{this, "cmdOK"};
   void FormShow(TObject* Sender);
   void edtNomKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void cmdOKClick(TObject* Sender);
@@ -45,9 +45,9 @@ public:
   int cnj = 0;
   std::string nom;
   TClientDataSet cds;   // before the grid, which lets go of it when destroyed
-  TPanel panCnj{this};
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TPanel panCnj{this, "panCnj"};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
   TPopupMenu pmn{this, "pmn"};
   TMenuItem mnuExc{this, "mnuExc"};
   void FormShow(TObject* Sender);
