@@ -7,8 +7,10 @@
 #include "core/funcs/libfuncs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "platform/ui/graphics.h"
 #include "products/cadastro/uprecad.h"
+#include "fpreman.form.h"
 
 TFPreMan* FPreMan = nullptr;
 
@@ -26,45 +28,7 @@ std::string Ativo() { return "p.PreAtv=" + QuotedStr("S"); }
 }  // namespace
 
 TFPreMan::TFPreMan(TComponent* owner) : TForm(owner) {
-  Name = "FPreMan";
-  Caption = "Manutenção de Produtos";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 590;
-  Height = 440;
-  KeyPreview = false;
-
-  edt.Name = "edt";
-  edt.SetParent(this);
-  edt.SetBounds(8, 8, 566, 21);
-  edt.CharCase = ecUpperCase;
-  edt.MaxLength = 40;
-  edt.TabStop = true;
-
-  dbg.Name = "dbg";
-  dbg.SetParent(this);
-  dbg.SetBounds(8, 36, 566, 364);
-  dbg.TabStop = true;
-  dbg.ReadOnly = true;
-  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    TAlignment alinhamento;
-  };
-  for (Coluna c : {Coluna{"PreCba", "BARRAS", 105, taLeftJustify},
-                   Coluna{"PreDsc", "Descrição do Produto", 279, taLeftJustify},
-                   Coluna{"PreVnd", "Venda", 64, taRightJustify}, Coluna{"PreEst", "Estoque", 103, taRightJustify}}) {
-    TColumn& col = dbg.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    col.Alignment = c.alinhamento;
-  }
-  ds.DataSet = &cds;
-  dbg.DataSource = &ds;
-
+  LoadFormFile(*this, formfiles::fpreman, formfiles::fpreman_file, {{"cds", cds}});
   ConfiguraLista(cds, DM->qrPreBsc);
 
   edt.OnChange = Method(this, &TFPreMan::edtChange);

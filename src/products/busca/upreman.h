@@ -20,9 +20,9 @@ public:
   int cInt = 0;       // its internal code, 0 when none
 
   TClientDataSet cds;
-  TEdit edt{this};
-  TDBGrid dbg{this};
-  TDataSource ds{this};
+  TEdit edt{this, "edt"};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
