@@ -2,8 +2,11 @@
 // coupons and notes, the PIS/COFINS segregation list, the correction letter, the mail sender's
 // window, the NF-e progress window and the certificate list.
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "fiscal/email/uenvemail.h"
 #include "fiscal/emissao/umannfeeve.h"
+#include "fiscal/emissao/unotent.h"
+#include "fiscal/emissao/unotentite.h"
 #include "fiscal/progresso/umstaco.h"
 #include "fiscal/progresso/umstcrt.h"
 #include "fiscal/relatorios/umapfis.h"
@@ -142,6 +145,14 @@ const bool registradas = [] {
                    },
                    {}};
   m["TFMstCrt"] = {[] { Mostra(FMstCrt); }, {}};
+  // The processed entries of a supplier of the sample shop a return note gives goods back from,
+  // and the items of one of them.
+  auto entrada = [](const char* campo) {
+    DM->FazInterno("select EntIde,EntFor from cdent000 where EntPrc='S' order by EntIde limit 1", 'A');
+    return udm::Int(DM->qrInterno, campo);
+  };
+  m["TFNotEnt"] = {[=] { Mostra<TFNotEnt>(FNotEnt, [&](TFNotEnt& t) { t.forn = entrada("EntFor"); }); }, {}};
+  m["TFNotEntIte"] = {[=] { Mostra<TFNotEntIte>(FNotEntIte, [&](TFNotEntIte& t) { t.Ide = entrada("EntIde"); }); }, {}};
   return true;
 }();
 
