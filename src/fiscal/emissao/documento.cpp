@@ -33,6 +33,18 @@ Currency C(double v) { return Currency(v); }
 
 std::string Valor(double v) { return FormatFloat("###,###0.00", v); }
 
+// A tax the returned goods carried (returns to the supplier): said in the item's additional
+// information and counted in its other costs and in the note's sums of returned goods.
+void ImpostoDevolvido(TDataSet& i, const char* colunaBase, const char* colunaValor, const std::string& imposto,
+                      TDetCollectionItem& det, Currency& outros, Currency& somaBase, Currency& somaValor) {
+  const double bas = Flt(i, colunaBase), val = Flt(i, colunaValor);
+  if (bas > 0) det.infAdProd += " Base " + imposto + " : " + Valor(bas) + "\r\n";
+  if (val > 0) det.infAdProd += " Valor " + imposto + " : " + Valor(val) + "\r\n";
+  outros += C(val);
+  somaBase += C(bas);
+  somaValor += C(val);
+}
+
 }  // namespace
 
 TdfCRT Regime(const std::string& crt) {
@@ -88,12 +100,7 @@ std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int
       }
       t.vIPI = C(Flt(i, "NotIpiVal"));
     } else {
-      double bas = Flt(i, "NotIpiBasDev"), val = Flt(i, "NotIpiValDev");
-      if (bas > 0) det.infAdProd += " Base IPI : " + Valor(bas) + "\r\n";
-      if (val > 0) det.infAdProd += " Valor IPI : " + Valor(val) + "\r\n";
-      p.vOutro += C(val);
-      s.ipiBasDev += C(bas);
-      s.ipiValDev += C(val);
+      ImpostoDevolvido(i, "NotIpiBasDev", "NotIpiValDev", "IPI", det, p.vOutro, s.ipiBasDev, s.ipiValDev);
     }
   }
 
@@ -116,12 +123,7 @@ std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int
       icms.vICMSSTRet = C(Flt(i, "NotISTRetIcm"));
       icms.vICMSST = C(Flt(i, "NotISTImp"));
     } else {
-      double bas = Flt(i, "NotISTBasDev"), val = Flt(i, "NotISTValDev");
-      if (bas > 0) det.infAdProd += " Base ICMS ST : " + Valor(bas) + "\r\n";
-      if (val > 0) det.infAdProd += " Valor ICMS ST : " + Valor(val) + "\r\n";
-      p.vOutro += C(val);
-      s.stBasDev += C(bas);
-      s.stValDev += C(val);
+      ImpostoDevolvido(i, "NotISTBasDev", "NotISTValDev", "ICMS ST", det, p.vOutro, s.stBasDev, s.stValDev);
     }
   } else {
     icms.CSOSN = StrToCSOSNIcms(ok, Codigo(i, "NotICst", 3));
