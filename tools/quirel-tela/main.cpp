@@ -6,13 +6,22 @@
 //     xvfb-run -a build/tools/quirel-tela/quirel-tela TfEntNfe /tmp/entnfe.png
 // or offscreen (QT_QPA_PLATFORM=offscreen). The caret does not blink, so two runs of the same
 // build draw the same pictures. Without a screen name it lists the screens it knows.
+//
+// quirel-tela --legendas <screen>: opens the screen the same way and, at each of those moments
+// and on every page of its page controls, lists every caption, button text, check box or radio
+// text and grid column title wider than its control in the font the window draws it with, one
+// line each: <screen>: <control> "<text>" precisa N px, tem M px (form file:line). Exit status
+// 1 when it lists any, 0 when none.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "core/dm/udm.h"
+#include "gui/formwindow.h"
+#include "gui/legendas.h"
 #include "gui/qtdriver.h"
 #include "gui/preview/preview.h"
 #include "platform/ui/forms.h"
@@ -40,10 +49,32 @@ void Grava(const std::string& arquivo) {
   }
 }
 
+// Every caption of the shown windows too wide for its control, each told once.
+void MedeLegendas(QtDriver& driver, const std::string& tela, std::set<std::string>& ditas) {
+  for (QWidget* t : QApplication::topLevelWidgets()) {
+    auto* janela = dynamic_cast<FormWindow*>(t);
+    if (!janela || !janela->isVisible() || !janela->Form()) continue;
+    for (const LegendaCortada& l : LegendasCortadasEmTodasPaginas(driver, *janela)) {
+      std::string linha = tela + ": " + DescreveLegenda(l);
+      if (ditas.insert(linha).second) std::printf("%s\n", linha.c_str());
+    }
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
+  const bool legendas = argc >= 2 && std::string(argv[1]) == "--legendas";
+  if (legendas) {
+    if (argc != 3) {
+      std::fprintf(stderr, "uso: quirel-tela --legendas <tela>\n");
+      return 2;
+    }
+    --argc;
+    ++argv;
+  }
+  if (argc < 3 && !legendas) {
     for (auto& [nome, t] : Telas()) std::printf("%s\n", nome.c_str());
     return argc == 1 ? 0 : 2;
   }
@@ -71,12 +102,14 @@ int main(int argc, char** argv) {
   DM->Usuario = TIdOper{"01", "MARIA", 99};
   DM->FechaDB();
 
-  const std::string base = std::string(argv[2]).substr(0, std::string(argv[2]).rfind(".png"));
+  const std::string base = legendas ? "" : std::string(argv[2]).substr(0, std::string(argv[2]).rfind(".png"));
   const TOlhar& olhar = it->second;
   size_t foto = 0;
+  std::set<std::string> cortadas;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    Grava(base + "-" + std::to_string(foto + 1) + ".png");
+    if (legendas) MedeLegendas(driver, it->first, cortadas);
+    else Grava(base + "-" + std::to_string(foto + 1) + ".png");
     if (foto < olhar.passos.size()) {
       Application->Guard([&] { olhar.passos[foto](); });
       driver.Sync();
@@ -91,9 +124,9 @@ int main(int argc, char** argv) {
       Application->Terminate();
     });
   });
-  timer.start(900);
+  timer.start(legendas ? 150 : 900);
   Application->Guard([&] { olhar.abre(); });
   delete DM;
   DM = nullptr;
-  return 0;
+  return legendas && !cortadas.empty() ? 1 : 0;
 }

@@ -806,6 +806,12 @@ const std::string_view* formfiles::Find(std::string_view fileName) {
   return nullptr;
 }
 
+std::vector<std::string> formfiles::Names() {
+  std::vector<std::string> out;
+  for (auto& [n, t] : Texts()) out.push_back(n);
+  return out;
+}
+
 // ---- the loader ---------------------------------------------------------------------------
 TFormLoader::TFormLoader(TForm& form, std::string_view fileName) : form_(form), file_(fileName) { (void)kRegistered; }
 

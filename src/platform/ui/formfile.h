@@ -173,4 +173,6 @@ namespace formfiles {
 bool Register(std::string_view fileName, std::string_view text);
 // The registered text of a form file, or nullptr.
 const std::string_view* Find(std::string_view fileName);
+// The names of every registered form file.
+std::vector<std::string> Names();
 }  // namespace formfiles
