@@ -7,6 +7,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uenvemail.form.h"
 
 TfEnvEmail* fEnvEmail = nullptr;
 
@@ -123,29 +125,7 @@ std::vector<std::string> SeparaEnderecos(const std::string& lista) {
 }
 
 TfEnvEmail::TfEnvEmail(TComponent* owner) : TForm(owner) {
-  Name = "fEnvEmail";
-  Caption = "Enviando Email";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
-  Width = 340;
-  Height = 110;
-
-  img.Name = "img";
-  img.SetParent(this);
-  img.SetBounds(8, 8, 48, 48);
-  labAss.Name = "labAss";
-  labAss.SetParent(this);
-  labAss.SetBounds(72, 12, 250, 16);
-  labAss.Caption = "ENVIANDO EMAIL";
-  labAss.Font.Style = fsBold;
-  labEma.Name = "labEma";
-  labEma.SetParent(this);
-  labEma.SetBounds(72, 36, 250, 16);
-  panSta.Name = "panSta";
-  panSta.SetParent(this);
-  panSta.Align = alBottom;
-  panSta.Height = 28;
-
+  LoadFormFile(*this, formfiles::uenvemail, formfiles::uenvemail_file);
   OnCreate = Method(this, &TfEnvEmail::FormCreate);
 }
 

@@ -27,10 +27,10 @@ class TfEnvEmail : public TForm {
 public:
   explicit TfEnvEmail(TComponent* owner = nullptr);
 
-  TPanel panSta{this};
-  TLabel labEma{this};
-  TLabel labAss{this};
-  TImage img{this};
+  TPanel panSta{this, "panSta"};
+  TLabel labEma{this, "labEma"};
+  TLabel labAss{this, "labAss"};
+  TImage img{this, "img"};
 
   // The calling protocol (values after creation as FormCreate sets them).
   TCli cli;

@@ -11,6 +11,8 @@
 #include "nfe/webservices.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "umannfeeve.form.h"
 
 using namespace udm;
 
@@ -38,35 +40,9 @@ std::string Documento(const std::string& doc) {
 }  // namespace
 
 TFManNfeEve::TFManNfeEve(TComponent* owner) : TcsEZForm(owner), DW(std::make_unique<TDMDw>()) {
-  Name = "FManNfeEve";
-  Caption = "NFe - Manutenção de Eventos";
-  Position = poScreenCenter;
-  Width = 560;
-  Height = 330;
-  KeyPreview = true;
-  int y = 8;
-  for (TEdit* e : {&edtEveCod, &edtEveDsc, &edtNFeNum, &edtEvePrt, &edtEveDat}) {
-    e->SetParent(this);
-    e->ReadOnly = true;
-  }
-  edtEveCod.SetBounds(8, y, 60, 21);
-  edtEveDsc.SetBounds(76, y, 300, 21);
-  edtNFeNum.SetBounds(384, y, 160, 21);
-  y += 30;
-  edtEvePrt.SetBounds(8, y, 200, 21);
-  edtEveDat.SetBounds(216, y, 160, 21);
-  y += 30;
-  memJst.SetParent(this);
-  memJst.SetBounds(8, y, 536, 180);
+  LoadFormFile(*this, formfiles::umannfeeve, formfiles::umannfeeve_file);
   memJst.OnChange = Method(this, &TFManNfeEve::memJstChange);
-  cmdOK.SetParent(this);
-  cmdOK.SetBounds(424, y + 190, 120, 30);
-  cmdOK.Caption = "OK";
   cmdOK.OnClick = Method(this, &TFManNfeEve::cmdOKClick);
-  cmdEmail.SetParent(this);
-  cmdEmail.SetBounds(296, y + 190, 120, 30);
-  cmdEmail.Caption = "EMAIL";
-  cmdEmail.SetVisible(false);
   OnShow = Method(this, &TFManNfeEve::FormShow);
   OnKeyDown = Method(this, &TFManNfeEve::FormKeyDown);
 }

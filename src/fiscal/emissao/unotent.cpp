@@ -27,8 +27,6 @@ TFNotEnt::TFNotEnt(TComponent* owner) : TcsEZForm(owner) {
 }
 
 void TFNotEnt::FormShow(TObject*) {
-  const int larguras[] = {75, 75, 100, 90, 120};
-  for (int i = 0; i < dbg.Columns.Count(); ++i) dbg.Columns[i].Width = larguras[i];
   // Condition, launch kind and entry kind are descriptions only: an entry without their rows
   // is listed all the same.
   cds.CommandText =

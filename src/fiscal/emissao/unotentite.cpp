@@ -64,8 +64,6 @@ void TFNotEntIte::Abre() {
 }
 
 void TFNotEntIte::FormShow(TObject*) {
-  const int larguras[] = {70, 70, 29, 58, 300, 90, 90};
-  for (int i = 0; i < dbg.Columns.Count(); ++i) dbg.Columns[i].Width = larguras[i];
   Abre();
   MostraTipo();
   if (dbg.CanFocus()) dbg.SetFocus();

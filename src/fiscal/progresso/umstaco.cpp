@@ -3,34 +3,14 @@
 #include <cmath>
 
 #include "core/funcs/urecurso.h"
+#include "platform/ui/formfile.h"
 #include "platform/ui/graphics.h"
+#include "umstaco.form.h"
 
 TFMstAco* FMstAco = nullptr;
 
 TFMstAco::TFMstAco(TComponent* owner) : TForm(owner) {
-  Name = "FMstAco";
-  BorderStyle = bsNone;
-  FormStyle = fsStayOnTop;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 150;
-  img.Name = "img";
-  img.SetParent(this);
-  img.Align = alLeft;
-  img.Width = 48;
-  img.Center = true;
-  const std::pair<TPanel*, const char*> paineis[] = {{&panCab, "panCab"}, {&panSta, "panSta"}, {&panCrt, "panCrt"},
-                                                     {&panSef, "panSef"}};
-  for (auto [p, nome] : paineis) {
-    p->Name = nome;
-    p->SetParent(this);
-    p->Align = alTop;
-    p->Height = 28;
-  }
-  panCab.Font.Style = fsBold;
-  panCab.Font.Size = 10;
-  panSef.ParentBackground = false;
-  panSef.Color = clSilver;
+  LoadFormFile(*this, formfiles::umstaco, formfiles::umstaco_file);
 }
 
 void TFMstAco::Setar(const std::string& kind) {

@@ -12,11 +12,11 @@ class TFMstAco : public TForm {
 public:
   explicit TFMstAco(TComponent* owner = nullptr);
 
-  TPanel panCab{this};
-  TPanel panSta{this};
-  TPanel panCrt{this};
-  TPanel panSef{this};
-  TImage img{this};
+  TPanel panCab{this, "panCab"};
+  TPanel panSta{this, "panSta"};
+  TPanel panCrt{this, "panCrt"};
+  TPanel panSef{this, "panSef"};
+  TImage img{this, "img"};
   std::string oque;   // the document kind given to Setar
 
   // "NFE", "CTE", "MDFE", "MDE", "GNRE", "NFC", "SAT": heading, status and picture of the kind;

@@ -3,24 +3,16 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/formfile.h"
 #include "platform/xml/certificado.h"
+#include "umstcrt.form.h"
 
 using namespace udm;
 
 TFMstCrt* FMstCrt = nullptr;
 
 TFMstCrt::TFMstCrt(TComponent* owner) : TForm(owner) {
-  Name = "FMstCrt";
-  Caption = "Certificados Digitais";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 300;
-  KeyPreview = true;
-  stgCrtDig.SetParent(this);
-  stgCrtDig.Align = alClient;
-  stgCrtDig.FixedCols = 0;
-  stgCrtDig.SetColCount(5);
-  stgCrtDig.SetRowCount(2);
+  LoadFormFile(*this, formfiles::umstcrt, formfiles::umstcrt_file);
   stgCrtDig.OnDblClick = [this](TObject*) { Escolhe(); };
   OnShow = Method(this, &TFMstCrt::FormShow);
   OnKeyDown = Method(this, &TFMstCrt::stgCrtDigKeyDown);

@@ -7,7 +7,6 @@
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
 #include "core/menu/instancia.h"
-#include "finance/comum/telas.h"
 #include "fiscal/email/uenvemail.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -82,13 +81,6 @@ void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::str
                                "<br>   Nome Empresarial : " + emi.raz, std::string("<br>"), "<br>   Período : " + periodo,
                                std::string("<br>"), std::string("<br>")})
     corpo.Add(l);
-}
-
-void CaixaResumo(TEdit& e, TWinControl* pai, int x, int y, int w) {
-  Poe(e, pai, x, y, w);
-  e.ReadOnly = true;
-  e.TabStop = false;
-  e.Alignment = taRightJustify;
 }
 
 void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vector<TEntradaZip>& entradas) {

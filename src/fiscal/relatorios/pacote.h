@@ -19,13 +19,9 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
 
 class TStringList;
 class TDataSet;
-class TEdit;
 class TForm;
-class TWinControl;
 struct TCli;
 
-// A read-only summary box of the report screens, its number to the right.
-void CaixaResumo(TEdit& e, TWinControl* pai, int x, int y, int w);
 // GravaZip with the compression's progress in the window's caption, which stays painted.
 void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vector<TEntradaZip>& entradas);
 // Mails a package through the mail sender with the issuer's server: to `para` (copy `copia`),

@@ -15,6 +15,8 @@
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "umapfis.form.h"
 
 TFMapFis* FMapFis = nullptr;
 
@@ -47,71 +49,10 @@ const char* const kItens =
 }  // namespace
 
 TFMapFis::TFMapFis(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FMapFis";
-  Caption = "MAPA FISCAL DE VENDAS";
-  Position = poScreenCenter;
-  KeyPreview = true;
-  Width = 1000;
-  Height = 640;
-  cmbFil.Name = "cmbFil";
-  cmbFil.Style = csDropDownList;
-  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 140);
-  cmbPdv.Name = "cmbPdv";
-  cmbPdv.Style = csDropDownList;
-  Campo(lblPdv, "PDV", cmbPdv, this, 156, 6, 120);
-  edtIni.Name = "edtIni";
-  Campo(lblPer, "PERÍODO", edtIni, this, 284, 6, 90);
-  edtFim.Name = "edtFim";
-  Poe(edtFim, this, 380, 22, 90);
-  edtFim.TabStop = true;
-  cmbDet.Name = "cmbDet";
-  cmbDet.Style = csDropDownList;
-  cmbDet.Items.Add("Analítico");
-  cmbDet.Items.Add("Sintético");
-  Campo(lblDet, "DETALHE", cmbDet, this, 478, 6, 100);
-  cmdFlt.Name = "cmdFlt";
-  cmdFlt.Caption = "MOSTRAR";
-  Poe(cmdFlt, this, 588, 20, 90, 25);
-  cmdFlt.TabStop = true;
-
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 54, 780, 560);
-  ColunasDaGrade(true);
+  LoadFormFile(*this, formfiles::umapfis, formfiles::umapfis_file, {{"cdsMap", cds}});
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     dbg.Canvas.Font.Color = cds.FindField("CupDev") && udm::Txt(cds, "CupDev") == "S" ? clRed : clBlack;
   };
-  cds.Name = "cdsMap";
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupSub", "CupIse", "CupTrb", "CupTot"}, "###,###,##0.00"); };
-
-  panRes.Name = "panRes";
-  Poe(panRes, this, 796, 54, 196, 560);
-  int y = 8;
-  for (auto [l, t] : {std::pair{&lblCan1, "As vendas Canceladas"}, {&lblCan2, "serão demonstradas, "},
-                      {&lblCan3, "porém não incorporadas "}, {&lblCan4, "aos totalizadores."}}) {
-    Rotulo(*l, &panRes, t, 8, y);
-    l->Font.Color = clRed;
-    y += 16;
-  }
-  y = 84;
-  for (auto [e, l, t, nome] : {std::tuple{&edtNumCup, &lblNumCup, "CUPONS", "edtNumCup"},
-                               {&edtCupSub, &lblCupSub, "SUBSTITUIÇÃO TRIBUTÁRIA", "edtCupSub"},
-                               {&edtCupIse, &lblCupIse, "ISENTAS", "edtCupIse"},
-                               {&edtCupTrb, &lblCupTrb, "TRIBUTADAS", "edtCupTrb"},
-                               {&edtCupTot, &lblCupTot, "TOTAL", "edtCupTot"}}) {
-    e->Name = nome;
-    Rotulo(*l, &panRes, t, 8, y);
-    CaixaResumo(*e, &panRes, 8, y + 16, 180);
-    y += 44;
-  }
-  y += 10;
-  for (auto [b, nome, cap] : {std::tuple{&cmdImp, "cmdImp", "IMPRIMIR"}, {&cmdPrd, "cmdPrd", "EXIBIR PRODUTOS"},
-                              {&cmdPag, "cmdPag", "EXIBIR PAGAMENTOS"}, {&cmdEnv, "cmdEnv", "ENVIAR P/ CONTADOR"}}) {
-    b->Name = nome;
-    b->Caption = cap;
-    Poe(*b, &panRes, 8, y, 180, 32);
-    b->TabStop = true;
-    y += 40;
-  }
   cmbFil.OnClick = Method(this, &TFMapFis::cmbFilClick);
   cmbFil.OnSelect = Method(this, &TFMapFis::cmbFilClick);
   cmbFil.OnExit = Method(this, &TFMapFis::cmbFilClick);
@@ -211,16 +152,11 @@ std::string TFMapFis::SqlXml(const TFiltro& f) {
          ") order by CupPdv,CupCup";
 }
 
-void TFMapFis::ColunasDaGrade(bool analitico) {
-  dbg.Columns.Clear();
-  if (analitico)
-    Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupHor", "HORA", 50}, {"CupPdv", "PDV", 25, aDir},
-                  {"CupCup", "CUPOM", 40, aDir}, {"CupDev", "CANC", 30}, {"CupChv", "CHAVE", 270},
-                  {"CupSub", "Subst Trib", 75, aDir}, {"CupIse", "Isentas", 70, aDir},
-                  {"CupTrb", "Tributadas", 70, aDir}, {"CupTot", "TOTAL", 85, aDir}});
-  else
-    Colunas(dbg, {{"CupDat", "DATA", 60}, {"CupPdv", "PDV", 25, aDir}, {"CupSub", "Subst Trib", 75, aDir},
-                  {"CupIse", "Isentas", 70, aDir}, {"CupTrb", "Tributadas", 70, aDir}, {"CupTot", "TOTAL", 85, aDir}});
+void TFMapFis::MostraColunas(bool analitico) {
+  for (int i = 0; i < dbg.Columns.Count(); ++i) {
+    const std::string& campo = dbg.Columns[i].FieldName;
+    if (campo == "CupHor" || campo == "CupCup" || campo == "CupDev" || campo == "CupChv") dbg.Columns[i].Visible = analitico;
+  }
 }
 
 void TFMapFis::cmdFltClick(TObject*) {
@@ -231,7 +167,7 @@ void TFMapFis::cmdFltClick(TObject*) {
   }
   const bool analitico = cmbDet.ItemIndex() != 1;
   const TFiltro f = Filtro();
-  ColunasDaGrade(analitico);
+  MostraColunas(analitico);
   const TResumo r = AbreMapa(cds, f, analitico);
   edtNumCup.SetText(FormatFloat("###,###,##0", analitico ? r.cupons : 0));
   edtCupSub.SetText(FormatCurr("###,###,##0.00", r.sub));

@@ -20,19 +20,18 @@ public:
   std::string tipMov = "F";
   bool mostrar = true;
 
-  TLabel lblFil{this}, lblPdv{this}, lblPer{this}, lblDet{this};
-  TComboBox cmbFil{this};      // "TODOS" and the branches, each item with its code
-  TComboBox cmbPdv{this};      // "TODOS" and the branch's terminals, each item with its code
-  TDateEdit edtIni{this}, edtFim{this};
-  TComboBox cmbDet{this};      // "Analítico", "Sintético"
-  TPanel panRes{this};         // beside the grid: the note on cancelled sales, the summary, the actions
-  TLabel lblCan1{this}, lblCan2{this}, lblCan3{this}, lblCan4{this};
-  TButton cmdFlt{this}, cmdImp{this}, cmdPrd{this}, cmdPag{this}, cmdEnv{this};
-  TLabel lblNumCup{this}, lblCupSub{this}, lblCupIse{this}, lblCupTrb{this}, lblCupTot{this};
-  TEdit edtNumCup{this}, edtCupSub{this}, edtCupIse{this}, edtCupTrb{this}, edtCupTot{this};
+  TComboBox cmbFil{this, "cmbFil"};   // "TODOS" and the branches, each item with its code
+  TComboBox cmbPdv{this, "cmbPdv"};   // "TODOS" and the branch's terminals, each item with its code
+  TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
+  TComboBox cmbDet{this, "cmbDet"};   // "Analítico", "Sintético"
+  TPanel panRes{this, "panRes"};      // beside the grid: the note on cancelled sales, the summary, the actions
+  TButton cmdFlt{this, "cmdFlt"}, cmdImp{this, "cmdImp"}, cmdPrd{this, "cmdPrd"}, cmdPag{this, "cmdPag"},
+      cmdEnv{this, "cmdEnv"};
+  TEdit edtNumCup{this, "edtNumCup"}, edtCupSub{this, "edtCupSub"}, edtCupIse{this, "edtCupIse"},
+      edtCupTrb{this, "edtCupTrb"}, edtCupTot{this, "edtCupTot"};
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -70,7 +69,8 @@ public:
 
 private:
   void Imprime(bool analitico);
-  void ColunasDaGrade(bool analitico);
+  // The per-day view hides the columns only coupons have.
+  void MostraColunas(bool analitico);
 };
 
 extern TFMapFis* FMapFis;

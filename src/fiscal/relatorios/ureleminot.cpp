@@ -13,6 +13,8 @@
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "ureleminot.form.h"
 
 TFRelEmiNot* FRelEmiNot = nullptr;
 
@@ -26,103 +28,14 @@ std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
 }  // namespace
 
 TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelEmiNot";
-  Caption = "MAPA DE EMISSÃO DE NOTAS FISCAIS";
-  Position = poScreenCenter;
-  KeyPreview = true;
-  Width = 1000;
-  Height = 640;
-  cmbFil.Name = "cmbFil";
-  cmbFil.Style = csDropDownList;
-  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 140);
-  edtIni.Name = "edtIni";
-  Campo(lblPer, "PERÍODO DE EMISSÃO", edtIni, this, 156, 6, 90);
-  edtFim.Name = "edtFim";
-  Poe(edtFim, this, 252, 22, 90);
-  edtFim.TabStop = true;
-  cmbDet.Name = "cmbDet";
-  cmbDet.Style = csDropDownList;
-  for (const char* d : {"TOTAL", "Cliente", "Fornecedor"}) cmbDet.Items.Add(d);
-  Campo(lblDet, "DETALHE", cmbDet, this, 350, 6, 100);
-  cmbNom.Name = "cmbNom";
-  cmbNom.Style = csDropDownList;
-  Campo(lblNom, "NOME", cmbNom, this, 458, 6, 250);
-  cmdFlt.Name = "cmdFlt";
-  cmdFlt.Caption = "MOSTRAR";
-  Poe(cmdFlt, this, 716, 20, 84, 25);
-  cmdImp.Name = "cmdImp";
-  cmdImp.Caption = "IMPRIMIR";
-  Poe(cmdImp, this, 806, 20, 84, 25);
-  cmdEnv.Name = "cmdEnv";
-  cmdEnv.Caption = "CONTADOR";
-  Poe(cmdEnv, this, 896, 20, 96, 25);
-  for (TButton* b : {&cmdFlt, &cmdImp, &cmdEnv}) b->TabStop = true;
-  cmdEnv.PopupMenu = &mnuEnv;
-  mnuEnvCnt.Name = "mnuEnvCnt";
-  mnuEnvCnt.Caption = "Enviar para Contador";
-  mnuEnvOut.Name = "mnuEnvOut";
-  mnuEnvOut.Caption = "Enviar para Outro Email";
-  mnuGerArq.Name = "mnuGerArq";
-  mnuGerArq.Caption = "Apenas Gerar Arquivos ";
-  for (TMenuItem* m : {&mnuEnvCnt, &mnuEnvOut, &mnuGerArq}) mnuEnv.Items.Add(m);
+  LoadFormFile(*this, formfiles::ureleminot, formfiles::ureleminot_file, {{"cdsNot", cds}});
   mnuEnvCnt.OnClick = Method(this, &TFRelEmiNot::mnuEnvCntClick);
   mnuEnvOut.OnClick = Method(this, &TFRelEmiNot::mnuEnvOutClick);
   mnuGerArq.OnClick = Method(this, &TFRelEmiNot::mnuGerArqClick);
-
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 54, 984, 440);
-  Colunas(dbg, {{"NotRaz", "DESTINATÁRIO", 280},
-                {"NotNum", "NÚMERO", 64, aDir},
-                {"NotDtEmi", "EMISSÃO", 64},
-                {"NotNatDsc", "NATUREZA", 243},
-                {"NotTot", "TOTAL", 70, aDir},
-                {"TipDsc", "SITUAÇÃO", 100},
-                {"NotFil", "FILIAL", 40, aDir},
-                {"NotID", "CHAVE", 300}});
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
     dbg.Canvas.Font.Color = udm::Txt(cds, "NotSta") == "C" ? clRed : clBlack;
   };
-  cds.Name = "cdsNot";
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"NotTot"}, "###,###,##0.00"); };
-
-  Rotulo(lblRes, this, "RESUMO", 8, 502);
-  int x = 8;
-  for (auto [l, cap, q, t] : {std::tuple{&lblEmi, "EMITIDAS", &edtEmi, &edtEmiTot},
-                              {&lblCnc, "CANCELADAS", &edtCnc, &edtCncTot},
-                              {&lblDng, "DENEGADAS", &edtDng, &edtDngTot},
-                              {&lblAut, "AUTORIZADAS", &edtAut, &edtAutTot}}) {
-    Rotulo(*l, this, cap, x, 522);
-    CaixaResumo(*q, this, x, 538, 60);
-    CaixaResumo(*t, this, x + 64, 538, 110);
-    x += 190;
-  }
-  edtEmi.Name = "edtEmi"; edtEmiTot.Name = "edtEmiTot";
-  edtCnc.Name = "edtCnc"; edtCncTot.Name = "edtCncTot";
-  edtDng.Name = "edtDng"; edtDngTot.Name = "edtDngTot";
-  edtAut.Name = "edtAut"; edtAutTot.Name = "edtAutTot";
-
-  panDir.Name = "panDir";
-  panDir.SetParent(this);
-  panDir.Width = 400;
-  panDir.Height = 80;
-  Rotulo(lblDir, &panDir, "DIRETÓRIO PARA GERAR OS ARQUIVOS", 8, 8);
-  edtDir.Name = "edtDir";
-  Poe(edtDir, &panDir, 8, 28, 300);
-  edtDir.TabStop = true;
-  cmdDir.Name = "cmdDir";
-  cmdDir.Caption = "...";
-  Poe(cmdDir, &panDir, 316, 28, 30, 21);
   cmdDir.OnClick = Method(this, &TFRelEmiNot::cmdDirClick);
-  panOut.Name = "panOut";
-  panOut.SetParent(this);
-  panOut.Width = 400;
-  panOut.Height = 110;
-  edtOutNom.Name = "edtOutNom";
-  Campo(lblOutNom, "NOME DO DESTINATÁRIO", edtOutNom, &panOut, 8, 8, 380);
-  edtOutEma.Name = "edtOutEma";
-  Campo(lblOutEma, "EMAIL DO DESTINATÁRIO", edtOutEma, &panOut, 8, 52, 380);
-  edtOutNom.CharCase = ecLowerCase;
-  edtOutEma.CharCase = ecLowerCase;
   edtOutEma.OnKeyDown = Method(this, &TFRelEmiNot::edtOutEmaKeyDown);
   edtOutNom.OnExit = [this](TObject*) {
     if (ActiveControl() != &edtOutEma) panOut.HideFloating();

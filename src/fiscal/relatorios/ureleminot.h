@@ -20,27 +20,23 @@ public:
   bool mostrar = true;         // print to the screen; false while the package's files are made
   std::string DstEma = "C";    // "C" accountant, "L" customer, "F" supplier, "O" another address, "G" folder
 
-  TLabel lblFil{this}, lblPer{this}, lblDet{this}, lblNom{this};
-  TComboBox cmbFil{this};      // "TODOS" and the branches, each item with its code
-  TDateEdit edtIni{this}, edtFim{this};
-  TComboBox cmbDet{this};      // "TOTAL", "Cliente", "Fornecedor"
-  TComboBox cmbNom{this};      // the party, each item with its code
-  TButton cmdFlt{this}, cmdImp{this}, cmdEnv{this};
-  TPopupMenu mnuEnv{this};
-  TMenuItem mnuEnvCnt{this}, mnuEnvOut{this}, mnuGerArq{this};
-  TLabel lblRes{this}, lblEmi{this}, lblCnc{this}, lblDng{this}, lblAut{this};
-  TEdit edtEmi{this}, edtEmiTot{this}, edtCnc{this}, edtCncTot{this}, edtDng{this}, edtDngTot{this}, edtAut{this},
-      edtAutTot{this};
-  TFloatingPanel panDir{this};   // "DIRETÓRIO PARA GERAR OS ARQUIVOS", below the send button
-  TLabel lblDir{this};
-  TEdit edtDir{this};
-  TButton cmdDir{this};
-  TFloatingPanel panOut{this};   // another address, below the send button
-  TLabel lblOutNom{this}, lblOutEma{this};
-  TEdit edtOutNom{this}, edtOutEma{this};
+  TComboBox cmbFil{this, "cmbFil"};   // "TODOS" and the branches, each item with its code
+  TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
+  TComboBox cmbDet{this, "cmbDet"};   // "TOTAL", "Cliente", "Fornecedor"
+  TComboBox cmbNom{this, "cmbNom"};   // the party, each item with its code
+  TButton cmdFlt{this, "cmdFlt"}, cmdImp{this, "cmdImp"}, cmdEnv{this, "cmdEnv"};
+  TPopupMenu mnuEnv{this, "mnuEnv"};
+  TMenuItem mnuEnvCnt{this, "mnuEnvCnt"}, mnuEnvOut{this, "mnuEnvOut"}, mnuGerArq{this, "mnuGerArq"};
+  TEdit edtEmi{this, "edtEmi"}, edtEmiTot{this, "edtEmiTot"}, edtCnc{this, "edtCnc"}, edtCncTot{this, "edtCncTot"},
+      edtDng{this, "edtDng"}, edtDngTot{this, "edtDngTot"}, edtAut{this, "edtAut"}, edtAutTot{this, "edtAutTot"};
+  TFloatingPanel panDir{this, "panDir"};   // "DIRETÓRIO PARA GERAR OS ARQUIVOS", below the send button
+  TEdit edtDir{this, "edtDir"};
+  TButton cmdDir{this, "cmdDir"};
+  TFloatingPanel panOut{this, "panOut"};   // another address, below the send button
+  TEdit edtOutNom{this, "edtOutNom"}, edtOutEma{this, "edtOutEma"};
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -3,9 +3,10 @@
 #include "core/dm/udm.h"
 #include "finance/comum/filiais.h"
 #include "core/forms/relatorio.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "urelvndsempis.form.h"
 
 TFRelVndSemPis* FRelVndSemPis = nullptr;
 TFRelVndSemPis::TAbreProduto TFRelVndSemPis::AbreProduto;
@@ -15,52 +16,10 @@ std::string DataSql(TDateTime d) { return QuotedStr(FormatDateTime("yyyy-mm-dd",
 }  // namespace
 
 TFRelVndSemPis::TFRelVndSemPis(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelVndSemPis";
-  Caption = "Demonstração de Segregação de PIS/COFINS";
-  Position = poScreenCenter;
-  KeyPreview = true;
-  Width = 1000;
-  Height = 600;
-  cmbFil.Name = "cmbFil";
-  cmbFil.Style = csDropDownList;
-  Campo(lblFil, "FILIAL", cmbFil, this, 8, 6, 150);
-  edtIni.Name = "edtIni";
-  Campo(lblIni, "DATA INICIAL", edtIni, this, 170, 6, 90);
-  edtFim.Name = "edtFim";
-  Campo(lblFim, "DATA FINAL", edtFim, this, 270, 6, 90);
-  cmdFiltro.Name = "cmdFiltro";
-  cmdFiltro.Caption = "FILTRAR";
-  Poe(cmdFiltro, this, 372, 20, 100, 25);
-  cmdFiltro.TabStop = true;
+  LoadFormFile(*this, formfiles::urelvndsempis, formfiles::urelvndsempis_file, {{"cdsRel", cds}});
   cmdFiltro.OnClick = Method(this, &TFRelVndSemPis::cmdFiltroClick);
-  cmdListagem.Name = "cmdListagem";
-  cmdListagem.Caption = "IMPRIMIR";
-  Poe(cmdListagem, this, 480, 20, 100, 25);
-  cmdListagem.TabStop = true;
   cmdListagem.OnClick = Method(this, &TFRelVndSemPis::cmdListagemClick);
-
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 54, 980, 500);
-  Colunas(dbg, {{"PreCod", "CÓDIGO", 64, aDir},
-                {"PreCba", "CÓD. BARRAS", 100},
-                {"PrePisMsk", "PIS/COFINS", 115},
-                {"GrpDsc", "GRUPO", 124},
-                {"SbgDsc", "SUBGRUPO", 70},
-                {"MarDsc", "MARCA", 105},
-                {"PreDsc", "DESCRIÇÃO", 250},
-                {"PreNcm", "NCM", 70},
-                {"PreUnd", "UND", 55},
-                {"PreToQ", "QUANTIDADE", 73, aDir},
-                {"PreOri", "O", 25},
-                {"PreToV", "VENDAS", 86, aDir},
-                {"PreToC", "CUSTO", 86, aDir},
-                {"PreToL", "MARGEM", 86, aDir}});
   dbg.OnKeyDown = Method(this, &TFRelVndSemPis::dbgKeyDown);
-  cds.Name = "cdsRel";
-  cds.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"PreToV", "PreToC", "PreToL"}, "###,###,##0.00");
-    FormatoMoeda(d, {"PreToQ"}, "###,###,##0.000");
-  };
   OnShow = Method(this, &TFRelVndSemPis::FormShow);
   OnKeyDown = Method(this, &TFRelVndSemPis::FormKeyDown);
 }

@@ -14,14 +14,13 @@ class TFRelVndSemPis : public TcsEZForm {
 public:
   explicit TFRelVndSemPis(TComponent* owner = nullptr);
 
-  TLabel lblFil{this}, lblIni{this}, lblFim{this};
-  TComboBox cmbFil{this};      // "TODOS" and the branches, each item with its code
-  TDateEdit edtIni{this}, edtFim{this};
-  TButton cmdFiltro{this};     // "FILTRAR"
-  TButton cmdListagem{this};   // "IMPRIMIR"
+  TComboBox cmbFil{this, "cmbFil"};           // "TODOS" and the branches, each item with its code
+  TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
+  TButton cmdFiltro{this, "cmdFiltro"};       // "FILTRAR"
+  TButton cmdListagem{this, "cmdListagem"};   // "IMPRIMIR"
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   // The product register, opened with Space on a row in change mode (acao 2) for the row's
   // product and sale price; it answers the register's modal result (1 saved). The product
