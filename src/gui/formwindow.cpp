@@ -564,7 +564,27 @@ void FormWindow::Place() {
       if (form_->Left > 0 || form_->Top > 0) move(form_->Left, form_->Top);
       break;
   }
+  KeepClearOfMainToolBar(screen);
   if (form_->AlphaBlend) setWindowOpacity(form_->AlphaBlendValue / 255.0);
+}
+
+void FormWindow::KeepClearOfMainToolBar(const QRect& screen) {
+  TForm* main = Application->MainForm();
+  if (!main || main == form_ || !main->Visible()) return;
+  FormWindow* mw = drv_->WindowOf(main);
+  if (!mw || !mw->isVisible()) return;
+  // The lowest edge of the main window's tool bars, on the screen.
+  int below = std::numeric_limits<int>::min();
+  for (int i = 0; i < main->ControlCount(); ++i)
+    if (auto* tb = dynamic_cast<TToolBar*>(main->Controls(i)); tb && tb->Visible())
+      if (QWidget* w = mw->WidgetOf(tb); w && w->isVisible())
+        below = std::max(below, w->mapToGlobal(QPoint(0, w->height())).y());
+  if (below == std::numeric_limits<int>::min() || y() >= below) return;
+  QRect bar(mw->mapToGlobal(QPoint(0, 0)), QSize(mw->width(), below - mw->mapToGlobal(QPoint(0, 0)).y()));
+  if (!frameGeometry().intersects(bar)) return;
+  // A window opened over the tool bar moves just below it, as far as the screen lets it.
+  int top = std::max(std::min(below, screen.bottom() + 1 - frameGeometry().height()), screen.top());
+  if (top > y()) move(x(), top);
 }
 
 void FormWindow::SyncControl(TControl* c, QWidget* w) {
@@ -672,12 +692,23 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) cap->setText(Q(pan->Caption));
   } else if (auto* img = dynamic_cast<TImage*>(c)) {
     auto* q = static_cast<QLabel*>(w);
-    size_t h = std::hash<std::string>{}(img->Picture.Png()) ^ (img->Stretch ? 1 : 0);
+    // A proportional picture is scaled to its box keeping its shape, so a photograph is never
+    // drawn stretched: enlarged only when stretched, reduced whenever larger than the box.
+    QPixmap px = ToPixmap(img->Picture);
+    bool proporcional = img->Proportional && !px.isNull() &&
+                        (img->Stretch || px.width() > q->width() || px.height() > q->height());
+    size_t h = std::hash<std::string>{}(img->Picture.Png()) ^ (img->Stretch ? 1 : 0) ^ (img->Proportional ? 2 : 0) ^
+               (proporcional ? std::hash<int>{}(q->width() * 65536 + q->height()) << 2 : 0);
     auto it = pictureHash_.find(c);
     if (it == pictureHash_.end() || it->second != h) {
       pictureHash_[c] = h;
-      q->setPixmap(ToPixmap(img->Picture));
-      q->setScaledContents(img->Stretch);
+      if (proporcional && q->width() > 0 && q->height() > 0) {
+        q->setScaledContents(false);
+        q->setPixmap(px.scaled(q->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      } else {
+        q->setPixmap(px);
+        q->setScaledContents(img->Stretch && !img->Proportional);
+      }
       q->setAlignment(img->Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     }
   } else if (dynamic_cast<TStatusBar*>(c)) {

@@ -61,6 +61,9 @@ private:
   static QRect DesignRect(TControl* c, QWidget* w);
  private:
   void SyncMenu();
+  // A window that would open over the main window's tool bar stands below it where the screen
+  // has the room (the cash statement covered the buttons the clerk came from).
+  void KeepClearOfMainToolBar(const QRect& screen);
   std::string StructureSignature() const;
   bool HandleKey(QEvent* e);
   bool HandleMouse(TControl* c, QObject* o, QEvent* e);

@@ -1,6 +1,8 @@
 #include "gui/widgets.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <algorithm>
 #include <QPainter>
 #include <cstdio>
 
@@ -137,6 +139,38 @@ void GridView::Detach() {
   model_.Reset();
 }
 
+namespace {
+
+// A date or time column as wide as its dates and times in the cells' font: a design width
+// drawn for narrower letters cut "10/12/2024" to "10/12/202". Measured over the first rows
+// with every digit as the widest one, so the width does not change from row to row.
+int LarguraDeData(TCustomDBGrid* g, TColumn* col, int visivel) {
+  TField* f = col->Field();
+  if (!f) return 0;
+  TFieldType t = f->DataType();
+  if (t != TFieldType::Date && t != TFieldType::Time && t != TFieldType::DateTime) return 0;
+  QFontMetrics fm(ToQFont(col->Font));
+  QChar largo = '0';
+  for (QChar d : QStringLiteral("123456789"))
+    if (fm.horizontalAdvance(d) > fm.horizontalAdvance(largo)) largo = d;
+  int largura = 0;
+  for (int r = 1; r <= std::min(g->DataSet()->RecordCount(), 20); ++r) {
+    QString texto;
+    try {
+      texto = QString::fromStdString(g->CellText(r, visivel));
+    } catch (const std::exception&) {
+      continue;
+    }
+    for (QChar& ch : texto)
+      if (ch.isDigit()) ch = largo;
+    // The text stands 2 pixels inside each side of its cell, then comes the grid line.
+    if (!texto.isEmpty()) largura = std::max(largura, fm.horizontalAdvance(texto) + 5);
+  }
+  return largura;
+}
+
+}  // namespace
+
 void GridView::SyncFromModel() {
   TCustomDBGrid* g = model_.Grid();
   if (!g) return;
@@ -146,7 +180,9 @@ void GridView::SyncFromModel() {
     version_ = v;
     columns_ = int(cols.size());
     model_.Reset();
-    for (int i = 0; i < columns_; ++i) setColumnWidth(i, cols[i]->Width);
+    bool dados = g->DataSet() && g->DataSet()->Active();
+    for (int i = 0; i < columns_; ++i)
+      setColumnWidth(i, std::max(cols[i]->Width, dados ? LarguraDeData(g, cols[i], i) : 0));
   }
   horizontalHeader()->setVisible(g->Options & dgTitles);
   if (TDataSet* ds = g->DataSet(); ds && ds->Active() && ds->RecNo() > 0)

@@ -2,6 +2,9 @@
 // pdftotext, the page rendered at 300 dpi through zbar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <zbar.h>
 
 #include <cstdio>
@@ -166,6 +169,34 @@ TEST_F(Danfe, Model55PdfShowsKeyPartiesItemsTotalsAndProtocol) {
   }
   EXPECT_EQ(texto.find("HOMOLOGAÇÃO"), std::string::npos);
   EXPECT_EQ(texto.find("SEM PROTOCOLO"), std::string::npos);
+}
+
+// Product codes as shops have them, the 13 digits of an EAN and a GTIN-14, print whole in
+// their column, beside the description and NCM of their own item.
+TEST_F(Danfe, ThirteenAndFourteenDigitCodesPrintWhole) {
+  TNFe modelo = escrita::DocumentoCompleto55();
+  ASSERT_GE(modelo.Det.Count(), 2);
+  const std::string codigos[] = {"7891234567895", "17891234567892"};
+  for (int i = 0; i < 2; ++i) modelo.Det[i].Prod.cProd = codigos[i];
+  NotaFiscal& n = Nota(modelo);
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF);
+  for (int i = 0; i < 2; ++i) {
+    const std::string& cod = codigos[i];
+    auto p = std::find_if(ps.begin(), ps.end(), [&](const Palavra& w) { return w.texto == cod; });
+    ASSERT_NE(p, ps.end()) << cod;
+    // A cut code still reads whole (the ellipsis keeps the hidden digits as its text) but is
+    // narrower: a digit is more than half as wide as the line is high.
+    EXPECT_GT(p->x1 - p->x0, 0.5 * double(cod.size()) * (p->y1 - p->y0)) << cod;
+    // The code ends before the description of its line starts.
+    const std::string primeira = n.NFe().Det[i].Prod.xProd.substr(0, n.NFe().Det[i].Prod.xProd.find(' '));
+    auto d = std::find_if(ps.begin(), ps.end(), [&](const Palavra& w) {
+      return w.texto == primeira && std::abs(w.y0 - p->y0) < 1;
+    });
+    ASSERT_NE(d, ps.end()) << primeira;
+    EXPECT_LT(p->x1, d->x0) << cod;
+  }
 }
 
 TEST_F(Danfe, SixtyItemsRunOverPagesEachWithTheHeaderAndMarksShow) {
