@@ -8,7 +8,6 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
-#include "core/funcs/urecurso.h"
 #include "core/servico/controllerservicos.h"
 #include "core/servico/jsondataset.h"
 #include "fiscal/emissao/comuns.h"
@@ -26,21 +25,6 @@ using namespace udm;
 TFManNfe* FManNfe = nullptr;
 
 namespace {
-
-// The pictures of the image buttons: enabled and disabled.
-struct TFiguraBotao {
-  TSpeedButton TFManNfe::*botao;
-  const char* ativo;
-  const char* inativo;
-};
-const TFiguraBotao kFiguras[] = {
-    {&TFManNfe::cmdGerNFe, "AGERAR_NFE", "DGERAR_NFE"},      {&TFManNfe::cmdStaSEFAZ, "ASTATUSNFE", "DSTATUSNFE"},
-    {&TFManNfe::cmdNova, "ANOVANFE", "DNOVANFE"},            {&TFManNfe::cmdPrd, "AITENSNFE", "DITENSNFE"},
-    {&TFManNfe::cmdConsNfe, "ACONSULTANFE", "DCONSULTANFE"}, {&TFManNfe::cmdEmail, "AEMAILNFE", "DEMAILNFE"},
-    {&TFManNfe::cmdImpDanfe, "AIMPRIMIRNFE", "DIMPRIMIRNFE"}, {&TFManNfe::cmdCorr, "ACARTACORR", "DCARTACORR"},
-    {&TFManNfe::cmdCncNfe, "ACANCELANFE", "DCANCELANFE"},     {&TFManNfe::cmdCapOK, "AOK", "IOK"},
-    {&TFManNfe::cmdPag, "APAGTO", "DPAGTO"},
-};
 
 // The list of every note, newest first.
 const char* const kSqlNotas =
@@ -198,12 +182,8 @@ void TFManNfe::FormKeyPress(TObject*, TChar& Key) {
 }
 
 void TFManNfe::HabilitaBotao(TSpeedButton& b, bool habilitado) {
+  // The file gives each button its enabled and disabled pictures.
   b.SetEnabled(habilitado);
-  for (const TFiguraBotao& f : kFiguras)
-    if (&(this->*f.botao) == &b) {
-      b.Glyph = ImagemRecurso(habilitado ? f.ativo : f.inativo);
-      b.GlyphDisabled = b.Glyph;
-    }
 }
 
 void TFManNfe::CarregaDestinatarios() {
