@@ -236,6 +236,8 @@ std::string MapChars(std::string_view s, F f) {
 
 }  // namespace
 
+char32_t DecodeUtf8(std::string_view s, size_t& i) { return DecodeOne(s, i); }
+
 std::u32string Utf8ToU32(std::string_view s) {
   std::u32string out;
   size_t i = 0;

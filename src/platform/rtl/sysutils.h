@@ -72,6 +72,9 @@ std::string RemoveAccents(std::string_view s);
 
 // ---- UTF-8 ---------------------------------------------------------------------------------
 std::u32string Utf8ToU32(std::string_view s);   // invalid bytes become U+FFFD
+// The code point at s[i] (i < s.size()), advancing i past it; an invalid byte gives U+FFFD and
+// advances one byte, as Utf8ToU32 does. For converters that write into a buffer of their own.
+char32_t DecodeUtf8(std::string_view s, size_t& i);
 std::string U32ToUtf8(std::u32string_view s);
 bool IsValidUtf8(std::string_view s);
 

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/cp1252.h"
+#include "platform/rtl/sysutils.h"
 
 namespace cargabal {
 
@@ -33,6 +35,29 @@ std::string ValorTexto(int64_t v) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, end);
 }
+
+// Writes the file bytes of the first characters of `utf8` into [p, fim) and returns where they
+// end: one Windows-1252 byte per character ('?' when it has none), control characters as
+// blanks. Most texts are ASCII, which is copied without decoding.
+char* BytesArquivo(std::string_view utf8, char* p, char* fim) {
+  size_t i = 0;
+  while (p < fim && i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      *p++ = c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A sequence never decodes below U+0080 (overlong forms are invalid), so its byte is
+    // never a control character.
+    const int b = CharToCp1252(DecodeUtf8(utf8, i));
+    *p++ = b < 0 ? '?' : static_cast<char>(b);
+  }
+  return p;
+}
+
+// Cents of a price not below zero, rounded half up as FormatCurr rounds.
+int64_t Centavos(Currency v) { return v.Raw() / 100 + (v.Raw() % 100 >= 50 ? 1 : 0); }
 
 }  // namespace
 
@@ -68,30 +93,64 @@ int32_t Checksum(std::string_view bytes) {
 }
 
 std::string ChecksumHex(int32_t soma, bool maiusculas) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, maiusculas ? "%04X" : "%04x", static_cast<unsigned>(soma));
-  return buf;
+  const char* digitos = maiusculas ? "0123456789ABCDEF" : "0123456789abcdef";
+  char buf[8];
+  char* p = buf + sizeof buf;
+  auto v = static_cast<uint32_t>(soma);
+  // "%04X": every digit, and zeros in front up to four.
+  while (v != 0 || buf + sizeof buf - p < 4) {
+    *--p = digitos[v & 0xF];
+    v >>= 4;
+  }
+  return std::string(p, buf + sizeof buf);
 }
 
+// Both are the masks "000000.00" and "0.00" of FormatCurr with its decimal comma, written
+// directly: the masks were parsed again for every product.
 std::optional<std::string> PrecoUrano(Currency value) {
   if (value < Currency()) return std::nullopt;
-  std::string r = FormatCurr("000000.00", value);
-  if (r.size() != 9) return std::nullopt;
+  const int64_t c = Centavos(value);
+  if (c > 99999999) return std::nullopt;
+  std::string r(9, '0');
+  r[6] = DecimalSeparator;
+  int64_t resto = c;
+  for (int k : {8, 7, 5, 4, 3, 2, 1, 0}) {
+    r[k] = static_cast<char>('0' + resto % 10);
+    resto /= 10;
+  }
   return r;
 }
 
 std::optional<std::string> PrecoURF32(Currency value) {
   if (value < Currency()) return std::nullopt;
-  std::string r = FormatCurr("0.00", value);
-  if (r.size() > 9) return std::nullopt;
-  return PadLeft(r, 9, ' ');
+  const int64_t c = Centavos(value);
+  if (c > 99999999) return std::nullopt;
+  std::string r(9, ' ');
+  r[6] = DecimalSeparator;
+  r[8] = static_cast<char>('0' + c % 10);
+  r[7] = static_cast<char>('0' + c / 10 % 10);
+  int64_t inteiro = c / 100;
+  int k = 5;
+  do {
+    r[k--] = static_cast<char>('0' + inteiro % 10);
+    inteiro /= 10;
+  } while (inteiro > 0);
+  return r;
 }
 
 std::string TextoArquivo(std::string_view utf8) {
-  std::string r = Utf8ToCp1252(utf8);
-  for (char& c : r)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  std::string r(utf8.size(), ' ');   // never more bytes than the UTF-8 text has
+  r.resize(BytesArquivo(utf8, r.data(), r.data() + r.size()) - r.data());
   return r;
+}
+
+bool TemCaracteres(std::string_view utf8, int n) {
+  size_t i = 0;
+  for (int k = 0; k < n; ++k) {
+    if (i >= utf8.size()) return false;
+    DecodeUtf8(utf8, i);
+  }
+  return true;
 }
 
 int32_t CodigoInfoExtra(TCargaBalItem& item, TCargaBalModelo modelo) {
@@ -101,7 +160,7 @@ int32_t CodigoInfoExtra(TCargaBalItem& item, TCargaBalModelo modelo) {
     case modToledo:
     case modToledoMGV5:
     case modToledoMGV6:
-      if (Length(info.Receita) < 3)
+      if (!TemCaracteres(info.Receita, 3))
         info.Codigo = 0;
       else if (info.Codigo == 0)
         info.Codigo = item.Codigo;
@@ -206,14 +265,12 @@ Registro& Registro::Decimal(Currency v, int width, int decimals, std::string_vie
 }
 
 Registro& Registro::Texto(std::string_view utf8, int width) {
-  // Widths count written characters, so the field is cut and filled after conversion.
-  const std::string t = TextoArquivo(utf8);
-  if (static_cast<int>(t.size()) >= width) {
-    linha_.append(t, 0, width);
-  } else {
-    linha_.append(t);
-    linha_.append(width - t.size(), ' ');
-  }
+  // Widths count written characters, one byte each: the field is filled with blanks and the
+  // text converted into it up to the width.
+  if (width <= 0) return *this;
+  const size_t ini = linha_.size();
+  linha_.resize(ini + width, ' ');
+  BytesArquivo(utf8, linha_.data() + ini, linha_.data() + linha_.size());
   return *this;
 }
 
@@ -239,7 +296,7 @@ Registro& Registro::Preco(const std::optional<std::string>& texto, Currency v, s
 }
 
 Registro& Registro::Soma(size_t desde, bool maiusculas) {
-  linha_.append(ChecksumHex(Checksum(std::string_view(linha_).substr(desde)), maiusculas));
+  linha_.append(ChecksumHex(Checksum(Linha().substr(desde)), maiusculas));
   return *this;
 }
 

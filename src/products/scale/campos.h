@@ -50,11 +50,17 @@ std::string_view CodigoDigitoA(TCargaBalTipoVenda t);  // "0", "1"
 std::string_view CodigoDigitoB(TCargaBalTipoVenda t);  // "0", "1", "2", "5"
 std::string_view CodigoDigitoC(TCargaBalTipoVenda t);  // "0", "6"
 
-// One record under construction for one item of one file. A field that does not fit raises
-// ECargaBal naming the product, the field and the file.
+// At least `n` characters (UTF-8 code points, as Length counts them), without counting the rest.
+bool TemCaracteres(std::string_view utf8, int n);
+
+// One record under construction for one item of one file, written straight at the end of the
+// file's text `destino` (the line list hands it out and takes it back, see Linhas): the record
+// is the bytes from where it began. A field that does not fit raises ECargaBal naming the
+// product, the field and the file.
 class Registro {
 public:
-  Registro(const TCargaBalItem& item, std::string_view arquivo) : item_(item), arquivo_(arquivo) {}
+  Registro(const TCargaBalItem& item, std::string_view arquivo, std::string& destino)
+      : item_(item), arquivo_(arquivo), linha_(destino), inicio_(destino.size()) {}
 
   Registro& Numero(int64_t v, int width, std::string_view campo);         // zero-filled
   Registro& NumeroBrancos(int64_t v, int width, std::string_view campo);  // blank-filled
@@ -72,8 +78,7 @@ public:
   // Checksum of the bytes from `desde` to the end, in hexadecimal of at least four digits.
   Registro& Soma(size_t desde, bool maiusculas);
 
-  const std::string& Linha() const { return linha_; }
-  std::string&& Tirar() { return std::move(linha_); }
+  std::string_view Linha() const { return std::string_view(linha_).substr(inicio_); }
 
   [[noreturn]] void NaoCabe(std::string_view campo, std::string_view valor, int width) const;
   [[noreturn]] void Negativo(std::string_view campo, std::string_view valor) const;
@@ -85,7 +90,8 @@ private:
 
   const TCargaBalItem& item_;
   std::string_view arquivo_;
-  std::string linha_;
+  std::string& linha_;   // the file's text; the record begins at inicio_
+  size_t inicio_;
 };
 
 }  // namespace cargabal

@@ -2,9 +2,9 @@
 // What the layout writers of the scale loading files share: the line lists of one run and the
 // field names used in the messages.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "products/scale/campos.h"
@@ -27,32 +27,46 @@ enum Lista : int {
 // File name of a list for a model; empty when the model never fills it.
 std::string_view NomeArquivo(TCargaBalModelo modelo, Lista lista);
 
-// The lines of one file, Windows-1252 bytes without the line end.
+// The lines of one file, Windows-1252 bytes, kept as the file's text: each line followed by
+// CR LF in one buffer that is written whole. A record is written straight into it (Novo) and
+// becomes a line when added; the bytes of a record begun and never added are dropped by the next
+// one. One record of a list is under construction at a time.
 class Linhas {
 public:
-  Linhas();
+  Linhas() = default;
   Linhas(const Linhas&) = delete;
   Linhas& operator=(const Linhas&) = delete;
 
-  void Add(std::string linha);
-  // Adds the line only when the list holds no equal one, ignoring letter case; true if added.
-  bool AddSeNova(std::string linha);
+  Registro Novo(const TCargaBalItem& item, std::string_view arquivo);
+  // The record begun last becomes the next line.
+  void Add(const Registro& r);
+  // The same, only when the list holds no equal line, ignoring letter case; true if added.
+  bool AddSeNova(const Registro& r);
 
-  const std::vector<std::string>& Itens() const { return linhas_; }
+  bool Vazia() const { return inicios_.empty(); }
+  size_t Quantas() const { return inicios_.size(); }
+  std::string_view Linha(size_t k) const;   // without its CR LF
   // The whole file: every line followed by CR LF.
-  std::string Conteudo() const;
+  std::string_view Conteudo() const { return std::string_view(dados_).substr(0, fechado_); }
+  void Reservar(size_t bytes) { dados_.reserve(bytes); }
 
 private:
-  struct Hash {
-    const std::vector<std::string>* linhas;
-    size_t operator()(size_t i) const;
+  // Open addressing over the lines already added, by a hash of their folded bytes; built on
+  // the first AddSeNova, so lists that never drop duplicates never hash.
+  struct Vista {
+    uint64_t hash = 0;
+    size_t linha = 0;   // index + 1; 0 is a free slot
   };
-  struct Igual {
-    const std::vector<std::string>* linhas;
-    bool operator()(size_t a, size_t b) const;
-  };
-  std::vector<std::string> linhas_;
-  std::unordered_set<size_t, Hash, Igual> vistas_;  // indexes into linhas_
+  std::string_view Aberta() const { return std::string_view(dados_).substr(fechado_); }
+  void Fechar();
+  // Looks the line up; when absent, records it under index `linha` and returns true.
+  bool Indexar(std::string_view bytes, size_t linha);
+
+  std::string dados_;
+  size_t fechado_ = 0;            // bytes of the lines added, their CR LF included
+  std::vector<size_t> inicios_;   // where each line begins in dados_
+  std::vector<Vista> vistas_;
+  size_t indexadas_ = 0;
   bool indexada_ = false;
 };
 
@@ -64,7 +78,7 @@ struct Carga {
   explicit Carga(TCargaBal& b) : bal(b) {}
   Linhas& operator[](Lista l) { return listas[l]; }
   std::string_view Arquivo(Lista l) const { return NomeArquivo(bal.Modelo, l); }
-  Registro Novo(const TCargaBalItem& item, Lista l) const { return Registro(item, Arquivo(l)); }
+  Registro Novo(const TCargaBalItem& item, Lista l) { return listas[l].Novo(item, Arquivo(l)); }
   // Walks the items in list order, calling fn(item, zero-based index), and reports the
   // progress of each ("Gerando produto 000123 QUEIJO") after its lines are built.
   template <class Fn>
@@ -72,12 +86,17 @@ struct Carga {
     const int n = bal.Produtos.Count();
     for (int i = 0; i < n; ++i) {
       fn(*bal.Produtos[i], i);
+      if (i == 0) Reservar(n);
       Progresso(i);
     }
   }
 
 private:
-  void Progresso(int indice) const;
+  // After the first item: room in every list for as many bytes per item as it took, so the
+  // texts are seldom moved while they grow.
+  void Reservar(int itens);
+  void Progresso(int indice);
+  std::string mensagem_;   // the progress text, its room kept from item to item
 };
 
 // Layout writers, one per family of models.

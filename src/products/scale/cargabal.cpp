@@ -1,6 +1,13 @@
 #include "products/scale/cargabal.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "products/scale/carga.h"
 
@@ -76,13 +83,28 @@ void TCargaBal::GerarArquivos(const std::string& ADiretorio) {
 
   // Every line exists before the first file is written: a field that did not fit has already
   // raised and left the directory as it was.
+  // Each file goes whole to a temporary beside it (TAtomicFile). Their writing to the disk is
+  // started for all of them before the first is synced and renamed, so the disk takes the set
+  // at once instead of one flush after another; they are still renamed in order, each only
+  // once its bytes are on the disk.
   const std::string dir = IncludeTrailingPathDelimiter(ADiretorio);
+  struct Pronto {
+    std::string caminho;
+    std::unique_ptr<TAtomicFile> arquivo;
+  };
+  std::vector<Pronto> prontos;
   for (int l = 0; l < cargabal::kListas; ++l) {
     const auto lista = static_cast<cargabal::Lista>(l);
-    if (carga[lista].Itens().empty()) continue;
-    const std::string caminho = dir + std::string(carga.Arquivo(lista));
-    SaveFile(caminho, carga[lista].Conteudo());
-    arquivos_.Add(caminho);
+    if (carga[lista].Vazia()) continue;
+    Pronto p{dir + std::string(carga.Arquivo(lista)), nullptr};
+    p.arquivo = std::make_unique<TAtomicFile>(p.caminho);
+    p.arquivo->Write(carga[lista].Conteudo());
+    ::sync_file_range(p.arquivo->Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);   // only a head start
+    prontos.push_back(std::move(p));
+  }
+  for (Pronto& p : prontos) {
+    p.arquivo->Commit();
+    arquivos_.Add(p.caminho);
   }
 
   if (OnProgresso) OnProgresso("Terminado", total, total);
@@ -130,58 +152,120 @@ constexpr TabelaMinusculas kMinusculas;
 
 unsigned char Minuscula(char c) { return kMinusculas.t[static_cast<unsigned char>(c)]; }
 
-}  // namespace
-
-Linhas::Linhas() : vistas_(64, Hash{&linhas_}, Igual{&linhas_}) {}
-
-size_t Linhas::Hash::operator()(size_t i) const {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the folded bytes
-  for (char c : (*linhas)[i]) h = (h ^ Minuscula(c)) * 1099511628211ull;
-  return static_cast<size_t>(h);
+// Eight bytes folded to lower case. ASCII words (nearly all) are folded at once: a byte gets
+// 0x20 when it lies between 'A' and 'Z'.
+uint64_t Dobrado(uint64_t w) {
+  constexpr uint64_t kAltos = 0x8080808080808080ull, kUns = 0x0101010101010101ull;
+  if ((w & kAltos) == 0) {
+    const uint64_t desdeA = w + (0x80 - 'A') * kUns;
+    const uint64_t acimaZ = w + (0x80 - 'Z' - 1) * kUns;
+    return w | ((desdeA & ~acimaZ & kAltos) >> 2);
+  }
+  uint64_t r = 0;
+  for (int k = 0; k < 8; ++k) r |= static_cast<uint64_t>(kMinusculas.t[(w >> (8 * k)) & 0xFF]) << (8 * k);
+  return r;
 }
 
-bool Linhas::Igual::operator()(size_t a, size_t b) const {
-  const std::string& x = (*linhas)[a];
-  const std::string& y = (*linhas)[b];
+uint64_t Palavra(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Hash of the folded bytes, eight at a time: lines equal but for letter case hash alike.
+uint64_t HashDobrado(std::string_view s) {
+  constexpr uint64_t kMult = 0x9E3779B97F4A7C15ull;
+  uint64_t h = s.size() * kMult;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) h = (std::rotl(h, 23) ^ Dobrado(Palavra(s.data() + i))) * kMult;
+  if (i < s.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (std::rotl(h, 23) ^ Dobrado(w)) * kMult;
+  }
+  return h ^ (h >> 29);
+}
+
+bool IguaisDobrados(std::string_view x, std::string_view y) {
   if (x.size() != y.size()) return false;
+  if (x == y) return true;
   for (size_t i = 0; i < x.size(); ++i)
     if (Minuscula(x[i]) != Minuscula(y[i])) return false;
   return true;
 }
 
-void Linhas::Add(std::string linha) {
-  linhas_.push_back(std::move(linha));
-  if (indexada_) vistas_.insert(linhas_.size() - 1);
+}  // namespace
+
+Registro Linhas::Novo(const TCargaBalItem& item, std::string_view arquivo) {
+  dados_.resize(fechado_);   // a record begun and never added leaves nothing
+  return Registro(item, arquivo, dados_);
 }
 
-bool Linhas::AddSeNova(std::string linha) {
-  // The index is built on the first use, so lists that never drop duplicates never hash.
+std::string_view Linhas::Linha(size_t k) const {
+  const size_t fim = k + 1 < inicios_.size() ? inicios_[k + 1] : fechado_;
+  return std::string_view(dados_).substr(inicios_[k], fim - 2 - inicios_[k]);
+}
+
+void Linhas::Fechar() {
+  inicios_.push_back(fechado_);
+  dados_.append("\r\n");
+  fechado_ = dados_.size();
+}
+
+void Linhas::Add(const Registro&) {
+  Fechar();
+  if (indexada_) Indexar(Linha(inicios_.size() - 1), inicios_.size() - 1);
+}
+
+bool Linhas::AddSeNova(const Registro&) {
   if (!indexada_) {
-    for (size_t i = 0; i < linhas_.size(); ++i) vistas_.insert(i);
+    for (size_t k = 0; k < inicios_.size(); ++k) Indexar(Linha(k), k);
     indexada_ = true;
   }
-  linhas_.push_back(std::move(linha));
-  if (vistas_.insert(linhas_.size() - 1).second) return true;
-  linhas_.pop_back();
-  return false;
+  if (!Indexar(Aberta(), inicios_.size())) {
+    dados_.resize(fechado_);
+    return false;
+  }
+  Fechar();
+  return true;
 }
 
-std::string Linhas::Conteudo() const {
-  size_t n = 0;
-  for (const auto& l : linhas_) n += l.size() + 2;
-  std::string r;
-  r.reserve(n);
-  for (const auto& l : linhas_) r.append(l).append("\r\n");
-  return r;
+bool Linhas::Indexar(std::string_view bytes, size_t linha) {
+  if (2 * (indexadas_ + 1) > vistas_.size()) {
+    std::vector<Vista> antigas(std::max<size_t>(64, 2 * vistas_.size()));
+    antigas.swap(vistas_);
+    const size_t mascara = vistas_.size() - 1;
+    for (const Vista& v : antigas) {
+      if (v.linha == 0) continue;
+      size_t k = v.hash & mascara;
+      while (vistas_[k].linha != 0) k = (k + 1) & mascara;
+      vistas_[k] = v;
+    }
+  }
+  const uint64_t h = HashDobrado(bytes);
+  const size_t mascara = vistas_.size() - 1;
+  size_t k = h & mascara;
+  for (; vistas_[k].linha != 0; k = (k + 1) & mascara)
+    if (vistas_[k].hash == h && IguaisDobrados(Linha(vistas_[k].linha - 1), bytes)) return false;
+  vistas_[k] = {h, linha + 1};
+  ++indexadas_;
+  return true;
 }
 
-void Carga::Progresso(int indice) const {
+void Carga::Reservar(int itens) {
+  for (Linhas& l : listas) {
+    const size_t porItem = l.Conteudo().size();
+    if (porItem > 0) l.Reservar(porItem * static_cast<size_t>(itens) + porItem);
+  }
+}
+
+void Carga::Progresso(int indice) {
   if (!bal.OnProgresso) return;
   const TCargaBalItem& item = *bal.Produtos[indice];
   char cod[24];
   std::snprintf(cod, sizeof cod, "%6.6d", static_cast<int>(item.Codigo));
-  bal.OnProgresso("Gerando produto " + std::string(cod) + " " + item.Descricao, indice,
-                  bal.Produtos.Count());
+  mensagem_.assign("Gerando produto ").append(cod).append(" ").append(item.Descricao);
+  bal.OnProgresso(mensagem_, indice, bal.Produtos.Count());
 }
 
 std::string NomeTipo(TCargaBalTipoVenda t) {

@@ -12,8 +12,7 @@ void EscreverFilizola(Carga& c) {
                        .Codigo(CodigoLetra(it.Tipo), campo::Tipo, NomeTipo(it.Tipo))
                        .Texto(it.Descricao, 22)
                        .Decimal(it.ValorVenda, 7, 2, campo::Preco)
-                       .Numero(it.Validade, 3, campo::Validade)
-                       .Tirar());
+                       .Numero(it.Validade, 3, campo::Validade));
 
     // The position counts every item of the load, also those without a department line.
     if (!it.Setor.Descricao.empty() || it.Tecla > 0)
@@ -21,8 +20,7 @@ void EscreverFilizola(Carga& c) {
                          .Texto(it.Setor.Descricao, 12)
                          .Numero(it.Codigo, 6, campo::Codigo)
                          .Numero(i + 1, 4, campo::Posicao)
-                         .Numero(it.Tecla, 3, campo::Tecla)
-                         .Tirar());
+                         .Numero(it.Tecla, 3, campo::Tecla));
 
     if (!nu.Descricao.empty()) {
       Registro r = c.Novo(it, lsNutricional);
@@ -34,17 +32,16 @@ void EscreverFilizola(Carga& c) {
       for (int k = 0; k < kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, 5, 1, kNutrientes[k].campo).Zeros(4);
       r.Const("*****").Const("****").Const("*****").Const("****");
       r.Decimal(nu.Sodio, 5, 1, campo::Sodio).Zeros(4);
-      c[lsNutricional].Add(r.Tirar());
+      c[lsNutricional].Add(r);
     }
 
-    if (Length(it.InformacaoExtra.Receita) >= 3)
+    if (TemCaracteres(it.InformacaoExtra.Receita, 3))
       c[lsInfoExtra].AddSeNova(c.Novo(it, lsInfoExtra)
                                    .Brancos(12)
                                    .Numero(it.Codigo, 6, campo::Codigo)
                                    .Numero(CodigoInfoExtra(it, modFilizola), 6, campo::InfoExtra)
                                    .Texto(it.InformacaoExtra.Receita, 840)
-                                   .Const("@")
-                                   .Tirar());
+                                   .Const("@"));
   });
 }
 
@@ -58,8 +55,7 @@ void EscreverToledo(Carga& c) {
                        .Decimal(it.ValorVenda, 6, 2, campo::Preco)
                        .Numero(it.Validade, 3, campo::Validade)
                        .Texto(it.Descricao, 50)
-                       .Texto(it.InformacaoExtra.Receita, 250)
-                       .Tirar());
+                       .Texto(it.InformacaoExtra.Receita, 250));
   });
 }
 
@@ -70,11 +66,13 @@ namespace {
 // cutting it would give another product's code; the field is numeric, so a letter, hyphen or
 // blank in it is refused as well.
 void EAN13Fornecedor(Registro& r, const TCargaBalItem& it) {
-  const std::string t = TextoArquivo(it.EAN13Fornecedor);
+  // Digits are ASCII: any other byte is (or begins) a character that is no digit in the file.
+  const std::string_view t = it.EAN13Fornecedor;
   for (char ch : t)
     if (ch < '0' || ch > '9') r.NaoNumerico(campo::EAN13Fornecedor, it.EAN13Fornecedor);
   if (t.size() > 13) r.NaoCabe(campo::EAN13Fornecedor, it.EAN13Fornecedor, 12);
-  r.Const(PadLeft(t, 12, '0'));
+  if (t.size() < 12) r.Zeros(static_cast<int>(12 - t.size()));
+  r.Const(t.substr(0, 12));
 }
 
 }  // namespace
@@ -110,15 +108,14 @@ void EscreverToledoMGV(Carga& c) {
           .Zeros(16);
       EAN13Fornecedor(item, it);
     }
-    c[lsItens].Add(item.Tirar());
+    c[lsItens].Add(item);
 
-    if (Length(it.InformacaoExtra.Receita) >= 3)
+    if (TemCaracteres(it.InformacaoExtra.Receita, 3))
       c[lsInfoExtra].AddSeNova(
           c.Novo(it, lsInfoExtra)
               .Numero(ver1 ? it.Codigo : CodigoInfoExtra(it, modelo), 6, campo::InfoExtra)
               .Texto(it.InformacaoExtra.Observacao, 100)
-              .Texto(it.InformacaoExtra.Receita, 840)
-              .Tirar());
+              .Texto(it.InformacaoExtra.Receita, 840));
 
     if (nu.Codigo > 0) {
       Registro r = c.Novo(it, lsNutricional);
@@ -134,15 +131,14 @@ void EscreverToledoMGV(Carga& c) {
       // Carbohydrate to sodium, one implied decimal.
       constexpr int larguras[] = {4, 3, 3, 3, 3, 3, 5};
       for (int k = 0; k <= kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, larguras[k], 1, kNutrientes[k].campo);
-      c[lsNutricional].AddSeNova(r.Tirar());
+      c[lsNutricional].AddSeNova(r);
     }
 
     if (it.Tara.Codigo > 0)
       c[lsTara].AddSeNova(c.Novo(it, lsTara)
                               .Numero(it.Tara.Codigo, 4, campo::TaraCodigo)
                               .Decimal(it.Tara.Valor, 6, 3, campo::Tara)
-                              .Texto(it.Tara.Descricao, 20)
-                              .Tirar());
+                              .Texto(it.Tara.Descricao, 20));
 
     const auto& f = it.Fornecedor;
     if (f.Codigo > 0)
@@ -153,14 +149,12 @@ void EscreverToledoMGV(Carga& c) {
                                     .Texto(f.Descricao2, 56)
                                     .Texto(f.Descricao3, 56)
                                     .Texto(f.Descricao4, 56)
-                                    .Texto(f.Descricao5, 56)
-                                    .Tirar());
+                                    .Texto(f.Descricao5, 56));
 
     if (it.Setor.Codigo > 0)
       c[lsSetor].AddSeNova(c.Novo(it, lsSetor)
                                .Numero(it.Setor.Codigo, 2, campo::Setor)
-                               .Texto(it.Setor.Descricao, 40)
-                               .Tirar());
+                               .Texto(it.Setor.Descricao, 40));
   });
 }
 

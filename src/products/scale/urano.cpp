@@ -18,15 +18,16 @@ Registro& Produto(Registro& r, const TCargaBalItem& it) {
       .Const("D");
 }
 
-// A framed Urano record: its two leading control characters, the product fields, the rest
-// given by `corpo`, then the checksum of everything before it and ETX.
+// A framed Urano record added to the product file: its two leading control characters, the
+// product fields, the rest given by `corpo`, then the checksum of everything before it and ETX.
 template <class Corpo>
-std::string RegistroUrano(const Carga& c, const TCargaBalItem& it, char abertura, Corpo corpo) {
+void RegistroUrano(Carga& c, const TCargaBalItem& it, char abertura, Corpo corpo) {
   Registro r = c.Novo(it, lsItens);
-  r.Const(std::string{abertura, STX});
+  const char inicio[] = {abertura, STX};
+  r.Const(std::string_view(inicio, 2));
   corpo(Produto(r, it));
   r.Soma(0, true).Const(std::string_view(&ETX, 1));
-  return r.Tirar();
+  c[lsItens].Add(r);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void EscreverUrano(Carga& c) {
       // Urano S product record: six-digit code, thirty-character name; its checksum leaves
       // out the two leading control characters and is written in lower case.
       Registro r = c.Novo(it, lsItens);
-      r.Const(std::string{0x10, STX})
+      r.Const(std::string_view("\x10\x02", 2))
           .Numero(it.Codigo, 6, campo::Codigo)
           .Codigo(CodigoLetra(it.Tipo), campo::Tipo, NomeTipo(it.Tipo))
           .Texto(it.Descricao, 30)
@@ -50,19 +51,19 @@ void EscreverUrano(Carga& c) {
           .Brancos(28)
           .Soma(2, false)
           .Const(std::string_view(&ETX, 1));
-      c[lsItens].Add(r.Tirar());
+      c[lsItens].Add(r);
     } else {
-      c[lsItens].Add(RegistroUrano(c, it, 0x0A, [](Registro&) {}));
+      RegistroUrano(c, it, 0x0A, [](Registro&) {});
     }
 
     if (nutricao)
-      c[lsItens].Add(RegistroUrano(c, it, 0x0B, [](Registro& r) { r.Brancos(209); }));
+      RegistroUrano(c, it, 0x0B, [](Registro& r) { r.Brancos(209); });
 
     if (!it.InformacaoExtra.Receita.empty())
-      c[lsItens].Add(RegistroUrano(c, it, 0x0C, [&](Registro& r) {
+      RegistroUrano(c, it, 0x0C, [&](Registro& r) {
         if (!nutricao) r.Brancos(209);
         r.Texto(it.InformacaoExtra.Receita, 615);
-      }));
+      });
   });
 }
 
@@ -80,8 +81,7 @@ void EscreverUranoURF32(Carga& c) {
                        .Codigo(it.TipoValidade == tpvDias    ? "D"
                                : it.TipoValidade == tpvMeses ? "M"
                                                              : "",
-                               campo::TipoValidade, std::to_string(static_cast<int>(it.TipoValidade)))
-                       .Tirar());
+                               campo::TipoValidade, std::to_string(static_cast<int>(it.TipoValidade))));
 
     Registro r = c.Novo(it, lsNutricional);
     r.NumeroBrancos(it.Codigo, 5, campo::Codigo)
@@ -90,21 +90,20 @@ void EscreverUranoURF32(Carga& c) {
     // Carbohydrate to fibre in six places with one decimal; sodium in five with two.
     for (int k = 0; k < kSodio; ++k) r.Decimal(nu.*kNutrientes[k].valor, 6, 1, kNutrientes[k].campo);
     r.Decimal(nu.Sodio, 5, 2, campo::Sodio);
-    c[lsNutricional].Add(r.Tirar());
+    c[lsNutricional].Add(r);
 
     // A link names the product twice: in six places, then in five.
     auto vinculo = [&](Lista l) {
-      return c.Novo(it, l).NumeroBrancos(it.Codigo, 6, campo::Codigo).NumeroBrancos(it.Codigo, 5, campo::Codigo).Tirar();
+      c[l].Add(c.Novo(it, l).NumeroBrancos(it.Codigo, 6, campo::Codigo).NumeroBrancos(it.Codigo, 5, campo::Codigo));
     };
-    if (nu.Qtd > 0) c[lsProdutoNutricional].Add(vinculo(lsProdutoNutricional));
+    if (nu.Qtd > 0) vinculo(lsProdutoNutricional);
 
-    if (Length(it.InformacaoExtra.Receita) >= 3 &&
+    if (TemCaracteres(it.InformacaoExtra.Receita, 3) &&
         c[lsInfoExtra].AddSeNova(c.Novo(it, lsInfoExtra)
                                      .Numero(it.Codigo, 4, campo::Codigo)
                                      .Brancos(1)
-                                     .Texto(it.InformacaoExtra.Receita, 254)
-                                     .Tirar()))
-      c[lsProdutoReceita].Add(vinculo(lsProdutoReceita));
+                                     .Texto(it.InformacaoExtra.Receita, 254)))
+      vinculo(lsProdutoReceita);
   });
 }
 
@@ -129,7 +128,7 @@ void EscreverRamuza(Carga& c) {
           .Numero(nu.Qtd, 5, campo::Porcao)
           .Decimal(nu.*kNutrientes[k].valor, 3, 2, kNutrientes[k].campo);
     r.Zeros(40).Const("##").Texto(it.Descricao, 24).Const("####");
-    c[lsItens].Add(r.Tirar());
+    c[lsItens].Add(r);
   });
 }
 
