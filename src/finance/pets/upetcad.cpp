@@ -343,6 +343,7 @@ TFPetPsq::TFPetPsq(TComponent* owner) : TForm(owner) {
   btnAva.Caption = "Avançado >>";
   Poe(btnAva, this, 370, 18, 96, 25);
   btnAva.OnClick = Method(this, &TFPetPsq::btnAvaClick);
+  cds.Name = "cds";
   cds.CreateDataSet({{"PetNom", TFieldType::String}, {"CliNom", TFieldType::String}, {"PetNom2", TFieldType::String}});
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 16, 56, 452, 256);

@@ -28,33 +28,33 @@ public:
   int codPet = 0;            // the pet shown when not opened from the menu
   int PetCod() const { return cod_; }   // the pet on screen, 0 when none
 
-  TPageControl pgc{this};
-  TTabSheet tabBas{this}, tabAdi{this}, tabHis{this};
+  TPageControl pgc{this, "pgc"};
+  TTabSheet tabBas{this, "tabBas"}, tabAdi{this, "tabAdi"}, tabHis{this, "tabHis"};
 
   // ---- "Cadastro Básico"
-  TPanel pnlBas{this};   // the data, disabled
-  TLabel lblCod{this}, lblNom{this}, lblEsp{this}, lblRac{this}, lblPrt{this}, lblCli{this}, lblDti{this},
-      lblDtU{this}, lblCor{this}, lblDtN{this}, lblCmp{this}, lblSex{this}, lblChp{this}, lblPdg{this}, lblRGA{this},
-      lblFot{this};
-  TEdit edtCod{this}, edtNom{this};
-  TComboBox cmbEsp{this}, cmbRac{this}, cmbPrt{this}, cmbSex{this};
-  TEdit edtCli{this}, edtCliNom{this};
-  TDateEdit edtDti{this}, edtDtU{this}, edtDtN{this};
-  TPanel pnlIda{this};   // the age as text
-  TEdit edtCor{this}, edtCmp{this}, edtChp{this}, edtPdg{this}, edtRGA{this};
-  TPanel pnlFot{this};   // beside the data: the photo
-  TImage imgFot{this};   // "FOTO", with its menu
-  TPopupMenu pmFot{this};
-  TMenuItem mnuArq{this}, mnuCam{this};
-  TOpenDialog dlgFot{this};
+  TPanel pnlBas{this, "pnlBas"};   // the data, disabled
+  TLabel lblCod{this, "lblCod"}, lblNom{this, "lblNom"}, lblEsp{this, "lblEsp"}, lblRac{this, "lblRac"}, lblPrt{this, "lblPrt"}, lblCli{this, "lblCli"}, lblDti{this, "lblDti"},
+      lblDtU{this, "lblDtU"}, lblCor{this, "lblCor"}, lblDtN{this, "lblDtN"}, lblCmp{this, "lblCmp"}, lblSex{this, "lblSex"}, lblChp{this, "lblChp"}, lblPdg{this, "lblPdg"}, lblRGA{this, "lblRGA"},
+      lblFot{this, "lblFot"};
+  TEdit edtCod{this, "edtCod"}, edtNom{this, "edtNom"};
+  TComboBox cmbEsp{this, "cmbEsp"}, cmbRac{this, "cmbRac"}, cmbPrt{this, "cmbPrt"}, cmbSex{this, "cmbSex"};
+  TEdit edtCli{this, "edtCli"}, edtCliNom{this, "edtCliNom"};
+  TDateEdit edtDti{this, "edtDti"}, edtDtU{this, "edtDtU"}, edtDtN{this, "edtDtN"};
+  TPanel pnlIda{this, "pnlIda"};   // the age as text
+  TEdit edtCor{this, "edtCor"}, edtCmp{this, "edtCmp"}, edtChp{this, "edtChp"}, edtPdg{this, "edtPdg"}, edtRGA{this, "edtRGA"};
+  TPanel pnlFot{this, "pnlFot"};   // beside the data: the photo
+  TImage imgFot{this, "imgFot"};   // "FOTO", with its menu
+  TPopupMenu pmFot{this, "pmFot"};
+  TMenuItem mnuArq{this, "mnuArq"}, mnuCam{this, "mnuCam"};
+  TOpenDialog dlgFot{this, "dlgFot"};
 
   // ---- "Informações Adicionais"
-  TPanel pnlAdi{this};
-  TLabel lblCod2{this}, lblNom2{this}, lblVetNom{this}, lblVetTel{this}, lblSng{this}, lblAlr{this}, lblObs{this};
-  TEdit edtCod2{this}, edtNom2{this}, edtVetNom{this}, edtVetTel{this}, edtSng{this};
-  TMemo memAlr{this}, memObs{this};
+  TPanel pnlAdi{this, "pnlAdi"};
+  TLabel lblCod2{this, "lblCod2"}, lblNom2{this, "lblNom2"}, lblVetNom{this, "lblVetNom"}, lblVetTel{this, "lblVetTel"}, lblSng{this, "lblSng"}, lblAlr{this, "lblAlr"}, lblObs{this, "lblObs"};
+  TEdit edtCod2{this, "edtCod2"}, edtNom2{this, "edtNom2"}, edtVetNom{this, "edtVetNom"}, edtVetTel{this, "edtVetTel"}, edtSng{this, "edtSng"};
+  TMemo memAlr{this, "memAlr"}, memObs{this, "memObs"};
 
-  TButton btnOK{this}, btnCnc{this};   // hidden: nothing is saved here
+  TButton btnOK{this, "btnOK"}, btnCnc{this, "btnCnc"};   // hidden: nothing is saved here
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -80,13 +80,13 @@ public:
 
   bool porPet = true;   // the mode: by pet (dog) or by owner (person)
 
-  TImage imgFundo{this};   // "IMG_MOLDURA"
-  TEdit edtNom{this};
-  TImage imgMod{this};     // "IMG_DOG" or "IMG_HUM"
-  TButton btnAva{this};    // "Avançado >>" / "Avançado <<"
+  TImage imgFundo{this, "imgFundo"};   // "IMG_MOLDURA"
+  TEdit edtNom{this, "edtNom"};
+  TImage imgMod{this, "imgMod"};     // "IMG_DOG" or "IMG_HUM"
+  TButton btnAva{this, "btnAva"};    // "Avançado >>" / "Avançado <<"
   TClientDataSet cds;      // empty: the search lists nothing
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -77,6 +77,7 @@ TFRacMan::TFRacMan(TComponent* owner) : TcsEZForm(owner) {
   cmbEsp.OnChange = Method(this, &TFRacMan::cmbEspChange);
   cmbEsp.OnSelect = cmbEsp.OnChange;
   cmbEsp.OnKeyDown = Method(this, &TFRacMan::cmbEspKeyDown);
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 8, 32, 446, 340);
   Colunas(dbg, {{"RacCod", "CODIGO", 60, aDir}, {"RacNom", "RAÇA", 220}, {"TipDsc", "ESPECIE", 130}});

@@ -60,6 +60,7 @@ TFSrvMan::TFSrvMan(TComponent* owner) : TForm(owner) {
   edtPsq.TabStop = true;
   edtPsq.OnChange = Method(this, &TFSrvMan::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TFSrvMan::edtPsqKeyDown);
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 20, 48, 480, 280);
   Colunas(dbg, {{"SrvCod", "CODIGO", 60, aDir}, {"SrvDsc", "NOME DO SERVIÇO", 300}, {"SrvVnd", "Valor", 80, aDir}});
