@@ -1,7 +1,6 @@
 #include "finance/comum/telas.h"
 
 #include "core/dm/udm.h"
-#include "core/funcs/urecurso.h"
 
 void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h) {
   c.SetParent(pai);
@@ -63,14 +62,4 @@ void EscCancela(TForm& f) {
     Key = 0;
     f.SetModalResult(mrCancel);
   };
-}
-
-void Moldura(TForm& f, TImage& fundo, const char* figura) {
-  f.BorderStyle = bsNone;
-  f.Position = poScreenCenter;
-  fundo.Name = "imgFundo";
-  fundo.SetParent(&f);
-  fundo.Align = alClient;
-  fundo.Stretch = true;
-  CarregaImagem(figura, fundo.Picture);
 }

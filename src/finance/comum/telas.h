@@ -33,6 +33,3 @@ void AbreSql(TClientDataSet& cds, const std::string& sql);
 void FormatoMoeda(TDataSet& d, std::initializer_list<const char*> campos, const char* formato = "###,##0.00");
 // Esc anywhere on the form closes it as cancelled (ModalResult 2).
 void EscCancela(TForm& f);
-// A borderless form drawn over a frame picture of the program's library ("IMG_MOLDURA"): the
-// picture fills the form behind the other controls.
-void Moldura(TForm& f, TImage& fundo, const char* figura);

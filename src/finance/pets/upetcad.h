@@ -28,30 +28,28 @@ public:
   int codPet = 0;            // the pet shown when not opened from the menu
   int PetCod() const { return cod_; }   // the pet on screen, 0 when none
 
+  // The design is in fpetcad.form; the labels, the photo's panel and the other pages are the
+  // form's own.
   TPageControl pgc{this, "pgc"};
-  TTabSheet tabBas{this, "tabBas"}, tabAdi{this, "tabAdi"}, tabHis{this, "tabHis"};
+  TTabSheet tabBas{this, "tabBas"};
 
   // ---- "Cadastro Básico"
   TPanel pnlBas{this, "pnlBas"};   // the data, disabled
-  TLabel lblCod{this, "lblCod"}, lblNom{this, "lblNom"}, lblEsp{this, "lblEsp"}, lblRac{this, "lblRac"}, lblPrt{this, "lblPrt"}, lblCli{this, "lblCli"}, lblDti{this, "lblDti"},
-      lblDtU{this, "lblDtU"}, lblCor{this, "lblCor"}, lblDtN{this, "lblDtN"}, lblCmp{this, "lblCmp"}, lblSex{this, "lblSex"}, lblChp{this, "lblChp"}, lblPdg{this, "lblPdg"}, lblRGA{this, "lblRGA"},
-      lblFot{this, "lblFot"};
   TEdit edtCod{this, "edtCod"}, edtNom{this, "edtNom"};
   TComboBox cmbEsp{this, "cmbEsp"}, cmbRac{this, "cmbRac"}, cmbPrt{this, "cmbPrt"}, cmbSex{this, "cmbSex"};
   TEdit edtCli{this, "edtCli"}, edtCliNom{this, "edtCliNom"};
   TDateEdit edtDti{this, "edtDti"}, edtDtU{this, "edtDtU"}, edtDtN{this, "edtDtN"};
   TPanel pnlIda{this, "pnlIda"};   // the age as text
-  TEdit edtCor{this, "edtCor"}, edtCmp{this, "edtCmp"}, edtChp{this, "edtChp"}, edtPdg{this, "edtPdg"}, edtRGA{this, "edtRGA"};
-  TPanel pnlFot{this, "pnlFot"};   // beside the data: the photo
-  TImage imgFot{this, "imgFot"};   // "FOTO", with its menu
+  TEdit edtCor{this, "edtCor"}, edtCmp{this, "edtCmp"}, edtChp{this, "edtChp"}, edtPdg{this, "edtPdg"},
+      edtRGA{this, "edtRGA"};
+  TImage imgFot{this, "imgFot"};   // beside the data: the photo, with its menu
   TPopupMenu pmFot{this, "pmFot"};
   TMenuItem mnuArq{this, "mnuArq"}, mnuCam{this, "mnuCam"};
   TOpenDialog dlgFot{this, "dlgFot"};
 
   // ---- "Informações Adicionais"
-  TPanel pnlAdi{this, "pnlAdi"};
-  TLabel lblCod2{this, "lblCod2"}, lblNom2{this, "lblNom2"}, lblVetNom{this, "lblVetNom"}, lblVetTel{this, "lblVetTel"}, lblSng{this, "lblSng"}, lblAlr{this, "lblAlr"}, lblObs{this, "lblObs"};
-  TEdit edtCod2{this, "edtCod2"}, edtNom2{this, "edtNom2"}, edtVetNom{this, "edtVetNom"}, edtVetTel{this, "edtVetTel"}, edtSng{this, "edtSng"};
+  TEdit edtCod2{this, "edtCod2"}, edtNom2{this, "edtNom2"}, edtVetNom{this, "edtVetNom"},
+      edtVetTel{this, "edtVetTel"}, edtSng{this, "edtSng"};
   TMemo memAlr{this, "memAlr"}, memObs{this, "memObs"};
 
   TButton btnOK{this, "btnOK"}, btnCnc{this, "btnCnc"};   // hidden: nothing is saved here
@@ -80,7 +78,7 @@ public:
 
   bool porPet = true;   // the mode: by pet (dog) or by owner (person)
 
-  TImage imgFundo{this, "imgFundo"};   // "IMG_MOLDURA"
+  // The design is in fpetpsq.form, over the frame picture.
   TEdit edtNom{this, "edtNom"};
   TImage imgMod{this, "imgMod"};     // "IMG_DOG" or "IMG_HUM"
   TButton btnAva{this, "btnAva"};    // "Avançado >>" / "Avançado <<"

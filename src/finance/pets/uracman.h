@@ -17,7 +17,7 @@ public:
   explicit TFRacMan(TComponent* owner = nullptr);
   ~TFRacMan() override;
 
-  TLabel lblEsp{this, "lblEsp"};
+  // The design is in fracman.form.
   TComboBox cmbEsp{this, "cmbEsp"};   // "TODAS", then the species by name, each with its code
   TClientDataSet cds;       // over DM->qrRac
   TDataSource ds{this, "ds"};
@@ -56,8 +56,7 @@ public:
   int cod = 0;              // the breed altered; 0 including
   int esp = 0;              // the species shown first
 
-  TImage imgFundo{this, "imgFundo"};    // "IMG_MLDOVAL"
-  TLabel lblEsp{this, "lblEsp"}, lblNom{this, "lblNom"};
+  // The design is in fraccad.form: the oval frame, the species and the name.
   TComboBox cmbEsp{this, "cmbEsp"};
   TEdit edtNom{this, "edtNom"};       // upper case, 30 characters
 
@@ -76,8 +75,7 @@ public:
 
   std::string oper = "I";
 
-  TImage imgFundo{this, "imgFundo"};   // "IMG_MLDOVAL"
-  TLabel lblNom{this, "lblNom"};
+  // The design is in fespcad.form: the oval frame and the name.
   TEdit edtNom{this, "edtNom"};      // upper case, 20 characters
 
   void FormShow(TObject* Sender);

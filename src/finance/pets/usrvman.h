@@ -27,7 +27,7 @@ public:
   std::string oper = "M";   // "M" maintenance, "P" picking
   int Cod = 0;              // the service picked, 0 when none
 
-  TImage imgFundo{this, "imgFundo"};    // "IMG_MOLDURA"
+  // The design is in fsrvman.form, over the frame picture.
   TEdit edtPsq{this, "edtPsq"};       // upper case search
   TClientDataSet cds;       // over DM->qrSrv, or its columns with the search's condition
   TDataSource ds{this, "ds"};
