@@ -13,7 +13,7 @@
 
 class TfListaPag : public TcsEZForm {
 public:
-  TfListaPag(TComponent* owner, const char* nome, const char* titulo);
+  explicit TfListaPag(TComponent* owner);
 
   TPanel panTop{this, "panTop"};
   TLabel lblDat{this, "lblDat"};
