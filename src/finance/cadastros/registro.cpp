@@ -33,6 +33,7 @@ TFListaReg::TFListaReg(TComponent* owner, const char* nome, const char* titulo, 
   Width = 560;
   Height = 360;
   KeyPreview = true;
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   dbg.SetParent(this);
   dbg.Align = alClient;

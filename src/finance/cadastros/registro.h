@@ -27,7 +27,7 @@ public:
   ~TFListaReg() override;
 
   TClientDataSet cds;
-  TDataSource ds{this};
+  TDataSource ds{this, "ds"};
   TDBGrid dbg{this};
 
   void FormShow(TObject* Sender);

@@ -19,7 +19,8 @@ public:
   std::string oque = "I";             // "I" include, "A" alter
   std::unique_ptr<TPessoa> Fornec;    // role "F", for the supplier search
 
-  TLabel lblCod{this}, lblDsc{this}, lblFor{this}, lblForNom{this}, lblCGC{this};
+  TLabel lblCod{this, "lblCod"}, lblDsc{this, "lblDsc"}, lblFor{this, "lblFor"}, lblForNom{this, "lblForNom"},
+      lblCGC{this, "lblCGC"};
   TEdit edtCod{this};      // read-only
   TEdit edtDsc{this};      // upper case, 20 characters
   TEdit edtFor{this};      // the supplier's code
@@ -59,7 +60,8 @@ class TFBcoIndMan : public TFCtlInd {
 public:
   explicit TFBcoIndMan(TComponent* owner = nullptr);
 
-  TLabel lblBco{this}, lblAge{this}, lblCta{this}, lblChq{this}, lblLan{this};
+  TLabel lblBco{this, "lblBco"}, lblAge{this, "lblAge"}, lblCta{this, "lblCta"}, lblChq{this, "lblChq"},
+      lblLan{this, "lblLan"};
   TEdit edtBco{this};   // bank number, three digits
   TEdit edtAge{this};   // agency, digits
   TEdit edtCta{this};   // account

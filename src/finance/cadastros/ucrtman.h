@@ -15,9 +15,11 @@ public:
   explicit TFCrtMan(TComponent* owner = nullptr);
 
   TPanel panFai{this};
-  TLabel lblParTit{this}, lblTaxTit{this};
-  std::array<TLabel, 6> lblPar{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
-  std::array<TLabel, 6> lblTax{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
+  TLabel lblParTit{this, "lblParTit"}, lblTaxTit{this, "lblTaxTit"};
+  std::array<TLabel, 6> lblPar{TLabel{this, "lblPar1"}, TLabel{this, "lblPar2"}, TLabel{this, "lblPar3"},
+                               TLabel{this, "lblPar4"}, TLabel{this, "lblPar5"}, TLabel{this, "lblPar6"}};
+  std::array<TLabel, 6> lblTax{TLabel{this, "lblTax1"}, TLabel{this, "lblTax2"}, TLabel{this, "lblTax3"},
+                               TLabel{this, "lblTax4"}, TLabel{this, "lblTax5"}, TLabel{this, "lblTax6"}};
 
   // The labels follow the current row.
   void MostraFaixas();
@@ -39,8 +41,9 @@ public:
   int adm = 0;    // acquirer to preselect
   int bco = 0;    // bank account to preselect
 
-  TLabel lblTip{this}, lblDsc{this}, lblDia{this}, lblTxV{this}, lblBan{this}, lblAdm{this}, lblBco{this};
-  TLabel lblFaiPar{this}, lblFaiTax{this};
+  TLabel lblTip{this, "lblTip"}, lblDsc{this, "lblDsc"}, lblDia{this, "lblDia"}, lblTxV{this, "lblTxV"},
+      lblBan{this, "lblBan"}, lblAdm{this, "lblAdm"}, lblBco{this, "lblBco"};
+  TLabel lblFaiPar{this, "lblFaiPar"}, lblFaiTax{this, "lblFaiTax"};
   TComboBox cmbTip{this};   // "DEBITO", "CREDITO"
   TEdit edtDsc{this};
   TEdit edtDia{this};       // "Prazo DD"

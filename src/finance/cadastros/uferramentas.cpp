@@ -29,6 +29,7 @@ TFVerLncCC::TFVerLncCC(TComponent* owner) : TcsEZForm(owner) {
   Poe(btnIni, this, 110, 20, 90, 25);
   btnIni.TabStop = true;
   btnIni.OnClick = Method(this, &TFVerLncCC::btnIniClick);
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 8, 54, 500, 310);
   Colunas(dbg, {{"PagDHA", "Autenticação", 130}, {"CliNom", "Nome do Cliente", 250}, {"PagVal", "Valor", 90, aDir}});

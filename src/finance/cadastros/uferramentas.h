@@ -13,11 +13,11 @@ class TFVerLncCC : public TcsEZForm {
 public:
   explicit TFVerLncCC(TComponent* owner = nullptr);
 
-  TLabel lblDat{this};
+  TLabel lblDat{this, "lblDat"};
   TDateEdit edtDat{this};
   TButton btnIni{this};   // "Iniciar"
   TClientDataSet cds;
-  TDataSource ds{this};
+  TDataSource ds{this, "ds"};
   TDBGrid dbg{this};
   int Faltando = 0;       // payments without a move at the last "Iniciar"
 
@@ -31,9 +31,9 @@ public:
   explicit TFImpRecAvu(TComponent* owner = nullptr);
 
   TRadioGroup rgTip{this};   // "Tipo de Recibo"
-  TLabel lblVal{this}, lblObj{this}, lblNom{this}, lblCpf{this};
+  TLabel lblVal{this, "lblVal"}, lblObj{this, "lblObj"}, lblNom{this, "lblNom"}, lblCpf{this, "lblCpf"};
   TNumEdit edtVal{this};     // "Valor do Recibo"
-  TEdit edtObj1{this}, edtObj2{this}, edtObj3{this}, edtObj4{this};   // "Objeto do Recibo"
+  TEdit edtObj1{this}, edtObj2{this, "edtObj2"}, edtObj3{this, "edtObj3"}, edtObj4{this, "edtObj4"};   // "Objeto do Recibo"
   TGroupBox grbPar{this};    // "Caracterização da Outra Parte"
   TEdit edtNom{this}, edtCpf{this};
   TImage imgLogo{this};

@@ -28,7 +28,7 @@ public:
   int acao = 1;   // 1 include, 2 alter
   int cod = 0;    // the reason altered
 
-  TLabel lblDsc{this}, lblCnc{this}, lblDes{this};
+  TLabel lblDsc{this, "lblDsc"}, lblCnc{this, "lblCnc"}, lblDes{this, "lblDes"};
   TEdit edtDsc{this};   // description, upper case, 30 characters
   TEdit edtCnc{this};   // "CANC": usable for cancellations, "S"/"N"
   TEdit edtDes{this};   // "DESC": usable for discounts, "S"/"N"

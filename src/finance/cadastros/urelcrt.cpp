@@ -50,6 +50,7 @@ TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
   Poe(btnLis, this, 820, 18, 70, 25);
   btnLis.TabStop = true;
   btnLis.OnClick = Method(this, &TfRelCrt::btnLisClick);
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 8, 52, 880, 380);
   Colunas(dbg, {{"CrtAdmMsk", "ADMINISTRADORA", 110}, {"CrtDsc", "NOME DO CARTÃO", 110}, {"CrtBanMsk", "BANDEIRA", 90},
@@ -63,19 +64,21 @@ TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
   Poe(panTot, this, 480, 440, 408, 84);
   const char* linhas[] = {"DÉBITO", "CRÉDITO", "TOTAL"};
   const char* colunas[] = {"QUANT", "VALOR", "TAXA", "LIQUIDO"};
+  const char* nomesLin[] = {"Deb", "Cre", "Tot"};
+  const char* nomesCol[] = {"Qtd", "Val", "Tax", "Liq"};
   for (int c = 0; c < 4; ++c) {
-    auto* t = Adopt(std::make_unique<TLabel>(this));
+    auto* t = Adopt(std::make_unique<TLabel>(this, std::string("lab") + nomesCol[c]));
     t->Caption = colunas[c];
     Poe(*t, &panTot, 80 + c * 80, 2, 76, 16);
     t->AutoSize = false;
     t->Alignment = taRightJustify;
   }
   for (int l = 0; l < 3; ++l) {
-    auto* r = Adopt(std::make_unique<TLabel>(this));
+    auto* r = Adopt(std::make_unique<TLabel>(this, std::string("lab") + nomesLin[l]));
     r->Caption = linhas[l];
     Poe(*r, &panTot, 4, 22 + l * 20, 70, 16);
     for (int c = 0; c < 4; ++c) {
-      lblTot[l][c] = Adopt(std::make_unique<TLabel>(this));
+      lblTot[l][c] = Adopt(std::make_unique<TLabel>(this, std::string("lbl") + nomesLin[l] + nomesCol[c]));
       Poe(*lblTot[l][c], &panTot, 80 + c * 80, 22 + l * 20, 76, 16);
       lblTot[l][c]->AutoSize = false;
       lblTot[l][c]->Alignment = taRightJustify;

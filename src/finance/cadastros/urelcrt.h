@@ -17,13 +17,14 @@ class TfRelCrt : public TcsEZForm {
 public:
   explicit TfRelCrt(TComponent* owner = nullptr);
 
-  TLabel lblDti{this}, lblDtf{this}, lblFlt{this}, lblFil{this}, lblAdm{this}, lblTip{this}, lblBan{this};
+  TLabel lblDti{this, "lblDti"}, lblDtf{this, "lblDtf"}, lblFlt{this, "lblFlt"}, lblFil{this, "lblFil"},
+      lblAdm{this, "lblAdm"}, lblTip{this, "lblTip"}, lblBan{this, "lblBan"};
   TDateEdit edtDti{this}, edtDtf{this};
   TComboBox cmbFlt{this};   // the date the period applies to
   TComboBox cmbFil{this}, cmbAdm{this}, cmbTip{this}, cmbBan{this};
   TButton btnLis{this};     // "LISTAR"
   TClientDataSet cds;
-  TDataSource ds{this};
+  TDataSource ds{this, "ds"};
   TDBGrid dbg{this};
   TPanel panTot{this};
   // rows "DÉBITO", "CRÉDITO", "TOTAL"; columns "QUANT", "VALOR", "TAXA", "LIQUIDO"
@@ -47,12 +48,13 @@ public:
 
   int crt = 0;        // payment form
   TCrtInfo iCrt;
-  TLabel lblSit{this}, lblVal{this}, lblTax{this}, lblLiq{this}, lblDtc{this}, lblDtv{this}, lblAdm{this},
-      lblTip{this}, lblBan{this}, lblDoc{this};
-  TNumEdit edtVal{this}, edtTax{this}, edtLiq{this};
-  TDateEdit edtDtc{this}, edtDtv{this};
-  TComboBox cmbAdm{this}, cmbTip{this}, cmbBan{this};
-  TEdit edtDoc{this};
+  TLabel lblSit{this, "lblSit"}, lblVal{this, "lblVal"}, lblTax{this, "lblTax"}, lblLiq{this, "lblLiq"},
+      lblDtc{this, "lblDtc"}, lblDtv{this, "lblDtv"}, lblAdm{this, "lblAdm"}, lblTip{this, "lblTip"},
+      lblBan{this, "lblBan"}, lblDoc{this, "lblDoc"};
+  TNumEdit edtVal{this, "edtVal"}, edtTax{this, "edtTax"}, edtLiq{this, "edtLiq"};
+  TDateEdit edtDtc{this, "edtDtc"}, edtDtv{this, "edtDtv"};
+  TComboBox cmbAdm{this, "cmbAdm"}, cmbTip{this, "cmbTip"}, cmbBan{this, "cmbBan"};
+  TEdit edtDoc{this, "edtDoc"};
 
   void FormShow(TObject* Sender);
   void edtTaxKeyPress(TObject* Sender, TChar& Key);
