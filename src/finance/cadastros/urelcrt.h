@@ -17,17 +17,15 @@ class TfRelCrt : public TcsEZForm {
 public:
   explicit TfRelCrt(TComponent* owner = nullptr);
 
-  TLabel lblDti{this, "lblDti"}, lblDtf{this, "lblDtf"}, lblFlt{this, "lblFlt"}, lblFil{this, "lblFil"},
-      lblAdm{this, "lblAdm"}, lblTip{this, "lblTip"}, lblBan{this, "lblBan"};
-  TDateEdit edtDti{this}, edtDtf{this};
-  TComboBox cmbFlt{this};   // the date the period applies to
-  TComboBox cmbFil{this}, cmbAdm{this}, cmbTip{this}, cmbBan{this};
-  TButton btnLis{this};     // "LISTAR"
+  TDateEdit edtDti{this, "edtDti"}, edtDtf{this, "edtDtf"};
+  TComboBox cmbFlt{this, "cmbFlt"};   // the date the period applies to
+  TComboBox cmbFil{this, "cmbFil"}, cmbAdm{this, "cmbAdm"}, cmbTip{this, "cmbTip"}, cmbBan{this, "cmbBan"};
+  TButton btnLis{this, "btnLis"};     // "LISTAR"
   TClientDataSet cds;
   TDataSource ds{this, "ds"};
-  TDBGrid dbg{this};
-  TPanel panTot{this};
-  // rows "DÉBITO", "CRÉDITO", "TOTAL"; columns "QUANT", "VALOR", "TAXA", "LIQUIDO"
+  TDBGrid dbg{this, "dbg"};
+  // rows "DÉBITO", "CRÉDITO", "TOTAL"; columns "QUANT", "VALOR", "TAXA", "LIQUIDO" (the form's
+  // lblDebQtd ... lblTotLiq)
   std::array<std::array<TLabel*, 4>, 3> lblTot{};
   struct TTotal {
     int quant = 0;
@@ -48,9 +46,7 @@ public:
 
   int crt = 0;        // payment form
   TCrtInfo iCrt;
-  TLabel lblSit{this, "lblSit"}, lblVal{this, "lblVal"}, lblTax{this, "lblTax"}, lblLiq{this, "lblLiq"},
-      lblDtc{this, "lblDtc"}, lblDtv{this, "lblDtv"}, lblAdm{this, "lblAdm"}, lblTip{this, "lblTip"},
-      lblBan{this, "lblBan"}, lblDoc{this, "lblDoc"};
+  TLabel lblSit{this, "lblSit"};   // the receivable's situation
   TNumEdit edtVal{this, "edtVal"}, edtTax{this, "edtTax"}, edtLiq{this, "edtLiq"};
   TDateEdit edtDtc{this, "edtDtc"}, edtDtv{this, "edtDtv"};
   TComboBox cmbAdm{this, "cmbAdm"}, cmbTip{this, "cmbTip"}, cmbBan{this, "cmbBan"};
