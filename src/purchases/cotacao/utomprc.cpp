@@ -49,6 +49,10 @@ TFTomPrcCab::TFTomPrcCab(TComponent* owner) : TcsEZForm(owner) {
   Campo(this, labObs, this, "Observações", edtOb1, 10, 118, 450);
   edtOb2.SetParent(this);
   edtOb2.SetBounds(10, 158, 450, 21);
+  labDti.Parent()->Name = "panDti";
+  labDsc.Parent()->Name = "panDsc";
+  labQtd.Parent()->Name = "panQtd";
+  labObs.Parent()->Name = "panObs";
   for (TEdit* e : {&edtOb1, &edtOb2}) {
     e->CharCase = ecUpperCase;
     e->MaxLength = 50;

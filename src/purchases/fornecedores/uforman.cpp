@@ -48,6 +48,9 @@ TfForMan::TfForMan(TComponent* owner) : TcsEZForm(owner) {
   KeyPreview = true;
   Fornec = std::make_unique<TPessoa>();
   Fornec->PFC = "F";
+  cdsFor.Name = "cdsFor";
+  cdsPag.Name = "cdsPag";
+  cdsTrc.Name = "cdsTrc";
 
   Poe(pgc, this, 4, 4, 770, 588);
   tabCad.Caption = "Dados Cadastrais ";

@@ -29,9 +29,11 @@ public:
   TTabSheet tabCad{this, "tabCad"}, tabPag{this, "tabPag"}, tabTrc{this, "tabTrc"};
 
   // ---- register tab
-  TLabel labCod{this}, labFan{this}, labNom{this}, labCpf{this}, labPes{this}, labEnd{this}, labNum{this},
-      labBai{this}, labEst{this}, labCid{this}, labCep{this}, labEma{this}, labVenEma{this}, labVen{this},
-      labCon{this}, labIns{this}, labMun{this}, labSuf{this}, labTel{this};
+  TLabel labCod{this, "labCod"}, labFan{this, "labFan"}, labNom{this, "labNom"}, labCpf{this, "labCpf"},
+      labPes{this, "labPes"}, labEnd{this, "labEnd"}, labNum{this, "labNum"}, labBai{this, "labBai"},
+      labEst{this, "labEst"}, labCid{this, "labCid"}, labCep{this, "labCep"}, labEma{this, "labEma"},
+      labVenEma{this, "labVenEma"}, labVen{this, "labVen"}, labCon{this, "labCon"}, labIns{this, "labIns"},
+      labMun{this, "labMun"}, labSuf{this, "labSuf"}, labTel{this, "labTel"};
   TEdit edtCod{this, "edtCod"}, edtFan{this, "edtFan"}, edtNom{this, "edtNom"};
   TMaskEdit edtCpf{this, "edtCpf"};   // the CPF mask, the CNPJ's from the twelfth digit on
   TComboBox cmbPes{this, "cmbPes"};   // tbtip021, each item carrying its code
@@ -47,12 +49,12 @@ public:
 
   // ---- payables tab
   TClientDataSet cdsPag;   // DM->qrForMovPag
-  TDataSource dsPag{this};
+  TDataSource dsPag{this, "dsPag"};
   TDBGrid dbgPag{this};
 
   // ---- exchange tab
   TClientDataSet cdsTrc;   // DM->qrForTrc
-  TDataSource dsTrc{this};
+  TDataSource dsTrc{this, "dsTrc"};
   TDBGrid dbgTrc{this};
   TButton cmdImp{this, "cmdImp"};
 

@@ -29,6 +29,7 @@ TFRelMovEnt::TFRelMovEnt(TComponent* owner) : TcsEZForm(owner) {
   Campo(this, labFil, &panTop, "Filial", cmbFil, 215, 6, 150);
   Campo(this, labQbr, &panTop, "Quebra", cmbQbr, 375, 6, 100);
   Campo(this, labIde, &panTop, "Identificador", cmbIde, 485, 6, 220);
+  for (TLabel* l : {&labIni, &labFim, &labFil, &labQbr, &labIde}) l->Parent()->Name = "pan" + l->Name.substr(3);
   for (TWinControl* c : std::initializer_list<TWinControl*>{&edtIni, &edtFim, &cmbFil, &cmbQbr, &cmbIde})
     c->TabStop = true;
   for (TComboBox* c : {&cmbFil, &cmbQbr, &cmbIde}) c->Style = csDropDownList;

@@ -44,6 +44,8 @@ TfRelMovFinEst::TfRelMovFinEst(TComponent* owner) : TcsEZForm(owner) {
   campos.Add(this, labGrp, "FILTRO", cmbGrp, 220, 74, 280);
   cmbGrp.Style = csDropDownList;
   cmbGrp.TabStop = true;
+  labTip.Parent()->Name = "panTip";
+  labGrp.Parent()->Name = "panGrp";
   cmdImp.SetParent(this);
   cmdImp.Caption = "GERAR RELATÓRIO";
   cmdImp.SetBounds(330, 130, 170, 30);
