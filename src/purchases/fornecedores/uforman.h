@@ -29,11 +29,6 @@ public:
   TTabSheet tabCad{this, "tabCad"}, tabPag{this, "tabPag"}, tabTrc{this, "tabTrc"};
 
   // ---- register tab
-  TLabel labCod{this, "labCod"}, labFan{this, "labFan"}, labNom{this, "labNom"}, labCpf{this, "labCpf"},
-      labPes{this, "labPes"}, labEnd{this, "labEnd"}, labNum{this, "labNum"}, labBai{this, "labBai"},
-      labEst{this, "labEst"}, labCid{this, "labCid"}, labCep{this, "labCep"}, labEma{this, "labEma"},
-      labVenEma{this, "labVenEma"}, labVen{this, "labVen"}, labCon{this, "labCon"}, labIns{this, "labIns"},
-      labMun{this, "labMun"}, labSuf{this, "labSuf"}, labTel{this, "labTel"};
   TEdit edtCod{this, "edtCod"}, edtFan{this, "edtFan"}, edtNom{this, "edtNom"};
   TMaskEdit edtCpf{this, "edtCpf"};   // the CPF mask, the CNPJ's from the twelfth digit on
   TComboBox cmbPes{this, "cmbPes"};   // tbtip021, each item carrying its code
@@ -50,12 +45,12 @@ public:
   // ---- payables tab
   TClientDataSet cdsPag;   // DM->qrForMovPag
   TDataSource dsPag{this, "dsPag"};
-  TDBGrid dbgPag{this};
+  TDBGrid dbgPag{this, "dbgPag"};
 
   // ---- exchange tab
   TClientDataSet cdsTrc;   // DM->qrForTrc
   TDataSource dsTrc{this, "dsTrc"};
-  TDBGrid dbgTrc{this};
+  TDBGrid dbgTrc{this, "dbgTrc"};
   TButton cmdImp{this, "cmdImp"};
 
   void FormShow(TObject* Sender);
