@@ -441,6 +441,7 @@ TfEscCntGer::TfEscCntGer(TComponent* owner) : TcsEZForm(owner) {
   Poe(cmbGgr, this, 320, 8, 220);
   cmbGgr.Style = csDropDownList;
   cmbGgr.TabStop = false;
+  cds.Name = "cds";
   Grade(dbg, ds, cds, "dbg");
   Poe(dbg, this, 8, 36, 536, 284);
   Colunas(dbg, {{"CntCod", "CÓDIGO", 60, aDir}, {"CntDsc", "CONTA", 260}, {"GrpDsc", "GRUPO DE CONTAS", 190}});

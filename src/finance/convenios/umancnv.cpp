@@ -48,6 +48,7 @@ TFManCnv::TFManCnv(TComponent* owner) : TcsEZForm(owner) {
   }
 
   TWinControl* b = &tabBas;
+  cdsCnv.Name = "cdsCnv";
   Grade(dbgCnv, dsCnv, cdsCnv, "dbgCnv");
   Poe(dbgCnv, b, 4, 4, 620, 200);
   Colunas(dbgCnv, {{"CnvCod", "CODIGO", 60, aDir}, {"CnvDsc", "CONVENIO", 150}, {"CliNom", "ADMINISTRADOR", 280},
@@ -94,6 +95,7 @@ TFManCnv::TFManCnv(TComponent* owner) : TcsEZForm(owner) {
   btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TFManCnv::btnOKClick);
 
+  cdsCli.Name = "cdsCli";
   Grade(dbgCli, dsCli, cdsCli, "dbgCli");
   dbgCli.SetParent(&tabCli);
   dbgCli.Align = alClient;
@@ -114,6 +116,7 @@ TFManCnv::TFManCnv(TComponent* owner) : TcsEZForm(owner) {
   btnInc.Caption = "Incluir";
   Poe(btnInc, &grbGrp, 138, 86, 80, 27);
 
+  cdsVal.Name = "cdsVal";
   Grade(dbgVal, dsVal, cdsVal, "dbgVal");
   dbgVal.SetParent(&tabVal);
   dbgVal.Align = alClient;
