@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "fiscal/emissao/umannfe.h"
 #include "finance/contas/ucntger.h"
 #include "finance/contas/ulncdsp.h"
@@ -125,6 +126,21 @@ std::map<std::string, TOlhar>& Telas() {
                        FTomPrc->ShowModal();
                        delete FTomPrc;
                        FTomPrc = nullptr;
+                     },
+                     {}};
+    // A new quotation's header, then a quotation's line over a product it already has.
+    m["TFTomPrcCab"] = {[] { Mostra<TFTomPrcCab>(FTomPrcCab, [](TFTomPrcCab& t) { t.oque = "I"; }); }, {}};
+    m["TFCotDet"] = {[] {
+                       DM->FazGeral("insert into cdcot000 set CotDsc='FEIRA DE MARCO',CotDti='2024-03-10',CotQtd='S'", 'E');
+                       DM->FazGeral("insert into cdcot00d (CotNum,CotCod,CotQtd,CotUsu) select 1,PreCod,12,'01' from "
+                                    "cdpre000 order by PreCod limit 1",
+                                    'E');
+                       DM->FazInterno("select min(PreCod) as c from cdpre000", 'A');
+                       const int cod = udm::Int(DM->qrInterno, "c");
+                       Mostra<TFCotDet>(FCotDet, [cod](TFCotDet& t) {
+                         t.cot = 1;
+                         t.cod = cod;
+                       });
                      },
                      {}};
     m["TfRelMovFinEst"] = {[] {
