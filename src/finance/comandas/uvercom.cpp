@@ -30,12 +30,12 @@ TFVerCom::~TFVerCom() {
 }
 
 void TFVerCom::FormShow(TObject*) {
-  dbgAbt.Columns[0].Width = 52;
+  dbgAbt.Columns[0].Width = 58;
   dbgAbt.Columns[1].Width = 73;
   dbgAbt.Columns[2].Width = 122;   // the whole date and time in the window's font
   dbgDet.Columns[0].Width = 64;
-  dbgDet.Columns[1].Width = 24;
-  dbgDet.Columns[2].Width = 316;
+  dbgDet.Columns[1].Width = 30;
+  dbgDet.Columns[2].Width = 310;
   dbgDet.Columns[3].Width = 64;
   try {
     cdsAbt.Close();
