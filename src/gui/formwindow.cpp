@@ -604,6 +604,12 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
         QPixmap px = ToPixmap(bar->Images->Get(tbtn->ImageIndex));
         if (!px.isNull() && q->icon().isNull()) q->setIcon(QIcon(px));
       }
+      // ButtonWidth is the least width: a button showing its caption grows to hold it whole, as
+      // the toolkit's tool bars do ("Alteração Individual de Preços").
+      if (bar) {
+        int largura = std::max(bar->ButtonWidth, q->toolButtonStyle() == Qt::ToolButtonIconOnly ? 0 : q->sizeHint().width());
+        if (q->width() != largura) q->setFixedWidth(largura);
+      }
     }
     return;
   }

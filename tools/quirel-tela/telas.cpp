@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "fiscal/emissao/umannfe.h"
 #include "finance/contas/ucntger.h"
 #include "finance/contas/ulncdsp.h"
@@ -16,6 +17,8 @@
 #include "purchases/relatorios/urelmovent.h"
 #include "purchases/relatorios/urelmovfinest.h"
 #include "purchases/entrada/uentite.h"
+#include "purchases/entrada/umanspdfscacm.h"
+#include "purchases/entrada/upegnfechv.h"
 #include "purchases/fornecedores/uesttrcind.h"
 #include "purchases/fornecedores/uforman.h"
 #include "purchases/entrada/uentmov.h"
@@ -116,6 +119,32 @@ std::map<std::string, TOlhar>& Telas() {
                           FEntEstDet = nullptr;
                         },
                         {}};
+    // The pack size and conversion index popup of the item dialog.
+    m["TFEntEstInd"] = {[] {
+                          TFEntEstInd ind;
+                          ind.edtQtd.SetValue(12);
+                          ind.edtInd.SetValue(1);
+                          ind.ShowModal();
+                        },
+                        {}};
+    // One group of the sample shop's second entry's SPED accumulators, as its list opens it.
+    m["TFManSpdFscAcm"] = {[] {
+                             Mostra<TFManSpdFscAcm>(FManSpdFscAcm, [](TFManSpdFscAcm& f) {
+                               f.fil = 1;
+                               f.ide = 2;
+                               f.edtIcmCST.SetText("00");
+                               f.edtIcmCFOP.SetText("1102");
+                               f.edtIcmVco.SetValue(1234.5);
+                               f.edtIcmBas.SetValue(1234.5);
+                               f.edtIcmAlq.SetValue(18);
+                               f.edtIcmVal.SetValue(222.21);
+                             });
+                           },
+                           {}};
+    m["TFPegNfeChv"] = {[] {
+                          Mostra<TFPegNfeChv>(FPegNfeChv, [](TFPegNfeChv& f) { f.CAMINHO = "c:\\pelmo\\QUIREL\\tmp"; });
+                        },
+                        {[] { FPegNfeChv->edtChaveNFe.SetText("3524 0312 3456 7800 0195 5500 1000 0012 3410 0001 2345"); }}};
     m["TFTomPrc"] = {[] {
                        DM->FazGeral("insert into cdcot000 set CotDsc='FEIRA DE MARCO',CotDti='2024-03-10',CotQtd='S'", 'E');
                        DM->FazGeral("insert into cdcot00d (CotNum,CotCod,CotQtd,CotUsu) select 1,PreCod,12,'01' from "
@@ -125,6 +154,21 @@ std::map<std::string, TOlhar>& Telas() {
                        FTomPrc->ShowModal();
                        delete FTomPrc;
                        FTomPrc = nullptr;
+                     },
+                     {}};
+    // A new quotation's header, then a quotation's line over a product it already has.
+    m["TFTomPrcCab"] = {[] { Mostra<TFTomPrcCab>(FTomPrcCab, [](TFTomPrcCab& t) { t.oque = "I"; }); }, {}};
+    m["TFCotDet"] = {[] {
+                       DM->FazGeral("insert into cdcot000 set CotDsc='FEIRA DE MARCO',CotDti='2024-03-10',CotQtd='S'", 'E');
+                       DM->FazGeral("insert into cdcot00d (CotNum,CotCod,CotQtd,CotUsu) select 1,PreCod,12,'01' from "
+                                    "cdpre000 order by PreCod limit 1",
+                                    'E');
+                       DM->FazInterno("select min(PreCod) as c from cdpre000", 'A');
+                       const int cod = udm::Int(DM->qrInterno, "c");
+                       Mostra<TFCotDet>(FCotDet, [cod](TFCotDet& t) {
+                         t.cot = 1;
+                         t.cod = cod;
+                       });
                      },
                      {}};
     m["TfRelMovFinEst"] = {[] {

@@ -1,19 +1,23 @@
 // The screens of the application core and the SPED generation for quirel-tela: login, users and
-// profiles, the calculator, the NCM update, the person search, the upgrade progress window.
+// profiles, the calculator, the NCM update, the person search, the upgrade progress window, the
+// command box and the main window.
 #include "core/comando/ufrmcmd.h"
 #include "core/dm/udm.h"
 #include "core/forms/calculadora.h"
 #include "core/login/ulogin.h"
+#include "core/main/umain.h"
 #include "core/login/uusucad.h"
 #include "core/login/uusuman.h"
 #include "core/login/uususen.h"
 #include "core/menu/umaninv.h"
 #include "core/menu/umanvei.h"
+#include "core/menu/umenu.h"
 #include "core/ncm/uatuncm.h"
 #include "core/perfil/umanprf.h"
 #include "core/perfil/uusuprf.h"
 #include "core/pessoa/upessoabsc.h"
 #include "core/schema/uMstADB.h"
+#include "platform/rtl/datetime.h"
 #include "sped/tela/ufspdfscman.h"
 #include "telas.h"
 
@@ -79,6 +83,15 @@ const bool registradas = [] {
                        {}};
   // The command box as a letter typed in the main window opens it.
   m["TfFrmCmd"] = {[] { Mostra<TfFrmCmd>(fFrmCmd, [](TfFrmCmd& t) { t.edtCmd.SetText("P"); }); }, {}};
+  // The main window with the whole menu (no screen joined: its entries wait disabled), its
+  // clock stopped so that two renders draw the same status bar.
+  m["TFMain"] = {[] {
+                   SetClock([] { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); });
+                   TFMain::Steps = {};
+                   TFMain::Steps.MontaMenu = MontaMenu;
+                   Mostra(FMain);
+                 },
+                 {}};
   return true;
 }();
 

@@ -31,11 +31,27 @@ const bool registradas = [] {
                      Mostra<TFPetCad>(FPetCad, [](TFPetCad& t) { t.oper = "O"; });
                    },
                    {[] { FPetCad->pgc.SelectByUser(1); }}};
+  // The search a letter typed on the register opens; then its wide, advanced view.
+  m["TFPetPsq"] = {[] { Mostra<TFPetPsq>(FPetPsq, [](TFPetPsq& t) { t.edtNom.SetText("R"); }); },
+                   {[] { FPetPsq->btnAvaClick(nullptr); }}};
   m["TFRacMan"] = {[] {
                      Pets();
                      Mostra<TFRacMan>(FRacMan);
                    },
                    {}};
+  // A breed being altered, as the breed list opens it.
+  m["TFRacCad"] = {[] {
+                     Pets();
+                     Mostra<TFRacCad>(FRacCad, [](TFRacCad& t) {
+                       t.oper = "A";
+                       t.cod = 3;
+                       t.esp = 1;
+                       t.edtNom.SetText("PASTOR ALEMAO");
+                     });
+                   },
+                   {}};
+  m["TFEspCad"] = {[] { Mostra<TFEspCad>(FEspCad, [](TFEspCad& t) { t.oper = "I"; }); }, {}};
+  m["TFSrvCad"] = {[] { Mostra<TFSrvCad>(FSrvCad, [](TFSrvCad& t) { t.oper = "I"; }); }, {}};
   m["TFSrvMan"] = {[] {
                      Linhas({"insert ignore into cdsrv000 (SrvCod,SrvDsc,SrvVnd) values (901,'BANHO',30),"
                              "(902,'TOSA',45),(903,'BANHO E TOSA',70)",

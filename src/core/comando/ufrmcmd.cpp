@@ -1,57 +1,25 @@
 #include "core/comando/ufrmcmd.h"
 
 #include "core/dm/udm.h"
-#include "core/funcs/urecurso.h"
 #include "core/main/umain.h"
 #include "core/menu/instancia.h"
 #include "core/menu/umenu.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "platform/ui/menus.h"
+#include "ufrmcmd.form.h"
 
 TfFrmCmd* fFrmCmd = nullptr;
 
 TfFrmCmd::TfFrmCmd(TComponent* owner) : TForm(owner) {
-  Name = "fFrmCmd";
-  BorderStyle = bsNone;
-  BorderIcons = 0;
-  Position = poMainFormCenter;
-  Width = 472;
-  Height = 91;
-  Color = clCream;
-  TransparentColor = true;
-  TransparentColorValue = clCream;
-  KeyPreview = true;
-
-  img.Name = "img";
-  img.SetParent(this);
-  img.Align = alClient;
-  img.Stretch = true;
-
-  edtCmd.Name = "edtCmd";
-  edtCmd.SetParent(this);
-  edtCmd.SetBounds(40, 22, 392, 46);
-  edtCmd.CharCase = ecUpperCase;
-  edtCmd.BorderStyle = bsNone;
-  edtCmd.TabStop = true;
-  edtCmd.Font.Name = "Tahoma";
-  edtCmd.Font.Size = 24;   // 32 pixels
-  edtCmd.Font.Style = fsBold;
-  edtCmd.Font.Color = clNavy;
-  edtCmd.Color = clCream;
+  LoadFormFile(*this, formfiles::ufrmcmd, formfiles::ufrmcmd_file, {{"qrRotina", qrRotina}});
   edtCmd.OnKeyDown = Method(this, &TfFrmCmd::edtCmdKeyDown);
-
-  qrRotina.Name = "qrRotina";
-  qrRotina.SQL.Add("select n.RotNom,n.RotAbr,r.RotCod,r.RotTip");
-  qrRotina.SQL.Add("from cdrotnom n, tbrot000 r");
-  qrRotina.SQL.Add("where n.RotAbr=r.RotAbr");
-
   OnCreate = Method(this, &TfFrmCmd::FormCreate);
   OnShow = Method(this, &TfFrmCmd::FormShow);
   OnKeyDown = Method(this, &TfFrmCmd::FormKeyDown);
 }
 
 void TfFrmCmd::FormCreate(TObject*) {
-  CarregaImagem("IMG_MLDOVAL", img.Picture);
   if (DM) qrRotina.Connection = &DM->dbQUIREL;
 }
 

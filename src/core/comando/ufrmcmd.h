@@ -17,8 +17,8 @@ public:
   TRotina rotina;   // the routine found; empty when none
   std::string recusada;   // the name typed, when it is a rights key the operator lacks
 
-  TImage img{this};
-  TEdit edtCmd{this};
+  TImage img{this, "img"};
+  TEdit edtCmd{this, "edtCmd"};
   TSQLQuery qrRotina;
 
   void FormCreate(TObject* Sender);

@@ -3,11 +3,12 @@
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
-#include "core/funcs/urecurso.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "umain.form.h"
 
 TFMain* FMain = nullptr;
 TFMain::TSteps TFMain::Steps;
@@ -22,76 +23,9 @@ bool InstanciaUnica(TInstanceLock& lock) {
 }
 
 TFMain::TFMain(TComponent* owner) : TForm(owner) {
-  Name = "FMain";
-  Caption = "QUIREL";
-  WindowState = wsMaximized;
-  Position = poDesktopCenter;
-  KeyPreview = true;
-  Width = 1024;
-  Height = 700;
-  Menu = &memMain;
-  memMain.Name = "memMain";
-  memMain.Images = &imlMain;
-  imlMain.Name = "imlMain";
-  imlMain.Width = imlMain.Height = 24;
-  for (const char* pic : {"IML_CLIENTES", "IML_CAIXA", "IML_PRECOS", "IML_NIVEL99", "IML_PRODUTOS",
-                          "IML_ENTRADAS", "IML_NFE", "IML_LOGOUT"})
-    imlMain.Add(ImagemRecurso(pic));
-
-  tlbMain.Name = "tlbMain";
-  tlbMain.SetParent(this);
-  tlbMain.ButtonHeight = 36;
-  tlbMain.ButtonWidth = 151;
-  tlbMain.ShowCaptions = true;
-  tlbMain.Images = &imlMain;
-  struct Btn {
-    TToolButton* b;
-    const char* name;
-    bool separator;
-  };
-  for (auto [b, name, sep] : {Btn{&ToolButton1, "ToolButton1", true}, Btn{&tbtMain, "tbtMain", false},
-                              Btn{&ToolButton3, "ToolButton3", true}, Btn{&tbtAltPre, "tbtAltPre", false},
-                              Btn{&ToolButton2, "ToolButton2", false}, Btn{&tbEnt, "tbEnt", false},
-                              Btn{&ToolButton4, "ToolButton4", false}, Btn{&tbtLogout, "tbtLogout", false}}) {
-    b->Name = name;
-    b->SetParent(&tlbMain);
-    b->Style = sep ? tbsSeparator : tbsButton;
-  }
-  tbtLogout.Caption = "LogOut";
-  tbtLogout.ImageIndex = imlLogout;
+  LoadFormFile(*this, formfiles::umain, formfiles::umain_file);
   tbtLogout.OnClick = Method(this, &TFMain::tbtLogoutClick);
-
-  imgMain.Name = "imgMain";
-  imgMain.SetParent(this);
-  imgMain.Align = alClient;
-  imgMain.Stretch = true;
-  imgMain.Picture = ImagemRecurso("FUNDO_PRINCIPAL");
-
-  panMst.Name = "panMst";
-  panMst.SetParent(this);
-  panMst.Align = alLeft;
-  panMst.Width = 8;
-  panMst.BevelOuter = bvNone;
-
-  stMain.Name = "stMain";
-  stMain.SetParent(this);
-  struct Panel {
-    int width;
-    TStatusPanelStyle style;
-    TAlignment alignment;
-  };
-  for (auto p : {Panel{30, psOwnerDraw, taLeftJustify}, Panel{200, psText, taLeftJustify},
-                 Panel{80, psOwnerDraw, taLeftJustify}, Panel{100, psOwnerDraw, taLeftJustify},
-                 Panel{100, psText, taCenter}, Panel{50, psText, taLeftJustify}}) {
-    TStatusPanel& sp = stMain.Panels.Add();
-    sp.Width = p.width;
-    sp.Style = p.style;
-    sp.Alignment = p.alignment;
-  }
   stMain.OnDrawPanel = Method(this, &TFMain::stMainDrawPanel);
-
-  timMain.Name = "timMain";
-  timMain.SetInterval(1000);
   timMain.OnTimer = Method(this, &TFMain::timMainTimer);
 
   OnShow = Method(this, &TFMain::FormShow);

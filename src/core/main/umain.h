@@ -30,21 +30,21 @@ public:
   };
   static TSteps Steps;
 
-  TMainMenu memMain{this};
-  TImageList imlMain{this};
-  TToolBar tlbMain{this};
-  TToolButton ToolButton1{this};
-  TToolButton tbtMain{this};
-  TToolButton ToolButton3{this};
-  TToolButton tbtAltPre{this};
-  TToolButton ToolButton2{this};
-  TToolButton tbEnt{this};
-  TToolButton ToolButton4{this};
-  TToolButton tbtLogout{this};
-  TImage imgMain{this};
-  TPanel panMst{this};
-  TStatusBar stMain{this};
-  TTimer timMain{this};
+  TMainMenu memMain{this, "memMain"};
+  TImageList imlMain{this, "imlMain"};
+  TToolBar tlbMain{this, "tlbMain"};
+  TToolButton ToolButton1{this, "ToolButton1"};
+  TToolButton tbtMain{this, "tbtMain"};
+  TToolButton ToolButton3{this, "ToolButton3"};
+  TToolButton tbtAltPre{this, "tbtAltPre"};
+  TToolButton ToolButton2{this, "ToolButton2"};
+  TToolButton tbEnt{this, "tbEnt"};
+  TToolButton ToolButton4{this, "ToolButton4"};
+  TToolButton tbtLogout{this, "tbtLogout"};
+  TImage imgMain{this, "imgMain"};
+  TPanel panMst{this, "panMst"};
+  TStatusBar stMain{this, "stMain"};
+  TTimer timMain{this, "timMain"};
 
   TDateTime EntData = 0;   // the day the window was created
 

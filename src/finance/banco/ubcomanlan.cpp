@@ -1,7 +1,6 @@
 #include "finance/banco/ubcomanlan.h"
 
 #include "finance/comum/contas.h"
-#include "finance/comum/telas.h"
 
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
@@ -11,6 +10,9 @@
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fbcomanlan.form.h"
+#include "fpsqhisbco.form.h"
 
 TfBcoManLan* fBcoManLan = nullptr;
 TFPsqHisBco* FPsqHisBco = nullptr;
@@ -19,32 +21,9 @@ TFPsqHisBco* FPsqHisBco = nullptr;
 // ---- history search
 
 TFPsqHisBco::TFPsqHisBco(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPsqHisBco";
-  Caption = "Pesquisa Histórico";
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 320;
-  edtPsq.Name = "edtPsq";
-  Poe(edtPsq, this, 8, 8, 300);
-  edtPsq.MaxLength = 30;
-  edtPsq.CharCase = ecUpperCase;
-  edtPsq.TabStop = true;
+  LoadFormFile(*this, formfiles::fpsqhisbco, formfiles::fpsqhisbco_file, {{"cdsPsq", cds}});
   edtPsq.OnChange = Method(this, &TFPsqHisBco::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TFPsqHisBco::edtPsqKeyDown);
-  ds.DataSet = &cds;
-  cds.Name = "cdsPsq";
-  dbg.Name = "dbg";
-  Poe(dbg, this, 8, 36, 400, 270);
-  dbg.DataSource = &ds;
-  dbg.ReadOnly = true;
-  dbg.TabStop = true;
-  dbg.Options = dgTitles | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
-  for (auto [f, t, w] : {std::tuple{"HisCod", "Código", 50}, {"HisDsc", "Descrição", 260}, {"HisDC", "D/C", 30}}) {
-    TColumn& c = dbg.Columns.Add();
-    c.FieldName = f;
-    c.Title.Caption = t;
-    c.Width = w;
-  }
   dbg.OnKeyDown = Method(this, &TFPsqHisBco::dbgKeyDown);
   dbg.OnDblClick = [this](TObject*) { Escolhe(); };
   OnShow = Method(this, &TFPsqHisBco::FormShow);
@@ -105,48 +84,12 @@ void TFPsqHisBco::Escolhe() {
 // ---- the ledger
 
 TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fBcoManLan";
-  Caption = "Controle Bancário";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 460;
-
-  Rotulo(lblBco, this, "Banco", 8, 10);
-  cmbBco.Name = "cmbBco";
-  Poe(cmbBco, this, 60, 6, 240);
-  cmbBco.Style = csDropDownList;
-  cmbBco.TabStop = true;
+  LoadFormFile(*this, formfiles::fbcomanlan, formfiles::fbcomanlan_file, {{"cdsLan", cds}});
   cmbBco.OnEnter = Method(this, &TfBcoManLan::cmbBcoEnter);
   cmbBco.OnExit = Method(this, &TfBcoManLan::cmbBcoExit);
   cmbBco.OnKeyDown = Method(this, &TfBcoManLan::cmbBcoKeyDown);
-  Rotulo(lblDat, this, "Data", 310, 10);
-  edtDat.Name = "edtDat";
-  Poe(edtDat, this, 345, 6, 80);
-  edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TfBcoManLan::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfBcoManLan::edtDatKeyDown);
-  Rotulo(lblSal, this, "Saldo", 440, 10);
-  lblSaldo.Name = "lblSaldo";
-  Poe(lblSaldo, this, 476, 10, 90, 16);
-  lblSaldo.AutoSize = false;
-  lblSaldo.Alignment = taRightJustify;
-  lblSalDC.Name = "lblSalDC";
-  Poe(lblSalDC, this, 570, 10, 12, 16);
-  imgImp.Name = "imgImp";
-  Poe(imgImp, this, 580, 4, 24, 24);
-  imgPrv.Name = "imgPrv";
-  Poe(imgPrv, this, 606, 4, 24, 24);
-
-  cds.Name = "cdsLan";
-  ds.DataSet = &cds;
-  dbg.Name = "dbg";
-  Poe(dbg, this, 8, 36, 620, 230);
-  dbg.DataSource = &ds;
-  dbg.ReadOnly = true;
-  dbg.TabStop = true;
-  dbg.Options = dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect | dgAlwaysShowSelection;
-  Colunas(dbg, {{"BanLan", "Lanç", 40}, {"BanPre", "Previsão", 70}, {"BanHis", "Hist", 40}, {"HisDsc", "Descrição", 180},
-                {"BanCmp", "Complemento", 160}, {"BanVal", "Valor", 80, aDir}, {"HisDc", "D/C", 30}});
   dbg.OnKeyDown = Method(this, &TfBcoManLan::dbgKeyDown);
   dbg.OnDblClick = [this](TObject*) { mnuAltClick(this); };
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn* col, unsigned) {
@@ -154,72 +97,17 @@ TfBcoManLan::TfBcoManLan(TComponent* owner) : TcsEZForm(owner) {
     if (col && col->FieldName == "HisDc" && udm::Txt(cds, "HisDc") == "C") dbg.Canvas.Font.Color = clRed;
   };
   cds.AfterScroll = [this](TDataSet&) { MostraAtual(); };
-  cds.AfterOpen = [](TDataSet& d) {
-    if (TField* f = d.FindField("BanVal")) f->DisplayFormat = "###,###,##0.00";
-  };
-  mnuInc.Name = "mnuInc";
-  mnuInc.Caption = "Incluir";
   mnuInc.OnClick = Method(this, &TfBcoManLan::mnuIncClick);
-  mnuAlt.Name = "mnuAlt";
-  mnuAlt.Caption = "Alterar";
   mnuAlt.OnClick = Method(this, &TfBcoManLan::mnuAltClick);
-  mnuExc.Name = "mnuExc";
-  mnuExc.Caption = "Excluir";
   mnuExc.OnClick = Method(this, &TfBcoManLan::mnuExcClick);
-  mnuCnc.Name = "mnuCnc";
-  mnuCnc.Caption = "Conciliado";
   mnuCnc.OnClick = Method(this, &TfBcoManLan::mnuCncClick);
-  pmnLan.Name = "pmnLan";
-  for (TMenuItem* m : {&mnuInc, &mnuAlt, &mnuExc, &mnuCnc}) pmnLan.Items.Add(m);
   pmnLan.OnPopup = [this](TObject*) { mnuCnc.Checked = cds.Active() && !cds.IsEmpty() && udm::Txt(cds, "BanFlg") == "S"; };
-  dbg.PopupMenu = &pmnLan;
-
-  panLan.Name = "panLan";
-  Poe(panLan, this, 8, 272, 620, 150);
-  Rotulo(lblLanDat, &panLan, "Data", 8, 8);
-  edtLanDat.Name = "edtLanDat";
-  Poe(edtLanDat, &panLan, 8, 24, 80);
-  Rotulo(lblLanPre, &panLan, "Previsão", 96, 8);
-  edtLanPre.Name = "edtLanPre";
-  Poe(edtLanPre, &panLan, 96, 24, 80);
-  Rotulo(lblHis, &panLan, "Histórico", 184, 8);
-  edtHis.Name = "edtHis";
-  Poe(edtHis, &panLan, 184, 24, 50);
   edtHis.OnExit = Method(this, &TfBcoManLan::edtHisExit);
   edtHis.OnKeyPress = Method(this, &TfBcoManLan::edtHisKeyPress);
-  lblHisDsc.Name = "lblHisDsc";
-  lblHisDsc.SetParent(&panLan);
-  lblHisDsc.Left = 240;
-  lblHisDsc.Top = 28;
-  lblDC.Name = "lblDC";
-  lblDC.SetParent(&panLan);
-  lblDC.Left = 440;
-  lblDC.Top = 28;
-  Rotulo(lblCmp, &panLan, "Complemento", 8, 52);
-  edtCmp.Name = "edtCmp";
-  Poe(edtCmp, &panLan, 8, 68, 240);
-  edtCmp.MaxLength = 30;
-  Rotulo(lblVal, &panLan, "Valor", 256, 52);
-  edtVal.Name = "edtVal";
-  Poe(edtVal, &panLan, 256, 68, 100);
-  lblFlg.Name = "lblFlg";
-  lblFlg.SetParent(&panLan);
-  lblFlg.Left = 370;
-  lblFlg.Top = 72;
-  for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtLanDat, &edtLanPre, &edtHis, &edtCmp, &edtVal}) {
-    e->TabStop = true;
+  for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtLanDat, &edtLanPre, &edtHis, &edtCmp, &edtVal})
     e->OnKeyDown = Method(this, &TfBcoManLan::CampoKeyDown);
-  }
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, &panLan, 440, 110, 80, 25);
   btnOK.OnClick = Method(this, &TfBcoManLan::btnOKClick);
-  btnCan.Name = "btnCan";
-  btnCan.Caption = "Cancela";
-  Poe(btnCan, &panLan, 528, 110, 80, 25);
   btnCan.OnClick = Method(this, &TfBcoManLan::btnCanClick);
-  panLan.SetVisible(false);
-
   OnShow = Method(this, &TfBcoManLan::FormShow);
 }
 

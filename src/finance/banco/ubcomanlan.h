@@ -18,10 +18,10 @@ public:
   explicit TFPsqHisBco(TComponent* owner = nullptr);
   int Qual = 0;        // 0: pick mode
   int CodHis = 0;      // the chosen code, 0 when abandoned
-  TEdit edtPsq{this};
+  TEdit edtPsq{this, "edtPsq"};
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void edtPsqChange(TObject* Sender);
@@ -40,26 +40,25 @@ public:
   int banco = 0;
   std::string FazOque;
 
-  TLabel lblBco{this}, lblDat{this};
-  TComboBox cmbBco{this};     // "000-Nome", each item with its bank number
-  TDateEdit edtDat{this};     // the day
-  TLabel lblSal{this};        // "Saldo"
-  TLabel lblSaldo{this};      // the balance on that day
-  TLabel lblSalDC{this};      // "D" (black) or "C" (red)
-  TImage imgImp{this}, imgPrv{this};
+  TComboBox cmbBco{this, "cmbBco"};     // "000-Nome", each item with its bank number
+  TDateEdit edtDat{this, "edtDat"};     // the day
+  TLabel lblSaldo{this, "lblSaldo"};    // the balance on that day
+  TLabel lblSalDC{this, "lblSalDC"};    // "D" (black) or "C" (red)
+  TImage imgImp{this, "imgImp"}, imgPrv{this, "imgPrv"};
   TClientDataSet cds;         // over DM->qrMovBco
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TMenuItem mnuInc{this}, mnuAlt{this}, mnuExc{this}, mnuCnc{this};   // the grid's context menu
-  TPopupMenu pmnLan{this};    // "Conciliado" ticked while the current entry is reconciled
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TMenuItem mnuInc{this, "mnuInc"}, mnuAlt{this, "mnuAlt"}, mnuExc{this, "mnuExc"},
+      mnuCnc{this, "mnuCnc"};   // the grid's context menu
+  TPopupMenu pmnLan{this, "pmnLan"};    // "Conciliado" ticked while the current entry is reconciled
 
-  TPanel panLan{this};        // the entry
-  TLabel lblLanDat{this}, lblLanPre{this}, lblHis{this}, lblHisDsc{this}, lblDC{this}, lblCmp{this}, lblVal{this};
-  TLabel lblFlg{this};        // "Conciliado" (green) / "Não Conciliado" (red)
-  TDateEdit edtLanDat{this}, edtLanPre{this};
-  TEdit edtHis{this}, edtCmp{this};
-  TNumEdit edtVal{this};
-  TButton btnOK{this}, btnCan{this};
+  TPanel panLan{this, "panLan"};        // the entry
+  TLabel lblHisDsc{this, "lblHisDsc"}, lblDC{this, "lblDC"};
+  TLabel lblFlg{this, "lblFlg"};        // "Conciliado" (green) / "Não Conciliado" (red)
+  TDateEdit edtLanDat{this, "edtLanDat"}, edtLanPre{this, "edtLanPre"};
+  TEdit edtHis{this, "edtHis"}, edtCmp{this, "edtCmp"};
+  TNumEdit edtVal{this, "edtVal"};
+  TButton btnOK{this, "btnOK"}, btnCan{this, "btnCan"};
 
   void FormShow(TObject* Sender);
   void cmbBcoEnter(TObject* Sender);

@@ -2,9 +2,10 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "finance/comum/telas.h"
 #include "platform/db/db.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "registro.form.h"
 
 bool Usado(const std::string& sql) {
   if (!DM->FazGeral(sql, 'A')) return true;
@@ -24,18 +25,8 @@ std::string MascaraCNPJ(const std::string& cnpj) {
          Copy(cnpj, 13, 2);
 }
 
-TFListaReg::TFListaReg(TComponent* owner, const char* nome, const char* titulo, TSQLQuery& consulta,
-                       const char* chave)
-    : TForm(owner), chave_(chave) {
-  Name = nome;
-  Caption = titulo;
-  Position = poScreenCenter;
-  Width = 560;
-  Height = 360;
-  KeyPreview = true;
-  Grade(dbg, ds, cds, "dbg");
-  dbg.SetParent(this);
-  dbg.Align = alClient;
+TFListaReg::TFListaReg(TComponent* owner, TSQLQuery& consulta, const char* chave) : TForm(owner), chave_(chave) {
+  LoadFormFile(*this, formfiles::registro, formfiles::registro_file, {{"cds", cds}});
   cds.Provider = &consulta;   // opened by the screen once its columns are declared
   OnShow = Method(this, &TFListaReg::FormShow);
   OnKeyDown = Method(this, &TFListaReg::FormKeyDown);

@@ -20,15 +20,16 @@ std::string MascaraCNPJ(const std::string& cnpj);
 // The list screens of the registers: a read-only grid over a named query of the data module,
 // opened with the screen and closed with it; Esc closes, Insert includes, Space alters the
 // current row (or includes on an empty list where `espacoInclui`), Delete deletes where the
-// screen can.
+// screen can. Its design (registro.form) is loaded first; each list's own file then names the
+// screen and gives the grid its columns.
 class TFListaReg : public TForm {
 public:
-  TFListaReg(TComponent* owner, const char* nome, const char* titulo, TSQLQuery& consulta, const char* chave);
+  TFListaReg(TComponent* owner, TSQLQuery& consulta, const char* chave);
   ~TFListaReg() override;
 
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

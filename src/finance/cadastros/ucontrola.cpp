@@ -4,9 +4,13 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fbcoindman.form.h"
+#include "fbcoman.form.h"
+#include "fcrtindadm.form.h"
+#include "fcrtmanadm.form.h"
 
 TFCrtManAdm* FCrtManAdm = nullptr;
 TFCrtIndAdm* FCrtIndAdm = nullptr;
@@ -27,38 +31,11 @@ std::string Numero(const std::string& s) {
 
 // ---- the record, one design
 
-TFCtlInd::TFCtlInd(TComponent* owner, const char* nome, const char* titulo) : TcsEZForm(owner) {
-  Name = nome;
-  Caption = titulo;
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 430;
-  Height = 200;
+TFCtlInd::TFCtlInd(TComponent* owner) : TcsEZForm(owner) {
   Fornec = std::make_unique<TPessoa>();
   Fornec->PFC = "F";
-  edtCod.Name = "edtCod";
-  Campo(lblCod, "Código", edtCod, this, 12, 8, 50);
-  edtCod.ReadOnly = true;
-  edtCod.TabStop = false;
-  edtDsc.Name = "edtDsc";
-  Campo(lblDsc, "Descrição", edtDsc, this, 70, 8, 200);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 20;
-  edtFor.Name = "edtFor";
-  Campo(lblFor, "Controladora", edtFor, this, 12, 52, 60);
   edtFor.OnKeyPress = Method(this, &TFCtlInd::edtForKeyPress);
   edtFor.OnExit = Method(this, &TFCtlInd::edtForExit);
-  edtForNom.Name = "edtForNom";
-  Campo(lblForNom, "Nome Empresarial", edtForNom, this, 80, 52, 200);
-  edtCGC.Name = "edtCGC";
-  Campo(lblCGC, "CNPJ / MF", edtCGC, this, 288, 52, 124);
-  for (TEdit* e : {&edtForNom, &edtCGC}) {
-    e->ReadOnly = true;
-    e->TabStop = false;
-  }
-  btnConfirma.Name = "btnConfirma";
-  btnConfirma.Caption = "CONFIRMAR";
-  btnConfirma.TabStop = true;
   btnConfirma.OnClick = Method(this, &TFCtlInd::btnConfirmaClick);
   for (TEdit* e : {&edtDsc, &edtFor}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
   OnShow = Method(this, &TFCtlInd::FormShow);
@@ -131,9 +108,8 @@ void TFCtlInd::btnConfirmaClick(TObject*) {
 
 // ---- acquirer
 
-TFCrtIndAdm::TFCrtIndAdm(TComponent* owner)
-    : TFCtlInd(owner, "FCrtIndAdm", "Cadastro de Adminsitradoras/Credenciadoras") {
-  Poe(btnConfirma, this, 300, 110, 110, 27);
+TFCrtIndAdm::TFCrtIndAdm(TComponent* owner) : TFCtlInd(owner) {
+  LoadFormFile(*this, formfiles::fcrtindadm, formfiles::fcrtindadm_file);
   edtDsc.OnExit = Method(this, &TFCrtIndAdm::edtDscExit);
 }
 
@@ -149,31 +125,10 @@ std::string TFCrtIndAdm::Atribuicoes(const std::string& cod) const {
 
 // ---- bank account
 
-TFBcoIndMan::TFBcoIndMan(TComponent* owner) : TFCtlInd(owner, "FBcoIndMan", "Manutenção de Contas Bancárias") {
-  Height = 250;
+TFBcoIndMan::TFBcoIndMan(TComponent* owner) : TFCtlInd(owner) {
+  LoadFormFile(*this, formfiles::fbcoindman, formfiles::fbcoindman_file);
   digitoPesquisa_ = true;
-  edtBco.Name = "edtBco";
-  Campo(lblBco, "Banco", edtBco, this, 12, 96, 50);
-  edtBco.MaxLength = 3;
-  edtBco.NumbersOnly = true;
-  edtAge.Name = "edtAge";
-  Campo(lblAge, "Agência", edtAge, this, 70, 96, 100);
-  edtAge.MaxLength = 15;
-  edtAge.NumbersOnly = true;
-  edtCta.Name = "edtCta";
-  Campo(lblCta, "Conta", edtCta, this, 178, 96, 110);
-  edtCta.MaxLength = 15;
-  edtChq.Name = "edtChq";
-  Campo(lblChq, "Último Cheque", edtChq, this, 12, 140, 80);
-  edtLan.Name = "edtLan";
-  Campo(lblLan, "Último Lançamento", edtLan, this, 110, 140, 80);
-  for (TEdit* e : {&edtChq, &edtLan}) {
-    e->ReadOnly = true;
-    e->TabStop = false;
-    e->MaxLength = 6;
-  }
   for (TEdit* e : {&edtAge, &edtCta, &edtBco}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
-  Poe(btnConfirma, this, 300, 152, 110, 27);
 }
 
 std::string TFBcoIndMan::ProximoCodigo() const { return "select max(BcoCod) as Cod from cdbco000"; }
@@ -187,14 +142,13 @@ std::string TFBcoIndMan::Atribuicoes(const std::string& cod) const {
 
 // ---- the lists
 
-TFCrtManAdm::TFCrtManAdm(TComponent* owner)
-    : TFListaReg(owner, "FCrtManAdm", "Manutenção de Administradoras/Credenciadoras", DM->qrCrtAdm, "CrtCod") {
+TFCrtManAdm::TFCrtManAdm(TComponent* owner) : TFListaReg(owner, DM->qrCrtAdm, "CrtCod") {
+  LoadFormFile(*this, formfiles::fcrtmanadm, formfiles::fcrtmanadm_file);
   espacoInclui = true;
   cds.AddCalculatedField("ForCGCMsk", TFieldType::String, 18);
   cds.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("ForCGCMsk").SetAsString(MascaraCNPJ(udm::Txt(d, "ForCGC")));
   };
-  Colunas(dbg, {{"CrtDsc", "Descrição", 150}, {"ForRaz", "Nome Empresarial", 220}, {"ForCGCMsk", "CNPJ / MF", 130}});
   cds.Open();
 }
 
@@ -225,11 +179,9 @@ void TFCrtManAdm::Exclui() {
   Rele();
 }
 
-TFBcoMan::TFBcoMan(TComponent* owner)
-    : TFListaReg(owner, "FBcoMan", "Manutenção de Contas Bancárias", DM->qrBco, "BcoCod") {
+TFBcoMan::TFBcoMan(TComponent* owner) : TFListaReg(owner, DM->qrBco, "BcoCod") {
+  LoadFormFile(*this, formfiles::fbcoman, formfiles::fbcoman_file);
   espacoInclui = true;
-  Colunas(dbg, {{"BcoCod", "COD", 40, aDir}, {"ForFan", "Instituição Mantenedora", 170}, {"BcoNom", "Nome da Conta", 150},
-                {"BcoAge", "Agência", 70}, {"BcoCta", "Conta", 90}});
   cds.Open();
 }
 

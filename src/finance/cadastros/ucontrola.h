@@ -11,21 +11,21 @@
 #include "platform/ui/stdctrls.h"
 
 // The record of an acquirer or a bank account: code ("INC" while including), description,
-// controlling supplier with its name and CNPJ, "CONFIRMAR". ModalResult 1 when saved.
+// controlling supplier with its name and CNPJ, "CONFIRMAR". ModalResult 1 when saved. Each
+// screen's form file places these fields (controladora.form) with its own.
 class TFCtlInd : public TcsEZForm {
 public:
-  TFCtlInd(TComponent* owner, const char* nome, const char* titulo);
+  explicit TFCtlInd(TComponent* owner);
 
   std::string oque = "I";             // "I" include, "A" alter
   std::unique_ptr<TPessoa> Fornec;    // role "F", for the supplier search
 
-  TLabel lblCod{this}, lblDsc{this}, lblFor{this}, lblForNom{this}, lblCGC{this};
-  TEdit edtCod{this};      // read-only
-  TEdit edtDsc{this};      // upper case, 20 characters
-  TEdit edtFor{this};      // the supplier's code
-  TEdit edtForNom{this};   // read-only
-  TEdit edtCGC{this};      // read-only
-  TButton btnConfirma{this};
+  TEdit edtCod{this, "edtCod"};         // read-only
+  TEdit edtDsc{this, "edtDsc"};         // upper case, 20 characters
+  TEdit edtFor{this, "edtFor"};         // the supplier's code
+  TEdit edtForNom{this, "edtForNom"};   // read-only
+  TEdit edtCGC{this, "edtCGC"};         // read-only
+  TButton btnConfirma{this, "btnConfirma"};
 
   void FormShow(TObject* Sender);
   void CancelaKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -59,12 +59,11 @@ class TFBcoIndMan : public TFCtlInd {
 public:
   explicit TFBcoIndMan(TComponent* owner = nullptr);
 
-  TLabel lblBco{this}, lblAge{this}, lblCta{this}, lblChq{this}, lblLan{this};
-  TEdit edtBco{this};   // bank number, three digits
-  TEdit edtAge{this};   // agency, digits
-  TEdit edtCta{this};   // account
-  TEdit edtChq{this};   // last cheque issued (read-only)
-  TEdit edtLan{this};   // last entry (read-only)
+  TEdit edtBco{this, "edtBco"};   // bank number, three digits
+  TEdit edtAge{this, "edtAge"};   // agency, digits
+  TEdit edtCta{this, "edtCta"};   // account
+  TEdit edtChq{this, "edtChq"};   // last cheque issued (read-only)
+  TEdit edtLan{this, "edtLan"};   // last entry (read-only)
 
 protected:
   std::string ProximoCodigo() const override;

@@ -8,13 +8,14 @@
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fcrtcad.form.h"
+#include "fcrtman.form.h"
 
 TFCrtMan* FCrtMan = nullptr;
 TFCrtCad* FCrtCad = nullptr;
 
 namespace {
-
-const char* const kBandeiras[] = {"VISA", "MASTERCARD", "AMERICAN EXPRESS", "SOROCRED", "OUTROS"};
 
 std::string Taxa(double t) { return t > 0 ? FormatFloat("###0.0000", t) + " %" : ""; }
 
@@ -37,23 +38,8 @@ void Escolhe(TComboBox& cmb, int cod, int senao) {
 
 // ---- the list
 
-TFCrtMan::TFCrtMan(TComponent* owner)
-    : TFListaReg(owner, "FCrtMan", "Manutenção de Pagamentos Eletrônicos", DM->qrCrt, "CrtCod") {
-  Width = 640;
-  Height = 400;
-  Colunas(dbg, {{"CrtAdmMsk", "ADMINISTRADORA", 150}, {"CrtD_CMsk", "TIPO", 80}, {"CrtDsc", "DESCRICAO", 170},
-                {"CrtBanMsk", "BANDEIRA", 130}, {"CrtDia", "PRAZO (DD)", 70, aDir}});
-  panFai.Name = "panFai";
-  panFai.SetParent(this);
-  panFai.Align = alBottom;
-  panFai.Height = 48;
-  Rotulo(lblParTit, &panFai, "Parcelas", 6, 6);
-  Rotulo(lblTaxTit, &panFai, "Taxa (%)", 6, 26);
-  for (int i = 0; i < 6; ++i) {
-    Poe(lblPar[i], &panFai, 70 + i * 94, 6, 90, 16);
-    Poe(lblTax[i], &panFai, 70 + i * 94, 26, 90, 16);
-    lblTax[i].Alignment = taRightJustify;
-  }
+TFCrtMan::TFCrtMan(TComponent* owner) : TFListaReg(owner, DM->qrCrt, "CrtCod") {
+  LoadFormFile(*this, formfiles::fcrtman, formfiles::fcrtman_file);
   cds.AfterScroll = [this](TDataSet&) { MostraFaixas(); };
   cds.AfterOpen = cds.AfterScroll;
   cds.Open();
@@ -104,63 +90,8 @@ void TFCrtMan::Abre(int acao) {
 // ---- the record
 
 TFCrtCad::TFCrtCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FCrtCad";
-  Caption = "Cadastro de Pagamento eletrônico";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 470;
-  Height = 350;
-  KeyPreview = true;
-  Rotulo(lblFaiPar, this, "Parcelas", 12, 106);
-  Rotulo(lblFaiTax, this, "Taxa (%)", 130, 106);
-  cmbTip.Name = "cmbTip";
-  Campo(lblTip, "Tipo", cmbTip, this, 12, 8, 100);
-  cmbTip.Style = csDropDownList;
-  cmbTip.Items.Add("DEBITO");
-  cmbTip.Items.Add("CREDITO");
-  edtDsc.Name = "edtDsc";
-  Campo(lblDsc, "Descrição", edtDsc, this, 120, 8, 200);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 20;
-  edtDia.Name = "edtDia";
-  Campo(lblDia, "Prazo DD", edtDia, this, 328, 8, 50);
-  edtDia.MaxLength = 2;
-  edtDia.NumbersOnly = true;
-  edtTxV.Name = "edtTxV";
-  Campo(lblTxV, "Taxa à Vista", edtTxV, this, 12, 52, 90);
-  for (TNumEdit* e : {&edtTxV, &edtTx[0], &edtTx[1], &edtTx[2], &edtTx[3], &edtTx[4]}) {
-    e->SetDecimals(4);
-    e->MaxValue = 100;
-  }
-  for (int k = 0; k < 5; ++k) {
-    TComboBox& c = cmbPc[k];
-    c.Name = "cmbPc" + std::to_string(k + 1);
-    Poe(c, this, 12, 124 + k * 30, 110);
-    c.TabStop = true;
-    c.Style = csDropDownList;
-    c.Items.Add("FIM");
-    for (int n = 2; n <= 12; ++n) c.Items.Add(FormatFloat("00", n) + " Parcelas");
-    c.SetItemIndex(0);
-    c.OnExit = Method(this, &TFCrtCad::cmbPcExit);
-    edtTx[k].Name = "edtTx" + std::to_string(k + 1);
-    Poe(edtTx[k], this, 130, 124 + k * 30, 90);
-    edtTx[k].TabStop = true;
-  }
-  cmbBan.Name = "cmbBan";
-  Campo(lblBan, "Bandeira", cmbBan, this, 240, 106, 200);
-  cmbBan.Style = csDropDownList;
-  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
-  cmbBan.SetItemIndex(4);
-  cmbAdm.Name = "cmbAdm";
-  Campo(lblAdm, "Administradora/Credenciadora", cmbAdm, this, 240, 162, 200);
-  cmbAdm.Style = csDropDownList;
-  cmbBco.Name = "cmbBco";
-  Campo(lblBco, "Conta Bancária", cmbBco, this, 240, 218, 200);
-  cmbBco.Style = csDropDownList;
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 360, 276, 80, 27);
-  btnOK.TabStop = true;
+  LoadFormFile(*this, formfiles::fcrtcad, formfiles::fcrtcad_file);
+  for (TComboBox& c : cmbPc) c.OnExit = Method(this, &TFCrtCad::cmbPcExit);
   btnOK.OnClick = Method(this, &TFCrtCad::btnOKClick);
   OnShow = Method(this, &TFCrtCad::FormShow);
   EscCancela(*this);

@@ -14,10 +14,11 @@ class TFCrtMan : public TFListaReg {
 public:
   explicit TFCrtMan(TComponent* owner = nullptr);
 
-  TPanel panFai{this};
-  TLabel lblParTit{this}, lblTaxTit{this};
-  std::array<TLabel, 6> lblPar{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
-  std::array<TLabel, 6> lblTax{TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}, TLabel{this}};
+  TPanel panFai{this, "panFai"};
+  std::array<TLabel, 6> lblPar{TLabel{this, "lblPar1"}, TLabel{this, "lblPar2"}, TLabel{this, "lblPar3"},
+                               TLabel{this, "lblPar4"}, TLabel{this, "lblPar5"}, TLabel{this, "lblPar6"}};
+  std::array<TLabel, 6> lblTax{TLabel{this, "lblTax1"}, TLabel{this, "lblTax2"}, TLabel{this, "lblTax3"},
+                               TLabel{this, "lblTax4"}, TLabel{this, "lblTax5"}, TLabel{this, "lblTax6"}};
 
   // The labels follow the current row.
   void MostraFaixas();
@@ -39,18 +40,19 @@ public:
   int adm = 0;    // acquirer to preselect
   int bco = 0;    // bank account to preselect
 
-  TLabel lblTip{this}, lblDsc{this}, lblDia{this}, lblTxV{this}, lblBan{this}, lblAdm{this}, lblBco{this};
-  TLabel lblFaiPar{this}, lblFaiTax{this};
-  TComboBox cmbTip{this};   // "DEBITO", "CREDITO"
-  TEdit edtDsc{this};
-  TEdit edtDia{this};       // "Prazo DD"
-  TNumEdit edtTxV{this};    // single payment rate
-  std::array<TComboBox, 5> cmbPc{TComboBox{this}, TComboBox{this}, TComboBox{this}, TComboBox{this}, TComboBox{this}};
-  std::array<TNumEdit, 5> edtTx{TNumEdit{this}, TNumEdit{this}, TNumEdit{this}, TNumEdit{this}, TNumEdit{this}};
-  TComboBox cmbBan{this};   // flags, index = tbtip022 code
-  TComboBox cmbAdm{this};   // acquirers, text key the code
-  TComboBox cmbBco{this};   // "Nenhum" and the bank accounts, text key the code
-  TButton btnOK{this};
+  TComboBox cmbTip{this, "cmbTip"};   // "DEBITO", "CREDITO"
+  TEdit edtDsc{this, "edtDsc"};
+  TEdit edtDia{this, "edtDia"};       // "Prazo DD"
+  TNumEdit edtTxV{this, "edtTxV"};    // single payment rate
+  // the bands: up to "FIM" or "NN Parcelas", each with its rate
+  std::array<TComboBox, 5> cmbPc{TComboBox{this, "cmbPc1"}, TComboBox{this, "cmbPc2"}, TComboBox{this, "cmbPc3"},
+                                 TComboBox{this, "cmbPc4"}, TComboBox{this, "cmbPc5"}};
+  std::array<TNumEdit, 5> edtTx{TNumEdit{this, "edtTx1"}, TNumEdit{this, "edtTx2"}, TNumEdit{this, "edtTx3"},
+                                TNumEdit{this, "edtTx4"}, TNumEdit{this, "edtTx5"}};
+  TComboBox cmbBan{this, "cmbBan"};   // flags, index = tbtip022 code
+  TComboBox cmbAdm{this, "cmbAdm"};   // acquirers, text key the code
+  TComboBox cmbBco{this, "cmbBco"};   // "Nenhum" and the bank accounts, text key the code
+  TButton btnOK{this, "btnOK"};
 
   void FormShow(TObject* Sender);
   void cmbPcExit(TObject* Sender);

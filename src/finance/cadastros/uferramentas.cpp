@@ -9,6 +9,9 @@
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fimprecavu.form.h"
+#include "fverlnccc.form.h"
 
 TFVerLncCC* FVerLncCC = nullptr;
 TFImpRecAvu* FImpRecAvu = nullptr;
@@ -16,23 +19,9 @@ TFImpRecAvu* FImpRecAvu = nullptr;
 // ---- current-account check
 
 TFVerLncCC::TFVerLncCC(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FVerLncCC";
-  Caption = "Verifica Lançamentos em C/C";
-  Position = poScreenCenter;
-  Width = 520;
-  Height = 400;
-  edtDat.Name = "edtDat";
-  Campo(lblDat, "Data", edtDat, this, 8, 6, 90);
+  LoadFormFile(*this, formfiles::fverlnccc, formfiles::fverlnccc_file, {{"cds", cds}});
   edtDat.OnExit = Method(this, &TFVerLncCC::edtDatExit);
-  btnIni.Name = "btnIni";
-  btnIni.Caption = "Iniciar";
-  Poe(btnIni, this, 110, 20, 90, 25);
-  btnIni.TabStop = true;
   btnIni.OnClick = Method(this, &TFVerLncCC::btnIniClick);
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 54, 500, 310);
-  Colunas(dbg, {{"PagDHA", "Autenticação", 130}, {"CliNom", "Nome do Cliente", 250}, {"PagVal", "Valor", 90, aDir}});
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal"}); };
   OnShow = Method(this, &TFVerLncCC::FormShow);
 }
 
@@ -69,48 +58,8 @@ void TFVerLncCC::btnIniClick(TObject*) {
 // ---- one-off receipt
 
 TFImpRecAvu::TFImpRecAvu(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FImpRecAvu";
-  Caption = "Impressão Avulsa de Recibo";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 400;
-  KeyPreview = true;
-  rgTip.Name = "rgTip";
-  rgTip.Caption = "Tipo de Recibo";
-  Poe(rgTip, this, 8, 8, 230, 64);
-  rgTip.Items.Add("Pagando a terceiros");
-  rgTip.Items.Add("Recebendo de terceiros");
-  rgTip.SetItemIndex(1);
+  LoadFormFile(*this, formfiles::fimprecavu, formfiles::fimprecavu_file);
   rgTip.OnClick = Method(this, &TFImpRecAvu::rgTipClick);
-  edtVal.Name = "edtVal";
-  Campo(lblVal, "Valor do Recibo", edtVal, this, 250, 20, 120);
-  edtObj1.Name = "edtObj1";
-  Campo(lblObj, "Objeto do Recibo", edtObj1, this, 8, 80, 610);
-  int y = 124;
-  for (TEdit* e : {&edtObj2, &edtObj3, &edtObj4}) {
-    Poe(*e, this, 8, y, 610);
-    e->TabStop = true;
-    y += 26;
-  }
-  for (TEdit* e : {&edtObj1, &edtObj2, &edtObj3, &edtObj4}) e->MaxLength = 80;
-  grbPar.Name = "grbPar";
-  grbPar.Caption = "Caracterização da Outra Parte";
-  Poe(grbPar, this, 8, 206, 470, 70);
-  edtNom.Name = "edtNom";
-  Campo(lblNom, "Nome", edtNom, &grbPar, 8, 16, 300);
-  edtNom.CharCase = ecUpperCase;
-  edtCpf.Name = "edtCpf";
-  Campo(lblCpf, "CPF / CNPJ", edtCpf, &grbPar, 316, 16, 140);
-  edtCpf.NumbersOnly = true;
-  edtCpf.MaxLength = 14;
-  imgLogo.Name = "imgLogo";
-  Poe(imgLogo, this, 490, 206, 128, 100);
-  imgLogo.Stretch = true;
-  imgLogo.Proportional = true;
-  btnImp.Name = "btnImp";
-  btnImp.Caption = "Imprimir";
-  Poe(btnImp, this, 538, 320, 80, 27);
-  btnImp.TabStop = true;
   btnImp.OnClick = Method(this, &TFImpRecAvu::btnImpClick);
   OnShow = Method(this, &TFImpRecAvu::FormShow);
   EscCancela(*this);

@@ -13,12 +13,11 @@ class TFVerLncCC : public TcsEZForm {
 public:
   explicit TFVerLncCC(TComponent* owner = nullptr);
 
-  TLabel lblDat{this};
-  TDateEdit edtDat{this};
-  TButton btnIni{this};   // "Iniciar"
+  TDateEdit edtDat{this, "edtDat"};
+  TButton btnIni{this, "btnIni"};   // "Iniciar"
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
   int Faltando = 0;       // payments without a move at the last "Iniciar"
 
   void FormShow(TObject* Sender);
@@ -30,14 +29,14 @@ class TFImpRecAvu : public TcsEZForm {
 public:
   explicit TFImpRecAvu(TComponent* owner = nullptr);
 
-  TRadioGroup rgTip{this};   // "Tipo de Recibo"
-  TLabel lblVal{this}, lblObj{this}, lblNom{this}, lblCpf{this};
-  TNumEdit edtVal{this};     // "Valor do Recibo"
-  TEdit edtObj1{this}, edtObj2{this}, edtObj3{this}, edtObj4{this};   // "Objeto do Recibo"
-  TGroupBox grbPar{this};    // "Caracterização da Outra Parte"
-  TEdit edtNom{this}, edtCpf{this};
-  TImage imgLogo{this};
-  TButton btnImp{this};      // "Imprimir"
+  TRadioGroup rgTip{this, "rgTip"};   // "Tipo de Recibo"
+  TNumEdit edtVal{this, "edtVal"};     // "Valor do Recibo"
+  // "Objeto do Recibo", four lines
+  TEdit edtObj1{this, "edtObj1"}, edtObj2{this, "edtObj2"}, edtObj3{this, "edtObj3"}, edtObj4{this, "edtObj4"};
+  TGroupBox grbPar{this, "grbPar"};    // "Caracterização da Outra Parte"
+  TEdit edtNom{this, "edtNom"}, edtCpf{this, "edtCpf"};
+  TImage imgLogo{this, "imgLogo"};
+  TButton btnImp{this, "btnImp"};      // "Imprimir"
 
   void FormShow(TObject* Sender);
   void rgTipClick(TObject* Sender);

@@ -7,16 +7,17 @@
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fmotcad.form.h"
+#include "fmotman.form.h"
 
 TFMotMan* FMotMan = nullptr;
 TFMotCad* FMotCad = nullptr;
 
 // ---- the list
 
-TFMotMan::TFMotMan(TComponent* owner) : TFListaReg(owner, "FMotMan", "Manutenção de Motivos", DM->qrMot, "MotCod") {
-  Width = 520;
-  Colunas(dbg, {{"MotCod", "CÓDIGO", 60, aDir}, {"MotDsc", "DESCRIÇÃO", 240},
-                {"MotCnc", "CANCELAMENTOS", 90, taCenter}, {"MotDes", "DESCONTOS", 80, taCenter}});
+TFMotMan::TFMotMan(TComponent* owner) : TFListaReg(owner, DM->qrMot, "MotCod") {
+  LoadFormFile(*this, formfiles::fmotman, formfiles::fmotman_file);
   cds.Open();
 }
 
@@ -48,32 +49,8 @@ void TFMotMan::Exclui() {
 // ---- the record
 
 TFMotCad::TFMotCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FMotCad";
-  Caption = "Manutenção de Cadastro de Motivos";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 330;
-  Height = 150;
-  KeyPreview = true;
-  edtDsc.Name = "edtDsc";
-  Campo(lblDsc, "Descrição", edtDsc, this, 12, 10, 290);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 30;
-  edtDsc.Hint = "Descrição do Motivo";
-  edtDsc.ShowHint = true;
-  edtCnc.Name = "edtCnc";
-  Campo(lblCnc, "CANC", edtCnc, this, 12, 58, 40);
-  edtDes.Name = "edtDes";
-  Campo(lblDes, "DESC", edtDes, this, 70, 58, 40);
-  for (TEdit* e : {&edtCnc, &edtDes}) {
-    e->CharCase = ecUpperCase;
-    e->MaxLength = 1;
-    e->OnExit = Method(this, &TFMotCad::edtFlgExit);
-  }
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 222, 72, 80, 25);
-  btnOK.TabStop = true;
+  LoadFormFile(*this, formfiles::fmotcad, formfiles::fmotcad_file);
+  for (TEdit* e : {&edtCnc, &edtDes}) e->OnExit = Method(this, &TFMotCad::edtFlgExit);
   btnOK.OnClick = Method(this, &TFMotCad::btnOKClick);
   OnShow = Method(this, &TFMotCad::FormShow);
   EscCancela(*this);

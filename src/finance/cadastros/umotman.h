@@ -28,11 +28,10 @@ public:
   int acao = 1;   // 1 include, 2 alter
   int cod = 0;    // the reason altered
 
-  TLabel lblDsc{this}, lblCnc{this}, lblDes{this};
-  TEdit edtDsc{this};   // description, upper case, 30 characters
-  TEdit edtCnc{this};   // "CANC": usable for cancellations, "S"/"N"
-  TEdit edtDes{this};   // "DESC": usable for discounts, "S"/"N"
-  TButton btnOK{this};
+  TEdit edtDsc{this, "edtDsc"};   // description, upper case, 30 characters
+  TEdit edtCnc{this, "edtCnc"};   // "CANC": usable for cancellations, "S"/"N"
+  TEdit edtDes{this, "edtDes"};   // "DESC": usable for discounts, "S"/"N"
+  TButton btnOK{this, "btnOK"};
 
   void FormShow(TObject* Sender);
   void edtFlgExit(TObject* Sender);

@@ -8,79 +8,28 @@
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fopecrtind.form.h"
+#include "frelcrt.form.h"
 
 TfRelCrt* fRelCrt = nullptr;
 TFOpeCrtInd* FOpeCrtInd = nullptr;
 
 namespace {
 
-const char* const kBandeiras[] = {"VISA", "MASTERCARD", "AMERICAN EXPRESS", "SOROCRED", "OUTROS"};
-
 std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
 
 }  // namespace
 
 TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fRelCrt";
-  Caption = "Operações com Cartões";
-  Position = poScreenCenter;
-  Width = 900;
-  Height = 560;
-  edtDti.Name = "edtDti";
-  Campo(lblDti, "Inicial", edtDti, this, 8, 4, 90);
-  edtDtf.Name = "edtDtf";
-  Campo(lblDtf, "Final", edtDtf, this, 104, 4, 90);
-  cmbFlt.Name = "cmbFlt";
-  Campo(lblFlt, "Filtro", cmbFlt, this, 200, 4, 150);
-  for (const char* f : {"DATA  DE VENDA", "DATA DE CAPTURA", "DATA DE VENCIMENTO", "DATA DA BAIXA"}) cmbFlt.Items.Add(f);
-  cmbFil.Name = "cmbFil";
-  Campo(lblFil, "Filial", cmbFil, this, 356, 4, 110);
-  cmbAdm.Name = "cmbAdm";
-  Campo(lblAdm, "Administradora", cmbAdm, this, 472, 4, 130);
-  cmbTip.Name = "cmbTip";
-  Campo(lblTip, "Tipo", cmbTip, this, 608, 4, 90);
-  for (const char* t : {"TODOS", "DEBITO", "CREDITO"}) cmbTip.Items.Add(t);
-  cmbBan.Name = "cmbBan";
-  Campo(lblBan, "Bandeira", cmbBan, this, 704, 4, 110);
-  cmbBan.Items.Add("TODOS");
-  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
-  for (TComboBox* c : {&cmbFlt, &cmbFil, &cmbAdm, &cmbTip, &cmbBan}) c->Style = csDropDownList;
-  btnLis.Name = "btnLis";
-  btnLis.Caption = "LISTAR";
-  Poe(btnLis, this, 820, 18, 70, 25);
-  btnLis.TabStop = true;
+  LoadFormFile(*this, formfiles::frelcrt, formfiles::frelcrt_file, {{"cds", cds}});
+  const char* linhas[] = {"Deb", "Cre", "Tot"};
+  const char* colunas[] = {"Qtd", "Val", "Tax", "Liq"};
+  for (int l = 0; l < 3; ++l)
+    for (int c = 0; c < 4; ++c)
+      lblTot[l][c] = dynamic_cast<TLabel*>(FindComponent(std::string("lbl") + linhas[l] + colunas[c]));
   btnLis.OnClick = Method(this, &TfRelCrt::btnLisClick);
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 52, 880, 380);
-  Colunas(dbg, {{"CrtAdmMsk", "ADMINISTRADORA", 110}, {"CrtDsc", "NOME DO CARTÃO", 110}, {"CrtBanMsk", "BANDEIRA", 90},
-                {"TipAbr", "TIPO", 40}, {"PagDoc", "DOCUMENTO", 80}, {"PagVal", "VALOR", 70, aDir},
-                {"PagTax", "VL TAXA", 60, aDir}, {"PagLiq", "VL LIQ", 70, aDir}, {"CrtSitMsk", "SITUAÇÃO", 70},
-                {"CupDat", "DT VENDA", 70}, {"PagDtc", "DT CAPTURA", 70}, {"PagDtv", "DT VENC", 70},
-                {"PagDtb", "DT BAIXA", 70}});
   dbg.OnKeyDown = Method(this, &TfRelCrt::dbgKeyDown);
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal", "PagTax", "PagLiq"}, "##,##0.00"); };
-  panTot.Name = "panTot";
-  Poe(panTot, this, 480, 440, 408, 84);
-  const char* linhas[] = {"DÉBITO", "CRÉDITO", "TOTAL"};
-  const char* colunas[] = {"QUANT", "VALOR", "TAXA", "LIQUIDO"};
-  for (int c = 0; c < 4; ++c) {
-    auto* t = Adopt(std::make_unique<TLabel>(this));
-    t->Caption = colunas[c];
-    Poe(*t, &panTot, 80 + c * 80, 2, 76, 16);
-    t->AutoSize = false;
-    t->Alignment = taRightJustify;
-  }
-  for (int l = 0; l < 3; ++l) {
-    auto* r = Adopt(std::make_unique<TLabel>(this));
-    r->Caption = linhas[l];
-    Poe(*r, &panTot, 4, 22 + l * 20, 70, 16);
-    for (int c = 0; c < 4; ++c) {
-      lblTot[l][c] = Adopt(std::make_unique<TLabel>(this));
-      Poe(*lblTot[l][c], &panTot, 80 + c * 80, 22 + l * 20, 76, 16);
-      lblTot[l][c]->AutoSize = false;
-      lblTot[l][c]->Alignment = taRightJustify;
-    }
-  }
   EscCancela(*this);
   OnShow = Method(this, &TfRelCrt::FormShow);
 }
@@ -185,31 +134,10 @@ void TfRelCrt::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 // ---- one receivable
 
 TFOpeCrtInd::TFOpeCrtInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FOpeCrtInd";
-  Caption = "Manutenção da Operação com Cartão";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 220;
-  Poe(lblSit, this, 8, 4, 400, 16);
-  Campo(lblVal, "VALOR TOTAL", edtVal, this, 8, 26, 100);
-  Campo(lblTax, "TAXA", edtTax, this, 116, 26, 100);
-  Campo(lblLiq, "VALOR LÍQUIDO", edtLiq, this, 224, 26, 100);
-  edtVal.SetEnabled(false);
-  edtLiq.SetEnabled(false);
+  LoadFormFile(*this, formfiles::fopecrtind, formfiles::fopecrtind_file);
   edtTax.OnKeyPress = Method(this, &TFOpeCrtInd::edtTaxKeyPress);
   edtTax.OnKeyDown = Method(this, &TFOpeCrtInd::EscKeyDown);
-  Campo(lblDtc, "DATA CAPTURA", edtDtc, this, 8, 70, 100);
-  Campo(lblDtv, "DATA VENCMTO", edtDtv, this, 116, 70, 100);
-  edtDtc.SetEnabled(false);
   edtDtv.OnKeyDown = Method(this, &TFOpeCrtInd::EscKeyDown);
-  Campo(lblAdm, "Administradora", cmbAdm, this, 8, 114, 150);
-  Campo(lblTip, "Tipo", cmbTip, this, 166, 114, 90);
-  Campo(lblBan, "Bandeira", cmbBan, this, 264, 114, 140);
-  for (const char* t : {"DEBITO", "CREDITO"}) cmbTip.Items.Add(t);
-  for (const char* b : kBandeiras) cmbBan.Items.Add(b);
-  for (TComboBox* c : {&cmbAdm, &cmbTip, &cmbBan}) c->Style = csDropDownList;
-  Campo(lblDoc, "Documento", edtDoc, this, 8, 158, 150);
   OnShow = Method(this, &TFOpeCrtInd::FormShow);
 }
 

@@ -17,16 +17,15 @@ class TfRelCrt : public TcsEZForm {
 public:
   explicit TfRelCrt(TComponent* owner = nullptr);
 
-  TLabel lblDti{this}, lblDtf{this}, lblFlt{this}, lblFil{this}, lblAdm{this}, lblTip{this}, lblBan{this};
-  TDateEdit edtDti{this}, edtDtf{this};
-  TComboBox cmbFlt{this};   // the date the period applies to
-  TComboBox cmbFil{this}, cmbAdm{this}, cmbTip{this}, cmbBan{this};
-  TButton btnLis{this};     // "LISTAR"
+  TDateEdit edtDti{this, "edtDti"}, edtDtf{this, "edtDtf"};
+  TComboBox cmbFlt{this, "cmbFlt"};   // the date the period applies to
+  TComboBox cmbFil{this, "cmbFil"}, cmbAdm{this, "cmbAdm"}, cmbTip{this, "cmbTip"}, cmbBan{this, "cmbBan"};
+  TButton btnLis{this, "btnLis"};     // "LISTAR"
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TPanel panTot{this};
-  // rows "DÉBITO", "CRÉDITO", "TOTAL"; columns "QUANT", "VALOR", "TAXA", "LIQUIDO"
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  // rows "DÉBITO", "CRÉDITO", "TOTAL"; columns "QUANT", "VALOR", "TAXA", "LIQUIDO" (the form's
+  // lblDebQtd ... lblTotLiq)
   std::array<std::array<TLabel*, 4>, 3> lblTot{};
   struct TTotal {
     int quant = 0;
@@ -47,12 +46,11 @@ public:
 
   int crt = 0;        // payment form
   TCrtInfo iCrt;
-  TLabel lblSit{this}, lblVal{this}, lblTax{this}, lblLiq{this}, lblDtc{this}, lblDtv{this}, lblAdm{this},
-      lblTip{this}, lblBan{this}, lblDoc{this};
-  TNumEdit edtVal{this}, edtTax{this}, edtLiq{this};
-  TDateEdit edtDtc{this}, edtDtv{this};
-  TComboBox cmbAdm{this}, cmbTip{this}, cmbBan{this};
-  TEdit edtDoc{this};
+  TLabel lblSit{this, "lblSit"};   // the receivable's situation
+  TNumEdit edtVal{this, "edtVal"}, edtTax{this, "edtTax"}, edtLiq{this, "edtLiq"};
+  TDateEdit edtDtc{this, "edtDtc"}, edtDtv{this, "edtDtv"};
+  TComboBox cmbAdm{this, "cmbAdm"}, cmbTip{this, "cmbTip"}, cmbBan{this, "cmbBan"};
+  TEdit edtDoc{this, "edtDoc"};
 
   void FormShow(TObject* Sender);
   void edtTaxKeyPress(TObject* Sender, TChar& Key);

@@ -8,6 +8,11 @@
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "faltfrmpag.form.h"
+#include "fdetcai.form.h"
+#include "ffeccai.form.h"
+#include "frecpag.form.h"
 
 TFFecCai* FFecCai = nullptr;
 TfDetCai* fDetCai = nullptr;
@@ -23,89 +28,22 @@ std::string Moeda(Currency c) { return FormatCurr("##,###,##0.00", c); }
 // ---- the day's shifts
 
 TFFecCai::TFFecCai(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FFecCai";
-  Caption = "Demonstrativo de Caixa";
-  Position = poScreenCenter;
-  Width = 820;
-  Height = 680;
-  lblDat.SetParent(this);
-  lblDat.Caption = "Data";
-  lblDat.Left = 8;
-  lblDat.Top = 10;
-  cmbDat.Name = "cmbDat";
-  Poe(cmbDat, this, 48, 6, 180);
-  cmbDat.TabStop = true;
+  LoadFormFile(*this, formfiles::ffeccai, formfiles::ffeccai_file,
+               {{"cdsCai", cdsCai}, {"fdbSan", cdsSan}, {"fdbCaiDat", cdsDat}});
   cmbDat.OnSelect = Method(this, &TFFecCai::cmbDatSelect);
   cmbDat.OnKeyDown = Method(this, &TFFecCai::ComboKeyDown);
-  lblFil.SetParent(this);
-  lblFil.Caption = "Filial";
-  lblFil.Left = 240;
-  lblFil.Top = 10;
-  cmbFil.Name = "cmbFil";
-  Poe(cmbFil, this, 280, 6, 160);
-  cmbFil.Style = csDropDownList;
-  cmbFil.TabStop = true;
   cmbFil.OnSelect = Method(this, &TFFecCai::cmbFilSelect);
   cmbFil.OnKeyDown = Method(this, &TFFecCai::ComboKeyDown);
-
-  Grade(dbgCai, dsCai, cdsCai, "dbgCai");
-  Poe(dbgCai, this, 8, 36, 560, 360);
-  Colunas(dbgCai, {{"CupPdv", "PDV", 40}, {"UsuNom", "Operador", 130}, {"CupIni", "Hora Inicial", 70},
-                   {"CupFim", "Última OP", 70}, {"CupToV", "Vendas", 80, aDir}, {"CupToR", "Recebimentos", 80, aDir},
-                   {"CupTot", "Féria", 80, aDir}});
   dbgCai.OnKeyDown = Method(this, &TFFecCai::dbgCaiKeyDown);
-  cdsCai.Name = "cdsCai";
   cdsCai.AddCalculatedField("CupTot", TFieldType::Float);
   cdsCai.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("CupTot").SetAsFloat((Currency(udm::Flt(d, "CupToV")) + Currency(udm::Flt(d, "CupToR"))).ToDouble());
   };
-  cdsCai.AfterOpen = [](TDataSet& d) {
-    for (const char* f : {"CupToV", "CupToR", "CupTot"}) d.FieldByName(f).DisplayFormat = "##,###,##0.00";
-  };
-  lblTot.SetParent(this);
-  lblTot.Caption = "Totais do Dia";
-  lblTot.Left = 8;
-  lblTot.Top = 404;
-  // Under the columns "Vendas", "Recebimentos" and "Féria".
-  int x = 322;
-  for (TLabel* l : {&lblTotV, &lblTotR, &lblTotF}) {
-    Poe(*l, this, x, 404, 76, 16);
-    l->AutoSize = false;
-    l->Alignment = taRightJustify;
-    x += 80;
-  }
-  lblTotV.Name = "lblTotV";
-  lblTotR.Name = "lblTotR";
-  lblTotF.Name = "lblTotF";
-
-  panBut.Name = "panBut";
-  Poe(panBut, this, 580, 36, 230, 360);
-  int y = 8;
-  for (auto [b, nome, cap] : {std::tuple{&cmdDemFat, "cmdDemFat", "Demonstrativo de Faturamento"},
-                              {&cmdResFat, "cmdResFat", "Resumo Empresa"},
-                              {&cmdEspFat, "cmdEspFat", "Imprimir Espelho de Faturamento"},
-                              {&cmdDetOpe, "cmdDetOpe", "Detalhamento de Operações"},
-                              {&cmdFecCai, "cmdFecCai", "Fechamento de Caixa"}}) {
-    b->Name = nome;
-    b->Caption = cap;
-    Poe(*b, &panBut, 8, y, 214, 40);
-    y += 48;
-  }
   cmdDemFat.OnClick = Method(this, &TFFecCai::cmdDemFatClick);
   cmdResFat.OnClick = Method(this, &TFFecCai::cmdResFatClick);
   cmdEspFat.OnClick = Method(this, &TFFecCai::cmdEspFatClick);
   cmdDetOpe.OnClick = Method(this, &TFFecCai::cmdDetOpeClick);
   cmdFecCai.OnClick = Method(this, &TFFecCai::cmdFecCaiClick);
-  ckbGraf.Name = "ckbGraf";
-  ckbGraf.Caption = "Gráficos";
-  Poe(ckbGraf, &panBut, 8, y, 214);
-  ckbGraf.SetVisible(false);
-  chtHor.Name = "chtHor";
-  chtHor.Title = "Vendas durante o dia";
-  Poe(chtHor, this, 8, 428, 802, 240);
-  chtHor.SetVisible(false);
-  cdsSan.Name = "fdbSan";
-  cdsDat.Name = "fdbCaiDat";
   OnShow = Method(this, &TFFecCai::FormShow);
 }
 
@@ -283,78 +221,21 @@ void TFFecCai::cmdFecCaiClick(TObject*) {
 // ---- drill-down
 
 TfDetCai::TfDetCai(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fDetCai";
-  Caption = "Detalhamento de Movimentação de Caixa";
-  Position = poScreenCenter;
-  Width = 800;
-  Height = 520;
-  KeyPreview = true;
-  // The header on top, the coupons on the left, the coupon's payments and items on the right.
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 28;
-  int x = 8;
-  for (TLabel* l : {&lblDat, &lblOpe, &lblIni, &lblFim}) {
-    Rotulo(*l, &panTop, "", x, 6);
-    x += 190;
-  }
-  Grade(dbgCup, dsCup, cdsCup, "dbgCup");
-  dbgCup.SetParent(this);
-  dbgCup.Align = alLeft;
-  dbgCup.Width = 350;
-  Colunas(dbgCup, {{"CupTrn", "TRN", 50}, {"CupHor", "HORA", 60}, {"CupCup", "CUPOM", 60},
-                   {"CupDes", "DESCONTO", 70, aDir}, {"CupTot", "TOTAL", 70, aDir}});
+  LoadFormFile(*this, formfiles::fdetcai, formfiles::fdetcai_file,
+               {{"cdsCup", cdsCup}, {"cdsPag", cdsPag}, {"cdsIte", cdsIte}});
+  // Returned coupons, items and cancelled payments in red.
   dbgCup.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
     if (!(udm::Txt(cdsCup, "CupDev") == "S")) return;
     dbgCup.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
     dbgCup.DefaultDrawColumnCell(r, col, c, st);
   };
-  cdsCup.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CupDes", "CupTot"}, "##,##0.00"); };
   cdsCup.AfterScroll = [this](TDataSet&) { MoveCupom(); };
-  panDir.SetParent(this);
-  panDir.Align = alClient;
-  panMot.Name = "panMot";
-  panMot.SetParent(&panDir);
-  panMot.Align = alTop;
-  panMot.Height = 22;
-  Grade(dbgPag, dsPag, cdsPag, "dbgPag");
-  dbgPag.SetParent(&panDir);
-  dbgPag.Align = alTop;
-  dbgPag.Height = 150;
-  Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 130}, {"PagVal", "VALOR", 80, aDir}, {"PagDoc", "Documento", 100},
-                   {"CliNom", "Nome do Cliente", 120}});
   dbgPag.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
     if (!(udm::Txt(cdsPag, "PagSta") == "C")) return;
     dbgPag.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
     dbgPag.DefaultDrawColumnCell(r, col, c, st);
   };
-  cdsPag.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"PagVal"}, "##,##0.00"); };
-  mnuAltFrm.Name = "mnuAltFrm";
-  mnuAltFrm.Caption = "Alterar Formas de Pagamento";
   mnuAltFrm.OnClick = Method(this, &TfDetCai::mnuAltFrmClick);
-  mnuImpImg.Name = "mnuImpImg";
-  mnuImpImg.Caption = "Imprimir Imagem";
-  mnuImpImg.Enabled = false;
-  pmnPag.Name = "pmnPag";
-  pmnPag.Items.Add(&mnuAltFrm);
-  dbgPag.PopupMenu = &pmnPag;
-  pmnCup.Name = "pmnCup";
-  pmnCup.Items.Add(&mnuImpImg);
-  dbgCup.PopupMenu = &pmnCup;
-  panMotIte.Name = "panMotIte";
-  panMotIte.SetParent(&panDir);
-  panMotIte.Align = alTop;
-  panMotIte.Height = 22;
-  Grade(dbgIte, dsIte, cdsIte, "dbgIte");
-  dbgIte.SetParent(&panDir);
-  dbgIte.Align = alClient;
-  Colunas(dbgIte, {{"CupSeq", "SEQ", 35}, {"CupQtd", "Quant", 55, aDir}, {"CupUnd", "UND", 35},
-                   {"PreDsc", "DESCRIÇÃO DO  BEM/SERVIÇO", 180}, {"CupVnd", "Venda", 60, aDir},
-                   {"CupTot", "TOTAL", 60, aDir}});
-  cdsIte.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"CupVnd", "CupTot"}, "##,##0.00");
-    FormatoMoeda(d, {"CupQtd"}, "##,##0.000");
-  };
   dbgIte.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
     if (!(udm::Txt(cdsIte, "CupDev") == "S")) return;
     dbgIte.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
@@ -426,34 +307,8 @@ void TfDetCai::mnuAltFrmClick(TObject*) {
 // ---- re-allocation
 
 TFAltFrmPag::TFAltFrmPag(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FAltFrmPag";
-  Caption = "Manutenção das Formas de Pagamento";
-  Position = poScreenCenter;
-  Width = 460;
-  Height = 420;
-  lblAnt.SetParent(this);
-  lblAnt.Caption = "FORMAS DE PAGAMENTO ANTERIOR";
-  lblAnt.Left = 8;
-  lblAnt.Top = 8;
-  Grade(dbgAnt, dsAnt, cdsAnt, "dbgAnt");
-  Poe(dbgAnt, this, 8, 26, 440, 130);
-  dbgAnt.TabStop = false;
-  Colunas(dbgAnt, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100, aDir}});
-  lblTot.Name = "lblTot";
-  lblTot.SetParent(this);
-  lblTot.Left = 8;
-  lblTot.Top = 162;
-  lblTotRef.Name = "lblTotRef";
-  lblTotRef.SetParent(this);
-  lblTotRef.Left = 220;
-  lblTotRef.Top = 162;
-  Grade(dbgNov, dsNov, cdsNov, "dbgNov");
-  Poe(dbgNov, this, 8, 184, 440, 160);
-  Colunas(dbgNov, {{"TipDsc", "Modo Pagto", 200}, {"PagVal", "VALOR", 100, aDir}});
+  LoadFormFile(*this, formfiles::faltfrmpag, formfiles::faltfrmpag_file, {{"cdsAnt", cdsAnt}, {"cdsNov", cdsNov}});
   dbgNov.OnKeyDown = Method(this, &TFAltFrmPag::dbgNovKeyDown);
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 368, 352, 80, 28);
   btnOK.OnClick = Method(this, &TFAltFrmPag::btnOKClick);
   OnShow = Method(this, &TFAltFrmPag::FormShow);
 }
@@ -515,34 +370,8 @@ void TFAltFrmPag::btnOKClick(TObject*) {
 // ---- payment-form dialog
 
 TFRecPag::TFRecPag(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRecPag";
-  Caption = "Forma de Pagamento";
-  Position = poScreenCenter;
-  Width = 320;
-  Height = 180;
-  KeyPreview = true;
-  int y = 10;
-  for (auto [l, c, rot] : {std::tuple<TLabel*, TWinControl*, const char*>{&lblLim, &edtLim, "Limite para Recebimento"},
-                           {&lblVal, &edtVal, "Valor do Recebimento"},
-                           {&lblMod, &cmbMod, "Modo de Pagamento"}}) {
-    l->SetParent(this);
-    l->Caption = rot;
-    l->Left = 8;
-    l->Top = y + 3;
-    Poe(*c, this, 160, y, 140);
-    c->TabStop = true;
-    y += 30;
-  }
-  edtLim.Name = "edtLim";
-  edtLim.ReadOnly = true;
-  edtLim.TabStop = false;
-  edtVal.Name = "edtVal";
+  LoadFormFile(*this, formfiles::frecpag, formfiles::frecpag_file);
   edtVal.OnExit = Method(this, &TFRecPag::edtValExit);
-  cmbMod.Name = "cmbMod";
-  cmbMod.Style = csDropDownList;
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 220, y, 80, 28);
   btnOK.OnClick = Method(this, &TFRecPag::btnOKClick);
   OnShow = Method(this, &TFRecPag::FormShow);
   OnKeyDown = Method(this, &TFRecPag::FormKeyDown);

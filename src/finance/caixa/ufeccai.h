@@ -22,21 +22,21 @@ public:
   explicit TFFecCai(TComponent* owner = nullptr);
 
   int oque = 0;                 // the last load mode, 1 to 4
-  TLabel lblDat{this}, lblFil{this};
-  TComboBox cmbDat{this};       // "dd-mm-yyyy - ddd"
-  TComboBox cmbFil{this};       // "TODOS" and the branches, each item with its code
+  TComboBox cmbDat{this, "cmbDat"};       // "dd-mm-yyyy - ddd"
+  TComboBox cmbFil{this, "cmbFil"};       // "TODOS" and the branches, each item with its code
   TClientDataSet cdsCai;        // the shifts (qrFecCaiCai)
-  TDataSource dsCai{this};
-  TDBGrid dbgCai{this};
-  TLabel lblTot{this}, lblTotV{this}, lblTotR{this}, lblTotF{this};   // "Totais do Dia"
-  TPanel panBut{this};
-  TButton cmdDemFat{this}, cmdResFat{this}, cmdEspFat{this}, cmdDetOpe{this}, cmdFecCai{this};
+  TDataSource dsCai{this, "dsCai"};
+  TDBGrid dbgCai{this, "dbgCai"};
+  TLabel lblTotV{this, "lblTotV"}, lblTotR{this, "lblTotR"}, lblTotF{this, "lblTotF"};   // "Totais do Dia"
+  TPanel panBut{this, "panBut"};
+  TButton cmdDemFat{this, "cmdDemFat"}, cmdResFat{this, "cmdResFat"}, cmdEspFat{this, "cmdEspFat"},
+      cmdDetOpe{this, "cmdDetOpe"}, cmdFecCai{this, "cmdFecCai"};
   TClientDataSet cdsSan;        // withdrawals of the shift (fdbSan)
   TClientDataSet cdsDat;        // daily totals (fdbCaiDat)
   // The screen holds an hourly sales chart and its "Gráficos" box, but neither is ever shown
   // nor filled: the closing works from the shift list and the statements alone.
-  TCheckBox ckbGraf{this};      // "Gráficos"
-  TChart chtHor{this};          // "Vendas durante o dia"
+  TCheckBox ckbGraf{this, "ckbGraf"};      // "Gráficos"
+  TChart chtHor{this, "chtHor"};          // "Vendas durante o dia"
 
   void FormShow(TObject* Sender);
   void cmbDatSelect(TObject* Sender);
@@ -66,16 +66,15 @@ public:
   int fil = 0, pdv = 0;
   std::string DHA;
   std::string linPag;           // the last payments statement, reused to refresh
-  TPanel panTop{this}, panDir{this};
-  TLabel lblDat{this}, lblOpe{this}, lblIni{this}, lblFim{this};
+  TLabel lblDat{this, "lblDat"}, lblOpe{this, "lblOpe"}, lblIni{this, "lblIni"}, lblFim{this, "lblFim"};
   TClientDataSet cdsCup, cdsPag, cdsIte;
-  TDataSource dsCup{this}, dsPag{this}, dsIte{this};
-  TDBGrid dbgCup{this}, dbgPag{this}, dbgIte{this};
-  TPanel panMot{this}, panMotIte{this};
-  TMenuItem mnuAltFrm{this};    // "Alterar Formas de Pagamento"
-  TMenuItem mnuImpImg{this};    // "Imprimir Imagem"
-  TPopupMenu pmnPag{this};      // the payments list's context menu
-  TPopupMenu pmnCup{this};      // the coupon list's context menu
+  TDataSource dsCup{this, "dsCup"}, dsPag{this, "dsPag"}, dsIte{this, "dsIte"};
+  TDBGrid dbgCup{this, "dbgCup"}, dbgPag{this, "dbgPag"}, dbgIte{this, "dbgIte"};
+  TPanel panMot{this, "panMot"}, panMotIte{this, "panMotIte"};
+  TMenuItem mnuAltFrm{this, "mnuAltFrm"};    // "Alterar Formas de Pagamento"
+  TMenuItem mnuImpImg{this, "mnuImpImg"};    // "Imprimir Imagem"
+  TPopupMenu pmnPag{this, "pmnPag"};      // the payments list's context menu
+  TPopupMenu pmnCup{this, "pmnCup"};      // the coupon list's context menu
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -89,11 +88,10 @@ class TFRecPag : public TcsEZForm {
 public:
   explicit TFRecPag(TComponent* owner = nullptr);
   Currency TOT;                 // the amount still open
-  TLabel lblLim{this}, lblVal{this}, lblMod{this};
-  TEdit edtLim{this};           // "Limite para Recebimento"
-  TNumEdit edtVal{this};        // "Valor do Recebimento"
-  TComboBox cmbMod{this};       // "Modo de Pagamento": the kinds offered, each item with its code
-  TButton btnOK{this};
+  TEdit edtLim{this, "edtLim"};           // "Limite para Recebimento"
+  TNumEdit edtVal{this, "edtVal"};        // "Valor do Recebimento"
+  TComboBox cmbMod{this, "cmbMod"};       // "Modo de Pagamento": the kinds offered, each item with its code
+  TButton btnOK{this, "btnOK"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -108,11 +106,11 @@ public:
   int FIL = 0, PDV = 0, TRN = 0;
   std::string DHA;
   Currency TOT, TOTRef;
-  TLabel lblAnt{this}, lblTot{this}, lblTotRef{this};
+  TLabel lblTot{this, "lblTot"}, lblTotRef{this, "lblTotRef"};
   TClientDataSet cdsAnt, cdsNov;
-  TDataSource dsAnt{this}, dsNov{this};
-  TDBGrid dbgAnt{this}, dbgNov{this};
-  TButton btnOK{this};          // the confirm picture "IOK"
+  TDataSource dsAnt{this, "dsAnt"}, dsNov{this, "dsNov"};
+  TDBGrid dbgAnt{this, "dbgAnt"}, dbgNov{this, "dbgNov"};
+  TButton btnOK{this, "btnOK"};          // the confirm picture "IOK"
 
   void FormShow(TObject* Sender);
   void dbgNovKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -6,38 +6,18 @@
 
 #include "core/dm/udm.h"
 #include "finance/clientes/gravacao.h"
-#include "finance/comum/telas.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "ucaptura.form.h"
 
 TfCaptura* fCaptura = nullptr;
 
 TfCaptura::TfCaptura(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fCaptura";
-  Caption = "Capturar Foto";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 300;
-  Height = 260;
-  imgVid.Name = "imgVid";
-  Poe(imgVid, this, 20, 10, 260, 180);
-  imgVid.Stretch = true;
-  btnCap.Name = "btnCap";
-  btnCap.Caption = "&Capturar  Foto";
-  Poe(btnCap, this, 10, 200, 110, 27);
+  LoadFormFile(*this, formfiles::ucaptura, formfiles::ucaptura_file);
   btnCap.OnClick = Method(this, &TfCaptura::btnCapClick);
-  btnCnc.Name = "btnCnc";
-  btnCnc.Caption = "Canc&elar";
-  Poe(btnCnc, this, 126, 200, 80, 27);
-  btnCnc.ModalResult = mrCancel;
-  btnLim.Name = "btnLim";
-  btnLim.Caption = "&Limpar";
-  Poe(btnLim, this, 212, 200, 78, 27);
   btnLim.OnClick = Method(this, &TfCaptura::btnLimClick);
-  for (TButton* b : {&btnCap, &btnCnc, &btnLim}) b->TabStop = true;
-  tmrVid.SetInterval(200);
-  tmrVid.SetEnabled(false);
   tmrVid.OnTimer = Method(this, &TfCaptura::tmrVidTimer);
   Grava = [this](const std::string& bytes) { return GravaFotoCliente(*DM, CliCod, bytes); };
   Apaga = [this] { return DM->FazGeral("delete from cdcli00f where CliCod=" + std::to_string(CliCod), 'E'); };

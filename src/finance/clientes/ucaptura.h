@@ -23,9 +23,9 @@ public:
   std::function<bool()> Apaga;
 
   TCamera Camera;
-  TImage imgVid{this};   // the preview
-  TTimer tmrVid{this};
-  TButton btnCap{this}, btnCnc{this}, btnLim{this};
+  TImage imgVid{this, "imgVid"};   // the preview
+  TTimer tmrVid{this, "tmrVid"};
+  TButton btnCap{this, "btnCap"}, btnCnc{this, "btnCnc"}, btnLim{this, "btnLim"};
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

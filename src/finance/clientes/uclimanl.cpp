@@ -15,14 +15,15 @@
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "fcliman.form.h"
+#include "fpegtel.form.h"
 
 TfCliMan* fCliMan = nullptr;
 TFPegTel* FPegTel = nullptr;
 
 namespace {
 
-const char* const kEstados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                                "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 const char* const kSexos[] = {"MASCULINO", "FEMININO", "EMPRESA"};
 const char* const kFalhaComando = "Comando não pode ser executado, tente mais tarde !!!";
 
@@ -47,172 +48,32 @@ std::string Completa(const std::string& s, size_t n) {
 }  // namespace
 
 TfCliMan::TfCliMan(TComponent* owner) : TForm(owner) {
-  Name = "fCliMan";
-  Caption = "Manutenção de Clientes";
-  Position = poScreenCenter;
-  Width = 780;
-  Height = 660;
-  KeyPreview = true;
+  LoadFormFile(*this, formfiles::fcliman, formfiles::fcliman_file,
+               {{"cdsTel", cdsTel}, {"cdsHis", cdsHis}, {"cdsPag", cdsPag}, {"cdsIte", cdsIte}});
   cliente = std::make_unique<TPessoa>();
   cliente->PFC = "C";
 
-  ckbAtv.Name = "ckbAtv";
-  ckbAtv.Caption = "Somente Clientes Ativos";
-  Poe(ckbAtv, this, 560, 6, 200);
   ckbAtv.OnClick = Method(this, &TfCliMan::ckbAtvClick);
-  pgc.Name = "pgc";
-  Poe(pgc, this, 4, 28, 770, 626);
-  tabDad.Name = "tabDad";
-  tabDad.Caption = "Cadastro";
-  tabDad.SetPageControl(&pgc);
-  tabHis.Name = "tabHis";
-  tabHis.Caption = "Histórico (F5)";
-  tabHis.SetPageControl(&pgc);
-  tabPet.Name = "tabPet";
-  tabPet.Caption = "PETS (F6)";
-  tabPet.SetPageControl(&pgc);
-  TWinControl* p = &tabDad;
-
-  edtCod.Name = "edtCod";
-  Campo(lblCod, "Código", edtCod, p, 8, 4, 70);
-  edtCod.TabStop = false;
-  edtCod.ReadOnly = true;
-  ckbCliAtv.Name = "ckbCliAtv";
-  ckbCliAtv.Caption = "Cliente Ativo";
-  Poe(ckbCliAtv, p, 90, 20, 110);
-  edtNom.Name = "edtNom";
-  Campo(lblNom, "Nome / Nome Empresarial", edtNom, p, 210, 4, 330);
-  edtNom.MaxLength = 60;
-  edtNom.CharCase = ecUpperCase;
   edtNom.OnExit = Method(this, &TfCliMan::edtNomExit);
-  edtFan.Name = "edtFan";
-  Campo(lblFan, "Nome Fantasia", edtFan, p, 548, 4, 210);
-  edtFan.MaxLength = 40;
-  edtFan.CharCase = ecUpperCase;
   edtFan.OnExit = Method(this, &TfCliMan::edtNomExit);
-
-  edtCpf.Name = "edtCpf";
-  Campo(lblCpf, "CPF / CNPJ", edtCpf, p, 8, 48, 140);
-  // Digits only, as stored; the masks of the CPF and CNPJ would cut a number typed past the
-  // other's length.
-  edtCpf.NumbersOnly = true;
-  edtCpf.MaxLength = 14;
   edtCpf.OnExit = Method(this, &TfCliMan::edtCpfExit);
-  cmbPes.Name = "cmbPes";
-  Campo(lblPes, "Tipo de Cliente", cmbPes, p, 156, 48, 210);
-  cmbPes.Style = csDropDownList;
   cmbPes.OnChange = Method(this, &TfCliMan::cmbPesChange);
   cmbPes.OnSelect = cmbPes.OnChange;
-  ckbCnt.Name = "ckbCnt";
-  ckbCnt.Caption = "Contribuinte";
-  Poe(ckbCnt, p, 376, 64, 110);
-  edtDoc.Name = "edtDoc";
-  Campo(lblDoc, "Doc Identidade", edtDoc, p, 490, 48, 140);
-  edtExp.Name = "edtExp";
-  Campo(lblExp, "Orgão Expedidor", edtExp, p, 638, 48, 120);
-  edtIns.Name = "edtIns";
-  Campo(lblIns, "Insc Municipal", edtIns, p, 638, 48, 120);
-  edtSuf.Name = "edtSuf";
-  Campo(lblSuf, "Suframa", edtSuf, p, 638, 92, 120);
-
-  edtEnd.Name = "edtEnd";
-  Campo(lblEnd, "Endereço ", edtEnd, p, 8, 92, 400);
-  edtNum.Name = "edtNum";
-  Campo(lblNum, "Nº", edtNum, p, 416, 92, 70);
-  edtNum.NumbersOnly = true;
-  edtRef1.Name = "edtRef1";
-  Campo(lblRef, "Referência", edtRef1, p, 8, 136, 360);
-  edtRef1.MaxLength = 50;
-  edtRef2.Name = "edtRef2";
-  Poe(edtRef2, p, 376, 152, 382);
-  edtRef2.TabStop = true;
-  edtRef2.MaxLength = 50;
-  edtBai.Name = "edtBai";
-  Campo(lblBai, "Bairro   ", edtBai, p, 8, 180, 220);
-  cmbEst.Name = "cmbEst";
-  Campo(lblEst, "UF", cmbEst, p, 236, 180, 60);
-  cmbEst.Style = csDropDownList;
-  for (const char* e : kEstados) cmbEst.Items.Add(e);
   cmbEst.OnChange = Method(this, &TfCliMan::cmbEstChange);
   cmbEst.OnSelect = cmbEst.OnChange;
-  cmbCid.Name = "cmbCid";
-  Campo(lblCid, "Cidade", cmbCid, p, 304, 180, 260);
-  cmbCid.Style = csDropDownList;
-  edtCep.Name = "edtCep";
-  Campo(lblCep, "CEP", edtCep, p, 572, 180, 90);
-  edtCep.SetEditMask("00000\\-999;0;");
-  edtEma.Name = "edtEma";
-  Campo(lblEma, "Email", edtEma, p, 8, 224, 360);
-  edtEma.MaxLength = 80;
-  edtLim.Name = "edtLim";
-  Campo(lblLim, "Limite", edtLim, p, 376, 224, 110);
-  ckbIfi.Name = "ckbIfi";
-  ckbIfi.Caption = "InterFiliais";
-  Poe(ckbIfi, p, 496, 240, 100);
-  edtDtn.Name = "edtDtn";
-  Campo(lblDtn, "Data Nasc.", edtDtn, p, 8, 268, 90);
   edtDtn.OnExit = Method(this, &TfCliMan::edtDtnExit);
-  cmbSex.Name = "cmbSex";
-  Campo(lblSex, "Sexo :", cmbSex, p, 106, 268, 130);
-  cmbSex.Style = csDropDownList;
-  for (const char* s : kSexos) cmbSex.Items.Add(s);
-  edtPai.Name = "edtPai";
-  Campo(lblPai, "Pai", edtPai, p, 244, 268, 250);
-  edtMae.Name = "edtMae";
-  Campo(lblMae, "Mãe", edtMae, p, 502, 268, 256);
-  for (TEdit* e : {&edtPai, &edtMae}) {
-    e->CharCase = ecUpperCase;
-    e->OnExit = Method(this, &TfCliMan::edtPaiExit);
-  }
-  for (TEdit* e : {&edtDoc, &edtExp, &edtIns, &edtSuf, &edtEnd, &edtRef1, &edtRef2, &edtBai})
-    e->CharCase = ecUpperCase;
-
-  Rotulo(lblTel, p, "Telefones", 8, 312);
-  Grade(dbgTel, dsTel, cdsTel, "dbgTel");
-  Poe(dbgTel, p, 8, 328, 520, 130);
-  Colunas(dbgTel, {{"TipDsc", "TIPO", 110}, {"PesDDD", "DDD", 40}, {"PesTel", "TELEFONE", 120},
-                   {"PesObs", "OBSERVAÇÕES", 220}});
+  edtPai.OnExit = Method(this, &TfCliMan::edtPaiExit);
+  edtMae.OnExit = Method(this, &TfCliMan::edtPaiExit);
   dbgTel.OnKeyDown = Method(this, &TfCliMan::dbgTelKeyDown);
   cdsTel.Provider = &DM->qrTel;
-
-  imgFot.Name = "imgFot";
-  Poe(imgFot, p, 560, 312, 198, 150);
-  imgFot.Stretch = true;
-  imgFot.Proportional = true;
-  imgFot.Center = true;
-  mnuArq.Name = "mnuArq";
-  mnuArq.Caption = "Capturar de Arquivo";
   mnuArq.OnClick = Method(this, &TfCliMan::mnuArqClick);
-  mnuCam.Name = "mnuCam";
-  mnuCam.Caption = "Capturar de Câmera";
   mnuCam.OnClick = Method(this, &TfCliMan::mnuCamClick);
-  pmFot.Items.Add(&mnuArq);
-  pmFot.Items.Add(&mnuCam);
-  imgFot.PopupMenu = &pmFot;
-  dlgFot.Filter = "Imagens|*.png;*.jpg;*.jpeg;*.bmp";
-
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, p, 466, 466, 80, 27);
-  btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TfCliMan::btnOKClick);
 
   // ---- history page
-  TWinControl* h = &tabHis;
-  Rotulo(lblFilHis, h, "Filial", 8, 8);
-  cmbFilHis.Name = "cmbFilHis";
-  Poe(cmbFilHis, h, 50, 4, 150);
-  cmbFilHis.Style = csDropDownList;
   cmbFilHis.OnChange = Method(this, &TfCliMan::cmbFilHisChange);
   cmbFilHis.OnSelect = cmbFilHis.OnChange;
-  btnImp.Name = "btnImp";
-  btnImp.Caption = "Impressão";
-  Poe(btnImp, h, 210, 2, 90, 25);
   btnImp.OnClick = Method(this, &TfCliMan::btnImpClick);
-  Grade(dbgHis, dsHis, cdsHis, "dbgHis");
-  Poe(dbgHis, h, 8, 32, 440, 456);
-  Colunas(dbgHis, {{"CliDat", "DATA", 76}, {"CliDoc", "DOCUMENTO", 90}, {"CliVal", "VALOR", 80, aDir},
-                   {"CliD_C", "-", 20}, {"CliSalMsk", "SALDO", 90, aDir}, {"CliSalD_C", "-", 20}});
   cdsHis.AddCalculatedField("CliSalMsk", TFieldType::Float);
   cdsHis.AddCalculatedField("CliSalD_C", TFieldType::String, 1);
   cdsHis.OnCalcFields = [](TDataSet& d) {
@@ -220,32 +81,10 @@ TfCliMan::TfCliMan(TComponent* owner) : TForm(owner) {
     d.FieldByName("CliSalMsk").SetAsFloat(sal < 0 ? -sal : sal);
     d.FieldByName("CliSalD_C").SetAsString(sal > 0 ? "C" : sal < 0 ? "D" : " ");
   };
-  cdsHis.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"CliVal", "CliSalMsk"});
-    if (TField* f = d.FindField("CliDat")) f->DisplayFormat = "dd/mm/yyyy";
-  };
   cdsHis.OnFilterRecord = [this](TDataSet& d) { return filHis_ == 0 || udm::Int(d, "CliFil") == filHis_; };
   cdsHis.AfterScroll = [this](TDataSet&) {
     if (oque == 10) MostraMovimento();
   };
-  panMov.Name = "panMov";
-  Poe(panMov, h, 452, 32, 306, 456);
-  panMov.BevelOuter = bvNone;
-  TWinControl* m = &panMov;
-  Rotulo(lblDatHis, m, "Data :", 4, 4);
-  Rotulo(lblHorHis, m, "Hora :", 150, 4);
-  Rotulo(lblOpeHis, m, "Operador :", 4, 24);
-  Rotulo(lblFilMov, m, "Filial :", 150, 24);
-  Grade(dbgPag, dsPag, cdsPag, "dbgPag");
-  Poe(dbgPag, m, 4, 48, 298, 110);
-  Colunas(dbgPag, {{"TipDsc", "Modo Pagto", 110}, {"PagVal", "VALOR", 80, aDir}, {"PagDoc", "Documento", 100}});
-  Grade(dbgIte, dsIte, cdsIte, "dbgIte");
-  Poe(dbgIte, m, 4, 166, 298, 250);
-  Colunas(dbgIte, {{"CupQtd", "Quant", 40, aDir}, {"CupUnd", "UND", 30}, {"CupDsc", "DESCRIÇÃO DO  BEM/SERVIÇO", 110},
-                   {"CupVnd", "Venda", 55, aDir}, {"CupTot", "TOTAL", 60, aDir}});
-  btnReimp.Name = "btnReimp";
-  btnReimp.Caption = "Reimprimir Cupom";
-  Poe(btnReimp, m, 4, 424, 140, 27);
   btnReimp.OnClick = Method(this, &TfCliMan::btnReimpClick);
   pgc.OnChange = Method(this, &TfCliMan::pgcChange);
 
@@ -639,8 +478,6 @@ void TfCliMan::MostraMovimento() {
                   "left outer join tbtip000 t on (t.TipCod=p.PagEsp)" + chave("p", "Pag") + " order by p.PagSeq");
   AbreSql(cdsIte, "select d.CupSeq,d.CupCba,d.CupDsc,d.CupUnd,d.CupQtd,d.CupVnd,d.CupDes,d.CupTot,d.CupDev "
                   "from cdcup00d d" + chave("d", "Cup") + " order by d.CupSeq");
-  FormatoMoeda(cdsPag, {"PagVal"});
-  FormatoMoeda(cdsIte, {"CupVnd", "CupTot"});
   dbgIte.SetVisible(udm::TemLinha(cdsIte));
 }
 
@@ -818,25 +655,7 @@ void TfCliMan::mnuCamClick(TObject*) {
 // ---- phone dialog
 
 TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPegTel";
-  Caption = "Manutenção de Telefone";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 430;
-  Height = 110;
-  KeyPreview = true;
-  cmbTip.Name = "cmbTip";
-  Campo(lblTip, "Tipo", cmbTip, this, 8, 8, 120);
-  cmbTip.Style = csDropDownList;
-  edtDDD.Name = "edtDDD";
-  Campo(lblDDD, "DDD", edtDDD, this, 136, 8, 36);
-  edtDDD.MaxLength = 2;
-  edtNum.Name = "edtNum";
-  Campo(lblNum, "Número", edtNum, this, 180, 8, 100);
-  edtNum.SetEditMask("!#########9999;0; ");
-  edtObs.Name = "edtObs";
-  Campo(lblObs, "Observação", edtObs, this, 288, 8, 124);
-  edtObs.MaxLength = 20;
+  LoadFormFile(*this, formfiles::fpegtel, formfiles::fpegtel_file);
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
   EscCancela(*this);

@@ -30,54 +30,54 @@ public:
   std::unique_ptr<TPessoa> cliente;
 
   TClientDataSet cdsCli;      // over DM->qrCli, filter CliAtv<>'N' while "Somente Clientes Ativos"
-  TCheckBox ckbAtv{this};     // "Somente Clientes Ativos"
-  TPageControl pgc{this};
-  TTabSheet tabDad{this}, tabHis{this}, tabPet{this};
+  TCheckBox ckbAtv{this, "ckbAtv"};     // "Somente Clientes Ativos"
+  TPageControl pgc{this, "pgc"};
+  TTabSheet tabDad{this, "tabDad"}, tabHis{this, "tabHis"}, tabPet{this, "tabPet"};
 
-  // ---- data page
-  TLabel lblCod{this}, lblNom{this}, lblFan{this}, lblCpf{this}, lblPes{this}, lblDoc{this}, lblExp{this},
-      lblIns{this}, lblSuf{this}, lblEnd{this}, lblNum{this}, lblRef{this}, lblBai{this}, lblEst{this}, lblCid{this},
-      lblCep{this}, lblEma{this}, lblLim{this}, lblDtn{this}, lblSex{this}, lblPai{this}, lblMae{this};
-  TEdit edtCod{this};
-  TCheckBox ckbCliAtv{this};   // "Cliente Ativo"
-  TEdit edtNom{this}, edtFan{this};
-  TEdit edtCpf{this};          // digits only: a CPF (11) or a CNPJ (14)
-  TComboBox cmbPes{this};      // "Tipo de Cliente"
-  TCheckBox ckbCnt{this};      // "Contribuinte"
-  TEdit edtDoc{this}, edtExp{this}, edtIns{this}, edtSuf{this}, edtEnd{this}, edtNum{this}, edtRef1{this},
-      edtRef2{this}, edtBai{this};
-  TComboBox cmbEst{this}, cmbCid{this};
-  TMaskEdit edtCep{this};
-  TEdit edtEma{this};
-  TNumEdit edtLim{this};
-  TCheckBox ckbIfi{this};      // "InterFiliais"
-  TDateEdit edtDtn{this};
-  TComboBox cmbSex{this};
-  TEdit edtPai{this}, edtMae{this};
-  TButton btnOK{this};
+  // ---- data page (its other captions are the form's)
+  TLabel lblDoc{this, "lblDoc"}, lblExp{this, "lblExp"}, lblIns{this, "lblIns"}, lblSuf{this, "lblSuf"},
+      lblDtn{this, "lblDtn"}, lblSex{this, "lblSex"};
+  TEdit edtCod{this, "edtCod"};
+  TCheckBox ckbCliAtv{this, "ckbCliAtv"};   // "Cliente Ativo"
+  TEdit edtNom{this, "edtNom"}, edtFan{this, "edtFan"};
+  TEdit edtCpf{this, "edtCpf"};          // digits only: a CPF (11) or a CNPJ (14)
+  TComboBox cmbPes{this, "cmbPes"};      // "Tipo de Cliente"
+  TCheckBox ckbCnt{this, "ckbCnt"};      // "Contribuinte"
+  TEdit edtDoc{this, "edtDoc"}, edtExp{this, "edtExp"}, edtIns{this, "edtIns"}, edtSuf{this, "edtSuf"},
+      edtEnd{this, "edtEnd"}, edtNum{this, "edtNum"}, edtRef1{this, "edtRef1"}, edtRef2{this, "edtRef2"},
+      edtBai{this, "edtBai"};
+  TComboBox cmbEst{this, "cmbEst"}, cmbCid{this, "cmbCid"};
+  TMaskEdit edtCep{this, "edtCep"};
+  TEdit edtEma{this, "edtEma"};
+  TNumEdit edtLim{this, "edtLim"};
+  TCheckBox ckbIfi{this, "ckbIfi"};      // "InterFiliais"
+  TDateEdit edtDtn{this, "edtDtn"};
+  TComboBox cmbSex{this, "cmbSex"};
+  TEdit edtPai{this, "edtPai"}, edtMae{this, "edtMae"};
+  TButton btnOK{this, "btnOK"};
   // phones
-  TLabel lblTel{this};
   TClientDataSet cdsTel;       // over DM->qrTel
-  TDataSource dsTel{this};
-  TDBGrid dbgTel{this};
+  TDataSource dsTel{this, "dsTel"};
+  TDBGrid dbgTel{this, "dbgTel"};
   // photo
-  TImage imgFot{this};
-  TPopupMenu pmFot{this};
-  TMenuItem mnuArq{this}, mnuCam{this};
-  TOpenDialog dlgFot{this};
+  TImage imgFot{this, "imgFot"};
+  TPopupMenu pmFot{this, "pmFot"};
+  TMenuItem mnuArq{this, "mnuArq"}, mnuCam{this, "mnuCam"};
+  TOpenDialog dlgFot{this, "dlgFot"};
 
   // ---- history page
-  TPanel panMov{this};         // the move's details beside the list
-  TLabel lblFilHis{this}, lblDatHis{this}, lblHorHis{this}, lblOpeHis{this}, lblFilMov{this};
-  TComboBox cmbFilHis{this};   // the branches, each item with its code
+  TPanel panMov{this, "panMov"};         // the move's details beside the list
+  TLabel lblFilHis{this, "lblFilHis"}, lblDatHis{this, "lblDatHis"}, lblHorHis{this, "lblHorHis"},
+      lblOpeHis{this, "lblOpeHis"}, lblFilMov{this, "lblFilMov"};
+  TComboBox cmbFilHis{this, "cmbFilHis"};   // the branches, each item with its code
   TClientDataSet cdsHis;       // the customer's moves
-  TDataSource dsHis{this};
-  TDBGrid dbgHis{this};
+  TDataSource dsHis{this, "dsHis"};
+  TDBGrid dbgHis{this, "dbgHis"};
   TClientDataSet cdsPag, cdsIte;   // the payments and items of the move's coupon
-  TDataSource dsPag{this}, dsIte{this};
-  TDBGrid dbgPag{this}, dbgIte{this};
-  TButton btnReimp{this};      // reprint of a debit move's coupon
-  TButton btnImp{this};        // "Impressão": the statement "EspCtaCor"
+  TDataSource dsPag{this, "dsPag"}, dsIte{this, "dsIte"};
+  TDBGrid dbgPag{this, "dbgPag"}, dbgIte{this, "dbgIte"};
+  TButton btnReimp{this, "btnReimp"};      // reprint of a debit move's coupon
+  TButton btnImp{this, "btnImp"};        // "Impressão": the statement "EspCtaCor"
 
   void FormShow(TObject* Sender);
   void pgcChange(TObject* Sender);
@@ -128,11 +128,10 @@ public:
   std::string OK = "N";
   std::string dddPadrao = "11";   // for an area code that is not a number
 
-  TLabel lblTip{this}, lblDDD{this}, lblNum{this}, lblObs{this};
-  TComboBox cmbTip{this};
-  TEdit edtDDD{this};
-  TMaskEdit edtNum{this};
-  TEdit edtObs{this};
+  TComboBox cmbTip{this, "cmbTip"};
+  TEdit edtDDD{this, "edtDDD"};
+  TMaskEdit edtNum{this, "edtNum"};
+  TEdit edtObs{this, "edtObs"};
 
   void FormShow(TObject* Sender);
   void edtObsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -8,6 +8,9 @@
 #include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fcliposcco.form.h"
+#include "frelmovctacor.form.h"
 
 TfCliPosCco* fCliPosCco = nullptr;
 TfRelMovCtaCor* fRelMovCtaCor = nullptr;
@@ -21,40 +24,14 @@ std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
 // ---- position
 
 TfCliPosCco::TfCliPosCco(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fCliPosCco";
-  Caption = "Posição do Contas Correntes";
-  Position = poScreenCenter;
-  Width = 700;
-  Height = 500;
-  KeyPreview = true;
-  btnLis.Name = "btnLis";
-  btnLis.Caption = "Listar";
-  Poe(btnLis, this, 8, 6, 90, 25);
+  LoadFormFile(*this, formfiles::fcliposcco, formfiles::fcliposcco_file, {{"cds", cds}});
   btnLis.OnClick = Method(this, &TfCliPosCco::btnLisClick);
-  btnImp.Name = "btnImp";
-  btnImp.Caption = "Imprimir";
-  Poe(btnImp, this, 104, 6, 90, 25);
   btnImp.OnClick = Method(this, &TfCliPosCco::btnImpClick);
-  for (TButton* b : {&btnLis, &btnImp}) b->TabStop = true;
-  pgb.Name = "pgb";
-  Poe(pgb, this, 210, 10, 300, 18);
-  pgb.SetVisible(false);
   cds.CreateDataSet({{"Marca", TFieldType::String}, {"CliCod", TFieldType::String}, {"CliNom", TFieldType::String},
                      {"FilRed", TFieldType::String}, {"UltOpe", TFieldType::String}, {"Saldo", TFieldType::String},
                      {"Limite", TFieldType::String}});
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 38, 680, 390);
-  Colunas(dbg, {{"Marca", "", 12}, {"CliCod", "Codigo", 60, aDir}, {"CliNom", "Nome do Cliente", 250},
-                {"FilRed", "Filial", 90}, {"UltOpe", "Ult Oper", 80}, {"Saldo", "Saldo", 90, aDir},
-                {"Limite", "Limite", 80, aDir}});
-  Rotulo(lblTot, this, "TOTAL", 420, 436);
-  lblTotVal.Name = "lblTotVal";
-  Poe(lblTotVal, this, 500, 436, 100, 16);
-  lblTotVal.AutoSize = false;
-  lblTotVal.Alignment = taRightJustify;
   EscCancela(*this);
 }
-
 
 void TfCliPosCco::btnLisClick(TObject*) {
   pgb.SetPosition(0);
@@ -95,28 +72,10 @@ void TfCliPosCco::btnImpClick(TObject*) {
 // ---- movement
 
 TfRelMovCtaCor::TfRelMovCtaCor(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fRelMovCtaCor";
-  Caption = "Movimentação de Contas Correntes";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 110;
-  KeyPreview = true;
-  edtDti.Name = "edtDti";
-  Campo(lblDti, "Data Inicial", edtDti, this, 8, 8, 90);
-  edtDtf.Name = "edtDtf";
-  Campo(lblDtf, "Data Final", edtDtf, this, 106, 8, 90);
-  cmbFil.Name = "cmbFil";
-  Campo(lblFil, "FILIAL", cmbFil, this, 204, 8, 120);
-  cmbFil.Style = csDropDownList;
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 332, 22, 70, 25);
-  btnOK.TabStop = true;
+  LoadFormFile(*this, formfiles::frelmovctacor, formfiles::frelmovctacor_file, {{"cds", cds}});
   btnOK.OnClick = Method(this, &TfRelMovCtaCor::btnOKClick);
   cds.Provider = &DM->qrMovCtaCor;
   cds.OnFilterRecord = [this](TDataSet& d) { return fil_ == 0 || udm::Int(d, "CliFil") == fil_; };
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CliVal"}, "###,###,##0.00"); };
   OnShow = Method(this, &TfRelMovCtaCor::FormShow);
   EscCancela(*this);
 }

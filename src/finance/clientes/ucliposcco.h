@@ -13,12 +13,12 @@ class TfCliPosCco : public TcsEZForm {
 public:
   explicit TfCliPosCco(TComponent* owner = nullptr);
 
-  TButton btnLis{this}, btnImp{this};   // "Listar", "Imprimir"
-  TProgressBar pgb{this};
+  TButton btnLis{this, "btnLis"}, btnImp{this, "btnImp"};   // "Listar", "Imprimir"
+  TProgressBar pgb{this, "pgb"};
   TClientDataSet cds;                   // the rows listed
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TLabel lblTot{this}, lblTotVal{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TLabel lblTotVal{this, "lblTotVal"};   // beside "TOTAL"
   Currency Total;                       // signed sum of the balances listed
 
   void btnLisClick(TObject* Sender);
@@ -29,10 +29,9 @@ class TfRelMovCtaCor : public TcsEZForm {
 public:
   explicit TfRelMovCtaCor(TComponent* owner = nullptr);
 
-  TLabel lblDti{this}, lblDtf{this}, lblFil{this};
-  TDateEdit edtDti{this}, edtDtf{this};
-  TComboBox cmbFil{this};   // "TODAS" and the branches, each item with its code
-  TButton btnOK{this};
+  TDateEdit edtDti{this, "edtDti"}, edtDtf{this, "edtDtf"};
+  TComboBox cmbFil{this, "cmbFil"};   // "TODAS" and the branches, each item with its code
+  TButton btnOK{this, "btnOK"};
   TClientDataSet cds;       // the period's moves
 
   void FormShow(TObject* Sender);

@@ -6,8 +6,9 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/registro.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "ugerncom.form.h"
 #include "platform/ui/dialogs.h"
 
 TFGerNCom* FGerNCom = nullptr;
@@ -53,51 +54,14 @@ bool ExcluiFaixaComandas(TDM& dm, int64_t ini, int64_t fim) {
 }
 
 TFGerNCom::TFGerNCom(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FGerNCom";
-  Caption = "Gerenciamento da Numeração das Comandas";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 420;
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 8, 270, 370);
-  dbg.Align = alLeft;
-  pnlDir.Name = "pnlDir";
-  pnlDir.SetParent(this);
-  pnlDir.Align = alClient;
-  pnlDir.BevelOuter = bvNone;
-  Colunas(dbg, {{"OrcCom", "COMANDA", 68, aDir}, {"OrcNum", "PEDIDO", 70, aDir}, {"OrcDat", "ABERTO DESDE", 122}});
+  LoadFormFile(*this, formfiles::ugerncom, formfiles::ugerncom_file, {{"cds", cds}});
   dbg.OnKeyDown = Method(this, &TFGerNCom::dbgKeyDown);
-  btnInc.Name = "btnInc";
-  btnInc.Caption = "Inclusão em Lote";
-  Poe(btnInc, &pnlDir, 10, 8, 120, 27);
   btnInc.OnClick = Method(this, &TFGerNCom::btnIncClick);
-  btnExc.Name = "btnExc";
-  btnExc.Caption = "Exclusão em Lote";
-  Poe(btnExc, &pnlDir, 10, 40, 120, 27);
   btnExc.OnClick = Method(this, &TFGerNCom::btnExcClick);
-  btnZer.Name = "btnZer";
-  btnZer.Caption = "Zerar Numeração";
-  Poe(btnZer, &pnlDir, 10, 72, 120, 27);
   btnZer.OnClick = Method(this, &TFGerNCom::btnZerClick);
-  pnlFai.Name = "pnlFai";
-  Poe(pnlFai, &pnlDir, 10, 110, 120, 110);
-  pnlFai.SetVisible(false);
-  edtIni.Name = "edtIni";
-  Campo(lblIni, "Inicial", edtIni, &pnlFai, 8, 6, 104);
-  edtFim.Name = "edtFim";
-  Campo(lblFim, "Final", edtFim, &pnlFai, 8, 52, 104);
-  for (TEdit* e : {&edtIni, &edtFim}) {
-    e->NumbersOnly = true;
-    e->MaxLength = 13;
-    e->Alignment = taRightJustify;
-    e->OnKeyDown = Method(this, &TFGerNCom::edtFaiKeyDown);
-  }
+  for (TEdit* e : {&edtIni, &edtFim}) e->OnKeyDown = Method(this, &TFGerNCom::edtFaiKeyDown);
   edtFim.OnExit = Method(this, &TFGerNCom::edtFimExit);
   cds.Provider = &DM->qrLstCom;
-  cds.AfterOpen = [](TDataSet& d) {
-    if (TField* f = d.FindField("OrcDat")) f->DisplayFormat = "dd-mm-yyyy hh:nn:ss";
-  };
   OnShow = Method(this, &TFGerNCom::FormShow);
 }
 

@@ -28,13 +28,12 @@ public:
 
   std::string ope;            // "I" inclusion, "E" exclusion of a range
   TClientDataSet cds;         // DM->qrLstCom
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TPanel pnlDir{this};        // the buttons and the range, beside the grid
-  TButton btnInc{this}, btnExc{this}, btnZer{this};
-  TPanel pnlFai{this};        // the range, hidden until asked for
-  TLabel lblIni{this}, lblFim{this};
-  TEdit edtIni{this}, edtFim{this};   // whole numbers, up to 13 digits
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TPanel pnlDir{this, "pnlDir"};        // the buttons and the range, beside the grid
+  TButton btnInc{this, "btnInc"}, btnExc{this, "btnExc"}, btnZer{this, "btnZer"};
+  TPanel pnlFai{this, "pnlFai"};        // the range, hidden until asked for
+  TEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};   // whole numbers, up to 13 digits
 
   void FormShow(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

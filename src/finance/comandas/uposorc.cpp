@@ -4,9 +4,10 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
 #include "core/forms/relatorio.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "uposorc.form.h"
 
 TfPosOrc* fPosOrc = nullptr;
 
@@ -19,54 +20,15 @@ bool Letra(TChar c) { return c < 128 && EhLetra(char(c)); }
 }  // namespace
 
 TfPosOrc::TfPosOrc(TComponent* owner) : TcsEZForm(owner), cliente(std::make_unique<TPessoa>()) {
-  Name = "fPosOrc";
-  Caption = "Posição de Orçamentos Lançados";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 860;
-  Height = 500;
+  LoadFormFile(*this, formfiles::uposorc, formfiles::uposorc_file, {{"cds", cds}});
   cliente->PFC = "C";
-  edtDti.Name = "edtDti";
-  Campo(lblDti, "Data Inicial", edtDti, this, 8, 4, 90);
-  edtDtf.Name = "edtDtf";
-  Campo(lblDtf, "Data Final", edtDtf, this, 106, 4, 90);
-  edtCli.Name = "edtCli";
-  Campo(lblCli, "Cliente", edtCli, this, 204, 4, 70);
-  edtCli.NumbersOnly = true;
-  edtCliNom.Name = "edtCliNom";
-  Poe(edtCliNom, this, 280, 20, 300);
-  edtCliNom.ReadOnly = true;
   for (TWinControl* c : std::initializer_list<TWinControl*>{&edtDti, &edtDtf, &edtCli})
     c->OnKeyDown = Method(this, &TfPosOrc::EscFecha);
   edtDti.OnExit = Method(this, &TfPosOrc::edtDatExit);
   edtDtf.OnExit = Method(this, &TfPosOrc::edtDatExit);
   edtCli.OnKeyPress = Method(this, &TfPosOrc::edtCliKeyPress);
   edtCli.OnExit = Method(this, &TfPosOrc::edtCliExit);
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 48, 836, 360);
-  Colunas(dbg, {{"OrcDat", "DATA", 70}, {"OrcNum", "NUMERO", 60, aDir}, {"OrcNom", "NOME DO CLIENTE", 240},
-                {"OrcSub", "SUB-TOTAL", 80, aDir}, {"OrcDes", "DESCONTOS", 80, aDir}, {"OrcTot", "TOTAL", 80, aDir},
-                {"OrcSit", "SIT", 30, taCenter}, {"UsuRsp", "RESPONSAVEL", 110}, {"OrcEntSit", "ENT", 30, taCenter}});
   dbg.OnKeyDown = Method(this, &TfPosOrc::dbgKeyDown);
-  cds.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"OrcSub", "OrcDes", "OrcTot"}, kMoeda);
-    if (TField* f = d.FindField("OrcDat")) f->DisplayFormat = "dd/mm/yyyy";
-  };
-  Rotulo(lblTot, this, "TOTAIS", 300, 418);
-  int x = 378;
-  for (TEdit* e : {&edtTotSub, &edtTotDes, &edtTotTot}) {
-    Poe(*e, this, x, 414, 80);
-    e->ReadOnly = true;
-    e->Alignment = taRightJustify;
-    x += 80;
-  }
-  edtTotSub.Name = "edtTotSub";
-  edtTotDes.Name = "edtTotDes";
-  edtTotTot.Name = "edtTotTot";
-  btnImp.Name = "btnImp";
-  btnImp.Caption = "IMPRIMIR";
-  Poe(btnImp, this, 744, 414, 100, 27);
-  btnImp.TabStop = true;
   btnImp.OnClick = Method(this, &TfPosOrc::btnImpClick);
   edtDti.SetDate(Date());
   edtDtf.SetDate(Date());

@@ -16,14 +16,13 @@ public:
   ~TfPosOrc() override;
 
   std::unique_ptr<TPessoa> cliente;   // role "C", for the search and the name
-  TLabel lblDti{this}, lblDtf{this}, lblCli{this}, lblTot{this};
-  TDateEdit edtDti{this}, edtDtf{this};
-  TEdit edtCli{this}, edtCliNom{this};
+  TDateEdit edtDti{this, "edtDti"}, edtDtf{this, "edtDtf"};
+  TEdit edtCli{this, "edtCli"}, edtCliNom{this, "edtCliNom"};
   TClientDataSet cds;                 // DM->qrPosOrc with the conditions
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TEdit edtTotSub{this}, edtTotDes{this}, edtTotTot{this};   // "TOTAIS"
-  TButton btnImp{this};               // "IMPRIMIR"
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TEdit edtTotSub{this, "edtTotSub"}, edtTotDes{this, "edtTotDes"}, edtTotTot{this, "edtTotTot"};   // "TOTAIS"
+  TButton btnImp{this, "btnImp"};               // "IMPRIMIR"
 
   void FormShow(TObject* Sender);
   void EscFecha(TObject* Sender, WORD& Key, TShiftState Shift);

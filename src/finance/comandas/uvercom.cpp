@@ -3,51 +3,20 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/registro.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "uvercom.form.h"
 
 TFVerCom* FVerCom = nullptr;
 
 TFVerCom::TFVerCom(TComponent* owner) : TForm(owner) {
-  Name = "FVerCom";
-  Caption = "Verificação de Comandas Abertas";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 780;
-  Height = 480;
-  KeyPreview = true;
-  Rotulo(lblF5, this, "F5 - Atualiza", 8, 8);
-  lblCnt.Name = "lblCnt";
-  Rotulo(lblCnt, this, "15", 100, 8);
-  cmbFlt.Name = "cmbFlt";
-  Poe(cmbFlt, this, 140, 4, 220);
-  cmbFlt.Style = csDropDownList;
-  for (const char* t : {"APENAS OS ABERTOS", "TODOS", "APENAS COM CANCELAMENTOS"}) cmbFlt.Items.Add(t);
-  cmbFlt.SetItemIndex(0);
-  cmbFlt.TabStop = true;
+  LoadFormFile(*this, formfiles::uvercom, formfiles::uvercom_file, {{"cdsAbt", cdsAbt}, {"cdsDet", cdsDet}});
   cmbFlt.OnChange = Method(this, &TFVerCom::cmbFltChange);
   cmbFlt.OnSelect = cmbFlt.OnChange;
-  Grade(dbgAbt, dsAbt, cdsAbt, "dbgAbt");
-  Poe(dbgAbt, this, 8, 32, 272, 400);
-  Colunas(dbgAbt, {{"OrcCom", "Comanda", 52, aDir}, {"OrcTot", "Valor", 73, aDir}, {"OrcDat", "Aberto às", 122}});
-  Grade(dbgDet, dsDet, cdsDet, "dbgDet");
-  Poe(dbgDet, this, 288, 32, 480, 400);
-  Colunas(dbgDet, {{"OrcQtd", "QTD", 64, aDir}, {"OrcEmb", "EMB", 24}, {"PreDsc", "DESCRICAO DO PRODUTO", 316},
-                   {"OrcVnd", "VENDA", 64, aDir}});
   dbgDet.OnDrawColumnCell = Method(this, &TFVerCom::dbgDetDrawColumnCell);
   cdsAbt.Provider = &DM->qrOrcAbt;
-  cdsAbt.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"OrcTot"});
-    if (TField* f = d.FindField("OrcDat")) f->DisplayFormat = "dd-mm-yyyy hh:nn:ss";
-  };
   cdsAbt.AfterScroll = [this](TDataSet&) { CarregaItens(); };
   cdsDet.Provider = &DM->qrOrcDet;
-  cdsDet.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"OrcQtd"}, "###,##0.000");
-    FormatoMoeda(d, {"OrcVnd"}, "###,###,##0.00");
-  };
-  tmr.SetInterval(1000);
-  tmr.SetEnabled(false);
   tmr.OnTimer = Method(this, &TFVerCom::tmrTimer);
   OnShow = Method(this, &TFVerCom::FormShow);
   OnClose = Method(this, &TFVerCom::FormClose);
@@ -61,12 +30,12 @@ TFVerCom::~TFVerCom() {
 }
 
 void TFVerCom::FormShow(TObject*) {
-  dbgAbt.Columns[0].Width = 52;
+  dbgAbt.Columns[0].Width = 58;
   dbgAbt.Columns[1].Width = 73;
   dbgAbt.Columns[2].Width = 122;   // the whole date and time in the window's font
   dbgDet.Columns[0].Width = 64;
-  dbgDet.Columns[1].Width = 24;
-  dbgDet.Columns[2].Width = 316;
+  dbgDet.Columns[1].Width = 30;
+  dbgDet.Columns[2].Width = 310;
   dbgDet.Columns[3].Width = 64;
   try {
     cdsAbt.Close();

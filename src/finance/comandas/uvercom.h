@@ -15,15 +15,14 @@ public:
 
   int cnt = 0;                  // seconds since the last reading
   TClientDataSet cdsAbt;        // the open tabs (DM->qrOrcAbt)
-  TDataSource dsAbt{this};
-  TDBGrid dbgAbt{this};
+  TDataSource dsAbt{this, "dsAbt"};
+  TDBGrid dbgAbt{this, "dbgAbt"};
   TClientDataSet cdsDet;        // the current tab's items (DM->qrOrcDet)
-  TDataSource dsDet{this};
-  TDBGrid dbgDet{this};
-  TLabel lblF5{this};           // "F5 - Atualiza"
-  TLabel lblCnt{this};          // the countdown
-  TComboBox cmbFlt{this};
-  TTimer tmr{this};
+  TDataSource dsDet{this, "dsDet"};
+  TDBGrid dbgDet{this, "dbgDet"};
+  TLabel lblCnt{this, "lblCnt"};          // the countdown
+  TComboBox cmbFlt{this, "cmbFlt"};
+  TTimer tmr{this, "tmr"};
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

@@ -6,11 +6,13 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fdetcntger.form.h"
+#include "fesccntger.form.h"
+#include "fmancntger.form.h"
 
 TFManCntGer* FManCntGer = nullptr;
 TFDetCntGer* FDetCntGer = nullptr;
@@ -112,55 +114,12 @@ int ProximaConta() { return Proximo("cdcnt001", 900); }
 // ---- the chart
 
 TFManCntGer::TFManCntGer(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FManCntGer";
-  Caption = "Manutenção do Plano de Contas  Gerencial";
-  Position = poScreenCenter;
-  Width = 760;
-  Height = 520;
-  KeyPreview = true;
-
-  imlCnt.Add(ImagemRecurso("IML_PRF_SIM"));
-  imlCnt.Add(ImagemRecurso("IML_PRF_NAO"));
-
-  Poe(pgc, this, 8, 8, 420, 470);
-  pgc.Style = tsButtons;
-  tabRec.Caption = "CONTAS DE RECEITA";
-  tabRec.SetPageControl(&pgc);
-  tabDsp.Caption = "CONTAS DE DESPESA";
-  tabDsp.SetPageControl(&pgc);
+  LoadFormFile(*this, formfiles::fmancntger, formfiles::fmancntger_file);
   pgc.OnChange = Method(this, &TFManCntGer::pgcChange);
-  for (auto [tv, pag] : {std::pair{&tvRec, &tabRec}, std::pair{&tvDsp, &tabDsp}}) {
-    tv->SetParent(pag);
-    tv->Align = alClient;
-    tv->ReadOnly = true;
-    tv->HideSelection = false;
-    tv->TabStop = true;
-    tv->Images = &imlCnt;
+  for (TTreeView* tv : {&tvRec, &tvDsp}) {
     tv->OnChange = Method(this, &TFManCntGer::tvChange);
     tv->OnKeyDown = Method(this, &TFManCntGer::tvKeyDown);
   }
-
-  Poe(panSel, this, 436, 8, 310, 300);
-  panSel.SetEnabled(false);
-  TWinControl* p = &panSel;
-  Poe(labGgr, p, 8, 8, 290, 16);
-  labGgr.AutoSize = false;
-  Campo(lblGrpCod, "Grupo", edtGrpCod, p, 8, 30, 50);
-  Campo(lblGrpSis, "SIS", edtGrpSis, p, 64, 30, 30);
-  Campo(lblGrpPos, "Posição", edtGrpPos, p, 100, 30, 50);
-  Campo(lblGrpDsc, "Descrição do Grupo", edtGrpDsc, p, 8, 74, 290);
-  Campo(lblCntCod, "Conta", edtCntCod, p, 8, 122, 50);
-  Campo(lblCntSis, "SIS", edtCntSis, p, 64, 122, 30);
-  Campo(lblCntPos, "Posição", edtCntPos, p, 100, 122, 50);
-  Campo(lblCntDsc, "Descrição da Conta", edtCntDsc, p, 8, 166, 290);
-  Campo(lblCntMan, "Lançamento Manual", edtCntMan, p, 8, 210, 110);
-  Campo(lblCntAtv, "Situação", edtCntAtv, p, 130, 210, 110);
-  for (TEdit* e : {&edtGrpCod, &edtGrpSis, &edtGrpPos, &edtGrpDsc, &edtCntCod, &edtCntSis, &edtCntPos, &edtCntDsc,
-                   &edtCntMan, &edtCntAtv}) {
-    e->ReadOnly = true;
-    e->TabStop = false;
-  }
-
   OnShow = Method(this, &TFManCntGer::FormShow);
 }
 
@@ -270,56 +229,7 @@ void TFManCntGer::tvKeyDown(TObject* Sender, WORD& Key, TShiftState) {
 // ---- one group or account
 
 TFDetCntGer::TFDetCntGer(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FDetCntGer";
-  Caption = "Detalhamento de Contas Gerenciais";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 440;
-  Height = 300;
-  KeyPreview = true;
-
-  Poe(labGgr, this, 8, 8, 420, 16);
-  labGgr.AutoSize = false;
-
-  Poe(panGrp, this, 8, 30, 420, 110);
-  TWinControl* g = &panGrp;
-  Campo(lblGrpCod, "Código", edtGrpCod, g, 8, 6, 60);
-  Campo(lblGrpSis, "SIS", edtGrpSis, g, 76, 6, 30);
-  Campo(lblGrpPos, "Posição", edtGrpPos, g, 114, 6, 50);
-  Campo(lblGrpDsc, "Descrição", edtGrpDsc, g, 8, 50, 400);
-  edtGrpDsc.CharCase = ecUpperCase;
-  edtGrpDsc.MaxLength = 40;
-
-  Poe(panCnt, this, 8, 146, 420, 110);
-  TWinControl* c = &panCnt;
-  Campo(lblCmbGrp, "Grupo", cmbGrp, c, 8, 6, 220);
-  cmbGrp.Style = csDropDownList;
-  Campo(lblCntCod, "Código", edtCntCod, c, 236, 6, 50);
-  Campo(lblCntSis, "SIS", edtCntSis, c, 294, 6, 30);
-  Campo(lblCntPos, "Posição", edtCntPos, c, 332, 6, 50);
-  Campo(lblCntDsc, "Descrição", edtCntDsc, c, 8, 50, 220);
-  edtCntDsc.CharCase = ecUpperCase;
-  edtCntDsc.MaxLength = 60;
-  Campo(lblAtv, "Situação", cmbAtv, c, 236, 50, 90);
-  cmbAtv.Style = csDropDownList;
-  cmbAtv.Items.Add("ATIVA");
-  cmbAtv.Items.Add("DESATIVADA");
-  Campo(lblMan, "Manual", cmbMan, c, 332, 50, 60);
-  cmbMan.Style = csDropDownList;
-  cmbMan.Items.Add("SIM");
-  cmbMan.Items.Add("NAO");
-  for (TEdit* e : {&edtGrpCod, &edtGrpSis, &edtCntCod, &edtCntSis}) {
-    e->ReadOnly = true;
-    e->TabStop = false;
-  }
-  for (TNumEdit* e : {&edtGrpPos, &edtCntPos}) {
-    e->SetDecimals(0);
-    e->MaxValue = 999;
-  }
-
-  Poe(btnOK, this, 348, 262, 80, 25);
-  btnOK.Caption = "OK";
-  btnOK.TabStop = true;
+  LoadFormFile(*this, formfiles::fdetcntger, formfiles::fdetcntger_file);
   btnOK.OnClick = Method(this, &TFDetCntGer::btnOKClick);
   OnShow = Method(this, &TFDetCntGer::FormShow);
   OnKeyDown = Method(this, &TFDetCntGer::FormKeyDown);
@@ -426,24 +336,9 @@ void TFDetCntGer::btnOKClick(TObject*) {
 // ---- the account search
 
 TfEscCntGer::TfEscCntGer(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fEscCntGer";
-  Caption = "Escolha a conta  para Lançamento ";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 560;
-  Height = 360;
-  KeyPreview = true;
-  Poe(edtPsq, this, 8, 8, 300);
-  edtPsq.CharCase = ecUpperCase;
-  edtPsq.TabStop = true;
+  LoadFormFile(*this, formfiles::fesccntger, formfiles::fesccntger_file, {{"cds", cds}});
   edtPsq.OnChange = Method(this, &TfEscCntGer::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TfEscCntGer::edtPsqKeyDown);
-  Poe(cmbGgr, this, 320, 8, 220);
-  cmbGgr.Style = csDropDownList;
-  cmbGgr.TabStop = false;
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 36, 536, 284);
-  Colunas(dbg, {{"CntCod", "CÓDIGO", 60, aDir}, {"CntDsc", "CONTA", 260}, {"GrpDsc", "GRUPO DE CONTAS", 190}});
   dbg.OnKeyDown = Method(this, &TfEscCntGer::dbgKeyDown);
   dbg.OnDblClick = [this](TObject*) { Escolhe(); };
   // Enter in the search box searches; it never moves on to an empty grid.

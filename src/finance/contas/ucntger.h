@@ -39,7 +39,7 @@ public:
   TImageList imlCnt{this, "imlCnt"};   // 1: the inactive account's mark
   TPanel panSel{this, "panSel"};       // the selected node, shown only
   TLabel labGgr{this, "labGgr"};       // the kind
-  TLabel lblGrpCod{this}, lblGrpSis{this}, lblGrpPos{this}, lblGrpDsc{this};
+  TLabel lblGrpCod{this, "lblGrpCod"}, lblGrpSis{this, "lblGrpSis"}, lblGrpPos{this, "lblGrpPos"}, lblGrpDsc{this, "lblGrpDsc"};
   TEdit edtGrpCod{this, "edtGrpCod"}, edtGrpSis{this, "edtGrpSis"}, edtGrpPos{this, "edtGrpPos"},
       edtGrpDsc{this, "edtGrpDsc"};
   TLabel lblCntCod{this, "lblCntCod"}, lblCntSis{this, "lblCntSis"}, lblCntPos{this, "lblCntPos"},
@@ -72,11 +72,11 @@ public:
 
   TLabel labGgr{this, "labGgr"};   // the kind, copied by the caller
   TPanel panGrp{this, "panGrp"}, panCnt{this, "panCnt"};
-  TLabel lblGrpCod{this}, lblGrpSis{this}, lblGrpPos{this}, lblGrpDsc{this};
+  TLabel lblGrpCod{this, "lblGrpCod"}, lblGrpSis{this, "lblGrpSis"}, lblGrpPos{this, "lblGrpPos"}, lblGrpDsc{this, "lblGrpDsc"};
   TEdit edtGrpCod{this, "edtGrpCod"}, edtGrpSis{this, "edtGrpSis"};
   TNumEdit edtGrpPos{this, "edtGrpPos"};
   TEdit edtGrpDsc{this, "edtGrpDsc"};
-  TLabel lblCmbGrp{this}, lblCntCod{this}, lblCntSis{this}, lblCntPos{this}, lblCntDsc{this}, lblAtv{this}, lblMan{this};
+  TLabel lblCmbGrp{this, "lblCmbGrp"}, lblCntCod{this, "lblCntCod"}, lblCntSis{this, "lblCntSis"}, lblCntPos{this, "lblCntPos"}, lblCntDsc{this, "lblCntDsc"}, lblAtv{this, "lblAtv"}, lblMan{this, "lblMan"};
   TComboBox cmbGrp{this, "cmbGrp"};
   TEdit edtCntCod{this, "edtCntCod"}, edtCntSis{this, "edtCntSis"};
   TNumEdit edtCntPos{this, "edtCntPos"};
@@ -105,7 +105,7 @@ public:
   TEdit edtPsq{this, "edtPsq"};
   TComboBox cmbGgr{this, "cmbGgr"};
   TClientDataSet cds;
-  TDataSource ds{this};
+  TDataSource ds{this, "ds"};
   TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);

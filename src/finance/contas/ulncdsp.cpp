@@ -5,13 +5,16 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/telas.h"
 #include "finance/contas/ucntger.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fcfgfin.form.h"
+#include "flncdsp.form.h"
+#include "flncdspdet.form.h"
 
 TFLncDsp* FLncDsp = nullptr;
 TFLncDspDet* FLncDspDet = nullptr;
@@ -20,11 +23,6 @@ TFCfgFin* FCfgFin = nullptr;
 namespace {
 
 const char* const kValorIncompativel = "Valor incompatível com o lançamento !!!";
-
-void SoLeitura(TEdit& e) {
-  e.ReadOnly = true;
-  e.TabStop = false;
-}
 
 Currency ValorDe(const TNumEdit& e) { return Currency(e.Value()); }
 
@@ -35,74 +33,21 @@ int Numero(const TEdit& e) { return StrToIntDef(SoNumeros(e.Text()), 0); }
 // ---- one expense
 
 TFLncDspDet::TFLncDspDet(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FLncDspDet";
-  Caption = "Detalhe de Lançamento de Despesas";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 600;
-  Height = 470;
-  KeyPreview = true;
-
+  LoadFormFile(*this, formfiles::flncdspdet, formfiles::flncdspdet_file, {{"cdsFat", cdsFat}});
   Fornec = std::make_unique<TPessoa>();
   Fornec->PFC = "F";
 
-  Campo(lblDat, "Data", edtEntDat, this, 8, 8, 80);
-  SoLeitura(edtEntDat);
-  Campo(lblPer, "Período de Referência", edtCntPer, this, 96, 8, 150);
-  edtCntPer.ReadOnly = true;   // "+" and "-" step it
-  edtCntPer.OnKeyPress = Method(this, &TFLncDspDet::edtCntPerKeyPress);
-  Poe(labIde, this, 500, 24, 80, 16);
-  labIde.AutoSize = false;
-  labIde.Alignment = taRightJustify;
-
-  Campo(lblFor, "Fornecedor", edtEntFor, this, 8, 52, 70);
-  edtEntFor.NumbersOnly = true;
+  edtCntPer.OnKeyPress = Method(this, &TFLncDspDet::edtCntPerKeyPress);   // "+" and "-" step it
   edtEntFor.OnKeyPress = Method(this, &TFLncDspDet::edtEntForKeyPress);
   edtEntFor.OnKeyDown = Method(this, &TFLncDspDet::edtEntForKeyDown);
   edtEntFor.OnExit = Method(this, &TFLncDspDet::edtEntForExit);
-  Poe(edtForNom, this, 84, 68, 330);
-  SoLeitura(edtForNom);
-  Campo(lblTot, "Valor Total", edtEntTot, this, 422, 52, 100);
-  edtEntTot.SetDecimals(2);
   edtEntTot.OnExit = Method(this, &TFLncDspDet::edtValorExit);
-
-  Campo(lblCnt, "Conta de Despesa", edtEntCntGer, this, 8, 96, 70);
   edtEntCntGer.OnExit = Method(this, &TFLncDspDet::edtEntCntGerExit);
   edtEntCntGer.OnKeyPress = Method(this, &TFLncDspDet::edtEntCntGerKeyPress);
-  Poe(edtCntDsc, this, 84, 112, 330);
-  SoLeitura(edtCntDsc);
-  Campo(lblObs, "Histórico", edtEntObs, this, 8, 140, 406);
-  edtEntObs.CharCase = ecUpperCase;
-  edtEntObs.MaxLength = 40;
   edtEntObs.OnExit = Method(this, &TFLncDspDet::edtMostraParcela);
-
-  Poe(panLncFat, this, 8, 186, 406, 56);
-  Campo(lblPrcVal, "Valor da Parcela", edtPrcVal, &panLncFat, 8, 4, 100);
-  edtPrcVal.SetDecimals(2);
   edtPrcVal.OnExit = Method(this, &TFLncDspDet::edtValorExit);
-  Campo(lblPrcDtv, "Vencimento", edtPrcDtv, &panLncFat, 116, 4, 90);
   edtPrcDtv.OnExit = Method(this, &TFLncDspDet::edtPrcDtvExit);
-
-  Campo(lblNot, "Nota/Recibo", edtEntNot, this, 422, 140, 100);
-  edtEntNot.NumbersOnly = true;
-  edtEntNot.MaxLength = 9;
   edtEntNot.OnExit = Method(this, &TFLncDspDet::edtMostraParcela);
-
-  Poe(labFat, this, 8, 250, 200, 16);
-  labFat.Caption = "FATURAMENTO";
-  cdsFat.Name = "cdsFat";
-  Grade(dbgFat, dsFat, cdsFat, "dbgFat");
-  dbgFat.TabStop = false;
-  Poe(dbgFat, this, 8, 268, 576, 130);
-  Colunas(dbgFat, {{"ForDes", "Desd", 40, aDir},
-                   {"ForVal", "Valor", 90, aDir},
-                   {"ForDtv", "Dt Vencimento", 90},
-                   {"ForSitMsk", "Situação", 110},
-                   {"ForDtp", "Data Pagto", 90},
-                   {"ForVap", "Valor Pago", 90, aDir}});
-  Poe(btnGravar, this, 484, 406, 100, 28);
-  btnGravar.Caption = "GRAVAR";
-  btnGravar.TabStop = true;
   btnGravar.OnClick = Method(this, &TFLncDspDet::btnGravarClick);
 
   OnShow = Method(this, &TFLncDspDet::FormShow);
@@ -115,13 +60,8 @@ TFLncDspDet::TFLncDspDet(TComponent* owner) : TcsEZForm(owner) {
   };
   OnClose = Method(this, &TFLncDspDet::FormClose);
 
-  labIde.Caption = "INC";
   dat_ = Date();
   edtEntDat.SetText(FormatDateTime("dd/mm/yyyy", dat_));
-  panLncFat.SetVisible(false);
-  labFat.SetVisible(false);
-  dbgFat.SetVisible(false);
-  btnGravar.SetVisible(false);
 }
 
 despesa::TDespesa TFLncDspDet::Despesa() const {
@@ -292,7 +232,6 @@ void TFLncDspDet::AtualizaFaturamento() {
             "select p.ForDes,p.ForVal,p.ForDtv,coalesce(t.TipDsc,p.ForSit) as ForSitMsk,p.ForDtp,p.ForVap from cdfor00p p"
             " left join tbtip005 t on t.TipCod=p.ForSit where p.ForCod=" +
                 std::to_string(Fornec->cod) + " and p.ForIde=" + std::to_string(IDE) + " order by p.ForDes");
-    FormatoMoeda(cdsFat, {"ForVal", "ForVap"});
   } else {
     cdsFat.Close();
   }
@@ -348,42 +287,14 @@ void TFLncDspDet::btnGravarClick(TObject*) {
 // ---- the day's expenses
 
 TFLncDsp::TFLncDsp(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FLncDsp";
-  Caption = "Lançamento de Despesas";
-  Position = poScreenCenter;
-  Width = 760;
-  Height = 480;
-  KeyPreview = true;
-
-  Campo(lblDat, "Data de Lançamento", edtDat, this, 8, 8, 90);
+  LoadFormFile(*this, formfiles::flncdsp, formfiles::flncdsp_file, {{"cdsDsp", cds}});
   edtDat.OnExit = Method(this, &TFLncDsp::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TFLncDsp::edtDatKeyDown);
-  Campo(lblFil, "Filial", cmbFil, this, 110, 8, 160);
-  cmbFil.Style = csDropDownList;
   cmbFil.OnChange = Method(this, &TFLncDsp::cmbFilChange);
   cmbFil.OnSelect = cmbFil.OnChange;
-  Poe(btnImp, this, 660, 22, 90, 25);
-  btnImp.Caption = "Imprimir";
   btnImp.OnClick = Method(this, &TFLncDsp::btnImpClick);
-
-  cds.Name = "cdsDsp";
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 56, 742, 300);
-  Colunas(dbg, {{"EntIde", "LANC", 60, aDir},
-                {"ForRaz", "Fornecedor", 260},
-                {"EntNot", "Nota/Recibo", 90, aDir},
-                {"EntTot", "Valor", 100, aDir},
-                {"UsuNom", "Observações", 190}});
   dbg.OnKeyDown = Method(this, &TFLncDsp::dbgKeyDown);
   cds.AfterScroll = [this](TDataSet&) { MostraAtual(); };
-
-  Poe(panDet, this, 8, 364, 742, 70);
-  panDet.SetEnabled(false);
-  Campo(lblDetCnt, "Conta de Despesa", edtDetCnt, &panDet, 8, 6, 360);
-  Campo(lblDetFil, "FILIAL", edtDetFil, &panDet, 376, 6, 160);
-  Campo(lblDetUsu, "USUÁRIO", edtDetUsu, &panDet, 544, 6, 190);
-  for (TEdit* e : {&edtDetCnt, &edtDetFil, &edtDetUsu}) SoLeitura(*e);
-
   OnShow = Method(this, &TFLncDsp::FormShow);
 }
 
@@ -406,7 +317,6 @@ void TFLncDsp::Abre() {
   cds.SetFilter(fil > 0 ? "EntFil=" + std::to_string(fil) : "");
   cds.SetFiltered(fil > 0);
   cds.Open();
-  FormatoMoeda(cds, {"EntTot"});
   MostraAtual();
 }
 
@@ -462,35 +372,13 @@ void TFLncDsp::btnImpClick(TObject*) { ShowMessage("Relatório não disponível 
 // ---- finance settings
 
 TFCfgFin::TFCfgFin(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FCfgFin";
-  Caption = "Configurações do Módulo Financeiro";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 520;
-  Height = 340;
+  LoadFormFile(*this, formfiles::fcfgfin, formfiles::fcfgfin_file);
   EscCancela(*this);
-  Poe(pgc, this, 8, 8, 496, 290);
-  pgc.Style = tsButtons;
-  tabPag.Caption = "Contas a Pagar";
-  tabPag.SetPageControl(&pgc);
-  Poe(memExp, &tabPag, 8, 8, 330, 110);
-  memExp.ReadOnly = true;
-  memExp.TabStop = false;
-  memExp.SetText("Escolha como as contas a pagar são liquidadas.");
-  Rotulo(lblLiq, &tabPag, "Liquidação das Contas a Pagar", 8, 130);
-  Poe(cmbLiq, &tabPag, 8, 146, 330);
-  cmbLiq.Style = csDropDownList;
-  Poe(imgCfg, &tabPag, 360, 8, 110, 110);
-  imgCfg.Stretch = true;
-  imgCfg.Proportional = true;
-  Poe(btnSalvar, &tabPag, 300, 210, 170, 28);
-  btnSalvar.Caption = "Salvar Configurações";
   // There is no setting of this page to store yet: the button saves nothing, so nothing fails.
   btnSalvar.OnClick = [](TObject*) {};
   OnShow = Method(this, &TFCfgFin::FormShow);
 }
 
 void TFCfgFin::FormShow(TObject*) {
-  CarregaImagem("ENGRENAGEM", imgCfg.Picture);
   pgc.SetActivePage(&tabPag);
 }

@@ -32,7 +32,7 @@ public:
   Currency totFat;          // the sum of the instalments
   std::unique_ptr<TPessoa> Fornec;   // the supplier chosen (role "F")
 
-  TLabel lblDat{this}, lblPer{this}, lblFor{this}, lblTot{this}, lblCnt{this}, lblObs{this}, lblNot{this};
+  TLabel lblDat{this, "lblDat"}, lblPer{this, "lblPer"}, lblFor{this, "lblFor"}, lblTot{this, "lblTot"}, lblCnt{this, "lblCnt"}, lblObs{this, "lblObs"}, lblNot{this, "lblNot"};
   TLabel labIde{this, "labIde"};
   TEdit edtEntDat{this, "edtEntDat"};
   TEdit edtCntPer{this, "edtCntPer"};
@@ -43,13 +43,13 @@ public:
   TEdit edtCntDsc{this, "edtCntDsc"};
   TEdit edtEntObs{this, "edtEntObs"};
   TPanel panLncFat{this, "panLncFat"};
-  TLabel lblPrcVal{this}, lblPrcDtv{this};
+  TLabel lblPrcVal{this, "lblPrcVal"}, lblPrcDtv{this, "lblPrcDtv"};
   TNumEdit edtPrcVal{this, "edtPrcVal"};
   TDateEdit edtPrcDtv{this, "edtPrcDtv"};
   TEdit edtEntNot{this, "edtEntNot"};
   TLabel labFat{this, "labFat"};   // "FATURAMENTO"
   TClientDataSet cdsFat;
-  TDataSource dsFat{this};
+  TDataSource dsFat{this, "dsFat"};
   TDBGrid dbgFat{this, "dbgFat"};
   TButton btnGravar{this, "btnGravar"};
 
@@ -84,15 +84,15 @@ class TFLncDsp : public TcsEZForm {
 public:
   explicit TFLncDsp(TComponent* owner = nullptr);
 
-  TLabel lblDat{this}, lblFil{this};
+  TLabel lblDat{this, "lblDat"}, lblFil{this, "lblFil"};
   TDateEdit edtDat{this, "edtDat"};
   TComboBox cmbFil{this, "cmbFil"};
   TButton btnImp{this, "btnImp"};   // "Imprimir"
   TClientDataSet cds;                // over DM->qrMovDsp
-  TDataSource ds{this};
+  TDataSource ds{this, "ds"};
   TDBGrid dbg{this, "dbg"};
   TPanel panDet{this, "panDet"};     // the current expense, shown only
-  TLabel lblDetCnt{this}, lblDetFil{this}, lblDetUsu{this};
+  TLabel lblDetCnt{this, "lblDetCnt"}, lblDetFil{this, "lblDetFil"}, lblDetUsu{this, "lblDetUsu"};
   TEdit edtDetCnt{this, "edtDetCnt"}, edtDetFil{this, "edtDetFil"}, edtDetUsu{this, "edtDetUsu"};
 
   void FormShow(TObject* Sender);
@@ -116,7 +116,7 @@ public:
   TPageControl pgc{this, "pgc"};
   TTabSheet tabPag{this, "tabPag"};   // "Contas a Pagar"
   TMemo memExp{this, "memExp"};
-  TLabel lblLiq{this};
+  TLabel lblLiq{this, "lblLiq"};
   TComboBox cmbLiq{this, "cmbLiq"};
   TImage imgCfg{this, "imgCfg"};
   TButton btnSalvar{this, "btnSalvar"};

@@ -4,11 +4,12 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/extenso.h"
 #include "core/funcs/funcoes.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fmancnv.form.h"
+#include "fmancnvcli.form.h"
 
 TFManCnv* FManCnv = nullptr;
 TfManCnvCli* fManCnvCli = nullptr;
@@ -30,103 +31,20 @@ std::string Letra(const TComboBox& c) { return c.ItemIndex() < 0 ? "" : Copy(c.I
 }  // namespace
 
 TFManCnv::TFManCnv(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FManCnv";
-  Caption = "Manutenção de Convênios";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 520;
+  LoadFormFile(*this, formfiles::fmancnv, formfiles::fmancnv_file,
+               {{"cdsCnv", cdsCnv}, {"cdsCli", cdsCli}, {"cdsVal", cdsVal}});
   cliente = std::make_unique<TPessoa>();
   cliente->PFC = "C";
-  pgc.Name = "pgc";
-  pgc.SetParent(this);
-  pgc.Align = alClient;
-  for (auto [t, cap, nome] : {std::tuple{&tabBas, "Cadastro Básico", "tabBas"}, {&tabCli, "Conveniados", "tabCli"},
-                              {&tabRes, "Restrição de Produtos", "tabRes"}, {&tabVal, "Vales Emitidos", "tabVal"}}) {
-    t->Name = nome;
-    t->Caption = cap;
-    t->SetPageControl(&pgc);
-  }
-
-  TWinControl* b = &tabBas;
-  Grade(dbgCnv, dsCnv, cdsCnv, "dbgCnv");
-  Poe(dbgCnv, b, 4, 4, 620, 200);
-  Colunas(dbgCnv, {{"CnvCod", "CODIGO", 60, aDir}, {"CnvDsc", "CONVENIO", 150}, {"CliNom", "ADMINISTRADOR", 280},
-                   {"CnvSitMsk", "SITUACAO", 90}});
   dbgCnv.OnKeyDown = Method(this, &TFManCnv::dbgCnvKeyDown);
-  Poe(lblCod, b, 4, 212, 60, 16);
-  lblCod.Name = "lblCod";
-  edtDsc.Name = "edtDsc";
-  Campo(lblDsc, "Nome do Convênio", edtDsc, b, 70, 210, 150);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 15;
   edtDsc.OnKeyDown = Method(this, &TFManCnv::EscKeyDown);
-  cmbPrd.Name = "cmbPrd";
-  Campo(lblPrd, "Restrição de Produtos", cmbPrd, b, 228, 210, 200);
-  for (const char* i : {"NENHUMA RESTRIÇÃO", "INCLUSIVA (SOMENTE ISSO)", "EXCLUSIVA (TUDO MENOS ISSO)"}) cmbPrd.Items.Add(i);
-  cmbSit.Name = "cmbSit";
-  Campo(lblSit, "Situação", cmbSit, b, 436, 210, 90);
-  for (const char* i : {"ATIVO", "INATIVO"}) cmbSit.Items.Add(i);
-  cmbTip.Name = "cmbTip";
-  Campo(lblTip, "Tipo de Convênio", cmbTip, b, 4, 256, 150);
-  for (const char* i : {"VALE CONVENIO", "CONVENIO"}) cmbTip.Items.Add(i);
-  for (TComboBox* c : {&cmbPrd, &cmbSit, &cmbTip}) c->Style = csDropDownList;
-  grbAdm.Name = "grbAdm";
-  grbAdm.Caption = "Dados do Administrador do Convênio";
-  Poe(grbAdm, b, 4, 300, 620, 140);
-  TWinControl* g = &grbAdm;
-  edtAdm.Name = "edtAdm";
-  Campo(lblAdm, "Cliente", edtAdm, g, 8, 18, 70);
   edtAdm.OnKeyPress = Method(this, &TFManCnv::edtAdmKeyPress);
   edtAdm.OnKeyDown = Method(this, &TFManCnv::edtAdmKeyDown);
-  Campo(lblAdmNom, "Nome", edtAdmNom, g, 86, 18, 330);
-  Campo(lblAdmTel, "Telefone", edtAdmTel, g, 424, 18, 180);
-  Campo(lblAdmEnd, "Endereço", edtAdmEnd, g, 8, 62, 300);
-  Campo(lblAdmNum, "Nº", edtAdmNum, g, 316, 62, 60);
-  Campo(lblAdmBai, "Bairro", edtAdmBai, g, 384, 62, 110);
-  Campo(lblAdmCid, "Cidade", edtAdmCid, g, 502, 62, 110);
-  for (TEdit* e : {&edtAdmNom, &edtAdmTel, &edtAdmEnd, &edtAdmNum, &edtAdmBai, &edtAdmCid}) {
-    e->ReadOnly = true;
-    e->TabStop = false;
-  }
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, b, 544, 448, 80, 27);
-  btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TFManCnv::btnOKClick);
-
-  Grade(dbgCli, dsCli, cdsCli, "dbgCli");
-  dbgCli.SetParent(&tabCli);
-  dbgCli.Align = alClient;
-  Colunas(dbgCli, {{"CnvCli", "CODIGO", 60, aDir}, {"CliNom", "NOME", 280}, {"CliSitMsk", "SITUAÇÃO", 90},
-                   {"CnvLim", "LIMITE", 90, aDir}, {"", "UTILIZADO", 90, aDir}});
   dbgCli.OnKeyDown = Method(this, &TFManCnv::dbgCliKeyDown);
-  cdsCli.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"CnvLim"}); };
 
-  Rotulo(lblRes, &tabRes, "Tipo de Restrição : ", 8, 8);
-  dbgPrd.Name = "dbgPrd";
-  Poe(dbgPrd, &tabRes, 4, 28, 380, 400);
-  Colunas(dbgPrd, {{"", "CODIGO", 80}, {"", "DESCRIÇÃO", 280}});
-  grbGrp.Name = "grbGrp";
-  grbGrp.Caption = "Incluir por Grupo/Subgrupo";
-  Poe(grbGrp, &tabRes, 392, 28, 230, 130);
-  Poe(cmbGrp, &grbGrp, 8, 20, 210);
-  Poe(cmbSbg, &grbGrp, 8, 50, 210);
-  btnInc.Caption = "Incluir";
-  Poe(btnInc, &grbGrp, 138, 86, 80, 27);
-
-  Grade(dbgVal, dsVal, cdsVal, "dbgVal");
-  dbgVal.SetParent(&tabVal);
-  dbgVal.Align = alClient;
-  Colunas(dbgVal, {{"CnvNum", "CONTROLE", 70, aDir}, {"CnvDte", "EMISSAO", 80}, {"FunNom", "NOME DO FUNCIONARIO", 220},
-                   {"CnvVal", "VALOR", 80, aDir}, {"CnvSal", "SALDO", 80, aDir}, {"CnvDtv", "VALIDADE", 80}});
   cdsVal.AddCalculatedField("CnvValMsk", TFieldType::String, 200);
   cdsVal.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("CnvValMsk").SetAsString(ValorPorExtenso(d.FieldByName("CnvVal").AsCurrency()));
-  };
-  cdsVal.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"CnvVal", "CnvSal"});
-    for (const char* f : {"CnvDte", "CnvDtv"})
-      if (TField* c = d.FindField(f)) c->DisplayFormat = "dd-mm-yyyy";
   };
 
   cdsCnv.Provider = &DM->qrCnv;
@@ -325,43 +243,14 @@ void TFManCnv::btnOKClick(TObject*) {
 // ---- member dialog
 
 TfManCnvCli::TfManCnvCli(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fManCnvCli";
-  Caption = "Conveniado";
-  BorderStyle = bsNone;
-  AlphaBlend = true;
-  AlphaBlendValue = 235;
-  Position = poScreenCenter;
-  Width = 360;
-  Height = 170;
+  LoadFormFile(*this, formfiles::fmancnvcli, formfiles::fmancnvcli_file);
   cliente = std::make_unique<TPessoa>();
   cliente->PFC = "C";
-  imgFundo.Name = "imgFundo";
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
-  edtCli.Name = "edtCli";
-  Campo(lblCli, "Cod Cliente", edtCli, this, 16, 14, 70);
-  edtCli.NumbersOnly = false;
   edtCli.OnKeyPress = Method(this, &TfManCnvCli::edtCliKeyPress);
   edtCli.OnKeyDown = Method(this, &TfManCnvCli::edtCliKeyDown);
   edtCli.OnExit = Method(this, &TfManCnvCli::edtCliExit);
-  edtCliNom.Name = "edtCliNom";
-  Poe(edtCliNom, this, 94, 30, 250);
-  edtCliNom.ReadOnly = true;
-  edtLim.Name = "edtLim";
-  Campo(lblLim, "Limite de Compras", edtLim, this, 16, 60, 110);
   edtLim.OnKeyDown = Method(this, &TfManCnvCli::CancelaKeyDown);
-  cmbSit.Name = "cmbSit";
-  Campo(lblSit, "Situação Atual", cmbSit, this, 140, 60, 120);
-  cmbSit.Style = csDropDownList;
-  cmbSit.Items.Add("ATIVO");
-  cmbSit.Items.Add("BLOQUEADO");
   cmbSit.OnKeyDown = Method(this, &TfManCnvCli::CancelaKeyDown);
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 264, 120, 80, 27);
-  btnOK.TabStop = true;
   btnOK.OnClick = Method(this, &TfManCnvCli::btnOKClick);
   OnShow = Method(this, &TfManCnvCli::FormShow);
 }

@@ -21,35 +21,35 @@ public:
   std::string oque = "NB";   // NB browse, IB/AB include/alter agreement, IC/AC/DC members
   std::unique_ptr<TPessoa> cliente;
 
-  TPageControl pgc{this};
-  TTabSheet tabBas{this}, tabCli{this}, tabRes{this}, tabVal{this};
+  TPageControl pgc{this, "pgc"};
+  TTabSheet tabBas{this, "tabBas"}, tabCli{this, "tabCli"}, tabRes{this, "tabRes"}, tabVal{this, "tabVal"};
   // basic page
   TClientDataSet cdsCnv;
-  TDataSource dsCnv{this};
-  TDBGrid dbgCnv{this};
-  TLabel lblCod{this}, lblDsc{this}, lblPrd{this}, lblSit{this}, lblTip{this};
-  TEdit edtDsc{this};
-  TComboBox cmbPrd{this}, cmbSit{this}, cmbTip{this};
-  TGroupBox grbAdm{this};
-  TLabel lblAdm{this}, lblAdmNom{this}, lblAdmTel{this}, lblAdmEnd{this}, lblAdmNum{this}, lblAdmBai{this},
-      lblAdmCid{this};
-  TEdit edtAdm{this}, edtAdmNom{this}, edtAdmTel{this}, edtAdmEnd{this}, edtAdmNum{this}, edtAdmBai{this},
-      edtAdmCid{this};
-  TButton btnOK{this};
+  TDataSource dsCnv{this, "dsCnv"};
+  TDBGrid dbgCnv{this, "dbgCnv"};
+  TLabel lblCod{this, "lblCod"}, lblDsc{this, "lblDsc"}, lblPrd{this, "lblPrd"}, lblSit{this, "lblSit"}, lblTip{this, "lblTip"};
+  TEdit edtDsc{this, "edtDsc"};
+  TComboBox cmbPrd{this, "cmbPrd"}, cmbSit{this, "cmbSit"}, cmbTip{this, "cmbTip"};
+  TGroupBox grbAdm{this, "grbAdm"};
+  TLabel lblAdm{this, "lblAdm"}, lblAdmNom{this, "lblAdmNom"}, lblAdmTel{this, "lblAdmTel"}, lblAdmEnd{this, "lblAdmEnd"}, lblAdmNum{this, "lblAdmNum"}, lblAdmBai{this, "lblAdmBai"},
+      lblAdmCid{this, "lblAdmCid"};
+  TEdit edtAdm{this, "edtAdm"}, edtAdmNom{this, "edtAdmNom"}, edtAdmTel{this, "edtAdmTel"}, edtAdmEnd{this, "edtAdmEnd"}, edtAdmNum{this, "edtAdmNum"}, edtAdmBai{this, "edtAdmBai"},
+      edtAdmCid{this, "edtAdmCid"};
+  TButton btnOK{this, "btnOK"};
   // members
   TClientDataSet cdsCli;
-  TDataSource dsCli{this};
-  TDBGrid dbgCli{this};
+  TDataSource dsCli{this, "dsCli"};
+  TDBGrid dbgCli{this, "dbgCli"};
   // restriction (no data: the lists of products are not kept)
-  TLabel lblRes{this};
-  TDBGrid dbgPrd{this};
-  TGroupBox grbGrp{this};
-  TComboBox cmbGrp{this}, cmbSbg{this};
-  TButton btnInc{this};
+  TLabel lblRes{this, "lblRes"};
+  TDBGrid dbgPrd{this, "dbgPrd"};
+  TGroupBox grbGrp{this, "grbGrp"};
+  TComboBox cmbGrp{this, "cmbGrp"}, cmbSbg{this, "cmbSbg"};
+  TButton btnInc{this, "btnInc"};
   // vouchers
   TClientDataSet cdsVal;
-  TDataSource dsVal{this};
-  TDBGrid dbgVal{this};
+  TDataSource dsVal{this, "dsVal"};
+  TDBGrid dbgVal{this, "dbgVal"};
 
   void FormShow(TObject* Sender);
   void dbgCnvKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -83,12 +83,12 @@ public:
   std::string oque = "I";  // "I" include, "A" alter
   std::unique_ptr<TPessoa> cliente;
 
-  TImage imgFundo{this};
-  TLabel lblCli{this}, lblLim{this}, lblSit{this};
-  TEdit edtCli{this}, edtCliNom{this};
-  TNumEdit edtLim{this};
-  TComboBox cmbSit{this};   // "ATIVO", "BLOQUEADO"
-  TButton btnOK{this};
+  TImage imgFundo{this, "imgFundo"};
+  TLabel lblCli{this, "lblCli"}, lblLim{this, "lblLim"}, lblSit{this, "lblSit"};
+  TEdit edtCli{this, "edtCli"}, edtCliNom{this, "edtCliNom"};
+  TNumEdit edtLim{this, "edtLim"};
+  TComboBox cmbSit{this, "cmbSit"};   // "ATIVO", "BLOQUEADO"
+  TButton btnOK{this, "btnOK"};
 
   void FormShow(TObject* Sender);
   void CancelaKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

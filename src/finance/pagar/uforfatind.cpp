@@ -4,70 +4,20 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
-#include "core/funcs/urecurso.h"
 #include "finance/comum/contas.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "uforfatind.form.h"
 
 TfForFatInd* fForFatInd = nullptr;
 
-namespace {
-
-void Entrada(TWinControl& c, TWinControl* pai, int x, int y, int w) {
-  Poe(c, pai, x, y, w);
-  c.TabStop = true;
-}
-
-}  // namespace
-
 TfForFatInd::TfForFatInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fForFatInd";
-  Caption = "Título";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
-  Width = 330;
-  Height = 250;
-  KeyPreview = true;
-
-  imgFundo.Name = "imgFundo";
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-
-  Rotulo(lblTip, this, "Tipo Pagamento", 16, 14);
-  cmbTip.Name = "cmbTip";
-  Entrada(cmbTip, this, 16, 30, 200);
-  cmbTip.Style = csDropDownList;
+  LoadFormFile(*this, formfiles::uforfatind, formfiles::uforfatind_file);
   cmbTip.OnChange = Method(this, &TfForFatInd::cmbTipChange);
   cmbTip.OnSelect = cmbTip.OnChange;
-  Rotulo(lblBco, this, "Conta", 16, 56);
-  cmbBco.Name = "cmbBco";
-  Entrada(cmbBco, this, 16, 72, 200);
-  cmbBco.Style = csDropDownList;
-  Rotulo(lblDoc, this, "Documento", 16, 98);
-  edtDoc.Name = "edtDoc";
-  Entrada(edtDoc, this, 16, 114, 90);
-  edtDoc.ReadOnly = true;
-  edtDoc.TabStop = false;
-  Rotulo(lblCmp, this, "Complemento", 112, 98);
-  edtCmp.Name = "edtCmp";
-  Entrada(edtCmp, this, 112, 114, 200);
-  edtCmp.MaxLength = 50;
-  Rotulo(lblDes, this, "Desdob", 16, 140);
-  edtDes.Name = "edtDes";
-  Entrada(edtDes, this, 16, 156, 40);
-  edtDes.MaxLength = 2;
-  edtDes.NumbersOnly = true;
-  Rotulo(lblDtv, this, "Vencimento", 64, 140);
-  edtDtv.Name = "edtDtv";
-  Entrada(edtDtv, this, 64, 156, 80);
-  Rotulo(lblVal, this, "Valor", 152, 140);
-  edtVal.Name = "edtVal";
-  Entrada(edtVal, this, 152, 156, 100);
   edtVal.OnExit = Method(this, &TfForFatInd::edtValExit);
-
   OnShow = Method(this, &TfForFatInd::FormShow);
   OnKeyDown = Method(this, &TfForFatInd::FormKeyDown);
 }
@@ -87,7 +37,6 @@ int TfForFatInd::ContaEscolhida() const {
 }
 
 void TfForFatInd::FormShow(TObject*) {
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   cmbTip.Clear();
   if (DM->FazGeral("select TipCod,TipDsc from tbtip007  where TipOpe=" + QuotedStr(VP) +
                        "    or TipOpe=" + QuotedStr("T") + " order by TipDsc",

@@ -27,15 +27,15 @@ public:
   int bco = 0;              // its account (bank number), 0 for a new title
   int doc = 0, des = 0;     // kept for callers; the shown fields are what is saved
 
-  TImage imgFundo{this};
-  TLabel lblTip{this}, lblBco{this}, lblDoc{this}, lblCmp{this}, lblDes{this}, lblDtv{this}, lblVal{this};
-  TComboBox cmbTip{this};   // "Tipo Pagamento": code, blank, description
-  TComboBox cmbBco{this};   // "Conta": bank number "00", blank, name; the item keeps the whole number
-  TEdit edtDoc{this};       // document number, shown only
-  TEdit edtCmp{this};       // complement (ForTit)
-  TEdit edtDes{this};       // instalment
-  TDateEdit edtDtv{this};   // due date
-  TNumEdit edtVal{this};    // "Valor"
+  TImage imgFundo{this, "imgFundo"};
+  TLabel lblTip{this, "lblTip"}, lblBco{this, "lblBco"}, lblDoc{this, "lblDoc"}, lblCmp{this, "lblCmp"}, lblDes{this, "lblDes"}, lblDtv{this, "lblDtv"}, lblVal{this, "lblVal"};
+  TComboBox cmbTip{this, "cmbTip"};   // "Tipo Pagamento": code, blank, description
+  TComboBox cmbBco{this, "cmbBco"};   // "Conta": bank number "00", blank, name; the item keeps the whole number
+  TEdit edtDoc{this, "edtDoc"};       // document number, shown only
+  TEdit edtCmp{this, "edtCmp"};       // complement (ForTit)
+  TEdit edtDes{this, "edtDes"};       // instalment
+  TDateEdit edtDtv{this, "edtDtv"};   // due date
+  TNumEdit edtVal{this, "edtVal"};    // "Valor"
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

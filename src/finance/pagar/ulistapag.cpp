@@ -5,11 +5,16 @@
 #include "core/menu/instancia.h"
 #include "finance/comum/filiais.h"
 #include "core/forms/relatorio.h"
-#include "finance/comum/telas.h"
 #include "finance/pagar/titulos.h"
 #include "finance/pagar/uforpagind.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "flistapag.form.h"
+#include "fmovpagbai.form.h"
+#include "fmovpagent.form.h"
+#include "fposctapag.form.h"
+#include "fprvctapag.form.h"
 
 TfPrvCtaPag* fPrvCtaPag = nullptr;
 TfMovPagBai* fMovPagBai = nullptr;
@@ -22,60 +27,13 @@ std::string Moeda(Currency c) { return FormatCurr("###,##0.00", c); }
 
 }  // namespace
 
-TfListaPag::TfListaPag(TComponent* owner, const char* nome, const char* titulo) : TcsEZForm(owner) {
-  Name = nome;
-  Caption = titulo;
-  Position = poScreenCenter;
-  Width = 760;
-  Height = 480;
-
-  panTop.Name = "panTop";
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 40;
-  Rotulo(lblDat, &panTop, "Data", 10, 12);
-  edtDat.Name = "edtDat";
-  Poe(edtDat, &panTop, 60, 8, 80);
-  edtDat.TabStop = true;
+TfListaPag::TfListaPag(TComponent* owner) : TcsEZForm(owner) {
+  LoadFormFile(*this, formfiles::flistapag, formfiles::flistapag_file, {{"cds", cds}});
   edtDat.OnExit = Method(this, &TfListaPag::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TfListaPag::edtDatKeyDown);
-
-  panBot.Name = "panBot";
-  panBot.SetParent(this);
-  panBot.Align = alBottom;
-  panBot.Height = 36;
-  Rotulo(lblTot, &panBot, "TOTAL R$", 300, 10);
-  lblTotVal.Name = "lblTotVal";
-  lblTotVal.SetParent(&panBot);
-  lblTotVal.Left = 380;
-  lblTotVal.Top = 10;
-  lblTotVal.Alignment = taRightJustify;
-  lblTotVap.Name = "lblTotVap";
-  lblTotVap.SetParent(&panBot);
-  lblTotVap.Left = 480;
-  lblTotVap.Top = 10;
-  lblTotVap.Alignment = taRightJustify;
-  btnImp.Name = "btnImp";
-  btnImp.SetParent(&panBot);
-  btnImp.Caption = "Imprimir";
-  btnImp.Left = 660;
-  btnImp.Top = 6;
-  btnImp.Width = 80;
   btnImp.OnClick = Method(this, &TfListaPag::btnImpClick);
-
-  cds.Name = "cds";
-  ds.DataSet = &cds;
-  dbg.Name = "dbg";
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  dbg.TabStop = true;
-  dbg.DataSource = &ds;
-  dbg.ReadOnly = true;
-  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                dgAlwaysShowSelection;
   dbg.OnKeyDown = Method(this, &TfListaPag::dbgKeyDown);
   OnShow = Method(this, &TfListaPag::FormShow);
-  cds.AfterOpen = [](TDataSet& d) { FormatoMoeda(d, {"ForVal", "ForVap"}); };
 }
 
 bool TfListaPag::LeData(TDateEdit& e, TDateTime& d) {
@@ -160,10 +118,8 @@ void TfListaPag::btnImpClick(TObject*) {
 
 // ---- paid on a day
 
-TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner, "fMovPagBai", "Contas a Pagas no Dia") {
-  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
-                         {"ForVap", "Valor Pag", 80, aDir}, {"ForDtp", "Data Pag", 80}});
+TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner) {
+  LoadFormFile(*this, formfiles::fmovpagbai, formfiles::fmovpagbai_file);
   permissaoImp_ = "RELCTAPAG";
   nomeRel_ = "Contas Pagas no Dia";
   consulta_ = &DM->qrMovPagBai;
@@ -178,10 +134,8 @@ void TfMovPagBai::Espaco() {
 
 // ---- included on a day
 
-TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "Contas Incluídas ") {
-  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
-                         {"FortipMsk", "Tipo Pagto", 100}});
+TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner) {
+  LoadFormFile(*this, formfiles::fmovpagent, formfiles::fmovpagent_file);
   permissaoImp_ = "RELMOVPAGENT";
   nomeRel_ = "Contas Incluídas no Dia";
   consulta_ = &DM->qrMovPagEnt;
@@ -189,11 +143,8 @@ TfMovPagEnt::TfMovPagEnt(TComponent* owner) : TfListaPag(owner, "fMovPagEnt", "C
 
 // ---- every open title
 
-TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "Posição Geral de Contas a Pagar") {
-  Colunas(dbg, {{"ForRaz", "Fornecedor", 200}, {"ForTip", "DOC", 40}, {"ForTit", "Título", 90},
-                         {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir}, {"ForSit", "SIT", 30},
-                         {"ForVap", "Valor Pag", 80, aDir}, {"ForDtv", "Vencimento", 80}});
-  panTop.SetVisible(false);
+TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner) {
+  LoadFormFile(*this, formfiles::fposctapag, formfiles::fposctapag_file);
   escFecha_ = true;
   permissaoImp_ = "RELPOSCTAPAG";
   nomeRel_ = "Posição Geral de Contas a Pagar";
@@ -202,35 +153,19 @@ TfPosCtaPag::TfPosCtaPag(TComponent* owner) : TfListaPag(owner, "fPosCtaPag", "P
 
 // ---- forecast
 
-TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner, "fPrvCtaPag", "Previsão de Contas a Pagar") {
-  lblDat.Caption = "Inicial";
+TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner) {
+  LoadFormFile(*this, formfiles::fprvctapag, formfiles::fprvctapag_file, {{"cds", cds}});
   edtDat.OnExit = Method(this, &TfPrvCtaPag::edtDtiExit);
-  Rotulo(lblDtf, &panTop, "Final", 160, 12);
-  edtDtf.Name = "edtDtf";
-  Poe(edtDtf, &panTop, 200, 8, 80);
-  edtDtf.TabStop = true;
   edtDtf.OnExit = Method(this, &TfPrvCtaPag::edtDtfExit);
   // Esc in either date closes the forecast, as in the other lists (in the list it returns here).
   edtDtf.OnKeyDown = Method(static_cast<TfListaPag*>(this), &TfListaPag::edtDatKeyDown);
-  Rotulo(lblFil, &panTop, "Filial", 300, 12);
-  cmbFil.Name = "cmbFil";
-  Poe(cmbFil, &panTop, 340, 8, 160);
-  cmbFil.Style = csDropDownList;
-  cmbFil.TabStop = true;
   cmbFil.OnChange = Method(this, &TfPrvCtaPag::cmbFilChange);
   cmbFil.OnSelect = cmbFil.OnChange;
-  Colunas(dbg, {{"ForRaz", "Fornecedor", 180}, {"ForDti", "Data Inc", 70}, {"ForTip", "DOC", 40},
-                         {"ForTit", "Título", 90}, {"ForDes", "Desd", 40}, {"ForVal", "Valor", 80, aDir},
-                         {"ForSit", "SIT", 30}, {"ForDtv", "Vencimento", 70}, {"FilRed", "FILIAL", 80}});
   btnImp.OnClick = Method(this, &TfPrvCtaPag::btnImpPrvClick);
   cds.OnFilterRecord = [this](TDataSet& d) {
     if (filtroFil_ > 0 && udm::Int(d, "ForFil") != filtroFil_) return false;
     if (soAtivos_ && udm::Txt(d, "ForSit") == "C") return false;
     return true;
-  };
-  cds.AfterOpen = [](TDataSet& d) {
-    for (const char* f : {"ForVal", "ForVap"})
-      if (TField* c = d.FindField(f)) c->DisplayFormat = "##,###,##0.00";
   };
   OnShow = Method(this, &TfPrvCtaPag::FormShow);
 }

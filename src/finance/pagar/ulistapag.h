@@ -13,19 +13,19 @@
 
 class TfListaPag : public TcsEZForm {
 public:
-  TfListaPag(TComponent* owner, const char* nome, const char* titulo);
+  explicit TfListaPag(TComponent* owner);
 
-  TPanel panTop{this};
-  TLabel lblDat{this};
-  TDateEdit edtDat{this};       // the day (paid and included screens)
+  TPanel panTop{this, "panTop"};
+  TLabel lblDat{this, "lblDat"};
+  TDateEdit edtDat{this, "edtDat"};       // the day (paid and included screens)
   TClientDataSet cds;
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TPanel panBot{this};
-  TLabel lblTot{this};
-  TLabel lblTotVal{this};       // value of the titles counted
-  TLabel lblTotVap{this};       // amount paid
-  TButton btnImp{this};         // "Imprimir"
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TPanel panBot{this, "panBot"};
+  TLabel lblTot{this, "lblTot"};
+  TLabel lblTotVal{this, "lblTotVal"};       // value of the titles counted
+  TLabel lblTotVap{this, "lblTotVap"};       // amount paid
+  TButton btnImp{this, "btnImp"};         // "Imprimir"
 
   // The list (re)read and its totals: the screen's query, with the day as "dat" when it has one.
   virtual void Carrega();
@@ -69,10 +69,10 @@ public:
 class TfPrvCtaPag : public TfListaPag {
 public:
   explicit TfPrvCtaPag(TComponent* owner = nullptr);
-  TLabel lblFil{this};
-  TComboBox cmbFil{this};       // "TODAS" and the branches, each item with its code
-  TLabel lblDtf{this};
-  TDateEdit edtDtf{this};       // "Final"; edtDat is "Inicial"
+  TLabel lblFil{this, "lblFil"};
+  TComboBox cmbFil{this, "cmbFil"};       // "TODAS" and the branches, each item with its code
+  TLabel lblDtf{this, "lblDtf"};
+  TDateEdit edtDtf{this, "edtDtf"};       // "Final"; edtDat is "Inicial"
 
   void FormShow(TObject* Sender);
   void Carrega() override;

@@ -7,12 +7,14 @@
 #include "core/menu/instancia.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
-#include "finance/comum/telas.h"
 #include "finance/pets/uracman.h"
 #include "core/funcs/libfuncs.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fpetcad.form.h"
+#include "fpetpsq.form.h"
 
 TFPetCad* FPetCad = nullptr;
 TFPetPsq* FPetPsq = nullptr;
@@ -34,135 +36,11 @@ void EscolheTexto(TComboBox& c, const std::string& texto) { c.SetItemIndex(c.Ite
 // ---- the register
 
 TFPetCad::TFPetCad(TComponent* owner) : TForm(owner) {
-  Name = "FPetCad";
-  Caption = "Cadastro dos Pets";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 440;
-  KeyPreview = true;
-
-  pgc.Name = "pgc";
-  Poe(pgc, this, 4, 4, 626, 370);
-  tabBas.Name = "tabBas";
-  tabBas.Caption = "Cadastro Básico";
-  tabBas.SetPageControl(&pgc);
-  tabAdi.Name = "tabAdi";
-  tabAdi.Caption = "Informações Adicionais";
-  tabAdi.SetPageControl(&pgc);
-  tabHis.Name = "tabHis";
-  tabHis.Caption = "Histórico";
-  tabHis.SetPageControl(&pgc);
-
-  // The data sit on a disabled panel; the photo beside it keeps its menu.
-  pnlBas.Name = "pnlBas";
-  Poe(pnlBas, &tabBas, 0, 0, 400, 340);
-  pnlBas.Align = alLeft;
-  pnlBas.BevelOuter = bvNone;
-  pnlBas.SetEnabled(false);
-  TWinControl* p = &pnlBas;
-  edtCod.Name = "edtCod";
-  Campo(lblCod, "Código", edtCod, p, 8, 4, 60);
-  edtNom.Name = "edtNom";
-  Campo(lblNom, "Nome", edtNom, p, 76, 4, 150);
-  edtNom.MaxLength = 20;
-  cmbEsp.Name = "cmbEsp";
-  Campo(lblEsp, "Espécie", cmbEsp, p, 8, 46, 140);
-  cmbEsp.Style = csDropDownList;
+  LoadFormFile(*this, formfiles::fpetcad, formfiles::fpetcad_file);
   cmbEsp.OnChange = Method(this, &TFPetCad::cmbEspChange);
   cmbEsp.OnSelect = cmbEsp.OnChange;
-  cmbRac.Name = "cmbRac";
-  Campo(lblRac, "Raça", cmbRac, p, 156, 46, 200);
-  cmbRac.Style = csDropDownList;
-  cmbPrt.Name = "cmbPrt";
-  Campo(lblPrt, "Porte", cmbPrt, p, 8, 88, 140);
-  cmbPrt.Style = csDropDownList;
-  for (const char* t : {"INDETERMINADO", "PEQUENO", "MEDIO", "GRANDE"}) cmbPrt.Items.Add(t);
-  edtCli.Name = "edtCli";
-  Campo(lblCli, "Proprietário", edtCli, p, 8, 130, 60);
-  edtCliNom.Name = "edtCliNom";
-  Poe(edtCliNom, p, 76, 146, 300);
-  edtDti.Name = "edtDti";
-  Campo(lblDti, "Cadastro", edtDti, p, 8, 172, 90);
-  edtDtU.Name = "edtDtU";
-  Campo(lblDtU, "Última Visita", edtDtU, p, 106, 172, 90);
-  edtCor.Name = "edtCor";
-  Campo(lblCor, "Cor", edtCor, p, 8, 214, 140);
-  edtDtN.Name = "edtDtN";
-  Campo(lblDtN, "Nascimento", edtDtN, p, 156, 214, 90);
-  pnlIda.Name = "pnlIda";
-  Poe(pnlIda, p, 250, 230, 148);
-  pnlIda.BevelOuter = bvLowered;
-  edtCmp.Name = "edtCmp";
-  Campo(lblCmp, "Nome Completo", edtCmp, p, 8, 256, 300);
-  edtCmp.MaxLength = 40;
-  cmbSex.Name = "cmbSex";
-  Campo(lblSex, "Sexo", cmbSex, p, 316, 256, 78);
-  cmbSex.Style = csDropDownList;
-  for (const char* t : {"MASCULINO", "FEMININO"}) cmbSex.Items.Add(t);
-  edtChp.Name = "edtChp";
-  Campo(lblChp, "MICROCHIP", edtChp, p, 8, 298, 120);
-  edtPdg.Name = "edtPdg";
-  Campo(lblPdg, "PEDIGREE", edtPdg, p, 136, 298, 120);
-  edtRGA.Name = "edtRGA";
-  Campo(lblRGA, "RGA", edtRGA, p, 264, 298, 120);
-
-  pnlFot.Name = "pnlFot";
-  pnlFot.SetParent(&tabBas);
-  pnlFot.Align = alClient;
-  pnlFot.BevelOuter = bvNone;
-  Rotulo(lblFot, &pnlFot, "FOTO", 10, 4);
-  imgFot.Name = "imgFot";
-  Poe(imgFot, &pnlFot, 10, 20, 200, 180);
-  imgFot.Stretch = true;
-  imgFot.Proportional = true;
-  imgFot.Center = true;
-  mnuArq.Name = "mnuArq";
-  mnuArq.Caption = "Capturar de Arquivo";
   mnuArq.OnClick = Method(this, &TFPetCad::mnuArqClick);
-  mnuCam.Name = "mnuCam";
-  mnuCam.Caption = "Capturar de Câmera";
   mnuCam.OnClick = Method(this, &TFPetCad::mnuCamClick);
-  pmFot.Items.Add(&mnuArq);
-  pmFot.Items.Add(&mnuCam);
-  imgFot.PopupMenu = &pmFot;
-  dlgFot.Filter =
-      "All (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
-      "JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp";
-
-  pnlAdi.Name = "pnlAdi";
-  Poe(pnlAdi, &tabAdi, 0, 0, 620, 340);
-  pnlAdi.BevelOuter = bvNone;
-  pnlAdi.SetEnabled(false);
-  p = &pnlAdi;
-  edtCod2.Name = "edtCod2";
-  Campo(lblCod2, "Código", edtCod2, p, 8, 4, 60);
-  edtNom2.Name = "edtNom2";
-  Campo(lblNom2, "Nome", edtNom2, p, 76, 4, 150);
-  edtVetNom.Name = "edtVetNom";
-  Campo(lblVetNom, "Veterinário", edtVetNom, p, 8, 46, 220);
-  edtVetNom.MaxLength = 30;
-  edtVetTel.Name = "edtVetTel";
-  Campo(lblVetTel, "Telefone", edtVetTel, p, 236, 46, 160);
-  edtVetTel.MaxLength = 30;
-  edtSng.Name = "edtSng";
-  Campo(lblSng, "Tipo Sanguíneo", edtSng, p, 404, 46, 100);
-  memAlr.Name = "memAlr";
-  Campo(lblAlr, "Alergias Conhecidas", memAlr, p, 8, 88, 600);
-  memAlr.Height = 100;
-  memObs.Name = "memObs";
-  Campo(lblObs, "Observações Gerais", memObs, p, 8, 212, 600);
-  memObs.Height = 100;
-
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 460, 380, 80, 25);
-  btnOK.SetVisible(false);
-  btnCnc.Name = "btnCnc";
-  btnCnc.Caption = "Cancelar";
-  Poe(btnCnc, this, 546, 380, 80, 25);
-  btnCnc.SetVisible(false);
-
   OnCreate = Method(this, &TFPetCad::FormCreate);
   OnShow = Method(this, &TFPetCad::FormShow);
   OnKeyDown = Method(this, &TFPetCad::FormKeyDown);
@@ -324,29 +202,11 @@ void TFPetCad::FormKeyPress(TObject*, TChar& Key) {
 // ---- the search
 
 TFPetPsq::TFPetPsq(TComponent* owner) : TForm(owner) {
-  Name = "FPetPsq";
-  Caption = "Pesquisar Pet";
-  Moldura(*this, imgFundo, "IMG_MOLDURA");
-  Width = 484;
-  Height = 330;
-  KeyPreview = true;
-  imgMod.Name = "imgMod";
-  Poe(imgMod, this, 16, 14, 32, 32);
-  imgMod.Stretch = true;
-  imgMod.Proportional = true;
-  edtNom.Name = "edtNom";
-  Poe(edtNom, this, 56, 20, 300);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.TabStop = true;
-  edtNom.OnKeyDown = Method(this, &TFPetPsq::edtNomKeyDown);
-  btnAva.Name = "btnAva";
-  btnAva.Caption = "Avançado >>";
-  Poe(btnAva, this, 370, 18, 96, 25);
-  btnAva.OnClick = Method(this, &TFPetPsq::btnAvaClick);
+  // The list's columns, for the search that does not list anything yet.
   cds.CreateDataSet({{"PetNom", TFieldType::String}, {"CliNom", TFieldType::String}, {"PetNom2", TFieldType::String}});
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 16, 56, 452, 256);
-  Colunas(dbg, {{"PetNom", "NOME DO PET", 200}, {"CliNom", "PROPRIETÁRIO", 220}, {"PetNom2", "NOME DO PET", 200}});
+  LoadFormFile(*this, formfiles::fpetpsq, formfiles::fpetpsq_file, {{"cds", cds}});
+  edtNom.OnKeyDown = Method(this, &TFPetPsq::edtNomKeyDown);
+  btnAva.OnClick = Method(this, &TFPetPsq::btnAvaClick);
   OnShow = Method(this, &TFPetPsq::FormShow);
   OnKeyDown = Method(this, &TFPetPsq::FormKeyDown);
 }

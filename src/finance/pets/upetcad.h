@@ -28,33 +28,31 @@ public:
   int codPet = 0;            // the pet shown when not opened from the menu
   int PetCod() const { return cod_; }   // the pet on screen, 0 when none
 
-  TPageControl pgc{this};
-  TTabSheet tabBas{this}, tabAdi{this}, tabHis{this};
+  // The design is in fpetcad.form; the labels, the photo's panel and the other pages are the
+  // form's own.
+  TPageControl pgc{this, "pgc"};
+  TTabSheet tabBas{this, "tabBas"};
 
   // ---- "Cadastro Básico"
-  TPanel pnlBas{this};   // the data, disabled
-  TLabel lblCod{this}, lblNom{this}, lblEsp{this}, lblRac{this}, lblPrt{this}, lblCli{this}, lblDti{this},
-      lblDtU{this}, lblCor{this}, lblDtN{this}, lblCmp{this}, lblSex{this}, lblChp{this}, lblPdg{this}, lblRGA{this},
-      lblFot{this};
-  TEdit edtCod{this}, edtNom{this};
-  TComboBox cmbEsp{this}, cmbRac{this}, cmbPrt{this}, cmbSex{this};
-  TEdit edtCli{this}, edtCliNom{this};
-  TDateEdit edtDti{this}, edtDtU{this}, edtDtN{this};
-  TPanel pnlIda{this};   // the age as text
-  TEdit edtCor{this}, edtCmp{this}, edtChp{this}, edtPdg{this}, edtRGA{this};
-  TPanel pnlFot{this};   // beside the data: the photo
-  TImage imgFot{this};   // "FOTO", with its menu
-  TPopupMenu pmFot{this};
-  TMenuItem mnuArq{this}, mnuCam{this};
-  TOpenDialog dlgFot{this};
+  TPanel pnlBas{this, "pnlBas"};   // the data, disabled
+  TEdit edtCod{this, "edtCod"}, edtNom{this, "edtNom"};
+  TComboBox cmbEsp{this, "cmbEsp"}, cmbRac{this, "cmbRac"}, cmbPrt{this, "cmbPrt"}, cmbSex{this, "cmbSex"};
+  TEdit edtCli{this, "edtCli"}, edtCliNom{this, "edtCliNom"};
+  TDateEdit edtDti{this, "edtDti"}, edtDtU{this, "edtDtU"}, edtDtN{this, "edtDtN"};
+  TPanel pnlIda{this, "pnlIda"};   // the age as text
+  TEdit edtCor{this, "edtCor"}, edtCmp{this, "edtCmp"}, edtChp{this, "edtChp"}, edtPdg{this, "edtPdg"},
+      edtRGA{this, "edtRGA"};
+  TImage imgFot{this, "imgFot"};   // beside the data: the photo, with its menu
+  TPopupMenu pmFot{this, "pmFot"};
+  TMenuItem mnuArq{this, "mnuArq"}, mnuCam{this, "mnuCam"};
+  TOpenDialog dlgFot{this, "dlgFot"};
 
   // ---- "Informações Adicionais"
-  TPanel pnlAdi{this};
-  TLabel lblCod2{this}, lblNom2{this}, lblVetNom{this}, lblVetTel{this}, lblSng{this}, lblAlr{this}, lblObs{this};
-  TEdit edtCod2{this}, edtNom2{this}, edtVetNom{this}, edtVetTel{this}, edtSng{this};
-  TMemo memAlr{this}, memObs{this};
+  TEdit edtCod2{this, "edtCod2"}, edtNom2{this, "edtNom2"}, edtVetNom{this, "edtVetNom"},
+      edtVetTel{this, "edtVetTel"}, edtSng{this, "edtSng"};
+  TMemo memAlr{this, "memAlr"}, memObs{this, "memObs"};
 
-  TButton btnOK{this}, btnCnc{this};   // hidden: nothing is saved here
+  TButton btnOK{this, "btnOK"}, btnCnc{this, "btnCnc"};   // hidden: nothing is saved here
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -80,13 +78,13 @@ public:
 
   bool porPet = true;   // the mode: by pet (dog) or by owner (person)
 
-  TImage imgFundo{this};   // "IMG_MOLDURA"
-  TEdit edtNom{this};
-  TImage imgMod{this};     // "IMG_DOG" or "IMG_HUM"
-  TButton btnAva{this};    // "Avançado >>" / "Avançado <<"
+  // The design is in fpetpsq.form, over the frame picture.
+  TEdit edtNom{this, "edtNom"};
+  TImage imgMod{this, "imgMod"};     // "IMG_DOG" or "IMG_HUM"
+  TButton btnAva{this, "btnAva"};    // "Avançado >>" / "Avançado <<"
   TClientDataSet cds;      // empty: the search lists nothing
-  TDataSource ds{this};
-  TDBGrid dbg{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -7,9 +7,12 @@
 #include "core/funcs/libfuncs.h"
 #include "core/menu/instancia.h"
 #include "finance/cadastros/registro.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fespcad.form.h"
+#include "fraccad.form.h"
+#include "fracman.form.h"
 
 TFRacMan* FRacMan = nullptr;
 TFRacCad* FRacCad = nullptr;
@@ -24,14 +27,6 @@ bool Digito(TChar c) { return c >= '0' && c <= '9'; }
 
 // A name as stored: trimmed, without accents, upper case.
 std::string NomeGravado(const std::string& s) { return UpperCase(RemoveAccents(Trim(s))); }
-
-// The record dialogs: borderless, drawn over the oval frame.
-void Oval(TcsEZForm& f, TImage& fundo, int w, int h) {
-  Moldura(f, fundo, "IMG_MLDOVAL");
-  f.Width = w;
-  f.Height = h;
-  f.KeyPreview = true;
-}
 
 }  // namespace
 
@@ -63,41 +58,17 @@ void ListaEspecies(TComboBox& c, const char* primeiro, int escolhida) {
 // ---- the breed list
 
 TFRacMan::TFRacMan(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRacMan";
-  Caption = "Manutenção Espécies / Raças";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 470;
-  Height = 420;
-  Rotulo(lblEsp, this, "Espécie", 8, 8);
-  cmbEsp.Name = "cmbEsp";
-  Poe(cmbEsp, this, 60, 4, 200);
-  cmbEsp.Style = csDropDownList;
-  cmbEsp.TabStop = true;
+  LoadFormFile(*this, formfiles::fracman, formfiles::fracman_file, {{"cds", cds}});
   cmbEsp.OnChange = Method(this, &TFRacMan::cmbEspChange);
   cmbEsp.OnSelect = cmbEsp.OnChange;
   cmbEsp.OnKeyDown = Method(this, &TFRacMan::cmbEspKeyDown);
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 8, 32, 446, 340);
-  Colunas(dbg, {{"RacCod", "CODIGO", 60, aDir}, {"RacNom", "RAÇA", 220}, {"TipDsc", "ESPECIE", 130}});
   dbg.OnKeyDown = Method(this, &TFRacMan::dbgKeyDown);
   dbg.OnKeyPress = Method(this, &TFRacMan::dbgKeyPress);
-  dbg.PopupMenu = &pmRac;
-  edtPsq.Name = "edtPsq";
-  Poe(edtPsq, this, 8, 376, 220);
-  edtPsq.CharCase = ecUpperCase;
-  edtPsq.SetVisible(false);
   edtPsq.OnChange = Method(this, &TFRacMan::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TFRacMan::edtPsqKeyDown);
   edtPsq.OnExit = Method(this, &TFRacMan::edtPsqExit);
-  mnuAlt.Name = "mnuAlt";
-  mnuAlt.Caption = "Alterar Raça";
   mnuAlt.OnClick = Method(this, &TFRacMan::mnuAltClick);
-  mnuInc.Name = "mnuInc";
-  mnuInc.Caption = "Incluir Raça";
   mnuInc.OnClick = Method(this, &TFRacMan::mnuIncClick);
-  pmRac.Items.Add(&mnuAlt);
-  pmRac.Items.Add(&mnuInc);
   pmRac.OnPopup = Method(this, &TFRacMan::pmRacPopup);
   cds.Provider = &DM->qrRac;
   CarregaEspecies();
@@ -220,17 +191,8 @@ void TFRacMan::AbreCad(const std::string& oper) {
 // ---- the breed record
 
 TFRacCad::TFRacCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRacCad";
-  Caption = "Raça";
-  Oval(*this, imgFundo, 330, 160);
-  cmbEsp.Name = "cmbEsp";
-  Campo(lblEsp, "Espécie", cmbEsp, this, 40, 30, 200);
-  cmbEsp.Style = csDropDownList;
+  LoadFormFile(*this, formfiles::fraccad, formfiles::fraccad_file);
   cmbEsp.OnKeyDown = Method(this, &TFRacCad::cmbEspKeyDown);
-  edtNom.Name = "edtNom";
-  Campo(lblNom, "Raça", edtNom, this, 40, 76, 250);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 30;
   edtNom.OnExit = Method(this, &TFRacCad::edtNomExit);
   OnShow = Method(this, &TFRacCad::FormShow);
   OnKeyDown = Method(this, &TFRacCad::FormKeyDown);
@@ -301,13 +263,7 @@ void TFRacCad::Grava() {
 // ---- the species record
 
 TFEspCad::TFEspCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FEspCad";
-  Caption = "Espécie";
-  Oval(*this, imgFundo, 300, 110);
-  edtNom.Name = "edtNom";
-  Campo(lblNom, "Espécie", edtNom, this, 40, 30, 200);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 20;
+  LoadFormFile(*this, formfiles::fespcad, formfiles::fespcad_file);
   OnShow = Method(this, &TFEspCad::FormShow);
   OnKeyDown = Method(this, &TFEspCad::FormKeyDown);
   OnKeyPress = Method(this, &TFEspCad::FormKeyPress);

@@ -17,14 +17,14 @@ public:
   explicit TFRacMan(TComponent* owner = nullptr);
   ~TFRacMan() override;
 
-  TLabel lblEsp{this};
-  TComboBox cmbEsp{this};   // "TODAS", then the species by name, each with its code
+  // The design is in fracman.form.
+  TComboBox cmbEsp{this, "cmbEsp"};   // "TODAS", then the species by name, each with its code
   TClientDataSet cds;       // over DM->qrRac
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TEdit edtPsq{this};       // the incremental search, shown while typing
-  TPopupMenu pmRac{this};
-  TMenuItem mnuAlt{this}, mnuInc{this};
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TEdit edtPsq{this, "edtPsq"};       // the incremental search, shown while typing
+  TPopupMenu pmRac{this, "pmRac"};
+  TMenuItem mnuAlt{this, "mnuAlt"}, mnuInc{this, "mnuInc"};
 
   void FormShow(TObject* Sender);
   void cmbEspChange(TObject* Sender);
@@ -56,10 +56,9 @@ public:
   int cod = 0;              // the breed altered; 0 including
   int esp = 0;              // the species shown first
 
-  TImage imgFundo{this};    // "IMG_MLDOVAL"
-  TLabel lblEsp{this}, lblNom{this};
-  TComboBox cmbEsp{this};
-  TEdit edtNom{this};       // upper case, 30 characters
+  // The design is in fraccad.form: the oval frame, the species and the name.
+  TComboBox cmbEsp{this, "cmbEsp"};
+  TEdit edtNom{this, "edtNom"};       // upper case, 30 characters
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -76,9 +75,8 @@ public:
 
   std::string oper = "I";
 
-  TImage imgFundo{this};   // "IMG_MLDOVAL"
-  TLabel lblNom{this};
-  TEdit edtNom{this};      // upper case, 20 characters
+  // The design is in fespcad.form: the oval frame and the name.
+  TEdit edtNom{this, "edtNom"};      // upper case, 20 characters
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

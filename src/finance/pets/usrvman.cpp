@@ -6,9 +6,11 @@
 #include "core/funcs/libfuncs.h"
 #include "core/menu/instancia.h"
 #include "finance/cadastros/registro.h"
-#include "finance/comum/telas.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fsrvcad.form.h"
+#include "fsrvman.form.h"
 
 TFSrvMan* FSrvMan = nullptr;
 TFSrvCad* FSrvCad = nullptr;
@@ -49,25 +51,11 @@ bool ExcluiServico(TDM& dm, int cod) {
 // ---- the list
 
 TFSrvMan::TFSrvMan(TComponent* owner) : TForm(owner) {
-  Name = "FSrvMan";
-  Caption = "Manutenção de Serviços";
-  Moldura(*this, imgFundo, "IMG_MOLDURA");
-  Width = 520;
-  Height = 430;
-  edtPsq.Name = "edtPsq";
-  Poe(edtPsq, this, 20, 20, 300);
-  edtPsq.CharCase = ecUpperCase;
-  edtPsq.TabStop = true;
+  LoadFormFile(*this, formfiles::fsrvman, formfiles::fsrvman_file, {{"cds", cds}});
   edtPsq.OnChange = Method(this, &TFSrvMan::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TFSrvMan::edtPsqKeyDown);
-  Grade(dbg, ds, cds, "dbg");
-  Poe(dbg, this, 20, 48, 480, 280);
-  Colunas(dbg, {{"SrvCod", "CODIGO", 60, aDir}, {"SrvDsc", "NOME DO SERVIÇO", 300}, {"SrvVnd", "Valor", 80, aDir}});
   dbg.OnKeyDown = Method(this, &TFSrvMan::dbgKeyDown);
   dbg.OnDblClick = Method(this, &TFSrvMan::dbgDblClick);
-  memObs.Name = "memObs";
-  Poe(memObs, this, 20, 334, 480, 76);
-  memObs.ReadOnly = true;
   cds.AfterScroll = [this](TDataSet& d) { cdsAfterScroll(d); };
   Lista("");
   OnShow = Method(this, &TFSrvMan::FormShow);
@@ -87,7 +75,6 @@ void TFSrvMan::Lista(const std::string& condicao) {
   }
   try {
     cds.Open();
-    FormatoMoeda(cds, {"SrvVnd"});
   } catch (const std::exception& e) {
     GravaLogErro("Int", "services", e);
   }
@@ -199,16 +186,4 @@ void TFSrvMan::Exclui() {
 
 // ---- the record
 
-TFSrvCad::TFSrvCad(TComponent* owner) : TForm(owner) {
-  Name = "FSrvCad";
-  Caption = "Serviço";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 300;
-  Height = 120;
-  btnOK.Name = "btnOK";
-  btnOK.Caption = "OK";
-  Poe(btnOK, this, 110, 50, 80, 25);
-  btnOK.ModalResult = mrOk;
-  btnOK.TabStop = true;
-}
+TFSrvCad::TFSrvCad(TComponent* owner) : TForm(owner) { LoadFormFile(*this, formfiles::fsrvcad, formfiles::fsrvcad_file); }

@@ -27,12 +27,12 @@ public:
   std::string oper = "M";   // "M" maintenance, "P" picking
   int Cod = 0;              // the service picked, 0 when none
 
-  TImage imgFundo{this};    // "IMG_MOLDURA"
-  TEdit edtPsq{this};       // upper case search
+  // The design is in fsrvman.form, over the frame picture.
+  TEdit edtPsq{this, "edtPsq"};       // upper case search
   TClientDataSet cds;       // over DM->qrSrv, or its columns with the search's condition
-  TDataSource ds{this};
-  TDBGrid dbg{this};
-  TMemo memObs{this};       // the current service's note
+  TDataSource ds{this, "ds"};
+  TDBGrid dbg{this, "dbg"};
+  TMemo memObs{this, "memObs"};       // the current service's note
 
   void FormShow(TObject* Sender);
   void edtPsqChange(TObject* Sender);
@@ -52,7 +52,7 @@ class TFSrvCad : public TForm {
 public:
   explicit TFSrvCad(TComponent* owner = nullptr);
   std::string oper = "I";   // "I" including, "A" altering
-  TButton btnOK{this};
+  TButton btnOK{this, "btnOK"};
 };
 
 extern TFSrvMan* FSrvMan;

@@ -248,9 +248,20 @@ struct TFormLoader::Parser {
     } else if (c == '(') {
       ++i;
       v.kind = TFormValue::Kind::List;
+      // Texts, or numbers (a grid's column widths), kept as their text.
       while (Peek() != ')') {
         if (AtEnd()) Fail("lista sem fim");
-        v.list.push_back(Text());
+        char d = Peek();
+        if (d == '\'' || d == '#') {
+          v.list.push_back(Text());
+        } else if (d == '-' || std::isdigit(uint8_t(d))) {
+          size_t j = i + 1;
+          while (j < s.size() && (std::isdigit(uint8_t(s[j])) || s[j] == '.')) ++j;
+          v.list.emplace_back(s.substr(i, j - i));
+          i = j;
+        } else {
+          Fail(std::string("esperava um texto ou um número na lista, achei '") + d + "'");
+        }
       }
       ++i;
     } else if (c == '<') {
@@ -581,7 +592,22 @@ bool SetPlatform(TComponent& c, std::string_view p, const TFormValue& v, TFormLo
     else if (SameText(p, "DefaultColWidth")) sg->DefaultColWidth = v.AsInt();
     else if (SameText(p, "DefaultRowHeight")) sg->DefaultRowHeight = v.AsInt();
     else if (SameText(p, "DefaultDrawing")) sg->DefaultDrawing = v.AsBool();
-    else if (SameText(p, "Options"))
+    else if (SameText(p, "ColWidths")) {
+      // (110 50 140): the widths of the first columns.
+      if (v.kind != TFormValue::Kind::List) v.Fail("esperava uma lista ( ... )");
+      for (size_t k = 0; k < v.list.size(); ++k) {
+        int64_t w = 0;
+        if (!TryStrToInt(v.list[k], w) || w < 0 || w > 100000) v.Fail("largura de coluna inválida: " + v.list[k]);
+        sg->SetColWidths(int(k), int(w));
+      }
+    } else if (SameText(p, "Titles")) {
+      // ('TIPO' 'DDD'): the texts of the first row, one per column from the first.
+      if (v.kind != TFormValue::Kind::List) v.Fail("esperava uma lista ( ... )");
+      if (int(v.list.size()) > sg->ColCount() || sg->RowCount() < 1)
+        v.Fail("títulos demais para a grade de " + std::to_string(sg->ColCount()) + " colunas e " +
+               std::to_string(sg->RowCount()) + " linhas");
+      for (size_t k = 0; k < v.list.size(); ++k) sg->SetCells(int(k), 0, v.list[k]);
+    } else if (SameText(p, "Options"))
       sg->Options = v.AsSet({{"goFixedVertLine", goFixedVertLine}, {"goFixedHorzLine", goFixedHorzLine}, {"goVertLine", goVertLine},
                              {"goHorzLine", goHorzLine}, {"goRangeSelect", goRangeSelect}, {"goDrawFocusSelected", goDrawFocusSelected},
                              {"goRowSizing", goRowSizing}, {"goColSizing", goColSizing}, {"goEditing", goEditing}, {"goTabs", goTabs},

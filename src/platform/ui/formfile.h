@@ -26,7 +26,7 @@
 //   end
 //
 // Values: numbers, $hex colours, texts, identifiers (True, alClient, clNavy, taCenter ...),
-// sets [a, b], lists of texts ( ... ), collections < item ... end ... >, and names of other
+// sets [a, b], lists of texts or numbers ( ... ), collections < item ... end ... >, and names of other
 // components of the form (FocusControl = edtDsc, PopupMenu = menDbg, ActivePage = tsBas),
 // resolved once the whole file is read. Pictures are 'LIBRARY:NAME' of the resource
 // libraries (a missing one leaves the picture empty). Comments run from // to the line end.

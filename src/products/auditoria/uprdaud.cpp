@@ -2,14 +2,11 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
-#include "products/comum/telas.h"
+#include "fcntetq.form.h"
 #include "fprdaud.form.h"
-
-using namespace prd;
 
 TFPrdAud* FPrdAud = nullptr;
 TFCntEtq* FCntEtq = nullptr;
@@ -20,11 +17,7 @@ const char* const kFlags[] = {"NCMSem", "NCMDes", "NCMInv"};
 }
 
 TFPrdAud::TFPrdAud(TComponent* owner) : TcsEZForm(owner) {
-  LoadFormFile(*this, formfiles::fprdaud, formfiles::fprdaud_file);
-  cds.Name = "cds";
-  iml.Add(ImagemRecurso("IML_PRF_NAO"));   // 0: an empty box
-  iml.Add(ImagemRecurso("IML_PRF_SIM"));   // 1: the mark
-  Grade(dbg, ds, cds, {});
+  LoadFormFile(*this, formfiles::fprdaud, formfiles::fprdaud_file, {{"cds", cds}});
   btnNCM.OnClick = Method(this, &TFPrdAud::btnNCMClick);
   btnListar.OnClick = Method(this, &TFPrdAud::btnListarClick);
   OnKeyDown = Method(this, &TFPrdAud::FormKeyDown);
@@ -138,16 +131,7 @@ void TFPrdAud::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 // ---- TFCntEtq -------------------------------------------------------------------------------
 
 TFCntEtq::TFCntEtq(TComponent* owner) : TFormPadrao(owner) {
-  Name = "FCntEtq";
-  Caption = "Central de Etiquetas";
-  Width = 640;
-  Height = 420;
-  cds.Name = "cds";
-  Poe(ckbCnj, this, 12, 40, 200, 18);
-  ckbCnj.Caption = "Visão de Conjunto";
-  ckbCnj.TabStop = true;
-  Poe(dbg, this, 12, 64, 616, 344);
-  Grade(dbg, ds, cds, {});
+  LoadFormFile(*this, formfiles::fcntetq, formfiles::fcntetq_file, {{"cds", cds}});
   ckbCnj.OnClick = Method(this, &TFCntEtq::ckbCnjClick);
   dbg.OnKeyDown = Method(this, &TFCntEtq::dbgKeyDown);
 }

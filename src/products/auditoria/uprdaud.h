@@ -16,7 +16,7 @@ public:
   explicit TFPrdAud(TComponent* owner = nullptr);
 
   std::string QAudit;
-  TImageList iml{this};
+  TImageList iml{this, "iml"};
   TClientDataSet cds;       // over DM->qrDiv with the audit's statement
   TDataSource ds{this, "ds"};
   TPanel panTop{this, "panTop"};

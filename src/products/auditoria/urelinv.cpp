@@ -7,45 +7,16 @@
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/comum/telas.h"
+#include "frelinv.form.h"
 
 using namespace prd;
 
 TfRelInv* fRelInv = nullptr;
 
 TfRelInv::TfRelInv(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fRelInv";
-  Caption = "Relatório de Inventário";
-  Position = poScreenCenter;
-  Width = 900;
-  Height = 520;
-  KeyPreview = true;
-  cds.Name = "cds";
-  Poe(panTop, this, 0, 0, 900, 96);
-  panTop.Align = alTop;
-  Campo(labFil, "Filial", cmbFil, &panTop, 8, 4, 160);
-  cmbFil.Style = csDropDownList;
-  Campo(labDat, "Data", edtDat, &panTop, 176, 4, 100);
-  Poe(ckbZer, &panTop, 290, 8, 200, 18);
-  ckbZer.Caption = "Incluir Estoque Zerado";
-  Poe(ckbNeg, &panTop, 290, 28, 200, 18);
-  ckbNeg.Caption = "Incluir Estoque Negativo";
-  Poe(ckbCst, &panTop, 290, 48, 200, 18);
-  ckbCst.Caption = "Incluir ítens sem custo";
-  Poe(ckbOK, &panTop, 290, 68, 200, 18);
-  ckbOK.Caption = "Incluir ítens sem problemas";
-  for (TCheckBox* c : {&ckbZer, &ckbNeg, &ckbCst, &ckbOK}) c->TabStop = true;
-  ckbOK.SetChecked(true);
-  Poe(btnExibir, &panTop, 520, 20, 100, 28);
-  btnExibir.Caption = "EXIBIR";
-  Poe(btnImprimir, &panTop, 630, 20, 100, 28);
-  btnImprimir.Caption = "IMPRIMIR";
-  Poe(dbg, this, 0, 96, 900, 424);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cds,
-        {{"FilRed", "Filial", 70}, {"PreCba", "Barras", 99}, {"PreDsc", "Descrição", 341}, {"PreNcm", "NCM", 76},
-         {"IcmDsc", "ICMS Saída", 80}, {"PreQtd", "Estoque", 54, true}, {"PreUnd", "UND", 38},
-         {"PreCsm", "Custo Médio", 72, true}, {"PreTot", "TOTAL", 74, true}});
+  LoadFormFile(*this, formfiles::frelinv, formfiles::frelinv_file, {{"cds", cds}, {"qrFilCmb", qrFilCmb}});
   // PreTot is the line's value; PreAcu the running total up to it (read by the page footer).
   cds.AddCalculatedField("PreTot", TFieldType::Float);
   cds.AddCalculatedField("PreAcu", TFieldType::Float);
@@ -55,13 +26,6 @@ TfRelInv::TfRelInv(TComponent* owner) : TcsEZForm(owner) {
     d.FieldByName("PreTot").SetAsFloat(tot);
     d.FieldByName("PreAcu").SetAsFloat(acumulado_);
   };
-  cds.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"PreQtd", "###,###,##0.000"}, {"PreCsm", "###,###,##0.0000"}, {"PreCst", "###,###,##0.0000"},
-                {"PreCsv", "###,###,##0.0000"}, {"PreVnd", "###,###,##0.00"}, {"IcmBas", "##0.00"},
-                {"IcmAlq", "#0.00"}, {"PreTot", "###,###,##0.00"}});
-  };
-
-  qrFilCmb.SQL.Add("select FilCod,FilRed from cdfil000 order by FilCod");
   btnExibir.OnClick = Method(this, &TfRelInv::btnExibirClick);
   ckbZer.OnClick = Method(this, &TfRelInv::ckbZerClick);
   btnImprimir.OnClick = Method(this, &TfRelInv::btnImprimirClick);

@@ -19,7 +19,6 @@ public:
   TSQLQuery qrFilCmb;
   TDataSource ds{this, "ds"};
   TPanel panTop{this, "panTop"};
-  TLabel labFil{this}, labDat{this};
   TComboBox cmbFil{this, "cmbFil"};
   TDateEdit edtDat{this, "edtDat"};
   TCheckBox ckbZer{this, "ckbZer"}, ckbNeg{this, "ckbNeg"}, ckbCst{this, "ckbCst"}, ckbOK{this, "ckbOK"};

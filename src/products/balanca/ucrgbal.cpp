@@ -1,7 +1,6 @@
 #include "products/balanca/ucrgbal.h"
 
 #include <cmath>
-#include <memory>
 #include <cstdint>
 #include <limits>
 
@@ -15,17 +14,16 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/comum/telas.h"
+#include "fcrgbal.form.h"
 
 TFCrgBal* FCrgBal = nullptr;
 
 namespace {
 
 constexpr const char* kSecao = "BALANCA";
-// The models the screen offers, in the writer's order (Ramuza and MGV5 Ver1 are not offered).
-constexpr const char* kModelos[] = {"FILIZOLA", "TOLEDO", "URANO", "URANO S", "TOLEDO MGV5", "TOLEDO MGV6",
-                                    "URANO URF32"};
 
 std::string MedidaCaseira(int v) {
   using M = TCargaBalNutriMedCaseira;
@@ -104,52 +102,8 @@ void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
 }
 
 TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
-  Name = "FCrgBal";
-  Caption = "Carga de Balanças";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 760;
-  Height = 520;
-  KeyPreview = true;
-
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 104;
-  panTop.BevelOuter = bvNone;
-  auto campo = [&](const char* nome, const char* texto, TWinControl& c, int x, int y, int w) {
-    prd::Campo(*Adopt(std::make_unique<TLabel>(this, nome)), texto, c, &panTop, x, y, w);
-  };
-  campo("labOrd", "ORDEM", cmbOrd, 8, 4, 110);
-  campo("labBal", "Balança", cmbBal, 128, 4, 130);
-  campo("labFil", "FILIAL", cmbFil, 268, 4, 130);
-  campo("labDir", "Diretório para Gerar a Carga", edtDir, 408, 4, 336);
-  for (TComboBox* c : {&cmbOrd, &cmbBal, &cmbFil}) c->Style = csDropDownList;
-  for (const char* o : {"PRODUTO", "CODIGO", "TECLADO"}) cmbOrd.Items.Add(o);
-  cmbOrd.SetItemIndex(0);
-  for (const char* m : kModelos) cmbBal.Items.Add(m);
-  prd::Poe(btnGerar, &panTop, 8, 48, 170, 27);
-  btnGerar.Caption = "Gerar arquivo de Carga";
-  btnGerar.TabStop = true;
-  prd::Poe(btnImprimir, &panTop, 186, 48, 110, 27);
-  btnImprimir.Caption = "IMPRIMIR";
-  btnImprimir.TabStop = true;
-  Imp1Col.Caption = "Imprimir 1 Coluna";
-  Imp2Col.Caption = "Imprimir 2 Colunas";
-  pmnImp.Items.Add(&Imp1Col);
-  pmnImp.Items.Add(&Imp2Col);
-  btnImprimir.PopupMenu = &pmnImp;
-  prd::Poe(panAnd, &panTop, 304, 44, 440, 20);
-  panAnd.Caption = "Andamento da Carga";
-  prd::Poe(pbr, &panTop, 304, 66, 440, 16);
-
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  cds.Name = "cdsCrg";
+  LoadFormFile(*this, formfiles::fcrgbal, formfiles::fcrgbal_file, {{"cdsCrg", cds}});
   cds.Provider = &DM->qrCrgBal;
-  cds.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PreVnd", "###,###,##0.00"}}); };
-  prd::Grade(dbg, ds, cds,
-             {{"PreBalSet", "SETOR", 170}, {"PreCba", "CODIGO", 100, true}, {"PreDsc", "DESCRICAO DO ITEM", 240},
-              {"PreVnd", "VENDA", 80, true}, {"PreVal", "VALIDADE", 60, true}, {"PreBalTec", "TECLA", 50, true}});
 
   // The settings in effect are written back at once, so the file shows them from now on.
   {

@@ -75,6 +75,7 @@ TFPreCad::TFPreCad(TComponent* owner) : TFormPadrao(owner) {
         c->OnMouseEnter = Method(this, &TFPreCad::BotaoMouseEnter);
         c->OnMouseLeave = Method(this, &TFPreCad::BotaoMouseLeave);
       }
+  for (std::size_t i = 0; i < std::size(kAbas); ++i) Desliza(int(i), false);
   cmdOK.OnClick = Method(this, &TFPreCad::cmdOKClick);
 
   dsAlt.DataSet = &cdsAlt;
@@ -515,13 +516,19 @@ void TFPreCad::BotaoClick(TObject* Sender) {
 void TFPreCad::BotaoMouseEnter(TObject* Sender) {
   auto* pan = static_cast<TPanel*>(FindComponent(std::string("pan") + kAbas[static_cast<TControl*>(Sender)->Tag]));
   if (!pan->Enabled()) return;
-  pan->Left = 1;
-  pan->Invalidate();
+  Desliza(static_cast<TControl*>(Sender)->Tag, true);
 }
 
-void TFPreCad::BotaoMouseLeave(TObject* Sender) {
-  auto* pan = static_cast<TPanel*>(FindComponent(std::string("pan") + kAbas[static_cast<TControl*>(Sender)->Tag]));
-  pan->Left = -114;
+void TFPreCad::BotaoMouseLeave(TObject* Sender) { Desliza(static_cast<TControl*>(Sender)->Tag, false); }
+
+// A side button shows its texts only while it is slid out: slid away, only its last 36 pixels
+// stand inside the window, and its texts would show there cut ("car", "ionais").
+void TFPreCad::Desliza(int aba, bool fora) {
+  const std::string k = kAbas[aba];
+  auto* pan = static_cast<TPanel*>(FindComponent("pan" + k));
+  pan->Left = fora ? 1 : -114;
+  for (const char* n : {"1", "2", "3"})
+    if (auto* l = dynamic_cast<TControl*>(FindComponent("lab" + k + n))) l->SetVisible(fora);
   pan->Invalidate();
 }
 

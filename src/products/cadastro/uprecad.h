@@ -138,6 +138,7 @@ public:
   void BotaoClick(TObject* Sender);
   void BotaoMouseEnter(TObject* Sender);
   void BotaoMouseLeave(TObject* Sender);
+  void Desliza(int aba, bool fora);
   void cmdOKClick(TObject* Sender);
 
   // ---- handlers of the other pages (uprecad_paginas.cpp)

@@ -1,7 +1,6 @@
 #include "products/composto/uprdcmp.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
@@ -9,35 +8,19 @@
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/extctrls.h"
+#include "platform/ui/formfile.h"
 #include "products/cadastro/uprdcmpite.h"
 #include "products/comum/telas.h"
+#include "fprdcmp.form.h"
+#include "fprdcmpcad.form.h"
 
 TFPrdCmp* FPrdCmp = nullptr;
 TFPrdCmpCad* FPrdCmpCad = nullptr;
 
 // ---- the editor --------------------------------------------------------------------------
 TFPrdCmpCad::TFPrdCmpCad(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPrdCmpCad";
-  Caption = "Cadastro de Produtos Compostos";
-  BorderStyle = bsDialog;
-  Position = poMainFormCenter;
-  Width = 520;
-  Height = 400;
-  auto* labNom = Adopt(std::make_unique<TLabel>(this, "labNom"));
-  prd::Campo(*labNom, "Descrição", edtNom, this, 12, 8, 330);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 40;
-  auto* labPrd = Adopt(std::make_unique<TLabel>(this, "labPrd"));
-  prd::Campo(*labPrd, "Perdas", edtPrd, this, 360, 8, 120);
-  edtPrd.SetDecimals(4);
-  edtPrd.ReadOnly = true;
-  edtPrd.TabStop = false;
-  prd::Poe(dbg, this, 12, 56, 488, 296);
-  cds.Name = "cds";
+  LoadFormFile(*this, formfiles::fprdcmpcad, formfiles::fprdcmpcad_file, {{"cds", cds}});
   cds.Provider = &DM->qrProCmpIte;
-  cds.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PrePrc", "###0.0000"}}); };
-  prd::Grade(dbg, ds, cds, {{"PreCba", "Barras", 110}, {"PreDsc", "Descriçao do Ítem", 270}, {"PrePrc", "PORC", 80, true}});
   OnShow = Method(this, &TFPrdCmpCad::FormShow);
   edtNom.OnExit = Method(this, &TFPrdCmpCad::edtNomExit);
   edtNom.OnKeyDown = Method(this, &TFPrdCmpCad::edtNomKeyDown);
@@ -155,22 +138,8 @@ void TFPrdCmpCad::RecalculaPerdas() {
 
 // ---- the list ----------------------------------------------------------------------------
 TFPrdCmp::TFPrdCmp(TComponent* owner) : TForm(owner) {
-  Name = "FPrdCmp";
-  Caption = "Produto Composto";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 400;
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  cds.Name = "cds";
+  LoadFormFile(*this, formfiles::fprdcmp, formfiles::fprdcmp_file, {{"cds", cds}});
   cds.Provider = &DM->qrProCmp;
-  prd::Grade(dbg, ds, cds, {{"PreCod", "Código", 60, true}, {"PreDsc", "Descrição do Produto", 310}});
-  auto* dicas = Adopt(std::make_unique<TPanel>(this, "panDic"));
-  dicas->SetParent(this);
-  dicas->Align = alBottom;
-  dicas->Height = 22;
-  dicas->Caption = "INS - Novo   SPC - Alterar   DEL - Excluir";
   dbg.OnKeyDown = Method(this, &TFPrdCmp::dbgKeyDown);
   OnShow = Method(this, &TFPrdCmp::FormShow);
 }

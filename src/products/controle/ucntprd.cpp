@@ -1,31 +1,23 @@
 #include "products/controle/ucntprd.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/uprecad.h"
 #include "products/comum/telas.h"
 #include "products/estoque/umovest.h"
+#include "fcntprd.form.h"
 
 TfCntPrd* fCntPrd = nullptr;
 
 namespace {
-
-// A read-only box of the page.
-void Caixa(TForm& f, const char* rotulo, const char* nome, TEdit& e, TWinControl* pai, int x, int y, int w,
-           bool direita = false) {
-  prd::Campo(*f.Adopt(std::make_unique<TLabel>(&f, nome)), rotulo, e, pai, x, y, w);
-  e.ReadOnly = true;
-  e.TabStop = false;
-  if (direita) e.Alignment = taRightJustify;
-}
 
 std::string Moeda(double v) { return FormatFloat("###,##0.00", v); }
 
@@ -38,110 +30,17 @@ std::string TfCntPrd::TextoEstoque(double qtd, const std::string& und) {
 }
 
 TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
-  Name = "fCntPrd";
-  Caption = "Centro de Controle de Produtos";
-  BorderStyle = bsDialog;
-  Position = poScreenCenter;
-  Width = 800;
-  Height = 640;
-
-  auto* labCba = Adopt(std::make_unique<TLabel>(this, "labCba"));
-  prd::Campo(*labCba, "Código", edtCba, this, 8, 4, 130);
-  edtCba.NumbersOnly = true;
-  edtCba.MaxLength = 14;
-  auto* labDsc = Adopt(std::make_unique<TLabel>(this, "labDsc"));
-  prd::Campo(*labDsc, "Descrição", edtDsc, this, 146, 4, 420);
-  edtDsc.ReadOnly = true;
-  edtDsc.TabStop = false;
-
-  prd::Poe(dbgProd, this, 8, 46, 776, 130);
-  cdsProd.Name = "cdsProd";
+  LoadFormFile(*this, formfiles::fcntprd, formfiles::fcntprd_file,
+               {{"cdsCba", cdsCba}, {"cdsEstxFil", cdsEstxFil}, {"cdsUltCmp", cdsUltCmp}, {"cdsProd", cdsProd}});
+  cdsCba.Provider = &DM->qrProd;
+  cdsEstxFil.Provider = &DM->qrEstxFil;
+  cdsUltCmp.Provider = &DM->qrPrdxEnt;
   cdsProd.Provider = &DM->qrPreBsc;
   cdsProd.AddCalculatedField("PreEst", TFieldType::String, 30);
   cdsProd.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("PreEst").SetAsString(
         TextoEstoque(d.FieldByName("PreQtd").AsFloat(), Trim(d.FieldByName("PreUnd").AsString())));
   };
-  cdsProd.AfterOpen = [](TDataSet& d) { prd::Formata(d, {{"PreVnd", "###,##0.00"}}); };
-  prd::Grade(dbgProd, dsProd, cdsProd,
-             {{"PreCba", "Barras", 110, true}, {"PreDsc", "Descrição", 400}, {"PreVnd", "Venda", 90, true},
-              {"PreEst", "Estoque", 130, true}});
-
-  prd::Poe(pgc, this, 8, 182, 776, 420);
-  tabBsc.SetPageControl(&pgc);
-  tabBsc.Caption = "Básico";
-  tabCmp.SetPageControl(&pgc);
-  tabCmp.Caption = "Ultimas Compras";
-
-  TWinControl* b = &tabBsc;
-  Caixa(*this, "Fornecedor Principal", "labForNom", edtForNom, b, 8, 4, 360);
-  // Every field of a row has its caption box, so the window keeps the columns of the design.
-  Caixa(*this, "Grupo/SubGrupo/Marca", "labGrp", edtGrp, b, 8, 44, 170);
-  Caixa(*this, "", "labSbg", edtSbg, b, 182, 44, 170);
-  Caixa(*this, "", "labMar", edtMar, b, 356, 44, 170);
-  Caixa(*this, "Unidade de Venda", "labUnd", edtUnd, b, 530, 44, 110);
-  Caixa(*this, "Seção", "labSec", edtSec, b, 644, 44, 110);
-  Caixa(*this, "Referência", "labRef", edtRef, b, 376, 4, 150);
-  Caixa(*this, "Conjunto de Preços", "labCnj", edtCnj, b, 530, 4, 170);
-  prd::Poe(ckbAtv, b, 708, 20, 50);
-  ckbAtv.Caption = "ATV";
-  Caixa(*this, "Imposto de Saída", "labImp", edtImp, b, 8, 84, 120);
-  Caixa(*this, "NCM/SH", "labNcm", edtNcm, b, 132, 84, 100);
-  Caixa(*this, "MarkUp", "labMkp", edtMkp, b, 236, 84, 90, true);
-
-  prd::Poe(grpEst, b, 8, 126, 330, 220);
-  grpEst.Caption = "Estoques";
-  prd::Poe(dbgEst, &grpEst, 8, 18, 314, 194);
-  cdsEstxFil.Name = "cdsEstxFil";
-  cdsEstxFil.Provider = &DM->qrEstxFil;
-  cdsEstxFil.AfterOpen = [](TDataSet& d) {
-    prd::Formata(d, {{"PreQtd", "###,###,##0.000"}, {"PreMin", "###,###,##0.000"}});
-  };
-  prd::Grade(dbgEst, dsEstxFil, cdsEstxFil,
-             {{"FilRed", "FILIAL", 90}, {"PreQtd", "Estoque", 80, true}, {"PreUltVnd", "Últ Venda", 70},
-              {"PreMin", "Estq Min", 60, true}});
-  mnuMinMax.Caption = "Alterar Estoques Min/Máx";
-  pmnEst.Items.Add(&mnuMinMax);
-  dbgEst.PopupMenu = &pmnEst;
-
-  // Costs and statistics beside the branch grid, in a box of their own.
-  auto* panCst = Adopt(std::make_unique<TPanel>(this, "panCst"));
-  prd::Poe(*panCst, b, 346, 126, 420, 250);
-  panCst->BevelOuter = bvNone;
-  Caixa(*this, "Último Custo", "labUltCst", edtUltCst, panCst, 4, 0, 100, true);
-  Caixa(*this, "% Real", "labRealUlt", edtRealUlt, panCst, 110, 0, 90, true);
-  Caixa(*this, "Preço de Venda", "labVnd", edtVnd, panCst, 206, 0, 100, true);
-  Caixa(*this, "Custo de Venda", "labCsv", edtCsv, panCst, 4, 44, 100, true);
-  Caixa(*this, "% Real", "labRealCsv", edtRealCsv, panCst, 110, 44, 90, true);
-  Caixa(*this, "Custo Médio", "labCsm", edtCsm, panCst, 4, 88, 100, true);
-  Caixa(*this, "% Real", "labRealCsm", edtRealCsm, panCst, 110, 88, 90, true);
-
-  prd::Poe(grpEstat, panCst, 4, 136, 410, 90);
-  grpEstat.Caption = "Estatística";
-  TLabel* rotulos[] = {&labMes1, &labMes2, &labMes3, &labMes4, &labMes5};
-  TNumEdit* qtds[] = {&edtQtd1, &edtQtd2, &edtQtd3, &edtQtd4, &edtQtd5};
-  for (int i = 0; i < 5; ++i) {
-    prd::Poe(*rotulos[i], &grpEstat, 8 + i * 80, 22, 76, 16);
-    rotulos[i]->Alignment = taCenter;
-    prd::Poe(*qtds[i], &grpEstat, 8 + i * 80, 40, 76);
-    qtds[i]->SetDecimals(3);
-    qtds[i]->ReadOnly = true;
-    qtds[i]->TabStop = false;
-  }
-
-  dbgCmp.SetParent(&tabCmp);
-  dbgCmp.Align = alClient;
-  cdsUltCmp.Name = "cdsUltCmp";
-  cdsUltCmp.Provider = &DM->qrPrdxEnt;
-  cdsUltCmp.AfterOpen = [](TDataSet& d) {
-    prd::Formata(d, {{"EntQtd", "###,##0.000"}, {"EntEmb", "###,##0.000"}, {"EntCstEmb", "###,##0.00"}});
-  };
-  prd::Grade(dbgCmp, dsUltCmp, cdsUltCmp,
-             {{"EntDat", "Data", 80}, {"ForRaz", "Nome do Fornecedor", 330}, {"EntQtd", "Quant", 80, true},
-              {"EntUnd", "UND", 50}, {"EntEmb", "EMB", 60, true}, {"EntCstEmb", "Custo ", 90, true}});
-
-  cdsCba.Name = "cdsCba";
-  cdsCba.Provider = &DM->qrProd;
 
   OnShow = Method(this, &TfCntPrd::FormShow);
   OnClose = Method(this, &TfCntPrd::FormClose);

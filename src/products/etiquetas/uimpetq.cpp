@@ -1,13 +1,14 @@
 #include "products/etiquetas/uimpetq.h"
 
 #include "core/dm/udm.h"
-#include "core/funcs/urecurso.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "fimpetq.form.h"
 
 TFImpEtq* FImpEtq = nullptr;
 
@@ -16,63 +17,10 @@ namespace {
 const char* const kGondola = "GONDOLA";
 const char* const kProduto = "PRODUTO";
 
-void Poe(TControl& c, TWinControl* pai, int x, int y, int w, int h = 21) {
-  c.SetParent(pai);
-  c.SetBounds(x, y, w, h);
-}
-
 }  // namespace
 
 TFImpEtq::TFImpEtq(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FImpEtq";
-  Caption = "Etiquetas";
-  BorderStyle = bsNone;
-  Position = poMainFormCenter;
-  AlphaBlend = true;
-  AlphaBlendValue = 230;
-  Color = clCream;
-  Width = 420;
-  Height = 200;
-  KeyPreview = true;
-
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  Poe(labPrd, this, 16, 12, 388, 18);
-  labPrd.AutoSize = false;
-  labPrd.Alignment = taCenter;
-  labPrd.Font.Style = fsBold;
-  Poe(Label1, this, 16, 44, 190, 18);
-  Label1.Caption = "F2-ETIQUETA DE GONDOLA";
-  Poe(labEtqPrd, this, 214, 44, 190, 18);
-  labEtqPrd.Caption = "F3-ETIQUETA DE PRODUTO";
-  for (TLabel* l : {&Label1, &labEtqPrd}) l->Font.Style = fsBold;
-
-  Poe(panQtd, this, 16, 72, 388, 112);
-  panQtd.SetVisible(false);
-  Poe(labQtd, &panQtd, 8, 8, 40, 16);
-  labQtd.Caption = "QTD:";
-  Poe(edtQtd, &panQtd, 8, 26, 60);
-  edtQtd.NumbersOnly = true;
-  edtQtd.TabStop = true;
-  Poe(labVnd, &panQtd, 80, 8, 150, 16);
-  labVnd.Caption = "PRECO DE VENDA";
-  Poe(cmbVnd, &panQtd, 80, 26, 160);
-  cmbVnd.Style = csDropDownList;
-  cmbVnd.Items.Add("COM PRECO DE VENDA");
-  cmbVnd.Items.Add("SEM PRECO DE VENDA");
-  cmbVnd.TabStop = true;
-  Poe(labMod, &panQtd, 252, 8, 130, 16);
-  labMod.Caption = "MODELO DE ETIQUETA";
-  Poe(cmbMod, &panQtd, 252, 26, 120);
-  cmbMod.Style = csDropDownList;
-  cmbMod.Items.Add("50X25X2");
-  cmbMod.Items.Add("70X40X1");
-  cmbMod.TabStop = true;
-  Poe(Button1, &panQtd, 144, 70, 100, 28);
-  Button1.Caption = "Confirmar";
-  Button1.TabStop = true;
-
+  LoadFormFile(*this, formfiles::fimpetq, formfiles::fimpetq_file);
   Label1.OnClick = Method(this, &TFImpEtq::Label1Click);
   labPrd.OnClick = Method(this, &TFImpEtq::Label1Click);
   labEtqPrd.OnClick = Method(this, &TFImpEtq::labEtqPrdClick);
@@ -113,7 +61,6 @@ void TFImpEtq::GravaCfg(const std::string& secao, const TCfgEtiqueta& c) {
 }
 
 void TFImpEtq::FormShow(TObject*) {
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
   labPrd.Caption = dsc;
 }
 

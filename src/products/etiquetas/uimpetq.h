@@ -32,7 +32,6 @@ public:
   TImage imgFundo{this, "imgFundo"};
   TLabel Label1{this, "Label1"}, labEtqPrd{this, "labEtqPrd"}, labPrd{this, "labPrd"};
   TPanel panQtd{this, "panQtd"};
-  TLabel labQtd{this}, labVnd{this}, labMod{this};
   TEdit edtQtd{this, "edtQtd"};
   TComboBox cmbVnd{this, "cmbVnd"}, cmbMod{this, "cmbMod"};
   TButton Button1{this, "Button1"};

@@ -17,28 +17,7 @@
 TFPreAlt* FPreAlt = nullptr;
 
 TFPreAlt::TFPreAlt(TComponent* owner) : TcsEZForm(owner) {
-  LoadFormFile(*this, formfiles::fprealt, formfiles::fprealt_file);
-  KeyPreview = true;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    TAlignment alinhamento;
-  };
-  for (Coluna c : {Coluna{"PreHor", "HORA", 50, taLeftJustify}, Coluna{"TipDsc", "MOTIVO", 130, taLeftJustify},
-                   Coluna{"PreCba", "BARRAS", 105, taLeftJustify},
-                   Coluna{"PreDsc", "Descrição do Produto", 280, taLeftJustify},
-                   Coluna{"ANTES", "ANTES", 80, taRightJustify}, Coluna{"DEPOIS", "DEPOIS", 80, taRightJustify}}) {
-    TColumn& col = dbg.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    col.Alignment = c.alinhamento;
-  }
-  dbg.Options = dgTitles | dgColLines | dgRowLines | dgTabs | dgRowSelect | dgAlwaysShowSelection;
-  ds.DataSet = &cds;
-  dbg.DataSource = &ds;
-  cds.Name = "cds";
+  LoadFormFile(*this, formfiles::fprealt, formfiles::fprealt_file, {{"cds", cds}});
   cds.Provider = &DM->qrAltPre;
   cds.AddCalculatedField("ANTES", TFieldType::String, 20);
   cds.AddCalculatedField("DEPOIS", TFieldType::String, 20);

@@ -90,10 +90,6 @@ bool AbreCadastro(int acao, int cod, double vndUnt) {
 TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos)
     : fornec_(fornec), cod_(cod), nom_(nom), digitos_(digitos) {
   fornec_.PFC = "F";
-  cod_.SetDecimals(0);
-  cod_.SetShowSeparator(false);
-  nom_.ReadOnly = true;
-  nom_.TabStop = false;
   cod_.OnKeyPress = [this](TObject*, TChar& key) {
     const bool letra = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
     if (!letra && !(digitos_ && key >= '1' && key <= '9')) return;

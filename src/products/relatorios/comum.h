@@ -44,10 +44,11 @@ extern std::function<void(int cot, int cod)> AbreLinhaCotacao;
 // when it closed through OK, so the caller refreshes its list.
 bool AbreCadastro(int acao, int cod, double vndUnt = 0);
 
-// The "FORNECEDOR PRINCIPAL" fields of the report screens: a letter (or, with `digitos`, a digit
-// 1 to 9) typed in the code opens the supplier search and the found code goes into the edit;
-// Enter shows the supplier of the typed code (code 0 empties the name; an unknown code says
-// "Fornecedor não conhecido !!!" and keeps the focus); Esc in the code empties both fields.
+// The "FORNECEDOR PRINCIPAL" fields of the report screens (their design in
+// produtos_fornecedor.form): a letter (or, with `digitos`, a digit 1 to 9) typed in the code
+// opens the supplier search and the found code goes into the edit; Enter shows the supplier of
+// the typed code (code 0 empties the name; an unknown code says "Fornecedor não conhecido !!!"
+// and keeps the focus); Esc in the code empties both fields.
 class TCampoFornecedor {
 public:
   TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos);

@@ -4,12 +4,13 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
-#include "core/funcs/urecurso.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/comum/telas.h"
 #include "products/relatorios/comum.h"
+#include "frelabc.form.h"
 
 using namespace prd;
 using namespace prd::rel;
@@ -17,38 +18,14 @@ using namespace prd::rel;
 TFRelABC* FRelABC = nullptr;
 
 namespace {
-const char* const kOrdens[][2] = {
-    {"Alfabética", " Order By PreDsc"},           {"Maior Rotatividade", " Order By PreToQ DESC"},
-    {"Menor Rotatividade", " Order By PreToQ"},   {"Maior Captação", " Order By PreToV DESC"},
-    {"Menor Captação", " Order By PreToV"},       {"Maior Lucratividade", " Order By PreToL DESC"},
-    {"Menor Lucratividade", " Order By PreToL"},
-};
+// The statement's order for each item of the order box.
+const char* const kOrdens[] = {" Order By PreDsc",      " Order By PreToQ DESC", " Order By PreToQ",
+                               " Order By PreToV DESC", " Order By PreToV",      " Order By PreToL DESC",
+                               " Order By PreToL"};
 }  // namespace
 
 TFRelABC::TFRelABC(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelABC";
-  Caption = "Movimentação de Vendas - ABC";
-  Position = poScreenCenter;
-  Width = 1000;
-  Height = 500;
-  KeyPreview = true;
-
-  Poe(panTop, this, 0, 0, 1000, 100);
-  panTop.Align = alTop;
-  Campo(labIni, "Período", edtIni, &panTop, 8, 4, 95);
-  Campo(labFim, "a", edtFim, &panTop, 108, 4, 95);
-  Campo(labOrd, "Ordem", cmbOrd, &panTop, 212, 4, 150);
-  Campo(labLim, "Limite", edtLim, &panTop, 370, 4, 60);
-  Campo(labFil, "Filial", cmbFil, &panTop, 438, 4, 150);
-  Campo(labQbr, "Quebra", cmbQbr, &panTop, 8, 50, 100);
-  Campo(labIde, "Identificador", cmbIde, &panTop, 116, 50, 200);
-  Campo(labSbg, "Subgrupo", cmbSbg, &panTop, 324, 50, 180);
-  edtLim.SetDecimals(0);
-  edtLim.SetShowSeparator(false);
-  for (TComboBox* c : {&cmbOrd, &cmbFil, &cmbQbr, &cmbIde, &cmbSbg}) c->Style = csDropDownList;
-  for (const auto& o : kOrdens) cmbOrd.Items.Add(o[0]);
-  cmbQbr.Items.Add("Grupo");
-  cmbQbr.Items.Add("Marca");
+  LoadFormFile(*this, formfiles::frelabc, formfiles::frelabc_file, {{"cdsAbc", cdsAbc}});
   cmbFil.OnClick = Method(this, &TFRelABC::Consulta);
   cmbOrd.OnClick = Method(this, &TFRelABC::Consulta);
   edtFim.OnExit = Method(this, &TFRelABC::Consulta);
@@ -56,45 +33,10 @@ TFRelABC::TFRelABC(TComponent* owner) : TcsEZForm(owner) {
   cmbQbr.OnClick = Method(this, &TFRelABC::cmbQbrClick);
   cmbIde.OnClick = Method(this, &TFRelABC::Filtra);
   cmbSbg.OnClick = Method(this, &TFRelABC::Filtra);
-
-  Poe(btnImp, &panTop, 600, 20, 100, 26);
-  btnImp.Caption = "Imprimir";
-  btnImp.TabStop = true;
   btnImp.OnClick = Method(this, &TFRelABC::btnImpClick);
-  Poe(imgCot, &panTop, 720, 14, 32, 32);
-  imgCot.Hint = "Ativer Cotação";
-  imgCot.ShowHint = true;
-  imgCot.Proportional = true;
-  CarregaImagem("ENGRENAGEM", imgCot.Picture);
   imgCot.OnClick = Method(this, &TFRelABC::imgCotClick);
-  Poe(labCot, &panTop, 760, 22, 150, 16);
-  labCot.Caption = "ATIVA COTAÇÃO";
-  Poe(grbCot, this, 0, 500, 1000, 43);
-  grbCot.Align = alBottom;
-  grbCot.Caption = "Cotação Direcionada";
-  grbCot.SetVisible(false);
-  Poe(cmbCot, &grbCot, 8, 16, 400);
-  cmbCot.Style = csDropDownList;
-
-  Poe(dbg, this, 0, 100, 1000, 360);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cdsAbc,
-        {{"GrpDsc", "Grupo", 91}, {"MarDsc", "Marca", 91}, {"PreDsc", "Descrição", 230}, {"PreVnd", "Venda", 60, true},
-         {"PreToQ", "Total  QTD", 80, true}, {"PreUnd", "UND", 36}, {"PreEst", "Estoque", 70, true},
-         {"PreToC", "CUSTO R$", 80, true}, {"PreToV", "TOTAL R$", 80, true}, {"PreToL", "Lucro R$", 80, true},
-         {"PrePrc", "Lucro %", 70, true}});
-  dbg.Columns[1].Visible = false;
-  memDbgCot.Caption = "Incluir na Cotação";
   memDbgCot.OnClick = Method(this, &TFRelABC::memDbgCotClick);
-  menDbg.Items.Add(&memDbgCot);
   menDbg.OnPopup = Method(this, &TFRelABC::menDbgPopup);
-  dbg.PopupMenu = &menDbg;
-  cdsAbc.Name = "cdsAbc";
-  cdsAbc.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"PreVnd", "###,###,##0.00"}, {"PreToQ", "###,###,##0.000"}, {"PreEst", "###,##0.000"},
-                {"PreToC", "###,###,##0.00"}, {"PreToV", "###,###,##0.00"}, {"PreToL", "###,###,##0.00"},
-                {"PrePrc", "###,##0.000"}});
-  };
   OnShow = Method(this, &TFRelABC::FormShow);
   OnKeyDown = Method(this, &TFRelABC::FormKeyDown);
 }
@@ -138,7 +80,7 @@ std::string TFRelABC::Sql() const {
       "where v.CupDat between " + udm::Data(edtIni.Date()) + " and " + udm::Data(edtFim.Date()) +
       " and v.CupFil=" + fil + " and v.CupDev=" + QuotedStr("N") + " group by p.PreCod";
   const int o = cmbOrd.ItemIndex();
-  s += kOrdens[o >= 0 && o < 7 ? o : 0][1];
+  s += kOrdens[o >= 0 && o < 7 ? o : 0];
   if (const int lim = static_cast<int>(edtLim.Value()); lim > 0) s += " limit " + std::to_string(lim);
   return s;
 }

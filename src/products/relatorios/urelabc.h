@@ -18,8 +18,7 @@ public:
   explicit TFRelABC(TComponent* owner = nullptr);
 
   TPanel panTop{this, "panTop"};
-  TLabel labIni{this}, labFim{this}, labOrd{this}, labLim{this}, labFil{this}, labQbr{this}, labIde{this},
-      labSbg{this};
+  TLabel labSbg{this, "labSbg"};   // shown with the subgroup box
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TComboBox cmbOrd{this, "cmbOrd"};
   TNumEdit edtLim{this, "edtLim"};

@@ -4,51 +4,23 @@
 #include "core/dm/udm_sql.h"
 #include "core/forms/relatorio.h"
 #include "platform/rtl/sysutils.h"
-#include "products/comum/telas.h"
+#include "platform/ui/formfile.h"
 #include "products/relatorios/comum.h"
+#include "frelfortrc.form.h"
 
-using namespace prd;
 using namespace prd::rel;
 
 TfRelForTrc* fRelForTrc = nullptr;
 
 TfRelForTrc::TfRelForTrc(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fRelForTrc";
-  Caption = "Relatório de Trocas";
-  Position = poScreenCenter;
-  Width = 620;
-  Height = 420;
-  KeyPreview = true;
-  Poe(panBot, this, 0, 380, 620, 40);
-  panBot.Align = alBottom;
-  struct Botao {
-    TButton* b;
-    const char* texto;
-    int x;
-  };
-  for (const Botao& k : {Botao{&btnImpTot, "Imprimir Totais", 8}, Botao{&btnImpDet, "Imprimir Detalhes", 150},
-                         Botao{&btnSair, "Sair", 500}}) {
-    Poe(*k.b, &panBot, k.x, 7, 130, 26);
-    k.b->Caption = k.texto;
-    k.b->TabStop = true;
-  }
+  LoadFormFile(*this, formfiles::frelfortrc, formfiles::frelfortrc_file,
+               {{"cdsTrcTot", cdsTrcTot}, {"cdsTrcAll", cdsTrcAll}});
   btnImpTot.OnClick = Method(this, &TfRelForTrc::btnImpTotClick);
   btnImpDet.OnClick = Method(this, &TfRelForTrc::btnImpDetClick);
   btnSair.OnClick = [this](TObject*) { SetModalResult(mrCancel); };
-
-  Poe(dbg, this, 0, 0, 620, 380);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cdsTrcTot,
-        {{"ForRaz", "Nome Empresarial", 330}, {"PreQtd", "QUANTIDADE", 100, true}, {"PreCst", "CUSTO TOTAL", 110, true}});
-  cdsTrcTot.Name = "cdsTrcTot";
-  cdsTrcTot.AfterOpen = [](TDataSet& d) { Formata(d, {{"PreQtd", "###,##0.000"}, {"PreCst", "###,##0.00"}}); };
-  cdsTrcAll.Name = "cdsTrcAll";
   cdsTrcAll.AddCalculatedField("PreTot", TFieldType::Float);
   cdsTrcAll.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("PreTot").SetAsFloat(udm::Flt(d, "PreQtd") * udm::Flt(d, "PreCst"));
-  };
-  cdsTrcAll.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"PreQtd", "###,##0.000"}, {"PreCst", "###,##0.00"}, {"PreTot", "###,##0.00"}});
   };
   OnShow = Method(this, &TfRelForTrc::FormShow);
   OnKeyDown = Method(this, &TfRelForTrc::FormKeyDown);

@@ -6,10 +6,10 @@
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
-#include "products/comum/telas.h"
+#include "platform/ui/formfile.h"
 #include "products/relatorios/comum.h"
+#include "frelmov.form.h"
 
-using namespace prd;
 using namespace prd::rel;
 
 TFRelMov* FRelMov = nullptr;
@@ -20,71 +20,13 @@ enum { cGrp, cMar, cSbg, cPis, cNcm, cCba, cDsc, cSec };
 }  // namespace
 
 TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_unique<TPessoa>()) {
-  Name = "FRelMov";
-  Caption = "Movimentação de Vendas";
-  Position = poScreenCenter;
-  Width = 1000;
-  Height = 560;
-  KeyPreview = true;
-
-  Poe(panTop, this, 0, 0, 1000, 130);
-  panTop.Align = alTop;
-  Poe(grbPer, &panTop, 8, 2, 210, 76);
-  grbPer.Caption = "PERÍODO";
-  Campo(labIni, "Inicial", edtIni, &grbPer, 8, 16, 95);
-  Campo(labFim, "Final", edtFim, &grbPer, 108, 16, 95);
-  Campo(labOrd, "Ordem", cmbOrd, &panTop, 226, 12, 140);
-  Campo(labQbr, "QUEBRA DE RELATÓRIO", cmbQbr, &panTop, 374, 12, 150);
-  Campo(labIde, "", cmbIde, &panTop, 532, 12, 180);
-  Campo(labSbg, "", cmbSbg, &panTop, 720, 12, 160);
-  Campo(labFil, "Filial", cmbFil, &panTop, 8, 80, 120);
-  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 136, 80, 70);
-  labFor.Width = 270;
-  Poe(edtForNom, &panTop, 210, 96, 200);
-  Campo(labVisao, "VISÃO", cmbVisao, &panTop, 418, 80, 120);
-  Campo(labDetVis, "Detalhamento da Visão", cmbDetVis, &panTop, 546, 80, 150);
-  Campo(labCot, "COTAÇÕES", cmbCot, &panTop, 704, 80, 176);
-  for (TComboBox* c : {&cmbOrd, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil, &cmbVisao, &cmbDetVis, &cmbCot})
-    c->Style = csDropDownList;
-  for (const char* s : {"Alfabética", "Maior Rotatividade", "Menor Rotatividade", "Maior Captação", "Menor Captação"})
-    cmbOrd.Items.Add(s);
-  for (const char* s : {"GRUPO/SUBGRUPO", "MARCA", "PIS/COFINS"}) cmbQbr.Items.Add(s);
-  for (const char* s : {"GERAL", "POR OPERADOR", "POR ECF", "POR VENDEDOR"}) cmbVisao.Items.Add(s);
-  cmbVisao.SetItemIndex(0);
-  cmbDetVis.Items.Add("TODOS");
-  cmbDetVis.SetItemIndex(0);
-  // The branch list holds one empty item: the report takes every branch's sales.
-  cmbFil.Items.Add("");
-  cmbFil.SetItemIndex(0);
-  cmbCot.SetEnabled(false);
+  LoadFormFile(*this, formfiles::frelmov, formfiles::frelmov_file, {{"fdsMovVnd", cds}});
   cmbQbr.OnClick = Method(this, &TFRelMov::cmbQbrClick);
   cmbIde.OnClick = Method(this, &TFRelMov::cmbIdeClick);
   cmbSbg.OnClick = Method(this, &TFRelMov::cmbIdeClick);
-
-  Poe(cmdFiltrar, &panTop, 890, 26, 100, 26);
-  cmdFiltrar.Caption = "FILTRAR";
   cmdFiltrar.OnClick = Method(this, &TFRelMov::cmdFiltrarClick);
-  Poe(cmdImprimir, &panTop, 890, 92, 100, 26);
-  cmdImprimir.Caption = "IMPRIMIR";
   cmdImprimir.OnClick = Method(this, &TFRelMov::cmdImprimirClick);
-  for (TButton* b : {&cmdFiltrar, &cmdImprimir}) b->TabStop = true;
-
-  Poe(dbg, this, 0, 126, 1000, 400);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cds,
-        {{"GrpDsc", "Grupo", 115}, {"MarDsc", "Marca", 115}, {"SbgDsc", "SubGrupo", 110},
-         {"PrePisMsk", "PIS/COFINS", 110}, {"PreNcm", "NCM", 70}, {"PreCba", "Barras", 100},
-         {"PreDsc", "Descrição", 250}, {"PreSec", "Seção", 40}, {"PreVnd", "Venda", 55, true},
-         {"PreToQ", "Total  QTD", 73, true}, {"PreUnd", "UND", 36}, {"PreToV", "TOTAL\r\nR$", 86, true}});
-  dbg.Columns[cMar].Visible = false;
-  dbg.Columns[cSec].Visible = false;
   dbg.OnKeyDown = Method(this, &TFRelMov::dbgKeyDown);
-  cds.Name = "fdsMovVnd";
-  cds.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"PreVnd", "###,##0.00"}, {"PreToQ", "###,###,##0.000"}, {"PreToV", "###,###,##0.00"},
-                {"PreToC", "###,###,##0.00"}, {"PreToL", "###,###,##0.00"}});
-  };
-
   OnShow = Method(this, &TFRelMov::FormShow);
   OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
   OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };

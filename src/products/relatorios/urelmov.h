@@ -21,8 +21,6 @@ public:
   std::unique_ptr<TPessoa> Fornec;
 
   TPanel panTop{this, "panTop"};
-  TLabel labIni{this}, labFim{this}, labOrd{this}, labQbr{this}, labIde{this}, labSbg{this}, labFil{this},
-      labFor{this}, labVisao{this}, labDetVis{this}, labCot{this};
   TGroupBox grbPer{this, "grbPer"};
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TComboBox cmbOrd{this, "cmbOrd"};   // "Alfabética", "Maior/Menor Rotatividade", "Maior/Menor Captação"

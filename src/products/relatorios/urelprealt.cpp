@@ -5,51 +5,21 @@
 #include "core/forms/relatorio.h"
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
-#include "products/comum/telas.h"
+#include "platform/ui/formfile.h"
 #include "products/etiquetas/uimpetq.h"
 #include "products/relatorios/comum.h"
+#include "frelprealt.form.h"
 
-using namespace prd;
 using namespace prd::rel;
 
 TFRelPreAlt* FRelPreAlt = nullptr;
 
 TFRelPreAlt::TFRelPreAlt(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelPreAlt";
-  Caption = "Relatório de Alteração de Preços";
-  Position = poScreenCenter;
-  Width = 860;
-  Height = 520;
-  KeyPreview = true;
-  Poe(panTop, this, 0, 0, 860, 56);
-  panTop.Align = alTop;
-  Campo(labDat, "Data", edtDat, &panTop, 8, 6, 95);
-  Poe(labDia, &panTop, 108, 26, 110, 16);
-  Campo(labOrd, "Ordem", cmbOrd, &panTop, 224, 6, 120);
-  cmbOrd.Style = csDropDownList;
-  cmbOrd.Items.Add("Cronológica");
-  cmbOrd.Items.Add("Alfabética");
-  cmbOrd.SetItemIndex(0);
-  Poe(ckbCnf, &panTop, 356, 24, 170, 18);
-  ckbCnf.Caption = "Conferência de gondola";
-  ckbCnf.TabStop = true;
-  Poe(btnImp, &panTop, 540, 18, 100, 26);
-  btnImp.Caption = "IMPRIMIR";
-  btnImp.TabStop = true;
-  Poe(labF2, &panTop, 660, 24, 100, 16);
-  labF2.Caption = "F2-Etiqueta";
+  LoadFormFile(*this, formfiles::frelprealt, formfiles::frelprealt_file, {{"cds", cds}});
   edtDat.OnExit = Method(this, &TFRelPreAlt::Abre);
   cmbOrd.OnClick = Method(this, &TFRelPreAlt::Abre);
   ckbCnf.OnClick = Method(this, &TFRelPreAlt::Abre);
   btnImp.OnClick = Method(this, &TFRelPreAlt::btnImpClick);
-
-  Poe(dbg, this, 0, 56, 860, 440);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cds,
-        {{"PreHor", "HORA", 45}, {"TipDsc", "MOTIVO", 130}, {"PreCba", "BARRAS", 105},
-         {"PreDsc", "Descrição do Produto", 260}, {"Pre", "ANTES", 70, true}, {"Pos", "DEPOIS", 70, true},
-         {"PreVnd", "ATUAL", 70, true}, {"PreUsu", "RESP", 40}});
-  cds.Name = "cds";
   // Before and after: the prices, or the two tax codes of a tax-code change ("M").
   cds.AddCalculatedField("Pre", TFieldType::String, 20);
   cds.AddCalculatedField("Pos", TFieldType::String, 20);
@@ -60,7 +30,6 @@ TFRelPreAlt::TFRelPreAlt(TComponent* owner) : TcsEZForm(owner) {
     d.FieldByName("Pos").SetAsString(icms ? std::to_string(udm::Int(d, "PreAPo"))
                                           : FormatFloat("###,##0.00", udm::Flt(d, "PrePos")));
   };
-  cds.AfterOpen = [](TDataSet& d) { Formata(d, {{"PreVnd", "###,##0.00"}}); };
   OnShow = Method(this, &TFRelPreAlt::FormShow);
   OnKeyDown = Method(this, &TFRelPreAlt::FormKeyDown);
 }
@@ -80,7 +49,6 @@ void TFRelPreAlt::Abre(TObject*) {
   cds.SetIndexFieldNames(cmbOrd.ItemIndex() == 1 ? "PreDsc;PreHor;PreSeq" : "PreHor;PreSeq");
   cds.ParamByName("dat").SetAsDate(edtDat.Date());
   cds.Open();
-  if (TField* h = cds.FindField("PreHor")) h->DisplayFormat = "hh:nn";
 }
 
 void TFRelPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {

@@ -13,7 +13,6 @@ public:
   explicit TFRelPreAlt(TComponent* owner = nullptr);
 
   TPanel panTop{this, "panTop"};
-  TLabel labDat{this}, labOrd{this};
   TDateEdit edtDat{this, "edtDat"};
   TLabel labDia{this, "labDia"};      // the weekday, upper case
   TComboBox cmbOrd{this, "cmbOrd"};   // "Cronológica", "Alfabética"

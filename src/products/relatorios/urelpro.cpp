@@ -4,108 +4,32 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
-#include "core/funcs/urecurso.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
-#include "products/comum/telas.h"
+#include "platform/ui/formfile.h"
 #include "products/relatorios/comum.h"
+#include "frelpro.form.h"
 
-using namespace prd;
 using namespace prd::rel;
 
 TFRelPro* FRelPro = nullptr;
 
 TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_unique<TPessoa>()) {
-  Name = "FRelPro";
-  Caption = "Relatório de Produtos";
-  Position = poScreenCenter;
-  Width = 900;
-  Height = 500;
-  KeyPreview = true;
-
-  Poe(panTop, this, 0, 0, 900, 176);
-  panTop.Align = alTop;
-  Campo(labAtv, "PRODUTOS ATIVOS", cmbAtv, &panTop, 8, 4, 150);
-  Campo(labQbr, "QUEBRA", cmbQbr, &panTop, 166, 4, 110);
-  Campo(labIde, "IDENTIFICADOR", cmbIde, &panTop, 284, 4, 190);
-  Campo(labSbg, "", cmbSbg, &panTop, 482, 4, 170);
-  Campo(labFil, "FILIAL", cmbFil, &panTop, 8, 50, 150);
-  Campo(labFor, "FORNECEDOR PRINCIPAL", edtForCod, &panTop, 166, 50, 70);
-  labFor.Width = 300;
-  Poe(edtForNom, &panTop, 240, 66, 234);
-  for (TComboBox* c : {&cmbAtv, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil}) c->Style = csDropDownList;
-  for (const char* s : {"SOMENTE ATIVOS", "SOMENTE INATIVOS", "TODOS"}) cmbAtv.Items.Add(s);
-  for (const char* s : {"GRUPO", "MARCA", "PIS/COFINS"}) cmbQbr.Items.Add(s);
+  LoadFormFile(*this, formfiles::frelpro, formfiles::frelpro_file, {{"cdsProd", cds}});
   cmbQbr.OnClick = Method(this, &TFRelPro::cmbQbrClick);
-
-  Poe(grbIte, &panTop, 8, 100, 560, 52);
-  grbIte.Caption = "Itens";
-  struct Caixa {
-    TCheckBox* c;
-    const char* texto;
-    int x, y;
-  };
-  for (const Caixa& k : {Caixa{&ckbEstNeg, "Estoque Negativo", 8, 22}, Caixa{&ckbEstZer, "Estoque Zerado", 144, 22},
-                         Caixa{&ckbEstPos, "Estoque Positivo", 280, 22}, Caixa{&ckbEstMin, "Abaixo do Mínimo", 416, 22}}) {
-    Poe(*k.c, &grbIte, k.x, k.y, 130, 18);
-    k.c->Caption = k.texto;
-    k.c->TabStop = true;
-  }
-  for (TCheckBox* c : {&ckbEstNeg, &ckbEstZer, &ckbEstPos}) c->SetChecked(true);
-
-  // The buttons and the quotation switch stand apart, on the right.
-  Poe(panBtn, &panTop, 730, 0, 170, 176);
-  panBtn.Align = alRight;
-  panBtn.BevelOuter = bvNone;
-  Poe(cmdFiltrar, &panBtn, 20, 8, 110, 26);
-  cmdFiltrar.Caption = "FILTRAR";
   cmdFiltrar.OnClick = Method(this, &TFRelPro::cmdFiltrarClick);
-  Poe(cmdListagem, &panBtn, 20, 44, 110, 26);
-  cmdListagem.Caption = "Listagem";
   cmdListagem.OnClick = Method(this, &TFRelPro::cmdListagemClick);
-  for (TButton* b : {&cmdFiltrar, &cmdListagem}) b->TabStop = true;
-  Poe(imgCot, &panBtn, 8, 84, 32, 32);
-  imgCot.Hint = "Ativer Cotação";
-  imgCot.ShowHint = true;
-  imgCot.Proportional = true;
-  CarregaImagem("ENGRENAGEM", imgCot.Picture);
   imgCot.OnClick = Method(this, &TFRelPro::imgCotClick);
-  Poe(labCot, &panBtn, 44, 92, 124, 16);
-  labCot.Caption = "ATIVA COTAÇÃO";
-
-  Poe(grbCot, this, 0, 500, 900, 43);
-  grbCot.Align = alBottom;
-  grbCot.Caption = "Cotação Direcionada";
-  grbCot.SetVisible(false);
-  Poe(cmbCot, &grbCot, 8, 16, 400);
-  cmbCot.Style = csDropDownList;
   cmbCot.OnClick = Method(this, &TFRelPro::cmbCotClick);
-
-  Poe(dbg, this, 0, 176, 900, 280);
-  dbg.Align = alClient;
-  Grade(dbg, ds, cds,
-        {{"GrpDsc", "Grupo", 110}, {"MarDsc", "Marca", 110}, {"PreCba", "Barras", 100}, {"PreDsc", "Descrição", 212},
-         {"IcmDsc", "ICMS Saída", 72}, {"PreSec", "Seção", 39}, {"PreCst", "Custo", 64, true},
-         {"PreVnd", "Venda", 67, true}, {"PreUnd", "UND", 36}, {"PreQtd", "Estoque", 54, true},
-         {"PreMin", "Est Mínimo", 64, true}});
-  dbg.Columns[1].Visible = false;
   dbg.OnKeyDown = Method(this, &TFRelPro::dbgKeyDown);
-  dbg.DefaultDrawing = false;
   dbg.OnDrawColumnCell = Method(this, &TFRelPro::dbgDrawColumnCell);
-  memDbgCot.Caption = "Incluir na Cotação";
   memDbgCot.OnClick = Method(this, &TFRelPro::memDbgCotClick);
-  menDbg.Items.Add(&memDbgCot);
   menDbg.OnPopup = Method(this, &TFRelPro::menDbgPopup);
 
-  cds.Name = "cdsProd";
   // The value of the stock at cost, per row.
   cds.AddCalculatedField("PreTot", TFieldType::Currency);
   cds.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("PreTot").SetAsCurrency(Currency(udm::Flt(d, "PreCst") * udm::Flt(d, "PreQtd")));
-  };
-  cds.AfterOpen = [](TDataSet& d) {
-    Formata(d, {{"PreCst", "###,##0.00"}, {"PreVnd", "###,##0.00"}, {"PreQtd", "###,##0.000"},
-                {"PreMin", "###,##0.000"}, {"PreMax", "###,##0.000"}, {"PreTot", "###,###,##0.00"}});
   };
 
   OnShow = Method(this, &TFRelPro::FormShow);

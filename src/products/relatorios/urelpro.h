@@ -22,7 +22,6 @@ public:
   std::unique_ptr<TPessoa> Fornec;
 
   TPanel panTop{this, "panTop"}, panBtn{this, "panBtn"};
-  TLabel labAtv{this}, labQbr{this}, labIde{this}, labSbg{this}, labFil{this}, labFor{this};
   TComboBox cmbAtv{this, "cmbAtv"};   // "SOMENTE ATIVOS", "SOMENTE INATIVOS", "TODOS"
   TComboBox cmbQbr{this, "cmbQbr"};   // "GRUPO", "MARCA", "PIS/COFINS"
   TComboBox cmbIde{this, "cmbIde"}, cmbSbg{this, "cmbSbg"}, cmbFil{this, "cmbFil"};

@@ -7,63 +7,20 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "purchases/composto/composto.h"
-#include "purchases/entrada/ucampos.h"
+#include "uprdcmpent.form.h"
 
 using namespace udm;
 
 TFPrdCmpEnt* FPrdCmpEnt = nullptr;
 
 TFPrdCmpEnt::TFPrdCmpEnt(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPrdCmpEnt";
-  Caption = "Entrada de Produtos Compostos";
-  Position = poScreenCenter;
-  Width = 640;
-  Height = 460;
-  KeyPreview = true;
-  TCampos campos(this);
-  campos.Add(this, labPrd, "Produto", cmbPrd, 10, 8, 330);
-  cmbPrd.Style = csDropDownList;
-  cmbPrd.TabStop = true;
+  LoadFormFile(*this, formfiles::uprdcmpent, formfiles::uprdcmpent_file, {{"cdsIte", cdsIte}});
   cmbPrd.OnChange = Method(this, &TFPrdCmpEnt::Recalcula);
   cmbPrd.OnExit = Method(this, &TFPrdCmpEnt::Recalcula);
-  campos.Add(this, labQtd, "Quantidade", edtQtd, 350, 8, 120);
-  edtQtd.SetDecimals(4);
-  edtQtd.TabStop = true;
-  campos.Add(this, labVal, "Valor", edtVal, 480, 8, 140);
-  edtVal.TabStop = true;
   edtVal.OnExit = Method(this, &TFPrdCmpEnt::Recalcula);
-  campos.Add(this, labCst, "Custo", edtCst, 350, 52, 120);
-  edtCst.ReadOnly = true;
-  campos.Add(this, labPer, "Perda", edtPrd, 480, 52, 140);
-  edtPrd.SetDecimals(4);
-  edtPrd.ReadOnly = true;
-  cmdPrc.SetParent(this);
-  cmdPrc.Caption = "Processar";
-  cmdPrc.SetBounds(10, 66, 120, 26);
-  cmdPrc.TabStop = true;
   cmdPrc.OnClick = Method(this, &TFPrdCmpEnt::cmdPrcClick);
-
-  cdsIte.Name = "cdsIte";
-  dsIte.DataSet = &cdsIte;
-  dbgIte.SetParent(this);
-  dbgIte.Align = alBottom;
-  dbgIte.SetBounds(0, 100, 640, 330);
-  dbgIte.ReadOnly = true;
-  dbgIte.DataSource = &dsIte;
-  dbgIte.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgRowSelect;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (const Coluna& c : {Coluna{"PreCba", "Barras", 120}, Coluna{"PreDsc", "Descriçao do Ítem", 330},
-                          Coluna{"PreQtd", "QUANT", 100}}) {
-    TColumn& col = dbgIte.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-  }
   OnShow = Method(this, &TFPrdCmpEnt::FormShow);
   OnKeyDown = Method(this, &TFPrdCmpEnt::FormKeyDown);
 }
@@ -100,7 +57,6 @@ void TFPrdCmpEnt::AbreItens() {
   cdsIte.CommandText = DM->qrProCmpIte.SQL.Text();
   cdsIte.ParamByName("cmp").SetAsInteger(Composto());
   cdsIte.Open();
-  if (TField* f = cdsIte.FindField("PreQtd")) f->DisplayFormat = "###,##0.000";
 }
 
 void TFPrdCmpEnt::Recalcula(TObject*) {

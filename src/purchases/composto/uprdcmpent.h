@@ -12,7 +12,6 @@ class TFPrdCmpEnt : public TcsEZForm {
 public:
   explicit TFPrdCmpEnt(TComponent* owner = nullptr);
 
-  TLabel labQtd{this}, labPrd{this}, labVal{this}, labCst{this}, labPer{this};
   TNumEdit edtQtd{this, "edtQtd"};
   TComboBox cmbPrd{this, "cmbPrd"};   // "000 - description", each item carrying its composite's code
   TNumEdit edtVal{this, "edtVal"};

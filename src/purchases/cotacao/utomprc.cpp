@@ -6,9 +6,12 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "purchases/cotacao/cotacao.h"
-#include "purchases/entrada/ucampos.h"
 #include "products/busca/upreman.h"
+#include "fcotdet.form.h"
+#include "ftomprc.form.h"
+#include "ftomprccab.form.h"
 
 using namespace udm;
 
@@ -29,35 +32,7 @@ void Esc(TcsEZForm& f, WORD& Key) {
 // ---------------------------------------------------------------- header dialog
 
 TFTomPrcCab::TFTomPrcCab(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FTomPrcCab";
-  Caption = "Tomada de Preços";
-  Position = poScreenCenter;
-  Width = 480;
-  Height = 270;
-  KeyPreview = true;
-  labNum.SetParent(this);
-  labNum.SetBounds(10, 8, 200, 16);
-  labNum.Font.Style = fsBold;
-  Campo(this, labDti, this, "Data", edtDti, 10, 30, 100);
-  Campo(this, labDsc, this, "Descrição", edtDsc, 120, 30, 340);
-  edtDsc.CharCase = ecUpperCase;
-  edtDsc.MaxLength = 40;
-  Campo(this, labQtd, this, "Mostrar Quantidade", cmbQtd, 10, 74, 130);
-  cmbQtd.Style = csDropDownList;
-  cmbQtd.Items.Add("SIM");
-  cmbQtd.Items.Add("NAO");
-  Campo(this, labObs, this, "Observações", edtOb1, 10, 118, 450);
-  edtOb2.SetParent(this);
-  edtOb2.SetBounds(10, 158, 450, 21);
-  for (TEdit* e : {&edtOb1, &edtOb2}) {
-    e->CharCase = ecUpperCase;
-    e->MaxLength = 50;
-  }
-  for (TWinControl* c : std::initializer_list<TWinControl*>{&edtDti, &edtDsc, &cmbQtd, &edtOb1, &edtOb2, &cmdOK})
-    c->TabStop = true;
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(370, 195, 90, 28);
+  LoadFormFile(*this, formfiles::ftomprccab, formfiles::ftomprccab_file);
   cmdOK.OnClick = Method(this, &TFTomPrcCab::cmdOKClick);
   OnShow = Method(this, &TFTomPrcCab::FormShow);
   OnKeyDown = Method(this, &TFTomPrcCab::FormKeyDown);
@@ -100,48 +75,10 @@ void TFTomPrcCab::cmdOKClick(TObject*) {
 // ---------------------------------------------------------------- line dialog
 
 TFCotDet::TFCotDet(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FCotDet";
-  Caption = "Ítem da Cotação";
-  Position = poScreenCenter;
-  Width = 470;
-  Height = 250;
-  KeyPreview = true;
-  grbCot.SetParent(this);
-  grbCot.Caption = "Cotação";
-  grbCot.SetBounds(10, 6, 440, 46);
-  labCot.SetParent(&grbCot);
-  labCot.SetBounds(10, 20, 60, 16);
-  labCot.Font.Style = fsBold;
-  labCotDsc.SetParent(&grbCot);
-  labCotDsc.SetBounds(80, 20, 350, 16);
-  grbPrd.SetParent(this);
-  grbPrd.Caption = "Produto";
-  grbPrd.SetBounds(10, 58, 440, 50);
-  edtCba.SetParent(&grbPrd);
-  edtCba.SetBounds(10, 20, 120, 21);
-  edtCba.SetDecimals(0);
-  edtCba.SetShowSeparator(false);
-  edtCba.MaxLength = 14;
-  edtCba.TabStop = true;
+  LoadFormFile(*this, formfiles::fcotdet, formfiles::fcotdet_file);
   edtCba.OnKeyPress = Method(this, &TFCotDet::edtCbaKeyPress);
   edtCba.OnKeyDown = Method(this, &TFCotDet::EditKeyDown);
-  edtDsc.SetParent(&grbPrd);
-  edtDsc.SetBounds(140, 20, 290, 21);
-  edtDsc.ReadOnly = true;
-  edtDsc.MaxLength = 30;
-  grbQtd.SetParent(this);
-  grbQtd.Caption = "Quantidade";
-  grbQtd.SetBounds(10, 114, 200, 50);
-  edtQtd.SetParent(&grbQtd);
-  edtQtd.SetBounds(10, 20, 110, 21);
-  edtQtd.TabStop = true;
   edtQtd.OnKeyDown = Method(this, &TFCotDet::EditKeyDown);
-  labUnd.SetParent(&grbQtd);
-  labUnd.SetBounds(130, 24, 60, 13);
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(360, 130, 90, 28);
-  cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TFCotDet::cmdOKClick);
   OnShow = Method(this, &TFCotDet::FormShow);
   OnKeyDown = [this](TObject*, WORD& Key, TShiftState) { Esc(*this, Key); };
@@ -244,69 +181,11 @@ void TFCotDet::cmdOKClick(TObject*) {
 // ---------------------------------------------------------------- manager
 
 TFTomPrc::TFTomPrc(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FTomPrc";
-  Caption = "Gerenciamento de Tomadas de Preços";
-  Position = poScreenCenter;
-  Width = 900;
-  Height = 560;
-  panBot.SetParent(this);
-  panBot.Align = alBottom;
-  panBot.Height = 40;
-  panBot.BevelOuter = bvNone;
-  struct Botao {
-    TButton* b;
-    const char* texto;
-  } botoes[] = {{&cmdNov, "Nova Cotação"},   {&cmdAlt, "Altera Cotação"},    {&cmdPla, "Planilha Ven"},
-                {&cmdImp, "Imprimir Cotação"}, {&cmdImpTod, "Imprimir p/ Todos"}, {&cmdEnc, "Encerra Cotação"}};
-  int x = 8;
-  for (const Botao& b : botoes) {
-    b.b->SetParent(&panBot);
-    b.b->Caption = b.texto;
-    b.b->SetBounds(x, 6, 118, 28);
-    x += 124;
-  }
-  ckbAbe.SetParent(&panBot);
-  ckbAbe.Caption = "Somente Abertas";
-  ckbAbe.SetBounds(x + 4, 12, 130, 17);
+  LoadFormFile(*this, formfiles::ftomprc, formfiles::ftomprc_file,
+               {{"cdsCot", cdsCot}, {"cdsDet", cdsDet}, {"cdsFor", cdsFor}});
   cmdNov.OnClick = Method(this, &TFTomPrc::cmdNovClick);
   for (TButton* b : {&cmdAlt, &cmdPla, &cmdImp, &cmdImpTod}) b->OnClick = Method(this, &TFTomPrc::cmdAltClick);
   cmdEnc.OnClick = Method(this, &TFTomPrc::cmdEncClick);
-
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  auto grade = [&](TDBGrid& g, TDataSource& ds, TClientDataSet& cds, const char* nome, TAlign a, int h,
-                   std::initializer_list<Coluna> cols) {
-    cds.Name = nome;
-    ds.DataSet = &cds;
-    g.SetParent(this);
-    g.Align = a;
-    g.Height = h;
-    g.TabStop = true;
-    g.ReadOnly = true;
-    g.DataSource = &ds;
-    g.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                dgAlwaysShowSelection;
-    for (const Coluna& c : cols) {
-      TColumn& col = g.Columns.Add();
-      col.FieldName = c.campo;
-      col.Title.Caption = c.titulo;
-      col.Width = c.largura;
-    }
-  };
-  grade(dbgCot, dsCot, cdsCot, "cdsCot", alTop, 180,
-        {{"CotNum", "Cotação", 70}, {"CotDti", "Data", 80}, {"CotDsc", "Descrição da Cotação", 280},
-         {"CotSitMsk", "Situação", 80}, {"CotQtdMsk", "QTD", 40}, {"CotOb1", "Observações", 340}});
-  grade(dbgFor, dsFor, cdsFor, "cdsFor", alBottom, 110,
-        {{"CotFor", "CODIGO", 70}, {"ForRaz", "NOME DO FORNECEDOR", 400}, {"CotFec", "COLETADO", 80},
-         {"CotImp", "IMPRESSO", 80}});
-  grade(dbgDet, dsDet, cdsDet, "cdsDet", alClient, 0,
-        {{"CotQtd", "Quantid", 80}, {"PreUnd", "UND", 40}, {"PreDsc", "Descrição do Produto", 360},
-         {"PreCba", "BARRAS", 120}, {"UsuNom", "USUÁRIO", 140}});
-  dbgDet.Hint = "INSERT-Novo ítem na cotação\rESPAÇO-Altera ítem da Cotação\rDELETE-Exclui ítem da cotação";
-  dbgDet.ShowHint = true;
   dbgCot.OnKeyDown = Method(this, &TFTomPrc::dbgCotKeyDown);
   dbgFor.OnKeyDown = Method(this, &TFTomPrc::dbgCotKeyDown);
   dbgDet.OnKeyDown = Method(this, &TFTomPrc::dbgDetKeyDown);
@@ -333,8 +212,6 @@ void TFTomPrc::AbreCotacoes() {
       "substring(CotObs,1,50) as CotOb1,substring(CotObs,51,50) as CotOb2,"
       "case CotQtd when 'S' then 'SIM' when 'N' then 'NAO' else '' end as CotQtdMsk from cdcot000 order by CotNum";
   cdsCot.Open();
-  if (TField* f = cdsCot.FindField("CotNum")) f->DisplayFormat = "000000";
-  if (TField* f = cdsCot.FindField("CotDti")) f->DisplayFormat = "dd-mm-yyyy";
   if (!cdsCot.IsEmpty()) cdsCot.SetRecNo(std::min(std::max(rec, 1), cdsCot.RecordCount()));
   AbreLinhas();
 }
@@ -350,7 +227,6 @@ void TFTomPrc::AbreLinhas() {
       "join cdpre000 p on (p.PreCod=d.CotCod) left outer join cdusu000 u on (u.UsuCod=d.CotUsu) where d.CotNum=" +
       std::to_string(cot) + " order by p.PreDsc";
   cdsDet.Open();
-  if (TField* f = cdsDet.FindField("CotQtd")) f->DisplayFormat = "###,##0.00";
   cdsFor.Close();
   cdsFor.Provider = &DM->qrCotFor;
   cdsFor.CommandText = DM->qrCotFor.SQL.Text();

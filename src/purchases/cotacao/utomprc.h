@@ -18,7 +18,6 @@ public:
   int orc = 0;
 
   TLabel labNum{this, "labNum"};
-  TLabel labDti{this}, labDsc{this}, labQtd{this}, labObs{this};
   TDateEdit edtDti{this, "edtDti"};
   TEdit edtDsc{this, "edtDsc"};
   TComboBox cmbQtd{this, "cmbQtd"};   // "SIM", "NAO"

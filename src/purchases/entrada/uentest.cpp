@@ -6,14 +6,13 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
 #include "core/pessoa/upessoa.h"
 #include "finance/comum/filiais.h"
 #include "finance/pagar/uforfatind.h"
 #include "platform/os/os.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/formfile.h"
 #include "platform/ui/forms.h"
-#include "purchases/entrada/ucampos.h"
 #include "purchases/entrada/uentestdet.h"
 #include "purchases/entrada/uentite.h"
 #include "purchases/entrada/uentmanual.h"
@@ -23,6 +22,7 @@
 #include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/uprocessa.h"
+#include "uentest.form.h"
 
 using namespace udm;
 
@@ -30,11 +30,9 @@ TFEntEst* FEntEst = nullptr;
 
 namespace {
 
-// Conditions of payment in the order of the combo; "TROCA" writes no code.
-const char* const kCondicoes[] = {"A VISTA", "A PRAZO", "BONIFICAÇÃO", "CONSIGNAÇÃO", "TROCA"};
+// The codes of the conditions of payment in the order of the combo's items (uentest.form);
+// the last, "TROCA", writes no code.
 const std::string kCodCondicoes = "VPBT";
-const char* const kLancamentos[] = {"A-AGUA", "D-DIVERSOS", "E-ENERGIA ELETRICA", "F-FRETE", "M-MERCADORIAS",
-                                    "T-TELEFONE"};
 const std::string kPastaTmp = "c:\\pelmo\\QUIREL\\tmp";
 
 // A date of the header, empty before 2000 (a never-set date).
@@ -46,31 +44,6 @@ void MostraData(TDateEdit& e, TDateTime d) {
 }
 TDateTime LeData(const TDateEdit& e) { return e.ValidDate() ? e.Date() : 0; }
 
-// A caption by itself (a bold value follows it).
-void Rotulo(TLabel& l, TWinControl* pai, const std::string& texto, int x, int y, int w) {
-  l.SetParent(pai);
-  l.Caption = texto;
-  l.SetBounds(x, y, w, 13);
-}
-
-void Coluna(TDBGrid& g, const char* campo, const char* titulo, int largura, TAlignment a = taLeftJustify) {
-  TColumn& c = g.Columns.Add();
-  c.FieldName = campo;
-  c.Title.Caption = titulo;
-  c.Width = largura;
-  c.Alignment = a;
-}
-
-void Grade(TDBGrid& g, TWinControl* pai, TDataSource& ds) {
-  g.SetParent(pai);
-  g.Align = alClient;
-  g.TabStop = true;
-  g.ReadOnly = true;
-  g.DataSource = &ds;
-  g.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-              dgAlwaysShowSelection | dgCancelOnExit;
-}
-
 // The supplier's EAN the operator may paste into the picker: a code of 13 or 8 digits.
 bool EanColavel(int64_t ean) {
   std::string t = std::to_string(ean);
@@ -80,200 +53,29 @@ bool EanColavel(int64_t ean) {
 }  // namespace
 
 TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_unique<TPessoa>()) {
-  Name = "FEntEst";
+  LoadFormFile(*this, formfiles::uentest, formfiles::uentest_file,
+               {{"cdsCap", cdsCap}, {"cdsFat", cdsFat}, {"cdsIte", cdsIte}, {"cdsSpdFsc", cdsSpdFsc}});
   InstalaEdicaoItem();
-  Caption = "Formulário de Entrada";
-  LabTopCaption.Caption = Caption;
-  Position = poScreenCenter;
-  Width = 780;
-  Height = 560;
-  KeyPreview = true;
   FFornec->PFC = "F";
-
-  pgEntEst.SetParent(this);
-  pgEntEst.SetBounds(10, 40, 755, 500);
-  for (TTabSheet* p : {&tsNew, &tsCapa, &tsFatur, &tsIte, &tsSpd}) p->SetPageControl(&pgEntEst);
-  tsNew.Caption = "Nova Entrada";
-  tsCapa.Caption = "Capa de Documento";
-  tsFatur.Caption = "Faturamento";
-  tsIte.Caption = "Ítens do Documento";
-  tsSpd.Caption = "Acumuladores SPED";
   pgEntEst.OnChange = Method(this, &TFEntEst::pgEntEstChange);
-
-  // ---- method page: three panels, each with its text, react to a click
-  struct Metodo {
-    TPanel* pan;
-    TLabel* lab;
-    const char* texto;
-    void (TFEntEst::*acao)(TObject*);
-  } metodos[] = {{&panXml, &labXml, "IMPORTAÇÃO POR XML", &TFEntEst::panXmlClick},
-                 {&panChv, &labChv, "IMPORTAÇÃO POR CHAVE", &TFEntEst::panChvClick},
-                 {&panMan, &labMan, "MANUAL", &TFEntEst::panManClick}};
-  int x = 30;
-  for (const Metodo& m : metodos) {
-    m.pan->SetParent(&tsNew);
-    m.pan->SetBounds(x, 120, 210, 160);
-    m.pan->Caption = "";
-    m.pan->OnClick = Method(this, m.acao);
-    m.lab->SetParent(m.pan);
-    m.lab->Caption = m.texto;
-    m.lab->SetBounds(10, 70, 190, 16);
-    m.lab->Alignment = taCenter;
-    m.lab->Font.Style = fsBold;
-    m.lab->OnClick = Method(this, m.acao);
-    x += 235;
-  }
-  dlgAbre.Filter = "xml|*.xml";
-
-  // ---- header page
-  TCampos campos(this);
-  campos.Add(&tsCapa, labForCod, "Fornecedor", edtForCod, 10, 12, 70);
-  edtForCod.SetDecimals(0);
-  edtForCod.SetShowSeparator(false);
-  edtForCod.TabStop = true;
+  // The method panels and their texts react to a click.
+  panXml.OnClick = labXml.OnClick = Method(this, &TFEntEst::panXmlClick);
+  panChv.OnClick = labChv.OnClick = Method(this, &TFEntEst::panChvClick);
+  panMan.OnClick = labMan.OnClick = Method(this, &TFEntEst::panManClick);
   edtForCod.OnKeyPress = Method(this, &TFEntEst::edtForCodKeyPress);
   edtForCod.OnKeyDown = Method(this, &TFEntEst::edtForCodKeyDown);
-  campos.Add(&tsCapa, labForNom, "Nome", edtForNom, 84, 12, 380);
-  edtForNom.ReadOnly = true;
-  campos.Add(&tsCapa, labFil, "Filial", cmbFil, 475, 12, 150);
-  cmbFil.Style = csDropDownList;
-  cmbFil.TabStop = true;
-  campos.Add(&tsCapa, labIdeTit, "Identificação", labIde, 640, 12, 90, 16);
-  labIde.Font.Style = fsBold;
-  campos.Add(&tsCapa, labDat, "Data do Movimento", edtDat, 10, 60, 110);
-  edtDat.TabStop = true;
-  campos.Add(&tsCapa, labTipEntTit, "Tipo de Entrada", labTipEnt, 130, 60, 250, 16);
-  labTipEnt.Font.Style = fsBold;
-
-  grbNot.SetParent(&tsCapa);
-  grbNot.Caption = "Nota Fiscal";
-  grbNot.SetBounds(10, 110, 725, 64);
-  campos.Add(&grbNot, labNotSer, "Série", edtNotSer, 10, 18, 50);
-  edtNotSer.MaxLength = 5;
-  edtNotSer.TabStop = true;
-  campos.Add(&grbNot, labNotNum, "Número", edtNotNum, 70, 18, 90);
-  edtNotNum.SetDecimals(0);
-  edtNotNum.SetShowSeparator(false);
-  edtNotNum.TabStop = true;
-  campos.Add(&grbNot, labNotDat, "Emissão", edtNotDat, 170, 18, 90);
-  edtNotDat.TabStop = true;
-  campos.Add(&grbNot, labFat, "Cond Pagamento", cmbFat, 270, 18, 150);
-  cmbFat.Style = csDropDownList;
-  cmbFat.TabStop = true;
-  for (const char* c : kCondicoes) cmbFat.Items.Add(c);
-  cmbTipLnc.SetParent(&grbNot);
-  cmbTipLnc.SetBounds(430, 33, 160, 21);
-  cmbTipLnc.Style = csDropDownList;
-  cmbTipLnc.SetVisible(false);
-  for (const char* c : kLancamentos) cmbTipLnc.Items.Add(c);
-  panPed.SetParent(&tsCapa);
-  panPed.SetVisible(false);
-  edtPedNum.SetParent(&panPed);
-  edtPedNum.SetDecimals(0);
-  edtPedDat.SetParent(&panPed);
-
-  grbTot.SetParent(&tsCapa);
-  grbTot.Caption = "Totais";
-  grbTot.SetBounds(10, 184, 725, 110);
   grbTot.OnExit = Method(this, &TFEntEst::TotaisExit);
-  struct Total {
-    TLabel* lab;
-    TNumEdit* edt;
-    const char* texto;
-  } totais[] = {{&labVco, &edtVco, "Total Produtos"}, {&labBas, &edtBas, "Base de Cálculo"},
-                {&labICM, &edtICM, "ICMS"},            {&labBasST, &edtBasST, "Base Cálculo ST"},
-                {&labICMST, &edtICMST, "ICMS ST"},     {&labIPI, &edtIPI, "IPI"},
-                {&labFrt, &edtFrt, "Frete"},           {&labOut, &edtOut, "Outras"},
-                {&labDes, &edtDes, "Descontos"},       {&labTot, &edtTot, "Total da Nota"}};
-  int i = 0;
-  for (const Total& t : totais) {
-    campos.Add(&grbTot, *t.lab, t.texto, *t.edt, 10 + (i % 5) * 140, 18 + (i / 5) * 44, 128);
-    t.edt->TabStop = true;
-    ++i;
-  }
   for (TNumEdit* e : {&edtVco, &edtICMST, &edtIPI, &edtFrt, &edtOut, &edtDes})
     e->OnExit = Method(this, &TFEntEst::TotaisExit);
-
-  prbImp.SetParent(&tsCapa);
-  prbImp.SetBounds(10, 300, 600, 18);
-  prbImp.SetVisible(false);
-  cmdOK.SetParent(&tsCapa);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(640, 300, 95, 28);
-  cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TFEntEst::cmdOKClick);
-
-  // ---- titles page
-  cdsFat.Name = "cdsFat";
-  dsFat.DataSet = &cdsFat;
-  Grade(dbgFat, &tsFatur, dsFat);
-  Coluna(dbgFat, "ForTipMsk", "Tip Fatur", 120);
-  Coluna(dbgFat, "ForTit", "Documento", 110);
-  Coluna(dbgFat, "ForDes", "Desdob", 50, taRightJustify);
-  Coluna(dbgFat, "ForVal", "Valor", 90, taRightJustify);
-  Coluna(dbgFat, "ForDtv", "Dt Vencimento", 90);
-  Coluna(dbgFat, "ForSitMsk", "Situação", 90);
-  Coluna(dbgFat, "ForDtp", "Data Pagto", 90);
-  Coluna(dbgFat, "ForVap", "Valor Pago", 90, taRightJustify);
   dbgFat.OnKeyDown = Method(this, &TFEntEst::dbgFatKeyDown);
   dbgFat.OnDrawColumnCell = Method(this, &TFEntEst::dbgFatDrawColumnCell);
-
-  // ---- items page
-  cdsIte.Name = "cdsIte";
-  dsIte.DataSet = &cdsIte;
-  Grade(dbgIte, &tsIte, dsIte);
-  dbgIte.Align = alNone;
-  dbgIte.SetBounds(0, 0, 1005, 420);
-  for (const char* s : {"CAD", "NCM", "TRB", "VND"}) Coluna(dbgIte, "", s, 32);
-  Coluna(dbgIte, "EntQtd", "Quantidade", 75, taRightJustify);
-  Coluna(dbgIte, "EntUnd", "Emb", 35);
-  Coluna(dbgIte, "EntEmb", "QTD/Emb", 55, taRightJustify);
-  Coluna(dbgIte, "EntDscTel", "Descrição do ítem", 290);
-  Coluna(dbgIte, "EntCstVnd", "Custo", 75, taRightJustify);
-  Coluna(dbgIte, "PreVnd", "Vnd Atual", 75, taRightJustify);
-  Coluna(dbgIte, "EntVndSug", "Sugestão", 75, taRightJustify);
-  Coluna(dbgIte, "EntVndEfe", "Efetivar", 75, taRightJustify);
-  Coluna(dbgIte, "PreMrgAtu", "Mrg Atual", 70, taRightJustify);
   dbgIte.OnKeyDown = Method(this, &TFEntEst::dbgIteKeyDown);
   dbgIte.OnDblClick = Method(this, &TFEntEst::dbgIteDblClick);
   dbgIte.OnDrawColumnCell = Method(this, &TFEntEst::dbgIteDrawColumnCell);
-  labTotIteTit.SetParent(&tsIte);
-  labTotIteTit.Caption = "TOTAL R$";
-  labTotIteTit.SetBounds(600, 432, 70, 16);
-  labTotIte.SetParent(&tsIte);
-  labTotIte.SetBounds(670, 432, 110, 16);
-  labTotIte.Alignment = taRightJustify;
-  labTotIte.Font.Style = fsBold;
-  cmdPrc.SetParent(&tsIte);
-  cmdPrc.Caption = "Processar Entrada";
-  cmdPrc.SetBounds(800, 428, 150, 28);
-  cmdPrc.SetVisible(false);
   cmdPrc.OnClick = Method(this, &TFEntEst::cmdPrcClick);
-  ckbCrgRap.SetParent(&tsIte);
-  ckbCrgRap.Caption = "CARGA RÁPIDA";
-  ckbCrgRap.SetBounds(230, 432, 140, 17);
-  ckbCrgRap.SetChecked(true);
-  ckbCrgRap.SetVisible(false);
-  for (const char* nome : {"IML_SIG0", "IML_SIG1", "IML_SIG2"}) imgSig.Add(ImagemRecurso(nome));
-
-  // ---- accumulators page
-  cdsSpdFsc.Name = "cdsSpdFsc";
-  dsSpdFsc.DataSet = &cdsSpdFsc;
-  Grade(dbgSpd, &tsSpd, dsSpdFsc);
-  Coluna(dbgSpd, "IcmCST", "CST", 50);
-  Coluna(dbgSpd, "IcmCFOP", "CFOP", 50);
-  Coluna(dbgSpd, "IcmTot", "Valor Oper", 90, taRightJustify);
-  Coluna(dbgSpd, "IcmBas", "Base Cálculo", 90, taRightJustify);
-  Coluna(dbgSpd, "IcmAlq", "Alíquota", 70, taRightJustify);
-  Coluna(dbgSpd, "IcmVal", "Val ICMS", 90, taRightJustify);
-  Coluna(dbgSpd, "IcmIse", "Isentas", 90, taRightJustify);
-  Coluna(dbgSpd, "IcmIPI", "Val IPI", 90, taRightJustify);
   dbgSpd.OnKeyDown = Method(this, &TFEntEst::dbgSpdKeyDown);
-  cmdRecalc.SetParent(&tsSpd);
-  cmdRecalc.Caption = "Recalcular";
-  cmdRecalc.SetVisible(false);   // has no action
 
-  cdsCap.Name = "cdsCap";
   cdsCap.Provider = &DM->qrEntCap;
   // The header's own parameters (fil, ide) travel with the statement.
   cdsCap.CommandText = DM->qrEntCap.SQL.Text();
@@ -433,8 +235,6 @@ void TFEntEst::pgEntEstChange(TObject*) {
         "where p.ForCod=" + std::to_string(static_cast<int>(edtForCod.Value())) +
         "  and p.ForIde=" + std::to_string(FIde) + " order by p.ForDtv,p.ForDes";
     cdsFat.Open();
-    for (const char* f : {"ForVal", "ForVap"})
-      if (TField* c = cdsFat.FindField(f)) c->DisplayFormat = "###,##0.00";
     if (Visible() && dbgFat.CanFocus()) dbgFat.SetFocus();
   } else if (p == &tsIte) {
     dbgIte.SetVisible(oque != 1 && cmbTipLnc.ItemIndex() == 4);
@@ -453,7 +253,6 @@ void TFEntEst::pgEntEstChange(TObject*) {
         "from cdicm001 i where i.IcmFil=" + std::to_string(fil) + " and i.IcmIde=" + std::to_string(FIde) +
         " order by i.IcmCST,i.IcmCFOP,i.IcmAlq";
     cdsSpdFsc.Open();
-    if (TField* c = cdsSpdFsc.FindField("IcmAlq")) c->DisplayFormat = "##0.000";
     if (Visible() && dbgSpd.CanFocus()) dbgSpd.SetFocus();
   }
 }
@@ -473,10 +272,6 @@ void TFEntEst::AbreItens() {
       "left outer join cdent00do o on (o.EntFil=d.EntFil and o.EntIde=d.EntIde and o.EntIte=d.EntIte) "
       "where d.EntIde=" + std::to_string(FIde) + " order by d.EntIte";
   cdsIte.Open();
-  for (const char* f : {"EntCstVnd", "PreVnd", "EntVndSug", "EntVndEfe"})
-    if (TField* c = cdsIte.FindField(f)) c->DisplayFormat = "###,##0.00";
-  if (TField* c = cdsIte.FindField("EntQtd")) c->DisplayFormat = "###,##0.000";
-  if (TField* c = cdsIte.FindField("PreMrgAtu")) c->DisplayFormat = "##0.000";
   if (!cdsIte.IsEmpty()) cdsIte.SetRecNo(std::min(rec, cdsIte.RecordCount()));
 }
 

@@ -49,7 +49,6 @@ public:
   TOpenDialog dlgAbre{this, "dlgAbre"};
 
   // ---- header page
-  TLabel labForCod{this}, labForNom{this}, labFil{this}, labDat{this}, labIdeTit{this}, labTipEntTit{this};
   TNumEdit edtForCod{this, "edtForCod"};
   TEdit edtForNom{this, "edtForNom"};
   TComboBox cmbFil{this, "cmbFil"};
@@ -57,13 +56,10 @@ public:
   TLabel labIde{this, "labIde"};
   TLabel labTipEnt{this, "labTipEnt"};
   TGroupBox grbTot{this, "grbTot"};
-  TLabel labVco{this}, labBas{this}, labICM{this}, labBasST{this}, labICMST{this}, labIPI{this}, labFrt{this},
-      labOut{this}, labDes{this}, labTot{this};
   TNumEdit edtVco{this, "edtVco"}, edtBas{this, "edtBas"}, edtICM{this, "edtICM"}, edtBasST{this, "edtBasST"},
       edtICMST{this, "edtICMST"}, edtIPI{this, "edtIPI"}, edtFrt{this, "edtFrt"}, edtOut{this, "edtOut"},
       edtDes{this, "edtDes"}, edtTot{this, "edtTot"};
   TGroupBox grbNot{this, "grbNot"};
-  TLabel labNotSer{this}, labNotNum{this}, labNotDat{this}, labFat{this};
   TEdit edtNotSer{this, "edtNotSer"};
   TNumEdit edtNotNum{this, "edtNotNum"};
   TDateEdit edtNotDat{this, "edtNotDat"};
@@ -78,10 +74,10 @@ public:
   // ---- titles, items, accumulators
   TDBGrid dbgFat{this, "dbgFat"};
   TDBGrid dbgIte{this, "dbgIte"};
-  TLabel labTotIteTit{this}, labTotIte{this, "labTotIte"};
+  TLabel labTotIte{this, "labTotIte"};
   TButton cmdPrc{this, "cmdPrc"};
   TCheckBox ckbCrgRap{this, "ckbCrgRap"};
-  TImageList imgSig{this};
+  TImageList imgSig{this, "imgSig"};   // the divergence signals drawn in the item list
   TDBGrid dbgSpd{this, "dbgSpd"};
   TButton cmdRecalc{this, "cmdRecalc"};
 

@@ -8,21 +8,17 @@
 #include "core/dm/ustructs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
-#include "purchases/entrada/ucampos.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/uentprd.h"
 #include "products/busca/upreman.h"
+#include "fentestdet.form.h"
+#include "fentestind.form.h"
 
 TFEntEstDet* FEntEstDet = nullptr;
 
 namespace {
 
 constexpr TColor kMarrom = RGB(128, 64, 0);
-
-
-void SoLeitura(TEdit& e) {
-  e.ReadOnly = true;
-  e.TabStop = false;
-}
 
 // A pack typed as text: its whole number, 1 when it is no number.
 int Embalagem(const std::string& t) {
@@ -44,31 +40,10 @@ std::string Taxa(double v) { return FormatFloat("##0.00", v) + "%"; }
 // ---------------------------------------------------------------- pack popup
 
 TFEntEstInd::TFEntEstInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FEntEstInd";
-  Caption = "";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
-  Width = 330;
-  Height = 200;
-  Campo(this, labQtd, this, "QTE POR EMBALAGEM", edtQtd, 10, 8, 140);
-  edtQtd.SetDecimals(0);
-  edtQtd.MinValue = 1;
-  edtQtd.MaxValue = 999999;
-  edtQtd.TabStop = true;
-  Campo(this, labInd, this, "INDICE DE CONVERSÃO", edtInd, 170, 8, 140);
-  edtInd.SetDecimals(4);
-  edtInd.MinValue = 0.001;
-  edtInd.MaxValue = 99999999;
-  edtInd.TabStop = true;
+  LoadFormFile(*this, formfiles::fentestind, formfiles::fentestind_file);
   edtInd.OnExit = Method(this, &TFEntEstInd::edtIndExit);
   edtQtd.OnKeyDown = Method(this, &TFEntEstInd::EditKeyDown);
   edtInd.OnKeyDown = Method(this, &TFEntEstInd::EditKeyDown);
-  memExp.SetParent(this);
-  memExp.SetBounds(10, 52, 310, 138);
-  memExp.ReadOnly = true;
-  memExp.SetText("A quantidade por embalagem é o número de ítens dentro de cada embalagem que o fornecedor "
-                   "envia.\r\nO índice de conversão converte uma quantidade fornecida menor que a nossa menor unidade de "
-                   "venda (por exemplo cigarros fornecidos por milheiro e lançados por maço de 20: o índice é 50).");
 }
 
 void TFEntEstInd::edtIndExit(TObject*) {
@@ -84,122 +59,27 @@ void TFEntEstInd::EditKeyDown(TObject*, WORD& Key, TShiftState) {
 // ---------------------------------------------------------------- item dialog
 
 TFEntEstDet::TFEntEstDet(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FEntEstDet";
-  Caption = "Manutenção de ítem de NFe";
-  Position = poScreenCenter;
-  Width = 900;
-  Height = 540;
-  KeyPreview = true;
-
-  grbOri.SetParent(this);
-  grbOri.Caption = "DADOS ORIGINAIS DA NFe";
-  grbOri.SetBounds(8, 8, 880, 116);
-  Campo(this, labEntIte, &grbOri, "ÍTEM", edtEntIte, 8, 14, 40);
-  Campo(this, laboEntCod, &grbOri, "CÓDIGO ORIGINAL", edtoEntCod, 52, 14, 110);
-  Campo(this, laboEntDsc, &grbOri, "DESCRIÇÃO ORIGINAL DO PRODUTO", edtoEntDsc, 166, 14, 330);
-  Campo(this, laboEntQtd, &grbOri, "QUANTIDADE", edtoEntQtd, 500, 14, 90);
-  Campo(this, laboEntUnd, &grbOri, "EMB", edtoEntUnd, 594, 14, 40);
-  Campo(this, laboEntUnt, &grbOri, "VALOR UNITÁRIO", edtoEntUnt, 638, 14, 110);
-  Campo(this, laboEntTot, &grbOri, "VALOR TOTAL", edtoEntTot, 752, 14, 120);
-  Campo(this, laboIcmDsc, &grbOri, "TRIBUTACAO", edtoIcmDsc, 8, 54, 330);
-  Campo(this, laboEntNCM, &grbOri, "NCM / SH", edtoEntNCM, 342, 54, 90);
-  Campo(this, laboEntCEST, &grbOri, "CEST", edtoEntCEST, 436, 54, 90);
-  for (TEdit* e : {&edtEntIte, &edtoEntCod, &edtoEntDsc, &edtoEntQtd, &edtoEntUnd, &edtoEntUnt, &edtoEntTot,
-                   &edtoIcmDsc, &edtoEntNCM, &edtoEntCEST})
-    SoLeitura(*e);
+  LoadFormFile(*this, formfiles::fentestdet, formfiles::fentestdet_file);
   edtoEntNCM.OnDblClick = Method(this, &TFEntEstDet::edtoEntNCMDblClick);
-
-  grbCad.SetParent(this);
-  grbCad.Caption = "DADOS DO NOSSO CADASTRO";
-  grbCad.SetBounds(8, 132, 880, 116);
-  Campo(this, labpCba, &grbCad, "BARRAS", edtpCba, 8, 14, 110);
-  edtpCba.MaxLength = 14;
   edtpCba.OnExit = Method(this, &TFEntEstDet::edtpCbaExit);
   edtpCba.OnKeyPress = Method(this, &TFEntEstDet::edtpCbaKeyPress);
-  Campo(this, labpDsc, &grbCad, "DESCRIÇÃO DO PRODUTO", edtpDsc, 122, 14, 330);
-  edtpDsc.MaxLength = 40;
-  edtpDsc.CharCase = ecUpperCase;
-  edtpDsc.TabStop = true;
   edtpDsc.OnExit = Method(this, &TFEntEstDet::edtpDscExit);
-  cmdAltVnc.SetParent(&grbCad);
-  cmdAltVnc.Caption = "Alterar Vínculo";
-  cmdAltVnc.Hint = "Desvincular produto de nossa base de dados do produto da NFe do fornecedor.";
-  cmdAltVnc.ShowHint = true;
-  cmdAltVnc.SetBounds(458, 28, 110, 23);
   cmdAltVnc.OnClick = Method(this, &TFEntEstDet::cmdAltVncClick);
-  Campo(this, labpIcm, &grbCad, "TRIBUT - ICMS", cmbpIcm, 574, 14, 298);
-  cmbpIcm.Style = csDropDownList;
-  cmbpIcm.TabStop = true;
   cmbpIcm.OnExit = Method(this, &TFEntEstDet::cmbpIcmExit);
-  Campo(this, labpNCM, &grbCad, "NCM / SH", edtpNCM, 8, 54, 90);
-  edtpNCM.MaxLength = 8;
-  edtpNCM.TabStop = true;
   edtpNCM.OnDblClick = Method(this, &TFEntEstDet::edtpNCMDblClick);
-  Campo(this, labpCEST, &grbCad, "CEST", edtpCEST, 102, 54, 90);
-  edtpCEST.TabStop = true;
-  Campo(this, labpEstAtu, &grbCad, "Estoque Atual", edtpEstAtu, 196, 54, 90);
-  edtpEstAtu.SetDecimals(3);
-  edtpEstAtu.ReadOnly = true;
-  Campo(this, labpEstMin, &grbCad, "Estoque Mínimo", edtpEstMin, 290, 54, 90);
-  edtpEstMin.TabStop = true;
-  Campo(this, labVnd, &grbCad, "Venda Atual", edtVnd, 384, 54, 90);
-  edtVnd.ReadOnly = true;
-
-  grbEnt.SetParent(this);
-  grbEnt.Caption = "ESTA ENTRADA DE NOTA FISCAL";
-  grbEnt.SetBounds(8, 256, 880, 126);
-  Campo(this, labQtd, &grbEnt, "Quantidade", edtQtd, 8, 14, 90);
-  edtQtd.SetDecimals(3);
-  edtQtd.MinValue = 0.001;
-  edtQtd.MaxValue = 99999999;
-  edtQtd.TabStop = true;
   edtQtd.OnExit = Method(this, &TFEntEstDet::edtQtdExit);
-  Campo(this, labUnd, &grbEnt, "Embalagem", cmbUnd, 102, 14, 120);
-  cmbUnd.Style = csDropDownList;
-  cmbUnd.TabStop = true;
   cmbUnd.OnExit = Method(this, &TFEntEstDet::cmbUndExit);
-  Campo(this, labEmb, &grbEnt, "Qtd p/ Emb", edtEmb, 226, 14, 70);
-  edtEmb.MaxLength = 8;
   edtEmb.OnExit = Method(this, &TFEntEstDet::edtEmbExit);
   edtEmb.OnKeyPress = Method(this, &TFEntEstDet::edtEmbKeyPress);
-  Campo(this, labCst, &grbEnt, "Custo Unitário", edtCst, 300, 14, 90);
-  edtCst.SetDecimals(4);
-  edtCst.ReadOnly = true;
-  Campo(this, labDescontos, &grbEnt, "Descontos", edtDescontos, 394, 14, 90);
-  edtDescontos.ReadOnly = true;
-  Campo(this, labOutCst, &grbEnt, "Outros Custos", edtOutCst, 488, 14, 90);
-  edtOutCst.ReadOnly = true;
-  Campo(this, labCstVnd, &grbEnt, "Custo de Venda", edtCstVnd, 582, 14, 90);
-  edtCstVnd.ReadOnly = true;
-  Campo(this, labLcr, &grbEnt, "Mark-Up (%)", edtLcr, 8, 56, 90);
-  edtLcr.TabStop = true;
   edtLcr.OnExit = Method(this, &TFEntEstDet::edtLcrExit);
-  Campo(this, labMrg, &grbEnt, "Mark-Up Atual %", edtMrg, 102, 56, 90);
-  edtMrg.SetDecimals(3);
-  edtMrg.ReadOnly = true;
-  Campo(this, labVndSug, &grbEnt, "Venda Sugerida", edtVndSug, 196, 56, 90);
-  edtVndSug.ReadOnly = true;
-  Campo(this, labVndEfe, &grbEnt, "Venda", edtVndEfe, 290, 56, 90);
-  edtVndEfe.TabStop = true;
   edtVndEfe.OnKeyPress = Method(this, &TFEntEstDet::edtVndEfeKeyPress);
   edtVndEfe.OnExit = Method(this, &TFEntEstDet::edtVndEfeExit);
-  labVndMenor.SetParent(&grbEnt);
-  labVndMenor.Caption = "\"*\" Aceita Valor         Menor";
-  labVndMenor.SetBounds(390, 76, 200, 13);
-  labVndMenor.SetVisible(false);
-
-  panNCM.SetParent(this);
-  panNCM.SetVisible(false);
-  for (int i = 0; i < 8; ++i) {
-    LinhaDica(i)->SetParent(&panNCM);
-    LinhaDica(i)->SetBounds(6, 4 + i * 17, 500, 15);
-  }
+  // The hint box follows the mouse over the fields that explain a code.
   for (TControl* c : std::initializer_list<TControl*>{&edtoEntNCM, &edtpNCM, &edtoEntCEST, &edtpCEST, &edtoIcmDsc,
                                                       &edtCstVnd, &edtEmb}) {
     c->OnMouseEnter = Method(this, &TFEntEstDet::DicaEntra);
     c->OnMouseLeave = Method(this, &TFEntEstDet::DicaSai);
   }
-
   OnShow = Method(this, &TFEntEstDet::FormShow);
   OnKeyDown = Method(this, &TFEntEstDet::FormKeyDown);
 }

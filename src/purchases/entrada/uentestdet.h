@@ -20,7 +20,6 @@ class TEntPrd;
 class TFEntEstInd : public TcsEZForm {
 public:
   explicit TFEntEstInd(TComponent* owner = nullptr);
-  TLabel labQtd{this}, labInd{this};
   TNumEdit edtQtd{this, "edtQtd"};   // items per package
   TNumEdit edtInd{this, "edtInd"};   // conversion index
   TMemo memExp{this, "memExp"};
@@ -37,16 +36,12 @@ public:
 
   // "DADOS ORIGINAIS DA NFe"
   TGroupBox grbOri{this, "grbOri"};
-  TLabel labEntIte{this}, laboEntCod{this}, laboEntDsc{this}, laboEntQtd{this}, laboEntUnd{this}, laboEntUnt{this},
-      laboEntTot{this}, laboIcmDsc{this}, laboEntNCM{this}, laboEntCEST{this};
   TEdit edtEntIte{this, "edtEntIte"}, edtoEntCod{this, "edtoEntCod"}, edtoEntDsc{this, "edtoEntDsc"},
       edtoEntQtd{this, "edtoEntQtd"}, edtoEntUnd{this, "edtoEntUnd"}, edtoEntUnt{this, "edtoEntUnt"},
       edtoEntTot{this, "edtoEntTot"}, edtoIcmDsc{this, "edtoIcmDsc"}, edtoEntNCM{this, "edtoEntNCM"},
       edtoEntCEST{this, "edtoEntCEST"};
   // "DADOS DO NOSSO CADASTRO"
   TGroupBox grbCad{this, "grbCad"};
-  TLabel labpCba{this}, labpDsc{this}, labpIcm{this}, labpNCM{this}, labpCEST{this}, labpEstAtu{this},
-      labpEstMin{this}, labVnd{this};
   TEdit edtpCba{this, "edtpCba"}, edtpDsc{this, "edtpDsc"};
   TButton cmdAltVnc{this, "cmdAltVnc"};
   TComboBox cmbpIcm{this, "cmbpIcm"};
@@ -54,8 +49,6 @@ public:
   TNumEdit edtpEstAtu{this, "edtpEstAtu"}, edtpEstMin{this, "edtpEstMin"}, edtVnd{this, "edtVnd"};
   // "ESTA ENTRADA DE NOTA FISCAL"
   TGroupBox grbEnt{this, "grbEnt"};
-  TLabel labQtd{this}, labUnd{this}, labEmb{this}, labCst{this}, labDescontos{this}, labOutCst{this}, labCstVnd{this},
-      labLcr{this}, labMrg{this}, labVndSug{this}, labVndEfe{this};
   TNumEdit edtQtd{this, "edtQtd"};
   TComboBox cmbUnd{this, "cmbUnd"};
   TEdit edtEmb{this, "edtEmb"};

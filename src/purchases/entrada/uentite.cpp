@@ -7,127 +7,27 @@
 #include "core/dm/udm_sql.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
-#include "purchases/entrada/ucampos.h"
+#include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
+#include "uentite.form.h"
 
 using namespace udm;
 
 TfEntIte* fEntIte = nullptr;
 
-namespace {
-
-
-void Numero(TNumEdit& e, int casas, bool editavel = true) {
-  e.SetDecimals(static_cast<uint8_t>(casas));
-  e.TabStop = editavel;
-  e.ReadOnly = !editavel;
-}
-
-}  // namespace
-
 TfEntIte::TfEntIte(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fEntIte";
-  Caption = "Inclusão Manual de Ítens";
-  Position = poScreenCenter;
-  Width = 720;
-  Height = 620;
-  KeyPreview = true;
-
-  Campo(this, labCba, this, "Código BARRAS", edtCba, 10, 8, 120);
-  edtCba.MaxLength = 14;
-  edtCba.TabStop = true;
+  LoadFormFile(*this, formfiles::uentite, formfiles::uentite_file);
   edtCba.OnKeyPress = Method(this, &TfEntIte::edtCbaKeyPress);
   edtCba.OnExit = Method(this, &TfEntIte::edtCbaExit);
-  Campo(this, labNom, this, "Produto", edtNom, 140, 8, 560);
-  edtNom.ReadOnly = true;
-  Campo(this, labNcm, this, "NCM / SH", edtNcm, 10, 50, 80);
-  edtNcm.MaxLength = 8;
-  edtNcm.TabStop = true;
-  Campo(this, labNcmEx, this, "EX", edtNcmEx, 95, 50, 30);
-  Campo(this, labNcmDsc, this, "Descrição do NCM", edtNcmDsc, 130, 50, 400);
-  edtNcmDsc.ReadOnly = true;
-  Campo(this, labCEST, this, "C E S T", edtCEST, 540, 50, 90);
-  edtCEST.TabStop = true;
-
-  grbEmb.SetParent(this);
-  grbEmb.Caption = "Embalagem";
-  grbEmb.SetBounds(10, 95, 690, 160);
-  Campo(this, labQtd, &grbEmb, "Quantidade", edtQtd, 10, 16, 90);
-  Numero(edtQtd, 3);
-  edtQtd.MinValue = 0.001;
-  edtQtd.MaxValue = 99999999;
-  Campo(this, labUnd, &grbEmb, "Embalagem", cmbUnd, 105, 16, 120);
-  cmbUnd.Style = csDropDownList;
-  cmbUnd.TabStop = true;
-  Campo(this, labEmb, &grbEmb, "Quant / Emb", edtEmb, 230, 16, 80);
-  Numero(edtEmb, 0);
-  edtEmb.MinValue = 1;
-  edtEmb.MaxValue = 9999999;
-  Campo(this, labCstEmb, &grbEmb, "Custo Embalagem", edtCstEmb, 315, 16, 100);
-  Numero(edtCstEmb, 3);
-  Campo(this, labImp, &grbEmb, "ICMS", cmbImp, 420, 16, 260);
-  cmbImp.Style = csDropDownList;
-  cmbImp.TabStop = true;
   cmbImp.OnExit = Method(this, &TfEntIte::cmbImpExit);
-  Campo(this, labBasICM, &grbEmb, "Base ICMS", edtBasICM, 10, 58, 90);
-  Campo(this, labAlqICM, &grbEmb, "ALIQ", edtAlqICM, 105, 58, 55);
-  Campo(this, labRedBas, &grbEmb, "Red Base", edtRedBas, 165, 58, 60);
-  Campo(this, labValICM, &grbEmb, "Valor ICMS", edtValICM, 230, 58, 80);
-  Campo(this, labMVA, &grbEmb, "M V A", edtMVA, 315, 58, 60);
-  Numero(edtMVA, 3);
-  Campo(this, labAlqST, &grbEmb, "ALIQ ST", edtAlqST, 380, 58, 55);
-  Campo(this, labBasST, &grbEmb, "Base ICMS ST", edtBasST, 440, 58, 90);
-  Campo(this, labIcmST, &grbEmb, "Valor ICMS ST", edtIcmST, 535, 58, 90);
-  Campo(this, labIPI, &grbEmb, "Valor IPI", edtIPI, 10, 98, 90);
-  Campo(this, labTotEmb, &grbEmb, "TOTAL BRUTO", edtTotEmb, 105, 98, 100);
-  Campo(this, labTot, &grbEmb, "TOTAL ", edtTot, 210, 98, 100);
-  for (TNumEdit* e : {&edtBasICM, &edtAlqICM, &edtRedBas, &edtValICM, &edtAlqST, &edtBasST, &edtIcmST, &edtIPI,
-                      &edtTotEmb, &edtTot})
-    Numero(*e, 2);
   edtEmb.OnExit = Method(this, &TfEntIte::EmbExit);
   edtCstEmb.OnExit = Method(this, &TfEntIte::EmbExit);
   for (TNumEdit* e : {&edtTotEmb, &edtIPI, &edtIcmST}) e->OnExit = Method(this, &TfEntIte::ImpostosExit);
   edtBasICM.OnExit = Method(this, &TfEntIte::edtBasICMExit);
   edtMVA.OnEnter = Method(this, &TfEntIte::edtMVAEnter);
   edtMVA.OnExit = Method(this, &TfEntIte::edtMVAExit);
-
-  grbFix.SetParent(this);
-  grbFix.SetBounds(10, 265, 230, 66);
-  Campo(this, labFrt, &grbFix, "FRETE", edtFrt, 8, 14, 70);
-  Campo(this, labOut, &grbFix, "OUTROS", edtOut, 82, 14, 70);
-  Campo(this, labDes, &grbFix, "DESCONTOS", edtDes, 156, 14, 70);
-  grbCal.SetParent(this);
-  grbCal.SetBounds(245, 265, 300, 66);
-  Campo(this, labCstUnt, &grbCal, "CUSTO UNITÁRIO", edtCstUnt, 8, 14, 90);
-  Campo(this, labCstVnd, &grbCal, "CUSTO DE VENDA", edtCstVnd, 104, 14, 90);
-  Campo(this, labVndSug, &grbCal, "VENDA SUGERIDA", edtVndSug, 200, 14, 90);
-  for (TNumEdit* e : {&edtFrt, &edtOut, &edtDes, &edtCstUnt, &edtCstVnd, &edtVndSug}) Numero(*e, 2, false);
-  Numero(edtCstUnt, 4, false);
-  Numero(edtCstVnd, 4, false);
-
-  grbPre.SetParent(this);
-  grbPre.Caption = "Preço de Venda";
-  grbPre.SetBounds(10, 340, 690, 66);
-  Campo(this, labPreLcr, &grbPre, "MARK-UP (%)", edtPreLcr, 8, 14, 90);
-  Campo(this, labPreVnd, &grbPre, "Venda", edtPreVnd, 104, 14, 90);
-  Campo(this, labPreAnt, &grbPre, "Venda Anterior", edtPreAnt, 200, 14, 90);
-  Campo(this, labMrgAtu, &grbPre, "MarkUp Atual", edtMrgAtu, 296, 14, 90);
-  Campo(this, labEstAtu, &grbPre, "Estoque Atual", edtEstAtu, 392, 14, 90);
-  Campo(this, labEstMin, &grbPre, "Estoque Mínimo", edtEstMin, 488, 14, 90);
-  Numero(edtPreLcr, 2);
-  Numero(edtPreVnd, 2);
-  Numero(edtPreAnt, 2, false);
-  Numero(edtMrgAtu, 3, false);
-  Numero(edtEstAtu, 3, false);
-  Numero(edtEstMin, 3);
   edtPreLcr.OnExit = Method(this, &TfEntIte::edtPreLcrExit);
-
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(600, 420, 100, 28);
-  cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TfEntIte::cmdOKClick);
-
   OnShow = Method(this, &TfEntIte::FormShow);
   OnKeyDown = Method(this, &TfEntIte::FormKeyDown);
 }

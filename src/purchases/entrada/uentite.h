@@ -35,7 +35,6 @@ public:
   // The edits of an existing item from its row of the entry's items.
   void CarregaDaLinha(TDataSet& linha);
 
-  TLabel labCba{this}, labNom{this}, labNcm{this}, labNcmEx{this}, labNcmDsc{this}, labCEST{this};
   TEdit edtCba{this, "edtCba"};
   TEdit edtNom{this, "edtNom"};
   TEdit edtNcm{this, "edtNcm"};
@@ -43,9 +42,6 @@ public:
   TEdit edtNcmDsc{this, "edtNcmDsc"};
   TEdit edtCEST{this, "edtCEST"};
   TGroupBox grbEmb{this, "grbEmb"};
-  TLabel labQtd{this}, labUnd{this}, labEmb{this}, labCstEmb{this}, labImp{this}, labBasICM{this}, labAlqICM{this},
-      labRedBas{this}, labValICM{this}, labMVA{this}, labAlqST{this}, labBasST{this}, labIcmST{this}, labIPI{this},
-      labTotEmb{this}, labTot{this};
   TNumEdit edtQtd{this, "edtQtd"};
   TComboBox cmbUnd{this, "cmbUnd"};
   TNumEdit edtEmb{this, "edtEmb"};
@@ -55,13 +51,10 @@ public:
       edtValICM{this, "edtValICM"}, edtMVA{this, "edtMVA"}, edtAlqST{this, "edtAlqST"}, edtBasST{this, "edtBasST"},
       edtIcmST{this, "edtIcmST"}, edtIPI{this, "edtIPI"}, edtTotEmb{this, "edtTotEmb"}, edtTot{this, "edtTot"};
   TGroupBox grbFix{this, "grbFix"};
-  TLabel labFrt{this}, labOut{this}, labDes{this};
   TNumEdit edtFrt{this, "edtFrt"}, edtOut{this, "edtOut"}, edtDes{this, "edtDes"};
   TGroupBox grbCal{this, "grbCal"};
-  TLabel labCstUnt{this}, labCstVnd{this}, labVndSug{this};
   TNumEdit edtCstUnt{this, "edtCstUnt"}, edtCstVnd{this, "edtCstVnd"}, edtVndSug{this, "edtVndSug"};
   TGroupBox grbPre{this, "grbPre"};
-  TLabel labPreLcr{this}, labPreVnd{this}, labPreAnt{this}, labMrgAtu{this}, labEstAtu{this}, labEstMin{this};
   TNumEdit edtPreLcr{this, "edtPreLcr"}, edtPreVnd{this, "edtPreVnd"}, edtPreAnt{this, "edtPreAnt"},
       edtMrgAtu{this, "edtMrgAtu"}, edtEstAtu{this, "edtEstAtu"}, edtEstMin{this, "edtEstMin"};
   TButton cmdOK{this, "cmdOK"};

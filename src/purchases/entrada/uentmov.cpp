@@ -9,113 +9,34 @@
 #include "core/forms/relatorio.h"
 #include "platform/os/os.h"
 #include "platform/rtl/currency.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/unfe.h"
+#include "uentmov.form.h"
 
 using namespace udm;
 
 TFMovEnt* FMovEnt = nullptr;
 
 TFMovEnt::TFMovEnt(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FMovEnt";
-  Caption = "Entrada de Notas Fiscais";
-  Position = poScreenCenter;
-  Width = 800;
-  Height = 520;
-  KeyPreview = false;
-
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 64;
-  labFil.SetParent(&panTop);
-  labFil.Caption = "Filial";
-  labFil.SetBounds(10, 8, 60, 13);
-  cmbFil.SetParent(&panTop);
-  cmbFil.SetBounds(10, 24, 150, 21);
-  cmbFil.Style = csDropDownList;
-  cmbFil.TabStop = true;
+  LoadFormFile(*this, formfiles::uentmov, formfiles::uentmov_file, {{"cdsEnt", cdsEnt}});
   cmbFil.OnChange = Method(this, &TFMovEnt::cmbFilChange);
-  ckbNaoPrc.SetParent(&panTop);
-  ckbNaoPrc.Caption = "Não Processados";
-  ckbNaoPrc.SetBounds(175, 26, 130, 17);
-  ckbNaoPrc.TabStop = true;
-  ckbNaoPrc.SetChecked(true);
   ckbNaoPrc.OnClick = Method(this, &TFMovEnt::ckbNaoPrcClick);
   ckbNaoPrc.OnKeyDown = Method(this, &TFMovEnt::edtDatKeyDown);
-  grbDat.SetParent(&panTop);
-  grbDat.Caption = "Data de Entrada";
-  grbDat.SetBounds(320, 2, 260, 58);
-  edtDat.SetParent(&grbDat);
-  edtDat.SetBounds(10, 22, 90, 21);
-  edtDat.TabStop = true;
   edtDat.OnExit = Method(this, &TFMovEnt::edtDatExit);
   edtDat.OnKeyDown = Method(this, &TFMovEnt::edtDatKeyDown);
-  labSem.SetParent(&grbDat);
-  labSem.SetBounds(110, 26, 140, 13);
-  Label1.SetParent(&panTop);
-  Label1.SetBounds(590, 8, 100, 13);
-  labTotDia.SetParent(&panTop);
-  labTotDia.SetBounds(590, 26, 110, 16);
-  labTotDia.Alignment = taRightJustify;
-  labTotDia.Font.Style = fsBold;
-  btnImp.SetParent(&panTop);
-  btnImp.SetBounds(740, 16, 32, 32);
-  btnImp.Hint = "Imprimir Relatório de Entradas";
-  btnImp.ShowHint = true;
-  btnImp.Caption = "Imprimir";
   btnImp.OnClick = Method(this, &TFMovEnt::btnImpClick);
-
-  cdsEnt.Name = "cdsEnt";
-  dsEnt.DataSet = &cdsEnt;
-  dbgEnt.SetParent(this);
-  dbgEnt.Align = alClient;
-  dbgEnt.TabStop = true;
-  dbgEnt.ReadOnly = true;
-  dbgEnt.DataSource = &dsEnt;
-  dbgEnt.PopupMenu = &popEnt;
-  dbgEnt.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                   dgAlwaysShowSelection | dgCancelOnExit;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (const Coluna& c : {Coluna{"EntIde", "Ident", 55}, Coluna{"ForRaz", "Emitente", 260}, Coluna{"EntTot", "Valor", 90},
-                          Coluna{"EntNot", "Num Nota", 70}, Coluna{"EntNotDt", "Dt Emissão", 80},
-                          Coluna{"UsuNom", "Usuário", 110}, Coluna{"EntAut", "XML", 35}, Coluna{"EntPrc", "PRC", 35}}) {
-    TColumn& col = dbgEnt.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    if (std::string(c.campo) == "EntTot" || std::string(c.campo) == "EntIde" || std::string(c.campo) == "EntNot")
-      col.Alignment = taRightJustify;
-  }
   dbgEnt.OnKeyDown = Method(this, &TFMovEnt::dbgEntKeyDown);
   dbgEnt.OnDblClick = Method(this, &TFMovEnt::dbgEntDblClick);
   dbgEnt.OnDrawColumnCell = Method(this, &TFMovEnt::dbgEntDrawColumnCell);
-
-  struct Item {
-    TMenuItem* m;
-    const char* texto;
-    void (TFMovEnt::*acao)(TObject*);
-  } itens[] = {{&popNov, "Nova Entrada", &TFMovEnt::popNovClick},
-               {&popAlt, "Alterar Entrada", &TFMovEnt::popAltClick},
-               {&popExp, "Exportar XML", &TFMovEnt::popExpClick},
-               {&popTrc, "Trocar por XML Válido", &TFMovEnt::popTrcClick},
-               {&popDanfe, "Exibir DANFe", &TFMovEnt::popDanfeClick},
-               {&popSep, "-", nullptr},
-               {&popExc, "Excluir Entrada", &TFMovEnt::popExcClick}};
-  for (const Item& i : itens) {
-    i.m->Caption = i.texto;
-    if (i.acao) i.m->OnClick = Method(this, i.acao);
-    popEnt.Items.Add(i.m);
-  }
+  popNov.OnClick = Method(this, &TFMovEnt::popNovClick);
+  popAlt.OnClick = Method(this, &TFMovEnt::popAltClick);
+  popExp.OnClick = Method(this, &TFMovEnt::popExpClick);
+  popTrc.OnClick = Method(this, &TFMovEnt::popTrcClick);
+  popDanfe.OnClick = Method(this, &TFMovEnt::popDanfeClick);
+  popExc.OnClick = Method(this, &TFMovEnt::popExcClick);
   popEnt.OnPopup = Method(this, &TFMovEnt::popEntPopup);
-  dlgSalva.Filter = "xml|*.xml";
-  dlgSalva.DefaultExt = "xml";
-  dlgAbre.Filter = "xml|*.xml";
-
   OnShow = Method(this, &TFMovEnt::FormShow);
   OnClose = Method(this, &TFMovEnt::FormClose);
 }
@@ -162,8 +83,6 @@ void TFMovEnt::Carrega() {
   cdsEnt.Provider = &DM->qrMovEnt;
   cdsEnt.CommandText = sql;
   cdsEnt.Open();
-  if (TField* f = cdsEnt.FindField("EntTot")) f->DisplayFormat = "###,##0.00";
-  if (TField* f = cdsEnt.FindField("EntNotDt")) f->DisplayFormat = "dd/mm/yyyy";
   if (!cdsEnt.IsEmpty()) cdsEnt.SetRecNo(std::min(std::max(rec, 1), cdsEnt.RecordCount()));
   if (!ckbNaoPrc.Checked()) TotalDia();
 }

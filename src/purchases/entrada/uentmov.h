@@ -18,7 +18,6 @@ public:
   explicit TFMovEnt(TComponent* owner = nullptr);
 
   TPanel panTop{this, "panTop"};
-  TLabel labFil{this};
   TComboBox cmbFil{this, "cmbFil"};
   TCheckBox ckbNaoPrc{this, "ckbNaoPrc"};
   TGroupBox grbDat{this, "grbDat"};

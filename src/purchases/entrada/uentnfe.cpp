@@ -4,71 +4,22 @@
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/os/os.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/urecebidos.h"
+#include "uentnfe.form.h"
 
 TfEntNfe* fEntNfe = nullptr;
 
 TfEntNfe::TfEntNfe(TComponent* owner) : TForm(owner), FFornec(std::make_unique<TPessoa>()) {
-  Name = "fEntNfe";
-  Caption = "Relação de XML Recebidas";
-  BorderStyle = bsSizeToolWin;
-  Position = poScreenCenter;
-  Width = 760;
-  Height = 420;
-  KeyPreview = true;
+  LoadFormFile(*this, formfiles::uentnfe, formfiles::uentnfe_file, {{"cdsNfe", cdsNfe}});
   FFornec->PFC = "F";
-
-  labFlt.SetParent(this);
-  labFlt.Caption = "Filtro";
-  labFlt.SetBounds(8, 10, 40, 13);
-  labFlt.FocusControl = &cmbFlt;
-  cmbFlt.SetParent(this);
-  cmbFlt.SetBounds(50, 6, 180, 21);
-  cmbFlt.Style = csDropDownList;
-  cmbFlt.Items.Add("TODOS");
-  cmbFlt.Items.Add("NÃO RECEBIDAS");
-  cmbFlt.TabStop = true;
   cmbFlt.OnChange = Method(this, &TfEntNfe::cmbFltChange);
-
-  cdsNfe.Name = "cdsNfe";
-  dsNfe.DataSet = &cdsNfe;
-  dbgNfe.SetParent(this);
-  dbgNfe.SetBounds(0, 34, 760, 360);
-  dbgNfe.Align = alBottom;
-  dbgNfe.TabStop = true;
-  dbgNfe.ReadOnly = true;
-  dbgNfe.DataSource = &dsNfe;
-  dbgNfe.PopupMenu = &popNfe;
-  dbgNfe.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                   dgAlwaysShowSelection | dgCancelOnExit;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-  };
-  for (const Coluna& c : {Coluna{"EntForCod", "Código", 50}, Coluna{"EntForNom", "Nome do Fornecedor", 300},
-                          Coluna{"EntNotNum", "Número NF", 80}, Coluna{"EntNotDat", "Data Emissão", 120},
-                          Coluna{"EntNotVal", "Total da NF", 90}, Coluna{"EntAut", "Rec", 30}}) {
-    TColumn& col = dbgNfe.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    if (std::string(c.campo) == "EntNotVal") col.Alignment = taRightJustify;
-  }
   dbgNfe.OnKeyDown = Method(this, &TfEntNfe::dbgNfeKeyDown);
   dbgNfe.OnDblClick = Method(this, &TfEntNfe::dbgNfeDblClick);
   dbgNfe.OnDrawColumnCell = Method(this, &TfEntNfe::dbgNfeDrawColumnCell);
-
-  popAtuFor.Caption = "Atualizar Fornecedor";
   popAtuFor.OnClick = Method(this, &TfEntNfe::popAtuForClick);
-  popExpXml.Caption = "Exportar XML";
   popExpXml.OnClick = Method(this, &TfEntNfe::popExpXmlClick);
-  popNfe.Items.Add(&popAtuFor);
-  popNfe.Items.Add(&popExpXml);
   popNfe.OnPopup = Method(this, &TfEntNfe::popNfePopup);
-  dlgSalva.Filter = "xml|*.xml";
-  dlgSalva.DefaultExt = "xml";
-
   OnShow = Method(this, &TfEntNfe::FormShow);
   OnKeyDown = Method(this, &TfEntNfe::FormKeyDown);
 }
@@ -99,7 +50,6 @@ void TfEntNfe::cmbFltChange(TObject*) {
   cdsNfe.Provider = &DM->qrEntNfe;
   cdsNfe.CommandText = sql;
   cdsNfe.Open();
-  if (TField* f = cdsNfe.FindField("EntNotVal")) f->DisplayFormat = "###,##0.00";
   if (dbgNfe.CanFocus()) dbgNfe.SetFocus();
 }
 

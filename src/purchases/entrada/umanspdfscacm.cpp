@@ -3,60 +3,17 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/urecebidos.h"
+#include "umanspdfscacm.form.h"
 
 TFManSpdFscAcm* FManSpdFscAcm = nullptr;
 
-namespace {
-
-void Poe(TWinControl& pai, TLabel* lab, TCustomEdit& edt, const std::string& nome, const char* caption, int left,
-         int top, int width) {
-  if (lab) {
-    lab->Name = "lab" + nome.substr(3);
-    lab->SetParent(&pai);
-    lab->Caption = caption;
-    lab->SetBounds(left, top, width, 13);
-    lab->FocusControl = &edt;
-  }
-  edt.Name = nome;
-  edt.SetParent(&pai);
-  edt.SetBounds(left, top + 16, width, 21);
-  edt.TabStop = true;
-}
-
-}  // namespace
-
 TFManSpdFscAcm::TFManSpdFscAcm(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FManSpdFscAcm";
-  Caption = "Manutenção Acumuladores SPED";
-  BorderStyle = bsToolWindow;
-  Position = poScreenCenter;
-  Width = 460;
-  Height = 210;
-  Poe(*this, &labIcmCST, edtIcmCST, "edtIcmCST", "CST - ICMS", 12, 10, 60);
-  Poe(*this, nullptr, edtCstMsk, "edtCstMsk", "", 80, 10, 360);
-  Poe(*this, &labIcmCFOP, edtIcmCFOP, "edtIcmCFOP", "CFOP - ICMS", 12, 52, 60);
-  Poe(*this, nullptr, edtCFOPMsk, "edtCFOPMsk", "", 80, 52, 360);
-  Poe(*this, &labIcmVco, edtIcmVco, "edtIcmVco", "Valor da Operação", 12, 94, 100);
-  Poe(*this, &labIcmBas, edtIcmBas, "edtIcmBas", "Base de Cálculo", 120, 94, 100);
-  Poe(*this, &labIcmAlq, edtIcmAlq, "edtIcmAlq", "Aliq ICMS", 228, 94, 70);
-  Poe(*this, &labIcmVal, edtIcmVal, "edtIcmVal", "Valor do ICMS", 306, 94, 100);
-  Poe(*this, &labIcmIse, edtIcmIse, "edtIcmIse", "Valor Isento", 12, 136, 100);
-  Poe(*this, &labIpiVal, edtIpiVal, "edtIpiVal", "Valor do IPI", 120, 136, 100);
-  for (TEdit* e : {&edtIcmCST, &edtIcmCFOP}) {
-    e->CharCase = ecUpperCase;
-    e->MaxLength = 40;
-  }
-  edtCstMsk.SetEnabled(false);
-  edtCFOPMsk.SetEnabled(false);
-  edtCstMsk.TabStop = edtCFOPMsk.TabStop = false;
-  // The rate keeps the three decimals the accumulators store.
-  edtIcmAlq.SetDecimals(3);
-  edtIcmVco.SetShowSeparator(true);
+  LoadFormFile(*this, formfiles::umanspdfscacm, formfiles::umanspdfscacm_file);
   edtIpiVal.OnExit = Method(this, &TFManSpdFscAcm::edtIpiValExit);
   OnShow = Method(this, &TFManSpdFscAcm::FormShow);
   OnKeyDown = Method(this, &TFManSpdFscAcm::FormKeyDown);
-  KeyPreview = true;
 }
 
 std::string TFManSpdFscAcm::Valores() const {

@@ -18,24 +18,16 @@ public:
   std::string CSTOld, CFOPOld;
   double alqOld = 0;
 
-  TLabel labIcmCST{this};
-  TEdit edtIcmCST{this};
-  TEdit edtCstMsk{this};
-  TLabel labIcmCFOP{this};
-  TEdit edtIcmCFOP{this};
-  TEdit edtCFOPMsk{this};
-  TLabel labIcmVco{this};
-  TNumEdit edtIcmVco{this};
-  TLabel labIcmBas{this};
-  TNumEdit edtIcmBas{this};
-  TLabel labIcmAlq{this};
-  TNumEdit edtIcmAlq{this};
-  TLabel labIcmVal{this};
-  TNumEdit edtIcmVal{this};
-  TLabel labIcmIse{this};
-  TNumEdit edtIcmIse{this};
-  TLabel labIpiVal{this};
-  TNumEdit edtIpiVal{this};
+  TEdit edtIcmCST{this, "edtIcmCST"};
+  TEdit edtCstMsk{this, "edtCstMsk"};
+  TEdit edtIcmCFOP{this, "edtIcmCFOP"};
+  TEdit edtCFOPMsk{this, "edtCFOPMsk"};
+  TNumEdit edtIcmVco{this, "edtIcmVco"};
+  TNumEdit edtIcmBas{this, "edtIcmBas"};
+  TNumEdit edtIcmAlq{this, "edtIcmAlq"};   // the rate keeps the three decimals the accumulators store
+  TNumEdit edtIcmVal{this, "edtIcmVal"};
+  TNumEdit edtIcmIse{this, "edtIcmIse"};
+  TNumEdit edtIpiVal{this, "edtIpiVal"};
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -3,12 +3,13 @@
 #include "nfe/notasfiscais.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/formfile.h"
+#include "unfe.form.h"
 
 TFNFe* FNFe = nullptr;
 
 TFNFe::TFNFe(TComponent* owner) : TForm(owner) {
-  Name = "FNFe";
-  Caption = "NFe";
+  LoadFormFile(*this, formfiles::unfe, formfiles::unfe_file);
   // Quantities and unit values with two decimals, as the supplier's documents are read here.
   DANFE.CasasDecimaisQtd = 2;
   DANFE.CasasDecimaisVUnCom = 2;

@@ -1,27 +1,14 @@
 #include "purchases/entrada/upegnfechv.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/urecebidos.h"
+#include "upegnfechv.form.h"
 
 TFPegNfeChv* FPegNfeChv = nullptr;
 
 TFPegNfeChv::TFPegNfeChv(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FPegNfeChv";
-  Caption = "Recuperação de XML";
-  BorderStyle = bsToolWindow;
-  Position = poScreenCenter;
-  Width = 420;
-  Height = 90;
-  labChaveNFe.Name = "labChaveNFe";
-  labChaveNFe.SetParent(this);
-  labChaveNFe.Caption = "Chave de acesso da nota fiscal: ";
-  labChaveNFe.SetBounds(12, 12, 390, 13);
-  labChaveNFe.FocusControl = &edtChaveNFe;
-  edtChaveNFe.Name = "edtChaveNFe";
-  edtChaveNFe.SetParent(this);
-  edtChaveNFe.SetBounds(12, 28, 390, 21);
-  edtChaveNFe.MaxLength = 60;
-  edtChaveNFe.TabStop = true;
+  LoadFormFile(*this, formfiles::upegnfechv, formfiles::upegnfechv_file);
   edtChaveNFe.OnKeyDown = Method(this, &TFPegNfeChv::edtChaveNFeKeyDown);
   OnShow = Method(this, &TFPegNfeChv::FormShow);
 }

@@ -14,8 +14,7 @@ public:
   std::string CAMINHO;
   std::string FPath;
 
-  TLabel labChaveNFe{this};
-  TEdit edtChaveNFe{this};
+  TEdit edtChaveNFe{this, "edtChaveNFe"};
 
   void FormShow(TObject* Sender);
   void edtChaveNFeKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -3,58 +3,24 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/urecurso.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
 #include "products/comum/telas.h"
-#include "finance/comum/telas.h"
 #include "purchases/fornecedores/fornecedores.h"
+#include "uesttrcind.form.h"
 
 using namespace udm;
 
 TfEstTrcInd* fEstTrcInd = nullptr;
 
 TfEstTrcInd::TfEstTrcInd(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fEstTrcInd";
-  Caption = "";
-  BorderStyle = bsNone;
-  Position = poScreenCenter;
-  Width = 430;
-  Height = 160;
-  imgFundo.SetParent(this);
-  imgFundo.Align = alClient;
-  imgFundo.Stretch = true;
-  CarregaImagem("IMG_MOLDURA", imgFundo.Picture);
-  Campo(labCba, "CODIGO", edtCba, this, 20, 14, 130);
-  edtCba.SetDecimals(0);
-  edtCba.SetShowSeparator(false);
-  edtCba.MaxLength = 14;
-  edtCba.TabStop = true;
+  LoadFormFile(*this, formfiles::uesttrcind, formfiles::uesttrcind_file);
   edtCba.OnKeyPress = Method(this, &TfEstTrcInd::edtCbaKeyPress);
   edtCba.OnExit = Method(this, &TfEstTrcInd::edtCbaExit);
-  edtDsc.SetParent(this);
-  edtDsc.SetBounds(160, 30, 250, 21);
-  edtDsc.ReadOnly = true;
-  edtDsc.TabStop = false;
-  Campo(labQtd, "QUANTIDADE", edtQtd, this, 20, 62, 130);
-  edtQtd.SetDecimals(3);
-  edtQtd.TabStop = true;
-  Campo(labFil, "FILIAL", cmbFil, this, 160, 62, 150);
-  cmbFil.Style = csDropDownList;
-  cmbFil.TabStop = true;
   cmbFil.OnChange = Method(this, &TfEstTrcInd::cmbFilChange);
   cmbFil.OnSelect = cmbFil.OnChange;
-  cmdOK.SetParent(this);
-  cmdOK.Caption = "OK";
-  cmdOK.SetBounds(330, 112, 80, 27);
-  cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TfEstTrcInd::cmdOKClick);
-  // Each caption as wide as its field, so the window keeps it over the field.
-  for (auto [l, c] : std::initializer_list<std::pair<TLabel*, TControl*>>{{&labCba, &edtCba}, {&labQtd, &edtQtd},
-                                                                         {&labFil, &cmbFil}}) {
-    l->AutoSize = false;
-    l->Width = c->Width;
-  }
   for (TWinControl* c : std::initializer_list<TWinControl*>{&edtCba, &edtQtd, &cmdOK})
     c->OnKeyDown = Method(this, &TfEstTrcInd::EscFecha);
   OnShow = Method(this, &TfEstTrcInd::FormShow);

@@ -18,7 +18,6 @@ public:
   double cst = 0;     // unit cost
 
   TImage imgFundo{this, "imgFundo"};
-  TLabel labCba{this}, labQtd{this}, labFil{this};
   TNumEdit edtCba{this, "edtCba"};   // barcode
   TEdit edtDsc{this, "edtDsc"};      // the product's description
   TNumEdit edtQtd{this, "edtQtd"};

@@ -7,14 +7,14 @@
 #include "core/dm/uobj.h"
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
-#include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
-#include "finance/comum/telas.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
+#include "uforman.form.h"
 
 using namespace udm;
 
@@ -22,8 +22,6 @@ TfForMan* fForMan = nullptr;
 
 namespace {
 
-const char* const kEstados[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                                "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
 // The CPF mask has a twelfth position so that typing goes on into a CNPJ.
 const char* const kMascaraCPF = "###\\.###\\.###\\-###;0; ";
 const char* const kMascaraCNPJ = "##\\.###\\.###\\/####\\-##;0; ";
@@ -40,130 +38,26 @@ void PoeChave(TComboBox& c, int chave) { c.SetItemIndex(DM->AchaCmbGen(c, std::t
 }  // namespace
 
 TfForMan::TfForMan(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fForMan";
-  Caption = "Manutenção de Fornecedores";
-  Position = poScreenCenter;
-  Width = 780;
-  Height = 600;
-  KeyPreview = true;
+  LoadFormFile(*this, formfiles::uforman, formfiles::uforman_file,
+               {{"cdsFor", cdsFor}, {"cdsPag", cdsPag}, {"cdsTrc", cdsTrc}});
   Fornec = std::make_unique<TPessoa>();
   Fornec->PFC = "F";
 
-  Poe(pgc, this, 4, 4, 770, 588);
-  tabCad.Caption = "Dados Cadastrais ";
-  tabCad.SetPageControl(&pgc);
-  tabPag.Caption = "Contas a Pagar ";
-  tabPag.SetPageControl(&pgc);
-  tabTrc.Caption = "Depósito deTrocas ";
-  tabTrc.SetPageControl(&pgc);
   pgc.OnChange = Method(this, &TfForMan::pgcChange);
-
-  TWinControl* p = &tabCad;
-  Campo(labCod, "Código", edtCod, p, 8, 4, 70);
-  edtCod.ReadOnly = true;
-  edtCod.TabStop = false;
-  Campo(labFan, "Nome Fantasia", edtFan, p, 86, 4, 250);
-  edtFan.CharCase = ecUpperCase;
-  edtFan.MaxLength = 30;
-  Campo(labNom, "Nome Emp:", edtNom, p, 344, 4, 414);
-  edtNom.CharCase = ecUpperCase;
-  edtNom.MaxLength = 60;
   edtNom.OnExit = Method(this, &TfForMan::edtNomExit);
-
-  Campo(labCpf, "CPF / CNPJ", edtCpf, p, 8, 48, 150);
-  edtCpf.SetEditMask(kMascaraCPF);
   edtCpf.OnChange = Method(this, &TfForMan::edtCpfChange);
   edtCpf.OnExit = Method(this, &TfForMan::edtCpfExit);
-  Campo(labPes, "Tipo de Pessoa", cmbPes, p, 166, 48, 230);
-  cmbPes.Style = csDropDownList;
-  ckbCnt.Caption = "Contribuinte";
-  Poe(ckbCnt, p, 406, 64, 110);
-  ckbCnt.TabStop = true;
-  Campo(labIns, "Inscrição Estadual", edtIns, p, 520, 48, 238);
-  edtIns.CharCase = ecUpperCase;
-
-  Campo(labEnd, "Endereço :", edtEnd, p, 8, 92, 460);
-  edtEnd.CharCase = ecUpperCase;
-  Campo(labNum, "Nº", edtNum, p, 476, 92, 80);
-  edtNum.NumbersOnly = true;
-  Campo(labBai, "Bairro   :", edtBai, p, 564, 92, 194);
-  edtBai.CharCase = ecUpperCase;
-
-  Campo(labEst, "UF", cmbEst, p, 8, 136, 60);
-  cmbEst.Style = csDropDownList;
-  for (const char* e : kEstados) cmbEst.Items.Add(e);
   cmbEst.OnChange = Method(this, &TfForMan::cmbEstChange);
   cmbEst.OnSelect = cmbEst.OnChange;
-  Campo(labCid, "Cidade :", cmbCid, p, 76, 136, 300);
-  cmbCid.Style = csDropDownList;
-  Campo(labCep, "CEP  :", edtCep, p, 384, 136, 90);
-  edtCep.SetEditMask("00000\\-999;0;");
-  Campo(labMun, "Inscrição Municipal", edtMun, p, 482, 136, 134);
-  Campo(labSuf, "Insc SUFRAMA", edtSuf, p, 624, 136, 134);
-
-  Campo(labEma, "Email", edtEma, p, 8, 180, 370);
-  edtEma.CharCase = ecLowerCase;
-  Campo(labVenEma, "Email Vendedor", edtVenEma, p, 388, 180, 370);
-  edtVenEma.CharCase = ecLowerCase;
-  Campo(labVen, "Vendedor", edtVen, p, 8, 224, 370);
-  edtVen.CharCase = ecUpperCase;
-  edtVen.MaxLength = 30;
-  Campo(labCon, "Contato", edtCon, p, 388, 224, 370);
-  edtCon.CharCase = ecUpperCase;
-  edtCon.MaxLength = 30;
-
-  Rotulo(labTel, p, "Telefones", 8, 270);
-  Poe(sgrTel, p, 8, 286, 560, 130);
-  sgrTel.SetColCount(4);
-  sgrTel.SetRowCount(5);
-  sgrTel.FixedCols = 0;
-  int coluna = 0;
-  for (auto [titulo, largura] : {std::pair{"TIPO", 110}, {"DDD", 50}, {"TELEFONE", 140}, {"OBSERVAÇÕES", 240}}) {
-    sgrTel.SetCells(coluna, 0, titulo);
-    sgrTel.SetColWidths(coluna++, largura);
-  }
-  Poe(imgTrc, p, 600, 286, 120, 90);
-  imgTrc.Center = true;
-  imgTrc.Proportional = true;
-  imgTrc.Picture = ImagemRecurso("IMG_TROCAS");
-  imgTrc.SetVisible(false);
-  cmdOK.Caption = "OK";
-  Poe(cmdOK, p, 678, 500, 80, 27);
-  cmdOK.TabStop = true;
   cmdOK.OnClick = Method(this, &TfForMan::cmdOKCadClick);
-
-  // ---- payables: read only
-  Grade(dbgPag, dsPag, cdsPag, "dbgPag");
-  Poe(dbgPag, &tabPag, 4, 4, 754, 550);
-  Colunas(dbgPag, {{"TipDsc", "Tip Fatur", 110}, {"ForTit", "Documento", 110}, {"ForDes", "Desdob", 50, aDir},
-                   {"ForVal", "Valor", 90, aDir}, {"ForDtv", "Dt Vencimento", 90}, {"SitDsc", "Situação", 100},
-                   {"ForDtp", "Data Pagto", 90}, {"ForVap", "Valor Pago", 90, aDir}});
   dbgPag.OnKeyDown = Method(this, &TfForMan::dbgPagKeyDown);
   cdsPag.Provider = &DM->qrForMovPag;
-  cdsPag.AfterOpen = [](TDataSet& d) {
-    FormatoMoeda(d, {"ForVal", "ForVap"}, "###,##0.00");
-    for (const char* f : {"ForDtv", "ForDtp"})
-      if (TField* c = d.FindField(f)) c->DisplayFormat = "dd/mm/yyyy";
-  };
-
-  // ---- exchanges
-  Grade(dbgTrc, dsTrc, cdsTrc, "dbgTrc");
-  Poe(dbgTrc, &tabTrc, 4, 4, 754, 510);
-  Colunas(dbgTrc, {{"PreDsc", "Produto", 260}, {"PreQtd", "Quant", 80, aDir}, {"PreCst", "Valor Custo", 90, aDir},
-                   {"PreDat", "Data ", 80}, {"UsuNom", "Usuário", 120}, {"FilRed", "FILIAL", 100}});
   dbgTrc.OnKeyDown = Method(this, &TfForMan::dbgTrcKeyDown);
   cdsTrc.Provider = &DM->qrForTrc;
   cdsTrc.AddCalculatedField("PreTot", TFieldType::Currency);
   cdsTrc.OnCalcFields = [](TDataSet& d) {
     d.FieldByName("PreTot").SetAsCurrency(Currency(Flt(d, "PreCst")) * Flt(d, "PreQtd"));
   };
-  cdsTrc.AfterOpen = [](TDataSet& d) {
-    if (TField* f = d.FindField("PreQtd")) f->DisplayFormat = "###,##0.000";
-    if (TField* f = d.FindField("PreCst")) f->DisplayFormat = "###,##0.00";
-    if (TField* f = d.FindField("PreDat")) f->DisplayFormat = "dd-mm-yyyy";
-  };
-  cmdImp.Caption = "Imprimir";
-  Poe(cmdImp, &tabTrc, 678, 522, 80, 27);
   cmdImp.OnClick = Method(this, &TfForMan::cmdImpClick);
 
   // The kinds of person, the list and its first supplier.
@@ -176,17 +70,7 @@ TfForMan::TfForMan(TComponent* owner) : TcsEZForm(owner) {
     if (pgc.ActivePage() == &tabPag) AbrePagar();
     if (pgc.ActivePage() == &tabTrc) AbreTrocas();
   };
-  pgc.SetActivePage(&tabCad);
   cdsFor.Open();
-  // Each caption as wide as its field, so the window keeps it over the field.
-  for (auto [l, c] : std::initializer_list<std::pair<TLabel*, TControl*>>{
-           {&labCod, &edtCod}, {&labFan, &edtFan}, {&labNom, &edtNom}, {&labCpf, &edtCpf}, {&labPes, &cmbPes},
-           {&labIns, &edtIns}, {&labEnd, &edtEnd}, {&labNum, &edtNum}, {&labBai, &edtBai}, {&labEst, &cmbEst},
-           {&labCid, &cmbCid}, {&labCep, &edtCep}, {&labMun, &edtMun}, {&labSuf, &edtSuf}, {&labEma, &edtEma},
-           {&labVenEma, &edtVenEma}, {&labVen, &edtVen}, {&labCon, &edtCon}}) {
-    l->AutoSize = false;
-    l->Width = c->Width;
-  }
   Habilita(false);
   LoadFor();
 

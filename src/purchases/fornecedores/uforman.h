@@ -29,9 +29,6 @@ public:
   TTabSheet tabCad{this, "tabCad"}, tabPag{this, "tabPag"}, tabTrc{this, "tabTrc"};
 
   // ---- register tab
-  TLabel labCod{this}, labFan{this}, labNom{this}, labCpf{this}, labPes{this}, labEnd{this}, labNum{this},
-      labBai{this}, labEst{this}, labCid{this}, labCep{this}, labEma{this}, labVenEma{this}, labVen{this},
-      labCon{this}, labIns{this}, labMun{this}, labSuf{this}, labTel{this};
   TEdit edtCod{this, "edtCod"}, edtFan{this, "edtFan"}, edtNom{this, "edtNom"};
   TMaskEdit edtCpf{this, "edtCpf"};   // the CPF mask, the CNPJ's from the twelfth digit on
   TComboBox cmbPes{this, "cmbPes"};   // tbtip021, each item carrying its code
@@ -47,13 +44,13 @@ public:
 
   // ---- payables tab
   TClientDataSet cdsPag;   // DM->qrForMovPag
-  TDataSource dsPag{this};
-  TDBGrid dbgPag{this};
+  TDataSource dsPag{this, "dsPag"};
+  TDBGrid dbgPag{this, "dbgPag"};
 
   // ---- exchange tab
   TClientDataSet cdsTrc;   // DM->qrForTrc
-  TDataSource dsTrc{this};
-  TDBGrid dbgTrc{this};
+  TDataSource dsTrc{this, "dsTrc"};
+  TDBGrid dbgTrc{this, "dbgTrc"};
   TButton cmdImp{this, "cmdImp"};
 
   void FormShow(TObject* Sender);

@@ -5,15 +5,16 @@
 #include "platform/db/db.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/formfile.h"
+#include "frelacoentana.form.h"
+#include "frelacoentsnt.form.h"
 
 #include <algorithm>
 
 TFRelAcoEntSnt* FRelAcoEntSnt = nullptr;
 TFRelAcoEntAna* FRelAcoEntAna = nullptr;
 
-TFRelAcoEnt::TFRelAcoEnt(TComponent* owner, const char* nome, const char* modelo) : TForm(owner), modelo_(modelo) {
-  Name = nome;
-}
+TFRelAcoEnt::TFRelAcoEnt(TComponent* owner, const char* modelo) : TForm(owner), modelo_(modelo) {}
 
 bool TFRelAcoEnt::Visualiza() {
   bool ok = false;
@@ -33,8 +34,8 @@ bool TFRelAcoEnt::Visualiza() {
   return ok;
 }
 
-TFRelAcoEntSnt::TFRelAcoEntSnt(TComponent* owner) : TFRelAcoEnt(owner, "FRelAcoEntSnt", "RelAcoEntSnt") {
-  Caption = "Acompanhamento de Entradas Sintético";
+TFRelAcoEntSnt::TFRelAcoEntSnt(TComponent* owner) : TFRelAcoEnt(owner, "RelAcoEntSnt") {
+  LoadFormFile(*this, formfiles::frelacoentsnt, formfiles::frelacoentsnt_file);
 }
 
 void TFRelAcoEntSnt::PreparaDados(TClientDataSet& cds) {
@@ -49,8 +50,8 @@ void TFRelAcoEntSnt::PreparaDados(TClientDataSet& cds) {
       "where n.EntDat between :dti and :dtf and n.EntPrc='S' order BY p.PesNom,n.EntNot";
 }
 
-TFRelAcoEntAna::TFRelAcoEntAna(TComponent* owner) : TFRelAcoEnt(owner, "FRelAcoEntAna", "RelAcoEntAna") {
-  Caption = "Acompanhamento de Entradas Analítico";
+TFRelAcoEntAna::TFRelAcoEntAna(TComponent* owner) : TFRelAcoEnt(owner, "RelAcoEntAna") {
+  LoadFormFile(*this, formfiles::frelacoentana, formfiles::frelacoentana_file);
 }
 
 void TFRelAcoEntAna::PreparaDados(TClientDataSet& cds) {

@@ -23,7 +23,7 @@ public:
   bool Visualiza();
 
 protected:
-  TFRelAcoEnt(TComponent* owner, const char* nome, const char* modelo);
+  TFRelAcoEnt(TComponent* owner, const char* modelo);   // the report template's name
 
 private:
   std::string modelo_;

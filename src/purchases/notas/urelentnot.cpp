@@ -8,11 +8,13 @@
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
 #include "platform/rtl/currency.h"
+#include "platform/ui/formfile.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/unfe.h"
 #include "purchases/notas/reprocessa.h"
 #include "purchases/notas/urelacoent.h"
+#include "urelentnot.form.h"
 
 using namespace udm;
 
@@ -28,161 +30,23 @@ const char* const kConfirma =
 }  // namespace
 
 TFRelEntNot::TFRelEntNot(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelEntNot";
-  Caption = "Relatório de Entrada de Notas Fiscais";
-  Position = poScreenCenter;
-  Width = 970;
-  Height = 580;
-  KeyPreview = true;
-
-  // The window lays controls out in rows by their design position, captions beside their
-  // fields: the filters on the first row, the export folder and the date change on the second.
-  auto poe = [](TControl& c, TWinControl* pai, int x, int y, int w, int h) {
-    c.SetParent(pai);
-    c.SetBounds(x, y, w, h);
-  };
-  auto rotulo = [&](TLabel& l, TWinControl* pai, const char* texto, int x, int y, int w) {
-    poe(l, pai, x, y, w, 14);
-    l.Caption = texto;
-  };
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 132;
-  panTop.BevelOuter = bvNone;
-  poe(grbPer, &panTop, 8, 4, 190, 78);
-  grbPer.Caption = "PERÍODO";
-  rotulo(labIni, &grbPer, "Data Inicial", 8, 20, 62);
-  poe(edtIni, &grbPer, 76, 16, 100, 24);
-  rotulo(labFim, &grbPer, "Data Final", 8, 48, 62);
-  poe(edtFim, &grbPer, 76, 44, 100, 24);
-  poe(grbPrc, &panTop, 206, 4, 190, 78);
-  grbPrc.Caption = "Processamento";
-  poe(cmbPrc, &grbPrc, 8, 28, 172, 24);
-  poe(grbOrd, &panTop, 404, 4, 180, 78);
-  grbOrd.Caption = "Ordem";
-  poe(cmbOrd, &grbOrd, 8, 28, 162, 24);
-  for (const char* t : {"TODOS", "SOMENTE PROCESSADAS", "NÃO PROCESSADAS"}) cmbPrc.Items.Add(t);
-  for (const char* t : {"FORNECEDOR", "DATA DE LANCAMENTO", "VALOR"}) cmbOrd.Items.Add(t);
-  cmbPrc.SetItemIndex(1);
-  cmbOrd.SetItemIndex(0);
-  poe(cmdLstNot, &panTop, 600, 14, 110, 28);
-  cmdLstNot.Caption = "Listar Notas";
+  LoadFormFile(*this, formfiles::urelentnot, formfiles::urelentnot_file,
+               {{"cds", cds}, {"cdsSnt", cdsSnt}, {"cdsAna", cdsAna}});
   cmdLstNot.OnClick = Method(this, &TFRelEntNot::cmdLstNotClick);
-  poe(grbEst, &panTop, 740, 4, 214, 78);
-  grbEst.Caption = "ESTATÍSTICAS";
-  rotulo(labNotTit, &grbEst, "Notas :", 8, 22, 44);
-  poe(labNot, &grbEst, 54, 22, 148, 16);
-  rotulo(labTotTit, &grbEst, "Total :", 8, 48, 44);
-  poe(labTot, &grbEst, 54, 48, 148, 16);
-  for (TLabel* l : {&labNot, &labTot}) {
-    l->Alignment = taRightJustify;
-    l->Font.Style = fsBold;
-  }
-  for (TWinControl* c : std::initializer_list<TWinControl*>{&edtIni, &edtFim, &cmbPrc, &cmbOrd, &cmdLstNot})
-    c->TabStop = true;
-  for (TComboBox* c : {&cmbPrc, &cmbOrd}) c->Style = csDropDownList;
-
-  rotulo(labDir, &panTop, "Diretório para exportação", 8, 98, 150);
-  poe(edtDir, &panTop, 160, 94, 260, 24);
-  edtDir.DialogTitle = "Diretório para exportação";
-  edtDir.TabStop = true;
-  poe(cmdExpNot, &panTop, 428, 92, 210, 28);
-  cmdExpNot.Caption = "Exportar XML para SPED FISCAL";
   cmdExpNot.OnClick = Method(this, &TFRelEntNot::cmdExpNotClick);
-  // Both appear with a list of at least one row.
-  labDir.SetVisible(false);
-  edtDir.SetVisible(false);
-  cmdExpNot.SetVisible(false);
-
-
-  panBot.SetParent(this);
-  panBot.Align = alBottom;
-  panBot.Height = 44;
-  panBot.BevelOuter = bvNone;
-  struct Botao {
-    TButton* b;
-    const char* texto;
-    int x, w;
-    void (TFRelEntNot::*acao)(TObject*);
-  };
-  for (const Botao& b : {Botao{&cmdAcoEntSnt, "Acompamento de Entradas Sintético", 8, 230, &TFRelEntNot::cmdAcoEntSntClick},
-                         Botao{&cmdAcoEntAna, "Acompamento de Entradas Analítico", 246, 230, &TFRelEntNot::cmdAcoEntAnaClick},
-                         Botao{&cmdRepr, "Reprocessar", 484, 110, &TFRelEntNot::cmdReprClick}}) {
-    b.b->SetParent(&panBot);
-    b.b->Caption = b.texto;
-    b.b->SetBounds(b.x, 8, b.w, 28);
-    b.b->OnClick = Method(this, b.acao);
-  }
-  // The date change shows as a bar above the buttons while it is asked for.
-  panDat.SetParent(this);
-  panDat.Align = alBottom;
-  panDat.Height = 40;
-  rotulo(labDatTit, &panDat, "ALTERAR DATA DO MOVIMENTO", 8, 12, 200);
-  labDatTit.Font.Style = fsBold;
-  rotulo(labNovDat, &panDat, "Nova Data ", 220, 12, 64);
-  poe(edtNovDat, &panDat, 286, 8, 100, 24);
-  edtNovDat.TabStop = true;
-  poe(cmdOK, &panDat, 394, 6, 60, 28);
-  cmdOK.Caption = "OK";
+  cmdAcoEntSnt.OnClick = Method(this, &TFRelEntNot::cmdAcoEntSntClick);
+  cmdAcoEntAna.OnClick = Method(this, &TFRelEntNot::cmdAcoEntAnaClick);
+  cmdRepr.OnClick = Method(this, &TFRelEntNot::cmdReprClick);
   cmdOK.OnClick = Method(this, &TFRelEntNot::cmdOKClick);
-  panDat.SetVisible(false);
-  prbRep.SetParent(&panBot);
-  prbRep.SetBounds(604, 12, 286, 17);
-  prbRep.SetVisible(false);
-
-  cds.Name = "cds";
-  ds.DataSet = &cds;
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  dbg.TabStop = true;
-  dbg.ReadOnly = true;
-  dbg.DataSource = &ds;
-  dbg.PopupMenu = &pop;
-  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                dgAlwaysShowSelection;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    TAlignment a;
-  };
-  for (const Coluna& c :
-       {Coluna{"ForRaz", "Fornecedor / Emitente", 292, taLeftJustify}, Coluna{"EntTot", "Valor", 90, taRightJustify},
-        Coluna{"EntNot", "Num Nota", 70, taRightJustify}, Coluna{"EntDat", "Lançado", 75, taLeftJustify},
-        Coluna{"EntIde", "IDENT", 55, taRightJustify}, Coluna{"EntPrc", "PRC", 32, taCenter},
-        Coluna{"EntAut", "XML", 32, taCenter}, Coluna{"TipDsc", "Cond Pagto", 90, taLeftJustify},
-        Coluna{"FilRed", "Filial", 70, taLeftJustify}, Coluna{"UsuNom", "Usuário", 90, taLeftJustify}}) {
-    TColumn& col = dbg.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    col.Alignment = c.a;
-    if (std::string(c.campo) == "EntAut") col.Font.Style = fsBold;
-  }
   dbg.OnKeyDown = Method(this, &TFRelEntNot::dbgKeyDown);
   dbg.OnKeyPress = Method(this, &TFRelEntNot::dbgKeyPress);
   dbg.OnDblClick = [this](TObject* s) { memExiEntClick(s); };
   dbg.OnDrawColumnCell = Method(this, &TFRelEntNot::dbgDrawColumnCell);
-
-  struct Item {
-    TMenuItem* m;
-    const char* texto;
-    void (TFRelEntNot::*acao)(TObject*);
-  };
-  for (const Item& i : {Item{&memAltDatMov, "Alterar Data do Movimento", &TFRelEntNot::memAltDatMovClick},
-                        Item{&memExiDNF, "Exibir DANFE", &TFRelEntNot::memExiDNFClick},
-                        Item{&memExiEnt, "Exibir Documento de Entrada", &TFRelEntNot::memExiEntClick},
-                        Item{&memExpXML, "Exportar XML", &TFRelEntNot::memExpXMLClick}, Item{&memSep, "-", nullptr},
-                        Item{&memDelOri, "Eliminar Dados Originais", &TFRelEntNot::memDelOriClick}}) {
-    i.m->Caption = i.texto;
-    if (i.acao) i.m->OnClick = Method(this, i.acao);
-    pop.Items.Add(i.m);
-  }
-  dlgSalva.Filter = "xml|*.xml";
-  dlgSalva.DefaultExt = "xml";
-  cdsSnt.Name = "cdsSnt";
-  cdsAna.Name = "cdsAna";
-
+  memAltDatMov.OnClick = Method(this, &TFRelEntNot::memAltDatMovClick);
+  memExiDNF.OnClick = Method(this, &TFRelEntNot::memExiDNFClick);
+  memExiEnt.OnClick = Method(this, &TFRelEntNot::memExiEntClick);
+  memExpXML.OnClick = Method(this, &TFRelEntNot::memExpXMLClick);
+  memDelOri.OnClick = Method(this, &TFRelEntNot::memDelOriClick);
   OnShow = Method(this, &TFRelEntNot::FormShow);
   OnKeyDown = Method(this, &TFRelEntNot::FormKeyDown);
 }
@@ -244,8 +108,6 @@ void TFRelEntNot::ListaNotas() {
   cds.Provider = &DM->qrRelNotEnt;
   cds.CommandText = sql;
   cds.Open();
-  if (TField* f = cds.FindField("EntTot")) f->DisplayFormat = "###,###,##0.00";
-  if (TField* f = cds.FindField("EntDat")) f->DisplayFormat = "dd-mm-yyyy";
   Currency total;
   int n = 0;
   if (cds.Active()) {

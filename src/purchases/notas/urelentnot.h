@@ -22,19 +22,17 @@ public:
 
   TPanel panTop{this, "panTop"};
   TGroupBox grbPer{this, "grbPer"};   // "PERÍODO"
-  TLabel labIni{this}, labFim{this}, labDir{this};
+  TLabel labDir{this, "labDir"};   // with the export folder
   TGroupBox grbPrc{this, "grbPrc"}, grbOrd{this, "grbOrd"};
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TComboBox cmbPrc{this, "cmbPrc"};   // "TODOS", "SOMENTE PROCESSADAS", "NÃO PROCESSADAS"
   TComboBox cmbOrd{this, "cmbOrd"};   // "FORNECEDOR", "DATA DE LANCAMENTO", "VALOR"
   TButton cmdLstNot{this, "cmdLstNot"};
   TGroupBox grbEst{this, "grbEst"};   // "ESTATÍSTICAS"
-  TLabel labNotTit{this}, labTotTit{this};
   TLabel labNot{this, "labNot"}, labTot{this, "labTot"};
   TDirectoryEdit edtDir{this, "edtDir"};
   TButton cmdExpNot{this, "cmdExpNot"};
   TPanel panDat{this, "panDat"};      // "ALTERAR DATA DO MOVIMENTO"
-  TLabel labDatTit{this}, labNovDat{this};
   TDateEdit edtNovDat{this, "edtNovDat"};
   TButton cmdOK{this, "cmdOK"};
 

@@ -7,68 +7,19 @@
 #include "platform/db/filter.h"
 #include "platform/os/os.h"
 #include "platform/ui/dialogs.h"
-#include "purchases/entrada/ucampos.h"
+#include "platform/ui/formfile.h"
+#include "urelmovent.form.h"
 
 using namespace udm;
 
 TFRelMovEnt* FRelMovEnt = nullptr;
 
 TFRelMovEnt::TFRelMovEnt(TComponent* owner) : TcsEZForm(owner) {
-  Name = "FRelMovEnt";
-  Caption = "Movimentação de Entradas";
-  Position = poScreenCenter;
-  Width = 820;
-  Height = 520;
-  KeyPreview = true;
-  panTop.SetParent(this);
-  panTop.Align = alTop;
-  panTop.Height = 56;
-  panTop.BevelOuter = bvNone;
-  Campo(this, labIni, &panTop, "Período", edtIni, 8, 6, 95);
-  Campo(this, labFim, &panTop, "a", edtFim, 108, 6, 95);
-  Campo(this, labFil, &panTop, "Filial", cmbFil, 215, 6, 150);
-  Campo(this, labQbr, &panTop, "Quebra", cmbQbr, 375, 6, 100);
-  Campo(this, labIde, &panTop, "Identificador", cmbIde, 485, 6, 220);
-  for (TWinControl* c : std::initializer_list<TWinControl*>{&edtIni, &edtFim, &cmbFil, &cmbQbr, &cmbIde})
-    c->TabStop = true;
-  for (TComboBox* c : {&cmbFil, &cmbQbr, &cmbIde}) c->Style = csDropDownList;
-  cmbQbr.Items.Add("Grupo");
-  cmbQbr.Items.Add("Marca");
+  LoadFormFile(*this, formfiles::urelmovent, formfiles::urelmovent_file, {{"cds", cds}});
   cmbFil.OnChange = Method(this, &TFRelMovEnt::cmbFilClick);
   cmbQbr.OnChange = Method(this, &TFRelMovEnt::cmbQbrClick);
   cmbIde.OnChange = Method(this, &TFRelMovEnt::cmbIdeClick);
-  Button1.SetParent(&panTop);
-  Button1.Caption = "Imprimir";
-  Button1.SetBounds(720, 20, 85, 25);
   Button1.OnClick = Method(this, &TFRelMovEnt::Button1Click);
-
-  cds.Name = "cds";
-  ds.DataSet = &cds;
-  dbg.SetParent(this);
-  dbg.Align = alClient;
-  dbg.TabStop = true;
-  dbg.ReadOnly = true;
-  dbg.DataSource = &ds;
-  dbg.Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs | dgRowSelect |
-                dgAlwaysShowSelection;
-  struct Coluna {
-    const char* campo;
-    const char* titulo;
-    int largura;
-    TAlignment a;
-  };
-  for (const Coluna& c : {Coluna{"GrpDsc", "Grupo", 91, taLeftJustify}, Coluna{"MarDsc", "Marca", 91, taLeftJustify},
-                          Coluna{"PreCba", "Barras", 100, taLeftJustify},
-                          Coluna{"PreDsc", "Descrição", 250, taLeftJustify},
-                          Coluna{"PreSec", "Seção", 50, taLeftJustify},
-                          Coluna{"EntToQ", "Total  QTD", 90, taRightJustify}, Coluna{"PreUnd", "UND", 35, taLeftJustify},
-                          Coluna{"EntToV", "TOTAL\r\n R$", 90, taRightJustify}}) {
-    TColumn& col = dbg.Columns.Add();
-    col.FieldName = c.campo;
-    col.Title.Caption = c.titulo;
-    col.Width = c.largura;
-    col.Alignment = c.a;
-  }
   OnShow = Method(this, &TFRelMovEnt::FormShow);
   OnKeyDown = Method(this, &TFRelMovEnt::FormKeyDown);
 }
@@ -105,8 +56,6 @@ void TFRelMovEnt::cmbFilClick(TObject*) {
       " and n.EntIde=e.EntIde and n.EntPrc='S' and p.PreCod=n.EntCod and g.GrpCod=p.PreGrp and s.GrpCod=p.PreSbg"
       " and m.MarCod=p.PreMar group by p.PreCod order By p.PreDsc";
   cds.Open();
-  if (TField* f = cds.FindField("EntToQ")) f->DisplayFormat = "##,###,##0.000";
-  if (TField* f = cds.FindField("EntToV")) f->DisplayFormat = "###,##0.00";
   if (cmbIde.ItemIndex() > 0) cmbIdeClick(nullptr);
 }
 

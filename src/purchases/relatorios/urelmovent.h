@@ -12,7 +12,6 @@ public:
   explicit TFRelMovEnt(TComponent* owner = nullptr);
 
   TPanel panTop{this, "panTop"};
-  TLabel labIni{this}, labFim{this}, labFil{this}, labQbr{this}, labIde{this};
   TDateEdit edtIni{this, "edtIni"}, edtFim{this, "edtFim"};
   TComboBox cmbFil{this, "cmbFil"};   // the branches of cdfil000, each item with its code
   TComboBox cmbQbr{this, "cmbQbr"};   // "Grupo", "Marca"

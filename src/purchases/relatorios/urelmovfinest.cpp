@@ -10,44 +10,18 @@
 #include "platform/db/db.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialogs.h"
-#include "purchases/entrada/ucampos.h"
+#include "platform/ui/formfile.h"
 #include "purchases/relatorios/semanal.h"
+#include "urelmovfinest.form.h"
 
 using namespace udm;
 
 TfRelMovFinEst* fRelMovFinEst = nullptr;
 
 TfRelMovFinEst::TfRelMovFinEst(TComponent* owner) : TcsEZForm(owner) {
-  Name = "fRelMovFinEst";
-  Caption = "Movimentação Financeira do Estoque";
-  Position = poScreenCenter;
-  Width = 520;
-  Height = 210;
-  KeyPreview = true;
-  grbPer.SetParent(this);
-  grbPer.Caption = "Período";
-  grbPer.SetBounds(10, 8, 490, 56);
-  edtDti.SetParent(&grbPer);
-  edtDti.SetBounds(10, 22, 100, 21);
-  edtDti.TabStop = true;
+  LoadFormFile(*this, formfiles::urelmovfinest, formfiles::urelmovfinest_file);
   edtDti.OnExit = Method(this, &TfRelMovFinEst::edtDtiExit);
-  labSem.SetParent(&grbPer);
-  labSem.SetBounds(120, 26, 360, 13);
-  TCampos campos(this);
-  campos.Add(this, labTip, "TIPO DE RELATORIO", cmbTip, 10, 74, 200);
-  cmbTip.Style = csDropDownList;
-  cmbTip.TabStop = true;
-  cmbTip.Items.Add("GRUPOS/SUBGRUPOS");
-  cmbTip.Items.Add("SOMENTE GRUPOS");
-  cmbTip.SetItemIndex(0);
   cmbTip.OnChange = Method(this, &TfRelMovFinEst::cmbTipChange);
-  campos.Add(this, labGrp, "FILTRO", cmbGrp, 220, 74, 280);
-  cmbGrp.Style = csDropDownList;
-  cmbGrp.TabStop = true;
-  cmdImp.SetParent(this);
-  cmdImp.Caption = "GERAR RELATÓRIO";
-  cmdImp.SetBounds(330, 130, 170, 30);
-  cmdImp.TabStop = true;
   cmdImp.OnClick = Method(this, &TfRelMovFinEst::cmdImpClick);
   OnShow = Method(this, &TfRelMovFinEst::FormShow);
   OnKeyDown = Method(this, &TfRelMovFinEst::FormKeyDown);

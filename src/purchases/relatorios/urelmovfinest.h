@@ -15,7 +15,6 @@ public:
   TGroupBox grbPer{this, "grbPer"};
   TDateEdit edtDti{this, "edtDti"};
   TLabel labSem{this, "labSem"};
-  TLabel labTip{this}, labGrp{this};
   TComboBox cmbTip{this, "cmbTip"};   // "GRUPOS/SUBGRUPOS", "SOMENTE GRUPOS"
   TComboBox cmbGrp{this, "cmbGrp"};   // "TODOS", then each group, each item carrying its code
   TButton cmdImp{this, "cmdImp"};

@@ -222,6 +222,9 @@ TEST_F(Listas, TheForecastPrintoutKeepsTheBranchAndLeavesOutCancelledTitles) {
   EXPECT_NE(texto.find("Previsão de Contas a Pagar"), std::string::npos);
   EXPECT_NE(texto.find("Vencimentos de 15/03/2024 a 20/03/2024"), std::string::npos);
   EXPECT_NE(texto.find("ALFA DISTRIBUIDORA"), std::string::npos);
+  // every column title whole, none cut to its column's width
+  EXPECT_NE(texto.find("Desd Vencimento"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Valor SIT "), std::string::npos) << texto;
   EXPECT_EQ(texto.find("70,00"), std::string::npos);    // the cancelled title
   EXPECT_EQ(texto.find("BAIRRO"), std::string::npos);   // other branch
   EXPECT_NE(texto.find("155,00"), std::string::npos);   // 100 + 30 + 25

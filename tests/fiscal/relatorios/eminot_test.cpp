@@ -206,7 +206,8 @@ TEST_F(EmiNot, ThePrintedList) {
   ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
   std::string texto = LoadFile(txt);
   for (const char* s : {"Relatório de Emissão de Notas Fiscais", "Período : 01/03/2024 a 31/03/2024", "CLIENTE 1",
-                        "FORNECEDOR", "270,00", "CANCELADAS", "DENEGADAS"})
+                        "FORNECEDOR", "270,00", "CANCELADAS", "DENEGADAS",
+                        "AUTORIZADO", "CANCELADO"})   // the situations whole, not cut to their column
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
   EXPECT_EQ(texto.find("999,00"), std::string::npos);   // the typed note
 }

@@ -1,7 +1,8 @@
 // Form files: a screen's members placed and set by the file, the other controls created by
 // it, references resolved after the whole file, tab order, and the errors that name the line;
 // parts included (moved), controls of a part changed with inherited, the screen's datasets
-// bound and their field formats, and the classes of the main window and the charts.
+// bound and their field formats, and the classes of the main window, the charts and the
+// string grids.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/formfile.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/scripted.h"
 #include "platform/ui/stdctrls.h"
@@ -158,6 +160,15 @@ TEST(FormFile, MistakesNameTheFileAndLine) {
       // datasets
       {"object F: TForm\n  object ds: TDataSource\n    DataSet = cdsX\n  end\nend",
        "f.form:3: conjunto de dados desconhecido: cdsX"},
+      // lists: something that is neither a text nor a number, a string grid's widths and titles
+      {"object F: TForm\n  object c: TComboBox\n    Items.Strings = ('A' B)\n  end\nend",
+       "f.form:3: esperava um texto ou um número na lista, achei 'B'"},
+      {"object F: TForm\n  object g: TStringGrid\n    ColWidths = (110 'largo')\n  end\nend",
+       "f.form:3: largura de coluna inválida: largo"},
+      {"object F: TForm\n  object g: TStringGrid\n    ColWidths = (110 -5)\n  end\nend",
+       "f.form:3: largura de coluna inválida: -5"},
+      {"object F: TForm\n  object g: TStringGrid\n    ColCount = 2\n    Titles = ('A' 'B' 'C')\n  end\nend",
+       "f.form:4: títulos demais para a grade de 2 colunas e 5 linhas"},
   };
   formfiles::Register("ciclo.form", "// a part that names itself\ninclude 'ciclo.form'\n");
   formfiles::Register("errada.form", "object x: TEdit\n  Left = 1\n  Topo = 2\nend\n");
@@ -417,7 +428,7 @@ end)", "f.form", {{"cdsPre", cds}, {"qr", qr}});
 }
 
 // Properties of the window classes, one snippet each on a plain form.
-TEST(FormFile, MainWindowChartAndShapedWindowProperties) {
+TEST(FormFile, MainWindowChartShapedWindowAndStringGridProperties) {
   struct Case {
     const char* text;
     std::function<void(TForm&)> check;
@@ -487,6 +498,29 @@ end)",
          EXPECT_EQ(dynamic_cast<TToolButton*>(tlb->Controls(0))->Style, tbsSeparator);
          EXPECT_EQ(tbt->ImageIndex, 7);
          EXPECT_EQ(tbt->Caption, "LogOut");
+       }},
+      // A string grid's column widths and first-row titles; the columns not named keep the
+      // default width and no title.
+      {R"(object F: TForm
+  object sgr: TStringGrid
+    ColCount = 4
+    RowCount = 3
+    DefaultColWidth = 64
+    ColWidths = (110 50 140)
+    Titles = ('TIPO' 'DDD' 'OBSERVAÇÕES')
+  end
+end)",
+       [](TForm& f) {
+         auto* g = dynamic_cast<TStringGrid*>(f.FindComponent("sgr"));
+         ASSERT_NE(g, nullptr);
+         EXPECT_EQ(g->ColWidths(0), 110);
+         EXPECT_EQ(g->ColWidths(1), 50);
+         EXPECT_EQ(g->ColWidths(2), 140);
+         EXPECT_EQ(g->ColWidths(3), 64);
+         EXPECT_EQ(g->Cells(0, 0), "TIPO");
+         EXPECT_EQ(g->Cells(2, 0), "OBSERVAÇÕES");
+         EXPECT_EQ(g->Cells(3, 0), "");
+         EXPECT_EQ(g->Cells(0, 1), "");
        }},
   };
   for (const Case& c : cases) {
