@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   std::printf("NF-e de %d itens: %zu bytes, mediana de %d rodadas\n", kItens, xml.size(), rodadas);
   std::printf("escrita (TNFeW.GerarXml):      %8.3f ms\n", e);
   std::printf("libxml2 (xmlReadMemory):       %8.3f ms\n", l);
-  std::printf("razão escrita / libxml2:       %8.2f  (meta: abaixo de 3)\n", e / l);
+  std::printf("razão escrita / libxml2: %.2f (meta: abaixo de 1)\n", e / l);
   xmlCleanupParser();
   return 0;
 }

@@ -83,7 +83,24 @@ char32_t SemAcento(char32_t c) {
   }
 }
 
-void AnexarUtf8(std::string& r, char32_t c) { r += U32ToUtf8(std::u32string_view(&c, 1)); }
+// The UTF-8 bytes of one character, as U32ToUtf8 writes them, without a string of its own.
+void AnexarUtf8(std::string& r, char32_t c) {
+  if (c < 0x80) {
+    r += static_cast<char>(c);
+  } else if (c < 0x800) {
+    r += static_cast<char>(0xC0 | (c >> 6));
+    r += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    r += static_cast<char>(0xE0 | (c >> 12));
+    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | (c >> 18));
+    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 }  // namespace
 
@@ -260,7 +277,14 @@ std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool r
       default: AnexarUtf8(r, c);
     }
   }
-  return Trim(r);
+  // Trimmed in place, as Trim trims: bytes up to the blank at both ends.
+  std::size_t fim = r.size();
+  while (fim > 0 && static_cast<unsigned char>(r[fim - 1]) <= ' ') --fim;
+  r.resize(fim);
+  std::size_t ini = 0;
+  while (ini < r.size() && static_cast<unsigned char>(r[ini]) <= ' ') ++ini;
+  r.erase(0, ini);
+  return r;
 }
 
 std::string DecodificarTextoXml(std::string_view texto) {

@@ -1,5 +1,6 @@
 #include "nfe/gerador.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "nfe/funcoes.h"
@@ -30,14 +31,17 @@ int64_t Caracteres(std::string_view s) {
 }
 
 // True when the text begins with one of the items of a list written |item|item|...|.
+// Every group passes here twice, so only the items that begin with the tag's first character
+// are looked at whole.
 bool ComecaComItem(std::string_view tag, std::string_view lista) {
-  std::size_t ini = lista.find('|');
-  while (ini != std::string_view::npos) {
-    std::size_t fim = lista.find('|', ini + 1);
+  if (tag.empty() || lista.size() < 2) return false;
+  const char primeiro = tag.front();
+  for (std::size_t i = 0; i + 1 < lista.size(); ++i) {
+    if (lista[i] != '|' || lista[i + 1] != primeiro) continue;
+    std::size_t fim = lista.find('|', i + 1);
     if (fim == std::string_view::npos) break;
-    std::string_view item = lista.substr(ini + 1, fim - ini - 1);
+    std::string_view item = lista.substr(i + 1, fim - i - 1);
     if (!item.empty() && tag.substr(0, item.size()) == item) return true;
-    ini = fim;
   }
   return false;
 }
@@ -114,6 +118,56 @@ int CasasDecimais(TdfTipoCampo tipo) {
   }
 }
 
+// The digits of an amount (raw ten-thousandths) with `casas` decimals, rounded half away from
+// zero as DecimalOfRaw rounds, appended in the writer's form: a minus sign when the rounded
+// value is not zero, the integer digits ("0" when none), then the separator and the decimals
+// unless `suprimirInteiro` and they are all zeros. The amounts of a document are most of its
+// numbers, so they skip the digit strings of DecimalOfRaw.
+void AnexarMoeda(std::string& r, int64_t raw, int casas, char separador, bool suprimirInteiro) {
+  static constexpr uint64_t kPot10[] = {1, 10, 100, 1000, 10000};
+  const bool negativo = raw < 0;
+  uint64_t mag = negativo ? uint64_t(0) - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  uint64_t inteiro, fracao;
+  int digitosFracao;
+  if (casas <= 4) {
+    const uint64_t div = kPot10[4 - casas];
+    uint64_t q = mag / div;
+    if (div > 1 && mag % div >= div / 2) ++q;
+    inteiro = q / kPot10[casas];
+    fracao = q % kPot10[casas];
+    digitosFracao = casas;
+  } else {
+    inteiro = mag / 10000;
+    fracao = mag % 10000;
+    digitosFracao = 4;
+  }
+  if (negativo && (inteiro != 0 || fracao != 0)) r += '-';
+  char buf[24];
+  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, inteiro);
+  r.append(buf, fim);
+  if (suprimirInteiro && fracao == 0) return;
+  r += separador;
+  char f[4] = {'0', '0', '0', '0'};
+  for (int k = digitosFracao - 1; k >= 0; --k) {
+    f[k] = static_cast<char>('0' + fracao % 10);
+    fracao /= 10;
+  }
+  r.append(f, digitosFracao);
+  if (casas > 4) r.append(static_cast<std::size_t>(casas - 4), '0');
+}
+
+// The id upper-cased as UpperCase does; ids are ASCII nearly always and are changed in place.
+void Maiusculas(std::string& destino, std::string_view id) {
+  for (char c : id)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      destino = UpperCase(id);
+      return;
+    }
+  destino.assign(id);
+  for (char& c : destino)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+}
+
 }  // namespace
 
 // ---- TValorCampo -------------------------------------------------------------------------------------
@@ -181,7 +235,7 @@ void TGerador::Identacao() {
   if (n > 0) ArquivoFormatoXML.append(static_cast<std::size_t>(n), ' ');
 }
 
-void TGerador::gtNivel(std::string_view ID) { IDNivel = UpperCase(ID); }
+void TGerador::gtNivel(std::string_view ID) { Maiusculas(IDNivel, ID); }
 
 void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
   gtNivel(ID);
@@ -247,7 +301,10 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
     ++tamMax;
   }
 
-  std::string conteudo;
+  // The value's text is built in a buffer kept from call to call: most fields of a document
+  // then allocate nothing.
+  std::string& conteudo = FConteudo;
+  conteudo.clear();
   bool vazio = false, preencher = false;
   switch (Tipo) {
     case tcStr:
@@ -258,7 +315,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       preencher = Tipo == tcNumStr;
       break;
     case tcStrOrig:
-      conteudo = valor.Tipo() == TValorCampo::TTipo::Texto ? std::string(valor.Texto()) : valor.ComoTexto();
+      if (valor.Tipo() == TValorCampo::TTipo::Texto) conteudo.assign(valor.Texto());
+      else conteudo = valor.ComoTexto();
       vazio = conteudo.empty();
       break;
     case tcEsp: {
@@ -283,12 +341,15 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
     case tcDe10: {
       // The value's decimal digits rounded half away from zero: an amount by its exact digits,
       // a floating-point number by its expansion to 15 significant digits.
+      if (valor.Tipo() == TValorCampo::TTipo::Moeda) {
+        AnexarMoeda(conteudo, valor.Inteiro(), casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        vazio = valor.Inteiro() == 0 && ocorrencias == 0;
+        preencher = true;
+        break;
+      }
       DecimalText d;
       bool zero;
-      if (valor.Tipo() == TValorCampo::TTipo::Moeda) {
-        d = DecimalOfRaw(valor.Inteiro(), casas);
-        zero = valor.Inteiro() == 0;
-      } else {
+      {
         double v = 0;
         if (!valor.ComoReal(v) || !std::isfinite(v)) v = 0;
         d = DecimalOf(v, casas);
@@ -383,7 +444,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       x += Atributo;
     }
     x += '>';
-    x += ParseTextoXML ? FiltrarTexto(conteudo) : conteudo;
+    if (!ParseTextoXML || TextoLimpo(conteudo, Opcoes.RetirarEspacos)) x += conteudo;
+    else x += PrepararTextoXml(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha);
     x += "</";
     x += TAG;
     x += '>';

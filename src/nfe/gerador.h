@@ -116,6 +116,7 @@ private:
   void wCampoDocumento(std::string_view ID, std::string_view TAG, std::string_view documento, int cPais,
                        bool obrigatorio);
   std::string FTagNivel;
+  std::string FConteudo;                   // wCampo's text of the value being written
 };
 
 // The five XML special characters escaped and control characters turned into blanks; nothing
