@@ -85,6 +85,28 @@ constexpr TContribuicao kPISST{"PIS", "do", "pPIS", "vPIS", 'R', {"", "R02", "R0
 constexpr TContribuicao kCOFINSST{"COFINS", "da", "pCOFINS", "vCOFINS", 'T', {"", "T02", "T03", "T04", "T05", "T06"},
                                   "Grupo de COFINS Substituição Tributária"};
 
+// The descriptions of a contribution's fields in the alerts ("Valor da Base de Cálculo do PIS"),
+// made once for each of the four groups instead of for every item.
+struct Descricoes {
+  std::string vBC, aliquota, aliqProd, cst, valor;
+  Descricoes(const TContribuicao& c, bool st) {
+    const std::string de = std::string(c.artigo) + " " + std::string(c.nome) + (st ? " ST" : "");
+    vBC = "Valor da Base de Cálculo " + de;
+    aliquota = "Alíquota " + de + " (em percentual)";
+    aliqProd = "Alíquota " + de + " (em reais)";
+    cst = "Código de Situação Tributária " + de;
+    valor = "Valor " + de;
+  }
+};
+
+const Descricoes& DescricoesDe(const TContribuicao& c) {
+  static const Descricoes pis(kPIS, false), cofins(kCOFINS, false), pisST(kPISST, true), cofinsST(kCOFINSST, true);
+  if (&c == &kPIS) return pis;
+  if (&c == &kCOFINS) return cofins;
+  if (&c == &kPISST) return pisST;
+  return cofinsST;
+}
+
 std::string Conjunto(const TContribuicao& c) {
   return "As TAG <vBC> e <" + std::string(c.aliquota) + ">" + std::string(kConjunto) + "<qBCProd> e <vAliqProd>";
 }
@@ -93,7 +115,8 @@ std::string Conjunto(const TContribuicao& c) {
 
 void TNFeW::GerarContribuicao(const nfew::TContribuicao& c, const nfew::TValoresContribuicao& v) {
   TGerador& g = Gerador;
-  std::string nome(c.nome), de = std::string(c.artigo) + " " + nome;
+  std::string nome(c.nome);
+  const Descricoes& de = DescricoesDe(c);
   // By the CST: 01 and 02 by rate, 03 by quantity, 04 to 09 not taxed, the others other operations.
   std::string sub = v.cst == "01" || v.cst == "02" ? "Aliq"
                     : v.cst == "03"                ? "Qtde"
@@ -105,23 +128,23 @@ void TNFeW::GerarContribuicao(const nfew::TContribuicao& c, const nfew::TValores
   if (NFe.Ide.modelo != 55 && semValores && !semTributacao) return;
 
   auto porValor = [&] {
-    CampoValor(c.ids[1], "vBC", v.vBC, 1, "Valor da Base de Cálculo " + de);
-    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, "Alíquota " + de + " (em percentual)");
+    CampoValor(c.ids[1], "vBC", v.vBC, 1, de.vBC);
+    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, de.aliquota);
   };
   auto porQuantidade = [&] {
     g.wCampo(tcDe4, c.ids[3], "qBCProd", 1, 16, 1, v.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, "Alíquota " + de + " (em reais)");
+    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, de.aliqProd);
   };
   std::string grupo = nome + sub, id = std::string(1, c.letra) + (sub == "Aliq" ? "02" : sub == "Qtde" ? "03" : sub == "NT" ? "04" : "05");
   g.wGrupo(nome, std::string(1, c.letra) + "01");
   bool quantidade = sub == "Qtde" || (sub == "Outr" && Positivo(v.vAliqProd + v.qBCProd));
   if (sub == "Outr" && Positivo(v.aliquota + v.vBC) && quantidade) g.wAlerta(id, grupo, c.descricaoAlerta, Conjunto(c));
   g.wGrupo(grupo, id);
-  g.wCampo(tcStr, c.ids[0], "CST", 2, 2, 1, v.cst, "Código de Situação Tributária " + de);
+  g.wCampo(tcStr, c.ids[0], "CST", 2, 2, 1, v.cst, de.cst);
   if (sub != "NT") {
     if (quantidade) porQuantidade();
     else porValor();
-    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+    CampoValor(c.ids[5], c.valor, v.valor, 1, de.valor);
   }
   g.wGrupo("/" + grupo);
   g.wGrupo("/" + nome);
@@ -134,21 +157,21 @@ void TNFeW::GerarContribuicaoST(const nfew::TContribuicao& c, const nfew::TValor
   if (!(Positivo(v.vBC) || Positivo(v.aliquota) || Positivo(v.qBCProd) || Positivo(v.vAliqProd) || Positivo(v.valor)))
     return;
   std::string grupo = std::string(c.nome) + "ST", id = std::string(1, c.letra) + "01";
-  std::string de = std::string(c.artigo) + " " + std::string(c.nome) + " ST";
+  const Descricoes& de = DescricoesDe(c);
   bool valor = Positivo(v.aliquota + v.vBC), quantidade = Positivo(v.vAliqProd + v.qBCProd);
   if (valor && quantidade) g.wAlerta(id, grupo, c.descricaoAlerta, Conjunto(c));
   if (valor) {
     g.wGrupo(grupo, id);
-    CampoValor(c.ids[1], "vBC", v.vBC, 1, "Valor da Base de Cálculo " + de);
-    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, "Alíquota " + de + " (em percentual)");
-    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+    CampoValor(c.ids[1], "vBC", v.vBC, 1, de.vBC);
+    CampoPerc(c.ids[2], c.aliquota, v.aliquota, 1, de.aliquota);
+    CampoValor(c.ids[5], c.valor, v.valor, 1, de.valor);
     g.wGrupo("/" + grupo);
   }
   if (quantidade) {
     g.wGrupo(grupo, id);
     g.wCampo(tcDe4, c.ids[3], "qBCProd", 1, 16, 1, v.qBCProd, "Quantidade Vendida");
-    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, "Alíquota " + de + " (em reais)");
-    CampoValor(c.ids[5], c.valor, v.valor, 1, "Valor " + de);
+    g.wCampo(tcDe4, c.ids[4], "vAliqProd", 1, 15, 1, v.vAliqProd, de.aliqProd);
+    CampoValor(c.ids[5], c.valor, v.valor, 1, de.valor);
     g.wGrupo("/" + grupo);
   }
 }
