@@ -2,6 +2,7 @@
 // What the layout writers of the scale loading files share: the line lists of one run and the
 // field names used in the messages.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,16 +28,18 @@ enum Lista : int {
 // File name of a list for a model; empty when the model never fills it.
 std::string_view NomeArquivo(TCargaBalModelo modelo, Lista lista);
 
-// The lines of one file, Windows-1252 bytes, kept as the file's text: each line followed by
-// CR LF in one buffer that is written whole. A record is written straight into it (Novo) and
-// becomes a line when added; the bytes of a record begun and never added are dropped by the next
-// one. One record of a list is under construction at a time.
+// The lines of one file, Windows-1252 bytes, each followed by CR LF. A record is written
+// straight into the text (Novo) and becomes a line when added; the bytes of a record begun and
+// never added are dropped by the next one. One record of a list is under construction at a
+// time. The lines added go in blocks to a temporary file beside the destination (TAtomicFile),
+// so the text in memory stays small and is reused; Terminar hands the file over whole.
 class Linhas {
 public:
   Linhas() = default;
   Linhas(const Linhas&) = delete;
   Linhas& operator=(const Linhas&) = delete;
 
+  void Destino(std::string caminho) { caminho_ = std::move(caminho); }
   Registro Novo(const TCargaBalItem& item, std::string_view arquivo);
   // The record begun last becomes the next line.
   void Add(const Registro& r);
@@ -45,10 +48,12 @@ public:
 
   bool Vazia() const { return inicios_.empty(); }
   size_t Quantas() const { return inicios_.size(); }
-  std::string_view Linha(size_t k) const;   // without its CR LF
-  // The whole file: every line followed by CR LF.
-  std::string_view Conteudo() const { return std::string_view(dados_).substr(0, fechado_); }
-  void Reservar(size_t bytes) { dados_.reserve(bytes); }
+  // Line k without its CR LF; read back from the file when it went there already. Valid until
+  // the next call.
+  std::string_view Linha(size_t k) const;
+  // Writes the lines still in memory and hands the temporary file over; none when the list
+  // has no line.
+  std::unique_ptr<TAtomicFile> Terminar();
 
 private:
   // Open addressing over the lines already added, by a hash of their folded bytes; built on
@@ -59,15 +64,20 @@ private:
   };
   std::string_view Aberta() const { return std::string_view(dados_).substr(fechado_); }
   void Fechar();
+  void Descarregar();   // the lines added so far to the temporary file
   // Looks the line up; when absent, records it under index `linha` and returns true.
   bool Indexar(std::string_view bytes, size_t linha);
 
-  std::string dados_;
-  size_t fechado_ = 0;            // bytes of the lines added, their CR LF included
-  std::vector<size_t> inicios_;   // where each line begins in dados_
+  std::string caminho_;
+  std::unique_ptr<TAtomicFile> arquivo_;
+  std::string dados_;             // the lines not yet in the file, then the open record
+  size_t base_ = 0;               // where dados_ begins in the file
+  size_t fechado_ = 0;            // bytes of dados_ that are lines added, their CR LF included
+  std::vector<size_t> inicios_;   // where each line begins in the file
   std::vector<Vista> vistas_;
   size_t indexadas_ = 0;
   bool indexada_ = false;
+  mutable std::string lida_;      // a line read back from the file
 };
 
 // One run of GerarArquivos: the component, its lists and the progress of the items.
@@ -75,7 +85,12 @@ struct Carga {
   TCargaBal& bal;
   std::array<Linhas, kListas> listas;
 
-  explicit Carga(TCargaBal& b) : bal(b) {}
+  // `dir` ends in the path delimiter; every list of the model writes its file there.
+  Carga(TCargaBal& b, const std::string& dir) : bal(b) {
+    for (int l = 0; l < kListas; ++l)
+      if (!Arquivo(static_cast<Lista>(l)).empty())
+        listas[l].Destino(dir + std::string(Arquivo(static_cast<Lista>(l))));
+  }
   Linhas& operator[](Lista l) { return listas[l]; }
   std::string_view Arquivo(Lista l) const { return NomeArquivo(bal.Modelo, l); }
   Registro Novo(const TCargaBalItem& item, Lista l) { return listas[l].Novo(item, Arquivo(l)); }
@@ -86,15 +101,11 @@ struct Carga {
     const int n = bal.Produtos.Count();
     for (int i = 0; i < n; ++i) {
       fn(*bal.Produtos[i], i);
-      if (i == 0) Reservar(n);
       Progresso(i);
     }
   }
 
 private:
-  // After the first item: room in every list for as many bytes per item as it took, so the
-  // texts are seldom moved while they grow.
-  void Reservar(int itens);
   void Progresso(int indice);
   std::string mensagem_;   // the progress text, its room kept from item to item
 };

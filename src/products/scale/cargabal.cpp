@@ -1,6 +1,7 @@
 #include "products/scale/cargabal.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -62,7 +63,8 @@ void TCargaBal::GerarArquivos(const std::string& ADiretorio) {
   if (Produtos.Count() == 0) throw ECargaBal("Não foram informados os produtos para a geração!");
 
   arquivos_.Clear();
-  cargabal::Carga carga(*this);
+  const std::string dir = IncludeTrailingPathDelimiter(ADiretorio);
+  cargabal::Carga carga(*this, dir);
   const int total = Produtos.Count();
   if (OnProgresso) OnProgresso("Iniciando a geração dos arquivos", 0, total);
 
@@ -81,13 +83,11 @@ void TCargaBal::GerarArquivos(const std::string& ADiretorio) {
       throw ECargaBal("Modelo de balança desconhecido (" + std::to_string(static_cast<int>(Modelo)) + ")!");
   }
 
-  // Every line exists before the first file is written: a field that did not fit has already
-  // raised and left the directory as it was.
-  // Each file goes whole to a temporary beside it (TAtomicFile). Their writing to the disk is
-  // started for all of them before the first is synced and renamed, so the disk takes the set
-  // at once instead of one flush after another; they are still renamed in order, each only
-  // once its bytes are on the disk.
-  const std::string dir = IncludeTrailingPathDelimiter(ADiretorio);
+  // Every line exists before the first file is renamed into place: a field that did not fit
+  // has already raised, and the temporary files went with the lists, leaving the directory as
+  // it was. Their writing to the disk is started for all of them before the first is synced
+  // and renamed, so the disk takes the set at once instead of one flush after another; they
+  // are still renamed in order, each only once its bytes are on the disk.
   struct Pronto {
     std::string caminho;
     std::unique_ptr<TAtomicFile> arquivo;
@@ -95,12 +95,10 @@ void TCargaBal::GerarArquivos(const std::string& ADiretorio) {
   std::vector<Pronto> prontos;
   for (int l = 0; l < cargabal::kListas; ++l) {
     const auto lista = static_cast<cargabal::Lista>(l);
-    if (carga[lista].Vazia()) continue;
-    Pronto p{dir + std::string(carga.Arquivo(lista)), nullptr};
-    p.arquivo = std::make_unique<TAtomicFile>(p.caminho);
-    p.arquivo->Write(carga[lista].Conteudo());
-    ::sync_file_range(p.arquivo->Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);   // only a head start
-    prontos.push_back(std::move(p));
+    std::unique_ptr<TAtomicFile> arquivo = carga[lista].Terminar();
+    if (!arquivo) continue;
+    ::sync_file_range(arquivo->Handle(), 0, 0, SYNC_FILE_RANGE_WRITE);   // only a head start
+    prontos.push_back({dir + std::string(carga.Arquivo(lista)), std::move(arquivo)});
   }
   for (Pronto& p : prontos) {
     p.arquivo->Commit();
@@ -183,7 +181,12 @@ uint64_t HashDobrado(std::string_view s) {
     std::memcpy(&w, s.data() + i, s.size() - i);
     h = (std::rotl(h, 23) ^ Dobrado(w)) * kMult;
   }
-  return h ^ (h >> 29);
+  // The index takes the low bits: every bit of the state is mixed into them.
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
 }
 
 bool IguaisDobrados(std::string_view x, std::string_view y) {
@@ -202,24 +205,56 @@ Registro Linhas::Novo(const TCargaBalItem& item, std::string_view arquivo) {
 }
 
 std::string_view Linhas::Linha(size_t k) const {
-  const size_t fim = k + 1 < inicios_.size() ? inicios_[k + 1] : fechado_;
-  return std::string_view(dados_).substr(inicios_[k], fim - 2 - inicios_[k]);
+  const size_t ini = inicios_[k];
+  const size_t fim = (k + 1 < inicios_.size() ? inicios_[k + 1] : base_ + fechado_) - 2;
+  if (ini >= base_) return std::string_view(dados_).substr(ini - base_, fim - ini);
+  lida_.resize(fim - ini);
+  size_t lidos = 0;
+  while (lidos < lida_.size()) {
+    const ssize_t n = ::pread(arquivo_->Handle(), lida_.data() + lidos, lida_.size() - lidos,
+                              static_cast<off_t>(ini + lidos));
+    if (n <= 0) throw ECargaBal("Não foi possível reler o arquivo " + caminho_);
+    lidos += static_cast<size_t>(n);
+  }
+  return lida_;
 }
 
 void Linhas::Fechar() {
-  inicios_.push_back(fechado_);
+  inicios_.push_back(base_ + fechado_);
   dados_.append("\r\n");
   fechado_ = dados_.size();
+  // Blocks of about 256 KiB: the text's room is reused instead of growing with the file.
+  if (fechado_ >= (256u << 10)) Descarregar();
+}
+
+void Linhas::Descarregar() {
+  if (!arquivo_) arquivo_ = std::make_unique<TAtomicFile>(caminho_);
+  arquivo_->Write(std::string_view(dados_).substr(0, fechado_));
+  dados_.erase(0, fechado_);
+  base_ += fechado_;
+  fechado_ = 0;
+}
+
+std::unique_ptr<TAtomicFile> Linhas::Terminar() {
+  if (Vazia()) return nullptr;
+  Descarregar();
+  return std::move(arquivo_);
 }
 
 void Linhas::Add(const Registro&) {
   Fechar();
-  if (indexada_) Indexar(Linha(inicios_.size() - 1), inicios_.size() - 1);
+  if (indexada_) {
+    const std::string linha(Linha(inicios_.size() - 1));
+    Indexar(linha, inicios_.size() - 1);
+  }
 }
 
 bool Linhas::AddSeNova(const Registro&) {
   if (!indexada_) {
-    for (size_t k = 0; k < inicios_.size(); ++k) Indexar(Linha(k), k);
+    for (size_t k = 0; k < inicios_.size(); ++k) {
+      const std::string linha(Linha(k));
+      Indexar(linha, k);
+    }
     indexada_ = true;
   }
   if (!Indexar(Aberta(), inicios_.size())) {
@@ -250,13 +285,6 @@ bool Linhas::Indexar(std::string_view bytes, size_t linha) {
   vistas_[k] = {h, linha + 1};
   ++indexadas_;
   return true;
-}
-
-void Carga::Reservar(int itens) {
-  for (Linhas& l : listas) {
-    const size_t porItem = l.Conteudo().size();
-    if (porItem > 0) l.Reservar(porItem * static_cast<size_t>(itens) + porItem);
-  }
 }
 
 void Carga::Progresso(int indice) {

@@ -230,6 +230,30 @@ TEST(CargaBal, PrimeiraLinhaDefineORegistroRepetido) {
   EXPECT_EQ(linhas[0].substr(106, 14), "Cont\xE9m lactose");
 }
 
+// The lines go to the file in blocks while the load is built; a repeated line is still found
+// when the one it repeats is already in the file.
+TEST(CargaBal, RepetidaDeLinhaJaGravadaNoArquivo) {
+  PastaTemp pasta;
+  TCargaBal bal;
+  bal.Modelo = modToledoMGV5;
+  const int n = 600;   // 600 recipe lines of 946 bytes: beyond one block
+  for (int k = 1; k <= n + 1; ++k) {
+    TCargaBalItem* i = bal.Produtos.New();
+    i->Codigo = k;
+    i->InformacaoExtra.Receita = "Receita número " + std::to_string(k == n + 1 ? 1 : k);
+  }
+  bal.Produtos[n]->InformacaoExtra.Codigo = 1;
+  bal.Produtos[n]->InformacaoExtra.Receita = "RECEITA NÚMERO 1";
+  bal.GerarArquivos(pasta.Caminho());
+  const auto linhas = LinhasDe(pasta / "TXINFO.TXT");
+  ASSERT_EQ(linhas.size(), static_cast<size_t>(n));
+  EXPECT_EQ(linhas[0].substr(0, 6), "000001");
+  EXPECT_EQ(linhas[0].substr(106, 16), "Receita n\xFAmero 1");
+  EXPECT_EQ(linhas[n - 1].substr(0, 6), "000600");
+  EXPECT_EQ(LinhasDe(pasta / "ITENSMGV.TXT").size(), static_cast<size_t>(n + 1));
+  EXPECT_EQ(pasta.Arquivos().size(), 2u);   // no temporary file left beside them
+}
+
 // ---- extra-information numbers across runs ----------------------------------------------------
 
 TEST(CargaBal, NumeroDaInformacaoExtraFicaNoItem) {
