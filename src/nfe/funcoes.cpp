@@ -83,25 +83,6 @@ char32_t SemAcento(char32_t c) {
   }
 }
 
-// The UTF-8 bytes of one character, as U32ToUtf8 writes them, without a string of its own.
-void AnexarUtf8(std::string& r, char32_t c) {
-  if (c < 0x80) {
-    r += static_cast<char>(c);
-  } else if (c < 0x800) {
-    r += static_cast<char>(0xC0 | (c >> 6));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    r += static_cast<char>(0xE0 | (c >> 12));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    r += static_cast<char>(0xF0 | (c >> 18));
-    r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    r += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 // ---- state codes -----------------------------------------------------------------------------------
@@ -274,7 +255,7 @@ std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool r
       case U'>': r += "&gt;"; break;
       case U'"': r += "&quot;"; break;
       case U'\'': r += "&#39;"; break;
-      default: AnexarUtf8(r, c);
+      default: AppendUtf8(r, c);
     }
   }
   // Trimmed in place, as Trim trims: bytes up to the blank at both ends.
@@ -335,7 +316,7 @@ std::string DecodificarTextoXml(std::string_view texto) {
       }
       valido = valido && cp > 0 && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
       if (hexa || valido) {   // a hexadecimal reference that is no character gives its digits
-        if (valido) AnexarUtf8(r, static_cast<char32_t>(cp));
+        if (valido) AppendUtf8(r, static_cast<char32_t>(cp));
         else r += digitos;
         i += tam;
         continue;

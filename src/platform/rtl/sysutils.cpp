@@ -164,23 +164,6 @@ char32_t DecodeOne(std::string_view s, size_t& i) {
   return cp;
 }
 
-void EncodeOne(char32_t cp, std::string& out) {
-  if (cp < 0x80) out += static_cast<char>(cp);
-  else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Byte offset of the character with 0-based index `ch` (s.size() past the end).
 size_t ByteOffset(std::string_view s, int64_t ch) {
   size_t i = 0;
@@ -229,12 +212,13 @@ std::string MapChars(std::string_view s, F f) {
       out.append(s.substr(start, i - start));   // keep bytes that are not UTF-8 as they were
       continue;
     }
-    EncodeOne(f(c), out);
+    AppendUtf8(out, f(c));
   }
   return out;
 }
 
 }  // namespace
+
 
 char32_t DecodeUtf8(std::string_view s, size_t& i) { return DecodeOne(s, i); }
 
@@ -247,7 +231,7 @@ std::u32string Utf8ToU32(std::string_view s) {
 
 std::string U32ToUtf8(std::u32string_view s) {
   std::string out;
-  for (char32_t c : s) EncodeOne(c, out);
+  for (char32_t c : s) AppendUtf8(out, c);
   return out;
 }
 

@@ -76,6 +76,25 @@ std::u32string Utf8ToU32(std::string_view s);   // invalid bytes become U+FFFD
 // advances one byte, as Utf8ToU32 does. For converters that write into a buffer of their own.
 char32_t DecodeUtf8(std::string_view s, size_t& i);
 std::string U32ToUtf8(std::u32string_view s);
+// Appends the UTF-8 bytes of one character to `out` (what U32ToUtf8 writes for it); inline,
+// since the writers of large texts call it for every character.
+inline void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
 bool IsValidUtf8(std::string_view s);
 
 // ---- SQL text --------------------------------------------------------------------------------
