@@ -1,5 +1,7 @@
 # Shared build helpers for every QUIREL folder.
 
+include(${CMAKE_CURRENT_LIST_DIR}/LazyLib.cmake)
+
 set(QUIREL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # quirel_library(<name> [RECURSE] [DIRS <dir>...] [DEPS <target>...] [PKGS <pkg-config module>...])
@@ -73,7 +75,19 @@ function(quirel_pkg mod)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(QPKG_${mod} REQUIRED IMPORTED_TARGET GLOBAL ${mod})
   add_library(quirel_pkg_${mod} INTERFACE IMPORTED GLOBAL)
-  target_link_libraries(quirel_pkg_${mod} INTERFACE PkgConfig::QPKG_${mod})
+  # The module's usage, with the libraries loaded on first use (LazyLib.cmake) linked as stubs.
+  foreach(p INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS
+            INTERFACE_LINK_OPTIONS INTERFACE_LINK_DIRECTORIES)
+    get_target_property(v PkgConfig::QPKG_${mod} ${p})
+    if(v)
+      set_property(TARGET quirel_pkg_${mod} PROPERTY ${p} "${v}")
+    endif()
+  endforeach()
+  get_target_property(libs PkgConfig::QPKG_${mod} INTERFACE_LINK_LIBRARIES)
+  if(libs)
+    quirel_lazy_link(libs ${libs})
+    set_property(TARGET quirel_pkg_${mod} PROPERTY INTERFACE_LINK_LIBRARIES "${libs}")
+  endif()
 endfunction()
 
 # quirel_test(<name> SOURCES <files>... DEPS <targets>... [DB] [LABELS <labels>...])

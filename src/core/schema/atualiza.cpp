@@ -291,6 +291,13 @@ bool TDM::FazPasso(const TStringList& lista, const std::string& passo) {
 
 int TDM::vChecaMudanca() {
   ErroAtualizacao.clear();
+  // A database at the newest version (the last step's number) has no step to run: the step
+  // list, with its seed rows, is made only when an upgrade is due.
+  const std::string versao = PegaVersaoBD();
+  if (!versao.empty() && !(versao < esquema::VersaoAtual)) {
+    esquema::AbrePeriodosSped(*this, Date());
+    return 0;
+  }
   std::unique_ptr<esquema::IProgresso> progresso = esquema::ProgressoJanela();
   const esquema::TResultado r = esquema::Atualiza(*this, esquema::Passos(), progresso.get());
   if (!r.parouEm.empty()) {

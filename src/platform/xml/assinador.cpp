@@ -24,6 +24,16 @@
 
 namespace {
 
+// XML-DSig names, spelled here rather than taken from xmlsec's exported strings: xmlsec is
+// loaded only when something is first signed (cmake/LazyLib.cmake), and its data cannot be.
+const xmlChar* const kNoSignature = BAD_CAST "Signature";
+const xmlChar* const kNoReference = BAD_CAST "Reference";
+const xmlChar* const kNoKeyInfo = BAD_CAST "KeyInfo";
+const xmlChar* const kNoDigestValue = BAD_CAST "DigestValue";
+const xmlChar* const kNoSignatureValue = BAD_CAST "SignatureValue";
+const xmlChar* const kNoX509Certificate = BAD_CAST "X509Certificate";
+const xmlChar* const kDSigNs = BAD_CAST "http://www.w3.org/2000/09/xmldsig#";
+
 std::mutex& MutexXmlSec() {
   static std::mutex m;
   return m;
@@ -87,7 +97,7 @@ std::string Texto(xmlNodePtr n) {
 xmlNodePtr AssinaturaApos(xmlNodePtr assinado) {
   // Other siblings may stand between them (infNFeSupl of an NFC-e).
   for (xmlNodePtr n = assinado->next; n; n = n->next)
-    if (n->type == XML_ELEMENT_NODE && xmlSecCheckNodeName(n, xmlSecNodeSignature, xmlSecDSigNs)) return n;
+    if (n->type == XML_ELEMENT_NODE && xmlSecCheckNodeName(n, kNoSignature, kDSigNs)) return n;
   return nullptr;
 }
 
@@ -147,7 +157,7 @@ std::string AssinarXML(const std::string& xmlDado, const std::string& elementoDo
   xmlNodePtr sig = AssinaturaApos(assinado);
   if (!sig) throw EAssinatura("Modelo da assinatura não encontrado após " + elementoAssinado);
   std::string id = Atributo(assinado, "Id");
-  xmlNodePtr ref = xmlSecFindNode(sig, xmlSecNodeReference, xmlSecDSigNs);
+  xmlNodePtr ref = xmlSecFindNode(sig, kNoReference, kDSigNs);
   if (!ref || Atributo(ref, "URI") != "#" + id)
     throw EAssinatura("A referência da assinatura não aponta para " + elementoAssinado + " (#" + id + ")");
   RegistrarId(doc.d, assinado);
@@ -165,14 +175,14 @@ std::string AssinarXML(const std::string& xmlDado, const std::string& elementoDo
   std::unique_ptr<xmlSecDSigCtx, decltype(&xmlSecDSigCtxDestroy)> ctx(xmlSecDSigCtxCreate(nullptr), xmlSecDSigCtxDestroy);
   ctx->signKey = chave;   // the context frees it
   ctx->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
-  xmlNodePtr keyInfo = xmlSecFindChild(sig, xmlSecNodeKeyInfo, xmlSecDSigNs);
+  xmlNodePtr keyInfo = xmlSecFindChild(sig, kNoKeyInfo, kDSigNs);
   if (keyInfo) xmlUnlinkNode(keyInfo);
   int rc = xmlSecDSigCtxSign(ctx.get(), sig);
   if (keyInfo) xmlFreeNode(keyInfo);
   if (rc < 0) throw EAssinatura("Falha ao assinar o elemento " + elementoAssinado);
 
-  std::string digest = Texto(xmlSecFindNode(sig, xmlSecNodeDigestValue, xmlSecDSigNs));
-  std::string valor = Texto(xmlSecFindChild(sig, xmlSecNodeSignatureValue, xmlSecDSigNs));
+  std::string digest = Texto(xmlSecFindNode(sig, kNoDigestValue, kDSigNs));
+  std::string valor = Texto(xmlSecFindChild(sig, kNoSignatureValue, kDSigNs));
 
   // Into the given bytes: the Signature that follows the element with this Id.
   std::string r = xml;
@@ -205,14 +215,14 @@ bool VerificarAssinaturaXML(const std::string& xml, const std::string& elementoA
     return false;
   }
   std::string id = Atributo(assinado, "Id");
-  xmlNodePtr ref = xmlSecFindNode(sig, xmlSecNodeReference, xmlSecDSigNs);
+  xmlNodePtr ref = xmlSecFindNode(sig, kNoReference, kDSigNs);
   // One reference, to this element: a signature over something else proves nothing about it.
   if (!ref || Atributo(ref, "URI") != "#" + id) {
     erro = "A assinatura não se refere ao elemento " + elementoAssinado + " (#" + id + ")";
     return false;
   }
   std::string der;
-  if (!Base64Decode(Texto(xmlSecFindNode(sig, xmlSecNodeX509Certificate, xmlSecDSigNs)), der) || der.empty()) {
+  if (!Base64Decode(Texto(xmlSecFindNode(sig, kNoX509Certificate, kDSigNs)), der) || der.empty()) {
     erro = "Certificado ausente ou inválido na assinatura";
     return false;
   }

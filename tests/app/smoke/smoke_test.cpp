@@ -83,6 +83,14 @@ public:
       if (key == "rchar:") return value;
     return -1;
   }
+  // Whether a shared library whose file name begins with `name` is mapped into the process.
+  bool Maps(const std::string& name) const {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+      if (line.find("/" + name) != std::string::npos) return true;
+    return false;
+  }
   std::string output;
 
 private:
@@ -115,6 +123,14 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   long long lido = first.BytesRead();
   ASSERT_GE(lido, 0);
   EXPECT_LT(lido, static_cast<long long>(std::filesystem::file_size(QUIREL_APP)) / 2);
+#ifdef QUIREL_LAZY
+  // The libraries of occasional work (printing, reports, web services, signing, the camera,
+  // zip files) are loaded when first used, not to show the login window.
+  for (const char* lib : {"libcurl.", "libcups.", "libcairo.", "libpango-", "libgobject-", "libxmlsec1.",
+                          "libxmlsec1-openssl.", "libzint.", "libqrencode.", "libv4l2.", "libzip."})
+    EXPECT_FALSE(first.Maps(lib)) << lib << " carregada antes do login";
+  EXPECT_TRUE(first.Maps("libQt6Widgets.")) << "a leitura dos mapas do processo falhou";
+#endif
 
   // A second copy meets the first one's lock. Its message box waits for an answer, so it is
   // seen through its trace and then stopped.

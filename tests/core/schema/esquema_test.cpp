@@ -914,6 +914,11 @@ TEST_F(EsquemaTest, EachBranchGetsASpedPeriodForEveryMonthEndedSinceTheMonthBefo
   EXPECT_TRUE(esquema::AbrePeriodosSped(*bd_->dm, EncodeDate(2024, 5, 2)));
   EXPECT_EQ(Lista("select concat_ws('|',SpdFil,SpdRef,SpdSta) from cdspd0f0 order by SpdFil,SpdRef"),
             (std::vector<std::string>{"1|2402|N", "1|2403|G", "1|2404|N", "2|2403|N", "2|2404|N"}));
+  // the start-up at the newest version, with no step to run, still opens the months that ended
+  ASSERT_EQ(Versao(), esquema::VersaoAtual);
+  Exec("delete from cdspd0f0");
+  EXPECT_EQ(bd_->dm->vChecaMudanca(), 0);
+  EXPECT_GT(Conta("select count(*) from cdspd0f0 where SpdFil=2 and SpdRef='2404'"), 0);
 }
 
 }  // namespace
