@@ -15,6 +15,7 @@
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -98,6 +99,21 @@ std::string OndeNoArquivo(const TForm& f, const std::string& controle) {
   return "";
 }
 
+// How a page is named among the pages of the screen's windows.
+std::string ChaveDaPagina(const TTabSheet& ts) {
+  const TComponent* dono = ts.Owner();
+  std::string nome = ts.Name.empty() ? std::to_string(reinterpret_cast<uintptr_t>(&ts)) : ts.Name;
+  return (dono && !dono->Name.empty() ? dono->Name : std::string("?")) + "." + nome;
+}
+
+// The pages a control stands on, outermost first.
+std::vector<std::string> PaginasOnde(const TControl* c) {
+  std::vector<std::string> v;
+  for (const TWinControl* p = c->Parent(); p; p = p->Parent())
+    if (auto* ts = dynamic_cast<const TTabSheet*>(p)) v.insert(v.begin(), ChaveDaPagina(*ts));
+  return v;
+}
+
 class Medidor {
 public:
   explicit Medidor(FormWindow& janela) : janela_(janela) {}
@@ -116,7 +132,7 @@ private:
   void Anota(const TControl* c, std::string controle, const std::string& texto, int precisa, int tem) {
     tem -= corte_;
     if (precisa <= tem || texto.empty()) return;
-    LegendaCortada l{std::move(controle), texto, precisa, tem, ""};
+    LegendaCortada l{std::move(controle), texto, precisa, tem, "", PaginasOnde(c)};
     if (TForm* f = janela_.Form()) l.onde = OndeNoArquivo(*f, c->Name);
     saida_.push_back(std::move(l));
   }
@@ -233,13 +249,16 @@ std::vector<LegendaCortada> LegendasCortadas(FormWindow& janela) { return Medido
 std::vector<LegendaCortada> LegendasCortadasEmTodasPaginas(QtDriver& drv, FormWindow& janela) {
   std::vector<LegendaCortada> todas;
   std::set<std::pair<std::string, std::string>> vistas;
-  auto junta = [&] {
+  auto junta = [&](bool porCodigo) {
     drv.Sync();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (LegendaCortada& l : LegendasCortadas(janela))
-      if (vistas.insert({l.controle, l.texto}).second) todas.push_back(std::move(l));
+      if (vistas.insert({l.controle, l.texto}).second) {
+        l.porCodigo = porCodigo;
+        todas.push_back(std::move(l));
+      }
   };
-  junta();
+  junta(false);
   TForm* f = janela.Form();
   if (!f) return todas;
   std::vector<TPageControl*> paginas;
@@ -253,12 +272,43 @@ std::vector<LegendaCortada> LegendasCortadasEmTodasPaginas(QtDriver& drv, FormWi
       for (TWinControl* p = pc->Parent(); p; p = p->Parent())
         if (auto* ts = dynamic_cast<TTabSheet*>(p); ts && ts->PageControl()) ts->PageControl()->SetActivePage(ts);
       pc->SetActivePage(pc->Pages(i));
-      junta();
+      junta(true);
     }
   for (auto& [pc, ativa] : ativas)
     if (ativa) pc->SetActivePage(ativa);
   drv.Sync();
   return todas;
+}
+
+std::set<std::string> PaginasAMostra(FormWindow& janela) {
+  std::set<std::string> saida;
+  TForm* f = janela.Form();
+  if (!f) return saida;
+  std::vector<TPageControl*> paginas;
+  PaginasDe(f, paginas);
+  for (TPageControl* pc : paginas)
+    if (TTabSheet* ts = pc->ActivePage(); ts && pc->Visible() && Visivel(janela.WidgetOf(pc), janela))
+      saida.insert(ChaveDaPagina(*ts));
+  return saida;
+}
+
+void LegendasDeUmaTela::Mede(QtDriver& drv, FormWindow& janela) {
+  drv.Sync();
+  mostradas_.push_back(PaginasAMostra(janela));
+  for (LegendaCortada& l : LegendasCortadasEmTodasPaginas(drv, janela)) achadas_.push_back(std::move(l));
+}
+
+std::vector<LegendaCortada> LegendasDeUmaTela::Cortadas() const {
+  auto mostrada = [&](const LegendaCortada& l) {
+    for (const std::set<std::string>& m : mostradas_)
+      if (std::all_of(l.paginas.begin(), l.paginas.end(), [&](const std::string& p) { return m.count(p) > 0; }))
+        return true;
+    return false;
+  };
+  std::vector<LegendaCortada> saida;
+  for (const LegendaCortada& l : achadas_)
+    if (!l.porCodigo || !mostrada(l)) saida.push_back(l);
+  return saida;
 }
 
 std::string DescreveLegenda(const LegendaCortada& l) {

@@ -10,8 +10,9 @@
 // quirel-tela --legendas <screen>: opens the screen the same way and, at each of those moments
 // and on every page of its page controls, lists every caption, button text, check box or radio
 // text and grid column title wider than its control in the font the window draws it with, one
-// line each: <screen>: <control> "<text>" precisa N px, tem M px (form file:line). Exit status
-// 1 when it lists any, 0 when none.
+// line each: <screen>: <control> "<text>" precisa N px, tem M px (form file:line), once the
+// screen is closed. A page the screen's steps show is judged as they show it (see
+// LegendasDeUmaTela). Exit status 1 when it lists any, 0 when none.
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -49,17 +50,24 @@ void Grava(const std::string& arquivo) {
   }
 }
 
-// Every caption of the shown windows too wide for its control, each told once.
-void MedeLegendas(QtDriver& driver, const std::string& tela, std::set<std::string>& ditas) {
+// The captions of the shown windows at this moment, every page of them.
+void MedeLegendas(QtDriver& driver, LegendasDeUmaTela& medidas) {
   for (QWidget* t : QApplication::topLevelWidgets()) {
     auto* janela = dynamic_cast<FormWindow*>(t);
     if (!janela || !janela->isVisible() || !janela->Form()) continue;
-    for (const LegendaCortada& l : LegendasCortadasEmTodasPaginas(driver, *janela)) {
-      std::string linha = tela + ": " + DescreveLegenda(l);
-      if (ditas.insert(linha).second) std::printf("%s\n", linha.c_str());
-    }
+    medidas.Mede(driver, *janela);
+  }
+}
+
+// Every caption too wide for its control, each told once; how many.
+size_t ContaLegendas(const LegendasDeUmaTela& medidas, const std::string& tela) {
+  std::set<std::string> ditas;
+  for (const LegendaCortada& l : medidas.Cortadas()) {
+    std::string linha = tela + ": " + DescreveLegenda(l);
+    if (ditas.insert(linha).second) std::printf("%s\n", linha.c_str());
   }
   std::fflush(stdout);
+  return ditas.size();
 }
 
 }  // namespace
@@ -105,10 +113,10 @@ int main(int argc, char** argv) {
   const std::string base = legendas ? "" : std::string(argv[2]).substr(0, std::string(argv[2]).rfind(".png"));
   const TOlhar& olhar = it->second;
   size_t foto = 0;
-  std::set<std::string> cortadas;
+  LegendasDeUmaTela medidas;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (legendas) MedeLegendas(driver, it->first, cortadas);
+    if (legendas) MedeLegendas(driver, medidas);
     else Grava(base + "-" + std::to_string(foto + 1) + ".png");
     if (foto < olhar.passos.size()) {
       Application->Guard([&] { olhar.passos[foto](); });
@@ -128,5 +136,5 @@ int main(int argc, char** argv) {
   Application->Guard([&] { olhar.abre(); });
   delete DM;
   DM = nullptr;
-  return legendas && !cortadas.empty() ? 1 : 0;
+  return legendas && ContaLegendas(medidas, it->first) > 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "products/scale/campos.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,25 +11,6 @@
 namespace cargabal {
 
 namespace {
-
-// Appends the digits of `v` right-aligned in `width`; false (nothing appended) when the value
-// is negative or has more digits than the field.
-bool AppendInteger(std::string& out, int64_t v, int width, char fill) {
-  if (v < 0) return false;
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  const int n = static_cast<int>(end - buf);
-  if (n > width) return false;
-  out.append(width - n, fill);
-  out.append(buf, n);
-  return true;
-}
-
-constexpr int64_t kPot10[] = {1, 10, 100, 1000, 10000};
-
-// The fixed-point value with `decimals` implied decimals, truncated toward zero. Dividing the
-// raw ten-thousandths by a power of ten is exact, so no floating-point error enters.
-int64_t Escalado(Currency v, int decimals) { return v.Raw() / kPot10[4 - decimals]; }
 
 std::string ValorTexto(int64_t v) {
   char buf[24];
@@ -41,6 +23,20 @@ std::string ValorTexto(int64_t v) {
 // blanks. Most texts are ASCII, which is copied without decoding.
 char* BytesArquivo(std::string_view utf8, char* p, char* fim) {
   size_t i = 0;
+  // Eight bytes at a time while they are all printable ASCII: no high bit, none below a blank,
+  // none DEL.
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  while (fim - p >= 8 && utf8.size() - i >= 8) {
+    uint64_t w;
+    std::memcpy(&w, utf8.data() + i, 8);
+    const uint64_t abaixoBranco = (w - 0x20 * kUns) & ~w;
+    const uint64_t x7f = w ^ (0x7F * kUns);
+    const uint64_t del = (x7f - kUns) & ~x7f;
+    if (((w | abaixoBranco | del) & kAltos) != 0) break;
+    std::memcpy(p, &w, 8);
+    p += 8;
+    i += 8;
+  }
   while (p < fim && i < utf8.size()) {
     const auto c = static_cast<unsigned char>(utf8[i]);
     if (c < 0x80) {
@@ -77,13 +73,15 @@ std::string PadLeft(std::string_view s, int width, char fill) {
 }
 
 std::optional<std::string> IntegerField(int64_t value, int width, char fill) {
-  std::string r;
-  if (!AppendInteger(r, value, width, fill)) return std::nullopt;
+  if (!numero::Cabe(value, width)) return std::nullopt;
+  std::string r(static_cast<size_t>(width) + numero::kFolga, fill);
+  numero::Digitos(r.data(), value, width, fill);
+  r.resize(static_cast<size_t>(width));
   return r;
 }
 
 std::optional<std::string> DecimalField(Currency value, int width, int decimals) {
-  return IntegerField(Escalado(value, decimals), width, '0');
+  return IntegerField(numero::Escalado(value, decimals), width, '0');
 }
 
 int32_t Checksum(std::string_view bytes) {
@@ -243,46 +241,37 @@ void Registro::NaoNumerico(std::string_view campo, std::string_view valor) const
   throw ECargaBal(msg);
 }
 
-Registro& Registro::Inteiro(int64_t v, int width, char fill, std::string_view campo) {
-  if (AppendInteger(linha_, v, width, fill)) return *this;
+void Registro::Recusar(int64_t v, int width, std::string_view campo) const {
   if (v < 0) Negativo(campo, ValorTexto(v));
   NaoCabe(campo, ValorTexto(v), width);
 }
 
-Registro& Registro::Numero(int64_t v, int width, std::string_view campo) {
-  return Inteiro(v, width, '0', campo);
-}
-
-Registro& Registro::NumeroBrancos(int64_t v, int width, std::string_view campo) {
-  return Inteiro(v, width, ' ', campo);
-}
-
-Registro& Registro::Decimal(Currency v, int width, int decimals, std::string_view campo) {
-  const int64_t e = Escalado(v, decimals);
-  if (AppendInteger(linha_, e, width, '0')) return *this;
-  if (e < 0) Negativo(campo, CurrToStr(v));
+void Registro::RecusarDecimal(Currency v, int width, int decimals, std::string_view campo) const {
+  if (numero::Escalado(v, decimals) < 0) Negativo(campo, CurrToStr(v));
   NaoCabe(campo, CurrToStr(v), width);
 }
 
 Registro& Registro::Texto(std::string_view utf8, int width) {
-  // Widths count written characters, one byte each: the field is filled with blanks and the
-  // text converted into it up to the width.
+  // Widths count written characters, one byte each: the text is converted into the field up
+  // to the width and the rest filled with blanks.
   if (width <= 0) return *this;
-  const size_t ini = linha_.size();
-  linha_.resize(ini + width, ' ');
-  BytesArquivo(utf8, linha_.data() + ini, linha_.data() + linha_.size());
+  char* p = linha_.Mais(static_cast<size_t>(width));
+  char* fim = p + width;
+  char* q = BytesArquivo(utf8, p, fim);
+  std::memset(q, ' ', static_cast<size_t>(fim - q));
   return *this;
 }
 
 Registro& Registro::Codigo(std::string_view codigo, std::string_view campo, std::string_view valor) {
   if (codigo.empty()) SemCodigo(campo, valor);
-  linha_.append(codigo);
+  linha_.Append(codigo);
   return *this;
 }
 
 Registro& Registro::Enumerado(int ordinal, int quantos, int width, std::string_view campo) {
   if (ordinal < 0 || ordinal >= quantos) SemCodigo(campo, ValorTexto(ordinal));
-  AppendInteger(linha_, ordinal, width, '0');
+  // The layouts give every code room enough; the check only keeps the record in bounds.
+  if (numero::Cabe(ordinal, width)) numero::Digitos(linha_.Mais(static_cast<size_t>(width)), ordinal, width, '0');
   return *this;
 }
 
@@ -291,13 +280,31 @@ Registro& Registro::Preco(const std::optional<std::string>& texto, Currency v, s
     if (v < Currency()) Negativo(campo, CurrToStr(v));
     NaoCabe(campo, CurrToStr(v), 9);
   }
-  linha_.append(*texto);
+  linha_.Append(*texto);
   return *this;
 }
 
 Registro& Registro::Soma(size_t desde, bool maiusculas) {
-  linha_.append(ChecksumHex(Checksum(Linha().substr(desde)), maiusculas));
+  linha_.Append(ChecksumHex(Checksum(Linha().substr(desde)), maiusculas));
   return *this;
+}
+
+// ---- Bloco ----------------------------------------------------------------------------------
+
+void Bloco::Crescer(size_t n) {
+  // Room for a block of lines and a record past it at once, then doubled when a record is
+  // larger than that; always with the slack that a number's field may write past its end.
+  size_t cap = std::max<size_t>(cap_ * 2, kBloco + (16u << 10));
+  if (cap - tam_ < n + numero::kFolga) cap = tam_ + n + numero::kFolga;
+  auto novo = std::make_unique_for_overwrite<char[]>(cap);
+  if (tam_ > 0) std::memcpy(novo.get(), dados_.get(), tam_);
+  dados_ = std::move(novo);
+  cap_ = cap;
+}
+
+void Bloco::DescartarInicio(size_t n) {
+  if (n < tam_) std::memmove(dados_.get(), dados_.get() + n, tam_ - n);
+  tam_ = n < tam_ ? tam_ - n : 0;
 }
 
 }  // namespace cargabal

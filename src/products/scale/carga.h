@@ -40,6 +40,8 @@ public:
   Linhas& operator=(const Linhas&) = delete;
 
   void Destino(std::string caminho) { caminho_ = std::move(caminho); }
+  // Room for `n` lines, so their starts are not copied as the list grows.
+  void Reservar(size_t n) { inicios_.reserve(n); }
   Registro Novo(const TCargaBalItem& item, std::string_view arquivo);
   // The record begun last becomes the next line.
   void Add(const Registro& r);
@@ -62,7 +64,7 @@ private:
     uint64_t hash = 0;
     size_t linha = 0;   // index + 1; 0 is a free slot
   };
-  std::string_view Aberta() const { return std::string_view(dados_).substr(fechado_); }
+  std::string_view Aberta() const { return dados_.Vista().substr(fechado_); }
   void Fechar();
   void Descarregar();   // the lines added so far to the temporary file
   // Looks the line up; when absent, records it under index `linha` and returns true.
@@ -70,7 +72,7 @@ private:
 
   std::string caminho_;
   std::unique_ptr<TAtomicFile> arquivo_;
-  std::string dados_;             // the lines not yet in the file, then the open record
+  Bloco dados_;                   // the lines not yet in the file, then the open record
   size_t base_ = 0;               // where dados_ begins in the file
   size_t fechado_ = 0;            // bytes of dados_ that are lines added, their CR LF included
   std::vector<size_t> inicios_;   // where each line begins in the file
@@ -88,8 +90,10 @@ struct Carga {
   // `dir` ends in the path delimiter; every list of the model writes its file there.
   Carga(TCargaBal& b, const std::string& dir) : bal(b) {
     for (int l = 0; l < kListas; ++l)
-      if (!Arquivo(static_cast<Lista>(l)).empty())
+      if (!Arquivo(static_cast<Lista>(l)).empty()) {
         listas[l].Destino(dir + std::string(Arquivo(static_cast<Lista>(l))));
+        listas[l].Reservar(static_cast<size_t>(b.Produtos.Count()));
+      }
   }
   Linhas& operator[](Lista l) { return listas[l]; }
   std::string_view Arquivo(Lista l) const { return NomeArquivo(bal.Modelo, l); }
@@ -100,6 +104,8 @@ struct Carga {
   void ParaCadaItem(Fn fn) {
     const int n = bal.Produtos.Count();
     for (int i = 0; i < n; ++i) {
+      if (i + 2 < n) AnteciparObjeto(*bal.Produtos[i + 2]);
+      if (i + 1 < n) AnteciparTextos(*bal.Produtos[i + 1]);
       fn(*bal.Produtos[i], i);
       Progresso(i);
     }
@@ -107,6 +113,16 @@ struct Carga {
 
 private:
   void Progresso(int indice);
+  // The items live apart from one another in memory: the next ones are asked for while this
+  // one is written, so their bytes are in the cache when their turn comes.
+  static void AnteciparObjeto(const TCargaBalItem& item) {
+    const char* p = reinterpret_cast<const char*>(&item);
+    for (size_t k = 0; k < sizeof(TCargaBalItem); k += 64) __builtin_prefetch(p + k);
+  }
+  static void AnteciparTextos(const TCargaBalItem& item) {
+    __builtin_prefetch(item.Descricao.data());
+    __builtin_prefetch(item.InformacaoExtra.Receita.data());
+  }
   std::string mensagem_;   // the progress text, its room kept from item to item
 };
 

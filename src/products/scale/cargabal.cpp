@@ -200,14 +200,14 @@ bool IguaisDobrados(std::string_view x, std::string_view y) {
 }  // namespace
 
 Registro Linhas::Novo(const TCargaBalItem& item, std::string_view arquivo) {
-  dados_.resize(fechado_);   // a record begun and never added leaves nothing
+  dados_.Cortar(fechado_);   // a record begun and never added leaves nothing
   return Registro(item, arquivo, dados_);
 }
 
 std::string_view Linhas::Linha(size_t k) const {
   const size_t ini = inicios_[k];
   const size_t fim = (k + 1 < inicios_.size() ? inicios_[k + 1] : base_ + fechado_) - 2;
-  if (ini >= base_) return std::string_view(dados_).substr(ini - base_, fim - ini);
+  if (ini >= base_) return dados_.Vista().substr(ini - base_, fim - ini);
   lida_.resize(fim - ini);
   size_t lidos = 0;
   while (lidos < lida_.size()) {
@@ -221,16 +221,16 @@ std::string_view Linhas::Linha(size_t k) const {
 
 void Linhas::Fechar() {
   inicios_.push_back(base_ + fechado_);
-  dados_.append("\r\n");
-  fechado_ = dados_.size();
+  dados_.Append("\r\n");
+  fechado_ = dados_.Tamanho();
   // Blocks of about 256 KiB: the text's room is reused instead of growing with the file.
-  if (fechado_ >= (256u << 10)) Descarregar();
+  if (fechado_ >= kBloco) Descarregar();
 }
 
 void Linhas::Descarregar() {
   if (!arquivo_) arquivo_ = std::make_unique<TAtomicFile>(caminho_);
-  arquivo_->Write(std::string_view(dados_).substr(0, fechado_));
-  dados_.erase(0, fechado_);
+  arquivo_->Write(dados_.Vista().substr(0, fechado_));
+  dados_.DescartarInicio(fechado_);
   base_ += fechado_;
   fechado_ = 0;
 }
@@ -258,7 +258,7 @@ bool Linhas::AddSeNova(const Registro&) {
     indexada_ = true;
   }
   if (!Indexar(Aberta(), inicios_.size())) {
-    dados_.resize(fechado_);
+    dados_.Cortar(fechado_);
     return false;
   }
   Fechar();
@@ -290,9 +290,25 @@ bool Linhas::Indexar(std::string_view bytes, size_t linha) {
 void Carga::Progresso(int indice) {
   if (!bal.OnProgresso) return;
   const TCargaBalItem& item = *bal.Produtos[indice];
-  char cod[24];
-  std::snprintf(cod, sizeof cod, "%6.6d", static_cast<int>(item.Codigo));
-  mensagem_.assign("Gerando produto ").append(cod).append(" ").append(item.Descricao);
+  // "Gerando produto " stays in the text from item to item; the code goes in as "%6.6d" writes
+  // it: at least six digits, zeros in front.
+  constexpr std::string_view kPrefixo = "Gerando produto ";
+  if (mensagem_.empty())
+    mensagem_.assign(kPrefixo);
+  else
+    mensagem_.resize(kPrefixo.size());
+  const int codigo = static_cast<int>(item.Codigo);
+  if (codigo >= 0 && codigo <= 999999) {
+    char cod[6];
+    unsigned v = static_cast<unsigned>(codigo);
+    for (int k = 5; k >= 0; --k, v /= 10) cod[k] = static_cast<char>('0' + v % 10);
+    mensagem_.append(cod, sizeof cod);
+  } else {
+    char cod[24];
+    std::snprintf(cod, sizeof cod, "%6.6d", codigo);
+    mensagem_.append(cod);
+  }
+  mensagem_.append(1, ' ').append(item.Descricao);
   bal.OnProgresso(mensagem_, indice, bal.Produtos.Count());
 }
 

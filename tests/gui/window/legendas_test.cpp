@@ -1,7 +1,8 @@
 // The caption check on real windows (offscreen): each kind of control with a text too wide for
 // the width its design gives it is named with what the text needs and what it has, and the
 // same control wide enough is not; a caption its parent cuts at the edge counts, one its parent
-// hides whole does not; the pages of a page control are looked at one by one.
+// hides whole does not; the pages of a page control are looked at one by one, and a page the
+// screen shows is judged as it shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -193,6 +194,57 @@ TEST_F(Legendas, EveryPageOfAPageControlIsLookedAtAndTheActivePageStays) {
   ASSERT_NE(Achada(todas, "labSegunda"), nullptr);
   EXPECT_EQ(pc->ActivePage(), paginas[0]);
   EXPECT_EQ(DescreveLegenda(*Achada(todas, "labSegunda")).rfind("labSegunda \"Texto longo da segunda página\" precisa ", 0), 0u);
+}
+
+// A window that widens for its items page when the clerk opens it by its tab: the total beside
+// the items stands whole there, and seems cut at the page's edge only while the check visits
+// the page by code in the narrow window of another page. Once the screen has shown the page,
+// that visit no longer speaks for it; a page the screen never shows is still judged by the
+// visit, and a caption cut where the screen shows it is cut.
+TEST_F(Legendas, APageTheScreenShowsIsJudgedAsItShowsIt) {
+  f->Width = 300;
+  auto* pc = f->Poe<TPageControl>(nullptr, "pgc", 8, 8, 280, 200);
+  const char* nomes[] = {"tsCapa", "tsIte", "tsOutra"};
+  TTabSheet* paginas[3];
+  for (int i = 0; i < 3; ++i) {
+    paginas[i] = f->Poe<TTabSheet>(nullptr, nomes[i], 0, 0, 0, 0);
+    paginas[i]->SetPageControl(pc);
+    paginas[i]->Caption = nomes[i];
+  }
+  auto poe = [&](TTabSheet* pagina, const char* nome, int l, int w, const char* texto) {
+    auto* r = f->Poe<TLabel>(pagina, nome, l, 8, w, 17);
+    r->AutoSize = false;
+    r->Caption = texto;
+  };
+  poe(paginas[0], "labCapa", 8, 40, "Texto longo da capa");
+  poe(paginas[1], "labTotIte", 250, 150, "TOTAL R$ 2.769,36");
+  poe(paginas[2], "labOutra", 8, 40, "Texto longo de outra página");
+  pc->OnChange = [&](TObject*) {
+    const bool itens = pc->ActivePage() == paginas[1];
+    f->Width = itens ? 600 : 300;
+    pc->Width = itens ? 580 : 280;
+  };
+  pc->SetActivePage(paginas[0]);
+  FormWindow& w = Mostra();
+
+  LegendasDeUmaTela soCapa;
+  soCapa.Mede(*driver, w);
+  const LegendaCortada* visita = Achada(soCapa.Cortadas(), "labTotIte");
+  ASSERT_NE(visita, nullptr);
+  EXPECT_TRUE(visita->porCodigo);
+  EXPECT_EQ(pc->ActivePage(), paginas[0]);
+
+  LegendasDeUmaTela medidas;
+  medidas.Mede(*driver, w);
+  for (int i : {1, 0}) {   // the clerk opens the items page by its tab, and goes back
+    pc->SelectByUser(i);
+    medidas.Mede(*driver, w);
+  }
+  auto todas = medidas.Cortadas();
+  EXPECT_EQ(Achada(todas, "labTotIte"), nullptr);
+  EXPECT_NE(Achada(todas, "labOutra"), nullptr);
+  EXPECT_NE(Achada(todas, "labCapa"), nullptr);
+  EXPECT_EQ(f->Width, 300);
 }
 
 }  // namespace

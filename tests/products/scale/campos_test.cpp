@@ -33,6 +33,16 @@ TEST(CamposCargaBal, OperacoesDeCampo) {
       {"IntegerField zero", [] { return IntegerField(0, 2); }, "00"},
       {"IntegerField seven digits in six", [] { return IntegerField(1234567, 6); }, std::nullopt},
       {"IntegerField negative", [] { return IntegerField(-5, 6); }, std::nullopt},
+      {"IntegerField width 0 holds not even 0", [] { return IntegerField(0, 0); }, std::nullopt},
+      {"IntegerField a power of ten one digit too wide", [] { return IntegerField(1000000, 6); }, std::nullopt},
+      {"IntegerField every digit pair", [] { return IntegerField(1020304, 8); }, "01020304"},
+      {"IntegerField ten and below", [] { return IntegerField(10, 2).value() + IntegerField(9, 1).value(); }, "109"},
+      {"IntegerField beyond 32 bits", [] { return IntegerField(9876543210, 12); }, "009876543210"},
+      {"IntegerField beyond 32 bits blank fill", [] { return IntegerField(9876543210, 11, ' '); }, " 9876543210"},
+      {"IntegerField largest value", [] { return IntegerField(INT64_MAX, 19); }, "9223372036854775807"},
+      {"IntegerField largest value in 18", [] { return IntegerField(INT64_MAX, 18); }, std::nullopt},
+      {"IntegerField field wider than 16", [] { return IntegerField(7, 20, ' '); }, std::string(19, ' ') + "7"},
+      {"IntegerField zeros wider than 16", [] { return IntegerField(4294967296, 24); }, std::string(14, '0') + "4294967296"},
       {"DecimalField price", [] { return DecimalField(C(79000), 7, 2); }, "0000790"},
       {"DecimalField truncates", [] { return DecimalField(C(79990), 7, 2); }, "0000799"},
       {"DecimalField tare", [] { return DecimalField(C(150), 6, 3); }, "000015"},
@@ -61,6 +71,12 @@ TEST(CamposCargaBal, OperacoesDeCampo) {
       {"text to Windows-1252", [] { return TextoArquivo("Pão€"); }, "P\xE3o\x80"},
       {"text without a Windows-1252 form", [] { return TextoArquivo("日"); }, "?"},
       {"line breaks and tabs become blanks", [] { return TextoArquivo("a\r\nb\tc"); }, "a  b c"},
+      // Long texts are copied eight bytes at a time while they are plain ASCII.
+      {"a control character past the first eight", [] { return TextoArquivo("ABCDEFGHIJ\tKLMNOPQRS\x7F"); },
+       "ABCDEFGHIJ KLMNOPQRS "},
+      {"DEL and a line break among eight", [] { return TextoArquivo("AB\x7F""CD\nEFGHIJKLMNOP"); }, "AB CD EFGHIJKLMNOP"},
+      {"an accent past the first eight", [] { return TextoArquivo("QUEIJO MINAS PADRÃO 500G"); },
+       "QUEIJO MINAS PADR\xC3O 500G"},
   };
   for (const auto& c : casos) EXPECT_EQ(c.op(), c.esperado) << c.nome;
 }
