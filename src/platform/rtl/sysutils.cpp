@@ -442,10 +442,26 @@ std::string IncludeTrailingPathDelimiter(const std::string& path) {
 std::string LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Exception("Não foi possível abrir o arquivo " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // Read at the file's size in one go, without the growing and copying of a stream; what
+  // comes after that size (a file that grew, or one that tells no size, as those of /proc or a
+  // pipe) is read on to its end.
+  std::string s;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+  in.clear();
+  in.seekg(0, std::ios::beg);
+  in.clear();
+  if (size > 0) {
+    s.resize(static_cast<size_t>(size));
+    in.read(s.data(), size);
+    s.resize(static_cast<size_t>(in.gcount()));
+  }
+  if (!in.bad() && !in.eof()) {
+    char buf[16384];
+    while (in.read(buf, sizeof buf), in.gcount() > 0) s.append(buf, static_cast<size_t>(in.gcount()));
+  }
   if (in.bad()) throw Exception("Erro lendo o arquivo " + path);
-  return ss.str();
+  return s;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 // Text helpers: UTF-8 aware positions and case, SQL quoting, Windows-1252 and files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +127,44 @@ TEST_F(FilesTest, SaveCreatesFoldersAndIsBinarySafe) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "a" / "b"), {}), 1);  // no temporaries left
   EXPECT_TRUE(DeleteFile(path));
   EXPECT_THROW(LoadFile(path), Exception);
+}
+
+// Files whose size says all they hold, and files of /proc, which tell no size (0) but still
+// hold text, some more than any one read takes.
+TEST_F(FilesTest, LoadReadsAFileWholeWhateverSizeItTells) {
+  auto porStdio = [](const std::string& path) {
+    std::string r;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) r.append(buf, n);
+      std::fclose(f);
+    }
+    return r;
+  };
+  std::string grande(300000, '\0');
+  for (size_t i = 0; i < grande.size(); ++i) grande[i] = char(i * 7 % 251);
+  const std::string vazio = (dir_ / "vazio").string(), bin = (dir_ / "grande.bin").string();
+  SaveFile(vazio, "");
+  SaveFile(bin, grande);
+  EXPECT_EQ(LoadFile(vazio), "");
+  EXPECT_EQ(LoadFile(bin), grande);
+  for (const char* proc : {"/proc/self/status", "/proc/self/maps"}) {
+    std::string lido = LoadFile(proc);
+    EXPECT_GT(lido.size(), 100u) << proc;
+    EXPECT_EQ(lido.substr(0, 40), porStdio(proc).substr(0, 40)) << proc;
+    EXPECT_EQ(lido.back(), '\n') << proc;
+  }
+  // a pipe tells no size either, and brings more than one read takes
+  const std::string fila = (dir_ / "fila").string();
+  ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+  std::thread escritor([&] {
+    if (FILE* f = std::fopen(fila.c_str(), "wb")) {
+      std::fwrite(grande.data(), 1, 50000, f);
+      std::fclose(f);
+    }
+  });
+  EXPECT_EQ(LoadFile(fila), grande.substr(0, 50000));
+  escritor.join();
 }
 
 TEST_F(FilesTest, PlantedLinksAtTheNamesWrittenLeaveTheirTargetsUntouched) {
