@@ -14,7 +14,7 @@
 # linked (the link then fails, naming the symbol). The stubs are x86-64 code; elsewhere the
 # libraries are linked as before.
 set(QUIREL_LAZY_LIBS curl cups pangocairo-1.0 pango-1.0 cairo gobject-2.0 zint qrencode v4l2
-    xmlsec1 xmlsec1-openssl zip)
+    xmlsec1 xmlsec1-openssl zip Qt6Charts)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   option(QUIREL_LAZY "Load the libraries of occasional work on first use" ON)
   if(QUIREL_LAZY)

@@ -519,7 +519,9 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (pan->Align == alNone && pan->Width > 0 && pan->Height > 0) q->setMinimumSize(pan->Width, pan->Height);
     w = q;
   } else if (auto* img = dynamic_cast<TImage*>(c)) {
-    auto* q = new QLabel(host);
+    // A picture filling the client area takes its size from the window, never from the
+    // picture: stretched, it is decoded only when painted (StretchedPicture).
+    auto* q = img->Align == alClient ? new StretchedPicture(host) : new QLabel(host);
     if (img->Align == alClient) q->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     else if (img->Align == alLeft || img->Align == alRight) q->setFixedWidth(img->Width);
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
@@ -698,6 +700,14 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) cap->setText(Q(pan->Caption));
   } else if (auto* img = dynamic_cast<TImage*>(c)) {
     auto* q = static_cast<QLabel*>(w);
+    auto* fundo = dynamic_cast<StretchedPicture*>(w);
+    if (fundo && img->Stretch && !img->Proportional && !img->Picture.Empty()) {
+      fundo->SetPicture(img->Picture.Png());
+      if (!q->pixmap().isNull()) q->setPixmap(QPixmap());
+      pictureHash_.erase(c);
+      return;
+    }
+    if (fundo) fundo->SetPicture({});
     // A proportional picture is scaled to its box keeping its shape, so a photograph is never
     // drawn stretched: enlarged only when stretched, reduced whenever larger than the box.
     QPixmap px = ToPixmap(img->Picture);

@@ -4,12 +4,52 @@
 #include <QHeaderView>
 #include <algorithm>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <cstdio>
+#include <string_view>
 
 #include "gui/painting.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
+
+void StretchedPicture::SetPicture(const std::string& png) {
+  if (std::string_view(png_.constData(), size_t(png_.size())) == png) return;
+  png_ = QByteArray(png.data(), qsizetype(png.size()));
+  shown_ = QPixmap();
+  shownSize_ = QSize();
+  update();
+}
+
+void StretchedPicture::paintEvent(QPaintEvent* e) {
+  if (png_.isEmpty()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  // As the label paints a pixmap with scaled contents: the picture smoothly scaled to the
+  // contents in device pixels, greyed while disabled.
+  QPainter painter(this);
+  drawFrame(&painter);
+  QRect cr = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const qreal dpr = devicePixelRatio();
+  const QSize size = cr.size() * dpr;
+  if (size != shownSize_) {
+    shownSize_ = size;
+    QPixmap full;
+    full.loadFromData(png_);
+    shown_ = full.isNull() || size.isEmpty()
+                 ? QPixmap()
+                 : QPixmap::fromImage(full.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    shown_.setDevicePixelRatio(dpr);
+  }
+  if (shown_.isNull()) return;
+  QPixmap pix = shown_;
+  QStyleOption opt;
+  opt.initFrom(this);
+  if (!isEnabled()) pix = style()->generatedIconPixmap(QIcon::Disabled, pix, &opt);
+  style()->drawItemPixmap(&painter, cr, int(QStyle::visualAlignment(layoutDirection(), alignment())), pix);
+}
 
 StatusBarWidget::StatusBarWidget(TStatusBar* bar, QWidget* parent) : QWidget(parent), bar_(bar) {
   setFixedHeight(std::max(bar->Height, 22));

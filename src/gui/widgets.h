@@ -1,10 +1,14 @@
 #pragma once
-// Widgets with painting of their own: the status bar with owner-drawn panels and the data
-// grid whose cells the model paints.
+// Widgets with painting of their own: the status bar with owner-drawn panels, the data grid
+// whose cells the model paints, and the picture stretched over its box.
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QLabel>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QWidget>
+#include <string>
 
 class TStatusBar;
 class TCustomDBGrid;
@@ -19,6 +23,26 @@ protected:
 
 private:
   TStatusBar* bar_;
+};
+
+// A picture stretched over the whole of its box, as a window's background. It is decoded when
+// it is first painted and only the size it is shown at is kept: a large background costs the
+// window's start neither the decoding nor the memory of the full-size picture. It is drawn as
+// the label draws a pixmap with scaled contents, so it looks the same. Without a picture
+// (SetPicture with empty bytes) the label paints whatever it was given itself.
+class StretchedPicture : public QLabel {
+public:
+  using QLabel::QLabel;
+  // The picture's PNG bytes; the same bytes again change nothing.
+  void SetPicture(const std::string& png);
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+
+private:
+  QByteArray png_;
+  QPixmap shown_;      // the picture at the size it was last shown
+  QSize shownSize_;    // that size, in device pixels (also when the picture could not be read)
 };
 
 class GridModel : public QAbstractTableModel {

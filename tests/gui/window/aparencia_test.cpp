@@ -1,6 +1,8 @@
 // What a clerk sees in real windows (offscreen): a proportional picture keeps its shape in its
 // box (a customer's photograph is never drawn stretched), a plain stretched one fills the box,
-// and a proportional one smaller than its box and not stretched keeps its own size; a window
+// and a proportional one smaller than its box and not stretched keeps its own size; a
+// background stretched over the window is drawn as the label draws it, at every size, without
+// the full-size picture held; a window
 // that would open over the main window's tool bar opens below it; a grid's date and time
 // columns are as wide as their dates and times, whatever width the design gave them.
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <memory>
 
 #include "gui/formwindow.h"
@@ -90,6 +94,83 @@ TEST(Figuras, AProportionalPictureKeepsItsShapeInItsBox) {
     f.reset();
     QApplication::processEvents();
   }
+}
+
+// A picture whose every pixel differs from its neighbours, so any other scaling shows.
+TPicture Degrade(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, QColor(230, 235, 245));
+  g.setColorAt(0.5, QColor(70, 90, 150));
+  g.setColorAt(1, QColor(160, 180, 215));
+  p.fillRect(img.rect(), g);
+  p.setPen(Qt::black);
+  p.drawLine(0, h / 2, w, h / 3);
+  p.end();
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  TPicture pic;
+  EXPECT_TRUE(pic.LoadFromPng(bytes.toStdString()));
+  return pic;
+}
+
+class Fundo : public TForm {
+public:
+  TImage img{this, "imgFundo"};
+  Fundo() {
+    Position = poDesigned;
+    SetBounds(0, 0, 420, 310);
+    img.SetParent(this);
+    img.Align = alClient;
+    img.Stretch = true;
+    img.Picture = Degrade(330, 170);
+  }
+};
+
+// The picture as a label with scaled contents draws it in a box of that size.
+QImage ComoORotulo(const TPicture& pic, QSize box) {
+  QLabel ref;
+  ref.setScaledContents(true);
+  ref.setPixmap(ToPixmap(pic));
+  ref.resize(box);
+  return ref.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Desenho(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+TEST(Figuras, ABackgroundStretchedOverTheWindowIsDrawnAsTheLabelDrawsItAtEverySize) {
+  App();
+  Application->Reset();
+  QtDriver driver;
+  auto f = NewForm<Fundo>();
+  f->Show();
+  QApplication::processEvents();
+  driver.Sync();
+  FormWindow* janela = driver.WindowOf(f.get());
+  auto* q = qobject_cast<QLabel*>(janela->WidgetOf(&f->img));
+  ASSERT_NE(q, nullptr);
+  // the window holds no full-size copy of its background, only what it shows
+  EXPECT_TRUE(q->pixmap().isNull());
+  ASSERT_GT(q->width(), 100);
+  EXPECT_EQ(Desenho(q), ComoORotulo(f->img.Picture, q->size()));
+  janela->resize(janela->width() + 130, janela->height() - 60);
+  QApplication::processEvents();
+  driver.Sync();
+  EXPECT_EQ(Desenho(q), ComoORotulo(f->img.Picture, q->size()));
+  // another picture in its place is the one drawn
+  f->img.Picture = Degrade(90, 400);
+  driver.Sync();
+  EXPECT_EQ(Desenho(q), ComoORotulo(f->img.Picture, q->size()));
+  // kept in proportion, the label draws it itself
+  f->img.Proportional = true;
+  driver.Sync();
+  EXPECT_FALSE(q->pixmap().isNull());
+  EXPECT_FALSE(q->hasScaledContents());
+  f.reset();
+  QApplication::processEvents();
 }
 
 class Principal : public TForm {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -16,6 +20,7 @@
 
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
+#include "platform/ui/chart.h"
 #include "platform/ui/checklst.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
@@ -48,6 +53,7 @@ public:
   TProgressBar prb{this, "prb"};
   TFloatingPanel pnlHint{this, "pnlHint"};
   TLabel labHint{this, "labHint"};
+  TChart cht{this, "cht"};
   Screen2() {
     Name = "Screen2";
     Width = 700;
@@ -91,6 +97,9 @@ public:
     pnlHint.Height = 68;
     labHint.SetParent(&pnlHint);
     labHint.Caption = "SEGMENTO";
+    cht.SetParent(this);
+    cht.SetBounds(8, 350, 600, 140);
+    cht.Title = "Vendas durante o dia";
   }
 };
 
@@ -170,6 +179,34 @@ TEST_F(Controls, TreesListsAndBarsShowTheModel) {
   f->prb.SetPosition(4);
   driver->Sync();
   EXPECT_EQ(static_cast<QProgressBar*>(W(f->prb))->value(), 4);
+}
+
+// Qt Charts is loaded when the first chart is built (through the stubs of the libraries loaded
+// on first use): the chart must come up and follow the model's bars as before.
+TEST_F(Controls, AChartShowsTheModelsBarsAndFollowsThem) {
+  auto* view = static_cast<QChartView*>(W(f->cht));
+  ASSERT_NE(view, nullptr);
+  f->cht.SetBarras({{"08h", 120.5}, {"09h", 80}, {"10h", 0}});
+  driver->Sync();
+  EXPECT_EQ(view->chart()->title(), "Vendas durante o dia");
+  ASSERT_EQ(view->chart()->series().size(), 1);
+  auto* serie = static_cast<QBarSeries*>(view->chart()->series().first());
+  ASSERT_EQ(serie->barSets().size(), 1);
+  QBarSet* set = serie->barSets().first();
+  ASSERT_EQ(set->count(), 3);
+  EXPECT_DOUBLE_EQ(set->at(0), 120.5);
+  EXPECT_DOUBLE_EQ(set->at(2), 0);
+
+  f->cht.SetBarras({{"11h", 7}});
+  driver->Sync();
+  ASSERT_EQ(set->count(), 1);
+  EXPECT_DOUBLE_EQ(set->at(0), 7);
+  // Bars are drawn: the chart's picture holds more than its background.
+  QImage img = view->grab().toImage();
+  QSet<QRgb> cores;
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2) cores.insert(img.pixel(x, y));
+  EXPECT_GT(cores.size(), 3);
 }
 
 TEST_F(Controls, AFloatingPanelStandsBelowItsFieldAndADateEditShowsItsBlanks) {
