@@ -816,9 +816,11 @@ std::vector<std::pair<std::string, std::string_view>>& Texts() {
 
 }  // namespace
 
+// Every form file registers itself as the program starts: names of another length are passed
+// over without comparing their letters.
 bool formfiles::Register(std::string_view fileName, std::string_view text) {
   for (auto& [n, t] : Texts())
-    if (SameText(n, fileName)) {
+    if (n.size() == fileName.size() && SameText(n, fileName)) {
       t = text;
       return true;
     }
