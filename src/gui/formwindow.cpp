@@ -431,14 +431,19 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     w = new StatusBarWidget(bar, host);
   } else if (auto* tb = dynamic_cast<TToolBar*>(c)) {
     w = new QWidget(host);
-    auto* row = new QHBoxLayout(w);
+    // The buttons stand in a strip always as wide as they need: on a bar narrower than that the
+    // last ones are cut at its right edge, as the toolkit's bar cuts them, instead of being
+    // pushed over each other by a layout squeezing buttons of fixed width.
+    auto* strip = new QWidget(w);
+    auto* row = new QHBoxLayout(strip);
+    row->setSizeConstraint(QLayout::SetFixedSize);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
     for (int i = 0; i < tb->ControlCount(); ++i) {
       auto* b = dynamic_cast<TToolButton*>(tb->Controls(i));
       if (!b) continue;
       if (b->Style == tbsSeparator || b->Style == tbsDivider) {
-        auto* sep = new QFrame(w);
+        auto* sep = new QFrame(strip);
         sep->setFrameShape(QFrame::VLine);
         sep->setFrameShadow(QFrame::Sunken);
         sep->setFixedWidth(8);
@@ -446,7 +451,7 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
         Register(b, sep);
         continue;
       }
-      auto* q = new QToolButton(w);
+      auto* q = new QToolButton(strip);
       q->setToolButtonStyle(tb->ShowCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
       q->setFixedSize(tb->ButtonWidth, tb->ButtonHeight);
       q->setIconSize(QSize(24, 24));
@@ -462,7 +467,6 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
       Register(b, q);
       q->removeEventFilter(this);   // clicks come through the clicked signal
     }
-    row->addStretch(1);
     w->setFixedHeight(tb->ButtonHeight + 6);
   } else if (auto* g = dynamic_cast<TCustomDBGrid*>(c)) {
     w = new GridView(g, host);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolButton>
 #include <QScreen>
 #include <QBuffer>
 #include <QImage>
@@ -189,6 +190,63 @@ public:
     btn.Caption = "Caixa";
   }
 };
+
+// A tool bar whose buttons, grown to hold their captions, are wider than the window.
+class BarraCheia : public TForm {
+public:
+  TToolBar tlb{this, "tlbMain"};
+  TToolButton b1{this, "b1"}, sep{this, "sep"}, b2{this, "b2"}, b3{this, "b3"}, b4{this, "b4"};
+  BarraCheia() {
+    Position = poDesigned;
+    SetBounds(0, 0, 420, 200);
+    tlb.SetParent(this);
+    tlb.Align = alTop;
+    tlb.ButtonHeight = 36;
+    tlb.ButtonWidth = 120;
+    tlb.ShowCaptions = true;
+    // the long caption comes after the window shows, as the main window's buttons take theirs
+    // from the menu entries bound at start
+    const char* legendas[] = {"Cadastro de Clientes", "", "Preços", "Produtos", "Entradas"};
+    TToolButton* botoes[] = {&b1, &sep, &b2, &b3, &b4};
+    for (int i = 0; i < 5; ++i) {
+      botoes[i]->SetParent(&tlb);
+      botoes[i]->Caption = legendas[i];
+    }
+    sep.Style = tbsSeparator;
+  }
+};
+
+TEST(Janelas, ToolBarButtonsWiderThanTheWindowStandSideBySideAndTheLastAreCut) {
+  App();
+  Application->Reset();
+  QtDriver driver;
+  auto f = NewForm<BarraCheia>();
+  f->Show();
+  QApplication::processEvents();
+  driver.Sync();
+  f->b2.Caption = "Alteração Individual de Preços";
+  driver.Sync();
+  QApplication::processEvents();
+  FormWindow* janela = driver.WindowOf(f.get());
+  QWidget* barra = janela->WidgetOf(&f->tlb);
+  EXPECT_LE(barra->width(), janela->width());
+  int direita = -1;
+  for (TToolButton* b : {&f->b1, &f->sep, &f->b2, &f->b3, &f->b4}) {
+    SCOPED_TRACE(b->Name);
+    QWidget* q = janela->WidgetOf(b);
+    ASSERT_NE(q, nullptr);
+    const QRect r(q->mapTo(barra, QPoint(0, 0)), q->size());
+    EXPECT_GE(r.left(), direita);   // never over the one before
+    direita = r.right() + 1;
+  }
+  EXPECT_GT(direita, barra->width());   // the last ones go past the bar's edge, cut there
+  // the long caption is whole on its button
+  auto* longo = qobject_cast<QToolButton*>(janela->WidgetOf(&f->b2));
+  ASSERT_NE(longo, nullptr);
+  EXPECT_GE(longo->width(), longo->sizeHint().width());
+  f.reset();
+  QApplication::processEvents();
+}
 
 class Dialogo : public TForm {
 public:
