@@ -33,12 +33,13 @@ E LerLinhas(bool& ok, std::string_view s, std::size_t n, FCod codigo, FMem membr
   if (!ok && n > 0) r = membro(0);
   return r;
 }
+// The last row of the member wins here too; it is looked for from the end, since the writers
+// turn members into codes for every item of a document.
 template <class E, class FCod, class FMem>
 std::string EscreverLinhas(E v, std::size_t n, FCod codigo, FMem membro) {
-  std::string r;
-  for (std::size_t i = 0; i < n; ++i)
-    if (membro(i) == v) r = std::string(codigo(i));
-  return r;
+  for (std::size_t i = n; i-- > 0;)
+    if (membro(i) == v) return std::string(codigo(i));
+  return {};
 }
 }  // namespace detalhe
 

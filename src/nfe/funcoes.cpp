@@ -207,35 +207,26 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
 
 // ---- text for XML ------------------------------------------------------------------------------------
 
-std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
-                             bool substituirQuebras, std::string_view quebraLinha) {
-  std::u32string entrada = Utf8ToU32(texto);
+void AnexarTextoXml(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                    bool substituirQuebras, std::string_view quebraLinha) {
+  // Characters at or below the blank are ASCII bytes (the decoder refuses overlong forms), so a
+  // text of blanks and control characters is seen on its bytes.
   bool branco = true;
-  for (char32_t c : entrada)
-    if (c > U' ') branco = false;
-  if (branco) return {};
-  // Line breaks first, so that the replacement goes through the same filter as the text: with
-  // no replacement configured a break becomes a blank, so the words on both sides stay apart.
-  if (substituirQuebras) {
-    std::u32string quebra = quebraLinha.empty() ? std::u32string(U" ") : Utf8ToU32(quebraLinha), t;
-    t.reserve(entrada.size());
-    for (std::size_t i = 0; i < entrada.size(); ++i) {
-      if (entrada[i] == U'\r' || entrada[i] == U'\n') {
-        if (entrada[i] == U'\r' && i + 1 < entrada.size() && entrada[i + 1] == U'\n') ++i;
-        t += quebra;
-      } else {
-        t += entrada[i];
-      }
+  for (char c : texto)
+    if (static_cast<unsigned char>(c) > ' ') {
+      branco = false;
+      break;
     }
-    entrada = std::move(t);
-  }
-  std::string r;
-  r.reserve(texto.size() + 16);
+  if (branco) return;
+  // One pass over the text, decoding as it goes: the writer filters every text field that is
+  // not plain ASCII, and a decoded copy of each would cost more than the filter.
+  const std::size_t inicio = destino.size();
+  destino.reserve(inicio + texto.size() + 16);
   bool espacoAnterior = false;
-  for (char32_t c : entrada) {
+  auto filtrar = [&](char32_t c) {
     const bool quebraMantida = !substituirQuebras && (c == U'\r' || c == U'\n');
     if (retirarAcentos && (c < 32 || c > 126) && !quebraMantida) {
-      if (c >= 0x300 && c <= 0x36F) continue;   // a combining accent: the letter stays alone
+      if (c >= 0x300 && c <= 0x36F) return;   // a combining accent: the letter stays alone
       char32_t base = SemAcento(c);
       c = base ? base : U' ';
     } else if (c < 32 && !quebraMantida) {
@@ -244,27 +235,46 @@ std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool r
       c = U'?';   // beyond the layout's text range (U+0020 to U+00FF), as a code page would
     }
     if (retirarEspacos && c == U' ') {
-      if (espacoAnterior) continue;
+      if (espacoAnterior) return;
       espacoAnterior = true;
     } else {
       espacoAnterior = false;
     }
     switch (c) {
-      case U'&': r += "&amp;"; break;
-      case U'<': r += "&lt;"; break;
-      case U'>': r += "&gt;"; break;
-      case U'"': r += "&quot;"; break;
-      case U'\'': r += "&#39;"; break;
-      default: AppendUtf8(r, c);
+      case U'&': destino += "&amp;"; break;
+      case U'<': destino += "&lt;"; break;
+      case U'>': destino += "&gt;"; break;
+      case U'"': destino += "&quot;"; break;
+      case U'\'': destino += "&#39;"; break;
+      default: AppendUtf8(destino, c);
+    }
+  };
+  // Line breaks are replaced before the filter, so that the replacement goes through it as the
+  // text does: with no replacement configured a break becomes a blank, so the words on both
+  // sides stay apart.
+  const std::string_view quebra = quebraLinha.empty() ? std::string_view(" ") : quebraLinha;
+  for (std::size_t i = 0; i < texto.size();) {
+    const char32_t c = DecodeUtf8(texto, i);
+    if (substituirQuebras && (c == U'\r' || c == U'\n')) {
+      if (c == U'\r' && i < texto.size() && texto[i] == '\n') ++i;
+      for (std::size_t k = 0; k < quebra.size();) filtrar(DecodeUtf8(quebra, k));
+    } else {
+      filtrar(c);
     }
   }
-  // Trimmed in place, as Trim trims: bytes up to the blank at both ends.
-  std::size_t fim = r.size();
-  while (fim > 0 && static_cast<unsigned char>(r[fim - 1]) <= ' ') --fim;
-  r.resize(fim);
-  std::size_t ini = 0;
-  while (ini < r.size() && static_cast<unsigned char>(r[ini]) <= ' ') ++ini;
-  r.erase(0, ini);
+  // Trimmed in place, as Trim trims: bytes up to the blank at both ends of what was appended.
+  std::size_t fim = destino.size();
+  while (fim > inicio && static_cast<unsigned char>(destino[fim - 1]) <= ' ') --fim;
+  destino.resize(fim);
+  std::size_t ini = inicio;
+  while (ini < destino.size() && static_cast<unsigned char>(destino[ini]) <= ' ') ++ini;
+  destino.erase(inicio, ini - inicio);
+}
+
+std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos,
+                             bool substituirQuebras, std::string_view quebraLinha) {
+  std::string r;
+  AnexarTextoXml(r, retirarEspacos, texto, retirarAcentos, substituirQuebras, quebraLinha);
   return r;
 }
 

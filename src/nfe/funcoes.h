@@ -65,6 +65,9 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
 // they are. The text stays UTF-8.
 std::string PrepararTextoXml(bool retirarEspacos, std::string_view texto, bool retirarAcentos = true,
                              bool substituirQuebras = true, std::string_view quebraLinha = "");
+// The same text appended to `destino` (what is already there is left as it is).
+void AnexarTextoXml(std::string& destino, bool retirarEspacos, std::string_view texto, bool retirarAcentos = true,
+                    bool substituirQuebras = true, std::string_view quebraLinha = "");
 // The text of an XML element decoded: a CDATA section loses its markers and nothing else;
 // otherwise every entity and character reference is decoded exactly once ("&amp;lt;" gives
 // "&lt;"). The result is trimmed.

@@ -1,11 +1,12 @@
 #include "nfe/gerador.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "nfe/funcoes.h"
 #include "nfe/nfew_comum.h"
-#include "platform/rtl/numtext.h"
 #include "platform/rtl/sysutils.h"
 
 namespace nfe {
@@ -31,16 +32,15 @@ int64_t Caracteres(std::string_view s) {
 }
 
 // True when the text begins with one of the items of a list written |item|item|...|.
-// Every group passes here twice, so only the items that begin with the tag's first character
-// are looked at whole.
+// Every group passes here twice, so the list is searched (memchr) for the tag's first character
+// only: most tags begin with a character that begins no item, or that appears nowhere in it.
 bool ComecaComItem(std::string_view tag, std::string_view lista) {
   if (tag.empty() || lista.size() < 2) return false;
-  const char primeiro = tag.front();
-  for (std::size_t i = 0; i + 1 < lista.size(); ++i) {
-    if (lista[i] != '|' || lista[i + 1] != primeiro) continue;
-    std::size_t fim = lista.find('|', i + 1);
+  for (std::size_t i = lista.find(tag.front(), 1); i != std::string_view::npos; i = lista.find(tag.front(), i + 1)) {
+    if (lista[i - 1] != '|') continue;
+    std::size_t fim = lista.find('|', i);
     if (fim == std::string_view::npos) break;
-    std::string_view item = lista.substr(i + 1, fim - i - 1);
+    std::string_view item = lista.substr(i, fim - i);
     if (!item.empty() && tag.substr(0, item.size()) == item) return true;
   }
   return false;
@@ -141,19 +141,70 @@ void AnexarMoeda(std::string& r, int64_t raw, int casas, char separador, bool su
     fracao = mag % 10000;
     digitosFracao = 4;
   }
-  if (negativo && (inteiro != 0 || fracao != 0)) r += '-';
-  char buf[24];
-  auto [fim, ec] = std::to_chars(buf, buf + sizeof buf, inteiro);
-  r.append(buf, fim);
-  if (suprimirInteiro && fracao == 0) return;
-  r += separador;
-  char f[4] = {'0', '0', '0', '0'};
-  for (int k = digitosFracao - 1; k >= 0; --k) {
-    f[k] = static_cast<char>('0' + fracao % 10);
-    fracao /= 10;
+  // Written in a buffer and appended once: a sign, up to 20 digits, the separator, 10 decimals.
+  char buf[40];
+  char* q = buf;
+  if (negativo && (inteiro != 0 || fracao != 0)) *q++ = '-';
+  q = std::to_chars(q, buf + sizeof buf, inteiro).ptr;
+  if (!(suprimirInteiro && fracao == 0)) {
+    *q++ = separador;
+    for (int k = digitosFracao - 1; k >= 0; --k) {
+      q[k] = static_cast<char>('0' + fracao % 10);
+      fracao /= 10;
+    }
+    q += digitosFracao;
+    for (int k = digitosFracao; k < casas; ++k) *q++ = '0';
   }
-  r.append(f, digitosFracao);
-  if (casas > 4) r.append(static_cast<std::size_t>(casas - 4), '0');
+  r.append(buf, q);
+}
+
+// The digits of a floating-point number with `casas` decimals, as DecimalOf gives them (its
+// expansion to 15 significant digits, rounded half away from zero), appended in the writer's
+// form as AnexarMoeda appends an amount. Unit prices are doubles, two of them in every item, so
+// the digits are placed and rounded in one buffer instead of DecimalOf's strings.
+void AnexarReal(std::string& r, double v, int casas, char separador, bool suprimirInteiro) {
+  char sci[32];   // d.dddddddddddddde[+-]xx[x]
+  const char* fimSci = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+  const bool negativo = sci[0] == '-';
+  const char* p = sci + (negativo ? 1 : 0);
+  char sig[15];   // the significant digits
+  int n = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') sig[n++] = *p;
+  int exp10 = 0;
+  std::from_chars(p + 1 + (p[1] == '+'), fimSci, exp10);
+  const int inteiros = exp10 + 1;   // digits before the point; none (or fewer) for |v| < 1
+
+  // Integer digits and `casas` decimals in one row (a double has at most 309 integer digits),
+  // with a place in front for the carry of the rounding.
+  char buf[1 + 309 + 16];
+  char* a = buf + 1;
+  const auto digito = [&](int k) { return k >= 0 && k < n ? sig[k] : '0'; };
+  int tamInteiro = std::max(inteiros, 0), tam = 0;
+  for (int k = 0; k < tamInteiro; ++k) a[tam++] = digito(k);
+  for (int k = 0; k < casas; ++k) a[tam++] = digito(inteiros + k);
+  if (digito(inteiros + casas) >= '5') {
+    int k = tam - 1;
+    while (k >= 0 && a[k] == '9') a[k--] = '0';
+    if (k >= 0) {
+      ++a[k];
+    } else {
+      *--a = '1';
+      ++tam;
+      ++tamInteiro;
+    }
+  }
+  int primeiro = 0;   // the integer part without its leading zeros
+  while (primeiro < tamInteiro && a[primeiro] == '0') ++primeiro;
+  bool fracaoZero = true;
+  for (int k = tamInteiro; k < tam; ++k)
+    if (a[k] != '0') fracaoZero = false;
+  if (negativo && !(primeiro == tamInteiro && fracaoZero)) r += '-';
+  if (primeiro == tamInteiro) r += '0';
+  else r.append(a + primeiro, a + tamInteiro);
+  if (suprimirInteiro && fracaoZero) return;
+  r += separador;
+  r.append(a + tamInteiro, a + tam);
 }
 
 // The id upper-cased as UpperCase does; ids are ASCII nearly always and are changed in place.
@@ -254,12 +305,17 @@ void TGerador::wGrupo(std::string_view TAG, std::string_view ID, bool Identar) {
       std::size_t p = FTagNivel.find("<det");
       FTagNivel.erase(p == std::string::npos ? 0 : p);
     } else {
-      std::string alvo = "<" + std::string(TAG.substr(1)) + ">";
-      std::size_t p = FTagNivel.find(alvo);
+      // The first "<name>" of the path, looked for without building it: groups close by the
+      // thousand in a document.
+      const std::string_view nome = TAG.substr(1), caminho = FTagNivel;
+      std::size_t p = caminho.find(nome, 1);
+      while (p != std::string_view::npos &&
+             !(caminho[p - 1] == '<' && p + nome.size() < caminho.size() && caminho[p + nome.size()] == '>'))
+        p = caminho.find(nome, p + 1);
       if (p != std::string::npos) {
-        FTagNivel.erase(p, alvo.size());
+        FTagNivel.erase(p - 1, nome.size() + 2);
       } else {
-        alvo.back() = ' ';
+        std::string alvo = "<" + std::string(nome) + " ";
         p = FTagNivel.rfind(alvo);
         std::size_t f = p == std::string::npos ? p : FTagNivel.find('>', p);
         if (f != std::string::npos) FTagNivel.erase(p, f - p + 1);
@@ -301,35 +357,41 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
     ++tamMax;
   }
 
-  // The value's text is built in a buffer kept from call to call: most fields of a document
-  // then allocate nothing.
+  // The value's text: a view of the value itself when it is a text (most fields copy nothing),
+  // else built in a buffer kept from call to call, so that most fields allocate nothing.
   std::string& conteudo = FConteudo;
   conteudo.clear();
+  std::string_view texto;
   bool vazio = false, preencher = false;
+  const bool ehTexto = valor.Tipo() == TValorCampo::TTipo::Texto;
+  auto textoDoValor = [&]() -> std::string_view {
+    if (ehTexto) return valor.Texto();
+    conteudo = valor.ComoTexto();
+    return conteudo;
+  };
   switch (Tipo) {
     case tcStr:
     case tcNumStr:
-      if (valor.Tipo() == TValorCampo::TTipo::Texto) conteudo = Aparar(valor.Texto());
-      else conteudo = Aparar(valor.ComoTexto());
-      vazio = conteudo.empty();
+      texto = Aparar(textoDoValor());
+      vazio = texto.empty();
       preencher = Tipo == tcNumStr;
       break;
     case tcStrOrig:
-      if (valor.Tipo() == TValorCampo::TTipo::Texto) conteudo.assign(valor.Texto());
-      else conteudo = valor.ComoTexto();
-      vazio = conteudo.empty();
+      texto = textoDoValor();
+      vazio = texto.empty();
       break;
-    case tcEsp: {
-      std::string bruto = valor.ComoTexto();
-      vazio = bruto.empty();
-      conteudo = Aparar(bruto);
-      if (!SoDigitos(conteudo)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    case tcEsp:
+      texto = textoDoValor();
+      vazio = texto.empty();
+      texto = Aparar(texto);
+      if (!SoDigitos(texto)) wAlerta(ID, TAG, Descricao, kConteudoInvalido);
       break;
-    }
     case tcInt: {
       int64_t v = 0;
       if (!valor.ComoInteiro(v)) v = 0;
-      conteudo = std::to_string(v);
+      char buf[24];
+      conteudo.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+      texto = conteudo;
       vazio = v == 0 && ocorrencias == 0;
       preencher = true;
       break;
@@ -344,27 +406,13 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       if (valor.Tipo() == TValorCampo::TTipo::Moeda) {
         AnexarMoeda(conteudo, valor.Inteiro(), casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
         vazio = valor.Inteiro() == 0 && ocorrencias == 0;
-        preencher = true;
-        break;
-      }
-      DecimalText d;
-      bool zero;
-      {
+      } else {
         double v = 0;
         if (!valor.ComoReal(v) || !std::isfinite(v)) v = 0;
-        d = DecimalOf(v, casas);
-        zero = v == 0;
+        AnexarReal(conteudo, v, casas, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+        vazio = v == 0 && ocorrencias == 0;
       }
-      bool inteiro = true;
-      for (char c : d.fracPart)
-        if (c != '0') inteiro = false;
-      if (d.negative && !d.IsZero()) conteudo += '-';
-      conteudo += d.intPart.empty() ? "0" : d.intPart;
-      if (!(Opcoes.SuprimirDecimais && inteiro)) {
-        conteudo += Opcoes.DecimalChar;
-        conteudo += d.fracPart;
-      }
-      vazio = zero && ocorrencias == 0;
+      texto = conteudo;
       preencher = true;
       break;
     }
@@ -374,12 +422,14 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       TDateTime d = valor.ComoDataHora();
       vazio = std::trunc(d) == 0;
       if (!vazio) conteudo = FormatarData(d, Tipo);
+      texto = conteudo;
       break;
     }
     case tcDatHor: {
       TDateTime d = valor.ComoDataHora();
       vazio = std::trunc(d) == 0;
       if (!vazio) conteudo = FormatarData(d, tcDat) + "T" + FormatarHora(d, true);
+      texto = conteudo;
       break;
     }
     case tcHor:
@@ -387,21 +437,25 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       TDateTime d = valor.ComoDataHora();
       vazio = HoraZero(d);
       if (!vazio) conteudo = FormatarHora(d, Tipo == tcHor);
+      texto = conteudo;
       break;
     }
     case tcBoolStr: {
       int64_t v = 0;
       valor.ComoInteiro(v);
-      conteudo = v ? "true" : "false";
+      texto = v ? "true" : "false";
       break;
     }
     case tcDatHorCFe:
       break;
   }
 
-  int64_t tamanho = Caracteres(conteudo);
+  int64_t tamanho = Caracteres(texto);
   if (preencher && tamanho < tamMin) {
-    conteudo.insert(0, static_cast<std::size_t>(tamMin - tamanho), '0');
+    std::string preenchido(static_cast<std::size_t>(tamMin - tamanho), '0');
+    preenchido += texto;
+    conteudo.assign(preenchido);
+    texto = conteudo;
     tamanho = tamMin;
   }
 
@@ -409,16 +463,22 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
   if (ocorrencias == 1 && vazio && tamMin > 0) {
     alerta = "Nenhum valor informado";
   } else {
-    if (!conteudo.empty() && tamanho < tamMin) alerta = "Tamanho menor que o mínimo permitido";
+    if (!texto.empty() && tamanho < tamMin) alerta = "Tamanho menor que o mínimo permitido";
     if (tamanho > tamMax) alerta = "Tamanho maior que o máximo permitido";
     if (!alerta.empty() && !vazio) alerta += " [" + valor.ComoTexto() + "]";
   }
   if (!alerta.empty()) wAlerta(ID, TAG, Descricao, alerta);
 
   if (Opcoes.SomenteValidar) return;
-  gtCampo(TAG, vazio ? std::string_view() : std::string_view(conteudo));
+  gtCampo(TAG, vazio ? std::string_view() : texto);
 
   std::string& x = ArquivoFormatoXML;
+  // A value viewed in place could lie in this very text, which the appends below may move.
+  if (ehTexto && !texto.empty() && std::less_equal<const char*>()(x.data(), texto.data()) &&
+      std::less<const char*>()(texto.data(), x.data() + x.size())) {
+    conteudo.assign(texto);
+    texto = conteudo;
+  }
   if (ocorrencias == 1 && vazio) {
     if (Opcoes.IdentarXML) Identacao();
     x += '<';
@@ -444,8 +504,8 @@ void TGerador::wCampo(TdfTipoCampo Tipo, std::string_view ID, std::string_view T
       x += Atributo;
     }
     x += '>';
-    if (!ParseTextoXML || TextoLimpo(conteudo, Opcoes.RetirarEspacos)) x += conteudo;
-    else x += PrepararTextoXml(Opcoes.RetirarEspacos, conteudo, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha);
+    if (!ParseTextoXML || TextoLimpo(texto, Opcoes.RetirarEspacos)) x += texto;
+    else AnexarTextoXml(x, Opcoes.RetirarEspacos, texto, Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha);
     x += "</";
     x += TAG;
     x += '>';

@@ -190,6 +190,12 @@ TEST(FuncoesNFe, PrepararTextoXml) {
   };
   for (const auto& c : casos)
     EXPECT_EQ(PrepararTextoXml(c.espacos, c.texto, c.acentos, c.quebras, c.quebra), c.esperado) << c.texto;
+  // Appended to a text, the filter trims only what it appends.
+  std::string destino = "x  ";
+  AnexarTextoXml(destino, true, " \tSÃO  & ");
+  EXPECT_EQ(destino, "x  SAO &amp;");
+  AnexarTextoXml(destino, true, " \r\n ");
+  EXPECT_EQ(destino, "x  SAO &amp;");
 }
 
 TEST(FuncoesNFe, DecodificarTextoXmlDecodificaCadaEntidadeUmaVez) {

@@ -49,6 +49,11 @@ TEST(Gerador, CampoPorTipo) {
       {"dez casas sem ruído binário", tcDe10, 0, 21, 1, 1234567.1, "<v>1234567.1000000000</v>", ""},
       {"três casas", tcDe3, 1, 15, 1, Currency(12.3456), "<v>12.346</v>", ""},
       {"seis casas", tcDe6, 1, 15, 1, 0.1234565, "<v>0.123457</v>", ""},
+      {"vai um até um novo dígito", tcDe2, 1, 15, 1, 9.995, "<v>10.00</v>", ""},
+      {"grande sem notação científica", tcDe2, 1, 25, 1, 1e20, "<v>100000000000000000000.00</v>", ""},
+      {"abaixo da última casa", tcDe4, 1, 15, 1, 0.00004, "<v>0.0000</v>", ""},
+      {"metade da última casa sobe", tcDe4, 1, 15, 1, 0.00005, "<v>0.0001</v>", ""},
+      {"valor monetário com dez casas", tcDe10, 0, 21, 1, Currency(-1.5), "<v>-1.5000000000</v>", ""},
       {"decimal acima do tamanho", tcDe2, 1, 3, 1, Currency(99.99), "<v>99.99</v>",
        "Tamanho maior que o máximo permitido [99,99]"},
       {"texto que não é número", tcDe2, 1, 15, 1, "abc", "<v>0.00</v>", ""},
@@ -217,6 +222,17 @@ TEST(Gerador, CaminhoDosGruposNosAlertas) {
             "TAG:<ide> ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado.");
   EXPECT_EQ(g.ListaDeAlertas[1], "TAG:<det nItem=\"1\"><prod> ID:I02/cProd() - Nenhum valor informado.");
   EXPECT_EQ(g.ListaDeAlertas[2], "TAG:<cana> ID:ZC07/qTotMes() - Nenhum valor informado.");
+
+  // Closing takes off that group only, not one whose name contains its name or begins with it.
+  TGerador k;
+  k.wGrupo("ICMS00");
+  k.wGrupo("CMS");
+  k.wGrupo("ICMS");
+  k.wGrupo("/ICMS");
+  k.wGrupo("/CMS");
+  k.wCampo(tcStr, "N12", "CST", 2, 2, 1, "");
+  ASSERT_EQ(k.ListaDeAlertas.Count(), 1);
+  EXPECT_EQ(k.ListaDeAlertas[0], "TAG:<ICMS00> ID:N12/CST() - Nenhum valor informado.");
 
   TGerador h;
   h.Opcoes.FormatoAlerta = "%TAG%|%TAG%|%ID%|%MSG%|%DESCRICAO%";
