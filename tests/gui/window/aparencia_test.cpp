@@ -38,9 +38,8 @@ QApplication& App() {
   return *app;
 }
 
-TPicture Figura(int w, int h) {
-  QImage img(w, h, QImage::Format_RGB32);
-  img.fill(Qt::darkGray);
+// The image as the picture a screen holds (PNG bytes).
+TPicture ComoFigura(const QImage& img) {
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
@@ -48,6 +47,12 @@ TPicture Figura(int w, int h) {
   TPicture p;
   EXPECT_TRUE(p.LoadFromPng(bytes.toStdString()));
   return p;
+}
+
+TPicture Figura(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::darkGray);
+  return ComoFigura(img);
 }
 
 class Foto : public TForm {
@@ -109,13 +114,7 @@ TPicture Degrade(int w, int h) {
   p.setPen(Qt::black);
   p.drawLine(0, h / 2, w, h / 3);
   p.end();
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  TPicture pic;
-  EXPECT_TRUE(pic.LoadFromPng(bytes.toStdString()));
-  return pic;
+  return ComoFigura(img);
 }
 
 class Fundo : public TForm {
