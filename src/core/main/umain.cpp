@@ -109,6 +109,10 @@ void TFMain::FormShow(TObject*) {
 }
 
 void TFMain::FormClose(TObject*, TCloseAction&) {
+  // A screen still open over the window (the session asked the program to end while it ran)
+  // returns from its loop after this and may use the data module on its way out; the program
+  // frees the module when its main loop ends.
+  if (!Application->ModalForms().empty()) return;
   if (DM) {
     DM->FechaDB();
     delete DM;

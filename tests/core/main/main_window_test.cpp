@@ -41,6 +41,21 @@ TEST_F(MainWindow, IdleExitAtSixHoursAlsoWithAModalScreenOpen) {
   }
 }
 
+// The session asks the program to end (the main window closed) while a screen opened from
+// the menu is still open: the screen ends, and what runs after it (the menu closing the
+// connection) still has the data module; it went before and the program crashed on its way out.
+TEST_F(MainWindow, ClosingTheWindowUnderAnOpenScreenKeepsTheDataModuleForIt) {
+  Create();
+  DM = Unreachable();
+  FMain->Show();
+  Child c;
+  drv.OnModal("Child", [&](TForm&) { FMain->Close(); });
+  EXPECT_EQ(c.ShowModal(), mrCancel);
+  EXPECT_TRUE(Application->Terminated());
+  ASSERT_NE(DM, nullptr);
+  DM->FechaDB();   // as the menu does when the screen is back
+}
+
 TEST_F(MainWindow, InputResetsTheIdleTime) {
   Create();
   DM = Unreachable();
