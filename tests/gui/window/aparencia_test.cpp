@@ -173,18 +173,23 @@ TEST(Figuras, ABackgroundStretchedOverTheWindowIsDrawnAsTheLabelDrawsItAtEverySi
   QApplication::processEvents();
 }
 
+// A main window's tool bar across the top of the form, its buttons showing their captions.
+void BarraNoTopo(TForm& f, TToolBar& tlb, int largura, int altura, int larguraBotao, int alturaBotao) {
+  f.Position = poDesigned;
+  f.SetBounds(0, 0, largura, altura);
+  tlb.SetParent(&f);
+  tlb.Align = alTop;
+  tlb.ButtonHeight = alturaBotao;
+  tlb.ButtonWidth = larguraBotao;
+  tlb.ShowCaptions = true;
+}
+
 class Principal : public TForm {
 public:
   TToolBar tlb{this, "tlbMain"};
   TToolButton btn{this, "btnCai"};
   Principal() {
-    Position = poDesigned;
-    SetBounds(0, 0, 700, 500);
-    tlb.SetParent(this);
-    tlb.Align = alTop;
-    tlb.ButtonHeight = 40;
-    tlb.ButtonWidth = 60;
-    tlb.ShowCaptions = true;
+    BarraNoTopo(*this, tlb, 700, 500, 60, 40);
     btn.SetParent(&tlb);
     btn.Caption = "Caixa";
   }
@@ -196,13 +201,7 @@ public:
   TToolBar tlb{this, "tlbMain"};
   TToolButton b1{this, "b1"}, sep{this, "sep"}, b2{this, "b2"}, b3{this, "b3"}, b4{this, "b4"};
   BarraCheia() {
-    Position = poDesigned;
-    SetBounds(0, 0, 420, 200);
-    tlb.SetParent(this);
-    tlb.Align = alTop;
-    tlb.ButtonHeight = 36;
-    tlb.ButtonWidth = 120;
-    tlb.ShowCaptions = true;
+    BarraNoTopo(*this, tlb, 420, 200, 120, 36);
     // the long caption comes after the window shows, as the main window's buttons take theirs
     // from the menu entries bound at start
     const char* legendas[] = {"Cadastro de Clientes", "", "Preços", "Produtos", "Entradas"};
