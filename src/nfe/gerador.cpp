@@ -7,6 +7,7 @@
 
 #include "nfe/funcoes.h"
 #include "nfe/nfew_comum.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/sysutils.h"
 
 namespace nfe {
@@ -158,53 +159,25 @@ void AnexarMoeda(std::string& r, int64_t raw, int casas, char separador, bool su
   r.append(buf, q);
 }
 
-// The digits of a floating-point number with `casas` decimals, as DecimalOf gives them (its
-// expansion to 15 significant digits, rounded half away from zero), appended in the writer's
-// form as AnexarMoeda appends an amount. Unit prices are doubles, two of them in every item, so
-// the digits are placed and rounded in one buffer instead of DecimalOf's strings.
+// A floating-point number with `casas` decimals, rounded as DecimalOf rounds (its expansion to
+// 15 significant digits, half away from zero), appended in the writer's form as AnexarMoeda
+// appends an amount. Unit prices are doubles, two in every item: the digits go straight into
+// the document.
 void AnexarReal(std::string& r, double v, int casas, char separador, bool suprimirInteiro) {
-  char sci[32];   // d.dddddddddddddde[+-]xx[x]
-  const char* fimSci = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
-  const bool negativo = sci[0] == '-';
-  const char* p = sci + (negativo ? 1 : 0);
-  char sig[15];   // the significant digits
-  int n = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') sig[n++] = *p;
-  int exp10 = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), fimSci, exp10);
-  const int inteiros = exp10 + 1;   // digits before the point; none (or fewer) for |v| < 1
-
-  // Integer digits and `casas` decimals in one row (a double has at most 309 integer digits),
-  // with a place in front for the carry of the rounding.
-  char buf[1 + 309 + 16];
-  char* a = buf + 1;
-  const auto digito = [&](int k) { return k >= 0 && k < n ? sig[k] : '0'; };
-  int tamInteiro = std::max(inteiros, 0), tam = 0;
-  for (int k = 0; k < tamInteiro; ++k) a[tam++] = digito(k);
-  for (int k = 0; k < casas; ++k) a[tam++] = digito(inteiros + k);
-  if (digito(inteiros + casas) >= '5') {
-    int k = tam - 1;
-    while (k >= 0 && a[k] == '9') a[k--] = '0';
-    if (k >= 0) {
-      ++a[k];
-    } else {
-      *--a = '1';
-      ++tam;
-      ++tamInteiro;
-    }
+  const size_t inicio = r.size();
+  bool negativo = false;
+  size_t fim = inicio + AppendDecimalDigits(r, v, casas, negativo);   // end of the integer digits
+  const bool fracaoZero = r.find_first_not_of('0', fim) == std::string::npos;
+  const bool zero = fim == inicio && fracaoZero;
+  if (fim == inicio) r.insert(fim++, 1, '0');
+  if (negativo && !zero) {
+    r.insert(inicio, 1, '-');
+    ++fim;
   }
-  int primeiro = 0;   // the integer part without its leading zeros
-  while (primeiro < tamInteiro && a[primeiro] == '0') ++primeiro;
-  bool fracaoZero = true;
-  for (int k = tamInteiro; k < tam; ++k)
-    if (a[k] != '0') fracaoZero = false;
-  if (negativo && !(primeiro == tamInteiro && fracaoZero)) r += '-';
-  if (primeiro == tamInteiro) r += '0';
-  else r.append(a + primeiro, a + tamInteiro);
-  if (suprimirInteiro && fracaoZero) return;
-  r += separador;
-  r.append(a + tamInteiro, a + tam);
+  if (suprimirInteiro && fracaoZero)
+    r.resize(fim);
+  else
+    r.insert(fim, 1, separador);
 }
 
 // The id upper-cased as UpperCase does; ids are ASCII nearly always and are changed in place.

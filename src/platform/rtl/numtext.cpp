@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
@@ -44,39 +45,49 @@ DecimalText RoundDigits(bool negative, std::string intDigits, std::string fracDi
   return r;
 }
 
-// Splits significant digits with `intLen` digits before the point into integer and fraction.
-void SplitDigits(const std::string& digits, int intLen, std::string& ip, std::string& fp) {
-  if (intLen > 0) {
-    if (static_cast<int>(digits.size()) >= intLen) {
-      ip = digits.substr(0, intLen);
-      fp = digits.substr(intLen);
-    } else {
-      ip = digits + std::string(intLen - digits.size(), '0');
-      fp.clear();
-    }
-  } else {
-    ip.clear();
-    fp = std::string(-intLen, '0') + digits;
-  }
-}
-
 }  // namespace
 
-DecimalText DecimalOf(double v, int decimals) {
+size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negative) {
+  if (decimals < 0) decimals = 0;
   // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-  std::string s(buf, res.ptr);
-  bool neg = false;
-  size_t p = 0;
-  if (s[p] == '-') { neg = true; ++p; }
+  char sci[32];
+  const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+  negative = sci[0] == '-';
+  char sig[16];
+  int n = 0, exp10 = 0;
+  const char* p = sci + (negative ? 1 : 0);
+  const char* e = std::find(p, end, 'e');
+  if (e != end) {   // not "inf" nor "nan"
+    for (; p < e && n < 16; ++p)
+      if (*p >= '0' && *p <= '9') sig[n++] = *p;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exp10);
+  }
+  const int intDigits = exp10 + 1;   // digits before the point; none (or fewer) below one
+  const auto digit = [&](int k) { return k >= 0 && k < n ? sig[k] : '0'; };
+
+  const size_t start = out.size();
+  out.push_back('0');   // room for the carry of the rounding
+  for (int k = 0; k < intDigits; ++k) out.push_back(digit(k));
+  for (int k = 0; k < decimals; ++k) out.push_back(digit(intDigits + k));
+  if (digit(intDigits + decimals) >= '5') {
+    size_t k = out.size() - 1;
+    while (out[k] == '9') out[k--] = '0';   // the carry's room stops it at worst
+    ++out[k];
+  }
+  const size_t fracStart = out.size() - static_cast<size_t>(decimals);
+  size_t first = start;
+  while (first < fracStart && out[first] == '0') ++first;
+  out.erase(start, first - start);
+  return fracStart - first;
+}
+
+DecimalText DecimalOf(double v, int decimals) {
+  DecimalText r;
   std::string digits;
-  size_t e = s.find('e', p);
-  for (size_t i = p; i < e; ++i) if (s[i] >= '0' && s[i] <= '9') digits += s[i];
-  int exp10 = std::atoi(s.c_str() + e + 1);
-  std::string ip, fp;
-  SplitDigits(digits, exp10 + 1, ip, fp);
-  return RoundDigits(neg, ip, fp, decimals);
+  const size_t intLen = AppendDecimalDigits(digits, v, decimals, r.negative);
+  r.intPart = digits.substr(0, intLen);
+  r.fracPart = digits.substr(intLen);
+  return r;
 }
 
 DecimalText DecimalOfRaw(int64_t raw, int decimals) {

@@ -17,6 +17,11 @@ struct DecimalText {
 
 // The value with 15 significant digits, rounded half away from zero to `decimals` places.
 DecimalText DecimalOf(double v, int decimals);
+// The same digits appended to `out` without making any text on the way, for writers that place
+// many numbers: the integer digits without leading zeros (none for a magnitude below one), then
+// exactly `decimals` decimals. Returns how many integer digits it appended; `negative` takes the
+// sign of v. A value that is not finite gives the digits of zero.
+size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negative);
 // A Currency raw value (ten-thousandths), rounded half away from zero to `decimals` places.
 DecimalText DecimalOfRaw(int64_t tenThousandths, int decimals);
 
