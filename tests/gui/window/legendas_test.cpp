@@ -75,6 +75,8 @@ const LegendaCortada* Achada(const std::vector<LegendaCortada>& v, const std::st
     if (l.controle == controle) return &l;
   return nullptr;
 }
+// The answer points into the list: a list that dies at the end of the call cannot be searched.
+const LegendaCortada* Achada(std::vector<LegendaCortada>&&, const std::string&) = delete;
 
 struct Caso {
   const char* tipo;
@@ -229,7 +231,8 @@ TEST_F(Legendas, APageTheScreenShowsIsJudgedAsItShowsIt) {
 
   LegendasDeUmaTela soCapa;
   soCapa.Mede(*driver, w);
-  const LegendaCortada* visita = Achada(soCapa.Cortadas(), "labTotIte");
+  const auto visitadas = soCapa.Cortadas();
+  const LegendaCortada* visita = Achada(visitadas, "labTotIte");
   ASSERT_NE(visita, nullptr);
   EXPECT_TRUE(visita->porCodigo);
   EXPECT_EQ(pc->ActivePage(), paginas[0]);
