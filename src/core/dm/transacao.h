@@ -76,6 +76,8 @@ public:
     if (externa_) externa_->Falhou();
   }
   bool Ok() const { return !falhou_ && (!externa_ || externa_->Ok()) && Viva(); }
+  // The data module the unit runs on.
+  TDM& Modulo() const { return dm_; }
   // The key the server gave the last row inserted on this connection.
   uint64_t UltimoId() const { return conn_.LastInsertId(); }
   // Commits when nothing failed; false, with everything undone, otherwise. A joined unit only

@@ -283,7 +283,8 @@ void TFManNfe::AbreModo(const std::string& modo) {
     NotOUEve = "NOT";
     if (Txt(cdsNot, "NotSta") == "N" &&
         MessageDlg("Devo retornar o estado da nota para Digitação ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-      DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotOrd=" + Txt(cdsNot, "NotOrd"), 'E');
+      std::string msg = VoltaParaDigitacao(Int(cdsNot, "NotFil"), Int(cdsNot, "NotOrd"));
+      if (!msg.empty()) ShowMessage(msg);
       RefrescaLista();
       return;
     }

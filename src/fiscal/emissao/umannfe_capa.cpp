@@ -301,7 +301,16 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     sql += " where NotOrd=" + std::to_string(std::stoi(labIde.Caption));
   }
   const bool nova = oque == "INC";
-  bool ok = DM->FazGeral(sql, 'E');
+  bool ok = false;
+  if (nova) {
+    ok = DM->FazGeral(sql, 'E');
+  } else {
+    // The header changes only while the note is still typed, as it was loaded.
+    std::string msg =
+        ComNotaAberta(Int(cdsCap, "NotFil"), Int(cdsCap, "NotOrd"), [&] { return DM->FazGeral(sql, 'E'); }, "D");
+    ok = msg.empty();
+    if (!ok) ShowMessage(msg);
+  }
   int64_t ord = nova && ok ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
   CarregaDestinatarios();
   AbreModo("");

@@ -10,6 +10,7 @@
 #include "core/servico/jsondataset.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "products/cadastro/ativacao.h"
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/nutricao.h"
 #include "products/cadastro/upreltind.h"
@@ -345,8 +346,8 @@ void TFPreCad::ckbAtvClick(TObject*) {
       volta(true);
       return;
     }
-    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("N") + " where PreCod=" + std::to_string(CodInt), 'E')) {
-      ShowMessage("Produto não pode ser desativado agora, tente novamente mais tarde");
+    if (std::string erro = produtos::MudaAtivo(CodInt, false); !erro.empty()) {
+      ShowMessage(erro);
       volta(true);
       return;
     }
@@ -358,8 +359,8 @@ void TFPreCad::ckbAtvClick(TObject*) {
       volta(false);
       return;
     }
-    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("S") + " where PreCod=" + std::to_string(CodInt), 'E')) {
-      ShowMessage("Produto não pode ser ativado agora, tente novamente mais tarde");
+    if (std::string erro = produtos::MudaAtivo(CodInt, true); !erro.empty()) {
+      ShowMessage(erro);
       volta(false);
       return;
     }

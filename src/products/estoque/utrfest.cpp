@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
@@ -20,6 +22,24 @@
 #include "ftrfestind.form.h"
 
 using namespace prd;
+
+namespace {
+
+const char* const kNaoGravado = "nao gravado";
+
+// Runs the statement in one transaction under the transfer's lock, while it is unprocessed.
+// "" when written, kNaoGravado when the statement failed, else why it was refused.
+std::string GravaComTransferenciaAberta(int ide, const std::string& sentenca) {
+  try {
+    TTransacao t(*DM);
+    if (std::string recusa = TTravaTransferencia(t, ide).Recusa(); !recusa.empty()) return recusa;
+    return t.Executa(sentenca) && t.Confirma() ? "" : kNaoGravado;
+  } catch (const std::exception&) {
+    return kNaoGravado;
+  }
+}
+
+}  // namespace
 
 TfTrfEst* fTrfEst = nullptr;
 TfTrfEstInd* fTrfEstInd = nullptr;
@@ -91,8 +111,12 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   }
   s += ",TrfToV=" + n(q * PVnd) + ",TrfToC=" + n(q * PCst);
   if (oque != 1) s += " where TrfIde=" + std::to_string(ide) + "   and TrfSeq=" + std::to_string(seq);
-  if (!DM->FazGeral(s, 'E')) {
-    ShowMessage("Ítem não gravado, tente novamente !!!");
+  // Only while the transfer is unprocessed, as the screen showed it: an item added or changed
+  // after the stock moved would never move.
+  std::string recusa = GravaComTransferenciaAberta(ide, s);
+  if (!recusa.empty()) {
+    ShowMessage(recusa == kNaoGravado ? "Ítem não gravado, tente novamente !!!" : recusa);
+    if (recusa != kNaoGravado) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);
@@ -205,9 +229,15 @@ void TfTrfEstInd::GravaCabecalho() {
       oque = 2;   // a second "Gravar" updates this header
     }
   } else {
-    ok = DM->FazGeral("update cdtrf000 set TrfOri=" + std::to_string(o) + ",TrfDst=" + std::to_string(d) +
-                          ",TrfDsc=" + QuotedStr(edtDsc.Text()) + " where TrfIde=" + std::to_string(ide),
-                      'E');
+    // A processed transfer keeps the branches its stock moved between.
+    std::string recusa = GravaComTransferenciaAberta(
+        ide, "update cdtrf000 set TrfOri=" + std::to_string(o) + ",TrfDst=" + std::to_string(d) +
+                 ",TrfDsc=" + QuotedStr(edtDsc.Text()) + " where TrfIde=" + std::to_string(ide));
+    ok = recusa.empty();
+    if (!ok && recusa != kNaoGravado) {
+      ShowMessage(recusa);
+      return;
+    }
   }
   if (!ok) {
     ShowMessage("Transferência não gravada, tente novamente !!!");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
 #include "platform/rtl/sysutils.h"
@@ -324,12 +325,21 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   it.VerificaSig();
   // The register and the item are written together.
   bool ok = false;
+  std::string recusa;
   try {
     TTransacao t(*DM);
-    ok = it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
+    // The item is rewritten whole, with the state it was shown in: an item shown unprocessed is
+    // written only while its entry still is, or a processed item would go back to unprocessed.
+    if (it.cPrc == "N") recusa = TTravaEntrada(t, it.ide).Recusa();
+    ok = recusa.empty() && it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
     if (ok) t.Commit();
   } catch (const std::exception&) {
     ok = false;
+  }
+  if (!recusa.empty()) {
+    ShowMessage(recusa);
+    SetModalResult(mrCancel);
+    return;
   }
   if (!ok) {
     ShowMessage("O ítem não pôde ser gravado, tente novamente !!!");

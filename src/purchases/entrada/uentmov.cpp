@@ -218,7 +218,10 @@ void TFMovEnt::popExcClick(TObject*) {
   const std::string pergunta = "Confirma exclusão da Entrada " + FormatFloat("##0000", Int(cdsEnt, "EntIde")) +
                                "\r\nref ao fornecedor " + Txt(cdsEnt, "ForRaz") + "\r\n Documento : " +
                                FormatFloat("####0000", Int(cdsEnt, "EntNot")) + "\r\n Valor R$  : " +
-                               FormatFloat("###,##0.00", Flt(cdsEnt, "EntTot"));
+                               FormatFloat("###,##0.00", Flt(cdsEnt, "EntTot")) +
+                               (cdsEnt.FieldByName("EntAut").IsNull()
+                                    ? std::string()
+                                    : "\r\n\r\nO XML do fornecedor será guardado em\r\n" + PastaEntradasExcluidas());
   if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
   std::string erro = ExcluiEntrada(Int(cdsEnt, "EntIde"));
   if (!erro.empty()) ShowMessage(erro);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
@@ -157,6 +158,11 @@ int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, 
     return -1;
   for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) itens.push_back(Int(DM->qrInterno, "EntIte"));
   TTransacao t(*DM);
+  // Rewritten only while unprocessed: a processing that ran since the form was opened is seen
+  // and one running now is waited for.
+  TTravaEntrada cab(t, ide);
+  if (!cab.Lida()) return -1;
+  if (!cab.Recusa().empty()) return 1;
   TEntPrd item;
   item.fil = fil;
   item.ide = ide;
@@ -191,8 +197,21 @@ int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes) {
 
 int ExcluiItem(int ide, int ite) {
   std::string onde = " where EntIde=" + std::to_string(ide) + "  and EntIte=" + std::to_string(ite);
-  if (!DM->FazGeral("delete from cdent00d" + onde + "  and EntPrc<>" + QuotedStr("S"), 'E')) return -1;
-  if (DM->qrGeral.RowsAffected() > 0) return 0;
+  try {
+    TTransacao t(*DM);
+    // Under the header's lock: a processing running now is waited for (its stock must not count
+    // an item deleted under it), and one that ran is seen.
+    TTravaEntrada cab(t, ide);
+    if (!cab.Lida()) return -1;
+    if (!cab.Existe()) return 0;   // gone with its entry
+    if (!cab.Recusa().empty()) return 1;
+    if (!t.Executa("delete from cdent00d" + onde + "  and EntPrc<>" + QuotedStr("S"))) return -1;
+    const bool apagou = DM->qrGeral.RowsAffected() > 0;
+    if (!t.Confirma()) return -1;
+    if (apagou) return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
   DM->FazInterno("select EntPrc from cdent00d" + onde, 'A');
   return TemLinha(DM->qrInterno) && Txt(DM->qrInterno, "EntPrc") == "S" ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/ui/dialogs.h"
@@ -67,12 +68,13 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
   bool falhouCarga = false;
   {
     TTransacao t(*DM);
-    // The header, locked: a second workstation waits here and then finds it processed.
-    if (!DM->FazInterno("select EntPrc,EntFor from cdent000 where EntIde=" + std::to_string(ide) + " for update", 'A') ||
-        !TemLinha(DM->qrInterno))
-      throw Exception("Entrada não encontrada !!!");
-    if (Txt(DM->qrInterno, "EntPrc") != "N") throw Exception("Entrada já processada !!!");
-    const int fornecedor = Int(DM->qrInterno, "EntFor");
+    // The header, locked: a second workstation waits here and then finds it processed; one
+    // deleting the entry meanwhile leaves nothing to process.
+    TTravaEntrada cab(t, ide);
+    if (!cab.Lida()) throw Exception(cab.Erro());
+    if (!cab.Existe()) throw Exception("Entrada não encontrada !!!");
+    if (cab.Txt("EntPrc") != "N") throw Exception("Entrada já processada !!!");
+    const int fornecedor = static_cast<int>(cab.Int("EntFor"));
     std::vector<ItemEntrada> itens = LeItens(ide);
     const int n = static_cast<int>(itens.size());
     if (progresso) progresso(0, n);

@@ -8,6 +8,7 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "products/busca/upreman.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
@@ -201,6 +202,128 @@ TEST_F(ManNfe, ANoteNotAuthorisedReturnsToTypingOnlyWhenAsked) {
     EXPECT_EQ(t.oque, "");
     EXPECT_EQ(Valor("select NotSta from cdnot000 where NotOrd=4"), "D");
   });
+}
+
+// A note another workstation sends or authorises while this one has it on screen: "Alterar" of
+// a refused note and every write to a typed note's items and header checks the note's state in
+// the database under its lock, so an authorised note keeps the items its XML carries. Holding
+// the lock, this one writes and the other waits for it.
+TEST_F(ManNfe, ANoteAuthorisedOnAnotherWorkstationIsNeverChangedHere) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  // The note as it stands: state, e-mail, then each item's code, quantity and ICMS rate.
+  auto retrato = [&](int ord) {
+    const std::string o = std::to_string(ord);
+    return Valor("select concat(NotSta,' ',NotEma,' ',(select group_concat(concat(NotSeq,':',NotCod,'x',round(NotCQt),"
+                 "'@',round(NotIAlq)) order by NotSeq) from cdnot00d where NotOrd=" + o + ")) from cdnot000 where "
+                 "NotOrd=" + o);
+  };
+  const std::string item = Valor("select PreCba from cdpre000 where PreNcm<>'' and PreCba>0 order by PreCod limit 1");
+  auto dialogo = [&](double qtd) {
+    drv.OnModal("fNotIteInd", [&, qtd](TForm& f) {
+      auto& d = static_cast<TfNotIteInd&>(f);
+      if (d.seq == 0) {
+        drv.Focus(d.edtCba);
+        drv.Type(item);
+        drv.Key(VK_RETURN);
+      }
+      d.edtQtd.SetValue(qtd);
+      drv.Click(d.cmdOK);
+      if (d.ModalResult() == mrNone) d.SetModalResult(mrCancel);
+    });
+  };
+  auto excluiItem = [&](TFManNfe& t) {
+    drv.Click(t.cmdPrd);
+    drv.Focus(t.dbgIte);
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+  };
+  struct Caso {
+    const char* nome;
+    int ord;
+    Momento quando;
+    std::function<void(TFManNfe&)> acao;
+    std::string mensagem;   // "" : the last message is the action's own question, or none
+    bool escreve;           // the write went and the other workstation's authorisation waited
+  } casos[] = {
+      {"alterar uma nota recusada", 4, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Focus(t.dbgNfe);
+         drv.Answer(mrYes);
+         drv.Key(VK_SPACE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"excluir um item", 1, Momento::AntesDaTrava, excluiItem, "A nota foi autorizada em outra estação; reabra a tela.",
+       false},
+      {"incluir um item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         dialogo(3);
+         drv.Focus(t.dbgIte);
+         drv.Key(VK_INSERT);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"alterar um item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         dialogo(9);
+         drv.Focus(t.dbgIte);
+         drv.Key(VK_SPACE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"impostos do item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         drv.DoubleClick(t.dbgIte);
+         t.edtVisIcmAlq.SetValue(7);
+         drv.Focus(t.edtVisIcmAlq);
+         drv.Key(VK_ESCAPE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"gravar a capa", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Focus(t.dbgNfe);
+         drv.Key(VK_SPACE);
+         t.edtCliEma.SetText("outro@cliente.test");
+         drv.Click(t.cmdCapOK);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"excluir um item com a nota travada", 1, Momento::ComATrava, excluiItem, "", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string o = std::to_string(c.ord);
+    Exec("update cdnot000 set NotSta=if(NotOrd=4,'N','D'),NotPrt='' where NotOrd in (1,4)");
+    const std::string antes = retrato(c.ord);
+    const size_t mensagens = drv.Dialogs.size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, c.ord);
+      // Sent and authorised by the other workstation, with its protocol.
+      outra.Em(c.quando, [&] {
+        return DM->FazGeral("update cdnot000 set NotSta='A',NotPrt='135240000012345' where NotOrd=" + o, 'E')
+                   ? "autorizou"
+                   : "esperou";
+      });
+      c.acao(t);
+      t.AbreModo("");
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), c.escreve ? "esperou" : "autorizou");
+    if (c.escreve) {
+      EXPECT_NE(retrato(c.ord), antes);
+      EXPECT_EQ(retrato(c.ord).substr(0, 1), "D");
+    } else {
+      EXPECT_EQ(retrato(c.ord), "A" + antes.substr(1));
+      ASSERT_GT(drv.Dialogs.size(), mensagens);
+      EXPECT_EQ(Ultima(), c.mensagem);
+    }
+  }
+  // The totals the item list recomputes stay those of the authorised note.
+  Exec("update cdnot000 set NotSta='A',NotTot=1 where NotOrd=1");
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdPrd);
+  });
+  EXPECT_EQ(Valor("select round(NotTot) from cdnot000 where NotOrd=1"), "1");
 }
 
 TEST_F(ManNfe, DeletingRemovesTheWholeNoteAndOnlyWhileItIsTyped) {

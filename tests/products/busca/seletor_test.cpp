@@ -4,6 +4,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/cadastro/uprdcmpite.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -178,6 +179,63 @@ TEST_F(Seletor, MaintenanceOpensTheRegisterAndPickingDoesNothing) {
   EXPECT_EQ(m, mrCancel);
   EXPECT_EQ(aberturas, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
   EXPECT_TRUE(drv.Failures.empty());
+}
+
+// Deleting a product while another workstation uses it: whatever the other one did between the
+// list's checks and the "Yes" is checked again under the product's lock in the deletion's own
+// transaction; an entry processed for the product while the lock is held waits for the
+// deletion and then finds no product. Nothing is left pointing at a deleted product.
+TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    const char* sentenca;   // what the other workstation does (SQL of its screens)
+    const char* mensagem;   // "" when the product went
+    const char* resultado;
+  } casos[] = {
+      {"estoque de uma entrada processada", Momento::AntesDaTrava,
+       "update cdpre00e set PreQtd=PreQtd+12 where PreCod=20 and PreFil=1",
+       "Produto não pode ser excluído : Produto em Estoque", "feito"},
+      {"item de entrada vinculado", Momento::AntesDaTrava, "insert into cdent00d (EntIde,EntIte,EntCod) values (7,1,20)",
+       "Produto não pode ser excluído : Utilizado em Entradas", "feito"},
+      {"venda", Momento::AntesDaTrava, "insert into cdcup00d (CupInt) values (20)",
+       "Produto não pode ser excluído : Utilizado em Vendas", "feito"},
+      {"componente", Momento::AntesDaTrava, "insert into cdcmp001 (PreCmp,PreCod,PrePrc) values (3,20,1)",
+       "Produto não pode ser excluído : Componente de Produto Composto", "feito"},
+      {"excluído antes", Momento::AntesDaTrava, "delete from cdpre000 where PreCod=20",
+       "O produto foi excluído em outra estação; reabra a tela.", "feito"},
+      // processing reads the product "for update" before it raises the stock
+      {"processamento com o produto travado", Momento::ComATrava,
+       "select PreCod from cdpre000 where PreCod=20 for update", "", "esperou"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdpre000 where PreCod=20", "cdpre00e where PreCod=20", "cdent00d where EntCod=20",
+                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20"})
+      Exec(std::string("delete from ") + t);
+    Produto(20, 7891000000202, "BOMBOM DE AMENDOIM");
+    const char modo = std::string(c.sentenca).rfind("select", 0) == 0 ? 'A' : 'E';
+    outra.Em(c.quando, [&] { return DM->FazGeral(c.sentenca, modo) ? "feito" : "esperou"; });
+    const size_t mensagens = drv.Dialogs.size();
+    Lista(0, "", [&](TFPreMan& f) {
+      drv.Type("BOMBOM DE");
+      drv.Key(VK_DOWN);
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+      (void)f;
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), c.resultado);
+    EXPECT_EQ(drv.Dialogs.size() - mensagens, *c.mensagem ? 2u : 1u);
+    if (*c.mensagem) EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    const bool excluido = !*c.mensagem || std::string(c.nome) == "excluído antes";
+    EXPECT_EQ(Conta("cdpre000", "PreCod=20"), excluido ? 0 : 1);
+    // its stock rows go with it, and only with it
+    EXPECT_EQ(Conta("cdpre00e", "PreCod=20"), *c.mensagem ? 2 : 0);
+  }
 }
 
 TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRowsTogether) {

@@ -9,11 +9,14 @@
 #include "platform/rtl/cp1252.h"
 #include "products/estoque/estoque.h"
 #include "products/estoque/utrfest.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace {
 
+using quirel::test::Momento;
+using quirel::test::OutraEstacao;
 using quirel::test::SampleShop;
 using quirel::test::ScreenTest;
 
@@ -118,6 +121,45 @@ TEST_F(TrfEst, AThreeItemTransferIsProcessedOnceMovingBothBranches) {
     drv.Key(VK_SPACE);
     l.Close();
   });
+}
+
+// A transfer processed on another workstation while this one has it open: an item added or the
+// header saved afterwards is refused, so the stock moved is exactly what the transfer keeps,
+// between the branches it names.
+TEST_F(TrfEst, ATransferProcessedOnAnotherWorkstationTakesNoMoreChanges) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    std::function<void(TfTrfEstInd&)> acao;
+  } casos[] = {
+      {"item", [&](TfTrfEstInd& f) { Item(f, 1, "5"); }},
+      {"capa",
+       [&](TfTrfEstInd& f) {
+         drv.Focus(f.edtDsc);
+         f.edtDsc.SetText("OUTRA");
+         f.cmbFilDst.SetItemIndex(0);
+         f.cmbFilOri.SetItemIndex(1);
+         drv.Click(f.cmdPrc);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdtrf000");
+    Exec("delete from cdtrf00d");
+    Exec("update cdpre00e set PreQtd=if(PreFil=1,100,10)");
+    NovaTransferencia([&](TfTrfEstInd& f) {
+      const int ide = f.ide;
+      outra.Em(Momento::AntesDaTrava, [ide] {
+        return estoque::ProcessaTransferencia(*DM, ide) == estoque::TProcessamento::Processada ? "processou" : "não";
+      });
+      c.acao(f);
+      EXPECT_EQ(drv.LastMessage(), "A transferência foi processada em outra estação; reabra a tela.");
+    });
+    EXPECT_EQ(outra.Resultado(), "processou");
+    EXPECT_EQ(Linhas("select TrfOri,TrfDst,TrfDsc,TrfPrc,(select count(*) from cdtrf00d) from cdtrf000"),
+              (std::vector<std::string>{"1|3|REPOSICAO SEMANAL|S|3"}));
+    EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+  }
 }
 
 TEST_F(TrfEst, AProcessingRefusedMidwayMovesNothing) {
