@@ -128,6 +128,7 @@ TEST_F(MovEnt, DeletingAnImportedEntryKeepsTheSuppliersXmlWhereTheQuestionSays) 
         EXPECT_EQ(drv.LastMessage().substr(0, c.mensagem.size()), c.mensagem);
       EXPECT_EQ(Idents(f).size(), static_cast<size_t>(c.restam));
       drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
     });
   }
   EXPECT_EQ(LoadFile(pasta + "/" + chave + "-nfe.xml"), xml);
