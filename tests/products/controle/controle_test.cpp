@@ -102,6 +102,7 @@ TEST_F(Controle, StockArrivingBeforeTheYesKeepsTheProductActive) {
     drv.Click(f.ckbAtv);
     EXPECT_EQ(drv.LastMessage(), "Produto somente poderá ser desativado se não possuir estoque!!!");
     EXPECT_TRUE(f.ckbAtv.Checked());
+    f.Close();
   });
   EXPECT_EQ(outra.Resultado(), "entrou");
   EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=3"), "S");
