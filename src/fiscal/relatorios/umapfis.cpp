@@ -77,6 +77,7 @@ void TFMapFis::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
+  LimitaFilial(cmbFil);
   cmbFilClick(nullptr);
   edtIni.SetFocus();
 }

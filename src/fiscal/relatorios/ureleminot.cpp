@@ -70,6 +70,7 @@ void TFRelEmiNot::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
+  LimitaFilial(cmbFil);
   edtDir.SetText("c:\\pelmo");
   cmbDetClick(nullptr);
   edtIni.SetFocus();

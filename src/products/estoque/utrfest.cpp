@@ -6,6 +6,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/os/os.h"
 #include "platform/print/rprint.h"
 #include "platform/rtl/cp1252.h"
@@ -119,18 +120,32 @@ void TfTrfEstInd::FormShow(TObject*) {
   if (oque == 1) {
     cmbFilOri.SetItemIndex(cmbFilOri.Items.Count() > 0 ? 0 : -1);
     cmbFilDst.SetItemIndex(cmbFilDst.Items.Count() > 1 ? 1 : -1);
+    // Goods leave another branch only for an operator who may act for it; the destination
+    // then starts on the first other branch.
+    if (!LimitaFilial(cmbFilOri)) {
+      const int o = FilialEscolhida(cmbFilOri);
+      for (int i = 0; FilialEscolhida(cmbFilDst) == o && i < cmbFilDst.Items.Count(); ++i) cmbFilDst.SetItemIndex(i);
+    }
     dbg.SetEnabled(false);
     cmdPrc.Caption = "Gravar";
     cmdPrc.TabStop = true;
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   cmbFilOri.SetItemIndex(ListaFiliais(cmbFilOri, ori));
   cmbFilDst.SetItemIndex(ListaFiliais(cmbFilDst, dst));
+  // An existing transfer keeps its origin; only an operator who may act for other branches
+  // changes it.
+  cmbFilOri.SetEnabled(PodeTrocarFilial());
   cmdPrc.Caption = "Processar";
   cmdPrc.TabStop = false;
   CarregaItens();
   dbg.SetFocus();
+}
+
+TWinControl& TfTrfEstInd::PrimeiroDoCabecalho() {
+  if (cmbFilOri.Enabled()) return cmbFilOri;
+  return cmbFilDst;
 }
 
 void TfTrfEstInd::CarregaItens() {
@@ -184,7 +199,7 @@ void TfTrfEstInd::GravaCabecalho() {
   const int o = FilialEscolhida(cmbFilOri), d = FilialEscolhida(cmbFilDst);
   if (o == d) {
     ShowMessage("Filiais não podem ser iguais !");
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   if (Trim(edtDsc.Text()).empty()) {
