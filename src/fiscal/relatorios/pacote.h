@@ -11,7 +11,8 @@ struct TEntradaZip {
   std::string dados;   // its bytes
 };
 
-// Writes `entradas` (deflated) to `caminho` through "<caminho>.tmp", then renames it. Each step
+// Writes `entradas` (deflated) to `caminho` through "<caminho>.tmp", then renames it; an entry
+// whose file name the package already holds goes in as "<name>-2.<ext>" (then -3, ...). Each step
 // of the compression calls `progresso` with the fraction done (0 to 1), so the caller can show it
 // and keep the window painted. Exception (the file left untouched) on any failure.
 void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entradas,

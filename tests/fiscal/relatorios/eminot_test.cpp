@@ -109,6 +109,20 @@ protected:
     Item("memFscDocEmi")->Click();
     EXPECT_TRUE(abriu);
   }
+  // The package of branch CENTRO's notes of March written into a folder ("Gerar arquivos"): the
+  // zip's path.
+  std::string PacoteNaPasta() {
+    const std::string pasta = drives.Path() + "/contabil";
+    ForceDirectories(pasta);
+    NaTela([&](TFRelEmiNot& t) {
+      t.cmbFil.SelectByUser(1);
+      t.cmdFlt.Click();
+      ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+      drv.AnswerFile(pasta);
+      t.cmdDir.Click();
+    });
+    return pasta + "/NotEmitidas.zip";
+  }
   static std::vector<std::string> Resumo(TFRelEmiNot& t) {
     return {t.edtEmi.Text(), t.edtEmiTot.Text(), t.edtAut.Text(), t.edtAutTot.Text(), t.edtCnc.Text(),
             t.edtCncTot.Text(), t.edtDng.Text(), t.edtDngTot.Text()};
@@ -337,16 +351,7 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   db.Exec("update cdnot000 set NotID='../../../../x' where NotFil=1 and NotOrd=1");
   db.Exec("update cdnot000 set NotID='/etc/cron.d/y' where NotFil=1 and NotOrd=2");
   db.Exec("update cdnot000 set NotID='..\\\\..\\\\z' where NotFil=1 and NotOrd=3");
-  const std::string pasta = drives.Path() + "/contabil";
-  ForceDirectories(pasta);
-  NaTela([&](TFRelEmiNot& t) {
-    t.cmbFil.SelectByUser(1);
-    t.cmdFlt.Click();
-    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
-    drv.AnswerFile(pasta);
-    t.cmdDir.Click();
-  });
-  const std::string zip = pasta + "/NotEmitidas.zip";
+  const std::string zip = PacoteNaPasta();
   auto lido = LeZip(zip);
   EXPECT_EQ(lido["x.xml"], Xml(1, 1));
   EXPECT_EQ(lido["y.xml"], Xml(1, 2));
@@ -356,6 +361,17 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   // the cancelled note 2's event takes its note's plain name too
   EXPECT_EQ(lido["y-cancelamento.xml"], Evento(110111, 2));
   EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\ny-cancelamento.xml\nz.xml\n" + quarta + "\n");
+}
+
+// Two stored keys that end in the same file name: both notes go into the package, the second
+// under a name of its own, instead of the first being silently replaced.
+TEST_F(EmiNot, KeysEndingInTheSameNameKeepBothDocuments) {
+  db.Exec("update cdnot000 set NotID='lojaA/NFe35' where NotFil=1 and NotOrd=1");
+  db.Exec("update cdnot000 set NotID='lojaB\\\\NFe35' where NotFil=1 and NotOrd=3");
+  auto lido = LeZip(PacoteNaPasta());
+  EXPECT_EQ(lido.size(), 5u);
+  EXPECT_EQ(lido["NFe35.xml"], Xml(1, 1));
+  EXPECT_EQ(lido["NFe35-2.xml"], Xml(1, 3));
 }
 
 // Another user put a link where the package's folder stands: the package is refused with the
@@ -389,6 +405,25 @@ TEST(Pacote, EntryNamesArePlainFileNames) {
     EXPECT_FALSE(FileExists(outro));
     EXPECT_FALSE(FileExists(outro + ".tmp"));
   }
+}
+
+// A name the package already holds gets "-2", "-3", ... before its extension, also when it
+// differs only in case (the accountant's Windows unpacks both to one file); every document goes in.
+TEST(Pacote, EveryDocumentGoesInUnderANameOfItsOwn) {
+  quirel::test::TempFolder tmp;
+  const std::string zip = tmp / "pacote.zip";
+  GravaZip(zip, {{"lojaA/NFe1.xml", "a"},
+                 {"lojaB/NFe1.xml", "b"},
+                 {"NFE1.XML", "c"},
+                 {"NFe1-2.xml", "d"},
+                 {"semextensao", "e"},
+                 {"semextensao", "f"}});
+  EXPECT_EQ(LeZip(zip), (std::map<std::string, std::string>{{"NFe1.xml", "a"},
+                                                             {"NFe1-2.xml", "b"},
+                                                             {"NFE1-3.XML", "c"},
+                                                             {"NFe1-2-2.xml", "d"},
+                                                             {"semextensao", "e"},
+                                                             {"semextensao-2", "f"}}));
 }
 
 TEST(EmiNotEndereco, AddressesAMailCanGoTo) {
