@@ -92,10 +92,11 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
 
 void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
                  const std::string& periodo) {
-  for (const std::string& l : {std::string("<br>"), saudacao, std::string("<br>"), std::string("<br>"),
-                               "<br>   " + frase, std::string("<br>"), "<br>   CNPJ: " + emi.CPFJ, std::string("<br>"),
-                               "<br>   Nome Empresarial : " + emi.raz, std::string("<br>"), "<br>   Período : " + periodo,
-                               std::string("<br>"), std::string("<br>")})
+  for (const std::string& l :
+       {std::string("<br>"), "<br> " + TextoHtml(saudacao), std::string("<br>"), std::string("<br>"),
+        "<br>   " + TextoHtml(frase), std::string("<br>"), "<br>   CNPJ: " + TextoHtml(emi.CPFJ), std::string("<br>"),
+        "<br>   Nome Empresarial : " + TextoHtml(emi.raz), std::string("<br>"), "<br>   Período : " + TextoHtml(periodo),
+        std::string("<br>"), std::string("<br>")})
     corpo.Add(l);
 }
 

@@ -31,7 +31,8 @@ void EnviaPacote(const TCli& emi, const std::string& para, const std::string& co
                  const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto);
 
 // The body lines of an accountant package's mail: the greeting, the sentence that presents the
-// attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy").
+// attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy"),
+// each given as plain text and put into the HTML escaped.
 void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
                  const std::string& periodo);
 

@@ -288,6 +288,31 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
+// The recipient's name goes into the mail's HTML as text: an ampersand and angle brackets show as
+// typed, and a picture or a link in a stored name never becomes live.
+TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
+  Exec("update cdnot000 set NotRaz='BAR & LANCHES <ZE> <img src=\"http://x.test/p.png\">' where NotOrd=1");
+  Autorizada();
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  auto ms = smtp->Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  auto parte = [&](const std::string& tipo) {
+    const std::string& d = ms[0].dados;
+    const size_t p = d.find(tipo);
+    const size_t ini = d.find("\r\n\r\n", p) + 4;
+    std::string r;
+    Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), r);
+    return r;
+  };
+  const std::string html = parte("text/html");
+  EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.test/p.png&quot;&gt;"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+  EXPECT_NE(parte("text/plain").find("Razao Social: BAR & LANCHES <ZE> <img src=\"http://x.test/p.png\">"),
+            std::string::npos);
+}
+
 TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
   Autoridade(103, 104, 100, 100);
   AutoridadeTeste outra("OUTRA AC");

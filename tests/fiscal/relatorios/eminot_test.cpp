@@ -11,6 +11,7 @@
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
+#include "fiscal/email/uenvemail.h"
 #include "fiscal/relatorios/pacote.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
@@ -293,6 +294,43 @@ TEST_F(EmiNot, PackageToEachDestination) {
     EXPECT_TRUE(FileExists(pasta + "/NFEmitidas.pdf"));
     EXPECT_EQ(smtp.Mensagens().size(), 3u);
   });
+}
+
+// Names of the customer, the accountant and the shop go into the package mail's HTML as text:
+// "Bar & Lanches <Ze>" is greeted as typed, and a link or a remote picture in a name stays text.
+TEST_F(EmiNot, NamesInThePackageMailAreTextNeverMarkup) {
+  db.Exec("update cdpes000 set PesNom='Bar & Lanches <Ze>' where PesCod=1");
+  db.Exec("update cdcli000 set CliNom='Bar & Lanches <Ze>' where CliCod=1");
+  db.Exec("update cdfil000 set FilCntNom='<img src=\"http://x.test/p.png\">',"
+          "FilRaz='A & B <a href=\"http://x.test\">LTDA</a>' where FilCod=1");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();   // the accountant
+    t.cmbDet.SelectByUser(1);
+    t.cmbNom.SelectByUser(t.cmbNom.Items.IndexOf("Bar & Lanches <Ze>"));
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();   // the customer
+  });
+  const auto ms = smtp.Mensagens();
+  ASSERT_EQ(ms.size(), 2u) << drv.LastMessage();
+  struct Caso {
+    const char* saudacao;   // as HTML, and as the text part reads it
+    const char* texto;
+  } casos[] = {{"Prezado(a) Contador(a) &lt;img src=&quot;http://x.test/p.png&quot;&gt;,",
+                "Prezado(a) Contador(a) <img src=\"http://x.test/p.png\">,"},
+               {"Prezado Cliente Bar &amp; Lanches &lt;Ze&gt;,", "Prezado Cliente Bar & Lanches <Ze>,"}};
+  for (size_t i = 0; i < ms.size(); ++i) {
+    SCOPED_TRACE(casos[i].texto);
+    const std::string html = Corpo(ms[i]);
+    EXPECT_NE(html.find(casos[i].saudacao), std::string::npos) << html;
+    EXPECT_NE(html.find("Nome Empresarial : A &amp; B &lt;a href=&quot;http://x.test&quot;&gt;LTDA&lt;/a&gt;"),
+              std::string::npos)
+        << html;
+    for (const char* viva : {"<img", "<a ", "href=\"", "src=\""}) EXPECT_EQ(html.find(viva), std::string::npos) << viva;
+    EXPECT_NE(ms[i].dados.find("text/plain"), std::string::npos);
+    EXPECT_NE(TextoDoHtml({html}).find(casos[i].texto), std::string::npos) << TextoDoHtml({html});
+  }
 }
 
 TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
