@@ -313,6 +313,39 @@ TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
             std::string::npos);
 }
 
+// "Autorizado o uso" with no protocol of the note authorises nothing: the note keeps its state
+// and the box says the answer carried no protocol, never the status's words.
+TEST_F(EnvioNfe, AnAuthorisationWithoutItsProtocolLeavesTheNoteAsItWas) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string aviso =
+      "A resposta da SEFAZ (código 100) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada.";
+  struct Caso {
+    const char* nome;
+    const char* antes;
+    bool protNFe;   // a protNFe of the note with an empty nProt, or none at all
+  } casos[] = {{"sem protNFe, em digitação", "D", false},
+               {"sem protNFe, enviada", "S", false},
+               {"protNFe sem número, em digitação", "D", true},
+               {"protNFe sem número, enviada", "S", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdnot000 set NotSta='") + c.antes + "',NotPrt='' where NotOrd=1");
+    sefaz->Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", chave,
+                                         c.protNFe ? SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e", "") : "")};
+    });
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+    });
+    EXPECT_EQ(Sta(), c.antes);
+    EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "");
+    EXPECT_EQ(drv.LastMessage(), aviso);
+  }
+}
+
 TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
   Autoridade(103, 104, 100, 100);
   AutoridadeTeste outra("OUTRA AC");
