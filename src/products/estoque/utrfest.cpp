@@ -87,7 +87,11 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   s += " TrfIde=" + std::to_string(ide) + ",TrfCod=" + std::to_string(CodInt) +
        ",TrfQtd=" + udm::Num("########0.000", q);
   if (oque == 1) {
+    // The cost and prices as stored (two decimals), so the totals are the products of the
+    // figures the item keeps: 65 % of 25,90 is stored 16,84, and 10 of it total 168,40.
     if (PCst == 0) PCst = PVnd * 0.65;
+    PCst = RoundTo(PCst, 2);
+    PVnd = RoundTo(PVnd, 2);
     s += ",TrfCst=" + n(PCst) + ",TrfVnd=" + n(PVnd) + ",TrfVnP=" + n(PVnP);
   }
   s += ",TrfToV=" + n(q * PVnd) + ",TrfToC=" + n(q * PCst);
@@ -277,10 +281,13 @@ std::string TfTrfEstInd::Romaneio() {
     for (cds.First(); !cds.Eof(); cds.Next()) {
       linha(PadLeft(FormatFloat("#############0", double(udm::Int64(cds, "PreCba"))), 14) + " " +
             Copy(udm::Txt(cds, "PreDsc"), 1, 30));
-      linha(PadLeft(FormatFloat("#####0.000", udm::Flt(cds, "TrfQtd")), 10) + " X " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfCst")), 10) + " = " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfToC")), 10));
-      total += udm::Flt(cds, "TrfToC");
+      // The line's total is the product of the quantity and cost it shows, whatever total the
+      // item was stored with; the list's total adds the lines.
+      const double qtd = RoundTo(udm::Flt(cds, "TrfQtd"), 3), cst = RoundTo(udm::Flt(cds, "TrfCst"), 2);
+      const double toc = RoundTo(qtd * cst, 2);
+      linha(PadLeft(FormatFloat("#####0.000", qtd), 10) + " X " + PadLeft(FormatFloat("######0.00", cst), 10) +
+            " = " + PadLeft(FormatFloat("######0.00", toc), 10));
+      total = RoundTo(total + toc, 2);
     }
     if (cds.BookmarkValid(b)) cds.GotoBookmark(b);
     cds.EnableControls();
