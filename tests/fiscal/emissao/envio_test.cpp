@@ -288,10 +288,11 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
-// The recipient's name goes into the mail's HTML as text: an ampersand and angle brackets show as
+// Names go into the mail's HTML as text (the issuer's here; a note of the homologation
+// environment names its recipient by a fixed text): an ampersand and angle brackets show as
 // typed, and a picture or a link in a stored name never becomes live.
 TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
-  Exec("update cdnot000 set NotRaz='BAR & LANCHES <ZE> <img src=\"http://x.test/p.png\">' where NotOrd=1");
+  Exec("update cdfil000 set FilRaz='BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">' where FilCod=1");
   Autorizada();
   ASSERT_EQ(Sta(), "A") << drv.LastMessage();
   auto ms = smtp->Mensagens();
@@ -305,11 +306,11 @@ TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
     return r;
   };
   const std::string html = parte("text/html");
-  EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.test/p.png&quot;&gt;"),
+  EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.t/p.png&quot;&gt;"),
             std::string::npos)
       << html;
   EXPECT_EQ(html.find("<img"), std::string::npos) << html;
-  EXPECT_NE(parte("text/plain").find("Razao Social: BAR & LANCHES <ZE> <img src=\"http://x.test/p.png\">"),
+  EXPECT_NE(parte("text/plain").find("Razao Social: BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">"),
             std::string::npos);
 }
 

@@ -301,7 +301,7 @@ TEST_F(EmiNot, PackageToEachDestination) {
 TEST_F(EmiNot, NamesInThePackageMailAreTextNeverMarkup) {
   db.Exec("update cdpes000 set PesNom='Bar & Lanches <Ze>' where PesCod=1");
   db.Exec("update cdcli000 set CliNom='Bar & Lanches <Ze>' where CliCod=1");
-  db.Exec("update cdfil000 set FilCntNom='<img src=\"http://x.test/p.png\">',"
+  db.Exec("update cdfil000 set FilCntNom='<img src=\"http://x.t/p.png\">',"
           "FilRaz='A & B <a href=\"http://x.test\">LTDA</a>' where FilCod=1");
   NaTela([&](TFRelEmiNot& t) {
     t.cmbFil.SelectByUser(1);
@@ -317,8 +317,8 @@ TEST_F(EmiNot, NamesInThePackageMailAreTextNeverMarkup) {
   struct Caso {
     const char* saudacao;   // as HTML, and as the text part reads it
     const char* texto;
-  } casos[] = {{"Prezado(a) Contador(a) &lt;img src=&quot;http://x.test/p.png&quot;&gt;,",
-                "Prezado(a) Contador(a) <img src=\"http://x.test/p.png\">,"},
+  } casos[] = {{"Prezado(a) Contador(a) &lt;img src=&quot;http://x.t/p.png&quot;&gt;,",
+                "Prezado(a) Contador(a) <img src=\"http://x.t/p.png\">,"},
                {"Prezado Cliente Bar &amp; Lanches &lt;Ze&gt;,", "Prezado Cliente Bar & Lanches <Ze>,"}};
   for (size_t i = 0; i < ms.size(); ++i) {
     SCOPED_TRACE(casos[i].texto);
