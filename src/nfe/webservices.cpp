@@ -222,6 +222,9 @@ void TNFeWebServices::AplicarProtocolos(const std::string& resposta) {
     if (prot.empty()) break;
     de = fim;
     std::string chave = Texto(prot, "chNFe");
+    // An authorisation without its protocol number authorises nothing: the document is left
+    // without a protocol, as when the answer carried none.
+    if (TNFeComponente::CstatConfirmada(Inteiro(prot, "cStat")) && Trim(Texto(prot, "nProt")).empty()) continue;
     for (int i = 0; i < nfs.Count(); ++i) {
       NotaFiscal& n = nfs[i];
       if (n.NumID() != chave) continue;
@@ -374,7 +377,9 @@ TSituacaoNota SituacaoPorCStat(const std::string& atual, int cStat, const std::s
     case 100:
     case 150:
       if (chaveConfere) return {"A", texto};
-      return {atual, texto + " (o protocolo não é desta nota)"};
+      // The status alone authorises nothing; its words ("Autorizado o uso") are not repeated.
+      return {atual, "A resposta da SEFAZ (código " + std::to_string(cStat) +
+                         ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."};
     case 110:
     case 301:
     case 302:

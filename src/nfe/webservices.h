@@ -107,7 +107,8 @@ private:
 // `chaveConfere`: the protocol's chNFe is the note's key. Codes that say nothing of the
 // document (a batch received or in processing, a service out, a duplicate to consult) keep
 // the state; a rejection returns the note to "D" with the reason; 217 (not in the authority's
-// base) returns an "S" note to "D"; "A" needs 100 or 150 for the note's own key.
+// base) returns an "S" note to "D"; "A" needs 100 or 150 with a protocol of the note's own key
+// (without one the state stays and the message says the note was not authorised).
 struct TSituacaoNota {
   std::string estado;
   std::string mensagem;

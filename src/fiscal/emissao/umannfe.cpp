@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/filiais.h"
 #include "core/servico/controllerservicos.h"
 #include "core/servico/jsondataset.h"
 #include "fiscal/emissao/comuns.h"
@@ -151,6 +152,7 @@ void TFManNfe::FormShow(TObject*) {
     if (fil == 0) fil = DM->mLoja;
     cmbFil.SetEnabled(false);
   }
+  LimitaFilial(cmbFilNfe);
 
   cmbTipImp.Clear();
   for (const auto& [chave, texto] : TiposDocumento()) AdicionaItem(cmbTipImp, texto, 0, chave);

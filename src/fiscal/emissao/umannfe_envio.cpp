@@ -728,32 +728,34 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
 std::vector<std::string> TFManNfe::CorpoEmail() {
   const TNFe& n = NFE->NotasFiscais()[0].NFe();
   TDataSet& c = cdsCap;
+  // Every value goes into the HTML as text.
+  auto H = [](const std::string& v) { return TextoHtml(v); };
   std::vector<std::string> l = {
       "<br>    Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são",
       "<br>demonstrados a seguir :",
       "<br>",
       "<br>          Dados da NF-e",
-      "<br>          Numero / Serie: " + Trim(Txt(c, "NotNum")) + " / " + Trim(Txt(c, "NotSer")),
+      "<br>          Numero / Serie: " + H(Trim(Txt(c, "NotNum"))) + " / " + H(Trim(Txt(c, "NotSer"))),
       "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDtEmi").AsDateTime()),
-      "<br>          Protocolo de Autorização: " + n.procNFe.nProt,
+      "<br>          Protocolo de Autorização: " + H(n.procNFe.nProt),
       "<br>          Data/Hora da Autorização: " + FormatDateTime("dd-mm-yyyy hh:nn:ss", n.procNFe.dhRecbto),
       "<br>",
       "<br>          Dados do Emitente",
-      "<br>          Razao Social: " + n.Emit.xNome,
-      "<br>          CNPJ: " + n.Emit.CNPJCPF,
-      "<br>          Endereco: " + n.Emit.EnderEmit.xLgr + " " + n.Emit.EnderEmit.nro,
-      "<br>          Municipio: " + n.Emit.EnderEmit.xMun + " / " + n.Emit.EnderEmit.UF,
+      "<br>          Razao Social: " + H(n.Emit.xNome),
+      "<br>          CNPJ: " + H(n.Emit.CNPJCPF),
+      "<br>          Endereco: " + H(n.Emit.EnderEmit.xLgr + " " + n.Emit.EnderEmit.nro),
+      "<br>          Municipio: " + H(n.Emit.EnderEmit.xMun + " / " + n.Emit.EnderEmit.UF),
       "<br>",
       "<br>          Dados do Destinatario",
-      "<br>          Razao Social: " + n.Dest.xNome,
-      "<br>          CNPJ/CPF: " + n.Dest.CNPJCPF,
-      "<br>          Endereco: " + n.Dest.EnderDest.xLgr + " " + n.Dest.EnderDest.nro,
-      "<br>         Municipio: " + n.Dest.EnderDest.xMun + " / " + n.Dest.EnderDest.UF,
+      "<br>          Razao Social: " + H(n.Dest.xNome),
+      "<br>          CNPJ/CPF: " + H(n.Dest.CNPJCPF),
+      "<br>          Endereco: " + H(n.Dest.EnderDest.xLgr + " " + n.Dest.EnderDest.nro),
+      "<br>         Municipio: " + H(n.Dest.EnderDest.xMun + " / " + n.Dest.EnderDest.UF),
       "<br>",
       "<br>Importante",
       "<br>",
       "<br>É essencial que voce consulte a validade juridica desta NF-e, acessando o site nacional",
-      "<br>" + ConfigNFe("Emissao", "Portal", "https://www.nfe.fazenda.gov.br/portal"),
+      "<br>" + H(ConfigNFe("Emissao", "Portal", "https://www.nfe.fazenda.gov.br/portal")),
   };
   return l;
 }

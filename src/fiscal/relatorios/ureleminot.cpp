@@ -70,6 +70,7 @@ void TFRelEmiNot::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
+  LimitaFilial(cmbFil);
   edtDir.SetText("c:\\pelmo");
   cmbDetClick(nullptr);
   edtIni.SetFocus();
@@ -237,7 +238,7 @@ void TFRelEmiNot::Pacote() {
   if (DstEma == "C") {
     para = emi.CntEma;
     copia = emi.CntECC;
-    saudacao = "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
+    saudacao = "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
     if (Trim(para).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
   } else if (DstEma == "L" || DstEma == "F") {
     int cod = 0;
@@ -246,18 +247,18 @@ void TFRelEmiNot::Pacote() {
       TCli c = DM->PegaDadosCli(cod);
       para = c.email;
       copia = c.emaCC;
-      saudacao = "<br> Prezado Cliente " + nome + ",";
+      saudacao = "Prezado Cliente " + nome + ",";
       if (Trim(para).empty()) return ShowMessage("Cliente não possui email cadastrado !!!");
     } else {
       TFor f = DM->PegaDadosFor(cod);
       para = f.email;
       copia = f.emaCC;
-      saudacao = "<br> Prezado Fornecedor " + nome + ",";
+      saudacao = "Prezado Fornecedor " + nome + ",";
       if (Trim(para).empty()) return ShowMessage("Fornecedor não possui email cadastrado !!!");
     }
   } else if (DstEma == "O") {
     para = Trim(edtOutEma.Text());
-    saudacao = "<br> Prezado " + Trim(edtOutNom.Text()) + ",";
+    saudacao = "Prezado " + Trim(edtOutNom.Text()) + ",";
     if (!EmailValido(para) || Trim(edtOutNom.Text()).empty())
       return ShowMessage("Dados inconsistentes para envio deste email !!!");
     panOut.HideFloating();

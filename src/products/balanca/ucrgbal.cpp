@@ -8,6 +8,7 @@
 #include "core/forms/relatorio.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "nfe/conversao.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -114,6 +115,7 @@ TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
   }
   GravaIni();
   if (prd::ListaFiliais(cmbFil, 0) < 0 && cmbFil.Items.Count() > 0) cmbFil.SetItemIndex(0);
+  LimitaFilial(cmbFil);
 
   OnShow = Method(this, &TFCrgBal::FormShow);
   OnClose = Method(this, &TFCrgBal::FormClose);

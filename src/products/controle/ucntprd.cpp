@@ -5,6 +5,7 @@
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -179,7 +180,7 @@ void TfCntPrd::Estatistica(int filial) {
 }
 
 void TfCntPrd::dbgEstCellClick(TColumn*) {
-  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty() || DM->UsuPode("TRCFIL") != 1) return;
+  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty() || !PodeTrocarFilial()) return;
   Estatistica(static_cast<int>(cdsEstxFil.FieldByName("PreFil").AsInteger()));
 }
 

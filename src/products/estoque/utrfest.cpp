@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/os/os.h"
 #include "platform/print/rprint.h"
 #include "platform/rtl/cp1252.h"
@@ -106,7 +107,11 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   s += " TrfIde=" + std::to_string(ide) + ",TrfCod=" + std::to_string(CodInt) +
        ",TrfQtd=" + udm::Num("########0.000", q);
   if (oque == 1) {
+    // The cost and prices as stored (two decimals), so the totals are the products of the
+    // figures the item keeps: 65 % of 25,90 is stored 16,84, and 10 of it total 168,40.
     if (PCst == 0) PCst = PVnd * 0.65;
+    PCst = RoundTo(PCst, 2);
+    PVnd = RoundTo(PVnd, 2);
     s += ",TrfCst=" + n(PCst) + ",TrfVnd=" + n(PVnd) + ",TrfVnP=" + n(PVnP);
   }
   s += ",TrfToV=" + n(q * PVnd) + ",TrfToC=" + n(q * PCst);
@@ -143,18 +148,32 @@ void TfTrfEstInd::FormShow(TObject*) {
   if (oque == 1) {
     cmbFilOri.SetItemIndex(cmbFilOri.Items.Count() > 0 ? 0 : -1);
     cmbFilDst.SetItemIndex(cmbFilDst.Items.Count() > 1 ? 1 : -1);
+    // Goods leave another branch only for an operator who may act for it; the destination
+    // then starts on the first other branch.
+    if (!LimitaFilial(cmbFilOri)) {
+      const int o = FilialEscolhida(cmbFilOri);
+      for (int i = 0; FilialEscolhida(cmbFilDst) == o && i < cmbFilDst.Items.Count(); ++i) cmbFilDst.SetItemIndex(i);
+    }
     dbg.SetEnabled(false);
     cmdPrc.Caption = "Gravar";
     cmdPrc.TabStop = true;
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   cmbFilOri.SetItemIndex(ListaFiliais(cmbFilOri, ori));
   cmbFilDst.SetItemIndex(ListaFiliais(cmbFilDst, dst));
+  // An existing transfer keeps its origin; only an operator who may act for other branches
+  // changes it.
+  cmbFilOri.SetEnabled(PodeTrocarFilial());
   cmdPrc.Caption = "Processar";
   cmdPrc.TabStop = false;
   CarregaItens();
   dbg.SetFocus();
+}
+
+TWinControl& TfTrfEstInd::PrimeiroDoCabecalho() {
+  if (cmbFilOri.Enabled()) return cmbFilOri;
+  return cmbFilDst;
 }
 
 void TfTrfEstInd::CarregaItens() {
@@ -208,7 +227,7 @@ void TfTrfEstInd::GravaCabecalho() {
   const int o = FilialEscolhida(cmbFilOri), d = FilialEscolhida(cmbFilDst);
   if (o == d) {
     ShowMessage("Filiais não podem ser iguais !");
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   if (Trim(edtDsc.Text()).empty()) {
@@ -292,10 +311,13 @@ std::string TfTrfEstInd::Romaneio() {
     for (cds.First(); !cds.Eof(); cds.Next()) {
       linha(PadLeft(FormatFloat("#############0", double(udm::Int64(cds, "PreCba"))), 14) + " " +
             Copy(udm::Txt(cds, "PreDsc"), 1, 30));
-      linha(PadLeft(FormatFloat("#####0.000", udm::Flt(cds, "TrfQtd")), 10) + " X " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfCst")), 10) + " = " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfToC")), 10));
-      total += udm::Flt(cds, "TrfToC");
+      // The line's total is the product of the quantity and cost it shows, whatever total the
+      // item was stored with; the list's total adds the lines.
+      const double qtd = RoundTo(udm::Flt(cds, "TrfQtd"), 3), cst = RoundTo(udm::Flt(cds, "TrfCst"), 2);
+      const double toc = RoundTo(qtd * cst, 2);
+      linha(PadLeft(FormatFloat("#####0.000", qtd), 10) + " X " + PadLeft(FormatFloat("######0.00", cst), 10) +
+            " = " + PadLeft(FormatFloat("######0.00", toc), 10));
+      total = RoundTo(total + toc, 2);
     }
     if (cds.BookmarkValid(b)) cds.GotoBookmark(b);
     cds.EnableControls();

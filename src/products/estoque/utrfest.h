@@ -69,6 +69,11 @@ public:
   std::string Romaneio();
   // "PortaRomCfg.dat", in the working folder.
   static std::string ArquivoCfgRomaneio() { return "PortaRomCfg.dat"; }
+
+private:
+  // The first header field the operator may change: the origin, or the destination when the
+  // origin is the operator's own branch.
+  TWinControl& PrimeiroDoCabecalho();
 };
 
 class TfTrfEst : public TcsEZForm {

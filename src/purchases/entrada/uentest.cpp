@@ -100,7 +100,7 @@ void TFEntEst::FormShow(TObject*) {
   cdsCap.Close();
   cdsCap.Open();
   ListaFiliais(*DM, cmbFil, "NAO DEFINIDA");
-  if (!DM->UsuPode("TRCFIL")) {
+  if (!PodeTrocarFilial()) {
     if (fil == 0) fil = DM->mLoja;
     cmbFil.SetEnabled(false);
   }
@@ -164,7 +164,7 @@ void TFEntEst::CarregaCapa() {
   cdsCap.Close();
   cdsCap.Open();
   const bool aberta = Txt(cdsCap, "EntPrc") == "N";
-  cmbFil.SetEnabled(aberta && DM->UsuPode("TRCFIL"));
+  cmbFil.SetEnabled(aberta && PodeTrocarFilial());
   pgEntEst.SetActivePage(&tsCapa);
   FIde = Int(cdsCap, "EntIde");
   fil = Int(cdsCap, "EntFil");

@@ -47,11 +47,7 @@ void TFMovEnt::FormShow(TObject*) {
   labSem.Caption = "";
   edtDat.SetDate(Date());
   ListaFiliais(*DM, cmbFil, "Todas");
-  cmbFil.SetItemIndex(0);
-  if (!DM->UsuPode("TRCFIL")) {
-    cmbFil.SetEnabled(false);
-    cmbFil.SetItemIndex(std::max(0, ItemDaFilial(cmbFil, DM->mLoja)));
-  }
+  LimitaFilial(cmbFil);
   ckbNaoPrcClick(nullptr);
   if (dbgEnt.CanFocus()) dbgEnt.SetFocus();
 }
@@ -188,7 +184,7 @@ void TFMovEnt::popNovClick(TObject*) {
   FEntEst = new TFEntEst(nullptr);
   std::unique_ptr<TFEntEst> dono(FEntEst);
   FEntEst->oque = 1;
-  if (DM->UsuPode("TRCFIL"))
+  if (PodeTrocarFilial())
     FEntEst->fil = DM->mLoja;
   else
     FEntEst->fil = cmbFil.ItemIndex() > 0 ? FilialDoItem(cmbFil) : DM->mLoja;

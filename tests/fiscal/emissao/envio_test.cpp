@@ -288,6 +288,65 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
+// Names go into the mail's HTML as text (the issuer's here; a note of the homologation
+// environment names its recipient by a fixed text): an ampersand and angle brackets show as
+// typed, and a picture or a link in a stored name never becomes live.
+TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
+  Exec("update cdfil000 set FilRaz='BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">' where FilCod=1");
+  Autorizada();
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  auto ms = smtp->Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  auto parte = [&](const std::string& tipo) {
+    const std::string& d = ms[0].dados;
+    const size_t p = d.find(tipo);
+    const size_t ini = d.find("\r\n\r\n", p) + 4;
+    std::string r;
+    Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), r);
+    return r;
+  };
+  const std::string html = parte("text/html");
+  EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.t/p.png&quot;&gt;"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+  EXPECT_NE(parte("text/plain").find("Razao Social: BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">"),
+            std::string::npos);
+}
+
+// "Autorizado o uso" with no protocol of the note authorises nothing: the note keeps its state
+// and the box says the answer carried no protocol, never the status's words.
+TEST_F(EnvioNfe, AnAuthorisationWithoutItsProtocolLeavesTheNoteAsItWas) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string aviso =
+      "A resposta da SEFAZ (código 100) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada.";
+  struct Caso {
+    const char* nome;
+    const char* antes;
+    bool protNFe;   // a protNFe of the note with an empty nProt, or none at all
+  } casos[] = {{"sem protNFe, em digitação", "D", false},
+               {"sem protNFe, enviada", "S", false},
+               {"protNFe sem número, em digitação", "D", true},
+               {"protNFe sem número, enviada", "S", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdnot000 set NotSta='") + c.antes + "',NotPrt='' where NotOrd=1");
+    sefaz->Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", chave,
+                                         c.protNFe ? SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e", "") : "")};
+    });
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+    });
+    EXPECT_EQ(Sta(), c.antes);
+    EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "");
+    EXPECT_EQ(drv.LastMessage(), aviso);
+  }
+}
+
 TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
   Autoridade(103, 104, 100, 100);
   AutoridadeTeste outra("OUTRA AC");

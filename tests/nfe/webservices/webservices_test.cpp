@@ -147,20 +147,24 @@ TEST_F(WebServices, ConsultationFillsTheProtocolOrTheCancellation) {
     int cStat;         // the consultation's status
     int protocolo;     // the status in the protNFe it carries (0: none)
     int cStatNota;     // what the document reads afterwards
-  } casos[] = {{100, 100, 100}, {150, 150, 150}, {101, 100, 101}, {217, 0, 0}};
+    const char* nProt = "135240000000001";   // the protocol's number ("" an empty nProt)
+  } casos[] = {{100, 100, 100}, {150, 150, 150}, {101, 100, 101}, {217, 0, 0},
+               // an authorisation without its number is no protocol at all
+               {100, 100, 0, ""}, {150, 150, 0, ""}};
   for (const auto& c : casos) {
     n.NFe().procNFe = TProcNFe();
     sefaz.Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
       return R{SefazFalsa::RetConsSitNFe(c.cStat, "situacao", chave,
-                                         c.protocolo ? SefazFalsa::ProtNFe(chave, c.protocolo, "ok") : "")};
+                                         c.protocolo ? SefazFalsa::ProtNFe(chave, c.protocolo, "ok", c.nProt) : "")};
     });
     EXPECT_TRUE(comp->WebServices().Consultar()) << c.cStat;
     EXPECT_EQ(comp->WebServices().Retorno.cStat, c.cStat);
     EXPECT_EQ(n.cStat(), c.cStatNota) << c.cStat;
     EXPECT_EQ(n.Cancelada(), c.cStat == 101);
+    EXPECT_EQ(n.NFe().procNFe.nProt, c.cStatNota ? c.nProt : "");
   }
   auto p = sefaz.Pedidos("ConsultaProtocolo");
-  ASSERT_EQ(p.size(), 4u);
+  ASSERT_EQ(p.size(), 6u);
   EXPECT_NE(p[0].dados.find("<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe>"), std::string::npos);
   EXPECT_THROW(comp->WebServices().Consultar("123"), ENFeException);
 }
@@ -317,7 +321,12 @@ TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
   for (const auto& c : casos) {
     TSituacaoNota s = SituacaoPorCStat(c.atual, c.cStat, "Motivo", c.chave);
     EXPECT_EQ(s.estado, c.estado) << c.atual << " " << c.cStat;
-    EXPECT_EQ(s.mensagem.rfind(std::to_string(c.cStat) + " - Motivo", 0), 0u);
+    // An authorisation without this note's protocol says so, not the status's own words.
+    if ((c.cStat == 100 || c.cStat == 150) && !c.chave)
+      EXPECT_EQ(s.mensagem, "A resposta da SEFAZ (código " + std::to_string(c.cStat) +
+                                ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada.");
+    else
+      EXPECT_EQ(s.mensagem.rfind(std::to_string(c.cStat) + " - Motivo", 0), 0u);
     EXPECT_FALSE(s.estado.empty());
   }
   struct Ev {

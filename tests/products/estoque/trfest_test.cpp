@@ -63,6 +63,22 @@ protected:
     drv.Focus(f.dbg);
     drv.Key(VK_INSERT);
   }
+  // Transfer 1, from branch 1 to branch 3, opened as the list opens it while `roteiro` acts.
+  void Existente(const std::string& dsc, const std::function<void(TfTrfEstInd&)>& roteiro) {
+    Abre<TfTrfEstInd>(
+        fTrfEstInd,
+        [&](TfTrfEstInd& f) {
+          f.oque = 2;
+          f.ide = 1;
+          f.ori = 1;
+          f.dst = 3;
+          f.edtDsc.SetText(dsc);
+        },
+        [&](TfTrfEstInd& f) {
+          roteiro(f);
+          f.Close();
+        });
+  }
   // A new transfer from branch 1 to branch 3 with products 1, 2 and 3, saved twice; then `resto`.
   void NovaTransferencia(const std::function<void(TfTrfEstInd&)>& resto) {
     Abre<TfTrfEst>(fTrfEst, {}, [&](TfTrfEst& l) {
@@ -245,22 +261,43 @@ TEST_F(TrfEst, ThePackingListGoesToTheNameOnTheFirstLineOfItsFile) {
   EXPECT_NE(lido.find("A\xC7\xDA" "CAR"), std::string::npos);   // Windows-1252
   // Without costs there is no total line.
   Exec("update cdtrf00d set TrfToC=0,TrfCst=0");
-  Abre<TfTrfEstInd>(
-      fTrfEstInd,
-      [](TfTrfEstInd& f) {
-        f.oque = 2;
-        f.ide = 1;
-        f.ori = 1;
-        f.dst = 3;
-        f.edtDsc.SetText("REPOSICAO SEMANAL");
-      },
-      [&](TfTrfEstInd& f) {
-        drv.Click(f.cmdRom);
-        f.Close();
-      });
+  Existente("REPOSICAO SEMANAL", [&](TfTrfEstInd& f) { drv.Click(f.cmdRom); });
   lido = Cp1252ToUtf8(LoadFile(saida));
   EXPECT_EQ(lido.find("TOTAL"), std::string::npos);
   EXPECT_NE(lido.find("     4,000 X       0,00 =       0,00\r\n===="), std::string::npos);
+}
+
+// A line of the packing list is the product of the quantity and the cost it shows, and its
+// total the sum of the lines, whatever totals the items were stored with; a new item of a
+// product without cost keeps 65 % of its price at two decimals, and the total of that.
+TEST_F(TrfEst, ThePackingListLineIsTheProductOfTheFiguresItShows) {
+  Exec("update cdpre000 set PreVnd=25.90,PreCst=0 where PreCod=" + std::to_string(P(3).cod));
+  Exec("insert into cdtrf000 set TrfIde=1,TrfDat='2024-03-15',TrfOri=1,TrfDst=3,TrfDsc='REPOSICAO',TrfUsu='01'");
+  // Stored as earlier versions left them: totals of unrounded costs, a cost of three decimals.
+  struct Caso {
+    int produto;
+    const char* qtd;
+    const char* cst;
+    const char* toc;
+    const char* linha;
+  } casos[] = {{1, "10", "16.84", "168.35", "    10,000 X      16,84 =     168,40"},
+               {2, "1.235", "2.5", "3.0875", "     1,235 X       2,50 =       3,09"},
+               {4, "3", "0.335", "1.005", "     3,000 X       0,34 =       1,02"}};
+  int seq = 0;
+  for (const Caso& c : casos)
+    Exec("insert into cdtrf00d set TrfIde=1,TrfSeq=" + std::to_string(++seq) + ",TrfCod=" +
+         std::to_string(P(c.produto).cod) + ",TrfQtd=" + c.qtd + ",TrfCst=" + c.cst + ",TrfToC=" + c.toc);
+  std::string romaneio;
+  Existente("REPOSICAO", [&](TfTrfEstInd& f) {
+    Item(f, 3, "10");
+    romaneio = f.Romaneio();
+  });
+  EXPECT_EQ(Linhas("select TrfCst,TrfToC,TrfVnd,TrfToV from cdtrf00d where TrfCod=" + std::to_string(P(3).cod)),
+            (std::vector<std::string>{"16,84|168,4|25,9|259"}));
+  for (const Caso& c : casos) EXPECT_NE(romaneio.find(std::string("\r\n") + c.linha + "\r\n"), std::string::npos) << c.linha << "\n" << romaneio;
+  EXPECT_NE(romaneio.find("\r\n    10,000 X      16,84 =     168,40\r\n"), std::string::npos) << romaneio;
+  // 168,40 + 3,09 + 1,02 + 168,40
+  EXPECT_NE(romaneio.find("\r\n               TOTAL          340,91\r\n"), std::string::npos) << romaneio;
 }
 
 // Four workstations add items at once, as single rows and in transactions of five, all to one
