@@ -13,6 +13,7 @@
 #include "products/etiquetas/uimpetq.h"
 #include "products/precos/ucnjpre.h"
 #include "products/tabelas/ubscncm.h"
+#include "products/tabelas/uimpiuf.h"
 #include "products/tabelas/utabelas.h"
 #include "telas.h"
 

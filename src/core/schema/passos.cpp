@@ -1398,6 +1398,12 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
       CopiaVersao("01010193"),
   });
+  // An item sold to another state keeps the substitution agreement the product's row for that
+  // state names (cdpre00i.PrePrt, cdcad001), so its document cites it.
+  passo("01010196", {
+      "alter table cdnot00d add column if not exists NotCnv INT(6) UNSIGNED NOT NULL DEFAULT 0;",
+      CopiaVersao("01010196"),
+  });
   return p;
 }
 

@@ -64,6 +64,14 @@ double R(double x) { return x == 0 ? 100 : x; }
 double B(double tot, double r) { return r != 100 ? tot * (100 - r) / 100 : tot; }
 std::string T(double r) { return r == 100 ? "0" : Numero(r, 2); }
 
+// The rate of the item's own ICMS in a sale to another state: the interstate rate of the
+// nature's destination, or the product's rate recorded for that state when it is lower (4 %
+// for imported goods); a rate nobody recorded is no rate.
+double AliquotaInterestadual(const TIUF& u) {
+  if (u.IcmIUF > 0 && u.icmAlq > 0) return std::min(u.IcmIUF, u.icmAlq);
+  return u.IcmIUF > 0 ? u.IcmIUF : u.icmAlq;
+}
+
 }  // namespace
 
 TColunas ImpostosDialogo(const TItemDialogo& e) {
@@ -114,13 +122,17 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     }
   }
 
-  // ICMS
+  // ICMS. A sale to another state takes the tax code the product has for that state, when it
+  // has one, and names the agreement recorded with it.
   const TIUF& u = p.IUF;
+  const bool interestadual = e.nat.idDest == "2";
+  const std::string classe = interestadual && u.icmCod != 0 ? Trim(u.icmImp) : p.icmImp;
+  if (interestadual) add("NotCnv", std::to_string(u.prtCod));
   if (e.CRT == "1") {
-    if (p.icmImp == "II") {
+    if (classe == "II") {
       add("NotCFOP", Texto(S.ISENTO.CFOP));
       add("NotICst", Texto(S.ISENTO.CST_ICMS));
-    } else if (p.icmImp == "FF") {
+    } else if (classe == "FF") {
       add("NotCFOP", Texto(S.SUBST.CFOP));
       add("NotICst", Texto(S.SUBST.CST_ICMS));
     } else {
@@ -137,31 +149,31 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     return c;
   }
 
-  if (p.icmImp == "II") {
+  if (classe == "II") {
     add("NotCFOP", Texto(S.ISENTO.CFOP));
     add("NotICst", Texto(S.ISENTO.CST_ICMS));
-    if (e.nat.idDest == "2") {
+    if (interestadual) {
       double r = R(u.icmBas), alq = u.IcmIUF, base = B(tot, r);
       add("NotIAlqRed", T(r));
       add("NotIBas", Numero(base, 2));
       add("NotIAlq", Numero(alq, 2));
       add("NotIImp", Numero(alq / 100 * base, 2));
     }
-  } else if (p.icmImp == "FF") {
+  } else if (classe == "FF") {
     double r = R(p.icmBas);
     std::string cst = r == 100 ? S.SUBST.CST_ICMS : S.SUBST.CST_ICMS_RED;
     if (!industrial) {
       // The substitution was paid before: an internal sale carries no ICMS; an interstate one
       // the interstate rate on the total. Another destination carries none either.
-      double base = 0, valor = 0;
-      if (e.nat.idDest == "2") {
+      double base = 0, valor = 0, alq = interestadual ? AliquotaInterestadual(u) : u.IcmIUF;
+      if (interestadual) {
         base = tot;
-        valor = u.IcmIUF / 100 * tot;
+        valor = alq / 100 * tot;
       }
       add("NotCFOP", Texto(S.SUBST.CFOP));
       add("NotICst", Texto(cst));
       add("NotIBas", Numero(base, 2));
-      add("NotIAlq", Numero(u.IcmIUF, 2));
+      add("NotIAlq", Numero(alq, 2));
       add("NotIImp", Numero(valor, 2));
     } else {
       // The industry computes the substitution itself.
@@ -185,19 +197,21 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
         add("NotISTBas", Numero(baseST, 2));
         add("NotISTAlq", Numero(p.icmAlq, 2));
         add("NotISTImp", Numero(valorST, 2));
-      } else if (e.nat.idDest == "2") {
+      } else if (interestadual) {
+        // The own ICMS at the interstate rate; the substitution at the destination's rate
+        // recorded for the product, none when no rate was recorded for that state.
         r = R(u.icmBas);
         double base = B(tot, r);
-        double alq = std::min(u.IcmIUF, u.icmAlq);
+        double alq = AliquotaInterestadual(u);
         double valor = alq / 100 * base;
         double m = p.mva;
         if (e.dPes != 1) {
           if (u.mva != 0) m = u.mva;
-          else if (u.icmAlq > u.IcmIUF)
-            m = ((1 + p.mva / 100) * (1 - u.IcmIUF / 100) / (1 - u.icmAlq / 100) - 1) * 100;
+          else if (u.icmAlq > alq)
+            m = ((1 + p.mva / 100) * (1 - alq / 100) / (1 - u.icmAlq / 100) - 1) * 100;
         }
-        double baseST = (1 + m / 100) * base + ipi;
-        double valorST = u.icmAlq / 100 * baseST - valor;
+        double baseST = u.icmAlq > 0 ? (1 + m / 100) * base + ipi : 0;
+        double valorST = std::max(u.icmAlq / 100 * baseST - valor, 0.0);
         add("NotCFOP", Texto(S.SUBST.CFOP));
         add("NotICst", Texto(cst));
         add("NotIAlqRed", T(r));
@@ -213,20 +227,22 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     }
   } else if (!industrial) {
     // Taxed goods of third parties: a base figure of 0 is a full reduction of nothing (the
-    // reduced-base situation with the full base); the situation comes always from Terc.
+    // reduced-base situation with the full base); the situation comes always from Terc. A sale
+    // to another state takes the interstate rate, not the rate of the shop's own state.
     double r = p.icmBas;
+    double alq = interestadual ? AliquotaInterestadual(u) : p.icmAlq;
     add("NotCFOP", Texto(S.TRIB.CFOP));
     add("NotICst", Texto(r == 100 ? e.nat.Terc.TRIB.CST_ICMS : e.nat.Terc.TRIB.CST_ICMS_RED));
     add("NotIAlqRed", T(r));
     add("NotIBas", Numero(B(tot, r), 2));
-    add("NotIAlq", Numero(p.icmAlq, 2));
-    add("NotIImp", Numero(B(tot, r) * p.icmAlq / 100, 2));
+    add("NotIAlq", Numero(alq, 2));
+    add("NotIImp", Numero(B(tot, r) * alq / 100, 2));
   } else {
     double r = p.icmBas;
     std::string cst = r == 100 ? S.TRIB.CST_ICMS : S.TRIB.CST_ICMS_RED;
     double alq = p.icmAlq;
-    if (e.nat.idDest == "2") {
-      alq = u.IcmIUF;
+    if (interestadual) {
+      alq = AliquotaInterestadual(u);
       r = 100;
       cst = "00";
     }

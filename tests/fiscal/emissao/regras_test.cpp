@@ -158,6 +158,72 @@ TEST(RegrasItem, DialogIndustrySubstitution) {
   }
 }
 
+// A sale to another state: the item's own ICMS at the interstate rate (the nature's, or the
+// lower one the product has recorded for the state), the state's tax code in place of the
+// product's, and the state's agreement named. The internal rate of the shop's state (18) never
+// reaches an interstate item.
+TEST(RegrasItem, DialogInterstateTakesTheInterstateRateAndTheStatesRow) {
+  struct Estado {
+    std::string classe;   // the state's tax code's class ("" no row for the state)
+    double alq = 0, bas = 0, mva = 0;
+    int prt = 0;
+  };
+  auto item = [](const std::string& classe, bool propria, const Estado& uf, int dPes = 2) {
+    TProd p = Produto(classe, 18, 100);
+    p.TipIte = propria ? "04" : "00";
+    p.mva = 30;
+    p.IUF.IcmIUF = 12;
+    if (!uf.classe.empty()) {
+      p.IUF.icmCod = 5;
+      p.IUF.icmImp = uf.classe;
+      p.IUF.icmAlq = uf.alq;
+      p.IUF.icmBas = uf.bas;
+      p.IUF.mva = uf.mva;
+      p.IUF.prtCod = uf.prt;
+    }
+    TItemDialogo e = Dialogo("3", p, 3, "2", dPes);
+    e.industria = true;
+    TColunas c = ImpostosDialogo(e);
+    auto de = std::find_if(c.begin(), c.end(), [](const TColuna& x) { return x.nome == "NotCnv"; });
+    return Junta(TColunas(de, c.end()));
+  };
+  struct Caso {
+    const char* nome;
+    std::string colunas, esperado;
+  } casos[] = {
+      {"tributado, sem linha do estado: a alíquota interestadual da natureza", item("T1", false, {}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"tributado, o estado com alíquota menor (importado): a do estado", item("T1", false, {"T1", 4}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=4.00,NotIImp=4.00"},
+      {"tributado, o estado com a alíquota interna do destino: a interestadual", item("T1", false, {"T1", 20}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"tributado aqui, isento no estado: a classe do estado", item("T1", false, {"II", 0}),
+       "NotCnv=0,NotCFOP='5103',NotICst='40',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"indústria, tributado aqui, substituição no estado com MVA e convênio",
+       item("T1", true, {"FF", 20, 0, 40, 2}),
+       "NotCnv=2,NotCFOP='5401',NotICst='10',NotIAlqRed=0,NotMVA=40.000,NotIBas=100.00,NotIAlq=12.00,"
+       "NotIImp=12.00,NotISTRed=0,NotISTBas=140.00,NotISTAlq=20.00,NotISTImp=16.00"},
+      {"indústria, substituição no estado com redução da base em 40", item("T1", true, {"FF", 20, 40, 40, 0}),
+       "NotCnv=0,NotCFOP='5401',NotICst='10',NotIAlqRed=40.00,NotMVA=40.000,NotIBas=60.00,NotIAlq=12.00,"
+       "NotIImp=7.20,NotISTRed=40.00,NotISTBas=84.00,NotISTAlq=20.00,NotISTImp=9.60"},
+      {"indústria, substituição sem alíquota do estado: ICMS próprio, nenhuma ST negativa",
+       item("FF", true, {}),
+       "NotCnv=0,NotCFOP='5401',NotICst='10',NotIAlqRed=0,NotMVA=30.000,NotIBas=100.00,NotIAlq=12.00,"
+       "NotIImp=12.00,NotISTRed=0,NotISTBas=0.00,NotISTAlq=0.00,NotISTImp=0.00"},
+      {"indústria, tributado, produto próprio: a interestadual", item("T1", true, {}),
+       "NotCnv=0,NotCFOP='5101',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(c.colunas, c.esperado) << c.nome;
+  // inside the state nothing of this: the product's own rate and class, no agreement column
+  TProd p = Produto("T1", 18, 100);
+  p.IUF.icmCod = 5;
+  p.IUF.icmImp = "FF";
+  TColunas interna = ImpostosDialogo(Dialogo("3", p, 2, "1", 2));
+  EXPECT_EQ(Valor(interna, "NotIAlq"), "18.00");
+  EXPECT_EQ(Valor(interna, "NotICst"), "'00'");
+  EXPECT_EQ(Valor(interna, "NotCnv"), "");
+}
+
 TEST(RegrasItem, ImportedItemByRegimeClassAndPersonKind) {
   auto item = [](const std::string& crt, const std::string& icm, int nat, int pes, double red = 100) {
     TItemImportado e;

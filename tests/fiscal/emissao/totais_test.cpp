@@ -79,15 +79,16 @@ std::map<std::string, long long> Gravados(TestDatabase& db) {
 }
 
 TEST_F(TotaisNota, EveryTaxClassDestinationAndRegimeGivesTotalsThatAreTheSumsOfItsItems) {
-  // The companion item: taxed, 59,76 (ICMS 10,76 under the normal regime); the case's item 107,88.
+  // The companion item: taxed, 59,76 (ICMS 10,76 under the normal regime inside the state, 7,17
+  // at the interstate rate of 12 to another state); the case's item 107,88.
   const Caso casos[] = {
       {"tributado, interna", "3", 2, "T", 100, 2, "", "01", "", 55, 16764, 3018, 0, 0, 0, 277},
       {"tributado com redução, interna", "3", 2, "T", 40, 2, "", "01", "", 55, 12449, 2241, 0, 0, 0, 277},
       {"isento, interna", "3", 2, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
-      {"isento, interestadual (ICMS calculado, CST 40)", "3", 3, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"isento, interestadual (ICMS calculado, CST 40)", "3", 3, "II", 100, 2, "", "01", "", 55, 5976, 717, 0, 0, 0, 277},
       {"substituição, interna", "3", 2, "FF", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
       {"substituição, interestadual (ICMS próprio calculado, CST 60)", "3", 3, "FF", 100, 2, "", "01", "", 55, 5976,
-       1076, 0, 0, 0, 277},
+       717, 0, 0, 0, 277},
       {"indústria, substituição com CST 10", "3", 2, "FF", 100, 2, "10", "01", "", 55, 16764, 3018, 15103, 777, 0, 277},
       {"indústria, substituição com CST 60", "3", 2, "FF", 100, 2, "60", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
       {"PIS e COFINS não tributados (04)", "3", 2, "T", 100, 2, "", "04", "", 55, 16764, 3018, 0, 0, 0, 0},
