@@ -42,8 +42,8 @@ TColunas ColunasComuns(const TItemComum& i) {
           {"NotOrd", std::to_string(i.ord)},
           {"NotCQt", Numero(i.qtd, 4)},
           {"NotTQt", Numero(i.qtd, 4)},
-          {"NotCVl", Numero(i.unt, 2)},
-          {"NotTVl", Numero(i.unt, 2)},
+          {"NotCVl", Numero(i.unt, i.casas)},
+          {"NotTVl", Numero(i.unt, i.casas)},
           {"NotTot", Numero(i.tot, 2)},
           {"NotInt", std::to_string(i.prod)},
           {"NotCod", Codigo(i.cod)},
@@ -323,6 +323,80 @@ TColunas ImpostosImportado(const TItemImportado& e) {
       add("NotIAlq", Numero(e.alq, 2));
       add("NotIImp", Numero(r == 100 ? tot * e.alq / 100 : (100 - r) / 100 * tot * e.alq / 100, 2));
     }
+  }
+  return c;
+}
+
+TColunas ColunasDevolucao(const TItemDevolvido& e) {
+  const TItemRecebido& r = e.r;
+  // The unit value as received, to four decimals; the total is what quantity and unit value
+  // make, as the authority checks it.
+  const double f = r.qtd > 0 ? e.qtd / r.qtd : 0;
+  const double unt = r.qtd > 0 ? RoundTo(r.tot / r.qtd, 4) : 0;
+  const double tot = RoundTo(e.qtd * unt, 2);
+  const std::string cba = Trim(r.cba);
+  TColunas c = ColunasComuns({e.fil, e.ord, r.cod, cba.empty() ? std::to_string(r.cod) : cba, r.und, r.emb, e.qtd, unt,
+                              tot, cba, 4});
+  auto add = [&](const char* n, std::string v) { c.push_back({n, std::move(v)}); };
+  auto parte = [&](double v) { return Numero(v * f, 2); };
+  add("NotIdeDev", std::to_string(r.ide));
+  add("NotIteDev", std::to_string(r.ite));
+
+  // Goods returned as the shop holds them: under substitution (its class, or the supplier
+  // charged it), exempt, or taxed (with the reduced-base situation when the base was reduced).
+  const TTrib& T = e.nat.Terc;
+  const bool st = r.classe == "FF" || r.stBas > 0 || r.stVal > 0;
+  const TCST& g = st ? T.SUBST : r.classe == "II" ? T.ISENTO : T.TRIB;
+  const bool reduzida = r.icmRed > 0 && r.icmRed < 100;
+  add("NotCFOP", Texto(g.CFOP));
+  add("NotICst", Texto(reduzida && !Trim(g.CST_ICMS_RED).empty() ? g.CST_ICMS_RED : g.CST_ICMS));
+  add("NotIAlqRed", reduzida ? Numero(r.icmRed, 2) : "0");
+  add("NotIBas", parte(r.icmBas));
+  add("NotIAlq", Numero(r.icmAlq, 2));
+  add("NotIImp", parte(r.icmVal));
+  // Substitution and IPI the supplier charged go back as the returned goods' figures.
+  add("NotMva", Numero(r.mva, 3));
+  add("NotISTBas", parte(r.stBas));
+  add("NotISTAlq", Numero(r.stAlq, 3));
+  add("NotISTImp", parte(r.stVal));
+  add("NotISTBasDev", parte(r.stBas));
+  add("NotISTValDev", parte(r.stVal));
+  const bool simples = e.CRT == "1" || e.CRT == "2";
+  if (!simples) {
+    add("NotIpiCod", Texto(Trim(r.ipiCst)));
+    if (!Trim(r.ipiEnq).empty()) add("NotIpiEnq", Texto(Trim(r.ipiEnq)));
+    add("NotIpiBas", parte(r.ipiBas));
+    add("NotIpiAlq", Numero(r.ipiAlq, 2));
+    add("NotIpiVal", parte(r.ipiVal));
+  }
+  add("NotIpiBasDev", parte(r.ipiBas));
+  add("NotIpiValDev", parte(r.ipiVal));
+
+  // PIS and COFINS: under the normal regime the received figures in proportion (the nature's
+  // situation and rate on the total when the entry kept none); under the Simples the nature's
+  // situation only.
+  if (simples) {
+    add("NotPCst", Texto(T.TRIB.CST_PIS));
+    add("NotCCst", Texto(T.TRIB.CST_COF));
+  } else {
+    auto imposto = [&](const char* cst, const char* bas, const char* alq, const char* imp, const std::string& recebido,
+                       double rBas, double rAlq, double rVal, const std::string& natCst, double natAlq) {
+      if (!Trim(recebido).empty()) {
+        add(cst, Texto(Trim(recebido)));
+        add(bas, parte(rBas));
+        add(alq, Numero(rAlq, 3));
+        add(imp, parte(rVal));
+      } else {
+        add(cst, Texto(natCst));
+        add(bas, Numero(tot, 2));
+        add(alq, Numero(natAlq, 3));
+        add(imp, Numero(tot * natAlq / 100, 2));
+      }
+    };
+    imposto("NotPCst", "NotPBas", "NotPAlq", "NotPImp", r.pisCst, r.pisBas, r.pisAlq, r.pisVal, T.TRIB.CST_PIS,
+            T.TRIB.ALQ_PIS);
+    imposto("NotCCst", "NotCBas", "NotCAlq", "NotCImp", r.cofCst, r.cofBas, r.cofAlq, r.cofVal, T.TRIB.CST_COF,
+            T.TRIB.ALQ_COF);
   }
   return c;
 }

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "fiscal/emissao/devolucao.h"
 #include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/umannfe.h"
@@ -131,9 +132,9 @@ void TFManNfe::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
     if (MessageDlg("Deseja excluir " + Trim(Txt(cdsIte, "PreDsc")) + " desta nota ?", TMsgDlgType::mtConfirmation,
                    mbYesNo) != mrYes)
       return;
-    DM->FazGeral("delete from cdnot00d where NotFil=" + std::to_string(f) + "                       and NotOrd=" +
-                     std::to_string(o) + "  and NotSeq=" + Txt(cdsIte, "NotSeq"),
-                 'E');
+    // A returned item takes its return mark with it.
+    const std::string erro = emissao::ExcluiItemNota(f, o, Int(cdsIte, "NotSeq"));
+    if (!erro.empty()) ShowMessage(erro);
     AbreItens();
     return;
   }

@@ -258,6 +258,98 @@ TEST(RegrasItem, ImportedItemByRegimeClassAndPersonKind) {
   for (const auto& c : casos) EXPECT_EQ(c.colunas, c.esperado) << c.nome;
 }
 
+// A received item returned to its supplier: the product at the value it came at, the quantity
+// returned, the taxes it came with in the share returned, the return's CFOP and situation by
+// how the goods are held.
+TEST(RegrasItem, ReturnedItemTakesTheReceivedFiguresInProportion) {
+  auto devolvido = [](const std::string& crt, const std::string& classe, bool st, double red) {
+    TItemDevolvido d;
+    d.fil = 1;
+    d.ord = 9;
+    d.CRT = crt;
+    d.nat = Natureza(6, "1");
+    TItemRecebido& r = d.r;
+    r.ide = 31;
+    r.ite = 2;
+    r.cod = 7;
+    r.cba = "7891234567895";
+    r.classe = classe;
+    r.und = "CX";
+    r.emb = 12;
+    r.qtd = 10;
+    r.tot = 250;
+    r.icmBas = 250;
+    r.icmAlq = 18;
+    r.icmVal = 45;
+    r.icmRed = red;
+    if (st) {
+      r.mva = 20;
+      r.stBas = 300;
+      r.stAlq = 18;
+      r.stVal = 9;
+    }
+    r.ipiCst = "50";
+    r.ipiBas = 250;
+    r.ipiAlq = 5;
+    r.ipiVal = 12.5;
+    r.pisCst = "01";
+    r.pisBas = 250;
+    r.pisAlq = 1.65;
+    r.pisVal = 4.13;
+    r.cofCst = "01";
+    r.cofBas = 250;
+    r.cofAlq = 7.6;
+    r.cofVal = 19;
+    d.qtd = 4;
+    return ColunasDevolucao(d);
+  };
+  // the whole statement of a taxed item under the normal regime: 4 of 10 received for 250,00
+  EXPECT_EQ(Junta(devolvido("3", "T1", false, 0)),
+            "NotFil=1,NotOrd=9,NotCQt=4.0000,NotTQt=4.0000,NotCVl=25.0000,NotTVl=25.0000,NotTot=100.00,NotInt=7,"
+            "NotCod=7891234567895,NotCUn='CX',NotTUn='CX',NotCEmb=12,NotTEmb=12,NotCbaTrib=7891234567895,"
+            "NotCbaCom=7891234567895,NotIdeDev=31,NotIteDev=2,NotCFOP='5102',NotICst='00',NotIAlqRed=0,"
+            "NotIBas=100.00,NotIAlq=18.00,NotIImp=18.00,NotMva=0.000,NotISTBas=0.00,NotISTAlq=0.000,NotISTImp=0.00,"
+            "NotISTBasDev=0.00,NotISTValDev=0.00,NotIpiCod='50',NotIpiBas=100.00,NotIpiAlq=5.00,NotIpiVal=5.00,"
+            "NotIpiBasDev=100.00,NotIpiValDev=5.00,NotPCst='01',NotPBas=100.00,NotPAlq=1.650,NotPImp=1.65,"
+            "NotCCst='01',NotCBas=100.00,NotCAlq=7.600,NotCImp=7.60");
+  struct Caso {
+    const char* nome;
+    TColunas c;
+    const char *cfop, *cst, *red, *stDev, *ipi, *pis;
+  } casos[] = {
+      {"substituição cobrada pelo fornecedor", devolvido("3", "T1", true, 0), "'5405'", "'60'", "0", "3.60", "'50'",
+       "'01'"},
+      {"substituição pela classe do produto", devolvido("3", "FF", false, 0), "'5405'", "'60'", "0", "0.00", "'50'",
+       "'01'"},
+      {"isento", devolvido("3", "II", false, 0), "'5103'", "'40'", "0", "0.00", "'50'", "'01'"},
+      {"base reduzida em 40", devolvido("3", "T1", false, 40), "'5102'", "'20'", "40.00", "0.00", "'50'", "'01'"},
+      {"Simples: sem IPI próprio, PIS da natureza", devolvido("1", "T1", true, 0), "'5405'", "'60'", "0", "3.60", "",
+       "'01'"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(Valor(c.c, "NotCFOP"), c.cfop) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotICst"), c.cst) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIAlqRed"), c.red) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotISTValDev"), c.stDev) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIpiCod"), c.ipi) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotPCst"), c.pis) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIpiValDev"), "5.00") << c.nome;   // the returned IPI, whatever the regime
+  }
+  EXPECT_EQ(Valor(devolvido("1", "T1", false, 0), "NotPBas"), "");
+  // a unit value of more decimals: the total is quantity times the unit value kept
+  TItemDevolvido d;
+  d.CRT = "3";
+  d.nat = Natureza(6, "1");
+  d.r.qtd = 3;
+  d.r.tot = 100;
+  d.qtd = 1;
+  TColunas c = ColunasDevolucao(d);
+  EXPECT_EQ(Valor(c, "NotCVl"), "33.3333");
+  EXPECT_EQ(Valor(c, "NotTot"), "33.33");
+  d.qtd = 3;
+  EXPECT_EQ(Valor(ColunasDevolucao(d), "NotTot"), "100.00");
+}
+
 TEST(RegrasItem, CommonColumnsAndItemTotal) {
   EXPECT_DOUBLE_EQ(TotalItem(2.5, 1.99), 4.97);   // cut, not rounded to 4.98
   struct Caso {
