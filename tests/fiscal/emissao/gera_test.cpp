@@ -4,11 +4,13 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/umannfe.h"
 #include "nfe/componente.h"
+#include "nfe/danfe/danfe.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
 #include "support/certificados.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
+#include "support/texto_pdf.h"
 
 namespace quirel::test {
 namespace {
@@ -109,6 +111,35 @@ TEST_F(GeraNfe, AReturnHasNoPaymentAndItsFinality) {
   EXPECT_EQ(Entre(xml, "finNFe"), "4");
   EXPECT_EQ(Entre(xml, "tPag"), "90");
   EXPECT_EQ(xml.find("<indPag>"), std::string::npos);
+}
+
+// Street numbers go as they were typed: "50", not "050", in the document and on the DANFE
+// printed from it (an authorised note's DANFE reads its stored document).
+TEST_F(GeraNfe, StreetNumbersGoAsTyped) {
+  Exec("update cdnot000 set NotEnd='RUA DO OUVIDOR',NotEndNum='50' where NotOrd=1");
+  Exec("update cdfil000 set FilEndNum='7' where FilCod=1");
+  Reconecta();
+  std::string xml, danfe;
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+    t.cdsNotAfterScroll();
+    ASSERT_EQ(t.ConfiguraNFe(1, "S"), 0);
+    ASSERT_TRUE(t.MontaDocumento()) << drv.LastMessage();
+    nfe::TNotasFiscais& notas = t.NFE->NotasFiscais();
+    notas[0].Assinar();
+    xml = notas[0].XMLAssinado();
+    notas.Clear();
+    ASSERT_TRUE(notas.LoadFromString(xml));
+    notas[0].ImprimirPDF();
+    danfe = TextoPDF(t.DANFE->ArquivoPDF);
+    t.SetModalResult(mrCancel);
+  });
+  ASSERT_FALSE(xml.empty());
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(Entre(xml.substr(xml.find("<emit>")), "nro"), "7");
+  EXPECT_EQ(Entre(xml.substr(xml.find("<dest>")), "nro"), "50");
+  EXPECT_NE(danfe.find("RUA DO OUVIDOR, 50"), std::string::npos) << danfe;
+  EXPECT_EQ(danfe.find("RUA DO OUVIDOR, 050"), std::string::npos);
 }
 
 TEST_F(GeraNfe, ACodeThatIsNotANumberStopsTheBuildNamingIt) {
