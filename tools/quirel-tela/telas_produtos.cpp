@@ -107,6 +107,7 @@ const bool registradas = [] {
                    {}};
   m["TFImpIUF"] = {[] {
                      auto* w = NewForm<TFImpIUF>().release();
+                     w->cod = 1;
                      w->edtDsc.SetText("ARROZ TIPO 1 5KG");
                      w->ShowModal();
                      delete w;
