@@ -1,5 +1,6 @@
 #include "fiscal/emissao/devolucao.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/dm/transacao.h"
@@ -58,20 +59,40 @@ struct TItemEntrada {
   Currency disponivel;
 };
 
+// The received item's columns (cdent00d, with the product's barcode and ICMS class) and where
+// each goes.
+const std::pair<const char*, std::string TItemRecebido::*> kTextos[] = {
+    {"p.PreCba", &TItemRecebido::cba},        {"i.IcmImp", &TItemRecebido::classe},
+    {"d.EntUnd", &TItemRecebido::und},        {"d.EntIcmCST", &TItemRecebido::icmCst},
+    {"d.EntIpiCST", &TItemRecebido::ipiCst},  {"d.EntIpiENQ", &TItemRecebido::ipiEnq},
+    {"d.EntPisCST", &TItemRecebido::pisCst},  {"d.EntCofCST", &TItemRecebido::cofCst},
+};
+const std::pair<const char*, double TItemRecebido::*> kNumeros[] = {
+    {"d.EntQtd", &TItemRecebido::qtd},       {"d.EntTot", &TItemRecebido::tot},
+    {"d.EntBasICM", &TItemRecebido::icmBas}, {"d.EntAlq", &TItemRecebido::icmAlq},
+    {"d.EntIcm", &TItemRecebido::icmVal},    {"d.EntBasRed", &TItemRecebido::icmRed},
+    {"d.EntMVA", &TItemRecebido::mva},       {"d.EntBasST", &TItemRecebido::stBas},
+    {"d.EntAlqST", &TItemRecebido::stAlq},   {"d.EntIcmST", &TItemRecebido::stVal},
+    {"d.EntIpiBas", &TItemRecebido::ipiBas}, {"d.EntIpiAlq", &TItemRecebido::ipiAlq},
+    {"d.EntIpiVal", &TItemRecebido::ipiVal}, {"d.EntPisBas", &TItemRecebido::pisBas},
+    {"d.EntPisAlq", &TItemRecebido::pisAlq}, {"d.EntPis", &TItemRecebido::pisVal},
+    {"d.EntCofBas", &TItemRecebido::cofBas}, {"d.EntCofAlq", &TItemRecebido::cofAlq},
+    {"d.EntCof", &TItemRecebido::cofVal},
+};
+std::string Campo(const char* coluna) { return std::string(coluna).substr(2); }
+
 // Inside the transaction: the entry's items (one or all), locked first so that what the other
 // notes carry is read after any workstation that held them has committed.
 bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) {
   const std::string onde = "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
   DM->FazConsult("select d.EntIte from cdent00d d where " + onde + " order by d.EntIte for update");
   if (!DM->qrConsult.Active()) return false;
-  DM->FazConsult(
-      "select d.EntIte,d.EntCod,d.EntQtd,d.EntUnd,d.EntEmb,d.EntTot,d.EntIcmCST,d.EntBasICM,d.EntAlq,d.EntIcm,"
-      "d.EntBasRed,d.EntMVA,d.EntBasST,d.EntAlqST,d.EntIcmST,d.EntIpiCST,d.EntIpiENQ,d.EntIpiBas,d.EntIpiAlq,"
-      "d.EntIpiVal,d.EntPisCST,d.EntPisBas,d.EntPisAlq,d.EntPis,d.EntCofCST,d.EntCofBas,d.EntCofAlq,d.EntCof,"
-      "p.PreCba,p.PreDsc,i.IcmImp," +
-      SqlDisponivel(std::to_string(ord)) +
-      " as EntQtdDsp from cdent00d d left outer join cdpre000 p on (p.PreCod=d.EntCod) left outer join cdicm000 i on "
-      "(i.IcmCod=p.PreImp) where " + onde + " order by d.EntIte");
+  std::string campos = "d.EntIte,d.EntCod,d.EntEmb,p.PreDsc";
+  for (const auto& c : kTextos) campos += std::string(",") + c.first;
+  for (const auto& c : kNumeros) campos += std::string(",") + c.first;
+  DM->FazConsult("select " + campos + "," + SqlDisponivel(std::to_string(ord)) +
+                 " as EntQtdDsp from cdent00d d left outer join cdpre000 p on (p.PreCod=d.EntCod) left outer join "
+                 "cdicm000 i on (i.IcmCod=p.PreImp) where " + onde + " order by d.EntIte");
   TSQLQuery& q = DM->qrConsult;
   if (!q.Active()) return false;
   for (q.First(); !q.Eof(); q.Next()) {
@@ -80,34 +101,9 @@ bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) 
     r.ide = ide;
     r.ite = Int(q, "EntIte");
     r.cod = Int(q, "EntCod");
-    r.cba = Trim(Txt(q, "PreCba"));
-    r.classe = Trim(Txt(q, "IcmImp"));
-    r.und = Trim(Txt(q, "EntUnd"));
     r.emb = Int(q, "EntEmb") > 0 ? Int(q, "EntEmb") : 1;
-    r.qtd = Flt(q, "EntQtd");
-    r.tot = Flt(q, "EntTot");
-    r.icmCst = Trim(Txt(q, "EntIcmCST"));
-    r.icmBas = Flt(q, "EntBasICM");
-    r.icmAlq = Flt(q, "EntAlq");
-    r.icmVal = Flt(q, "EntIcm");
-    r.icmRed = Flt(q, "EntBasRed");
-    r.mva = Flt(q, "EntMVA");
-    r.stBas = Flt(q, "EntBasST");
-    r.stAlq = Flt(q, "EntAlqST");
-    r.stVal = Flt(q, "EntIcmST");
-    r.ipiCst = Trim(Txt(q, "EntIpiCST"));
-    r.ipiEnq = Trim(Txt(q, "EntIpiENQ"));
-    r.ipiBas = Flt(q, "EntIpiBas");
-    r.ipiAlq = Flt(q, "EntIpiAlq");
-    r.ipiVal = Flt(q, "EntIpiVal");
-    r.pisCst = Trim(Txt(q, "EntPisCST"));
-    r.pisBas = Flt(q, "EntPisBas");
-    r.pisAlq = Flt(q, "EntPisAlq");
-    r.pisVal = Flt(q, "EntPis");
-    r.cofCst = Trim(Txt(q, "EntCofCST"));
-    r.cofBas = Flt(q, "EntCofBas");
-    r.cofAlq = Flt(q, "EntCofAlq");
-    r.cofVal = Flt(q, "EntCof");
+    for (const auto& c : kTextos) r.*c.second = Trim(Txt(q, Campo(c.first)));
+    for (const auto& c : kNumeros) r.*c.second = Flt(q, Campo(c.first));
     e.dsc = Trim(Txt(q, "PreDsc"));
     e.disponivel = Currency(Flt(q, "EntQtdDsp"));
     if (e.disponivel < Currency(0)) e.disponivel = Currency(0);
@@ -185,7 +181,8 @@ std::string DevolucaoNada(int ide, int ord) {
     if (!NotaAberta(n)) return kSituacao;
     for (const std::string& s :
          {"delete from cdnot00d where NotFil=" + std::to_string(n.fil) + "   and NotOrd=" + o + "   and NotIdeDev=" + i,
-          "delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + "   and NotIde=" + i + "   and NotOrd=" + o})
+          "delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + "   and NotIde=" + i +
+              "   and NotOrd=" + o})
       if (!t.Viva() || !DM->FazGeral(s, 'E')) return kFalha;
     return "";
   });

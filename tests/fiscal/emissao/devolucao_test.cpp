@@ -16,28 +16,24 @@
 #include "nfe/componente.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
-#include "support/certificados.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace quirel::test {
 namespace {
 
-class Devolucao : public ScreenTest {
+class Devolucao : public TelaNfe {
 protected:
-  SampleShop::Size size;
   SampleShop::Entry a, b;   // two entries of two items or more, a's first item of 2 units or more
 
+  void Loja(SampleShop::Size& s) const override {
+    s.products = 20;
+    s.entries = 12;
+    s.nfeNotes = 3;
+  }
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);
-    size.products = 20;
-    size.altCodes = 0;
-    size.people = 6;
-    size.entries = 12;
-    size.fiscal = true;
-    size.nfeNotes = 3;
-    SampleShop::Fill(db, size);
+    TelaNfe::SetUp();
     std::vector<SampleShop::Entry> grandes;
     for (int k = 1; k <= size.entries; ++k) {
       SampleShop::Entry e = SampleShop::EntryAt(k, size);
@@ -50,16 +46,12 @@ protected:
     Exec("update cdent00d set EntBasICM=EntTot,EntAlq=18,EntIcm=round(EntTot*0.18,2),EntIpiCST='50',"
          "EntIpiBas=EntTot,EntIpiAlq=5,EntIpiVal=round(EntTot*0.05,2),EntPisCST='01',EntPisBas=EntTot,EntPisAlq=1.65,"
          "EntPis=round(EntTot*0.0165,2),EntCofCST='01',EntCofBas=EntTot,EntCofAlq=7.6,EntCof=round(EntTot*0.076,2)");
-    Exec("update cdent00d set EntMVA=40,EntBasST=round(EntTot*1.4,2),EntAlqST=18,EntIcmST=round(EntTot*1.4*0.18-EntTot*0.18,2) "
-         "where EntIte=1");
+    Exec("update cdent00d set EntMVA=40,EntBasST=round(EntTot*1.4,2),EntAlqST=18,"
+         "EntIcmST=round(EntTot*1.4*0.18-EntTot*0.18,2) where EntIte=1");
     // Notes 1 to 3 return goods to the supplier, being typed; note 1 has an item typed by hand.
     Exec("update cdnot000 set NotNat=6,NotSta='D',NotPes='F' where NotOrd<=3");
     Exec("delete from cdnot00d where NotOrd<=3 and NotSeq>1");
     Reconecta();
-  }
-  void TearDown() override {
-    SetPortaServico(0);
-    ScreenTest::TearDown();
   }
   int Marcas(const SampleShop::Entry& e, int nota) {
     return Conta("cdnot00dd", "NotOrd=" + std::to_string(nota) + " and NotIde=" + std::to_string(e.ide));
@@ -247,13 +239,6 @@ TEST_F(Devolucao, TheItemsScreenShowsWhatIsLeftAndRefusesMore) {
 // A total return through the issue screen: the note's items are the entry's, and its document
 // is valid, a return (finality 4, no payment), the returned ST and IPI as other costs.
 TEST_F(Devolucao, ATotalReturnBuildsAValidDocumentOfTheReturnedGoods) {
-  const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-  OpcoesCertificado o;
-  o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-  o.cnpjOtherName = cnpj;
-  Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-       LiteralHex(AcCompartilhada().PFX(o)) + ")");
-  Reconecta();
   std::string xml;
   Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
     ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
@@ -278,13 +263,7 @@ TEST_F(Devolucao, ATotalReturnBuildsAValidDocumentOfTheReturnedGoods) {
     ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
     t.cmdImpNfeClick(&t.cmdImpNfe);
     EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), int(a.items.size()));
-    ASSERT_EQ(t.ConfiguraNFe(1, "S"), 0);
-    if (t.MontaDocumento()) {
-      nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
-      nf.Assinar();
-      EXPECT_EQ(nf.Alertas(), "");
-      xml = nf.XMLAssinado();
-    }
+    xml = NotaAssinada(t);
     t.SetModalResult(mrCancel);
   });
   ASSERT_FALSE(xml.empty()) << drv.LastMessage();

@@ -14,47 +14,28 @@
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
 #include "products/tabelas/uimpiuf.h"
-#include "support/certificados.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace quirel::test {
 namespace {
 
-std::string Entre(const std::string& xml, const std::string& tag) {
-  auto i = xml.find("<" + tag + ">");
-  if (i == std::string::npos) return "<ausente>";
-  i += tag.size() + 2;
-  return xml.substr(i, xml.find("</" + tag + ">", i) - i);
-}
-
-class Interestadual : public ScreenTest {
+class Interestadual : public TelaNfe {
 protected:
-  SampleShop::Size size;
-
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);
-    size.products = 12;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeNotes = 1;   // note 1, being typed
-    SampleShop::Fill(db, size);
-    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-    OpcoesCertificado o;
-    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-    o.cnpjOtherName = cnpj;
-    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-         LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    TelaNfe::SetUp();
     // A shop of the normal regime that is also an industry; the sale to a contributor of
     // another state, for goods bought and for its own production.
     Exec("update cdfil000 set FilCrt='3',FilInd='S' where FilCod=1");
     Exec("replace into tbtip013d (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
-         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values (3,3,'6102','6403','40','00','20','60','60','01',1.65,'01',7.6)");
+         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values "
+         "(3,3,'6102','6403','40','00','20','60','60','01',1.65,'01',7.6)");
     Exec("replace into tbtip013p (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
-         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values (3,3,'6101','6401','40','00','20','10','70','01',1.65,'01',7.6)");
-    Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values (5,'SUBST TRIB','FF',0,100,0,'S')");
+         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values "
+         "(3,3,'6101','6401','40','00','20','10','70','01',1.65,'01',7.6)");
+    Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
+         "(5,'SUBST TRIB','FF',0,100,0,'S')");
     // Product 2 is the shop's own production.
     Exec("update cdpre000 set PreTipIte='04',PreMVA=30 where PreCod=2");
     // Note 1 goes to a company with its state registration in Rio de Janeiro.
@@ -62,10 +43,6 @@ protected:
     Exec("update cdnot000 set NotNat=3,NotOpr='E',NotMunIBGE='3304557',NotCep='20040020',NotTipPes=2,NotCnt='S',"
          "NotCfn='N',NotIns='81234567',NotEnd='RUA DO OUVIDOR',NotEndNum='50' where NotOrd=1");
     Reconecta();
-  }
-  void TearDown() override {
-    SetPortaServico(0);
-    ScreenTest::TearDown();
   }
   static std::string Codigo(int cod) { return std::to_string(SampleShop::ProductAt(cod, 1).cba); }
 
@@ -123,13 +100,7 @@ TEST_F(Interestadual, EachItemTakesTheRateAndTheSubstitutionRecordedForTheState)
       drv.Key(VK_INSERT);
     }
     ASSERT_EQ(Conta("cdnot00d", "NotOrd=1"), 3);
-    ASSERT_EQ(t.ConfiguraNFe(1, "S"), 0);
-    if (t.MontaDocumento()) {
-      nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
-      nf.Assinar();
-      EXPECT_EQ(nf.Alertas(), "");
-      xml = nf.XMLAssinado();
-    }
+    xml = NotaAssinada(t);
     t.SetModalResult(mrCancel);
   });
   ASSERT_FALSE(xml.empty()) << drv.LastMessage();

@@ -268,38 +268,12 @@ TEST(RegrasItem, ReturnedItemTakesTheReceivedFiguresInProportion) {
     d.ord = 9;
     d.CRT = crt;
     d.nat = Natureza(6, "1");
-    TItemRecebido& r = d.r;
-    r.ide = 31;
-    r.ite = 2;
-    r.cod = 7;
-    r.cba = "7891234567895";
-    r.classe = classe;
-    r.und = "CX";
-    r.emb = 12;
-    r.qtd = 10;
-    r.tot = 250;
-    r.icmBas = 250;
-    r.icmAlq = 18;
-    r.icmVal = 45;
-    r.icmRed = red;
-    if (st) {
-      r.mva = 20;
-      r.stBas = 300;
-      r.stAlq = 18;
-      r.stVal = 9;
-    }
-    r.ipiCst = "50";
-    r.ipiBas = 250;
-    r.ipiAlq = 5;
-    r.ipiVal = 12.5;
-    r.pisCst = "01";
-    r.pisBas = 250;
-    r.pisAlq = 1.65;
-    r.pisVal = 4.13;
-    r.cofCst = "01";
-    r.cofBas = 250;
-    r.cofAlq = 7.6;
-    r.cofVal = 19;
+    // 10 received for 250,00 with ICMS at 18 %, IPI at 5 %, PIS and COFINS, and ST when asked
+    d.r = {.ide = 31, .ite = 2, .cod = 7, .cba = "7891234567895", .classe = classe, .und = "CX", .emb = 12,
+           .qtd = 10, .tot = 250, .icmCst = "00", .icmBas = 250, .icmAlq = 18, .icmVal = 45, .icmRed = red,
+           .mva = st ? 20.0 : 0, .stBas = st ? 300.0 : 0, .stAlq = st ? 18.0 : 0, .stVal = st ? 9.0 : 0,
+           .ipiCst = "50", .ipiEnq = "999", .ipiBas = 250, .ipiAlq = 5, .ipiVal = 12.5, .pisCst = "01", .cofCst = "01",
+           .pisBas = 250, .pisAlq = 1.65, .pisVal = 4.13, .cofBas = 250, .cofAlq = 7.6, .cofVal = 19};
     d.qtd = 4;
     return ColunasDevolucao(d);
   };
@@ -309,7 +283,8 @@ TEST(RegrasItem, ReturnedItemTakesTheReceivedFiguresInProportion) {
             "NotCod=7891234567895,NotCUn='CX',NotTUn='CX',NotCEmb=12,NotTEmb=12,NotCbaTrib=7891234567895,"
             "NotCbaCom=7891234567895,NotIdeDev=31,NotIteDev=2,NotCFOP='5102',NotICst='00',NotIAlqRed=0,"
             "NotIBas=100.00,NotIAlq=18.00,NotIImp=18.00,NotMva=0.000,NotISTBas=0.00,NotISTAlq=0.000,NotISTImp=0.00,"
-            "NotISTBasDev=0.00,NotISTValDev=0.00,NotIpiCod='50',NotIpiBas=100.00,NotIpiAlq=5.00,NotIpiVal=5.00,"
+            "NotISTBasDev=0.00,NotISTValDev=0.00,NotIpiCod='50',NotIpiEnq='999',NotIpiBas=100.00,NotIpiAlq=5.00,"
+            "NotIpiVal=5.00,"
             "NotIpiBasDev=100.00,NotIpiValDev=5.00,NotPCst='01',NotPBas=100.00,NotPAlq=1.650,NotPImp=1.65,"
             "NotCCst='01',NotCBas=100.00,NotCAlq=7.600,NotCImp=7.60");
   struct Caso {

@@ -218,7 +218,8 @@ TEST_F(Tabelas, TheRegisterOffersTheNcmSearchAndTheInterstateWindow) {
 // Space changes it, Delete removes it after the question; the grid shows what was stored.
 TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
   Produto(1, 7891000000011, "GUARANA 2L");
-  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values (5,'SUBST TRIB','FF',0,100,0,'S')");
+  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
+       "(5,'SUBST TRIB','FF',0,100,0,'S')");
   const std::string ff = "SUBST TRIB", trib = Valor("select IcmDsc from cdicm000 where IcmCod=1");
   auto janela = [&](const std::function<void(TFImpIUF&)>& roteiro) {
     drv.OnModal("FImpIUF", [=](TForm& t) { roteiro(static_cast<TFImpIUF&>(t)); });
@@ -309,7 +310,8 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
     const char* texto;
     const char* mensagem;
   } casos[] = {
-      {"sem estado", "", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr, "Informe o Estado de destino !!!"},
+      {"sem estado", "", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
+       "Informe o Estado de destino !!!"},
       {"alíquota acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtAlq; }, "100,01",
        "Alíquota deve estar entre 0 e 100 !!!"},
       {"base acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtBst; }, "150",
