@@ -25,15 +25,9 @@ class Interestadual : public TelaNfe {
 protected:
   void SetUp() override {
     TelaNfe::SetUp();
-    // A shop of the normal regime that is also an industry; the sale to a contributor of
-    // another state, for goods bought and for its own production.
+    // A shop of the normal regime that is also an industry, with the natures of a new
+    // installation; a tax code of substitution.
     Exec("update cdfil000 set FilCrt='3',FilInd='S' where FilCod=1");
-    Exec("replace into tbtip013d (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
-         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values "
-         "(3,3,'6102','6403','40','00','20','60','60','01',1.65,'01',7.6)");
-    Exec("replace into tbtip013p (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
-         "TipPisCST,TipPisAlq,TipCofCST,TipCofAlq) values "
-         "(3,3,'6101','6401','40','00','20','10','70','01',1.65,'01',7.6)");
     Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
          "(5,'SUBST TRIB','FF',0,100,0,'S')");
     // Product 2 is the shop's own production.
