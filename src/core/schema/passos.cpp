@@ -1398,6 +1398,20 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
       CopiaVersao("01010193"),
   });
+  // An item sold to another state keeps the substitution agreement the product's row for that
+  // state names (cdpre00i.PrePrt, cdcad001), so its document cites it.
+  passo("01010196", {
+      "alter table cdnot00d add column if not exists NotCnv INT(6) UNSIGNED NOT NULL DEFAULT 0;",
+      CopiaVersao("01010196"),
+  });
+  // Return marks name any item of a purchase entry (an entry holds more than 255) and its item in
+  // the return note, and keep the quantity to four decimals as the entry does: a FLOAT lost the
+  // last figures of larger quantities, so a whole return no longer matched the entry.
+  passo("01010197", {
+      "alter table cdnot00dd modify NotSeq SMALLINT(5) UNSIGNED DEFAULT 0, "
+      "modify NotIte INT(10) UNSIGNED NOT NULL DEFAULT 0, modify NotQtd DOUBLE(14,4) UNSIGNED;",
+      CopiaVersao("01010197"),
+  });
   return p;
 }
 

@@ -56,11 +56,12 @@ std::string SqlItens() {
          "d.NotIAlqRed,d.NotIImp,d.NotMva,d.NotISTBas,d.NotISTAlq,d.NotISTRed,d.NotISTImp,d.NotPCst,d.NotPBas,"
          "d.NotPAlq,d.NotPImp,d.NotCCst,d.NotCBas,d.NotCAlq,d.NotCImp,d.NotHCst,d.NotHBas,d.NotHAlq,d.NotHImp,"
          "d.NotISTRetBas,d.NotISTRetIcm,d.NotIpiCod,d.NotIpiBas,d.NotIpiAlq,d.NotIpiVal,d.NotIpiEnq,d.NotIdeDev,"
-         "d.NotIteDev,d.NotIpiBasDev,d.NotIpiValDev,d.NotISTBasDev,d.NotISTValDev,p.PreDsc,p.PreNcm,p.PreCEST,"
-         "p.PreOri,o.TipNac,i.aliqnac,i.aliqimp,p.PreIpiCod,ipi.TipClc as NotIpiClc from cdnot00d d left outer join "
-         "cdpre000 p on (p.PreCod=d.NotInt) left outer join tbtip016 o on (o.TipCod=p.PreOri) left outer join ibptax "
-         "i on (i.codigo=p.PreNcm and i.ex=0) left outer join tbtip027 ipi on (ipi.TipCod=p.PreIpiCod) where "
-         "d.NotFil=:fil and d.NotOrd=:ord order by p.PreDsc,d.NotSeq";
+         "d.NotIteDev,d.NotIpiBasDev,d.NotIpiValDev,d.NotISTBasDev,d.NotISTValDev,d.NotCnv,cnv.CadNom as NotCnvNom,"
+         "p.PreDsc,p.PreNcm,p.PreCEST,p.PreOri,o.TipNac,i.aliqnac,i.aliqimp,p.PreIpiCod,ipi.TipClc as NotIpiClc from "
+         "cdnot00d d left outer join cdpre000 p on (p.PreCod=d.NotInt) left outer join tbtip016 o on "
+         "(o.TipCod=p.PreOri) left outer join ibptax i on (i.codigo=p.PreNcm and i.ex=0) left outer join tbtip027 ipi "
+         "on (ipi.TipCod=p.PreIpiCod) left outer join cdcad001 cnv on (cnv.CadCod=d.NotCnv) where d.NotFil=:fil and "
+         "d.NotOrd=:ord order by p.PreDsc,d.NotSeq";
 }
 
 const std::vector<std::pair<std::string, std::string>>& TiposDocumento() {

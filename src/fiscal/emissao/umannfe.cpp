@@ -50,6 +50,8 @@ TFManNfe::TFManNfe(TComponent* owner)
   // The DANFE of this screen shows quantities and unit prices with two decimals.
   DANFE->CasasDecimaisQtd = 2;
   DANFE->CasasDecimaisVUnCom = 2;
+  // Street numbers go as they were typed ("50", not "050"), in the document and so on the DANFE.
+  NFE->Configuracoes.Geral.AjustarTagNro = false;
   OnShow = Method(this, &TFManNfe::FormShow);
   OnClose = Method(this, &TFManNfe::FormClose);
   OnKeyPress = Method(this, &TFManNfe::FormKeyPress);

@@ -36,6 +36,7 @@ void TFManNfe::LigaCapa() {
   cmbCliEst.OnClick = Method(this, &TFManNfe::cmbCliEstClick);
   edtCliCod.OnKeyPress = Method(this, &TFManNfe::edtCliCodKeyPress);
   edtCliCod.OnKeyDown = Method(this, &TFManNfe::edtCliCodKeyDown);
+  edtCliCod.OnExit = Method(this, &TFManNfe::edtCliCodExit);
   edtCliCpf.OnEnter = Method(this, &TFManNfe::edtCliCpfEnter);
   edtCliCpf.OnChange = Method(this, &TFManNfe::edtCliCpfChange);
   edtCliCpf.OnExit = Method(this, &TFManNfe::edtCliCpfExit);
@@ -74,6 +75,7 @@ void TFManNfe::CapaPadrao() {
   edtCliCod.SetEnabled(true);
   grbDst.SetEnabled(true);
   edtCliCod.SetValue(0);
+  destinatario_ = 0;
   for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtCliNom, &edtCliIns, &edtCliInsMun, &edtCliEnd,
                                                              &edtCliEndNum, &edtCliBai, &edtCliEma, &edtNotNum})
     e->SetText("");
@@ -153,6 +155,17 @@ void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   }
 }
 
+// Leaving the code by Tab or a click loads the recipient as Enter does; a code refused goes
+// back to 0 with the focus. Leaving the header (Esc) loads nothing.
+void TFManNfe::edtCliCodExit(TObject*) {
+  const int cod = int(edtCliCod.Value());
+  if (cod == 0 || cod == destinatario_ || pgNfe.ActivePage() != &tsCapa || !edtCliCod.Enabled()) return;
+  if (!ValidaDestinatario(cod)) {
+    edtCliCod.SetValue(0);
+    if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
+  }
+}
+
 bool TFManNfe::ValidaDestinatario(int codigo) {
   if (pessoa.PFC.empty()) pessoa.PFC = "C";
   if (codigo == 0 || pessoa.buscaCod(codigo) != 0) return false;
@@ -187,6 +200,7 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   IsContrib = pessoa.cnt == "S" ? "S" : "N";
   // The note keeps the recipient's person kind: the item taxes depend on it.
   dPes = pessoa.pes;
+  destinatario_ = codigo;
   return true;
 }
 
@@ -235,6 +249,7 @@ void TFManNfe::CarregaCapa() {
 
   labIde.Caption = FormatFloat("000000", Int(c, "NotOrd"));
   edtCliCod.SetValue(Int(c, "NotCod"));
+  destinatario_ = Int(c, "NotCod");
   edtCliNom.SetText(Txt(c, "NotRaz"));
   CPE = Int(c, "NotCpe");
   std::string doc = Trim(Txt(c, "NotCGC"));

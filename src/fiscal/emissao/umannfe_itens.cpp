@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/devolucao.h"
 #include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/umannfe.h"
@@ -132,13 +133,9 @@ void TFManNfe::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
     if (MessageDlg("Deseja excluir " + Trim(Txt(cdsIte, "PreDsc")) + " desta nota ?", TMsgDlgType::mtConfirmation,
                    mbYesNo) != mrYes)
       return;
-    const std::string seq = Txt(cdsIte, "NotSeq");
-    std::string msg = ComNotaAberta(f, o, [&] {
-      return DM->FazGeral("delete from cdnot00d where NotFil=" + std::to_string(f) + "                       and NotOrd=" +
-                              std::to_string(o) + "  and NotSeq=" + seq,
-                          'E');
-    });
-    if (!msg.empty()) ShowMessage(msg);
+    // A returned item takes its return mark with it; both under the note's lock.
+    const std::string erro = emissao::ExcluiItemNota(f, o, Int(cdsIte, "NotSeq"));
+    if (!erro.empty()) ShowMessage(erro);
     AbreItens();
     return;
   }

@@ -359,17 +359,6 @@ void TFPreCad::edtNcmKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   }
 }
 
-// Insert in the interstate grid: the interstate window (it stores nothing), then the grid again.
-void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_INSERT) return;
-  Key = 0;
-  auto w = NewForm<TFImpIUF>(this);
-  w->edtDsc.SetText(Trim(edtDsc.Text()));
-  w->ShowModal();
-  w.reset();
-  if (cdsIUF.Active()) cdsIUF.Refresh();
-}
-
 // ---- barcode and description --------------------------------------------------------------
 void TFPreCad::edtCbaExit(TObject*) {
   std::string cba = std::to_string(int64_t(edtCba.Value()));

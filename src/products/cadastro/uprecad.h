@@ -194,6 +194,7 @@ private:
   void AbreAltDer();
   void RecalculaDerivado();
   void AbreCadCmp();
+  void AbreIUF();   // the interstate grid, read again
   void AbreInfNut();
   void AbreInfPrd();
   void AbreInfoBasico();

@@ -16,6 +16,7 @@
 #include "products/cadastro/upreltind.h"
 #include "products/cadastro/uprecad.h"
 #include "products/etiquetas/uimpetq.h"
+#include "products/tabelas/uimpiuf.h"
 
 namespace {
 std::string Num(const std::string& mascara, double v) { return NumSQL(FormatFloat(mascara, v)); }
@@ -127,10 +128,42 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 }
 
 // ---- complementary data -------------------------------------------------------------------
-void TFPreCad::AbreCadCmp() {
+void TFPreCad::AbreIUF() {
   Reabre(cdsIUF, "CodInt", CodInt);
   for (const char* f : {"PreMva", "PreIST", "PreBst"})
     if (TField* x = cdsIUF.FindField(f)) x->DisplayFormat = "##,##0.00";
+}
+
+// The interstate grid: Insert a new state, Space the selected one, Delete it after a question;
+// the grid shows what was stored, on the row that was worked on.
+void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_INSERT && Key != VK_SPACE && Key != VK_DELETE) return;
+  const WORD k = Key;
+  Key = 0;
+  const bool linha = cdsIUF.Active() && !cdsIUF.IsEmpty();
+  if (k != VK_INSERT && !linha) return;
+  std::string est = linha ? Trim(cdsIUF.FieldByName("PreEst").AsString()) : "";
+  if (k == VK_DELETE) {
+    if (MessageDlg("Confirma Exclusão da tributação de " + est + " ?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+      return;
+    std::string erro = ExcluiIUF(CodInt, est);
+    if (!erro.empty()) ShowMessage(erro);
+    est.clear();
+  } else {
+    auto w = NewForm<TFImpIUF>(this);
+    w->cod = CodInt;
+    w->acao = k == VK_INSERT ? 1 : 2;
+    w->est = k == VK_INSERT ? "" : est;
+    w->edtDsc.SetText(Trim(edtDsc.Text()));
+    if (w->ShowModal() == mrOk) est = w->est;
+  }
+  AbreIUF();
+  if (!est.empty()) cdsIUF.Locate("PreEst", {Variant(est)});
+  if (dbgIUF.CanFocus()) dbgIUF.SetFocus();
+}
+
+void TFPreCad::AbreCadCmp() {
+  AbreIUF();
   // The reference stocks as the current branch holds them; OK writes them only when changed.
   estMin_ = estRep_ = estMax_ = 0;
   if (DM->FazGeral("select PreMin,PreRep,PreMax from cdpre00e where PreCod=" + std::to_string(CodInt) +

@@ -20,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
 #include "servicofalso.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
 #include "support/nomes_hostis.h"
 #include "support/sample_shop.h"
@@ -32,9 +33,8 @@ namespace {
 
 using R = SefazFalsa::Resposta;
 
-class EnvioNfe : public ScreenTest {
+class EnvioNfe : public TelaNfe {
 protected:
-  SampleShop::Size size;
   std::unique_ptr<SefazFalsa> sefaz;
   std::unique_ptr<SmtpFalso> smtp;
   std::vector<int> pausas;
@@ -43,21 +43,8 @@ protected:
   std::string certificado;   // the branch's certificate row
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);   // no companion service unless a test starts one
-    size.products = 12;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeNotes = 1;       // note 1, being typed
-    SampleShop::Fill(db, size);
-    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-    OpcoesCertificado o;
-    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-    o.cnpjOtherName = cnpj;
-    certificado = "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31',"
-                  "'1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
-    Exec(certificado);
+    TelaNfe::SetUp();   // no companion service unless a test starts one
+    certificado = CertificadoDaFilial(size.seed);
     sefaz = std::make_unique<SefazFalsa>(AcCompartilhada());
     sefaz->InstalarEnderecos("SP");
     std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
@@ -73,8 +60,7 @@ protected:
   }
   void TearDown() override {
     TReport::SetPreviewHandler(nullptr);
-    SetPortaServico(0);
-    ScreenTest::TearDown();
+    TelaNfe::TearDown();
   }
 
   // The authority's answers to a batch: the batch's status, the receipt's, the document's

@@ -52,8 +52,8 @@ protected:
     ASSERT_GE(i, 0) << texto;
     c.SetItemIndex(i);
   }
-  // The header of a new note up to the recipient code, Enter included.
-  void CapaNova(TFManNfe& t, const std::string& natureza, int cliente) {
+  // The header of a new note up to the recipient code and the key that leaves it (Enter or Tab).
+  void CapaNova(TFManNfe& t, const std::string& natureza, int cliente, WORD tecla = VK_RETURN) {
     drv.Focus(t.dbgNfe);
     drv.Key(VK_INSERT);
     ASSERT_EQ(t.oque, "INC");
@@ -61,7 +61,7 @@ protected:
     SelecionaTexto(t.cmbNat, natureza);
     drv.Focus(t.edtCliCod);
     drv.Type(std::to_string(cliente));
-    drv.Key(VK_RETURN);
+    drv.Key(tecla);
   }
   std::string Ultima() { return drv.LastMessage(); }
   static std::string Txt(TClientDataSet& d, const std::string& campo) { return d.FieldByName(campo).AsString(); }
@@ -394,22 +394,33 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
         {"VENDA A CONSUMIDOR FORA DO ESTADO", 2, ""},
         {"VENDA DE MERCADORIA", 3, ""},
     };
-    for (const auto& c : casos) {
-      size_t antes = drv.Dialogs.size();
-      CapaNova(t, c.natureza, c.cliente);
-      if (*c.mensagem) {
-        EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
-        EXPECT_EQ(t.edtCliCod.Value(), 0);
-        EXPECT_EQ(drv.Focused(), &t.edtCliCod);
-        EXPECT_EQ(t.edtCliNom.Text(), "");
-      } else {
-        EXPECT_EQ(drv.Dialogs.size(), antes) << c.natureza;
-        EXPECT_NE(t.edtCliNom.Text(), "");
-        EXPECT_EQ(drv.Focused(), &t.edtCliCpf);
+    // Tab leaves the code as Enter does: the recipient loaded or refused.
+    for (WORD tecla : {WORD(VK_RETURN), WORD(VK_TAB)})
+      for (const auto& c : casos) {
+        SCOPED_TRACE(tecla == VK_TAB ? "Tab" : "Enter");
+        size_t antes = drv.Dialogs.size();
+        CapaNova(t, c.natureza, c.cliente, tecla);
+        if (*c.mensagem) {
+          EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
+          EXPECT_EQ(drv.Dialogs.size(), antes + 1) << "said once";
+          EXPECT_EQ(t.edtCliCod.Value(), 0);
+          EXPECT_EQ(drv.Focused(), &t.edtCliCod);
+          EXPECT_EQ(t.edtCliNom.Text(), "");
+        } else {
+          EXPECT_EQ(drv.Dialogs.size(), antes) << c.natureza;
+          EXPECT_NE(t.edtCliNom.Text(), "");
+          EXPECT_EQ(t.edtCliEndNum.Text(), Valor("select PesEndNum from cdpes000 p join cdcli000 c on "
+                                                 "(p.PesCod=c.CliCad) where c.CliCod=" + std::to_string(c.cliente)));
+          EXPECT_EQ(drv.Focused(), &t.edtCliCpf);
+        }
+        drv.Key(VK_ESCAPE);
+        EXPECT_EQ(t.oque, "");
       }
-      drv.Key(VK_ESCAPE);
-      EXPECT_EQ(t.oque, "");
-    }
+    // a code typed and left by Esc loads nothing and says nothing
+    size_t antes = drv.Dialogs.size();
+    CapaNova(t, "VENDA DE MERCADORIA", 2, VK_ESCAPE);
+    EXPECT_EQ(t.oque, "");
+    EXPECT_EQ(drv.Dialogs.size(), antes);
     // a kind-0 person gets no state registration
     Exec("update cdpes000 set PesTip=0 where PesCod=(select CliCad from cdcli000 where CliCod=3)");
     CapaNova(t, "VENDA DE MERCADORIA", 3);
