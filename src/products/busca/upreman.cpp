@@ -160,10 +160,28 @@ void TFPreMan::AbreCadastro(int acao, int cod) {
   cad->cod = cod;
   if (cds.Active() && !cds.IsEmpty()) cad->vndUnt = Currency(cds.FieldByName("PreVnd").AsFloat());
   cad->ShowModal();
-  if (cad->cmdOK.ModalResult == mrOk) {
-    Ativa();
-    if (cds.Active()) cds.Refresh();
+  if (cad->cmdOK.ModalResult != mrOk) return;
+  Ativa();
+  if (cds.Active()) cds.Refresh();
+  if (acao == 1 && cad->cod != 0) MostraNovo(cad->cod);
+}
+
+void TFPreMan::MostraNovo(int cod) {
+  // A product created here is what the operator came for: it becomes the current row, so that
+  // Enter picks it and not the row that happened to be first. A list that does not hold it
+  // (another search, or none yet) is searched for its description.
+  if (cds.Active() && cds.Locate("PreCod", {Variant(cod)})) return;
+  std::string dsc;
+  try {
+    DM->FazDMConsult("select PreDsc from cdpre000 where PreCod=" + std::to_string(cod));
+    if (DM->qrDMConsult.IsEmpty()) return;
+    dsc = Trim(DM->qrDMConsult.FieldByName("PreDsc").AsString());
+  } catch (const std::exception&) {
+    return;   // the list stays as refreshed
   }
+  edt.SetText(dsc);
+  if (!cds.Active() || !cds.Locate("PreCod", {Variant(cod)})) Busca(SqlPrefixo(dsc));
+  if (cds.Active()) cds.Locate("PreCod", {Variant(cod)});
 }
 
 void TFPreMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {

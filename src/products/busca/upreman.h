@@ -54,6 +54,7 @@ private:
   void Ativa();
   void Escolhe();
   void AbreCadastro(int acao, int cod);
+  void MostraNovo(int cod);
   bool Exclui();
 };
 

@@ -111,13 +111,14 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     }
     case VK_F2: {
       // A derived code's label: the register's description with the row's reference, the
-      // derived price, and the product's own barcode (the derived code is not printed).
+      // derived price, and the derived code itself, which the tills sell at that price (the
+      // product's own barcode would ring up the base item at its own price).
       if (cdsAlt.IsEmpty() || cdsAlt.FieldByName("PreTipMask").AsString() != "DERIVADO") return;
       Key = 0;
       TInstancia<TFImpEtq> etq(FImpEtq);
       etq->dsc = Trim(edtDsc.Text()) + " " + Trim(cdsAlt.FieldByName("PreRef").AsString());
       etq->val = cdsAlt.FieldByName("PreVnd").AsFloat();
-      etq->cba = std::to_string(cdsAlt.FieldByName("PreCba").AsInteger());
+      etq->cba = std::to_string(cdsAlt.FieldByName("PreAlt").AsInteger());
       etq->inf.clear();
       etq->ShowModal();
       return;

@@ -206,16 +206,14 @@ void TFEntEstDet::edtpCbaKeyPress(TObject*, TChar& Key) {
 }
 
 void TFEntEstDet::cmdAltVncClick(TObject*) {
-  if (Item->DesvincularProduto() != 0) {
-    // The link stays as it was: the item is left as stored.
-    ShowMessage("Produto não desvinculado, tente mais tarde !!!");
-    return;
-  }
-  Item->SetcCod(0);
-  Item->BuscaIntFor();
-  Item->GravaEntrada(true);
+  // The item lets go of its product and waits for the clerk's choice (barcode or picker), also
+  // when the supplier's barcode is one of ours: matching it again would only bring the same
+  // product back. Nothing is written here: the saved link and the item stay as they are until
+  // the sale price is left with the new product, and a dialog left with Esc changes nothing.
+  Item->SoltaProduto();
   Atualiza();
   edtEmb.TabStop = true;
+  if (edtpCba.CanFocus()) edtpCba.SetFocus();
 }
 
 void TFEntEstDet::edtoEntNCMDblClick(TObject*) {
@@ -311,8 +309,9 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   TEntPrd& it = *Item;
   const std::string und = Und && cmbUnd.ItemIndex() >= 0 ? Und->getStr(cmbUnd.ItemIndex()) : it.cUnd;
   const int emb = Embalagem(edtEmb.Text());
-  // The link is stored unless the supplier's code is already linked the same way.
-  if (!(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
+  // The link is stored unless the supplier's code is already linked the same way (or no product
+  // is held: a link to nothing would only take the place of the saved one).
+  if (it.cCod() != 0 && !(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
     it.cUnd = und;
     it.cEmb = emb;
     it.VincularProduto();

@@ -238,6 +238,49 @@ TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
   }
 }
 
+// A product created from the list (Insert) becomes its current row, so that Enter picks it and
+// not the row that happened to be first: in the search that lists it, in a search that does
+// not (the list then shows its description), and in a list not searched yet.
+TEST_F(Seletor, AProductCreatedFromTheListIsTheRowEnterPicks) {
+  struct Caso {
+    const char* nome;
+    const char* letra;
+    const char* digitado;
+    const char* dsc;
+    int64_t cba;
+    const char* busca;   // the search edit afterwards
+  } casos[] = {
+      {"na busca que o lista", "B", "OL", "BOLACHA NOVA", 7891000000509, "BOL"},
+      {"fora da busca", "C", "AFE", "AVEIA EM FLOCOS", 7891000000516, "AVEIA EM FLOCOS"},
+      {"lista ainda vazia", "B", "", "PIPOCA DOCE", 7891000000523, "B"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& r = static_cast<TFPreCad&>(t);
+      Digita(r.edtCba, std::to_string(c.cba));
+      Digita(r.edtDsc, c.dsc);
+      Digita(r.edtVnd, "4");
+      drv.Click(r.cmdOK);
+    });
+    int64_t cba = 0;
+    int cInt = 0;
+    TModalResult m = Lista(0, c.letra, [&](TFPreMan& f) {
+      drv.Type(c.digitado);
+      drv.Key(VK_DOWN);
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(f.edt.Text(), c.busca);
+      drv.Key(VK_RETURN);
+      cba = f.Cod;
+      cInt = f.cInt;
+    });
+    EXPECT_EQ(m, mrOk);
+    EXPECT_EQ(cba, c.cba);
+    EXPECT_EQ(std::to_string(cInt), Valor("select PreCod from cdpre000 where PreCba=" + std::to_string(c.cba)));
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRowsTogether) {
   Produto(10, 7891000000103, "BOMBOM");
   Exec("update cdpre00e set PreQtd=2 where PreCod=10 and PreFil=1");

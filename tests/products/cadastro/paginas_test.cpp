@@ -178,7 +178,7 @@ TEST_F(Paginas, TheActiveFlagFollowsTheStockAndTheStoredFlag) {
   });
 }
 
-TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
+TEST_F(Paginas, F2OnADerivedCodeOpensItsLabelWithTheDerivedCodeAndPrice) {
   Exec("insert into cdpre00d (PreCod,PreAlt,PreTip,PreRef,PreVnd) values (20,17891000001231,'A','',0),"
        "(20,27891000001238,'D',' FD 12 ',9.9)");
   std::vector<std::string> etiquetas;
@@ -198,7 +198,7 @@ TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
     }
     drv.Key(VK_ESCAPE);
   });
-  EXPECT_EQ(etiquetas, std::vector<std::string>{"FARINHA FD 12|9,90|7891000001234|"});
+  EXPECT_EQ(etiquetas, std::vector<std::string>{"FARINHA FD 12|9,90|27891000001238|"});
   EXPECT_EQ(FImpEtq, nullptr);
 }
 

@@ -334,9 +334,11 @@ TEST_F(Importa, AnAcceptedPriceSurvivesReEvaluationAndANewLinkResetsIt) {
   ASSERT_EQ(item.CapturaBD(1), 0);
   EXPECT_EQ(item.sigVnd, 2);
   item.SetcCod(11);
-  EXPECT_EQ(item.sigVnd, 1);   // 9.00 is above the suggestion, but the link is new: evaluated again
+  // The link is new: evaluated again at 11's own 9.00, above the suggestion, not carried as 2
+  EXPECT_DOUBLE_EQ(item.cVndEfe, 9.00);
+  EXPECT_EQ(item.sigVnd, 0);
   item.SetcCod(10);
-  EXPECT_EQ(item.sigVnd, 1);
+  EXPECT_EQ(item.sigVnd, 1);   // back at 10's 4.00, below: the acceptance stayed behind
 }
 
 TEST_F(Importa, TitlesAreCancelledOnlyWhileOpenAndProcessedItemsAreNotDeleted) {
