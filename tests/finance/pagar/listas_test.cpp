@@ -124,7 +124,9 @@ TEST_F(Listas, TheIncludedTitlesShowTheirDocumentNumber) {
   });
   TReport::SetPreviewHandler(nullptr);
   ASSERT_EQ(impresso.size(), 1u);
-  for (const char* d : {"Documento", "4521", "4530"}) EXPECT_NE(impresso[0].find(d), std::string::npos) << d;
+  // every column title whole, none cut to its column's width
+  for (const char* d : {"Documento", "4521", "4530", "DOC", "Desd", "Vencimento", "SIT", "Valor Pag", "Data Pag"})
+    EXPECT_NE(impresso[0].find(d), std::string::npos) << d << "\n" << impresso[0];
 }
 
 TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancelled) {
