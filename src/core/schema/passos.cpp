@@ -1398,6 +1398,17 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
       CopiaVersao("01010193"),
   });
+  // The common history codes of the bank ledger: every entry needs one and no screen makes
+  // them, so a new shop could record nothing. "D" adds to the account's balance, "C" takes from
+  // it. Codes an installation already has keep their own meaning.
+  passo("01010194", {
+      "insert ignore into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE EMITIDO','C'),"
+      "(3,'CHEQUE DEVOLVIDO','C'),(4,'SAQUE','C'),(5,'TARIFA BANCARIA','C'),(6,'PAGAMENTO DE TITULO','C'),"
+      "(7,'TRANSFERENCIA RECEBIDA','D'),(8,'TRANSFERENCIA ENVIADA','C'),(9,'JUROS RECEBIDOS','D'),"
+      "(10,'JUROS PAGOS','C'),(11,'RECEBIMENTO DE CARTAO','D'),(12,'DEPOSITO EM CHEQUE','D'),"
+      "(13,'APLICACAO FINANCEIRA','C'),(14,'RESGATE DE APLICACAO','D');",
+      CopiaVersao("01010194"),
+  });
   // An item sold to another state keeps the substitution agreement the product's row for that
   // state names (cdpre00i.PrePrt, cdcad001), so its document cites it.
   passo("01010196", {

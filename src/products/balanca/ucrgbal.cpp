@@ -16,6 +16,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
+#include "products/cadastro/nutricao.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/comum/telas.h"
 #include "fcrgbal.form.h"
@@ -56,7 +57,7 @@ int TFCrgBal::AlturaUmaColuna(int linhas, int alturaDetalhePixels) {
   return static_cast<int>(std::floor(linhas * alturaDetalhePixels / 3.75 + 20));
 }
 
-void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
+void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it, int colunasReceita) {
   const std::string dsc = d.FieldByName("PreDsc").AsString();
   const int64_t cba = d.FieldByName("PreCba").AsInteger();
   // The item code is a 32-bit number: a longer barcode would reach the scale as another code.
@@ -72,7 +73,9 @@ void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
   it.Tecla = static_cast<int32_t>(d.FieldByName("PreBalTec").AsInteger());
   if (!d.FieldByName("PreInf").IsNull()) {
     it.InformacaoExtra.Codigo = it.Codigo;
-    it.InformacaoExtra.Receita = d.FieldByName("PreInf").AsString();
+    // The scale prints its text field a line every so many characters: each line of the recipe
+    // starts one, as in the register.
+    it.InformacaoExtra.Receita = produtos::ReceitaParaBalanca(d.FieldByName("PreInf").AsString(), colunasReceita);
   }
   const std::string setor = d.FieldByName("PreBalSet").AsString();
   it.Setor.Codigo = static_cast<int32_t>(StrToInt(Copy(setor, 1, 2)));
@@ -245,7 +248,8 @@ void TFCrgBal::btnGerarClick(TObject*) {
     bal.Produtos.Clear();
     Ativa();
     // Every item is built before the writer runs, so a row it cannot take leaves no file.
-    for (cds.First(); !cds.Eof(); cds.Next()) PreencheItem(cds, *bal.Produtos.New());
+    const int colunas = produtos::ColunasDaReceita();
+    for (cds.First(); !cds.Eof(); cds.Next()) PreencheItem(cds, *bal.Produtos.New(), colunas);
     bal.GerarArquivos(MapPath(edtDir.Text()));
     ShowMessage("Arquivo gerado com sucesso!");
   } catch (const std::exception& e) {

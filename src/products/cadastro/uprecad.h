@@ -200,6 +200,8 @@ private:
   void AbreInfoBasico();
   void AbreMovimentos();
   bool CarregandoNut_ = false;
+  std::string receitaAnterior_;   // the recipe before the last change, which a refused change restores
+  int linhaAnterior_ = 0, colunaAnterior_ = 0;
 };
 
 extern TFPreCad* FPreCad;

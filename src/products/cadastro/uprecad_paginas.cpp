@@ -254,27 +254,42 @@ void TFPreCad::NutrienteChange(TObject*) {
   for (const Par& p : pares) p.vd->SetValue(produtos::PercentualVD(p.n, p.valor->Value()));
 }
 
+// The recipe takes the letters the scales print and breaks its lines where the scales do: a
+// character typed into a full line carries its word to a new line instead of being refused.
 void TFPreCad::memInfKeyPress(TObject*, TChar& Key) {
   if (memInf.ReadOnly) return;
-  if (!produtos::AceitaTecla(memInf.Text(), memInf.CaretLine(), Key, FReceitaMaxCol, FReceitaMaxLin)) {
+  Key = produtos::LetraSimples(Key);
+  if ((Key == 13 || Key == 10) && FReceitaMaxLin > 0 && produtos::LinhasDaReceita(memInf.Text()) >= FReceitaMaxLin) {
     Key = 0;
     MessageBeep(0);
   }
 }
 
-// Pasted text is held to the limits as well: lines beyond the last are dropped, long lines cut.
+// Whatever changed the text (typing, pasting, a selection replaced) is held to the limits: long
+// lines broken, accented letters made plain; a change that would pass the last line is refused
+// whole, the text as it was before it.
 void TFPreCad::memInfChange(TObject*) {
-  if (CarregandoNut_) return;
-  std::string t = memInf.Text();
-  std::string ajustado = produtos::AjustaTexto(t, FReceitaMaxCol, FReceitaMaxLin);
-  if (ajustado == t) return;
-  int linha = memInf.CaretLine(), coluna = memInf.CaretCol();
   auto handler = memInf.OnChange;
-  memInf.OnChange = nullptr;
-  memInf.SetText(ajustado);
-  memInf.OnChange = handler;
-  memInf.SetCaretLineCol(linha, coluna);
-  MessageBeep(0);
+  auto poe = [&](const std::string& t, int linha, int coluna) {
+    memInf.OnChange = nullptr;
+    memInf.SetText(t);
+    memInf.OnChange = handler;
+    memInf.SetCaretLineCol(linha, coluna);
+  };
+  if (!CarregandoNut_) {
+    const std::string t = memInf.Text();
+    int linha = memInf.CaretLine(), coluna = memInf.CaretCol();
+    const std::string ajustado = produtos::QuebraReceita(t, FReceitaMaxCol, linha, coluna);
+    if (FReceitaMaxLin > 0 && produtos::LinhasDaReceita(ajustado) > FReceitaMaxLin) {
+      poe(receitaAnterior_, linhaAnterior_, colunaAnterior_);
+      MessageBeep(0);
+      return;
+    }
+    if (ajustado != t) poe(ajustado, linha, coluna);
+  }
+  receitaAnterior_ = memInf.Text();
+  linhaAnterior_ = memInf.CaretLine();
+  colunaAnterior_ = memInf.CaretCol();
 }
 
 void TFPreCad::cmdInfNutClick(TObject*) {

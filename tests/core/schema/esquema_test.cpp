@@ -168,6 +168,7 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       {"tbtip003", 20}, {"tbtip009", 10}, {"tbtip012", 7},  {"tbtip001", 1},   {"tbtip000", 16}, {"tbtip900", 0},
       {"tbtip800", 0},  {"tbcid000", 5570}, {"tbrot000", 0}, {"cdusu000", 0},  {"cdfil000", 0},  {"tbtip005", 3},
       {"tbtip006", 4},  {"tbtip008", 6},  {"tbtip017", 6},  {"tbtip018", 4},   {"cdrac000", 6},  {"cdspd0f0", 0},
+      {"cdhis010", 14},
   };
   for (auto [t, n] : sementes) EXPECT_EQ(Conta(std::string("select count(*) from ") + t), n) << t;
 
@@ -217,6 +218,12 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       // every species starts with its breed "RND"
       {"select count(*) from tbtip017 t where not exists (select 1 from cdrac000 r where r.RacEsp=t.TipCod "
        "and r.RacNom='RND')", "0"},
+      // the bank ledger's histories: money in adds ("D"), money out takes ("C")
+      {"select group_concat(HisDsc order by HisCod separator '/') from cdhis010 where HisDC='D'",
+       "DEPOSITO/TRANSFERENCIA RECEBIDA/JUROS RECEBIDOS/RECEBIMENTO DE CARTAO/DEPOSITO EM CHEQUE/RESGATE DE APLICACAO"},
+      {"select group_concat(HisDsc order by HisCod separator '/') from cdhis010 where HisDC='C'",
+       "CHEQUE EMITIDO/CHEQUE DEVOLVIDO/SAQUE/TARIFA BANCARIA/PAGAMENTO DE TITULO/TRANSFERENCIA ENVIADA/JUROS PAGOS/"
+       "APLICACAO FINANCEIRA"},
   };
   for (auto [sql, v] : valores) EXPECT_EQ(Um(sql), v) << sql;
 
@@ -804,6 +811,7 @@ TEST_F(EsquemaTest, ReferenceRowsAnInstallationAlreadyHasAreKept) {
   Exec("insert into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('A','AJUSTE','N','S')");
   Exec("insert into tbtip017 (TipCod,TipDsc) values (1,'CACHORRO')");
   Exec("insert into cdrac000 (RacEsp,RacNom) values (1,'RND')");
+  Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (4,'DOC RECEBIDO','D')");
   Registro r;
   Roda(esquema::Passos(), &r);
   EXPECT_TRUE(r.falhos.empty());
@@ -817,6 +825,8 @@ TEST_F(EsquemaTest, ReferenceRowsAnInstallationAlreadyHasAreKept) {
   EXPECT_EQ(Um("select concat_ws('|',TipDsc,TipEnt,TipSai) from tbtip009 where TipCod='A'"), "AJUSTE|N|S");
   EXPECT_EQ(Um("select TipDsc from tbtip017 where TipCod=1"), "CACHORRO");
   EXPECT_EQ(Conta("select count(*) from cdrac000 where RacEsp=1"), 1);
+  EXPECT_EQ(Lista("select concat_ws('|',HisCod,HisDsc,HisDC) from cdhis010 where HisCod in (3,4,5) order by HisCod"),
+            (std::vector<std::string>{"3|CHEQUE DEVOLVIDO|C", "4|DOC RECEBIDO|D", "5|TARIFA BANCARIA|C"}));
 }
 
 TEST_F(EsquemaTest, AMunicipalityFileThatCannotBeTakenWholeFailsItsStepNamingWhy) {
