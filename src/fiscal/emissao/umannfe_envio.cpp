@@ -712,8 +712,8 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
     return;
   }
   DANFE->Logo.clear();
-  if (FileExists(MapPath(kLogoBmp))) DANFE->Logo = MapPath(kLogoBmp);
-  if (FileExists(MapPath(kLogoJpg))) DANFE->Logo = MapPath(kLogoJpg);
+  for (const char* logo : {kLogoBmp, kLogoJpg})
+    if (const std::string arq = ArquivoInstalado(logo); FileExists(arq)) DANFE->Logo = arq;
   Status("IMPRIMINDO DOCUMENTO");
   try {
     NFE->NotasFiscais().Imprimir();

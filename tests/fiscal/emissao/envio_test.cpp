@@ -692,7 +692,8 @@ TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
   ASSERT_TRUE(std::filesystem::exists(pasta));
   for (auto& e : std::filesystem::directory_iterator(pasta)) {
     std::string texto = LoadFile(e.path().string());
-    EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
+    // the installation log beside the error logs names the files read
+    if (e.path().extension() == ".err") EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
     EXPECT_EQ(texto.find("errada"), std::string::npos);
   }
 }
