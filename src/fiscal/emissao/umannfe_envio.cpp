@@ -332,11 +332,13 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
 
   const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
   // The header's totals go with the XML: a note whose items changed outside the items tab (an
-  // imported coupon) still stores what its document carries.
+  // imported coupon) still stores what its document carries, and so does its environment, which
+  // decides whether the note is ever declared.
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + "," +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) +
+                          ",NotAmb=" + (nf.NFe().Ide.tpAmb == taProducao ? "1" : "2") + "," +
                           emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(nf.NFe().Total.ICMSTot))) +
                           " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),

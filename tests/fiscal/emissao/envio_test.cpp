@@ -410,6 +410,17 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
   EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
 }
 
+// A note numbered while its branch issued in production, and generated after the branch went
+// to homologation, records the environment its document went out in: the one that decides
+// whether it is ever declared.
+TEST_F(EnvioNfe, ANoteKeepsTheEnvironmentItsDocumentWentOutIn) {
+  Exec("update cdnot000 set NotNum=5,NotMod=55,NotSer=1,NotcNF='00000005',NotAmb=1 where NotOrd=1");
+  Autorizada();
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  EXPECT_NE(sefaz->Pedidos("Autorizacao").at(0).dados.find("<tpAmb>2</tpAmb>"), std::string::npos);
+  EXPECT_EQ(Valor("select concat(NotNum,'|',NotAmb) from cdnot000 where NotOrd=1"), "5|2");
+}
+
 // The note's stored identifier, hostile: consultation, DANFE, mail and cancellation load the
 // stored document through files of private folders that go afterwards, the cancellation keeps
 // its document in the documents' folder under the identifier's own file name, and nothing
