@@ -76,9 +76,17 @@ TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::s
   if (cStat == 217) {
     // Said plainly: the authority has no note of this key.
     s.mensagem = "A SEFAZ não conhece esta NF-e (" + s.mensagem + ").";
-    if (s.estado == "D" && atual != "D") s.mensagem += "\r\nEla volta para digitação e pode ser enviada novamente.";
+    if (s.estado == "D" && atual != "D")
+      s.mensagem += "\r\nEla volta para digitação e será enviada novamente, com o mesmo número e a mesma chave, "
+                    "quando for gerada.";
   }
   return s;
+}
+
+// A cancellation learned through a consultation keeps the event the answer carries, as one the
+// screen sent itself: the accountant's package takes it from there.
+std::string EventoDaConsulta(const TSituacaoNota& s, TNFeComponente& nfe, NotaFiscal& nf) {
+  return s.estado == "C" ? CancelamentoDaConsulta(nfe.WebServices().Retorno.XML, nf.NumID()) : std::string();
 }
 
 }  // namespace
@@ -461,7 +469,7 @@ void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Send
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) {
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
     FechaAco();
     RefrescaLista();
     ShowMessage("Operação não efetuada, tente novamente...");
@@ -526,9 +534,15 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) ShowMessage("Operação não efetuada, tente novamente...");
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
+    RefrescaLista();
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
   if (s.estado == "A" || s.estado == "C" || s.estado == "G") nf.GravarXML(chave + "-nfe.xml");
   RefrescaLista();
+  // Back to typing: the clerk is told why, and what happens next.
+  if (s.estado == "D") ShowMessage(s.mensagem);
 }
 
 // ---- cancellation and the other address -----------------------------------------------------------
