@@ -406,4 +406,24 @@ TSituacaoNota SituacaoPorEventoCancelamento(const std::string& atual, int cStat,
   return {atual, texto};
 }
 
+std::string CancelamentoDaConsulta(const std::string& resposta, const std::string& chave) {
+  size_t de = 0, fim = 0;
+  for (;;) {
+    const std::string proc = Elemento(resposta, "procEventoNFe", de, &fim);
+    if (proc.empty()) return {};
+    de = fim;
+    const std::string evento = Elemento(proc, "evento"), ret = Elemento(proc, "retEvento");
+    const int cStat = Inteiro(ret, "cStat");
+    const std::string tpRet = Texto(ret, "tpEvento");
+    if (Texto(evento, "tpEvento") != "110111" || (!tpRet.empty() && tpRet != "110111") ||
+        Trim(Texto(evento, "chNFe")) != chave || (cStat != 135 && cStat != 155))
+      continue;
+    // Inside the answer the root takes the namespace from the answer's own root.
+    const size_t abre = proc.find('>');
+    std::string raiz = proc.substr(0, abre);
+    if (raiz.find("xmlns=") == std::string::npos) raiz += std::string(" xmlns=\"") + kNs + "\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + raiz + proc.substr(abre);
+  }
+}
+
 }  // namespace nfe

@@ -117,5 +117,10 @@ TSituacaoNota SituacaoPorCStat(const std::string& estadoAtual, int cStat, const 
                                bool chaveConfere = true);
 // After a cancellation event: "C" only on the event's own 135 or 155.
 TSituacaoNota SituacaoPorEventoCancelamento(const std::string& estadoAtual, int cStatEvento, const std::string& xMotivo);
+// The accepted cancellation of the key (tpEvento 110111 answered 135 or 155) that a
+// consultation's answer carries, as a procEventoNFe document of its own, as a sent cancellation's
+// is kept: the declaration, the layout's namespace on its root, the signed event and its answer
+// as received. "" when the answer carries none.
+std::string CancelamentoDaConsulta(const std::string& resposta, const std::string& chave);
 
 }  // namespace nfe

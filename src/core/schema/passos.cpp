@@ -1423,6 +1423,19 @@ std::vector<TPasso> MontaPassos() {
       "modify NotIte INT(10) UNSIGNED NOT NULL DEFAULT 0, modify NotQtd DOUBLE(14,4) UNSIGNED;",
       CopiaVersao("01010197"),
   });
+  // A note's environment decides whether it is ever declared: a note issued in homologation is a
+  // test. The column's default made every note "production" until it was numbered, and a note
+  // numbered under one setting of its branch may have gone out under another. Notes keeping their
+  // document take the environment it carries; notes still typed, their branch's. Run again, the
+  // step changes nothing.
+  passo("01010198", {
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotAmb=if(substr(x.NotXML,locate('<tpAmb>',x.NotXML)+7,1)='1',1,2) "
+      "where locate('<tpAmb>',x.NotXML)>0;",
+      "update cdnot000 n join cdfil000 f on (f.FilCod=n.NotFil) set n.NotAmb=if(f.FilAmb=1,1,2) "
+      "where n.NotSta='D' and ifnull(n.NotNum,0)=0;",
+      CopiaVersao("01010198"),
+  });
   return p;
 }
 

@@ -190,4 +190,6 @@ int ModeloFilial(int fil) {
   return TemLinha(DM->qrConsult) && Int(DM->qrConsult, "FilNFeMod") == 65 ? 65 : 55;
 }
 
+int Ambiente(const std::string& filAmb) { return Trim(filAmb) == "1" ? 1 : 2; }
+
 }  // namespace emissao

@@ -308,7 +308,9 @@ void TFManNfe::cmdCapOKClick(TObject*) {
          ",NotEndNum=" + QuotedStr(edtCliEndNum.Text()) + ",NotBai=" + QuotedStr(edtCliBai.Text()) +
          ",NotMunIBGE=" + QuotedStr(mun.codIBGE) + ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
          ",NotEma=" + QuotedStr(Trim(edtCliEma.Text())) + ",NotE_S=" + QuotedStr(cmbE_S.Text().substr(0, 1)) +
-         ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text());
+         ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text()) +
+         // the branch's environment from the first moment: the list tells a test note at once
+         ",NotAmb=" + std::to_string(emissao::Ambiente(DM->PegaDadosEmi(filial).amb));
   if (oque == "INC") {
     sql += ",NotAlqICM=" + NumSQL(FormatFloat("#########0.000", DM->PegaDadosEmi(filial).alqICM)) +
            ",NotUsuInc=" + QuotedStr(DM->Usuario.cod) + ",NotDat=" + QuotedStr(FormatDateTime("yyyy-mm-dd", Date()));

@@ -76,9 +76,17 @@ TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::s
   if (cStat == 217) {
     // Said plainly: the authority has no note of this key.
     s.mensagem = "A SEFAZ não conhece esta NF-e (" + s.mensagem + ").";
-    if (s.estado == "D" && atual != "D") s.mensagem += "\r\nEla volta para digitação e pode ser enviada novamente.";
+    if (s.estado == "D" && atual != "D")
+      s.mensagem += "\r\nEla volta para digitação e será enviada novamente, com o mesmo número e a mesma chave, "
+                    "quando for gerada.";
   }
   return s;
+}
+
+// A cancellation learned through a consultation keeps the event the answer carries, as one the
+// screen sent itself: the accountant's package takes it from there.
+std::string EventoDaConsulta(const TSituacaoNota& s, TNFeComponente& nfe, NotaFiscal& nf) {
+  return s.estado == "C" ? CancelamentoDaConsulta(nfe.WebServices().Retorno.XML, nf.NumID()) : std::string();
 }
 
 }  // namespace
@@ -332,11 +340,13 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
 
   const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
   // The header's totals go with the XML: a note whose items changed outside the items tab (an
-  // imported coupon) still stores what its document carries.
+  // imported coupon) still stores what its document carries, and so does its environment, which
+  // decides whether the note is ever declared.
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + "," +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) +
+                          ",NotAmb=" + (nf.NFe().Ide.tpAmb == taProducao ? "1" : "2") + "," +
                           emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(nf.NFe().Total.ICMSTot))) +
                           " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),
@@ -459,7 +469,7 @@ void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Send
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) {
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
     FechaAco();
     RefrescaLista();
     ShowMessage("Operação não efetuada, tente novamente...");
@@ -524,9 +534,15 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) ShowMessage("Operação não efetuada, tente novamente...");
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
+    RefrescaLista();
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
   if (s.estado == "A" || s.estado == "C" || s.estado == "G") nf.GravarXML(chave + "-nfe.xml");
   RefrescaLista();
+  // Back to typing: the clerk is told why, and what happens next.
+  if (s.estado == "D") ShowMessage(s.mensagem);
 }
 
 // ---- cancellation and the other address -----------------------------------------------------------
@@ -712,8 +728,8 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
     return;
   }
   DANFE->Logo.clear();
-  if (FileExists(MapPath(kLogoBmp))) DANFE->Logo = MapPath(kLogoBmp);
-  if (FileExists(MapPath(kLogoJpg))) DANFE->Logo = MapPath(kLogoJpg);
+  for (const char* logo : {kLogoBmp, kLogoJpg})
+    if (const std::string arq = ArquivoInstalado(logo); FileExists(arq)) DANFE->Logo = arq;
   Status("IMPRIMINDO DOCUMENTO");
   try {
     NFE->NotasFiscais().Imprimir();

@@ -51,7 +51,7 @@ Currency Quatro(TDataSet& d, const char* campo) {
 
 }  // namespace
 
-std::string TFCrgBal::CaminhoIni() { return MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\balanca.ini"); }
+std::string TFCrgBal::CaminhoIni() { return ArquivoInstalado("c:\\pelmo\\QUIREL\\ret\\dat\\balanca.ini"); }
 
 int TFCrgBal::AlturaUmaColuna(int linhas, int alturaDetalhePixels) {
   return static_cast<int>(std::floor(linhas * alturaDetalhePixels / 3.75 + 20));

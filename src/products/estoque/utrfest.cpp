@@ -350,6 +350,8 @@ std::string DestinoRomaneio(const std::string& nome) {
 
 }  // namespace
 
+std::string TfTrfEstInd::ArquivoCfgRomaneio() { return ArquivoInstalado("PortaRomCfg.dat"); }
+
 void TfTrfEstInd::cmdRomClick(TObject*) {
   const std::string cfg = ArquivoCfgRomaneio();
   if (!std::filesystem::exists(cfg)) {

@@ -128,6 +128,20 @@ protected:
   std::string Versao() { return bd_->Versao(); }
   void Exec(const std::string& sql) { bd_->db.Exec(sql); }
   std::vector<std::string> Lista(const std::string& sql) { return bd_->Lista(sql); }
+  // Step `num` once more, as a start killed before its stamp runs it again after the stamp of
+  // `anterior`; no statement of it may fail.
+  void RodaDeNovo(const std::string& num, const std::string& anterior) {
+    std::vector<esquema::TPasso> passo;
+    for (const auto& p : esquema::Passos())
+      if (p.num == num) passo.push_back(p);
+    ASSERT_EQ(passo.size(), 1u);
+    const std::string versao = Versao();
+    Exec("update tbsis000 set SisVerBco='" + anterior + "'");
+    Registro r;
+    Roda(passo, &r);
+    EXPECT_TRUE(r.falhos.empty());
+    Exec("update tbsis000 set SisVerBco='" + versao + "'");
+  }
 
   TempDrives drives_;
   std::unique_ptr<Instalacao> bd_;
@@ -386,17 +400,31 @@ TEST_F(EsquemaTest, IssuedNotesTakeTheirDateOfIssueFromTheirXml) {
                                              "2|5|2024-06-10"};
   EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
   // The step again, as a start killed before its stamp runs it.
-  std::vector<esquema::TPasso> passo;
-  for (const auto& p : esquema::Passos())
-    if (p.num == "01010190") passo.push_back(p);
-  ASSERT_EQ(passo.size(), 1u);
-  const std::string versao = Versao();
-  Exec("update tbsis000 set SisVerBco='01010165'");
-  Registro r;
-  Roda(passo, &r);
-  EXPECT_TRUE(r.falhos.empty());
-  Exec("update tbsis000 set SisVerBco='" + versao + "'");
+  RodaDeNovo("01010190", "01010165");
   EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
+}
+
+// Notes keeping their document take the environment it went out in; notes still typed, their
+// branch's (the column's default called them all "production"); the others keep theirs. Run
+// again, the step changes nothing.
+TEST_F(EsquemaTest, NotesTakeTheEnvironmentOfTheirDocumentOrOfTheirBranch) {
+  Roda(Ate("01010193"));
+  Exec("insert into cdfil000 (FilCod,FilAmb) values (1,2),(2,1) on duplicate key update FilAmb=values(FilAmb)");
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNum) values (1,1,'A',1),(1,2,'C',2),(1,3,'D',0),(2,4,'D',0),"
+       "(2,5,'A',5),(1,6,'A',6),(1,7,'D',7)");
+  Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values "
+       "(1,1,0,'<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe><protNFe><infProt><tpAmb>2</tpAmb>"
+       "</infProt></protNFe></nfeProc>'),"
+       "(1,2,0,'<NFe><infNFe><ide><tpAmb>1</tpAmb></ide></infNFe></NFe>'),"
+       "(2,5,0,'<NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe>'),"
+       "(1,6,1,'<procEventoNFe><tpAmb>2</tpAmb></procEventoNFe>')");
+  Roda(esquema::Passos());
+  // 3 and 4 are typed on branches 1 (homologation) and 2 (production); 6 keeps no document of
+  // its own (an event is not one) and 7, numbered, keeps what its numbering wrote
+  const std::vector<std::string> esperado = {"1|1|2", "1|2|1", "1|3|2", "2|4|1", "2|5|2", "1|6|1", "1|7|1"};
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotAmb from cdnot000 order by NotOrd"), esperado);
+  RodaDeNovo("01010198", "01010197");
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotAmb from cdnot000 order by NotOrd"), esperado);
 }
 
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {

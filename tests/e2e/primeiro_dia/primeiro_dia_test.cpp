@@ -342,14 +342,15 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
 
   // ---- an NF-e to a company, authorised by the tax authority, with its DANFE
   {
-    // The branch's NF-e settings and A1 certificate, as the system configuration keeps them, and
-    // a company among the customers, with its city, as the customer register keeps it.
+    // The branch's NF-e settings and A1 certificate, as the system configuration keeps them (the
+    // shop issues in production: a note issued in homologation is a test the SPED file never
+    // declares), and a company among the customers, with its city, as the customer register keeps it.
     OpcoesCertificado o;
     o.cn = "MERCADO PRIMEIRO DIA LTDA:12345678000195";
     o.cnpjOtherName = "12345678000195";
     db.Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
             LiteralHex(AcCompartilhada().PFX(o)) + ")");
-    db.Exec("update cdfil000 set FilAmb=2,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,FilCNAE='4711302',FilAlqICM=18 "
+    db.Exec("update cdfil000 set FilAmb=1,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,FilCNAE='4711302',FilAlqICM=18 "
             "where FilCod=1");
     db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesCnt,PesDoc,PesEma,PesEst,PesCidIBGE,PesCep,"
             "PesEnd,PesEndNum,PesBai) values (50,'PADARIA BOM PAO LTDA','BOM PAO','11444777000161',1,'S','244123456119',"

@@ -473,6 +473,46 @@ TEST_F(ManNfe, SavingTheHeaderWantsTheEmailAndNeverTouchesANoteAlreadySent) {
   });
 }
 
+// A note typed on a branch shows the branch's environment from its first moment, not only once
+// it is numbered: "HOM" in the list for a branch in homologation; the header moved to a branch of
+// another environment takes that one.
+TEST_F(ManNfe, ANoteBeingTypedShowsItsBranchsEnvironmentFromTheStart) {
+  struct Caso {
+    int filAmb;
+    const char* amb;
+  } casos[] = {{2, "HOM"}, {1, "PRD"}, {0, "HOM"}};
+  int ord = 7;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filAmb);
+    Exec("update cdfil000 set FilAmb=" + std::to_string(c.filAmb) + " where FilCod=1");
+    Reconecta();
+    Tela([&](TFManNfe& t) {
+      CapaNova(t, "VENDA DE MERCADORIA", 4);
+      t.edtCliEma.SetText("compras@cliente.test");
+      drv.Click(t.cmdCapOK);
+      ASSERT_EQ(Int(t.cdsNot, "NotOrd"), ++ord);
+      EXPECT_EQ(Txt(t.cdsNot, "NotAmbMskRed"), c.amb);
+    });
+  }
+  // branch 2 in production, the last note moved to it while typed
+  Exec("update cdfil000 set FilAmb=1 where FilCod=2");
+  Reconecta();
+  Tela([&](TFManNfe& t) {
+    Nota(t, ord);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, "ALT");
+    ASSERT_TRUE(t.cmbFil.Enabled());
+    SelecionaTexto(t.cmbFil, Valor("select FilRed from cdfil000 where FilCod=2"));
+    drv.Click(t.cmdCapOK);
+    t.cmbFilNfe.SetItemIndex(0);   // every branch
+    t.FiltraLista(nullptr);
+    Nota(t, ord);
+    EXPECT_EQ(Txt(t.cdsNot, "NotAmbMskRed"), "PRD");
+  });
+  EXPECT_EQ(Valor("select concat(NotFil,'|',NotAmb) from cdnot000 where NotOrd=" + std::to_string(ord)), "2|1");
+}
+
 // A branch issuing consumer notes (NFC-e) saves a header without buyer and without e-mail;
 // a branch of NF-e still wants the e-mail.
 TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {

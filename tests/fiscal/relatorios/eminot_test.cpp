@@ -362,6 +362,61 @@ TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
   EXPECT_EQ(smtp.Mensagens().size(), 1u);
 }
 
+// A month rehearsed in homologation: the test notes are listed apart, after the shop's own and
+// marked "HOM"; they count in no box of the summary, no package carries them (nor the event of a
+// test note cancelled), and the printed list shows them under a heading of their own.
+TEST_F(EmiNot, NotesIssuedInHomologationAreListedApartAndNeverSent) {
+  struct Teste {
+    int ord, num;
+    const char* sta;
+    double tot;
+  } testes[] = {{11, 1, "A", 800}, {12, 2, "C", 900}};
+  for (const Teste& n : testes) {
+    const std::string id = "NFe352403112223330001815509900000000" + std::to_string(n.num) + "1000000" + std::to_string(n.num);
+    db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDat,NotRaz,NotTot,NotID,NotPes,"
+            "NotCod,NotE_S,NotAmb) values (1," + std::to_string(n.ord) + "," + std::to_string(n.num) + ",99,55," +
+            QuotedStr(n.sta) + ",'2024-03-12','2024-03-12','CLIENTE 1'," + std::to_string(n.tot) + "," + QuotedStr(id) +
+            ",'C',1,'S',2)");
+    db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1," + std::to_string(n.ord) + ",0," +
+            QuotedStr("<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe></nfeProc>") + ")");
+  }
+  db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,12,1," + QuotedStr(Evento(110111, 2)) + ")");
+  const std::string pdf = drives.Path() + "/notas.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    // the summary of the shop's notes alone
+    EXPECT_EQ(Resumo(t), (std::vector<std::string>{"5", "270,00", "2", "170,00", "1", "50,00", "1", "30,00"}));
+    std::vector<std::string> lista;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      lista.push_back(t.cds.FieldByName("NotNum").AsString() + " " + t.cds.FieldByName("NotAmbRed").AsString());
+    EXPECT_EQ(lista, (std::vector<std::string>{"1 PRD", "2 PRD", "3 PRD", "4 PRD", "6 PRD", "1 HOM", "2 HOM"}));
+    t.cmdImp.Click();
+    t.cmdEnv.Click();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  // the package holds the shop's documents only
+  ASSERT_EQ(smtp.Mensagens().size(), 1u) << drv.LastMessage();
+  auto zip = LeZip(tmp + "NotEmitidas.zip");
+  EXPECT_EQ(zip.size(), 5u);
+  for (const auto& [nome, xml] : zip) {
+    EXPECT_EQ(nome.find("5509900"), std::string::npos) << nome;
+    EXPECT_EQ(xml.find("<tpAmb>2</tpAmb>"), std::string::npos) << nome;
+  }
+  // the printed list: the tests after the shop's notes, under their heading, outside the summary
+  const std::string txt = drives.Path() + "/notas.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  const std::string texto = LoadFile(txt);
+  const size_t titulo = texto.find("EMITIDAS EM HOMOLOGAÇÃO - TESTES SEM VALOR FISCAL, FORA DO RESUMO");
+  ASSERT_NE(titulo, std::string::npos) << texto;
+  EXPECT_LT(texto.find("100,00"), titulo) << texto;
+  EXPECT_GT(texto.find("800,00"), titulo) << texto;
+  EXPECT_GT(texto.find("900,00"), titulo) << texto;
+  EXPECT_NE(texto.find("270,00"), std::string::npos) << texto;
+}
+
 TEST_F(EmiNot, StopsBeforeWritingAnything) {
   db.Exec("update cdfil000 set FilCntEma='' where FilCod=1");
   NaTela([&](TFRelEmiNot& t) {

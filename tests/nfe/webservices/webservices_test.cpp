@@ -336,4 +336,39 @@ TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
   for (const auto& e : eventos) EXPECT_EQ(SituacaoPorEventoCancelamento("A", e.cStat, "x").estado, e.estado) << e.cStat;
 }
 
+// The cancellation a consultation's answer carries, picked out of its events: only an accepted
+// cancellation of the key, as a document of its own with the layout's namespace on its root.
+TEST(CancelamentoDaConsulta, OnlyTheAcceptedCancellationOfTheKey) {
+  const std::string k = "35240311222333000181550010000000011000000019", outra = "3524031122233300018155001000000002";
+  auto proc = [](const std::string& chave, int tp, int cStat, const std::string& raiz = "<procEventoNFe versao=\"1.00\">") {
+    return raiz + "<evento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"ID" +
+           std::to_string(tp) + chave + "01\"><chNFe>" + chave + "</chNFe><tpEvento>" + std::to_string(tp) +
+           "</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><cStat>" + std::to_string(cStat) +
+           "</cStat><chNFe>" + chave + "</chNFe></infEvento></retEvento></procEventoNFe>";
+  };
+  auto doc = [](const std::string& p) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
+           "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + p.substr(p.find('>') + 1);
+  };
+  auto resposta = [&](const std::string& eventos) {
+    return "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>101</cStat><chNFe>" + k +
+           "</chNFe>" + eventos + "</retConsSitNFe>";
+  };
+  const std::string aceito = proc(k, 110111, 135), fora = proc(k, 110111, 155);
+  const std::string comNs = proc(k, 110111, 135, "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">");
+  struct Caso {
+    const char* nome;
+    std::string eventos, esperado;
+  } casos[] = {
+      {"sem eventos", "", ""},
+      {"aceito", aceito, doc(aceito)},
+      {"registrado fora do prazo", fora, doc(fora)},
+      {"recusado, depois aceito", proc(k, 110111, 573) + aceito, doc(aceito)},
+      {"carta de correção", proc(k, 110110, 135), ""},
+      {"de outra chave", proc(outra + "0000000000", 110111, 135), ""},
+      {"raiz já com o espaço de nomes", comNs, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + comNs},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(CancelamentoDaConsulta(resposta(c.eventos), k), c.esperado) << c.nome;
+}
+
 }  // namespace
