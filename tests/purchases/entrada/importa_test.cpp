@@ -251,11 +251,16 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
     for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
       Exec(std::string("delete from ") + t);
   };
-  for (bool resposta : {false, true}) {
+  // On a connection that works, then on one the server dropped before the import (a restart),
+  // so that the cut also falls on each step of making a new one, its handshake included.
+  for (const auto& [reiniciado, resposta] :
+       std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(std::string(reiniciado ? "servidor reiniciado, " : "") + (resposta ? "resposta" : "pedido"));
     int perdidas = 0, gravadas = 0;
     for (int k = 0; k < 300; ++k) {
       const std::string arq = Arquivo(n);
-      const int conexoes = proxy.Accepted();
+      if (reiniciado) proxy.DropAll();
+      const int conexoes = proxy.Accepted() + (reiniciado ? 1 : 0);
       if (resposta) proxy.DropNextAnswer(k);
       else proxy.DropNextRequest(k);
       const std::string msg = Recusa(arq);
@@ -276,9 +281,16 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
     }
     // the transaction's statements (supplier, header, titles, archive, two item groups, the
     // commit) each lost once
-    EXPECT_GE(perdidas, 7) << resposta;
-    EXPECT_GE(gravadas, 2) << resposta;
+    EXPECT_GE(perdidas, 7);
+    EXPECT_GE(gravadas, 2);
   }
+  // No server at all answers (stopped, restarting): said the same way, nothing written.
+  dm_->FechaDB();
+  dm_->dbQUIREL.Params.SetValue("Port", "1");
+  const std::string arq = Arquivo(n);
+  EXPECT_EQ(Recusa(arq), kConexaoPerdida);
+  EXPECT_EQ(Contagens(), vazio);
+  EXPECT_TRUE(FileExists(arq));
 }
 
 TEST_F(Importa, ALayout310DocumentTakesItsPaymentIndicator) {
