@@ -120,8 +120,9 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
       g = GravaImportacao(cab, seqPendente, progresso);
     } catch (const std::exception&) {
       sePerdida();
-      // Another workstation may have entered the same note since it was checked: the unique key
-      // of its branch refused this one, and the operator is told it is entered.
+      // Another workstation may have entered the same note since it was checked: a unique key
+      // (its access key in its branch, or its emitter, series and number) refused this one at
+      // whatever step of the write met it first, and the operator is told it is entered.
       cab.ConfereDuplicata();
       throw;
     }

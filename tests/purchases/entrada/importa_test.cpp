@@ -3,6 +3,8 @@
 // re-evaluation that keeps an accepted divergence.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/pessoa/upessoa.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentprd.h"
@@ -191,8 +193,11 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
   }
   n.vProd = n.vNF = "6000.00";
   n.dups = {{"001", "2024-04-09", "2000.00"}, {"002", "2024-05-09", "2000.00"}, {"003", "2024-06-08", "2000.00"}};
-  // a supplier not registered yet (each workstation would create it), then a registered one
-  for (bool registrado : {false, true}) {
+  // a supplier not registered yet (each workstation would create it), then a registered one;
+  // one file, then a copy per workstation that the supplier sent again under another key
+  for (const auto& [registrado, outraChave] :
+       std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::string(registrado ? "registrado" : "novo") + (outraChave ? ", chaves diferentes" : ""));
     for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
       Exec(std::string("delete from ") + t);
     if (registrado) {
@@ -200,7 +205,11 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
       Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
     }
     std::vector<std::string> arquivos;
-    for (int i = 0; i < 4; ++i) arquivos.push_back(Arquivo(n, "estacao" + std::to_string(i) + "-nfe.xml"));
+    for (int i = 0; i < 4; ++i) {
+      NFeCompra copia = n;
+      if (outraChave) copia.cNF += i;
+      arquivos.push_back(Arquivo(copia, "estacao" + std::to_string(i) + "-nfe.xml"));
+    }
     const std::vector<std::string> r = Estacoes(4, [&](int i) {
       TPessoa f;
       try {
@@ -219,15 +228,74 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
     for (int i = 0; i < 4; ++i) {
       if (r[i].empty()) {
         ++gravadas;
-        EXPECT_FALSE(FileExists(arquivos[i])) << registrado;
+        EXPECT_FALSE(FileExists(arquivos[i]));
       } else {
-        EXPECT_EQ(r[i], jaLancada) << registrado << " " << i;
-        EXPECT_TRUE(FileExists(arquivos[i])) << registrado << " " << i;
+        EXPECT_EQ(r[i], jaLancada) << i;
+        EXPECT_TRUE(FileExists(arquivos[i])) << i;
       }
     }
-    EXPECT_EQ(gravadas, 1) << registrado;
+    EXPECT_EQ(gravadas, 1);
     // one entry, its 50 items, its archive, its 3 titles, one supplier and one person
-    EXPECT_EQ(Contagens(), "1/50/50/1/3/1/1") << registrado;
+    EXPECT_EQ(Contagens(), "1/50/50/1/3/1/1");
+  }
+}
+
+// A driver that lets another workstation act while the operator reads a question: the point
+// between the import's checks and its writes.
+class Pergunta : public TScriptedDriver {
+public:
+  std::function<void()> enquanto;
+  TModalResult ShowDialog(const TDialogRequest& r) override {
+    if (auto f = std::exchange(enquanto, nullptr)) f();
+    return TScriptedDriver::ShowDialog(r);
+  }
+};
+
+TEST_F(Importa, ACopyOfTheNoteUnderAnotherKeyIsToldEnteredWhenAnotherWorkstationEnteredItBeforeTheWrite) {
+  struct Caso {
+    const char* nome;
+    bool registrado;   // the supplier is in the register before either import
+    bool durante;      // the other copy goes in while this import asks (after its checks)
+  };
+  const Caso casos[] = {
+      {"antes, fornecedor novo", false, false},
+      {"antes, fornecedor cadastrado", true, false},
+      {"entre a conferencia e a gravacao, fornecedor novo", false, true},
+      {"entre a conferencia e a gravacao, fornecedor cadastrado", true, true},
+  };
+  auto outraEstacao = NovoModulo(false);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
+      Exec(std::string("delete from ") + t);
+    if (c.registrado) {
+      Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+      Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+    }
+    NFeCompra copia;   // sent again under another key, authorised
+    copia.cNF = 87654321;
+    NFeCompra esta;    // without a protocol: the import asks whether to go on
+    esta.cStat = 0;
+    ASSERT_NE(copia.Chave(), esta.Chave());
+    std::string ide;
+    auto entra = [&] {
+      DM = outraEstacao.get();
+      TPessoa f;
+      ide = std::to_string(ImportaEntrada(Arquivo(copia, "copia-nfe.xml"), 1, 0, f));
+      DM = dm_.get();
+    };
+    Pergunta drv;
+    drv.Answer(mrYes);
+    if (c.durante) drv.enquanto = entra;
+    else entra();
+    const std::string arq = Arquivo(esta);
+    const std::string msg = Recusa(arq);
+    EXPECT_EQ(msg, "A Nota 1234\r\nno valor total de R$ 120,00\r\nde Distribuidora D'Oeste Ltda\r\n"
+                           "já foi lançada anteriormente, em 15-03-2024, sob número " + ide);
+    EXPECT_TRUE(FileExists(arq));
+    // the copy's entry alone: one item, archive, title, supplier and person
+    EXPECT_EQ(Contagens(), "1/1/1/1/1/1/1");
+    EXPECT_EQ(Scalar("select EntChv from cdent000"), copia.Chave());
   }
 }
 
