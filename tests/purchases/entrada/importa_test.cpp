@@ -320,16 +320,31 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
       Exec(std::string("delete from ") + t);
   };
   // On a connection that works, then on one the server dropped before the import (a restart),
-  // so that the cut also falls on each step of making a new one, its handshake included.
-  for (const auto& [reiniciado, resposta] :
-       std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
-    SCOPED_TRACE(std::string(reiniciado ? "servidor reiniciado, " : "") + (resposta ? "resposta" : "pedido"));
+  // so that the cut also falls on each step of making a new one; and a cut whose new connection
+  // is cut again at its j-th step (its handshake, its session set-up, the branch the module
+  // reloads there): whatever point of the reconnection fails.
+  struct Fase {
+    std::string nome;
+    bool reiniciado, resposta;
+    int reconexao;   // the step of the new connection cut after the first cut, -1 none
+  };
+  std::vector<Fase> fases = {{"pedido", false, false, -1},
+                             {"resposta", false, true, -1},
+                             {"servidor reiniciado, pedido", true, false, -1},
+                             {"servidor reiniciado, resposta", true, true, -1}};
+  for (int j = 0; j < 4; ++j) fases.push_back({"pedido, reconexao cortada no passo " + std::to_string(j), false, false, j});
+  for (const Fase& f : fases) {
+    SCOPED_TRACE(f.nome);
     int perdidas = 0, gravadas = 0;
     for (int k = 0; k < 300; ++k) {
       const std::string arq = Arquivo(n);
-      if (reiniciado) proxy.DropAll();
-      const int conexoes = proxy.Accepted() + (reiniciado ? 1 : 0);
-      if (resposta) proxy.DropNextAnswer(k);
+      if (f.reiniciado) proxy.DropAll();
+      const int conexoes = proxy.Accepted() + (f.reiniciado ? 1 : 0);
+      bool cortaReconexao = f.reconexao >= 0;
+      dm_->dbQUIREL.AfterDisconnect = [&](TSQLConnection&) {
+        if (std::exchange(cortaReconexao, false)) proxy.DropNextRequest(f.reconexao);
+      };
+      if (f.resposta) proxy.DropNextAnswer(k);
       else proxy.DropNextRequest(k);
       const std::string msg = Recusa(arq);
       const bool caiu = proxy.Accepted() != conexoes;
@@ -350,8 +365,9 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
     // the transaction's statements (supplier, header, titles, archive, two item groups, the
     // commit) each lost once
     EXPECT_GE(perdidas, 7);
-    EXPECT_GE(gravadas, 2);
+    EXPECT_GE(gravadas, f.reconexao < 0 ? 2 : 1);
   }
+  dm_->dbQUIREL.AfterDisconnect = nullptr;
   // No server at all answers (stopped, restarting): said the same way, nothing written.
   dm_->FechaDB();
   dm_->dbQUIREL.Params.SetValue("Port", "1");
