@@ -51,7 +51,8 @@ EDatabaseError ServerError(MYSQL* m, std::string_view context = {}) {
   const unsigned code = mysql_errno(m);
   std::string msg;
   if (ConnectionLost(code)) msg = "A conexão com o banco de dados foi perdida";
-  else if (ClientError(code)) msg = "Falha na comunicação com o servidor de banco de dados (erro " + std::to_string(code) + ")";
+  else if (ClientError(code))
+    msg = "Falha na comunicação com o servidor de banco de dados (erro " + std::to_string(code) + ")";
   else msg = mysql_error(m);
   if (msg.empty()) msg = "Erro desconhecido do servidor de banco de dados";
   if (!context.empty()) msg = std::string(context) + ": " + msg;

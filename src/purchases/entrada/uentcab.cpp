@@ -175,7 +175,8 @@ void TEntCab::ConfereDuplicata() {
   std::string onde = "(e.EntFor=" + FormatFloat("######0", FFor->cod) + "   and e.EntNot=" +
                      std::to_string(n.Ide.nNF) + "   and (e.EntNotSer+0)=" + std::to_string(n.Ide.serie) + ")";
   if (!Trim(n.procNFe.chNFe).empty()) onde += " or e.EntChv=" + QuotedStr(Trim(n.procNFe.chNFe));
-  if (!FChave.empty()) onde += " or e.EntChvUni=" + QuotedStr(FChave) + " or e.EntNotUni=" + QuotedStr(NotaUnica(FChave));
+  if (!FChave.empty())
+    onde += " or e.EntChvUni=" + QuotedStr(FChave) + " or e.EntNotUni=" + QuotedStr(NotaUnica(FChave));
   DM->FazConsult(
       "select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt,e.EntNot,count(*) as EntSum from cdent000 e left outer join "
       "cdent00d d on (d.EntIde=e.EntIde) where " + onde);

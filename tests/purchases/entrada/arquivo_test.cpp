@@ -115,7 +115,8 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
   NFeCompra outra = alheia;
   outra.nNF = 4321;
   const std::string xmlOutra = outra.Xml();
-  const std::string outraNFe = xmlOutra.substr(xmlOutra.find("<NFe "), xmlOutra.find("</NFe>") + 6 - xmlOutra.find("<NFe "));
+  const std::size_t inicioOutra = xmlOutra.find("<NFe ");
+  const std::string outraNFe = xmlOutra.substr(inicioOutra, xmlOutra.find("</NFe>") + 6 - inicioOutra);
   NFeCompra solta = boa;   // a bare NFe, without its protocol
   solta.cStat = 0;
   const std::string nfeSolta = solta.Xml();
@@ -263,7 +264,8 @@ TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfW
   NFeCompra q;
   q.nNF = 76;
   SaveFile(arq, Troca(q.Xml(), "</protNFe>",
-                      "</protNFe><cobr><dup><nDup>999</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup></cobr>"));
+                      "</protNFe><cobr><dup><nDup>999</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
+                      "</cobr>"));
   TPessoa h;
   const int ideQ = ImportaEntrada(arq, 1, 0, h);
   EXPECT_EQ(Linhas("select ForTit,ForVal from cdfor00p where ForIde=" + std::to_string(ideQ)),

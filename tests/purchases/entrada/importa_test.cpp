@@ -332,7 +332,8 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
                              {"resposta", false, true, -1},
                              {"servidor reiniciado, pedido", true, false, -1},
                              {"servidor reiniciado, resposta", true, true, -1}};
-  for (int j = 0; j < 4; ++j) fases.push_back({"pedido, reconexao cortada no passo " + std::to_string(j), false, false, j});
+  for (int j = 0; j < 4; ++j)
+    fases.push_back({"pedido, reconexao cortada no passo " + std::to_string(j), false, false, j});
   for (const Fase& f : fases) {
     SCOPED_TRACE(f.nome);
     int perdidas = 0, gravadas = 0;
