@@ -14,6 +14,21 @@
 
 #include "core/dm/udm.h"
 
+// Watches the data module's connection over a piece of work: Perdida() says whether any of its
+// statements failed because the connection was lost or could not be made again (a read sent
+// again on a new connection is no failure), also where a runner swallowed the error and the
+// caller read an empty answer. The work then tells the loss, not the refusal it would read
+// into that answer.
+class TVigiaConexao {
+public:
+  explicit TVigiaConexao(TDM& dm) : conn_(dm.dbQUIREL), inicio_(dm.dbQUIREL.ConnectionFailures()) {}
+  bool Perdida() const { return conn_.ConnectionFailures() != inicio_; }
+
+private:
+  const TSQLConnection& conn_;
+  uint64_t inicio_;
+};
+
 class TTransacao {
 public:
   explicit TTransacao(TDM& dm) : dm_(dm), conn_(dm.dbQUIREL), propria_(!dm.dbQUIREL.InTransaction()) {

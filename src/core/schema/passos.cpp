@@ -1436,6 +1436,21 @@ std::vector<TPasso> MontaPassos() {
       "where n.NotSta='D' and ifnull(n.NotNum,0)=0;",
       CopiaVersao("01010198"),
   });
+  // A supplier's note is entered once whatever its access key: a copy sent again under another
+  // random code (cNF) carries the same emitter, series and number, which the key holds at
+  // positions 7 to 20 and 23 to 34. They go into a column of their own, unique (empty for
+  // entries typed by hand), taken from the access key kept unique per branch. Notes already
+  // entered twice under two keys keep their rows; the first of each keeps the note.
+  passo("01010199", {
+      "alter table cdent000 add column if not exists EntNotUni CHAR(26) NULL DEFAULT NULL, "
+      "add unique key if not exists PorNotUni (EntNotUni);",
+      "update cdent000 e join (select min(EntIde) as EntIde from cdent000 where length(EntChvUni)=44 "
+      "group by substr(EntChvUni,7,14),substr(EntChvUni,23,12)) u on (u.EntIde=e.EntIde) "
+      "left join cdent000 j on (j.EntNotUni=concat(substr(e.EntChvUni,7,14),substr(e.EntChvUni,23,12))) "
+      "set e.EntNotUni=concat(substr(e.EntChvUni,7,14),substr(e.EntChvUni,23,12)) "
+      "where e.EntNotUni is null and j.EntIde is null;",
+      CopiaVersao("01010199"),
+  });
   return p;
 }
 

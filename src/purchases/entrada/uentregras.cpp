@@ -104,16 +104,31 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
 
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso) {
+  // A read lost with the connection answers nothing: the branch, the supplier or an earlier
+  // entry it did not find must become neither a refusal, nor a new supplier, nor a check
+  // skipped. Whatever failed once the connection went is told as that loss.
+  const TVigiaConexao vigia(*DM);
+  auto sePerdida = [&] {
+    if (vigia.Perdida()) throw Exception(kConexaoPerdida);
+  };
   TEntCab cab;
   cab.fil = fil;
-  cab.Confere(arquivo);
-  TGravacao g;
+  TGravacao g = TGravacao::Perdida;
   try {
-    g = GravaImportacao(cab, seqPendente, progresso);
+    cab.Confere(arquivo);
+    sePerdida();
+    try {
+      g = GravaImportacao(cab, seqPendente, progresso);
+    } catch (const std::exception&) {
+      sePerdida();
+      // Another workstation may have entered the same note since it was checked: a unique key
+      // (its access key in its branch, or its emitter, series and number) refused this one at
+      // whatever step of the write met it first, and the operator is told it is entered.
+      cab.ConfereDuplicata();
+      throw;
+    }
   } catch (const std::exception&) {
-    // Another workstation may have entered the same note since it was checked: the unique key of
-    // its branch refused this one, and the operator is told it is entered.
-    cab.ConfereDuplicata();
+    sePerdida();
     throw;
   }
   if (g == TGravacao::Perdida) throw Exception(kConexaoPerdida);

@@ -21,9 +21,10 @@ inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados 
 // the pending received document `seqPendente` (cdentnfe.EntSeq, 0 for none) marked as entered.
 // Any refusal or failure leaves no row behind and the file in place; the file is deleted after
 // the commit. The note is entered once: a workstation that loses the race to another importing
-// the same note is told it was entered already; a connection lost on the way gives
-// kConexaoPerdida, once. `fil` is the form's branch; the entry's branch is the one the document is
-// addressed to. Returns the new entry's identifier; `fornec` (role "F") receives the supplier.
+// the same note (under any access key) is told it was entered already; a connection lost on the
+// way, at a check's read or while a new one is made, gives kConexaoPerdida, once. `fil` is the
+// form's branch; the entry's branch is the one the document is addressed to. Returns the new
+// entry's identifier; `fornec` (role "F") receives the supplier.
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso = {});
 

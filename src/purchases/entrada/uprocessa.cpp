@@ -54,7 +54,7 @@ std::vector<ItemEntrada> LeItens(int ide) {
 
 }  // namespace
 
-void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
+static void Processa(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
   const std::string usu = DM->Usuario.cod;
   // The price-set questions first: nothing is written while the operator answers. An item
   // without a new price is not asked: carrying its 0 would zero every price of the set.
@@ -145,4 +145,19 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
     }
   }
   if (falhouCarga) ShowMessage("Erro na Gravação da Carga Rápida");
+}
+
+void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
+  // Once the connection went, every statement after it failed as well: the item or the header
+  // that met the loss is not what went wrong.
+  const TVigiaConexao vigia(*DM);
+  try {
+    Processa(ide, movimento, cargaRapida, progresso);
+  } catch (const std::exception&) {
+    if (!vigia.Perdida()) throw;
+    // A commit whose answer was lost may have gone through: the header says whether it did.
+    if (!DM->FazInterno("select EntPrc from cdent000 where EntIde=" + std::to_string(ide), 'A') ||
+        !TemLinha(DM->qrInterno) || Txt(DM->qrInterno, "EntPrc") != "S")
+      throw Exception(kConexaoPerdida);
+  }
 }

@@ -427,6 +427,30 @@ TEST_F(EsquemaTest, NotesTakeTheEnvironmentOfTheirDocumentOrOfTheirBranch) {
   EXPECT_EQ(Lista("select NotFil,NotOrd,NotAmb from cdnot000 order by NotOrd"), esperado);
 }
 
+// A supplier's note is entered once whatever its access key: the entries already there keep
+// their rows; the first entry of each note (emitter, series and number, read from its key) takes
+// the note, a copy entered under another key or in another branch and a typed entry do not.
+// Run again, the step changes nothing; afterwards a further copy is refused.
+TEST_F(EsquemaTest, EntriesTakeTheirNoteOnceAndNotesEnteredTwiceKeepTheirRows) {
+  Roda(Ate("01010193"));
+  // keys of one note (emitter 11222333000181, series 1, number 1234) under two random codes, and
+  // of another number
+  const std::string k1 = "35240311222333000181550010000012341123456780";
+  const std::string k2 = "35240311222333000181550010000012341876543210";
+  const std::string k3 = "35240311222333000181550010000012351123456781";
+  Exec("insert into cdent000 (EntIde,EntFil,EntTipEnt,EntChv,EntChvUni) values "
+       "(1,1,'X','" + k1 + "','" + k1 + "'),(2,1,'X','" + k2 + "','" + k2 + "'),(3,2,'X','" + k1 + "','" + k1 +
+       "'),(4,1,'M','',null),(5,1,'X','" + k3 + "','" + k3 + "'),(6,1,'X','" + k1 + "',null)");
+  Roda(esquema::Passos());
+  const std::string nota = "11222333000181001000001234";
+  const std::vector<std::string> esperado = {"1|" + nota, "2|<null>", "3|<null>", "4|<null>",
+                                             "5|11222333000181001000001235", "6|<null>"};
+  EXPECT_EQ(Lista("select EntIde,EntNotUni from cdent000 order by EntIde"), esperado);
+  RodaDeNovo("01010199", "01010198");
+  EXPECT_EQ(Lista("select EntIde,EntNotUni from cdent000 order by EntIde"), esperado);
+  EXPECT_THROW(Exec("insert into cdent000 (EntIde,EntFil,EntNotUni) values (7,2,'" + nota + "')"), EDatabaseError);
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them
