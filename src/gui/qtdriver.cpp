@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <dlfcn.h>
 
+#include "gui/ativacao.h"
 #include "gui/formwindow.h"
 #include "gui/painting.h"
 #include "platform/os/os.h"
@@ -266,7 +267,10 @@ TModalResult QtDriver::ShowDialog(const TDialogRequest& r) {
     if (b.result == r.defaultResult) box.setDefaultButton(pb);
   }
   openBox_ = &box;
-  box.exec();
+  {
+    DevolveAtivacao devolve;
+    box.exec();
+  }
   openBox_ = nullptr;
   Application->NoteInput();
   if (Application->Terminated()) return mrCancel;
@@ -329,6 +333,7 @@ bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
   QString filter = QtFilter(r.filter, r.filterIndex, &selected);
   QString chosen;
   QWidget* parent = QApplication::activeWindow();
+  DevolveAtivacao devolve;
   switch (r.kind) {
     case TFileDialogRequest::Kind::Open:
       chosen = QFileDialog::getOpenFileName(parent, title, start, filter, &selected);

@@ -56,7 +56,7 @@ std::string TConfiguracoesArquivos::GetPathNFe(TDateTime data, const std::string
 
 TNFeComponente::TNFeComponente() : FNotasFiscais(std::make_unique<TNotasFiscais>(this)) { LerNFeIni(); }
 
-std::string TNFeComponente::ArquivoNFeIni() { return MapPath("c:\\pelmo\\quirel\\ret\\dat\\NFe.ini"); }
+std::string TNFeComponente::ArquivoNFeIni() { return ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NFe.ini"); }
 
 void TNFeComponente::LerNFeIni() {
   TIniFile ini(ArquivoNFeIni());
@@ -168,7 +168,7 @@ std::string TNFeComponente::GerarNomeArqSchema(const std::string& layout, double
 std::string TNFeComponente::Endereco(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb,
                                      const std::string& servico) const {
   std::string secao = ModeloDFToPrefixo(modelo) + " " + UpperCase(uf) + " " + Ambiente(amb);
-  std::string instalada = MapPath("c:\\pelmo\\quirel\\ret\\dat\\webservices.ini");
+  std::string instalada = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\webservices.ini");
   if (FileExists(instalada)) return Trim(TIniFile(instalada).ReadString(secao, servico, ""));
   for (const auto& raiz : ResourceRoots()) {
     std::string p = IncludeTrailingPathDelimiter(raiz) + "nfe/webservices.ini";

@@ -63,6 +63,7 @@ struct TConfiguracoesGeral {
   bool RetirarEspacos = true;
   bool IdentarXML = false;
   bool CamposFatObrigatorios = true;
+  bool AjustarTagNro = true;         // street numbers of one or two digits zero-filled to three
   TForcarGeracaoTag ForcarGerarTagRejeicao938 = fgtNunca;
   bool ExibirErroSchema = true;
   std::string IdCSC;                 // NFC-e: the id of the branch's CSC ("000001")

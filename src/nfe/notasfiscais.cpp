@@ -105,6 +105,7 @@ std::string NotaFiscal::GerarXML() {
   w.Opcoes.NormatizarMunicipios = c.Arquivos.NormatizarMunicipios;
   w.Opcoes.PathArquivoMunicipios = c.Arquivos.PathArquivoMunicipios;
   w.Opcoes.CamposFatObrigatorios = c.Geral.CamposFatObrigatorios;
+  w.Opcoes.AjustarTagNro = c.Geral.AjustarTagNro;
   w.Opcoes.ForcarGerarTagRejeicao938 = c.Geral.ForcarGerarTagRejeicao938;
   w.Opcoes.GerarTXTSimultaneamente = false;
   TimeZoneConfGlobal().Assign(c.WebServices.TimeZoneConf);

@@ -222,6 +222,9 @@ void TNFeWebServices::AplicarProtocolos(const std::string& resposta) {
     if (prot.empty()) break;
     de = fim;
     std::string chave = Texto(prot, "chNFe");
+    // An authorisation without its protocol number authorises nothing: the document is left
+    // without a protocol, as when the answer carried none.
+    if (TNFeComponente::CstatConfirmada(Inteiro(prot, "cStat")) && Trim(Texto(prot, "nProt")).empty()) continue;
     for (int i = 0; i < nfs.Count(); ++i) {
       NotaFiscal& n = nfs[i];
       if (n.NumID() != chave) continue;
@@ -374,7 +377,9 @@ TSituacaoNota SituacaoPorCStat(const std::string& atual, int cStat, const std::s
     case 100:
     case 150:
       if (chaveConfere) return {"A", texto};
-      return {atual, texto + " (o protocolo não é desta nota)"};
+      // The status alone authorises nothing; its words ("Autorizado o uso") are not repeated.
+      return {atual, "A resposta da SEFAZ (código " + std::to_string(cStat) +
+                         ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."};
     case 110:
     case 301:
     case 302:
@@ -399,6 +404,26 @@ TSituacaoNota SituacaoPorEventoCancelamento(const std::string& atual, int cStat,
   std::string texto = std::to_string(cStat) + " - " + xMotivo;
   if (cStat == 135 || cStat == 155) return {"C", texto};
   return {atual, texto};
+}
+
+std::string CancelamentoDaConsulta(const std::string& resposta, const std::string& chave) {
+  size_t de = 0, fim = 0;
+  for (;;) {
+    const std::string proc = Elemento(resposta, "procEventoNFe", de, &fim);
+    if (proc.empty()) return {};
+    de = fim;
+    const std::string evento = Elemento(proc, "evento"), ret = Elemento(proc, "retEvento");
+    const int cStat = Inteiro(ret, "cStat");
+    const std::string tpRet = Texto(ret, "tpEvento");
+    if (Texto(evento, "tpEvento") != "110111" || (!tpRet.empty() && tpRet != "110111") ||
+        Trim(Texto(evento, "chNFe")) != chave || (cStat != 135 && cStat != 155))
+      continue;
+    // Inside the answer the root takes the namespace from the answer's own root.
+    const size_t abre = proc.find('>');
+    std::string raiz = proc.substr(0, abre);
+    if (raiz.find("xmlns=") == std::string::npos) raiz += std::string(" xmlns=\"") + kNs + "\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + raiz + proc.substr(abre);
+  }
 }
 
 }  // namespace nfe

@@ -107,7 +107,8 @@ private:
 // `chaveConfere`: the protocol's chNFe is the note's key. Codes that say nothing of the
 // document (a batch received or in processing, a service out, a duplicate to consult) keep
 // the state; a rejection returns the note to "D" with the reason; 217 (not in the authority's
-// base) returns an "S" note to "D"; "A" needs 100 or 150 for the note's own key.
+// base) returns an "S" note to "D"; "A" needs 100 or 150 with a protocol of the note's own key
+// (without one the state stays and the message says the note was not authorised).
 struct TSituacaoNota {
   std::string estado;
   std::string mensagem;
@@ -116,5 +117,10 @@ TSituacaoNota SituacaoPorCStat(const std::string& estadoAtual, int cStat, const 
                                bool chaveConfere = true);
 // After a cancellation event: "C" only on the event's own 135 or 155.
 TSituacaoNota SituacaoPorEventoCancelamento(const std::string& estadoAtual, int cStatEvento, const std::string& xMotivo);
+// The accepted cancellation of the key (tpEvento 110111 answered 135 or 155) that a
+// consultation's answer carries, as a procEventoNFe document of its own, as a sent cancellation's
+// is kept: the declaration, the layout's namespace on its root, the signed event and its answer
+// as received. "" when the answer carries none.
+std::string CancelamentoDaConsulta(const std::string& resposta, const std::string& chave);
 
 }  // namespace nfe

@@ -154,7 +154,8 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
                "EntIpi,EntCpe,EntFor,EntNotMod)");
   Lote entItens(db, "insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntCFOP,EntPrc)");
   Lote not_(db, "insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotID,NotSta,NotDtEmi,NotDte,NotE_S,NotCpe,"
-                "NotTot,NotIpi)");
+                "NotTot,NotIpi,NotAmb)");
+  Lote notXml(db, "insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML,NotID)");
   Lote cup(db, "insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupTip,CupDev,CupTot)");
   Lote cupItens(db, "insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupUnd,CupEmb,CupQtd,"
                     "CupVnd,CupTot,CupDev)");
@@ -171,9 +172,24 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
     db.Exec("insert ignore into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta) values (" + fil + "," + Q(aamm) + "," +
             dia(0) + "," + Q(ym + Digitos(uint64_t(dias), 2)) + ",'N')");
     auto quantos = [&](int n) { return f == 1 ? n : n / 10; };
-    auto chave = [&](int modelo, int num) {
-      return "35" + aamm + cnpj + std::to_string(modelo) + "001" + Digitos(uint64_t(num), 9) + "1" +
+    auto chave = [&](int modelo, int num, int serie = 1) {
+      return "35" + aamm + cnpj + std::to_string(modelo) + Digitos(uint64_t(serie), 3) + Digitos(uint64_t(num), 9) + "1" +
              Digitos(uint64_t(num) * 7 + 3, 8) + char('0' + num % 10);
+    };
+    // A note's row: the header and, with `notesXml`, the document it keeps.
+    auto nota = [&](int ord, int num, int serie, int modelo, const char* sta, int dia_, int cpe, double tot, int amb) {
+      const std::string id = "NFe" + chave(modelo, num, serie);
+      not_.Add(fil + "," + std::to_string(ord) + "," + std::to_string(num) + "," + std::to_string(serie) + "," +
+               std::to_string(modelo) + "," + Q(id) + "," + Q(sta) + "," + dia(dia_) + "," + dia(dia_) + ",'S'," +
+               std::to_string(cpe) + "," + N(tot) + ",0," + std::to_string(amb));
+      if (size.notesXml)
+        notXml.Add(fil + "," + std::to_string(ord) + ",0," +
+                   Q("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\" "
+                     "xmlns=\"http://www.portalfiscal.inf.br/nfe\"><NFe><infNFe Id=\"" + id +
+                     "\" versao=\"4.00\"><ide><cUF>35</cUF><mod>" + std::to_string(modelo) + "</mod><serie>" +
+                     std::to_string(serie) + "</serie><nNF>" + std::to_string(num) + "</nNF><tpAmb>" +
+                     std::to_string(amb) + "</tpAmb></ide></infNFe></NFe></nfeProc>") +
+                   "," + Q(id));
     };
     auto produto = [&](int doc, int k) {
       return ProductAtIndex(1 + int(Num(doc * 31 + k, size.seed + unsigned(f), 14) % uint64_t(std::max(size.products, 1))),
@@ -199,18 +215,19 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
     for (int i = 1; i <= quantos(size.notes); ++i) {
       int cli = 1 + int(Num(i, size.seed + unsigned(f), 17) % uint64_t(clientes));
       const char* sta = i % 97 == 0 ? "G" : i % 40 == 0 ? "C" : "A";
-      not_.Add(fil + "," + std::to_string(i) + "," + std::to_string(i) + ",1,55," + Q("NFe" + chave(55, i)) + "," +
-               Q(sta) + "," + dia(i) + "," + dia(i) + ",'S'," + std::to_string(pessoaBase + cli) + "," +
-               N(double(10 + Num(i, size.seed, 18) % 990)) + ",0");
+      nota(i, i, 1, 55, sta, i, pessoaBase + cli, double(10 + Num(i, size.seed, 18) % 990), 1);
     }
     // Consumer notes (NFC-e), numbered after the notes: every other one names a customer who
     // bought, the others nobody.
     for (int i = 1; i <= quantos(size.nfce); ++i) {
       const int ord = quantos(size.notes) + i;
       int cli = 1 + int(Num(i, size.seed + unsigned(f), 19) % uint64_t(clientes));
-      not_.Add(fil + "," + std::to_string(ord) + "," + std::to_string(i) + ",1,65," + Q("NFe" + chave(65, i)) +
-               ",'A'," + dia(i) + "," + dia(i) + ",'S'," + std::to_string(i % 2 ? pessoaBase + cli : 0) + "," +
-               N(double(5 + Num(i, size.seed, 20) % 200)) + ",0");
+      nota(ord, i, 1, 65, "A", i, i % 2 ? pessoaBase + cli : 0, double(5 + Num(i, size.seed, 20) % 200), 1);
+    }
+    for (int i = 1; i <= quantos(size.homNotes); ++i) {
+      const int ord = quantos(size.notes) + quantos(size.nfce) + i;
+      int cli = 1 + int(Num(i, size.seed + unsigned(f), 21) % uint64_t(clientes));
+      nota(ord, i, 99, 55, i % 5 == 0 ? "C" : "A", i, pessoaBase + cli, double(10 + Num(i, size.seed, 22) % 990), 2);
     }
     for (int i = 1; i <= quantos(size.coupons); ++i) {
       std::string dha = Q(std::to_string(size.year) + Digitos(uint64_t(size.month), 2) + Digitos(uint64_t(1 + i % dias), 2) +

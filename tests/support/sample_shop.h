@@ -38,6 +38,10 @@ public:
     // branch also gets its taxpayer and accountant data and a SPED period row for the month.
     int monthEntries = 0, notes = 0, coupons = 0;
     int nfce = 0;           // consumer notes (model 65) of the month, after the notes
+    // Notes of the month issued in homologation (NotAmb 2, series 99, to the customers), after
+    // the consumer notes: a shop's rehearsal, never to be declared.
+    int homNotes = 0;
+    bool notesXml = false;  // every note of the month keeps its document (cdnotxml row 0, tpAmb)
     int items = 3;
     int year = 2024, month = 1;
   };

@@ -13,6 +13,7 @@
 #include "products/etiquetas/uimpetq.h"
 #include "products/precos/ucnjpre.h"
 #include "products/tabelas/ubscncm.h"
+#include "products/tabelas/uimpiuf.h"
 #include "products/tabelas/utabelas.h"
 #include "telas.h"
 
@@ -106,6 +107,7 @@ const bool registradas = [] {
                    {}};
   m["TFImpIUF"] = {[] {
                      auto* w = NewForm<TFImpIUF>().release();
+                     w->cod = 1;
                      w->edtDsc.SetText("ARROZ TIPO 1 5KG");
                      w->ShowModal();
                      delete w;

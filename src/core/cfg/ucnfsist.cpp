@@ -8,6 +8,7 @@
 #include "core/funcs/email.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/instalacao.h"
+#include "core/forms/filiais.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
@@ -103,7 +104,7 @@ void TFCfgSist::FormShow(TObject* Sender) {
   cmbFil.SetItemIndex(atual);
   if (atual >= 0) fil = cmbFil.Items.Object<TGener>(atual)->ipar();
   // 2. Other branches only with "TRCFIL".
-  if (!DM->UsuPode("TRCFIL") || cmbFil.Items.Count() <= 1) {
+  if (!PodeTrocarFilial() || cmbFil.Items.Count() <= 1) {
     if (fil == 0) fil = DM->mLoja;
     cmbFil.SetEnabled(false);
   }

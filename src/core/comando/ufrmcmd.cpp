@@ -78,7 +78,9 @@ int TfFrmCmd::ExecutaMenu(int cod) {
 }
 
 int TfFrmCmd::ExecutaRotina(const TRotina& r) {
-  if (r.cod != 0) return ExecutaMenu(r.cod);
+  // The catalogue is the installation's data: a code that names no entry (0, or one the menu
+  // does not have) still leads to the entry whose rights key is the routine's.
+  if (const int n = ExecutaMenu(r.cod)) return n;
   if (!FMain || Trim(r.abr).empty()) return 0;
   for (const TItemMenu& e : ItensMenu()) {
     if (e.acao != TAcaoMenu::Tela || e.chave != Trim(r.abr) || e.nome.empty()) continue;
@@ -97,7 +99,10 @@ void AbreComando(TChar letra) {
   box->ShowModal();
   // Esc, or a name that is a rights key the operator lacks: nothing is said.
   if (box->ModalResult() != mrOk || !box->recusada.empty()) return;
-  const TRotina r = box->rotina;
+  TRotina r = box->rotina;
+  // A name the catalogue does not know (a database whose catalogue was never written, or lacks
+  // the name) still reaches the menu entry whose rights key it is; that entry checks its key.
+  if (r.abr.empty()) r = {0, Trim(box->edtCmd.Text()), "M"};
   if (!r.abr.empty() && !DM->UsuPode(r.abr)) return;
   if (r.abr.empty() || r.tip != "M" || box->ExecutaRotina(r) == 0) ShowMessage("Rotina não disponível");
 }

@@ -31,14 +31,16 @@ public:
   // Clicks every item of the main menu whose Tag is `cod` (hidden ones too); how many it clicked.
   // A code of 0 names no entry (untagged items all carry it) and runs nothing.
   int ExecutaMenu(int cod);
-  // Runs the routine's menu entry: by its code, or, for an untagged entry (code 0), the entry
-  // whose rights key is the routine's. How many items it clicked.
+  // Runs the routine's menu entry: by its code, or, when the code names no entry (an untagged
+  // entry has code 0; an installation's catalogue may carry a code the menu does not have), the
+  // entry whose rights key is the routine's. How many items it clicked.
   int ExecutaRotina(const TRotina& r);
 };
 
 extern TfFrmCmd* fFrmCmd;
 
 // What the main window does with a letter typed in it: opens the box with the letter, and runs
-// the routine found when it is a menu routine whose own rights key the operator has. A name
-// that leads to no menu entry says "Rotina não disponível"; a refused key says nothing.
+// the routine found when it is a menu routine whose own rights key the operator has; a name the
+// catalogue does not know that is a menu entry's rights key runs that entry. A name that leads
+// to no menu entry says "Rotina não disponível"; a refused key says nothing.
 void AbreComando(TChar letra);

@@ -14,6 +14,21 @@
 
 #include "core/dm/udm.h"
 
+// Watches the data module's connection over a piece of work: Perdida() says whether any of its
+// statements failed because the connection was lost or could not be made again (a read sent
+// again on a new connection is no failure), also where a runner swallowed the error and the
+// caller read an empty answer. The work then tells the loss, not the refusal it would read
+// into that answer.
+class TVigiaConexao {
+public:
+  explicit TVigiaConexao(TDM& dm) : conn_(dm.dbQUIREL), inicio_(dm.dbQUIREL.ConnectionFailures()) {}
+  bool Perdida() const { return conn_.ConnectionFailures() != inicio_; }
+
+private:
+  const TSQLConnection& conn_;
+  uint64_t inicio_;
+};
+
 class TTransacao {
 public:
   explicit TTransacao(TDM& dm) : dm_(dm), conn_(dm.dbQUIREL), propria_(!dm.dbQUIREL.InTransaction()) {
@@ -76,6 +91,8 @@ public:
     if (externa_) externa_->Falhou();
   }
   bool Ok() const { return !falhou_ && (!externa_ || externa_->Ok()) && Viva(); }
+  // The data module the unit runs on.
+  TDM& Modulo() const { return dm_; }
   // The key the server gave the last row inserted on this connection.
   uint64_t UltimoId() const { return conn_.LastInsertId(); }
   // Commits when nothing failed; false, with everything undone, otherwise. A joined unit only

@@ -56,7 +56,7 @@ TDM::~TDM() {
 
 void TDM::DataModulrueDestroy() { FechaDB(); }
 
-std::string TDM::ServerDatPath() { return MapPath("c:\\pelmo\\quirel\\dat\\server.dat"); }
+std::string TDM::ServerDatPath() { return ArquivoInstalado("c:\\pelmo\\quirel\\dat\\server.dat"); }
 
 std::string TDM::LogDir() { return MapPath("c:\\pelmo\\QUIREL\\ret\\log\\"); }
 

@@ -34,4 +34,9 @@ inline TDateTime Dat(TDataSet& q, std::string_view f) { return q.FieldByName(f).
 // True when the query is open and holds a row.
 inline bool TemLinha(TDataSet& q) { return q.Active() && !q.IsEmpty(); }
 
+// The condition on an issued note (cdnot000 under `alias`) of one that was issued in production:
+// the only notes declared anywhere. A note issued in homologation (NotAmb 2, "SEM VALOR FISCAL")
+// is a rehearsal of the shop's set-up, never a document of its business.
+inline std::string NotaDeProducao(std::string_view alias) { return std::string(alias) + ".NotAmb=1"; }
+
 }  // namespace udm

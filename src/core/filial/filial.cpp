@@ -50,6 +50,19 @@ const TCampo* Campo(const std::string& chave) {
 
 std::string Recusa(const TCampo& c, const std::string& porque) { return c.chave + ": " + porque; }
 
+// The other branch that already has this CNPJ ("2 - Filial Campinas"), "" when none; `erro` says
+// when the branches could not be read.
+std::string FilialDoCnpj(TDM& dm, const std::string& cnpj, const std::string& cod, std::string& erro) {
+  if (!dm.FazInterno("select FilCod,FilRaz from cdfil000 where FilCGC=" + QuotedStr(cnpj) + " and FilCod<>" +
+                         QuotedStr(cod) + " order by FilCod limit 1",
+                     'A')) {
+    erro = "a tabela de filiais (cdfil000) não pôde ser lida";
+    return "";
+  }
+  if (dm.qrInterno.IsEmpty()) return "";
+  return Trim(dm.qrInterno.FieldByName("FilCod").AsString()) + " - " + Trim(dm.qrInterno.FieldByName("FilRaz").AsString());
+}
+
 bool SoDigitos(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
@@ -171,6 +184,12 @@ std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor) 
 
 std::string LeIni(const std::string& caminho, TFilial& f) {
   if (!FileExists(caminho)) return "Arquivo não encontrado: " + caminho;
+  // Only a plain file is read: a pipe or a device would keep the set-up waiting.
+  try {
+    LoadRegularFile(caminho);
+  } catch (const Exception& e) {
+    return e.what();
+  }
   TIniFile ini(caminho);
   if (!ini.SectionExists("FILIAL")) return "O arquivo " + caminho + " não tem a seção [FILIAL]";
   for (const std::string& k : ini.ReadSection("FILIAL")) {
@@ -180,6 +199,16 @@ std::string LeIni(const std::string& caminho, TFilial& f) {
     f[c->chave] = ini.ReadString("FILIAL", k, "");
   }
   return "";
+}
+
+std::string NomeCortado(const std::string& nome, int n) {
+  const std::string t = Trim(nome);
+  if (Length(t) <= n) return t;
+  // The character after the cut says whether a word ends there.
+  const std::string cabe = Copy(t, 1, n + 1);
+  const size_t branco = cabe.find_last_of(' ');
+  if (branco == std::string::npos || Trim(cabe.substr(0, branco)).empty()) return Trim(Copy(t, 1, n));
+  return Trim(cabe.substr(0, branco));
 }
 
 std::string Confere(TDM& dm, TFilial& f) {
@@ -193,12 +222,15 @@ std::string Confere(TDM& dm, TFilial& f) {
     if (!SameText(uf, f["UF"]))
       return "UF: " + f["UF"] + " não é o estado do município " + f["MUNICIPIO"] + " (" + nome + " - " + uf + ")";
   }
-  // Names left out come from the legal or trade name, cut to their columns.
-  auto corta = [](const std::string& s, int n) { return Trim(Copy(s, 1, n)); };
-  if (f["FANTASIA"].empty()) f["FANTASIA"] = f["RAZAO"];
-  if (f["REDUZIDO"].empty()) f["REDUZIDO"] = corta(f["FANTASIA"], 15);
-  if (f["ETIQUETA"].empty()) f["ETIQUETA"] = corta(f["FANTASIA"], 30);
   if (f["CODIGO"].empty()) f["CODIGO"] = "1";
+  // A CNPJ is one branch's: the set-up never writes a second branch with another's.
+  std::string erro;
+  if (const std::string outra = FilialDoCnpj(dm, f["CNPJ"], f["CODIGO"], erro); !outra.empty() || !erro.empty())
+    return "CNPJ: " + (erro.empty() ? f["CNPJ"] + " já é o CNPJ da filial " + outra : erro);
+  // Names left out come from the legal or trade name, cut to their columns.
+  if (f["FANTASIA"].empty()) f["FANTASIA"] = f["RAZAO"];
+  if (f["REDUZIDO"].empty()) f["REDUZIDO"] = NomeCortado(f["FANTASIA"], 15);
+  if (f["ETIQUETA"].empty()) f["ETIQUETA"] = NomeCortado(f["FANTASIA"], 30);
   return "";
 }
 
@@ -339,8 +371,8 @@ TResultado PerguntaFilial(TDM& dm, const TLe& le, const TDiz& diz) {
     diz(erro);
     return TResultado::Falhou;
   }
-  const char* ordem[] = {"RAZAO", "FANTASIA", "CNPJ", "IE", "ENDERECO", "NUMERO", "BAIRRO",
-                         "CEP", "UF", "MUNICIPIO", "FONE", "EMAIL", "CRT"};
+  const char* ordem[] = {"RAZAO", "FANTASIA", "REDUZIDO", "CNPJ", "IE", "ENDERECO", "NUMERO",
+                         "BAIRRO", "CEP", "UF", "MUNICIPIO", "FONE", "EMAIL", "CRT"};
   diz("Este banco de dados ainda não tem a filial da loja. Informe os dados da empresa");
   diz("(os campos marcados com * são obrigatórios; Enter deixa os outros em branco).");
   for (;;) {
@@ -348,6 +380,12 @@ TResultado PerguntaFilial(TDM& dm, const TLe& le, const TDiz& diz) {
     for (const char* chave : ordem) {
       const TCampo& c = *Campo(chave);
       std::string pergunta = c.descricao;
+      // The short name the lists show: a proposal from the trade name, cut at a word.
+      std::string proposta;
+      if (c.chave == "REDUZIDO") {
+        proposta = NomeCortado(f["FANTASIA"].empty() ? f["RAZAO"] : f["FANTASIA"], c.tamanho);
+        pergunta += " (até " + std::to_string(c.tamanho) + " caracteres; Enter: " + proposta + ")";
+      }
       if (c.chave == "FANTASIA") pergunta += " (Enter: a razão social)";
       if (c.chave == "MUNICIPIO") pergunta += " (nome)";
       pergunta += c.obrigatorio || c.chave == "UF" ? " *: " : ": ";
@@ -364,6 +402,8 @@ TResultado PerguntaFilial(TDM& dm, const TLe& le, const TDiz& diz) {
           r = codigo;
         } else if (c.chave == "UF" && Trim(r).empty()) {
           problema = "UF: não informado";
+        } else if (c.chave == "REDUZIDO" && Trim(r).empty()) {
+          r = proposta;
         } else {
           problema = ConfereCampo(dm, c.chave, r);
         }
@@ -383,8 +423,8 @@ TResultado PerguntaFilial(TDM& dm, const TLe& le, const TDiz& diz) {
     std::string nome, uf;
     Municipio(dm, f["MUNICIPIO"], nome, uf, erro);
     diz("");
-    diz("Filial 1: " + f["RAZAO"] + " (" + f["FANTASIA"] + "), CNPJ " + f["CNPJ"] + ", IE " +
-        (f["IE"].empty() ? "-" : f["IE"]));
+    diz("Filial 1: " + f["RAZAO"] + " (" + f["FANTASIA"] + "; nas listas " + f["REDUZIDO"] + "), CNPJ " + f["CNPJ"] +
+        ", IE " + (f["IE"].empty() ? "-" : f["IE"]));
     diz("  " + f["ENDERECO"] + ", " + f["NUMERO"] + " - " + f["BAIRRO"] + " - CEP " + f["CEP"] + " - " + nome + " - " +
         uf + " (" + f["MUNICIPIO"] + ")");
     diz("  Telefone " + (f["FONE"].empty() ? "-" : f["FONE"]) + ", e-mail " + (f["EMAIL"].empty() ? "-" : f["EMAIL"]) +

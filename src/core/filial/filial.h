@@ -51,9 +51,15 @@ std::string LeIni(const std::string& caminho, TFilial& f);
 // the refusal naming the field. The municipality is looked up in tbcid000.
 std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor);
 
+// A name cut to at most `n` characters at the last blank that fits, so no word is cut in half
+// ("SUPERMERCADO BOAVENTURA" in 15 is "SUPERMERCADO", not "SUPERMERCADO BO"); a first word
+// longer than `n` is cut at `n`.
+std::string NomeCortado(const std::string& nome, int n);
+
 // Checks a whole identity: every field, the required ones present, the state against the
-// municipality's; fills the names left out from the legal name (trade name, short name, label
-// name). "" when sound, else the first refusal naming its field.
+// municipality's, a CNPJ no other branch has; fills the names left out from the trade or legal
+// name (trade name, short name, label name, cut at a word). "" when sound, else the first
+// refusal naming its field.
 std::string Confere(TDM& dm, TFilial& f);
 
 enum class TResultado {

@@ -150,6 +150,16 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
                    key == '.' || (key >= '0' && key <= '9');
     if (!allowed) refuse();
   }
+  // A pasted text is a number or nothing: its digits alone would be another number ("REC-12"
+  // is not 12).
+  if (key == 22 && !ReadOnly) {
+    std::string clip = Application->Driver().ClipboardText();
+    clip = clip.substr(0, clip.find_first_of("\r\n"));
+    for (size_t i = 0; i < clip.size() && key != 0; ++i) {
+      const char c = clip[i];
+      if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || (c == '-' && i == 0))) refuse();
+    }
+  }
   if (key != 0 && Value() < 0 && selStart == 0 && selLen == 0 && key != '-') refuse();
   if (key == sep && FDecimals == 0) refuse();
 

@@ -133,7 +133,7 @@ private:
 
 bool TabelaDeSistema(const std::string& t) {
   if (t == "tbema000" || t == "tbema001") return false;   // the e-mails sent are the shop's data
-  return t.compare(0, 2, "tb") == 0 || t == "cdcnt000" || t == "cdcnt001" || t == "cdcad001";
+  return t.compare(0, 2, "tb") == 0 || t == "cdcnt000" || t == "cdcnt001" || t == "cdcad001" || t == "cdhis010";
 }
 
 namespace {

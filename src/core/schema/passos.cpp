@@ -1398,6 +1398,59 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdfil00c modify FilSer CHAR(64) NOT NULL DEFAULT '';",
       CopiaVersao("01010193"),
   });
+  // The common history codes of the bank ledger: every entry needs one and no screen makes
+  // them, so a new shop could record nothing. "D" adds to the account's balance, "C" takes from
+  // it. Codes an installation already has keep their own meaning.
+  passo("01010194", {
+      "insert ignore into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE EMITIDO','C'),"
+      "(3,'CHEQUE DEVOLVIDO','C'),(4,'SAQUE','C'),(5,'TARIFA BANCARIA','C'),(6,'PAGAMENTO DE TITULO','C'),"
+      "(7,'TRANSFERENCIA RECEBIDA','D'),(8,'TRANSFERENCIA ENVIADA','C'),(9,'JUROS RECEBIDOS','D'),"
+      "(10,'JUROS PAGOS','C'),(11,'RECEBIMENTO DE CARTAO','D'),(12,'DEPOSITO EM CHEQUE','D'),"
+      "(13,'APLICACAO FINANCEIRA','C'),(14,'RESGATE DE APLICACAO','D');",
+      CopiaVersao("01010194"),
+  });
+  // An item sold to another state keeps the substitution agreement the product's row for that
+  // state names (cdpre00i.PrePrt, cdcad001), so its document cites it.
+  passo("01010196", {
+      "alter table cdnot00d add column if not exists NotCnv INT(6) UNSIGNED NOT NULL DEFAULT 0;",
+      CopiaVersao("01010196"),
+  });
+  // Return marks name any item of a purchase entry (an entry holds more than 255) and its item in
+  // the return note, and keep the quantity to four decimals as the entry does: a FLOAT lost the
+  // last figures of larger quantities, so a whole return no longer matched the entry.
+  passo("01010197", {
+      "alter table cdnot00dd modify NotSeq SMALLINT(5) UNSIGNED DEFAULT 0, "
+      "modify NotIte INT(10) UNSIGNED NOT NULL DEFAULT 0, modify NotQtd DOUBLE(14,4) UNSIGNED;",
+      CopiaVersao("01010197"),
+  });
+  // A note's environment decides whether it is ever declared: a note issued in homologation is a
+  // test. The column's default made every note "production" until it was numbered, and a note
+  // numbered under one setting of its branch may have gone out under another. Notes keeping their
+  // document take the environment it carries; notes still typed, their branch's. Run again, the
+  // step changes nothing.
+  passo("01010198", {
+      "update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "set n.NotAmb=if(substr(x.NotXML,locate('<tpAmb>',x.NotXML)+7,1)='1',1,2) "
+      "where locate('<tpAmb>',x.NotXML)>0;",
+      "update cdnot000 n join cdfil000 f on (f.FilCod=n.NotFil) set n.NotAmb=if(f.FilAmb=1,1,2) "
+      "where n.NotSta='D' and ifnull(n.NotNum,0)=0;",
+      CopiaVersao("01010198"),
+  });
+  // A supplier's note is entered once whatever its access key: a copy sent again under another
+  // random code (cNF) carries the same emitter, series and number, which the key holds at
+  // positions 7 to 20 and 23 to 34. They go into a column of their own, unique (empty for
+  // entries typed by hand), taken from the access key kept unique per branch. Notes already
+  // entered twice under two keys keep their rows; the first of each keeps the note.
+  passo("01010199", {
+      "alter table cdent000 add column if not exists EntNotUni CHAR(26) NULL DEFAULT NULL, "
+      "add unique key if not exists PorNotUni (EntNotUni);",
+      "update cdent000 e join (select min(EntIde) as EntIde from cdent000 where length(EntChvUni)=44 "
+      "group by substr(EntChvUni,7,14),substr(EntChvUni,23,12)) u on (u.EntIde=e.EntIde) "
+      "left join cdent000 j on (j.EntNotUni=concat(substr(e.EntChvUni,7,14),substr(e.EntChvUni,23,12))) "
+      "set e.EntNotUni=concat(substr(e.EntChvUni,7,14),substr(e.EntChvUni,23,12)) "
+      "where e.EntNotUni is null and j.EntIde is null;",
+      CopiaVersao("01010199"),
+  });
   return p;
 }
 

@@ -326,11 +326,18 @@ bool TfBcoManLan::BuscaHistorico(int cod) {
   return true;
 }
 
+// Every entry needs its history: the field says so instead of taking the cursor back in silence,
+// and tells how to find one.
+void TfBcoManLan::PedeHistorico() {
+  ShowMessage(kFaltaHistorico);
+  edtHis.SetFocus();
+}
+
 void TfBcoManLan::edtHisExit(TObject*) {
-  if (ActiveControl() == &btnCan || FazOque.empty()) return;
+  if (ActiveControl() == &btnCan || FazOque.empty() || ModalResult() != mrNone) return;
   int cod = int(StrToIntDef(Trim(edtHis.Text()), 0));
   if (cod <= 0) {
-    edtHis.SetFocus();
+    PedeHistorico();
     return;
   }
   if (BuscaHistorico(cod)) edtCmp.SetFocus();
@@ -357,16 +364,22 @@ void TfBcoManLan::btnOKClick(TObject*) {
   if (oque != "E") {
     novo.dat = edtLanDat.Date();
     novo.pre = edtLanPre.Date();
-    if (novo.dat == 0 || novo.pre == 0) {
-      ShowMessage("Data inválida !!!");
+    if (novo.dat == 0) {
+      ShowMessage("Informe a data do lançamento !!!");
       edtLanDat.SetFocus();
       return;
     }
-    novo.his = int(StrToIntDef(Trim(edtHis.Text()), 0));
-    if (novo.his <= 0 || !BuscaHistorico(novo.his)) {
-      edtHis.SetFocus();
+    if (novo.pre == 0) {
+      ShowMessage("Informe a data prevista do lançamento !!!");
+      edtLanPre.SetFocus();
       return;
     }
+    novo.his = int(StrToIntDef(Trim(edtHis.Text()), 0));
+    if (novo.his <= 0) {
+      PedeHistorico();
+      return;
+    }
+    if (!BuscaHistorico(novo.his)) return;
     novo.dc = lblDC.Caption;
     novo.cmp = edtCmp.Text();
     novo.val = Currency(edtVal.Value());

@@ -77,6 +77,10 @@ public:
   void mnuExcClick(TObject* Sender);
   void mnuCncClick(TObject* Sender);
 
+  // What leaving the history (or "OK") without one says.
+  static constexpr const char* kFaltaHistorico =
+      "Informe o Histórico do lançamento: o código, ou uma letra para pesquisar !!!";
+
   TDateTime Dia() const { return dia_; }
   bool TemPrevisao() const { return imgPrv.Visible(); }
 
@@ -89,6 +93,7 @@ private:
   void AbrePainel(const std::string& oque);
   void FechaPainel();
   bool BuscaHistorico(int cod);
+  void PedeHistorico();
 };
 
 extern TfBcoManLan* fBcoManLan;

@@ -39,7 +39,7 @@ void TfRelCrt::FormShow(TObject*) {
   edtDtf.SetDate(Date());
   cmbFlt.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
-  cmbFil.SetItemIndex(0);
+  LimitaFilial(cmbFil);
   cmbAdm.Items.Clear();
   cmbAdm.Items.Add("TODAS");
   cmbAdm.Items.SetObject(0, std::make_shared<TGener>(0, ""));
@@ -50,7 +50,9 @@ void TfRelCrt::FormShow(TObject*) {
   }
   for (TComboBox* c : {&cmbAdm, &cmbTip, &cmbBan}) c->SetItemIndex(0);
   Totaliza();
-  cmbFil.SetFocus();
+  // The branch filter first, when the operator may change it.
+  if (cmbFil.Enabled()) cmbFil.SetFocus();
+  else cmbAdm.SetFocus();
 }
 
 std::string TfRelCrt::Sentenca() const {

@@ -59,11 +59,7 @@ void TFFecCai::FormShow(TObject*) {
   panBut.SetVisible(false);
   ListaFiliais(*DM, cmbFil, "TODOS");
   cmdResFat.Caption = "Resumo Empresa";
-  if (!DM->UsuPode("TRCFIL")) {
-    cmbFil.SetEnabled(false);
-    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
-    cmdResFat.Caption = "Resumo da Filial";
-  }
+  if (!LimitaFilial(cmbFil)) cmdResFat.Caption = "Resumo da Filial";
   cmbDat.SetFocus();
 }
 

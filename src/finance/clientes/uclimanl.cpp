@@ -10,6 +10,7 @@
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
 #include "core/forms/relatorio.h"
+#include "core/forms/filiais.h"
 #include "finance/cupom/ucupom.h"
 #include "finance/comum/telas.h"
 #include "platform/os/imagem.h"
@@ -116,7 +117,7 @@ void TfCliMan::FormShow(TObject*) {
     int i = cmbFilHis.Items.Add(udm::Txt(q, "FilRed"));
     cmbFilHis.Items.SetObject(i, std::make_shared<TGener>(udm::Int(q, "FilCod"), ""));
   }
-  cmbFilHis.SetEnabled(DM->UsuPode("TRCFIL") == 1);
+  cmbFilHis.SetEnabled(PodeTrocarFilial());
   pgc.SetActivePage(&tabDad);
   Navega(0);
 }
@@ -433,11 +434,16 @@ bool TfCliMan::Historico() {
           "left outer join cdcup000 c on (c.CupPdv=m.CliPdv and c.CupDHA=m.CliDHA and c.CupTrn=m.CliTrn) "
           "left outer join cdusu000 u on (u.UsuCod=c.CupOpe) where m.CliCod=" +
               FormatFloat("#####0", cliente->cod) + " order by m.CliDat,m.CliSeq");
-  // An account kept per branch shows one branch at a time, the first move's to begin with.
+  // An account kept per branch shows one branch at a time, the first move's to begin with; an
+  // operator who may not change branches sees the current branch's.
   const bool porFilial = cliente->ifi != "S";
   lblFilHis.SetVisible(porFilial);
   cmbFilHis.SetVisible(porFilial);
-  if (porFilial && udm::TemLinha(cdsHis)) {
+  if (porFilial && !PodeTrocarFilial()) {
+    filHis_ = DM->mLoja;
+    PoeChave(cmbFilHis, filHis_);
+    cdsHis.SetFiltered(true);
+  } else if (porFilial && udm::TemLinha(cdsHis)) {
     cdsHis.First();
     filHis_ = udm::Int(cdsHis, "CliFil");
     PoeChave(cmbFilHis, filHis_);

@@ -82,11 +82,7 @@ TfRelMovCtaCor::TfRelMovCtaCor(TComponent* owner) : TcsEZForm(owner) {
 
 void TfRelMovCtaCor::FormShow(TObject*) {
   ListaFiliais(*DM, cmbFil, "TODAS");
-  cmbFil.SetItemIndex(0);
-  if (DM->UsuPode("TRCFIL") != 1) {
-    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
-    cmbFil.SetEnabled(false);
-  }
+  LimitaFilial(cmbFil);
   edtDti.SetDate(Date());
   edtDtf.SetDate(Date());
   edtDti.SetFocus();

@@ -15,16 +15,3 @@ void ListaFiliais(TDM& dm, TComboBox& cmb, const std::string& todos) {
     }
   cmb.SetItemIndex(0);
 }
-
-int ItemDaFilial(const TComboBox& cmb, int fil) {
-  for (int i = 0; i < cmb.Items.Count(); ++i)
-    if (auto g = cmb.Items.Object<TGener>(i); g && g->ipar() == fil) return i;
-  return -1;
-}
-
-int FilialDoItem(const TComboBox& cmb) {
-  int i = cmb.ItemIndex();
-  if (i < 0) return 0;
-  auto g = cmb.Items.Object<TGener>(i);
-  return g ? g->ipar() : 0;
-}

@@ -301,7 +301,7 @@ TFLncDsp::TFLncDsp(TComponent* owner) : TcsEZForm(owner) {
 void TFLncDsp::FormShow(TObject*) {
   ListaFiliais(*DM, cmbFil, "TODAS");
   cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
-  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  LimitaFilial(cmbFil);
   edtDat.SetDate(Date());
   Abre();
   edtDat.SetFocus();

@@ -23,7 +23,7 @@ std::string Coluna(const std::string& s, int64_t largura) {
 
 }  // namespace
 
-std::string TCupom::ArquivoIni() { return MapPath("c:\\pelmo\\quirel\\ret\\dat\\ImpNaoFiscal.ini"); }
+std::string TCupom::ArquivoIni() { return ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\ImpNaoFiscal.ini"); }
 
 std::string TCupom::ComandoCorte(const std::string& marca) {
   if (marca == "DARUMA") return "\x1b\x6d";

@@ -33,7 +33,7 @@ void TfForPagInd::FormShow(TObject*) {
   cmbBco.SetItemIndex(cmbBco.Items.Count() ? 0 : -1);
   cmbTip.SetEnabled(false);
   cmbBco.SetEnabled(false);
-  edtNum.SetFocus();
+  edtDtp.SetFocus();
 }
 
 void TfForPagInd::FormKeyDown(TObject*, WORD& Key, TShiftState) {

@@ -2,7 +2,8 @@
 // TfForPagInd: pays one title. The caller sets the title's key and text and presets "Valor Pago"
 // with the title value; the payment is dated today unless the operator types another day into
 // "Data Pagamento". Leaving "Valor Pago" or "OK" pays and closes (ModalResult 1), Esc closes
-// without paying (2). The kind, account and document number are shown, not written.
+// without paying (2). The kind and account are shown, not written; no document number is asked,
+// since a title keeps none of its payment.
 #include <string>
 
 #include "core/forms/csezform.h"
@@ -24,7 +25,6 @@ public:
   TEdit edtTit{this, "edtTit"};
   TComboBox cmbTip{this, "cmbTip"};   // "Tipo Pagamento" (disabled)
   TComboBox cmbBco{this, "cmbBco"};   // "Conta" (disabled)
-  TEdit edtNum{this, "edtNum"};       // "Num Documento": digits only
   TDateEdit edtDtp{this, "edtDtp"};   // "Data Pagamento"
   TNumEdit edtVap{this, "edtVap"};    // "Valor Pago"
   TButton cmdOK{this, "cmdOK"};

@@ -172,10 +172,7 @@ TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner) {
 
 void TfPrvCtaPag::FormShow(TObject*) {
   ListaFiliais(*DM, cmbFil, "TODAS");
-  if (!DM->UsuPode("TRCFIL")) {
-    cmbFil.SetEnabled(false);
-    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
-  }
+  LimitaFilial(cmbFil);
   filtroFil_ = FilialDoItem(cmbFil);
   edtDat.SetDate(Date());
   edtDtf.SetDate(Date());

@@ -2,6 +2,7 @@
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/instancia.h"
+#include "nfe/gerador.h"
 #include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
@@ -65,6 +66,9 @@ std::string Entidade(const std::string& s, size_t p, size_t& tam) {
 }
 
 }  // namespace
+
+// HTML text escapes as XML text does: the markup escaping of the NF-e writer serves both.
+std::string TextoHtml(std::string_view texto) { return nfe::EscaparTextoXml(texto); }
 
 std::string TextoDoHtml(const std::vector<std::string>& linhas) {
   // As a mail reader shows the HTML: line breaks of the source are blanks, "<br>" breaks the

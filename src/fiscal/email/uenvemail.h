@@ -15,6 +15,7 @@
 // a control character (recipients, copies, sender, the archive mailbox) stops the sending before
 // anything goes out: "Endereço de e-mail inválido: ...".
 #include <string>
+#include <string_view>
 
 #include "core/dm/ustructs.h"
 #include "core/funcs/email.h"
@@ -57,6 +58,12 @@ private:
 };
 
 extern TfEnvEmail* fEnvEmail;
+
+// A value put into the HTML lines of a mail (a name, an address, a number), as HTML text: "&",
+// "<", ">" and quotes escaped (control characters become blanks), so "Bar & Lanches <Ze>" reads
+// as typed and no link or picture in a stored name ever becomes markup. Every line built from
+// data goes through it.
+std::string TextoHtml(std::string_view texto);
 
 // HTML lines as plain text: "<br>" breaks the line, other tags and the line breaks of the source
 // show nothing, entities are decoded, blanks run together; lines end in CR LF, and runs of empty

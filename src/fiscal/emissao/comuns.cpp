@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
@@ -55,11 +56,12 @@ std::string SqlItens() {
          "d.NotIAlqRed,d.NotIImp,d.NotMva,d.NotISTBas,d.NotISTAlq,d.NotISTRed,d.NotISTImp,d.NotPCst,d.NotPBas,"
          "d.NotPAlq,d.NotPImp,d.NotCCst,d.NotCBas,d.NotCAlq,d.NotCImp,d.NotHCst,d.NotHBas,d.NotHAlq,d.NotHImp,"
          "d.NotISTRetBas,d.NotISTRetIcm,d.NotIpiCod,d.NotIpiBas,d.NotIpiAlq,d.NotIpiVal,d.NotIpiEnq,d.NotIdeDev,"
-         "d.NotIteDev,d.NotIpiBasDev,d.NotIpiValDev,d.NotISTBasDev,d.NotISTValDev,p.PreDsc,p.PreNcm,p.PreCEST,"
-         "p.PreOri,o.TipNac,i.aliqnac,i.aliqimp,p.PreIpiCod,ipi.TipClc as NotIpiClc from cdnot00d d left outer join "
-         "cdpre000 p on (p.PreCod=d.NotInt) left outer join tbtip016 o on (o.TipCod=p.PreOri) left outer join ibptax "
-         "i on (i.codigo=p.PreNcm and i.ex=0) left outer join tbtip027 ipi on (ipi.TipCod=p.PreIpiCod) where "
-         "d.NotFil=:fil and d.NotOrd=:ord order by p.PreDsc,d.NotSeq";
+         "d.NotIteDev,d.NotIpiBasDev,d.NotIpiValDev,d.NotISTBasDev,d.NotISTValDev,d.NotCnv,cnv.CadNom as NotCnvNom,"
+         "p.PreDsc,p.PreNcm,p.PreCEST,p.PreOri,o.TipNac,i.aliqnac,i.aliqimp,p.PreIpiCod,ipi.TipClc as NotIpiClc from "
+         "cdnot00d d left outer join cdpre000 p on (p.PreCod=d.NotInt) left outer join tbtip016 o on "
+         "(o.TipCod=p.PreOri) left outer join ibptax i on (i.codigo=p.PreNcm and i.ex=0) left outer join tbtip027 ipi "
+         "on (ipi.TipCod=p.PreIpiCod) left outer join cdcad001 cnv on (cnv.CadCod=d.NotCnv) where d.NotFil=:fil and "
+         "d.NotOrd=:ord order by p.PreDsc,d.NotSeq";
 }
 
 const std::vector<std::pair<std::string, std::string>>& TiposDocumento() {
@@ -95,18 +97,45 @@ std::string ExcluiNota(int fil, int ord) {
   try {
     TTransacao t(*DM);
     // The state as it is now: another workstation may have sent the note meanwhile.
-    DM->FazConsult("select NotSta from cdnot000 where NotFil=" + f + "  and NotOrd=" + o + " for update");
-    if (!DM->qrConsult.Active()) return falha;
-    if (DM->qrConsult.IsEmpty()) return "";
-    std::string sta = Txt(DM->qrConsult, "NotSta");
-    if (sta != "D" && sta != "N") return "A situação atual desta nota impede sua exclusão !!!";
+    TTravaNota nota(t, fil, ord);
+    if (!nota.Lida()) return nota.Erro();
+    if (!nota.Existe()) return "";
+    if (std::string recusa = nota.Recusa(); !recusa.empty()) return recusa;
     for (const char* tabela : {"cdnot000", "cdnot00c", "cdnot00d", "cdnot00i", "cdnotxml"})
-      if (!t.Viva() || !DM->FazGeral(std::string("delete from ") + tabela + " where NotFil=" + f + "  and NotOrd=" + o, 'E'))
-        return falha;
+      if (!t.Executa(std::string("delete from ") + tabela + " where NotFil=" + f + "  and NotOrd=" + o)) return falha;
     // The return marks of the note carry the entry's branch: by the note's number alone.
-    if (!DM->FazGeral("delete from cdnot00dd where NotOrd=" + o, 'E')) return falha;
-    t.Commit();
+    if (!t.Executa("delete from cdnot00dd where NotOrd=" + o)) return falha;
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
+}
+
+std::string VoltaParaDigitacao(int fil, int ord) {
+  try {
+    TTransacao t(*DM);
+    TTravaNota nota(t, fil, ord);
+    // Already typed again (by another workstation): nothing to do.
+    if (nota.Existe() && Trim(nota.Txt("NotSta")) == "D") return "";
+    if (std::string recusa = nota.Recusa("N"); !recusa.empty()) return recusa;
+    if (!t.Executa("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotFil=" + std::to_string(fil) +
+                   " and NotOrd=" + std::to_string(ord)) ||
+        !t.Confirma())
+      return kOperacaoNaoEfetuada;
     return "";
+  } catch (const std::exception&) {
+    return kOperacaoNaoEfetuada;
+  }
+}
+
+std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, const char* permitidos) {
+  const std::string falha = kOperacaoNaoEfetuada;
+  try {
+    TTransacao t(*DM);
+    TTravaNota nota(t, fil, ord);
+    if (std::string recusa = nota.Recusa(permitidos); !recusa.empty()) return recusa;
+    if (!grava() || !t.Ok()) return falha;
+    return t.Confirma() ? "" : falha;
   } catch (const std::exception&) {
     return falha;
   }

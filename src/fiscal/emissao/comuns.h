@@ -2,6 +2,7 @@
 // What the NF-e issue screens share apart from the screen itself: combo items with keys, field
 // formats, the statements of the note's header and items, the text of a linked document, the
 // installation's NF-e settings and the whole-note operations that run in one transaction.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -35,3 +36,13 @@ std::string ConfigNFe(const std::string& secao, const std::string& chave, const 
 // Deletes a note being typed ("D", or "N" not authorised) with its items, links, correction
 // texts, stored XML and return marks, in one transaction. "" when done, else the message.
 std::string ExcluiNota(int fil, int ord);
+// Returns a note not authorised ("N") to typing ("D"), under the note's lock: refused when
+// another workstation sent or authorised it meanwhile. "" when done, else the message.
+std::string VoltaParaDigitacao(int fil, int ord);
+inline constexpr const char* kOperacaoNaoEfetuada = "Operação não efetuada, tente novamente...";
+// Runs `grava` (writes to the note or its items through the data module) in one transaction
+// under the note's lock, only while the note is still in one of the states `permitidos`
+// ("D" typed, "N" not authorised) as the screen showed it. ""
+// when written, else the message: what became of the note, or "Operação não efetuada, tente
+// novamente..." (kOperacaoNaoEfetuada) when `grava` returned false (nothing written).
+std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, const char* permitidos = "DN");

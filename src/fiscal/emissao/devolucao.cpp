@@ -1,10 +1,13 @@
 #include "fiscal/emissao/devolucao.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "fiscal/emissao/regras.h"
 #include "platform/rtl/currency.h"
 
 using namespace udm;
@@ -15,21 +18,130 @@ namespace {
 
 const char* const kFalha = "Operação não efetuada, tente novamente...";
 
-// The entry's branch (the marks carry it) and the note's.
 int FilialEntrada(int ide) {
   DM->FazConsult("select EntFil from cdent000 where EntIde=" + std::to_string(ide));
   return TemLinha(DM->qrConsult) ? Int(DM->qrConsult, "EntFil") : 0;
 }
-int FilialNota(int ord) {
-  DM->FazConsult("select NotFil from cdnot000 where NotOrd=" + std::to_string(ord));
-  return TemLinha(DM->qrConsult) ? Int(DM->qrConsult, "NotFil") : 0;
+
+// The return note as its items are built: branch, nature with its columns, issuer's regime.
+struct TNota {
+  int fil = 0, ord = 0;
+  TNatOp nat;
+  std::string CRT;
+  bool achou = false;
+};
+
+TNota Nota(int ord) {
+  TNota n;
+  n.ord = ord;
+  DM->FazConsult("select NotFil,NotNat,NotTipPes from cdnot000 where NotOrd=" + std::to_string(ord));
+  if (!TemLinha(DM->qrConsult)) return n;
+  n.fil = Int(DM->qrConsult, "NotFil");
+  const int nat = Int(DM->qrConsult, "NotNat"), pes = Int(DM->qrConsult, "NotTipPes");
+  n.nat = DM->LoadNatOp(n.fil, nat, pes, "");
+  n.CRT = Trim(DM->PegaDadosEmi(n.fil).CRT);
+  n.achou = true;
+  return n;
 }
 
-std::string Todas(const std::vector<std::string>& sentencas) {
+// Inside the transaction: the note's row locked and read there; "" while it may still change.
+std::string NotaAberta(TTransacao& t, const TNota& n) {
+  return TTravaNota(t, n.fil, n.ord).Recusa();
+}
+
+struct TItemEntrada {
+  TItemRecebido r;
+  std::string dsc;
+  Currency disponivel;
+};
+
+// The received item's columns (cdent00d, with the product's barcode and ICMS class) and where
+// each goes.
+const std::pair<const char*, std::string TItemRecebido::*> kTextos[] = {
+    {"p.PreCba", &TItemRecebido::cba},        {"i.IcmImp", &TItemRecebido::classe},
+    {"d.EntUnd", &TItemRecebido::und},        {"d.EntIcmCST", &TItemRecebido::icmCst},
+    {"d.EntIpiCST", &TItemRecebido::ipiCst},  {"d.EntIpiENQ", &TItemRecebido::ipiEnq},
+    {"d.EntPisCST", &TItemRecebido::pisCst},  {"d.EntCofCST", &TItemRecebido::cofCst},
+};
+const std::pair<const char*, double TItemRecebido::*> kNumeros[] = {
+    {"d.EntQtd", &TItemRecebido::qtd},       {"d.EntTot", &TItemRecebido::tot},
+    {"d.EntBasICM", &TItemRecebido::icmBas}, {"d.EntAlq", &TItemRecebido::icmAlq},
+    {"d.EntIcm", &TItemRecebido::icmVal},    {"d.EntBasRed", &TItemRecebido::icmRed},
+    {"d.EntMVA", &TItemRecebido::mva},       {"d.EntBasST", &TItemRecebido::stBas},
+    {"d.EntAlqST", &TItemRecebido::stAlq},   {"d.EntIcmST", &TItemRecebido::stVal},
+    {"d.EntIpiBas", &TItemRecebido::ipiBas}, {"d.EntIpiAlq", &TItemRecebido::ipiAlq},
+    {"d.EntIpiVal", &TItemRecebido::ipiVal}, {"d.EntPisBas", &TItemRecebido::pisBas},
+    {"d.EntPisAlq", &TItemRecebido::pisAlq}, {"d.EntPis", &TItemRecebido::pisVal},
+    {"d.EntCofBas", &TItemRecebido::cofBas}, {"d.EntCofAlq", &TItemRecebido::cofAlq},
+    {"d.EntCof", &TItemRecebido::cofVal},
+};
+std::string Campo(const char* coluna) { return std::string(coluna).substr(2); }
+
+// Inside the transaction: the entry's items (one or all), locked first so that what the other
+// notes carry is read after any workstation that held them has committed.
+bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) {
+  const std::string onde = "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
+  DM->FazConsult("select d.EntIte from cdent00d d where " + onde + " order by d.EntIte for update");
+  if (!DM->qrConsult.Active()) return false;
+  std::string campos = "d.EntIte,d.EntCod,d.EntEmb,p.PreDsc";
+  for (const auto& c : kTextos) campos += std::string(",") + c.first;
+  for (const auto& c : kNumeros) campos += std::string(",") + c.first;
+  DM->FazConsult("select " + campos + "," + SqlDisponivel(std::to_string(ord)) +
+                 " as EntQtdDsp from cdent00d d left outer join cdpre000 p on (p.PreCod=d.EntCod) left outer join "
+                 "cdicm000 i on (i.IcmCod=p.PreImp) where " + onde + " order by d.EntIte");
+  TSQLQuery& q = DM->qrConsult;
+  if (!q.Active()) return false;
+  for (q.First(); !q.Eof(); q.Next()) {
+    TItemEntrada e;
+    TItemRecebido& r = e.r;
+    r.ide = ide;
+    r.ite = Int(q, "EntIte");
+    r.cod = Int(q, "EntCod");
+    r.emb = Int(q, "EntEmb") > 0 ? Int(q, "EntEmb") : 1;
+    for (const auto& c : kTextos) r.*c.second = Trim(Txt(q, Campo(c.first)));
+    for (const auto& c : kNumeros) r.*c.second = Flt(q, Campo(c.first));
+    e.dsc = Trim(Txt(q, "PreDsc"));
+    e.disponivel = Currency(Flt(q, "EntQtdDsp"));
+    if (e.disponivel < Currency(0)) e.disponivel = Currency(0);
+    itens.push_back(e);
+  }
+  return true;
+}
+
+std::string Nome(const TItemEntrada& e) {
+  return "Ítem " + std::to_string(e.r.ite) + (e.dsc.empty() ? "" : " (" + e.dsc + ")");
+}
+
+// Inside the transaction: the mark of `qtd` and its item in the note; false when a statement
+// was refused.
+bool Devolve(const TNota& n, const TItemEntrada& e, Currency qtd, int filEntrada) {
+  const std::string o = std::to_string(n.ord), i = std::to_string(e.r.ide), t = std::to_string(e.r.ite);
+  TItemDevolvido d;
+  d.fil = n.fil;
+  d.ord = n.ord;
+  d.CRT = n.CRT;
+  d.nat = n.nat;
+  d.r = e.r;
+  d.qtd = qtd.ToDouble();
+  return DM->FazGeral("replace cdnot00dd set NotFil=" + std::to_string(filEntrada) + ",NotOrd=" + o + ",NotSeq=0" +
+                          ",NotIde=" + i + ",NotIte=" + t + ",NotCnf='N',NotQtd=" + Num("0.0000", d.qtd),
+                      'E') &&
+         DM->FazGeral("insert into cdnot00d set " + Junta(ColunasDevolucao(d)), 'E') &&
+         DM->FazGeral("update cdnot00dd m join cdnot00d x on (x.NotFil=" + std::to_string(n.fil) +
+                          " and x.NotOrd=m.NotOrd and x.NotIdeDev=m.NotIde and x.NotIteDev=m.NotIte) set "
+                          "m.NotSeq=x.NotSeq,m.NotCnf='S' where m.NotOrd=" + o + " and m.NotIde=" + i +
+                          " and m.NotIte=" + t,
+                      'E');
+}
+
+// Runs `corpo` in one transaction: "" committed, else its message (nothing written).
+template <typename F>
+std::string EmTransacao(F corpo) {
   try {
     TTransacao t(*DM);
-    for (const std::string& s : sentencas)
-      if (!t.Viva() || !DM->FazGeral(s, 'E')) return kFalha;
+    std::string msg = corpo(t);
+    if (!msg.empty()) return msg;
+    if (!t.Viva()) return kFalha;
     t.Commit();
     return "";
   } catch (const std::exception&) {
@@ -38,6 +150,12 @@ std::string Todas(const std::vector<std::string>& sentencas) {
 }
 
 }  // namespace
+
+std::string SqlDisponivel(const std::string& ord) {
+  return "round(d.EntQtd-ifnull(d.EntQtdDev,0)-(select ifnull(sum(x.NotCQt),0) from cdnot00d x join cdnot000 n on "
+         "(n.NotFil=x.NotFil and n.NotOrd=x.NotOrd) where x.NotIdeDev=d.EntIde and x.NotIteDev=d.EntIte and "
+         "x.NotOrd<>" + ord + " and ifnull(n.NotSta,'') not in ('C','G')),4)";
+}
 
 TTipoDevolucao TipoDevolucao(int ide, int ord) {
   const std::string f = std::to_string(FilialEntrada(ide)), i = std::to_string(ide);
@@ -51,33 +169,93 @@ TTipoDevolucao TipoDevolucao(int ide, int ord) {
 }
 
 std::string DevolucaoNada(int ide, int ord) {
+  const TNota n = Nota(ord);
+  if (!n.achou) return kFalha;
   const std::string i = std::to_string(ide), o = std::to_string(ord);
-  return Todas({"delete from cdnot00d where NotFil=" + std::to_string(FilialNota(ord)) + "   and NotOrd=" + o +
-                    "   and NotIdeDev=" + i,
-                "delete from cdnot00dd where NotFil=" + std::to_string(FilialEntrada(ide)) + "   and NotIde=" + i +
-                    "   and NotOrd=" + o});
+  const int filEntrada = FilialEntrada(ide);
+  return EmTransacao([&](TTransacao& t) -> std::string {
+    if (std::string recusa = NotaAberta(t, n); !recusa.empty()) return recusa;
+    for (const std::string& s :
+         {"delete from cdnot00d where NotFil=" + std::to_string(n.fil) + "   and NotOrd=" + o + "   and NotIdeDev=" + i,
+          "delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + "   and NotIde=" + i +
+              "   and NotOrd=" + o})
+      if (!t.Viva() || !DM->FazGeral(s, 'E')) return kFalha;
+    return "";
+  });
 }
 
 std::string DevolucaoTotal(int ide, int ord) {
-  const std::string f = std::to_string(FilialEntrada(ide)), i = std::to_string(ide), o = std::to_string(ord);
-  return Todas({"delete from cdnot00d where NotFil=" + std::to_string(FilialNota(ord)) + "   and NotOrd=" + o,
-                // another entry's marks would otherwise outlive the items they stood for
-                "delete from cdnot00dd where NotOrd=" + o + " and not (NotFil=" + f + " and NotIde=" + i + ")",
-                "replace into cdnot00dd (NotFil,NotOrd,NotSeq,NotIde,NotIte,NotCnf,NotQtd) select EntFil," + o +
-                    ",0,EntIde,EntIte,'N',round(greatest(EntQtd-ifnull(EntQtdDev,0),0),4) from cdent00d where EntIde=" + i});
+  const TNota n = Nota(ord);
+  if (!n.achou) return kFalha;
+  const int filEntrada = FilialEntrada(ide);
+  std::string fora;   // the items with nothing left, named to the operator
+  std::string msg = EmTransacao([&](TTransacao& t) -> std::string {
+    if (std::string recusa = NotaAberta(t, n); !recusa.empty()) return recusa;
+    std::vector<TItemEntrada> itens;
+    if (!ItensEntrada(ide, 0, ord, itens)) return kFalha;
+    bool algum = false;
+    for (const TItemEntrada& e : itens) algum = algum || e.disponivel > Currency(0);
+    if (!algum) return "Os ítens desta NF-e já foram devolvidos; nada foi alterado !!!";
+    const std::string o = std::to_string(ord);
+    if (!DM->FazGeral("delete from cdnot00d where NotFil=" + std::to_string(n.fil) + "   and NotOrd=" + o, 'E') ||
+        !DM->FazGeral("delete from cdnot00dd where NotOrd=" + o, 'E'))
+      return kFalha;
+    for (const TItemEntrada& e : itens) {
+      if (e.disponivel <= Currency(0)) {
+        fora += "\r\n" + Nome(e);
+        continue;
+      }
+      if (!t.Viva() || !Devolve(n, e, e.disponivel, filEntrada)) return kFalha;
+    }
+    return "";
+  });
+  if (!msg.empty() || fora.empty()) return msg;
+  return "Ítens já devolvidos, não incluídos:" + fora;
 }
 
 std::string MarcaDevolucao(int ide, int item, int ord, double qtd) {
-  DM->FazConsult("select EntFil,EntQtd,EntQtdDev from cdent00d where EntIde=" + std::to_string(ide) +
-                 "   and EntIte=" + std::to_string(item));
-  if (!TemLinha(DM->qrConsult)) return kFalha;
-  const int f = Int(DM->qrConsult, "EntFil");
-  const Currency disponivel = Currency(Flt(DM->qrConsult, "EntQtd")) - Currency(Flt(DM->qrConsult, "EntQtdDev"));
-  if (qtd < 0) return "Quantidade inválida";
-  if (Currency(qtd) > disponivel) return "Quantidade a devolver maior que a disponível !!!";
-  return Todas({"replace cdnot00dd set NotFil=" + std::to_string(f) + ",NotOrd=" + std::to_string(ord) +
-                ",NotIde=" + std::to_string(ide) + ",NotIte=" + std::to_string(item) +
-                ",NotQtd=" + NumSQL(FormatFloat("0.0000", qtd))});
+  if (!(qtd >= 0)) return "Quantidade inválida";
+  const TNota n = Nota(ord);
+  if (!n.achou) return kFalha;
+  const int filEntrada = FilialEntrada(ide);
+  return EmTransacao([&](TTransacao& tr) -> std::string {
+    if (std::string recusa = NotaAberta(tr, n); !recusa.empty()) return recusa;
+    std::vector<TItemEntrada> itens;
+    if (!ItensEntrada(ide, item, ord, itens) || itens.empty()) return kFalha;
+    const TItemEntrada& e = itens.front();
+    const Currency q(qtd);
+    if (q > e.disponivel)
+      return "Quantidade a devolver do " + Nome(e) + " maior que a disponível (" +
+             FormatFloat("###,##0.0000", e.disponivel.ToDouble()) + ") !!!";
+    const std::string o = std::to_string(ord), i = std::to_string(ide), t = std::to_string(item);
+    if (!DM->FazGeral("delete from cdnot00d where NotFil=" + std::to_string(n.fil) + " and NotOrd=" + o +
+                          " and NotIdeDev=" + i + " and NotIteDev=" + t,
+                      'E'))
+      return kFalha;
+    if (q == Currency(0))
+      return DM->FazGeral("delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + " and NotIde=" + i +
+                              " and NotIte=" + t + " and NotOrd=" + o,
+                          'E')
+                 ? ""
+                 : kFalha;
+    return Devolve(n, e, q, filEntrada) ? "" : kFalha;
+  });
+}
+
+std::string ExcluiItemNota(int fil, int ord, int seq) {
+  const std::string f = std::to_string(fil), o = std::to_string(ord), s = std::to_string(seq);
+  return EmTransacao([&](TTransacao& t) -> std::string {
+    if (std::string recusa = TTravaNota(t, fil, ord).Recusa(); !recusa.empty()) return recusa;
+    // The mark goes with the item it was turned into, so the entry's item is free again.
+    if (!DM->FazGeral("delete m from cdnot00dd m join cdnot00d x on (x.NotOrd=m.NotOrd and x.NotIdeDev=m.NotIde and "
+                      "x.NotIteDev=m.NotIte) where x.NotFil=" + f + " and x.NotOrd=" + o + " and x.NotSeq=" + s,
+                      'E') ||
+        !DM->FazGeral("delete from cdnot00d where NotFil=" + f + "                       and NotOrd=" + o +
+                          "  and NotSeq=" + s,
+                      'E'))
+      return kFalha;
+    return "";
+  });
 }
 
 }  // namespace emissao

@@ -153,6 +153,10 @@ std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int
   imp.PISST = TPISST{};
   imp.COFINSST = TCOFINSST{};
 
+  // The substitution agreement of the product's row for the destination state.
+  if (const std::string cnv = Trim(Txt(i, "NotCnvNom")); !cnv.empty())
+    det.infAdProd += "Convênio/Protocolo: " + cnv + "\r\n";
+
   // A figure the item's group has no place for is neither written nor added up: an ST item
   // (CST 60) carries no own ICMS, even when the item row holds one.
   AjustarImpostoAoGrupo(imp, crt, modelo);
@@ -185,5 +189,7 @@ int ModeloFilial(int fil) {
   DM->FazConsult("select FilNFeMod from cdfil000 where FilCod=" + std::to_string(fil));
   return TemLinha(DM->qrConsult) && Int(DM->qrConsult, "FilNFeMod") == 65 ? 65 : 55;
 }
+
+int Ambiente(const std::string& filAmb) { return Trim(filAmb) == "1" ? 1 : 2; }
 
 }  // namespace emissao

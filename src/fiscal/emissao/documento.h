@@ -35,5 +35,8 @@ TTotaisNota TotaisNota(const nfe::TICMSTot& t);
 int ModeloNota(int fil, int ord);
 // The model of a branch's notes: 65 (NFC-e) or 55.
 int ModeloFilial(int fil);
+// The environment of a note, as cdnot000.NotAmb keeps it, from its branch's setting (FilAmb):
+// 1 production for "1", 2 homologation for anything else, as the document's tpAmb is chosen.
+int Ambiente(const std::string& filAmb);
 
 }  // namespace emissao

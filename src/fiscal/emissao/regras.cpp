@@ -42,8 +42,8 @@ TColunas ColunasComuns(const TItemComum& i) {
           {"NotOrd", std::to_string(i.ord)},
           {"NotCQt", Numero(i.qtd, 4)},
           {"NotTQt", Numero(i.qtd, 4)},
-          {"NotCVl", Numero(i.unt, 2)},
-          {"NotTVl", Numero(i.unt, 2)},
+          {"NotCVl", Numero(i.unt, i.casas)},
+          {"NotTVl", Numero(i.unt, i.casas)},
           {"NotTot", Numero(i.tot, 2)},
           {"NotInt", std::to_string(i.prod)},
           {"NotCod", Codigo(i.cod)},
@@ -63,6 +63,14 @@ namespace {
 double R(double x) { return x == 0 ? 100 : x; }
 double B(double tot, double r) { return r != 100 ? tot * (100 - r) / 100 : tot; }
 std::string T(double r) { return r == 100 ? "0" : Numero(r, 2); }
+
+// The rate of the item's own ICMS in a sale to another state: the interstate rate of the
+// nature's destination, or the product's rate recorded for that state when it is lower (4 %
+// for imported goods); a rate nobody recorded is no rate.
+double AliquotaInterestadual(const TIUF& u) {
+  if (u.IcmIUF > 0 && u.icmAlq > 0) return std::min(u.IcmIUF, u.icmAlq);
+  return u.IcmIUF > 0 ? u.IcmIUF : u.icmAlq;
+}
 
 }  // namespace
 
@@ -114,13 +122,17 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     }
   }
 
-  // ICMS
+  // ICMS. A sale to another state takes the tax code the product has for that state, when it
+  // has one, and names the agreement recorded with it.
   const TIUF& u = p.IUF;
+  const bool interestadual = e.nat.idDest == "2";
+  const std::string classe = interestadual && u.icmCod != 0 ? Trim(u.icmImp) : p.icmImp;
+  if (interestadual) add("NotCnv", std::to_string(u.prtCod));
   if (e.CRT == "1") {
-    if (p.icmImp == "II") {
+    if (classe == "II") {
       add("NotCFOP", Texto(S.ISENTO.CFOP));
       add("NotICst", Texto(S.ISENTO.CST_ICMS));
-    } else if (p.icmImp == "FF") {
+    } else if (classe == "FF") {
       add("NotCFOP", Texto(S.SUBST.CFOP));
       add("NotICst", Texto(S.SUBST.CST_ICMS));
     } else {
@@ -137,31 +149,31 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     return c;
   }
 
-  if (p.icmImp == "II") {
+  if (classe == "II") {
     add("NotCFOP", Texto(S.ISENTO.CFOP));
     add("NotICst", Texto(S.ISENTO.CST_ICMS));
-    if (e.nat.idDest == "2") {
+    if (interestadual) {
       double r = R(u.icmBas), alq = u.IcmIUF, base = B(tot, r);
       add("NotIAlqRed", T(r));
       add("NotIBas", Numero(base, 2));
       add("NotIAlq", Numero(alq, 2));
       add("NotIImp", Numero(alq / 100 * base, 2));
     }
-  } else if (p.icmImp == "FF") {
+  } else if (classe == "FF") {
     double r = R(p.icmBas);
     std::string cst = r == 100 ? S.SUBST.CST_ICMS : S.SUBST.CST_ICMS_RED;
     if (!industrial) {
       // The substitution was paid before: an internal sale carries no ICMS; an interstate one
       // the interstate rate on the total. Another destination carries none either.
-      double base = 0, valor = 0;
-      if (e.nat.idDest == "2") {
+      double base = 0, valor = 0, alq = interestadual ? AliquotaInterestadual(u) : u.IcmIUF;
+      if (interestadual) {
         base = tot;
-        valor = u.IcmIUF / 100 * tot;
+        valor = alq / 100 * tot;
       }
       add("NotCFOP", Texto(S.SUBST.CFOP));
       add("NotICst", Texto(cst));
       add("NotIBas", Numero(base, 2));
-      add("NotIAlq", Numero(u.IcmIUF, 2));
+      add("NotIAlq", Numero(alq, 2));
       add("NotIImp", Numero(valor, 2));
     } else {
       // The industry computes the substitution itself.
@@ -185,19 +197,21 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
         add("NotISTBas", Numero(baseST, 2));
         add("NotISTAlq", Numero(p.icmAlq, 2));
         add("NotISTImp", Numero(valorST, 2));
-      } else if (e.nat.idDest == "2") {
+      } else if (interestadual) {
+        // The own ICMS at the interstate rate; the substitution at the destination's rate
+        // recorded for the product, none when no rate was recorded for that state.
         r = R(u.icmBas);
         double base = B(tot, r);
-        double alq = std::min(u.IcmIUF, u.icmAlq);
+        double alq = AliquotaInterestadual(u);
         double valor = alq / 100 * base;
         double m = p.mva;
         if (e.dPes != 1) {
           if (u.mva != 0) m = u.mva;
-          else if (u.icmAlq > u.IcmIUF)
-            m = ((1 + p.mva / 100) * (1 - u.IcmIUF / 100) / (1 - u.icmAlq / 100) - 1) * 100;
+          else if (u.icmAlq > alq)
+            m = ((1 + p.mva / 100) * (1 - alq / 100) / (1 - u.icmAlq / 100) - 1) * 100;
         }
-        double baseST = (1 + m / 100) * base + ipi;
-        double valorST = u.icmAlq / 100 * baseST - valor;
+        double baseST = u.icmAlq > 0 ? (1 + m / 100) * base + ipi : 0;
+        double valorST = std::max(u.icmAlq / 100 * baseST - valor, 0.0);
         add("NotCFOP", Texto(S.SUBST.CFOP));
         add("NotICst", Texto(cst));
         add("NotIAlqRed", T(r));
@@ -213,20 +227,22 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     }
   } else if (!industrial) {
     // Taxed goods of third parties: a base figure of 0 is a full reduction of nothing (the
-    // reduced-base situation with the full base); the situation comes always from Terc.
+    // reduced-base situation with the full base); the situation comes always from Terc. A sale
+    // to another state takes the interstate rate, not the rate of the shop's own state.
     double r = p.icmBas;
+    double alq = interestadual ? AliquotaInterestadual(u) : p.icmAlq;
     add("NotCFOP", Texto(S.TRIB.CFOP));
     add("NotICst", Texto(r == 100 ? e.nat.Terc.TRIB.CST_ICMS : e.nat.Terc.TRIB.CST_ICMS_RED));
     add("NotIAlqRed", T(r));
     add("NotIBas", Numero(B(tot, r), 2));
-    add("NotIAlq", Numero(p.icmAlq, 2));
-    add("NotIImp", Numero(B(tot, r) * p.icmAlq / 100, 2));
+    add("NotIAlq", Numero(alq, 2));
+    add("NotIImp", Numero(B(tot, r) * alq / 100, 2));
   } else {
     double r = p.icmBas;
     std::string cst = r == 100 ? S.TRIB.CST_ICMS : S.TRIB.CST_ICMS_RED;
     double alq = p.icmAlq;
-    if (e.nat.idDest == "2") {
-      alq = u.IcmIUF;
+    if (interestadual) {
+      alq = AliquotaInterestadual(u);
       r = 100;
       cst = "00";
     }
@@ -307,6 +323,80 @@ TColunas ImpostosImportado(const TItemImportado& e) {
       add("NotIAlq", Numero(e.alq, 2));
       add("NotIImp", Numero(r == 100 ? tot * e.alq / 100 : (100 - r) / 100 * tot * e.alq / 100, 2));
     }
+  }
+  return c;
+}
+
+TColunas ColunasDevolucao(const TItemDevolvido& e) {
+  const TItemRecebido& r = e.r;
+  // The unit value as received, to four decimals; the total is what quantity and unit value
+  // make, as the authority checks it.
+  const double f = r.qtd > 0 ? e.qtd / r.qtd : 0;
+  const double unt = r.qtd > 0 ? RoundTo(r.tot / r.qtd, 4) : 0;
+  const double tot = RoundTo(e.qtd * unt, 2);
+  const std::string cba = Trim(r.cba);
+  TColunas c = ColunasComuns({e.fil, e.ord, r.cod, cba.empty() ? std::to_string(r.cod) : cba, r.und, r.emb, e.qtd, unt,
+                              tot, cba, 4});
+  auto add = [&](const char* n, std::string v) { c.push_back({n, std::move(v)}); };
+  auto parte = [&](double v) { return Numero(v * f, 2); };
+  add("NotIdeDev", std::to_string(r.ide));
+  add("NotIteDev", std::to_string(r.ite));
+
+  // Goods returned as the shop holds them: under substitution (its class, or the supplier
+  // charged it), exempt, or taxed (with the reduced-base situation when the base was reduced).
+  const TTrib& T = e.nat.Terc;
+  const bool st = r.classe == "FF" || r.stBas > 0 || r.stVal > 0;
+  const TCST& g = st ? T.SUBST : r.classe == "II" ? T.ISENTO : T.TRIB;
+  const bool reduzida = r.icmRed > 0 && r.icmRed < 100;
+  add("NotCFOP", Texto(g.CFOP));
+  add("NotICst", Texto(reduzida && !Trim(g.CST_ICMS_RED).empty() ? g.CST_ICMS_RED : g.CST_ICMS));
+  add("NotIAlqRed", reduzida ? Numero(r.icmRed, 2) : "0");
+  add("NotIBas", parte(r.icmBas));
+  add("NotIAlq", Numero(r.icmAlq, 2));
+  add("NotIImp", parte(r.icmVal));
+  // Substitution and IPI the supplier charged go back as the returned goods' figures.
+  add("NotMva", Numero(r.mva, 3));
+  add("NotISTBas", parte(r.stBas));
+  add("NotISTAlq", Numero(r.stAlq, 3));
+  add("NotISTImp", parte(r.stVal));
+  add("NotISTBasDev", parte(r.stBas));
+  add("NotISTValDev", parte(r.stVal));
+  const bool simples = e.CRT == "1" || e.CRT == "2";
+  if (!simples) {
+    add("NotIpiCod", Texto(Trim(r.ipiCst)));
+    if (!Trim(r.ipiEnq).empty()) add("NotIpiEnq", Texto(Trim(r.ipiEnq)));
+    add("NotIpiBas", parte(r.ipiBas));
+    add("NotIpiAlq", Numero(r.ipiAlq, 2));
+    add("NotIpiVal", parte(r.ipiVal));
+  }
+  add("NotIpiBasDev", parte(r.ipiBas));
+  add("NotIpiValDev", parte(r.ipiVal));
+
+  // PIS and COFINS: under the normal regime the received figures in proportion (the nature's
+  // situation and rate on the total when the entry kept none); under the Simples the nature's
+  // situation only.
+  if (simples) {
+    add("NotPCst", Texto(T.TRIB.CST_PIS));
+    add("NotCCst", Texto(T.TRIB.CST_COF));
+  } else {
+    auto imposto = [&](const char* cst, const char* bas, const char* alq, const char* imp, const std::string& recebido,
+                       double rBas, double rAlq, double rVal, const std::string& natCst, double natAlq) {
+      if (!Trim(recebido).empty()) {
+        add(cst, Texto(Trim(recebido)));
+        add(bas, parte(rBas));
+        add(alq, Numero(rAlq, 3));
+        add(imp, parte(rVal));
+      } else {
+        add(cst, Texto(natCst));
+        add(bas, Numero(tot, 2));
+        add(alq, Numero(natAlq, 3));
+        add(imp, Numero(tot * natAlq / 100, 2));
+      }
+    };
+    imposto("NotPCst", "NotPBas", "NotPAlq", "NotPImp", r.pisCst, r.pisBas, r.pisAlq, r.pisVal, T.TRIB.CST_PIS,
+            T.TRIB.ALQ_PIS);
+    imposto("NotCCst", "NotCBas", "NotCAlq", "NotCImp", r.cofCst, r.cofBas, r.cofAlq, r.cofVal, T.TRIB.CST_COF,
+            T.TRIB.ALQ_COF);
   }
   return c;
 }

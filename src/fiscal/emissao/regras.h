@@ -42,6 +42,7 @@ struct TItemComum {
   int emb = 1;            // pack
   double qtd = 0, unt = 0, tot = 0;
   std::string cba;        // the barcode: NotCbaTrib and NotCbaCom when it has 8 or 13 characters
+  int casas = 2;          // decimals of the unit price
 };
 TColunas ColunasComuns(const TItemComum& i);
 
@@ -78,6 +79,37 @@ struct TItemImportado {
   int impST = 0;
 };
 TColunas ImpostosImportado(const TItemImportado& e);
+
+// ---- a received item returned to its supplier ----------------------------------------------------
+// The purchase entry's item (cdent00d) as it was received: quantity and value, and its taxes.
+struct TItemRecebido {
+  int ide = 0, ite = 0;   // the entry and its item: NotIdeDev, NotIteDev
+  int cod = 0;            // the product
+  std::string cba;        // its barcode
+  std::string classe;     // its ICMS class in the register ("FF" substitution, "II" exempt)
+  std::string und;
+  int emb = 1;
+  double qtd = 0, tot = 0;
+  std::string icmCst;     // the ICMS situation as received (CST or CSOSN)
+  double icmBas = 0, icmAlq = 0, icmVal = 0, icmRed = 0;
+  double mva = 0, stBas = 0, stAlq = 0, stVal = 0;
+  std::string ipiCst, ipiEnq;
+  double ipiBas = 0, ipiAlq = 0, ipiVal = 0;
+  std::string pisCst, cofCst;
+  double pisBas = 0, pisAlq = 0, pisVal = 0, cofBas = 0, cofAlq = 0, cofVal = 0;
+};
+struct TItemDevolvido {
+  int fil = 0, ord = 0;   // the return note
+  std::string CRT;        // its issuer's regime
+  TNatOp nat;             // its nature (a return: 6 inside the state, 8 to another one)
+  TItemRecebido r;
+  double qtd = 0;         // the quantity returned
+};
+// The return note's item: the product at the unit value it was received at, the quantity
+// returned, the received taxes in the share that quantity is of the received one, and the
+// nature's CFOP and situation of a return of goods taxed, exempt or under substitution as the
+// received item was.
+TColunas ColunasDevolucao(const TItemDevolvido& e);
 
 // ---- the tax panel of the items tab -------------------------------------------------------------
 // The figures of one item as the panel shows them; each change recomputes what depends on it.

@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/filiais.h"
 #include "core/servico/controllerservicos.h"
 #include "core/servico/jsondataset.h"
 #include "fiscal/emissao/comuns.h"
@@ -49,6 +50,8 @@ TFManNfe::TFManNfe(TComponent* owner)
   // The DANFE of this screen shows quantities and unit prices with two decimals.
   DANFE->CasasDecimaisQtd = 2;
   DANFE->CasasDecimaisVUnCom = 2;
+  // Street numbers go as they were typed ("50", not "050"), in the document and so on the DANFE.
+  NFE->Configuracoes.Geral.AjustarTagNro = false;
   OnShow = Method(this, &TFManNfe::FormShow);
   OnClose = Method(this, &TFManNfe::FormClose);
   OnKeyPress = Method(this, &TFManNfe::FormKeyPress);
@@ -151,6 +154,7 @@ void TFManNfe::FormShow(TObject*) {
     if (fil == 0) fil = DM->mLoja;
     cmbFil.SetEnabled(false);
   }
+  LimitaFilial(cmbFilNfe);
 
   cmbTipImp.Clear();
   for (const auto& [chave, texto] : TiposDocumento()) AdicionaItem(cmbTipImp, texto, 0, chave);
@@ -283,7 +287,8 @@ void TFManNfe::AbreModo(const std::string& modo) {
     NotOUEve = "NOT";
     if (Txt(cdsNot, "NotSta") == "N" &&
         MessageDlg("Devo retornar o estado da nota para Digitação ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-      DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotOrd=" + Txt(cdsNot, "NotOrd"), 'E');
+      std::string msg = VoltaParaDigitacao(Int(cdsNot, "NotFil"), Int(cdsNot, "NotOrd"));
+      if (!msg.empty()) ShowMessage(msg);
       RefrescaLista();
       return;
     }

@@ -166,6 +166,7 @@ public:
   void cmbCliEstClick(TObject* Sender);
   void edtCliCodKeyPress(TObject* Sender, TChar& Key);
   void edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtCliCodExit(TObject* Sender);
   void edtCliCpfEnter(TObject* Sender);
   void edtCliCpfChange(TObject* Sender);
   void edtCliCpfExit(TObject* Sender);
@@ -248,6 +249,7 @@ private:
   void LigaVinculos();
   void LigaEnvio();
   bool engoleEnter_ = false;   // the next Enter stays where it is (a refused recipient code)
+  int destinatario_ = 0;       // the recipient code whose data the header shows
   void Status(const std::string& texto);
   void AbreCap(int fil, int ord);
   bool carregandoPainel_ = false;   // the panel's edits are being filled: no recomputation

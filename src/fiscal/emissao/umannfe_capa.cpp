@@ -36,6 +36,7 @@ void TFManNfe::LigaCapa() {
   cmbCliEst.OnClick = Method(this, &TFManNfe::cmbCliEstClick);
   edtCliCod.OnKeyPress = Method(this, &TFManNfe::edtCliCodKeyPress);
   edtCliCod.OnKeyDown = Method(this, &TFManNfe::edtCliCodKeyDown);
+  edtCliCod.OnExit = Method(this, &TFManNfe::edtCliCodExit);
   edtCliCpf.OnEnter = Method(this, &TFManNfe::edtCliCpfEnter);
   edtCliCpf.OnChange = Method(this, &TFManNfe::edtCliCpfChange);
   edtCliCpf.OnExit = Method(this, &TFManNfe::edtCliCpfExit);
@@ -74,6 +75,7 @@ void TFManNfe::CapaPadrao() {
   edtCliCod.SetEnabled(true);
   grbDst.SetEnabled(true);
   edtCliCod.SetValue(0);
+  destinatario_ = 0;
   for (TCustomEdit* e : std::initializer_list<TCustomEdit*>{&edtCliNom, &edtCliIns, &edtCliInsMun, &edtCliEnd,
                                                              &edtCliEndNum, &edtCliBai, &edtCliEma, &edtNotNum})
     e->SetText("");
@@ -153,6 +155,17 @@ void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   }
 }
 
+// Leaving the code by Tab or a click loads the recipient as Enter does; a code refused goes
+// back to 0 with the focus. Leaving the header (Esc) loads nothing.
+void TFManNfe::edtCliCodExit(TObject*) {
+  const int cod = int(edtCliCod.Value());
+  if (cod == 0 || cod == destinatario_ || pgNfe.ActivePage() != &tsCapa || !edtCliCod.Enabled()) return;
+  if (!ValidaDestinatario(cod)) {
+    edtCliCod.SetValue(0);
+    if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
+  }
+}
+
 bool TFManNfe::ValidaDestinatario(int codigo) {
   if (pessoa.PFC.empty()) pessoa.PFC = "C";
   if (codigo == 0 || pessoa.buscaCod(codigo) != 0) return false;
@@ -187,6 +200,7 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   IsContrib = pessoa.cnt == "S" ? "S" : "N";
   // The note keeps the recipient's person kind: the item taxes depend on it.
   dPes = pessoa.pes;
+  destinatario_ = codigo;
   return true;
 }
 
@@ -235,6 +249,7 @@ void TFManNfe::CarregaCapa() {
 
   labIde.Caption = FormatFloat("000000", Int(c, "NotOrd"));
   edtCliCod.SetValue(Int(c, "NotCod"));
+  destinatario_ = Int(c, "NotCod");
   edtCliNom.SetText(Txt(c, "NotRaz"));
   CPE = Int(c, "NotCpe");
   std::string doc = Trim(Txt(c, "NotCGC"));
@@ -293,7 +308,9 @@ void TFManNfe::cmdCapOKClick(TObject*) {
          ",NotEndNum=" + QuotedStr(edtCliEndNum.Text()) + ",NotBai=" + QuotedStr(edtCliBai.Text()) +
          ",NotMunIBGE=" + QuotedStr(mun.codIBGE) + ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
          ",NotEma=" + QuotedStr(Trim(edtCliEma.Text())) + ",NotE_S=" + QuotedStr(cmbE_S.Text().substr(0, 1)) +
-         ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text());
+         ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text()) +
+         // the branch's environment from the first moment: the list tells a test note at once
+         ",NotAmb=" + std::to_string(emissao::Ambiente(DM->PegaDadosEmi(filial).amb));
   if (oque == "INC") {
     sql += ",NotAlqICM=" + NumSQL(FormatFloat("#########0.000", DM->PegaDadosEmi(filial).alqICM)) +
            ",NotUsuInc=" + QuotedStr(DM->Usuario.cod) + ",NotDat=" + QuotedStr(FormatDateTime("yyyy-mm-dd", Date()));
@@ -301,7 +318,16 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     sql += " where NotOrd=" + std::to_string(std::stoi(labIde.Caption));
   }
   const bool nova = oque == "INC";
-  bool ok = DM->FazGeral(sql, 'E');
+  bool ok = false;
+  if (nova) {
+    ok = DM->FazGeral(sql, 'E');
+  } else {
+    // The header changes only while the note is still typed, as it was loaded.
+    std::string msg =
+        ComNotaAberta(Int(cdsCap, "NotFil"), Int(cdsCap, "NotOrd"), [&] { return DM->FazGeral(sql, 'E'); }, "D");
+    ok = msg.empty();
+    if (!ok) ShowMessage(msg);
+  }
   int64_t ord = nova && ok ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
   CarregaDestinatarios();
   AbreModo("");

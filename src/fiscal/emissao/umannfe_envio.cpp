@@ -76,9 +76,17 @@ TSituacaoNota SituacaoConsulta(const std::string& atual, int cStat, const std::s
   if (cStat == 217) {
     // Said plainly: the authority has no note of this key.
     s.mensagem = "A SEFAZ não conhece esta NF-e (" + s.mensagem + ").";
-    if (s.estado == "D" && atual != "D") s.mensagem += "\r\nEla volta para digitação e pode ser enviada novamente.";
+    if (s.estado == "D" && atual != "D")
+      s.mensagem += "\r\nEla volta para digitação e será enviada novamente, com o mesmo número e a mesma chave, "
+                    "quando for gerada.";
   }
   return s;
+}
+
+// A cancellation learned through a consultation keeps the event the answer carries, as one the
+// screen sent itself: the accountant's package takes it from there.
+std::string EventoDaConsulta(const TSituacaoNota& s, TNFeComponente& nfe, NotaFiscal& nf) {
+  return s.estado == "C" ? CancelamentoDaConsulta(nfe.WebServices().Retorno.XML, nf.NumID()) : std::string();
 }
 
 }  // namespace
@@ -332,11 +340,13 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
 
   const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
   // The header's totals go with the XML: a note whose items changed outside the items tab (an
-  // imported coupon) still stores what its document carries.
+  // imported coupon) still stores what its document carries, and so does its environment, which
+  // decides whether the note is ever declared.
   try {
     TTransacao t(*DM);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
-                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) + "," +
+                          ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) +
+                          ",NotAmb=" + (nf.NFe().Ide.tpAmb == taProducao ? "1" : "2") + "," +
                           emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(nf.NFe().Total.ICMSTot))) +
                           " where NotFil=" + std::to_string(f) +
                           " and NotOrd=" + std::to_string(o),
@@ -459,7 +469,7 @@ void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Send
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) {
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
     FechaAco();
     RefrescaLista();
     ShowMessage("Operação não efetuada, tente novamente...");
@@ -524,9 +534,15 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado)) ShowMessage("Operação não efetuada, tente novamente...");
+  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
+    RefrescaLista();
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
   if (s.estado == "A" || s.estado == "C" || s.estado == "G") nf.GravarXML(chave + "-nfe.xml");
   RefrescaLista();
+  // Back to typing: the clerk is told why, and what happens next.
+  if (s.estado == "D") ShowMessage(s.mensagem);
 }
 
 // ---- cancellation and the other address -----------------------------------------------------------
@@ -712,8 +728,8 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
     return;
   }
   DANFE->Logo.clear();
-  if (FileExists(MapPath(kLogoBmp))) DANFE->Logo = MapPath(kLogoBmp);
-  if (FileExists(MapPath(kLogoJpg))) DANFE->Logo = MapPath(kLogoJpg);
+  for (const char* logo : {kLogoBmp, kLogoJpg})
+    if (const std::string arq = ArquivoInstalado(logo); FileExists(arq)) DANFE->Logo = arq;
   Status("IMPRIMINDO DOCUMENTO");
   try {
     NFE->NotasFiscais().Imprimir();
@@ -728,32 +744,34 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
 std::vector<std::string> TFManNfe::CorpoEmail() {
   const TNFe& n = NFE->NotasFiscais()[0].NFe();
   TDataSet& c = cdsCap;
+  // Every value goes into the HTML as text.
+  auto H = [](const std::string& v) { return TextoHtml(v); };
   std::vector<std::string> l = {
       "<br>    Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são",
       "<br>demonstrados a seguir :",
       "<br>",
       "<br>          Dados da NF-e",
-      "<br>          Numero / Serie: " + Trim(Txt(c, "NotNum")) + " / " + Trim(Txt(c, "NotSer")),
+      "<br>          Numero / Serie: " + H(Trim(Txt(c, "NotNum"))) + " / " + H(Trim(Txt(c, "NotSer"))),
       "<br>          Data de Emissao: " + FormatDateTime("dd-mm-yyyy", c.FieldByName("NotDtEmi").AsDateTime()),
-      "<br>          Protocolo de Autorização: " + n.procNFe.nProt,
+      "<br>          Protocolo de Autorização: " + H(n.procNFe.nProt),
       "<br>          Data/Hora da Autorização: " + FormatDateTime("dd-mm-yyyy hh:nn:ss", n.procNFe.dhRecbto),
       "<br>",
       "<br>          Dados do Emitente",
-      "<br>          Razao Social: " + n.Emit.xNome,
-      "<br>          CNPJ: " + n.Emit.CNPJCPF,
-      "<br>          Endereco: " + n.Emit.EnderEmit.xLgr + " " + n.Emit.EnderEmit.nro,
-      "<br>          Municipio: " + n.Emit.EnderEmit.xMun + " / " + n.Emit.EnderEmit.UF,
+      "<br>          Razao Social: " + H(n.Emit.xNome),
+      "<br>          CNPJ: " + H(n.Emit.CNPJCPF),
+      "<br>          Endereco: " + H(n.Emit.EnderEmit.xLgr + " " + n.Emit.EnderEmit.nro),
+      "<br>          Municipio: " + H(n.Emit.EnderEmit.xMun + " / " + n.Emit.EnderEmit.UF),
       "<br>",
       "<br>          Dados do Destinatario",
-      "<br>          Razao Social: " + n.Dest.xNome,
-      "<br>          CNPJ/CPF: " + n.Dest.CNPJCPF,
-      "<br>          Endereco: " + n.Dest.EnderDest.xLgr + " " + n.Dest.EnderDest.nro,
-      "<br>         Municipio: " + n.Dest.EnderDest.xMun + " / " + n.Dest.EnderDest.UF,
+      "<br>          Razao Social: " + H(n.Dest.xNome),
+      "<br>          CNPJ/CPF: " + H(n.Dest.CNPJCPF),
+      "<br>          Endereco: " + H(n.Dest.EnderDest.xLgr + " " + n.Dest.EnderDest.nro),
+      "<br>         Municipio: " + H(n.Dest.EnderDest.xMun + " / " + n.Dest.EnderDest.UF),
       "<br>",
       "<br>Importante",
       "<br>",
       "<br>É essencial que voce consulte a validade juridica desta NF-e, acessando o site nacional",
-      "<br>" + ConfigNFe("Emissao", "Portal", "https://www.nfe.fazenda.gov.br/portal"),
+      "<br>" + H(ConfigNFe("Emissao", "Portal", "https://www.nfe.fazenda.gov.br/portal")),
   };
   return l;
 }

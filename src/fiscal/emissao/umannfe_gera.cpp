@@ -77,7 +77,7 @@ int TFManNfe::GeraIdentificacao() {
   ide.indFinal = Txt(c, "NotCFn") == "S" ? cfConsumidorFinal : cfNao;
 
   TCli emi = DM->PegaDadosEmi(f);
-  const int amb = StrToIntDef(Trim(emi.amb), 2);
+  const int amb = emissao::Ambiente(emi.amb);
   // A note is numbered once: the number, series and numeric code are taken and written in one
   // transaction behind the note's row, and every later build reuses them, so its key stays.
   int numero = Int(c, "NotNum");
@@ -128,7 +128,7 @@ int TFManNfe::GeraIdentificacao() {
   ide.idDest = StrToDestinoOperacao(ok, fNatOp.idDest.empty() ? "1" : fNatOp.idDest);
   ide.tpEmis = teNormal;
   ide.tpImp = nfce ? tiNFCe : tiRetrato;
-  ide.tpAmb = Trim(emi.amb) == "1" ? taProducao : taHomologacao;
+  ide.tpAmb = amb == 1 ? taProducao : taHomologacao;
   ide.procEmi = peAplicativoContribuinte;
   const std::string versao = VersaoExe();
   ide.verProc = versao.empty() ? "QUIREL" : versao;

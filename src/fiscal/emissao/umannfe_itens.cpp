@@ -3,6 +3,8 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/devolucao.h"
 #include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/umannfe.h"
@@ -131,9 +133,9 @@ void TFManNfe::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
     if (MessageDlg("Deseja excluir " + Trim(Txt(cdsIte, "PreDsc")) + " desta nota ?", TMsgDlgType::mtConfirmation,
                    mbYesNo) != mrYes)
       return;
-    DM->FazGeral("delete from cdnot00d where NotFil=" + std::to_string(f) + "                       and NotOrd=" +
-                     std::to_string(o) + "  and NotSeq=" + Txt(cdsIte, "NotSeq"),
-                 'E');
+    // A returned item takes its return mark with it; both under the note's lock.
+    const std::string erro = emissao::ExcluiItemNota(f, o, Int(cdsIte, "NotSeq"));
+    if (!erro.empty()) ShowMessage(erro);
     AbreItens();
     return;
   }
@@ -188,10 +190,12 @@ void TFManNfe::GravaImpostosItem() {
   for (const TCampoPainel& c : kPainel) p.*c.valor = (this->*c.edit).Value();
   for (const TTextoPainel& c : kTextos) p.*c.valor = Trim((this->*c.edit).Text());
   const std::string f = Txt(cdsIte, "NotFil"), o = Txt(cdsIte, "NotOrd"), s = Txt(cdsIte, "NotSeq");
-  if (!DM->FazGeral("update cdnot00d set  " + emissao::Junta(emissao::ColunasPainel(p, fNatOp.cod)) +
-                        " where NotFil=" + f + "   and NotOrd=" + o + "   and NotSeq=" + s,
-                    'E'))
-    ShowMessage("Operação não efetuada, tente novamente...");
+  std::string msg = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
+    return DM->FazGeral("update cdnot00d set  " + emissao::Junta(emissao::ColunasPainel(p, fNatOp.cod)) +
+                            " where NotFil=" + f + "   and NotOrd=" + o + "   and NotSeq=" + s,
+                        'E');
+  });
+  if (!msg.empty()) ShowMessage(msg);
   dbgIte.SetEnabled(true);
   if (dbgIte.CanFocus()) dbgIte.SetFocus();
   int seq = std::stoi(s);
@@ -220,8 +224,10 @@ double TFManNfe::TotalizaItens() {
   const double produtos = doc.Total.ICMSTot.vProd.ToDouble();
   labTotIte.Caption = FormatFloat("###,##0.00", produtos);
   if (!nota) return produtos;
+  // Only a note that may still change takes them: an authorised note keeps what it was sent with.
   DM->FazGeral("update cdnot000 set " + emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(doc.Total.ICMSTot))) +
-                   " where NotFil=" + Txt(cdsNot, "NotFil") + "   and NotOrd=" + Txt(cdsNot, "NotOrd"),
+                   " where NotFil=" + Txt(cdsNot, "NotFil") + "   and NotOrd=" + Txt(cdsNot, "NotOrd") +
+                   "   and NotSta in ('D','N')",
                'E');
   return produtos;
 }

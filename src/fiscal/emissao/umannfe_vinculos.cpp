@@ -1,6 +1,5 @@
 // The imports and links tab of the NF-e issue screen: a till coupon's items imported into the
 // note, documents linked by their access key, the received-notes selection of returns.
-#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -219,11 +218,9 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
   }
 
   // The items and the link row are written together: a refused item leaves neither.
-  bool ok = false;
-  try {
-    TTransacao t(*DM);
+  const std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
     TItemNfe item(std::stoi(f), DM->PegaDadosCli(Int(cdsNot, "NotCod")).pes, fNatOp, std::stoi(o));
-    ok = true;
+    bool ok = true;
     for (itens.First(); ok && !itens.Eof(); itens.Next()) {
       item.limpa();
       item.Item = 0;
@@ -242,19 +239,15 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
       item.Tip = Txt(itens, "PreTip");
       item.Icm = Trim(Txt(itens, "CupSit"));
       item.Mva = 0;
-      ok = t.Viva() && item.Processa() == 0;
+      ok = item.Processa() == 0;
     }
-    ok = ok && t.Viva() &&
-         DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotSer=" + QuotedStr(pdv) +
-                          ",NotNum=" + QuotedStr(cup) + ",NotTip=" + QuotedStr(tipo) + ",NotImp=" + QuotedStr("S") +
-                          ",NotChv=" + QuotedStr(chave) +
-                          ",NotVal=" + NumSQL(FormatFloat("###,###,##0.00", soma.ToDouble())),
-                      'E');
-    if (ok) t.Commit();
-  } catch (const std::exception&) {
-    ok = false;
-  }
-  if (!ok) ShowMessage("Operação não efetuada, tente novamente...");
+    return ok && DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotSer=" + QuotedStr(pdv) +
+                                  ",NotNum=" + QuotedStr(cup) + ",NotTip=" + QuotedStr(tipo) + ",NotImp=" +
+                                  QuotedStr("S") + ",NotChv=" + QuotedStr(chave) +
+                                  ",NotVal=" + NumSQL(FormatFloat("###,###,##0.00", soma.ToDouble())),
+                              'E');
+  });
+  if (!recusa.empty()) ShowMessage(recusa);
   labVer.SetVisible(false);
   pbImp.SetVisible(false);
   AbreVinculos();
@@ -292,9 +285,13 @@ void TFManNfe::edtVncChvExit(TObject*) {
     volta();
     return;
   }
-  DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotChv=" + QuotedStr(chave) +
-                   ",NotTip=" + QuotedStr(ChaveTexto(cmbTipImp, cmbTipImp.ItemIndex())) + ",NotImp=" + QuotedStr("N"),
-               'E');
+  const std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
+    return DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotChv=" + QuotedStr(chave) +
+                            ",NotTip=" + QuotedStr(ChaveTexto(cmbTipImp, cmbTipImp.ItemIndex())) + ",NotImp=" +
+                            QuotedStr("N"),
+                        'E');
+  });
+  if (!recusa.empty()) ShowMessage(recusa);
   AbreVinculos();
   volta();
 }

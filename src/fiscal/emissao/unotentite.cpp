@@ -17,17 +17,15 @@ TFNotEntIte::TFNotEntIte(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::unotentite, formfiles::unotentite_file);
   cdsIte.Name = "cdsIte";
   cdsIte.Provider = &DM->qrEntDet;
+  // What each item has left for this note: less what other return notes carry of it.
   cdsIte.CommandText =
       "select d.EntFil,d.EntIde,d.EntIte,d.EntCod,d.EntQtd,d.EntQtdDev,d.EntUnd,u.TipDsc as UndDsc,d.EntEmb,"
       "d.EntCstEmb,d.EntTot,p.PreCba,p.PreDsc,m.NotQtd as EntQtdaDev,m.NotCnf,m.NotOrd,m.NotSeq,o.EntCod as "
-      "EntCodFor,o.EntDsc as EntDscFor from cdent00d d left outer join tbtip003 u on (u.TipCod=d.EntUnd) left outer "
-      "join cdpre000 p on (p.PreCod=d.EntCod) left outer join cdnot00dd m on (m.NotFil=d.EntFil and "
-      "m.NotIde=d.EntIde and m.NotIte=d.EntIte and m.NotOrd=:ordem) left outer join cdent00do o on "
-      "(o.EntFil=d.EntFil and o.EntIde=d.EntIde and o.EntIte=d.EntIte) where d.EntIde=:ide order by d.EntIte";
-  cdsIte.AddCalculatedField("EntQtdDsp", TFieldType::Float);
-  cdsIte.OnCalcFields = [](TDataSet& d) {
-    d.FieldByName("EntQtdDsp").SetAsFloat(Flt(d, "EntQtd") - Flt(d, "EntQtdDev"));
-  };
+      "EntCodFor,o.EntDsc as EntDscFor," + emissao::SqlDisponivel(":ordem") + " as EntQtdDsp from cdent00d d left "
+      "outer join tbtip003 u on (u.TipCod=d.EntUnd) left outer join cdpre000 p on (p.PreCod=d.EntCod) left outer "
+      "join cdnot00dd m on (m.NotFil=d.EntFil and m.NotIde=d.EntIde and m.NotIte=d.EntIte and m.NotOrd=:ordem) left "
+      "outer join cdent00do o on (o.EntFil=d.EntFil and o.EntIde=d.EntIde and o.EntIte=d.EntIte) where "
+      "d.EntIde=:ide order by d.EntIte";
   cdsIte.AfterOpen = [](TDataSet& d) {
     FormataCampos(d, {"EntQtdaDev", "EntQtdDsp", "EntEmb"}, "###,##0.000");
     FormataCampos(d, {"EntCstEmb", "EntTot"}, "###,##0.00");
@@ -113,6 +111,8 @@ void TFNotEntIte::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
                 "excluí-lo da presente nota");
     return;
   }
+  // The Enter that opened the panel stays there: the quantity keeps the focus.
+  engole_ = true;
   panQtd.SetVisible(true);
   edtQtdDsp.SetText(FormatFloat("###,##0.0000", Flt(cdsIte, "EntQtdDsp")));
   edtQtdaDev.SetValue(Flt(cdsIte, "EntQtdaDev"));

@@ -35,7 +35,7 @@ public:
 
 private:
   void Abre();
-  bool engole_ = false;   // the Enter that wrote a quantity moves the focus no further
+  bool engole_ = false;   // the Enter that opened the panel or wrote a quantity moves the focus no further
 };
 
 extern TFNotEntIte* FNotEntIte;

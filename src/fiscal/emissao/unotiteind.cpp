@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
+#include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/regras.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -135,9 +136,13 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   if (seq != 0)
     sql += " where NotFil=" + std::to_string(fil) + "   and NotOrd=" + std::to_string(ord) +
            "   and NotSeq=" + std::to_string(seq);
-  // A statement the server refused keeps the dialog open: nothing was written.
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage("Operação não efetuada, tente novamente...");
+  // Written only while the note may still change, as the screen showed it. A statement the
+  // server refused keeps the dialog open (nothing was written); a note sent or authorised
+  // meanwhile closes it.
+  std::string msg = ComNotaAberta(fil, ord, [&] { return DM->FazGeral(sql, 'E'); });
+  if (!msg.empty()) {
+    ShowMessage(msg);
+    if (msg != kOperacaoNaoEfetuada) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);

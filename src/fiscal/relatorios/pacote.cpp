@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <set>
 
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
@@ -16,6 +17,19 @@
 #include "platform/rtl/sysutils.h"
 
 namespace {
+
+// A name the package does not hold yet: one already in it gets "-2", "-3", ... before its
+// extension, so two documents whose keys end in the same file name both go in. Names compare
+// without case, as the accountant's system unpacks them.
+std::string NomeLivre(const std::string& nome, std::set<std::string>& usados) {
+  const size_t ponto = nome.rfind('.');
+  const bool temExtensao = ponto != std::string::npos && ponto > 0;
+  const std::string base = temExtensao ? nome.substr(0, ponto) : nome;
+  const std::string extensao = temExtensao ? nome.substr(ponto) : "";
+  std::string livre = nome;
+  for (int n = 2; !usados.insert(LowerCase(livre)).second; ++n) livre = base + "-" + std::to_string(n) + extensao;
+  return livre;
+}
 
 void Progresso(zip_t*, double feito, void* estado) {
   auto* f = static_cast<const std::function<void(double)>*>(estado);
@@ -43,19 +57,21 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
     std::remove(tmp.c_str());
     throw Exception(msg);
   };
+  std::set<std::string> usados;
   for (const TEntradaZip& e : entradas) {
     // Entry names come from stored keys: only a plain file name goes in, so whoever unpacks the
     // package never writes outside the folder they chose ("../x.xml", "/etc/x.xml").
-    const std::string nome = NomeDeArquivo(e.nome);
-    if (nome.empty()) {
+    const std::string simples = NomeDeArquivo(e.nome);
+    if (simples.empty()) {
       zip_discard(z);
       std::remove(tmp.c_str());
       throw Exception("Nome de arquivo inválido para o pacote " + caminho + ": " + e.nome);
     }
+    const std::string nome = NomeLivre(simples, usados);
     // The buffers stay with the caller until zip_close has read them.
     zip_source_t* s = zip_source_buffer(z, e.dados.data(), e.dados.size(), 0);
     if (!s) falha(nome);
-    zip_int64_t i = zip_file_add(z, nome.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    zip_int64_t i = zip_file_add(z, nome.c_str(), s, ZIP_FL_ENC_UTF_8);
     if (i < 0) {
       zip_source_free(s);
       falha(nome);
@@ -76,10 +92,11 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
 
 void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
                  const std::string& periodo) {
-  for (const std::string& l : {std::string("<br>"), saudacao, std::string("<br>"), std::string("<br>"),
-                               "<br>   " + frase, std::string("<br>"), "<br>   CNPJ: " + emi.CPFJ, std::string("<br>"),
-                               "<br>   Nome Empresarial : " + emi.raz, std::string("<br>"), "<br>   Período : " + periodo,
-                               std::string("<br>"), std::string("<br>")})
+  for (const std::string& l :
+       {std::string("<br>"), "<br> " + TextoHtml(saudacao), std::string("<br>"), std::string("<br>"),
+        "<br>   " + TextoHtml(frase), std::string("<br>"), "<br>   CNPJ: " + TextoHtml(emi.CPFJ), std::string("<br>"),
+        "<br>   Nome Empresarial : " + TextoHtml(emi.raz), std::string("<br>"), "<br>   Período : " + TextoHtml(periodo),
+        std::string("<br>"), std::string("<br>")})
     corpo.Add(l);
 }
 

@@ -11,7 +11,8 @@ struct TEntradaZip {
   std::string dados;   // its bytes
 };
 
-// Writes `entradas` (deflated) to `caminho` through "<caminho>.tmp", then renames it. Each step
+// Writes `entradas` (deflated) to `caminho` through "<caminho>.tmp", then renames it; an entry
+// whose file name the package already holds goes in as "<name>-2.<ext>" (then -3, ...). Each step
 // of the compression calls `progresso` with the fraction done (0 to 1), so the caller can show it
 // and keep the window painted. Exception (the file left untouched) on any failure.
 void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entradas,
@@ -30,7 +31,8 @@ void EnviaPacote(const TCli& emi, const std::string& para, const std::string& co
                  const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto);
 
 // The body lines of an accountant package's mail: the greeting, the sentence that presents the
-// attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy").
+// attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy"),
+// each given as plain text and put into the HTML escaped.
 void CorpoPacote(TStringList& corpo, const std::string& saudacao, const std::string& frase, const TCli& emi,
                  const std::string& periodo);
 

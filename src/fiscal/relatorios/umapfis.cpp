@@ -77,6 +77,7 @@ void TFMapFis::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
+  LimitaFilial(cmbFil);
   cmbFilClick(nullptr);
   edtIni.SetFocus();
 }
@@ -294,7 +295,7 @@ void TFMapFis::cmdEnvClick(TObject*) {
   cds.First();
   // 3. The mail to the accountant of the chosen branch (the current one for "TODOS").
   TStringList corpo;
-  CorpoPacote(corpo, "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
+  CorpoPacote(corpo, "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
               "Anexo, estão os arquivos e um breve resumo das operações de venda de nossa empresa :", emi,
               Dia(f.ini, "dd/mm/yyyy") + " a " + Dia(f.fim, "dd/mm/yyyy"));
   EnviaPacote(emi, emi.CntEma, emi.CntECC, {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"}, corpo,

@@ -23,6 +23,8 @@ namespace {
 std::string Dia(TDateTime d, const char* f) { return FormatDateTime(f, d); }
 std::string Conta(int n) { return FormatFloat("###,###,##0", n); }
 std::string Moeda(Currency c) { return FormatCurr("###,###,##0.00", c); }
+// The current row is a note issued in homologation.
+bool Teste(TDataSet& d) { return udm::Int(d, "NotHom") != 0; }
 
 
 }  // namespace
@@ -33,7 +35,7 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
   mnuEnvOut.OnClick = Method(this, &TFRelEmiNot::mnuEnvOutClick);
   mnuGerArq.OnClick = Method(this, &TFRelEmiNot::mnuGerArqClick);
   dbg.OnDrawColumnCell = [this](TObject*, const TRect&, int, TColumn*, unsigned) {
-    dbg.Canvas.Font.Color = udm::Txt(cds, "NotSta") == "C" ? clRed : clBlack;
+    dbg.Canvas.Font.Color = Teste(cds) ? clGray : udm::Txt(cds, "NotSta") == "C" ? clRed : clBlack;
   };
   cmdDir.OnClick = Method(this, &TFRelEmiNot::cmdDirClick);
   edtOutEma.OnKeyDown = Method(this, &TFRelEmiNot::edtOutEmaKeyDown);
@@ -70,6 +72,7 @@ void TFRelEmiNot::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
   ListaFiliais(*DM, cmbFil, "TODOS");
+  LimitaFilial(cmbFil);
   edtDir.SetText("c:\\pelmo");
   cmbDetClick(nullptr);
   edtIni.SetFocus();
@@ -120,6 +123,8 @@ void TFRelEmiNot::cmbDetClick(TObject*) {
 }
 
 std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std::string& parte, int codigo) {
+  // Notes issued in homologation are listed apart, after the others, marked as tests.
+  const std::string producao = udm::NotaDeProducao("n");
   std::string s =
       "select n.NotFil,n.NotOrd,n.NotE_S,n.NotID, n.NotSta,s.TipDsc, n.NotNat,nat.TipDsc as NotNatDsc,"
       "nat.TipTnf as NotNatTip, n.NotCod,n.NotRaz,n.NotTipPes,n.NotOpr, n.NotCGC,n.NotIns,n.NotInsMun,n.NotEma, "
@@ -127,14 +132,15 @@ std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std
       "n.NotMunIBGE,m.CidNom as NotMun,n.NotCep, m.CidNac as NotNac,m.CidNacIBGE as NotNacIBGE, n.NotCFn,n.NotCnt, "
       "n.NotDat,n.NotDte,n.NotDtEmi, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
       "n.NotVco,n.NotBas,n.NotAlqICM,n.NotIcm,n.NotIpi, n.NotBasST,n.NotIcmST,n.NotPisTot,n.NotCofTot, "
-      "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML from cdnot000 n "
+      "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML, if(" + producao + ",0,1) as NotHom, if(" +
+      producao + ",'PRD','HOM') as NotAmbRed from cdnot000 n "
       "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
       "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
       "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDtEmi>=" +
       QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDtEmi<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
   if (filial > 0) s += " and n.NotFil=" + std::to_string(filial);
   if (parte == "C" || parte == "F") s += "   and n.NotPes=" + QuotedStr(parte) + "   and n.NotCod=" + std::to_string(codigo);
-  return s + " order by NotNum";
+  return s + " order by NotHom,NotNum";
 }
 
 void TFRelEmiNot::cmdFltClick(TObject*) {
@@ -152,6 +158,7 @@ void TFRelEmiNot::cmdFltClick(TObject*) {
   int emi = 0, cnc = 0, dng = 0, aut = 0;
   Currency tEmi, tCnc, tDng, tAut;
   for (cds.First(); !cds.Eof(); cds.Next()) {
+    if (Teste(cds)) continue;   // a rehearsal: no note of the shop's
     Currency v(udm::Flt(cds, "NotTot"));
     std::string sta = udm::Txt(cds, "NotSta");
     ++emi;
@@ -169,8 +176,8 @@ void TFRelEmiNot::cmdFltClick(TObject*) {
   edtDngTot.SetText(Moeda(tDng));
   edtAut.SetText(Conta(aut));
   edtAutTot.SetText(Moeda(tAut));
-  cmdImp.SetEnabled(emi > 0);
-  cmdEnv.SetEnabled(emi > 0);
+  cmdImp.SetEnabled(!cds.IsEmpty());
+  cmdEnv.SetEnabled(!cds.IsEmpty());
   if (dbg.CanFocus()) dbg.SetFocus();
 }
 
@@ -237,7 +244,7 @@ void TFRelEmiNot::Pacote() {
   if (DstEma == "C") {
     para = emi.CntEma;
     copia = emi.CntECC;
-    saudacao = "<br> Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
+    saudacao = "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
     if (Trim(para).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
   } else if (DstEma == "L" || DstEma == "F") {
     int cod = 0;
@@ -246,18 +253,18 @@ void TFRelEmiNot::Pacote() {
       TCli c = DM->PegaDadosCli(cod);
       para = c.email;
       copia = c.emaCC;
-      saudacao = "<br> Prezado Cliente " + nome + ",";
+      saudacao = "Prezado Cliente " + nome + ",";
       if (Trim(para).empty()) return ShowMessage("Cliente não possui email cadastrado !!!");
     } else {
       TFor f = DM->PegaDadosFor(cod);
       para = f.email;
       copia = f.emaCC;
-      saudacao = "<br> Prezado Fornecedor " + nome + ",";
+      saudacao = "Prezado Fornecedor " + nome + ",";
       if (Trim(para).empty()) return ShowMessage("Fornecedor não possui email cadastrado !!!");
     }
   } else if (DstEma == "O") {
     para = Trim(edtOutEma.Text());
-    saudacao = "<br> Prezado " + Trim(edtOutNom.Text()) + ",";
+    saudacao = "Prezado " + Trim(edtOutNom.Text()) + ",";
     if (!EmailValido(para) || Trim(edtOutNom.Text()).empty())
       return ShowMessage("Dados inconsistentes para envio deste email !!!");
     panOut.HideFloating();
@@ -268,6 +275,8 @@ void TFRelEmiNot::Pacote() {
   std::vector<TEntradaZip> entradas;
   std::vector<std::string> semXml;
   for (cds.First(); !cds.Eof(); cds.Next()) {
+    // A note issued in homologation is no document of the shop's: it never goes to anybody.
+    if (Teste(cds)) continue;
     std::string xml = udm::Txt(cds, "NotXML");
     const std::string base = StringReplace(udm::Txt(cds, "NotID"), " ", "", true);
     if (xml.empty()) semXml.push_back("Verifique XMl da nota " + udm::Txt(cds, "NotNum"));

@@ -43,10 +43,7 @@ std::string TFRelVndSemPis::Sql(TDateTime ini, TDateTime fim, int filial) {
 
 void TFRelVndSemPis::FormShow(TObject*) {
   ListaFiliais(*DM, cmbFil, "TODOS");
-  if (!DM->UsuPode("TRCFIL")) {
-    cmbFil.SetItemIndex(ItemDaFilial(cmbFil, DM->mLoja));
-    cmbFil.SetEnabled(false);
-  }
+  LimitaFilial(cmbFil);
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   edtIni.SetFocus();

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/ativacao.h"
 #include "platform/report/report.h"
 
 namespace {
@@ -237,6 +238,8 @@ void ReportPreview::SaveAsCsv() {
 
 void InstallReportPreview(QWidget* parent) {
   TReport::SetPreviewHandler([parent](TReport& rep) {
+    // The report's screen takes the keyboard again when the preview closes.
+    DevolveAtivacao devolve;
     ReportPreview dlg(rep, parent ? parent : QApplication::activeWindow());
     dlg.exec();
   });

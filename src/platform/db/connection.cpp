@@ -25,6 +25,7 @@ struct TSQLConnection::Impl {
   unsigned failureCode = 0;
   unsigned mbMaxLen = 4;
   uint64_t connects = 0;       // counts successful connects, so a query notices a reconnect
+  uint64_t failures = 0;       // operations refused because the connection was lost or not made
   uint64_t lastInsertId = 0;
   std::chrono::steady_clock::time_point lastUse{};
 };
@@ -36,11 +37,26 @@ std::string Param(const TStringList& p, std::string_view name, std::string_view 
   return i < 0 ? std::string(def) : Trim(p.ValueFromIndex(i));
 }
 
+bool ConnectionLost(unsigned e);
+
+// Errors of the client library itself (no server at the address, a connection cut, a handshake
+// that did not finish), as opposed to the server's refusals of a statement.
+bool ClientError(unsigned e) { return e >= 2000 && e < 3000; }
+
+// The error of the last call on `m`. The server's refusals keep the server's text (the screens
+// show their own messages; the logs keep the server's). The client library's texts are English
+// and speak of sockets and handshake stages: they are told in Portuguese here, once, so that no
+// screen ever shows them.
 EDatabaseError ServerError(MYSQL* m, std::string_view context = {}) {
-  std::string msg = mysql_error(m);
+  const unsigned code = mysql_errno(m);
+  std::string msg;
+  if (ConnectionLost(code)) msg = "A conexão com o banco de dados foi perdida";
+  else if (ClientError(code))
+    msg = "Falha na comunicação com o servidor de banco de dados (erro " + std::to_string(code) + ")";
+  else msg = mysql_error(m);
   if (msg.empty()) msg = "Erro desconhecido do servidor de banco de dados";
   if (!context.empty()) msg = std::string(context) + ": " + msg;
-  return EDatabaseError(msg, mysql_errno(m));
+  return EDatabaseError(msg, code);
 }
 
 TFieldType TypeOf(const MYSQL_FIELD& f) {
@@ -307,23 +323,29 @@ void TSQLConnection::Open() {
   std::string user = Param(Params, "User_Name");
   std::string pass = Param(Params, "Password");
   unsigned port = static_cast<unsigned>(StrToIntDef(Param(Params, "Port"), 3306));
-  if (!mysql_real_connect(m, host.c_str(), user.c_str(), pass.c_str(), db.empty() ? nullptr : db.c_str(), port,
-                          nullptr, CLIENT_FOUND_ROWS)) {
-    EDatabaseError e = ServerError(m);
+  // Whatever stops the connection being made (no server at the address, a handshake cut at any
+  // of its stages, the server refusing it) is a failure of the connection, said with the address;
+  // a refusal of the server (too many connections, a user or a database it does not know) adds
+  // the server's words.
+  auto failed = [&] {
+    const EDatabaseError e = ServerError(m);
+    std::string msg = "Não foi possível conectar ao servidor de banco de dados em " + host + ":" +
+                      std::to_string(port) + " (erro " + std::to_string(e.ErrorCode) + ")";
+    if (!ClientError(e.ErrorCode) && !ConnectionLost(e.ErrorCode)) msg += ": " + e.Message();
     mysql_close(m);
-    throw e;
-  }
+    ++d_->failures;
+    return EDatabaseError(msg, e.ErrorCode);
+  };
+  if (!mysql_real_connect(m, host.c_str(), user.c_str(), pass.c_str(), db.empty() ? nullptr : db.c_str(), port,
+                          nullptr, CLIENT_FOUND_ROWS))
+    throw failed();
   // QuotedStr escapes with backslashes: a server mode that turns them into plain characters
   // would let a quote end the literal, so the session never runs with it.
   // A row locked by another workstation is waited for a few seconds, not the server's 50 (three
   // times over, with the retries): then the clerk hears that the record is in use.
   const std::string session = "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
                               "SESSION innodb_lock_wait_timeout = " + std::to_string(std::max(1, LockWaitSeconds));
-  if (mysql_query(m, session.c_str()) != 0) {
-    EDatabaseError e = ServerError(m);
-    mysql_close(m);
-    throw e;
-  }
+  if (mysql_query(m, session.c_str()) != 0) throw failed();
   MY_CHARSET_INFO cs;
   mysql_get_character_set_info(m, &cs);
   d_->mbMaxLen = cs.mbmaxlen ? cs.mbmaxlen : 4;
@@ -333,6 +355,10 @@ void TSQLConnection::Open() {
   d_->lastUse = std::chrono::steady_clock::now();
   ++d_->connects;
   if (AfterConnect) AfterConnect(*this);
+  // The statements of AfterConnect may have lost this connection and failed to make another
+  // (their errors are theirs to swallow): then there is no connection to hand back.
+  if (!d_->mysql)
+    throw Failed(EDatabaseError("A conexão com o banco de dados foi perdida ao conectar", CR_SERVER_LOST));
 }
 
 void TSQLConnection::Close() {
@@ -378,16 +404,23 @@ bool TSQLConnection::Alive() {
 }
 
 void TSQLConnection::Prepare() {
-  if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+  if (d_->transactionFailed) throw Failed(EDatabaseError(d_->failure, d_->failureCode));
   if (!d_->mysql) {
     Open();
     return;
   }
   if (Alive()) return;
   Drop(EDatabaseError("o servidor encerrou a conexão", CR_SERVER_GONE_ERROR));
-  if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+  if (d_->transactionFailed) throw Failed(EDatabaseError(d_->failure, d_->failureCode));
   Open();
 }
+
+EDatabaseError TSQLConnection::Failed(EDatabaseError e) {
+  if (ClientError(e.ErrorCode) || ConnectionLost(e.ErrorCode)) ++d_->failures;
+  return e;
+}
+
+uint64_t TSQLConnection::ConnectionFailures() const { return d_->failures; }
 
 void TSQLConnection::StartTransaction() {
   for (int attempt = 0;; ++attempt) {
@@ -396,7 +429,7 @@ void TSQLConnection::StartTransaction() {
     EDatabaseError e = ServerError(d_->mysql);
     if (!ConnectionLost(e.ErrorCode) || attempt > 0 || d_->inTransaction) {
       if (ConnectionLost(e.ErrorCode)) Drop(e);
-      throw e;
+      throw Failed(e);
     }
     Drop(e);   // nothing of the transaction ran yet: begin it on a new connection
   }
@@ -409,7 +442,7 @@ void TSQLConnection::Commit() {
     EDatabaseError e(d_->failure, d_->failureCode);
     d_->inTransaction = false;
     d_->transactionFailed = false;
-    throw e;
+    throw Failed(e);
   }
   if (!d_->mysql) throw EDatabaseError("Conexão fechada: a transação foi perdida");
   d_->inTransaction = false;
@@ -417,7 +450,7 @@ void TSQLConnection::Commit() {
     EDatabaseError e = ServerError(d_->mysql);
     if (ConnectionLost(e.ErrorCode)) Drop(e);
     else mysql_rollback(d_->mysql);
-    throw e;
+    throw Failed(e);
   }
   d_->lastUse = std::chrono::steady_clock::now();
 }
@@ -498,7 +531,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
     EDatabaseError e = ServerError(d_->mysql);
     if (ConnectionLost(e.ErrorCode)) {
       Drop(e);
-      if (d_->transactionFailed) throw EDatabaseError(d_->failure, d_->failureCode);
+      if (d_->transactionFailed) throw Failed(EDatabaseError(d_->failure, d_->failureCode));
       // Outside a transaction a statement goes once more on a new connection when nothing of
       // it can have run twice: it never left, or it only reads. A write whose answer was lost
       // may have run, so it is reported and never sent again.
@@ -506,7 +539,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
         resent = true;
         continue;
       }
-      throw e;
+      throw Failed(e);
     }
     if (Refused(e.ErrorCode)) {
       if (d_->inTransaction) {
@@ -526,7 +559,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
       }
       if (e.ErrorCode == 1205) throw RecordInUse(LockWaitSeconds);
     }
-    throw e;
+    throw Failed(e);
   }
 }
 

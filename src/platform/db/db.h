@@ -227,6 +227,9 @@ bool ConnectionLostError(unsigned errorCode);
 // User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
 // it first (and runs AfterConnect), which is how the data module reconnects lazily.
 //
+// Errors of the client library (no server at the address, a connection cut, a handshake cut
+// short) carry their error number and a Portuguese text; the server's refusals keep its text.
+//
 // A connection the server dropped (restart, kill, idle time-out) is found before the next
 // statement and opened again. Outside a transaction a statement whose answer was lost is sent
 // once more only when it cannot have run twice (it never left, or it only reads); a write lost
@@ -257,6 +260,10 @@ public:
   bool TransactionFailed() const;
   // The error number that failed the open transaction (0 while it has not failed).
   unsigned TransactionFailureCode() const;
+  // How many operations so far were refused because the connection was lost or could not be
+  // made (a read sent again on a new connection is not one). A piece of work compares it before
+  // and after to tell a loss from its own refusals, also where a runner swallowed the error.
+  uint64_t ConnectionFailures() const;
 
   // Runs one statement and returns the affected row count.
   int64_t ExecuteDirect(std::string_view sql);
@@ -286,6 +293,7 @@ private:
   bool Send(std::string_view sql, Result& r);
   void Drop(const EDatabaseError& cause);   // the server dropped the connection
   void FailTransaction(std::string message, unsigned code);
+  EDatabaseError Failed(EDatabaseError e);   // counted when the connection is what failed
   struct Impl;
   std::unique_ptr<Impl> d_;
 };

@@ -1,10 +1,13 @@
 #include "platform/os/os.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <pwd.h>
 #include <mutex>
 #include <sys/file.h>
@@ -36,6 +39,78 @@ std::string MapPath(std::string_view p) {
   char letter = static_cast<char>(p[0] | 0x20);
   if (!rest.empty() && rest[0] != '/') rest.insert(rest.begin(), '/');
   return DrivesRoot() + "/" + letter + rest;
+}
+
+// ---- installation files ------------------------------------------------------------------------
+
+namespace {
+
+bool ArquivoComum(const std::string& caminho) {
+  struct stat st {};
+  return ::stat(caminho.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool MesmoNomeSemCaixa(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y))) return false;
+  }
+  return true;
+}
+
+// What each documented name led to last, so the log speaks once per change.
+std::mutex muInstalados;
+std::map<std::string, std::string>& Instalados() {
+  static std::map<std::string, std::string> m;
+  return m;
+}
+
+void RegistraInstalado(const std::string& documentado, const std::string& linha) {
+  {
+    std::lock_guard<std::mutex> l(muInstalados);
+    auto [it, novo] = Instalados().try_emplace(documentado, linha);
+    if (!novo && it->second == linha) return;
+    it->second = linha;
+  }
+  // A log that cannot be written never stops the reading of a setting.
+  try {
+    const std::string log = LogInstalacao();
+    PastaDeTrabalho(ExtractFilePath(log));
+    AppendFile(log, FormatDateTime("yyyy-mm-dd hh:nn:ss", Now()) + " " + linha + "\n");
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+std::string LogInstalacao() { return MapPath("c:\\pelmo\\quirel\\ret\\log\\") + "Instalacao.log"; }
+
+std::string ArquivoInstalado(std::string_view caminho) {
+  const size_t barra = caminho.find_last_of("\\/");
+  const std::string nome(barra == std::string_view::npos ? caminho : caminho.substr(barra + 1));
+  const std::string pasta = barra == std::string_view::npos ? std::string() : MapPath(caminho.substr(0, barra + 1));
+  const std::string documentado = pasta + nome;
+  std::vector<std::string> outros;   // the other spellings there, in name order
+  {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(pasta.empty() ? "." : pasta, ec)) {
+      const std::string n = e.path().filename().string();
+      if (n != nome && MesmoNomeSemCaixa(n, nome) && ArquivoComum(pasta + n)) outros.push_back(n);
+    }
+    std::sort(outros.begin(), outros.end());
+  }
+  std::string lido;
+  if (ArquivoComum(documentado)) lido = documentado;
+  else if (!outros.empty()) lido = pasta + outros.front();
+  // Only a file read is logged: a program that merely looks for a setting writes nothing.
+  if (lido.empty()) return documentado;
+  std::string linha = nome + ": lido " + lido, ignorados;
+  for (const std::string& n : outros)
+    if (pasta + n != lido) ignorados += (ignorados.empty() ? "" : ", ") + n;
+  if (!ignorados.empty()) linha += " (não lidos: " + ignorados + ")";
+  RegistraInstalado(documentado, linha);
+  return lido;
 }
 
 // ---- names taken from data, and the program's folders -----------------------------------------

@@ -18,6 +18,20 @@ std::string DrivesRoot();
 // (a Linux path a person chose) is returned unchanged. A trailing separator is kept.
 std::string MapPath(std::string_view windowsPath);
 
+// ---- installation files ------------------------------------------------------------------------
+// A settings file the shop puts in place under its documented name ("c:\pelmo\quirel\ret\dat\NFe.ini",
+// "server.dat"; a name without a folder lives in the working folder): the folder mapped as MapPath
+// maps it, the name kept as written. In that folder the file of the documented name is the one
+// read; without it, a file whose name differs only in letter case ("nfe.ini", "NFE.INI"), so a
+// shop is heard whichever way it named the file. When there is none, the documented name in the
+// mapped folder (where a file the program writes goes). The first time a name leads to a file
+// in this process, and whenever it leads to another one, the installation log (mapped
+// "c:\pelmo\quirel\ret\log\Instalacao.log") gets a line naming the file read and any other
+// spelling left unread; looking for a file that is not there writes nothing.
+std::string ArquivoInstalado(std::string_view caminhoDocumentado);
+// The installation log's file, as mapped.
+std::string LogInstalacao();
+
 // ---- names taken from data, and the program's folders -----------------------------------------
 // The one way a file name taken from the database, a document or a message becomes a name the
 // program may use inside a folder of its own: only what follows its last '/' or '\' counts (a

@@ -57,6 +57,12 @@ void TCustomEdit::ClearSelection() {
 TChar TCustomEdit::ApplyCase(TChar c) const { return CaseOf(c, CharCase); }
 
 void TCustomEdit::InsertText(std::u32string s) {
+  // A digits-only edit refuses a pasted text with anything else whole, as it refuses each key:
+  // keeping its digits alone would make another number of it ("REC-12" is not 12).
+  if (NumbersOnly && std::any_of(s.begin(), s.end(), [](char32_t c) { return c < U'0' || c > U'9'; })) {
+    MessageBeep(0);
+    return;
+  }
   s = CaseOf(std::move(s), CharCase);
   if (MaxLength > 0) {
     int room = MaxLength - (buf_.Length() - buf_.SelLength());
@@ -64,7 +70,10 @@ void TCustomEdit::InsertText(std::u32string s) {
       MessageBeep(0);
       return;
     }
-    if (int(s.size()) > room) s.resize(room);
+    if (int(s.size()) > room) {
+      s.resize(room);   // a pasted text takes what fits; the rest is refused audibly
+      MessageBeep(0);
+    }
   }
   std::u32string after = buf_.text;
   after.replace(size_t(buf_.SelStart()), size_t(buf_.SelLength()), s);

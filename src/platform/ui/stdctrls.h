@@ -26,7 +26,7 @@ public:
   int MaxLength = 0;                 // characters; 0: no limit
   TEditCharCase CharCase = ecNormal;
   TChar PasswordChar = 0;            // shown in place of every character when not 0
-  bool NumbersOnly = false;          // only the digits 0-9 may be typed
+  bool NumbersOnly = false;          // only the digits 0-9 may be typed or pasted
   bool ReadOnly = false;
   bool AutoSelect = true;            // entering by keyboard selects the whole text
   TAlignment Alignment = taLeftJustify;

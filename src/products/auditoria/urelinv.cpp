@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
+#include "core/forms/filiais.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -44,6 +45,7 @@ TfRelInv::~TfRelInv() { arqTmp.fecha(); }
 
 void TfRelInv::FormShow(TObject*) {
   cds.Close();
+  LimitaFilial(cmbFil);
   edtDat.SetFocus();
 }
 

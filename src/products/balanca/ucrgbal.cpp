@@ -8,6 +8,7 @@
 #include "core/forms/relatorio.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "nfe/conversao.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -15,6 +16,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
+#include "products/cadastro/nutricao.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/comum/telas.h"
 #include "fcrgbal.form.h"
@@ -49,13 +51,13 @@ Currency Quatro(TDataSet& d, const char* campo) {
 
 }  // namespace
 
-std::string TFCrgBal::CaminhoIni() { return MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\balanca.ini"); }
+std::string TFCrgBal::CaminhoIni() { return ArquivoInstalado("c:\\pelmo\\QUIREL\\ret\\dat\\balanca.ini"); }
 
 int TFCrgBal::AlturaUmaColuna(int linhas, int alturaDetalhePixels) {
   return static_cast<int>(std::floor(linhas * alturaDetalhePixels / 3.75 + 20));
 }
 
-void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
+void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it, int colunasReceita) {
   const std::string dsc = d.FieldByName("PreDsc").AsString();
   const int64_t cba = d.FieldByName("PreCba").AsInteger();
   // The item code is a 32-bit number: a longer barcode would reach the scale as another code.
@@ -71,7 +73,9 @@ void TFCrgBal::PreencheItem(TDataSet& d, TCargaBalItem& it) {
   it.Tecla = static_cast<int32_t>(d.FieldByName("PreBalTec").AsInteger());
   if (!d.FieldByName("PreInf").IsNull()) {
     it.InformacaoExtra.Codigo = it.Codigo;
-    it.InformacaoExtra.Receita = d.FieldByName("PreInf").AsString();
+    // The scale prints its text field a line every so many characters: each line of the recipe
+    // starts one, as in the register.
+    it.InformacaoExtra.Receita = produtos::ReceitaParaBalanca(d.FieldByName("PreInf").AsString(), colunasReceita);
   }
   const std::string setor = d.FieldByName("PreBalSet").AsString();
   it.Setor.Codigo = static_cast<int32_t>(StrToInt(Copy(setor, 1, 2)));
@@ -114,6 +118,7 @@ TFCrgBal::TFCrgBal(TComponent* owner) : TForm(owner) {
   }
   GravaIni();
   if (prd::ListaFiliais(cmbFil, 0) < 0 && cmbFil.Items.Count() > 0) cmbFil.SetItemIndex(0);
+  LimitaFilial(cmbFil);
 
   OnShow = Method(this, &TFCrgBal::FormShow);
   OnClose = Method(this, &TFCrgBal::FormClose);
@@ -243,7 +248,8 @@ void TFCrgBal::btnGerarClick(TObject*) {
     bal.Produtos.Clear();
     Ativa();
     // Every item is built before the writer runs, so a row it cannot take leaves no file.
-    for (cds.First(); !cds.Eof(); cds.Next()) PreencheItem(cds, *bal.Produtos.New());
+    const int colunas = produtos::ColunasDaReceita();
+    for (cds.First(); !cds.Eof(); cds.Next()) PreencheItem(cds, *bal.Produtos.New(), colunas);
     bal.GerarArquivos(MapPath(edtDir.Text()));
     ShowMessage("Arquivo gerado com sucesso!");
   } catch (const std::exception& e) {

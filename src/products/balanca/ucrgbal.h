@@ -50,9 +50,10 @@ public:
   static std::string CaminhoIni();
   // Paper height (mm) of the one-column list: the whole list on one strip.
   static int AlturaUmaColuna(int linhas, int alturaDetalhePixels);
-  // The scale item of the list's current row. EConvertError when the sector does not start with
-  // its two-digit code; ECargaBal when the barcode is beyond the writer's item code.
-  static void PreencheItem(TDataSet& d, TCargaBalItem& item);
+  // The scale item of the list's current row, its recipe laid out in lines of
+  // `colunasReceita` characters (the register's line). EConvertError when the sector does not
+  // start with its two-digit code; ECargaBal when the barcode is beyond the writer's item code.
+  static void PreencheItem(TDataSet& d, TCargaBalItem& item, int colunasReceita);
 
 private:
   void Ativa();

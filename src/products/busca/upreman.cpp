@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/libfuncs.h"
 #include "platform/rtl/sysutils.h"
@@ -159,10 +160,28 @@ void TFPreMan::AbreCadastro(int acao, int cod) {
   cad->cod = cod;
   if (cds.Active() && !cds.IsEmpty()) cad->vndUnt = Currency(cds.FieldByName("PreVnd").AsFloat());
   cad->ShowModal();
-  if (cad->cmdOK.ModalResult == mrOk) {
-    Ativa();
-    if (cds.Active()) cds.Refresh();
+  if (cad->cmdOK.ModalResult != mrOk) return;
+  Ativa();
+  if (cds.Active()) cds.Refresh();
+  if (acao == 1 && cad->cod != 0) MostraNovo(cad->cod);
+}
+
+void TFPreMan::MostraNovo(int cod) {
+  // A product created here is what the operator came for: it becomes the current row, so that
+  // Enter picks it and not the row that happened to be first. A list that does not hold it
+  // (another search, or none yet) is searched for its description.
+  if (cds.Active() && cds.Locate("PreCod", {Variant(cod)})) return;
+  std::string dsc;
+  try {
+    DM->FazDMConsult("select PreDsc from cdpre000 where PreCod=" + std::to_string(cod));
+    if (DM->qrDMConsult.IsEmpty()) return;
+    dsc = Trim(DM->qrDMConsult.FieldByName("PreDsc").AsString());
+  } catch (const std::exception&) {
+    return;   // the list stays as refreshed
   }
+  edt.SetText(dsc);
+  if (!cds.Active() || !cds.Locate("PreCod", {Variant(cod)})) Busca(SqlPrefixo(dsc));
+  if (cds.Active()) cds.Locate("PreCod", {Variant(cod)});
 }
 
 void TFPreMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -210,29 +229,45 @@ void TFPreMan::dbgDrawColumnCell(TObject*, const TRect& Rect, int DataCol, TColu
   dbg.DefaultDrawColumnCell(Rect, DataCol, Column, State);
 }
 
-std::string TFPreMan::ImpedeExclusao(int cod) {
+std::string TFPreMan::ImpedeExclusao(int cod, bool travando) {
   std::string c = std::to_string(cod);
+  // Inside the deletion's transaction the reads lock what they find (and the gaps where a row
+  // of this product would go): a workstation processing an entry, selling or composing with the
+  // product meanwhile waits for the deletion, or the deletion sees what it wrote.
+  const std::string fim = travando ? " lock in share mode" : "";
   // Stock in any branch, even when the branches' quantities add up to nothing.
-  DM->FazDMConsult("select PreCod from cdpre00e where PreCod=" + c + " and PreQtd<>0 limit 1");
+  DM->FazDMConsult("select PreCod from cdpre00e where PreCod=" + c + " and PreQtd<>0 limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Produto em Estoque";
-  DM->FazDMConsult("select CupInt from cdcup00d where CupInt=" + c + " limit 1");
+  DM->FazDMConsult("select CupInt from cdcup00d where CupInt=" + c + " limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Utilizado em Vendas";
-  DM->FazDMConsult("select EntCod from cdent00d where EntCod=" + c + " limit 1");
+  DM->FazDMConsult("select EntCod from cdent00d where EntCod=" + c + " limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Utilizado em Entradas";
-  DM->FazDMConsult("select PreCmp from cdcmp001 where PreCod=" + c + " limit 1");
+  DM->FazDMConsult("select PreCmp from cdcmp001 where PreCod=" + c + " limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Componente de Produto Composto";
   return "";
 }
 
 // The product and every row that belongs to it alone; its price history and the tills'
-// quick-load rows stay (they record what happened).
-bool TFPreMan::ExcluiProduto(int cod) {
+// quick-load rows stay (they record what happened). The checks run again under the product's
+// lock, in the deletion's own transaction: what another workstation did since the question was
+// asked counts.
+std::string TFPreMan::ExcluiProduto(int cod) {
+  const std::string falha = "O produto não foi excluído, tente novamente !!!";
   std::string c = std::to_string(cod);
-  TTransacao t(*DM);
-  for (const char* tabela :
-       {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c", "cdpre00n", "cdpre00in", "cdpre00i", "cdpre00et"})
-    t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
-  return t.Confirma();
+  try {
+    TTransacao t(*DM);
+    TTravaProduto produto(t, cod);
+    if (std::string recusa = produto.Recusa(); !recusa.empty()) return recusa;
+    // Its stock rows too: processing reads them "for update" before it changes them.
+    if (!t.Abre("select PreFil from cdpre00e where PreCod=" + c + " for update")) return falha;
+    if (std::string motivo = ImpedeExclusao(cod, true); !motivo.empty()) return motivo;
+    for (const char* tabela :
+         {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c", "cdpre00n", "cdpre00in", "cdpre00i", "cdpre00et"})
+      t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 bool TFPreMan::Exclui() {
@@ -252,9 +287,8 @@ bool TFPreMan::Exclui() {
     ShowMessage(motivo);
     return false;
   }
-  if (MessageDlg("Confirma Exclusão deste Produto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
-      !ExcluiProduto(cod))
-    ShowMessage("O produto não foi excluído, tente novamente !!!");
+  if (MessageDlg("Confirma Exclusão deste Produto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
+    if (std::string erro = ExcluiProduto(cod); !erro.empty()) ShowMessage(erro);
   cds.Close();
   Ativa();
   return true;

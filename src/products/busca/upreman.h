@@ -42,16 +42,19 @@ public:
   static std::string SqlAtivos();
   // The grid's stock text: empty for 0, whole quantities without decimals, then the unit.
   static std::string TextoEstoque(double qtd, const std::string& und);
-  // Why product `cod` cannot be deleted ("" when it can).
-  static std::string ImpedeExclusao(int cod);
-  // Removes the product and its own rows in one unit; false (nothing removed) on failure.
-  static bool ExcluiProduto(int cod);
+  // Why product `cod` cannot be deleted ("" when it can). `travando`: read inside the
+  // deletion's transaction, locking what is read.
+  static std::string ImpedeExclusao(int cod, bool travando = false);
+  // Removes the product and its own rows in one unit, after locking it and repeating the checks
+  // of ImpedeExclusao there; "" when done, else why nothing was removed.
+  static std::string ExcluiProduto(int cod);
 
 private:
   void Busca(const std::string& sql);
   void Ativa();
   void Escolhe();
   void AbreCadastro(int acao, int cod);
+  void MostraNovo(int cod);
   bool Exclui();
 };
 

@@ -9,7 +9,7 @@
 
 namespace produtos {
 
-std::string CaminhoAAMM() { return MapPath("c:\\pelmo\\quirel\\ret\\dat\\AAMM.ini"); }
+std::string CaminhoAAMM() { return ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\AAMM.ini"); }
 
 TAAMM MesDoDeslocamento(int deslocamento, TDateTime hoje) {
   int ano, mes, dia;

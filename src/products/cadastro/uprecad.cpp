@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "core/conexao/controllerconexoes.h"
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/forms/calculadora.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "products/cadastro/estatistica.h"
+#include "products/cadastro/nutricao.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "fprecad.form.h"
 
@@ -27,16 +27,6 @@ namespace {
 const char* const kAbas[] = {"CadBas", "AltDer", "CadCmp", "InfNut", "CmpPrd", "InfPrd"};
 
 std::string Num(const std::string& mascara, double v) { return NumSQL(FormatFloat(mascara, v)); }
-
-// Limits of the recipe text, each read through a fresh accessor of the connection layer; a
-// parameter that cannot be read keeps the seeded value.
-int Parametro(const char* nome, int padrao) {
-  try {
-    return TControllerFactoryPegaParam::New()->PegaParam()->getInt(nome);
-  } catch (const std::exception&) {
-    return padrao;
-  }
-}
 
 }  // namespace
 
@@ -105,8 +95,8 @@ TFPreCad::~TFPreCad() = default;
 
 // ---- opening ------------------------------------------------------------------------------
 void TFPreCad::FormCreate(TObject*) {
-  FReceitaMaxCol = Parametro("TAMLINRECBAL", 56);
-  FReceitaMaxLin = Parametro("QTDLINRECBAL", 85);
+  FReceitaMaxCol = produtos::ColunasDaReceita();
+  FReceitaMaxLin = produtos::LinhasMaximasDaReceita();
   vndUnt = Currency();
   vnPUnt = Currency();
   bool normal = DM->CliPel.CRT == "3";
@@ -359,17 +349,6 @@ void TFPreCad::edtNcmKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   }
 }
 
-// Insert in the interstate grid: the interstate window (it stores nothing), then the grid again.
-void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_INSERT) return;
-  Key = 0;
-  auto w = NewForm<TFImpIUF>(this);
-  w->edtDsc.SetText(Trim(edtDsc.Text()));
-  w->ShowModal();
-  w.reset();
-  if (cdsIUF.Active()) cdsIUF.Refresh();
-}
-
 // ---- barcode and description --------------------------------------------------------------
 void TFPreCad::edtCbaExit(TObject*) {
   std::string cba = std::to_string(int64_t(edtCba.Value()));
@@ -402,11 +381,7 @@ int64_t TFPreCad::MenorCodigoLivre(int64_t desde) {
 
 // The description keeps these accented letters out (the tills and the scales print it), as
 // their plain letters: "PÃO FRANCÊS" is stored "PAO FRANCES", never "PO FRANCS".
-void TFPreCad::edtDscKeyPress(TObject*, TChar& Key) {
-  static const std::u32string acentuadas = U"ÀÁÂÃÇÈÉÊÌÍÎÒÓÔÕÙÚÛàáâãçèéêìíîòóôõùúû";
-  static const std::u32string simples = U"AAAACEEEIIIOOOOUUUaaaaceeeiiioooouuu";
-  if (auto i = acentuadas.find(Key); i != std::u32string::npos) Key = simples[i];
-}
+void TFPreCad::edtDscKeyPress(TObject*, TChar& Key) { Key = produtos::LetraSimples(Key); }
 
 void TFPreCad::edtValOutOfRange(TObject*) { ShowMessage("Validade máxima : 999 dias"); }
 

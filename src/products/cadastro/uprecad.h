@@ -194,11 +194,14 @@ private:
   void AbreAltDer();
   void RecalculaDerivado();
   void AbreCadCmp();
+  void AbreIUF();   // the interstate grid, read again
   void AbreInfNut();
   void AbreInfPrd();
   void AbreInfoBasico();
   void AbreMovimentos();
   bool CarregandoNut_ = false;
+  std::string receitaAnterior_;   // the recipe before the last change, which a refused change restores
+  int linhaAnterior_ = 0, colunaAnterior_ = 0;
 };
 
 extern TFPreCad* FPreCad;

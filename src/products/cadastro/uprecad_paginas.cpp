@@ -10,11 +10,13 @@
 #include "core/servico/jsondataset.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
+#include "products/cadastro/ativacao.h"
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/nutricao.h"
 #include "products/cadastro/upreltind.h"
 #include "products/cadastro/uprecad.h"
 #include "products/etiquetas/uimpetq.h"
+#include "products/tabelas/uimpiuf.h"
 
 namespace {
 std::string Num(const std::string& mascara, double v) { return NumSQL(FormatFloat(mascara, v)); }
@@ -109,13 +111,14 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
     }
     case VK_F2: {
       // A derived code's label: the register's description with the row's reference, the
-      // derived price, and the product's own barcode (the derived code is not printed).
+      // derived price, and the derived code itself, which the tills sell at that price (the
+      // product's own barcode would ring up the base item at its own price).
       if (cdsAlt.IsEmpty() || cdsAlt.FieldByName("PreTipMask").AsString() != "DERIVADO") return;
       Key = 0;
       TInstancia<TFImpEtq> etq(FImpEtq);
       etq->dsc = Trim(edtDsc.Text()) + " " + Trim(cdsAlt.FieldByName("PreRef").AsString());
       etq->val = cdsAlt.FieldByName("PreVnd").AsFloat();
-      etq->cba = std::to_string(cdsAlt.FieldByName("PreCba").AsInteger());
+      etq->cba = std::to_string(cdsAlt.FieldByName("PreAlt").AsInteger());
       etq->inf.clear();
       etq->ShowModal();
       return;
@@ -126,10 +129,42 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 }
 
 // ---- complementary data -------------------------------------------------------------------
-void TFPreCad::AbreCadCmp() {
+void TFPreCad::AbreIUF() {
   Reabre(cdsIUF, "CodInt", CodInt);
   for (const char* f : {"PreMva", "PreIST", "PreBst"})
     if (TField* x = cdsIUF.FindField(f)) x->DisplayFormat = "##,##0.00";
+}
+
+// The interstate grid: Insert a new state, Space the selected one, Delete it after a question;
+// the grid shows what was stored, on the row that was worked on.
+void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key != VK_INSERT && Key != VK_SPACE && Key != VK_DELETE) return;
+  const WORD k = Key;
+  Key = 0;
+  const bool linha = cdsIUF.Active() && !cdsIUF.IsEmpty();
+  if (k != VK_INSERT && !linha) return;
+  std::string est = linha ? Trim(cdsIUF.FieldByName("PreEst").AsString()) : "";
+  if (k == VK_DELETE) {
+    if (MessageDlg("Confirma Exclusão da tributação de " + est + " ?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+      return;
+    std::string erro = ExcluiIUF(CodInt, est);
+    if (!erro.empty()) ShowMessage(erro);
+    est.clear();
+  } else {
+    auto w = NewForm<TFImpIUF>(this);
+    w->cod = CodInt;
+    w->acao = k == VK_INSERT ? 1 : 2;
+    w->est = k == VK_INSERT ? "" : est;
+    w->edtDsc.SetText(Trim(edtDsc.Text()));
+    if (w->ShowModal() == mrOk) est = w->est;
+  }
+  AbreIUF();
+  if (!est.empty()) cdsIUF.Locate("PreEst", {Variant(est)});
+  if (dbgIUF.CanFocus()) dbgIUF.SetFocus();
+}
+
+void TFPreCad::AbreCadCmp() {
+  AbreIUF();
   // The reference stocks as the current branch holds them; OK writes them only when changed.
   estMin_ = estRep_ = estMax_ = 0;
   if (DM->FazGeral("select PreMin,PreRep,PreMax from cdpre00e where PreCod=" + std::to_string(CodInt) +
@@ -219,27 +254,42 @@ void TFPreCad::NutrienteChange(TObject*) {
   for (const Par& p : pares) p.vd->SetValue(produtos::PercentualVD(p.n, p.valor->Value()));
 }
 
+// The recipe takes the letters the scales print and breaks its lines where the scales do: a
+// character typed into a full line carries its word to a new line instead of being refused.
 void TFPreCad::memInfKeyPress(TObject*, TChar& Key) {
   if (memInf.ReadOnly) return;
-  if (!produtos::AceitaTecla(memInf.Text(), memInf.CaretLine(), Key, FReceitaMaxCol, FReceitaMaxLin)) {
+  Key = produtos::LetraSimples(Key);
+  if ((Key == 13 || Key == 10) && FReceitaMaxLin > 0 && produtos::LinhasDaReceita(memInf.Text()) >= FReceitaMaxLin) {
     Key = 0;
     MessageBeep(0);
   }
 }
 
-// Pasted text is held to the limits as well: lines beyond the last are dropped, long lines cut.
+// Whatever changed the text (typing, pasting, a selection replaced) is held to the limits: long
+// lines broken, accented letters made plain; a change that would pass the last line is refused
+// whole, the text as it was before it.
 void TFPreCad::memInfChange(TObject*) {
-  if (CarregandoNut_) return;
-  std::string t = memInf.Text();
-  std::string ajustado = produtos::AjustaTexto(t, FReceitaMaxCol, FReceitaMaxLin);
-  if (ajustado == t) return;
-  int linha = memInf.CaretLine(), coluna = memInf.CaretCol();
   auto handler = memInf.OnChange;
-  memInf.OnChange = nullptr;
-  memInf.SetText(ajustado);
-  memInf.OnChange = handler;
-  memInf.SetCaretLineCol(linha, coluna);
-  MessageBeep(0);
+  auto poe = [&](const std::string& t, int linha, int coluna) {
+    memInf.OnChange = nullptr;
+    memInf.SetText(t);
+    memInf.OnChange = handler;
+    memInf.SetCaretLineCol(linha, coluna);
+  };
+  if (!CarregandoNut_) {
+    const std::string t = memInf.Text();
+    int linha = memInf.CaretLine(), coluna = memInf.CaretCol();
+    const std::string ajustado = produtos::QuebraReceita(t, FReceitaMaxCol, linha, coluna);
+    if (FReceitaMaxLin > 0 && produtos::LinhasDaReceita(ajustado) > FReceitaMaxLin) {
+      poe(receitaAnterior_, linhaAnterior_, colunaAnterior_);
+      MessageBeep(0);
+      return;
+    }
+    if (ajustado != t) poe(ajustado, linha, coluna);
+  }
+  receitaAnterior_ = memInf.Text();
+  linhaAnterior_ = memInf.CaretLine();
+  colunaAnterior_ = memInf.CaretCol();
 }
 
 void TFPreCad::cmdInfNutClick(TObject*) {
@@ -345,8 +395,8 @@ void TFPreCad::ckbAtvClick(TObject*) {
       volta(true);
       return;
     }
-    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("N") + " where PreCod=" + std::to_string(CodInt), 'E')) {
-      ShowMessage("Produto não pode ser desativado agora, tente novamente mais tarde");
+    if (std::string erro = produtos::MudaAtivo(CodInt, false); !erro.empty()) {
+      ShowMessage(erro);
       volta(true);
       return;
     }
@@ -358,8 +408,8 @@ void TFPreCad::ckbAtvClick(TObject*) {
       volta(false);
       return;
     }
-    if (!DM->FazGeral("update cdpre000 set PreAtv=" + QuotedStr("S") + " where PreCod=" + std::to_string(CodInt), 'E')) {
-      ShowMessage("Produto não pode ser ativado agora, tente novamente mais tarde");
+    if (std::string erro = produtos::MudaAtivo(CodInt, true); !erro.empty()) {
+      ShowMessage(erro);
       volta(false);
       return;
     }

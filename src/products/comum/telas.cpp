@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/filiais.h"
 
 namespace prd {
 
@@ -29,11 +30,6 @@ int ListaFiliais(TComboBox& cmb, int cod) {
   return achado;
 }
 
-int FilialEscolhida(const TComboBox& cmb) {
-  const int i = cmb.ItemIndex();
-  if (i < 0 || i >= cmb.Items.Count()) return 0;
-  auto g = cmb.Items.Object<TGener>(i);
-  return g ? g->ipar() : 0;
-}
+int FilialEscolhida(const TComboBox& cmb) { return FilialDoItem(cmb); }
 
 }  // namespace prd

@@ -5,10 +5,12 @@
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
+#include "products/cadastro/ativacao.h"
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/uprecad.h"
 #include "products/comum/telas.h"
@@ -178,7 +180,7 @@ void TfCntPrd::Estatistica(int filial) {
 }
 
 void TfCntPrd::dbgEstCellClick(TColumn*) {
-  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty() || DM->UsuPode("TRCFIL") != 1) return;
+  if (!cdsEstxFil.Active() || cdsEstxFil.IsEmpty() || !PodeTrocarFilial()) return;
   Estatistica(static_cast<int>(cdsEstxFil.FieldByName("PreFil").AsInteger()));
 }
 
@@ -274,7 +276,6 @@ void TfCntPrd::ckbAtvClick(TObject*) {
     Preenche();
     return;
   }
-  const std::string codigo = std::to_string(cod);
   if (Trim(cdsCba.FieldByName("PreAtv").AsString()) == "S") {
     double soma = 0;
     if (cdsEstxFil.Active()) {
@@ -293,14 +294,12 @@ void TfCntPrd::ckbAtvClick(TObject*) {
       return;
     }
     if (MessageDlg("Este Produto sairá do rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) ==
-            mrYes &&
-        !DM->FazGeral("update cdpre000 set PreAtv='N' where PreCod=" + codigo, 'E'))
-      ShowMessage("Produto não pode ser desativado agora, tente novamente mais tarde");
+        mrYes)
+      if (std::string erro = produtos::MudaAtivo(cod, false); !erro.empty()) ShowMessage(erro);
   } else {
     if (MessageDlg("Este Produto retornará ao rol de produtos ativos, Confirma", TMsgDlgType::mtConfirmation, mbYesNo) ==
-            mrYes &&
-        !DM->FazGeral("update cdpre000 set PreAtv='S' where PreCod=" + codigo, 'E'))
-      ShowMessage("Produto não pode ser ativado agora, tente novamente mais tarde");
+        mrYes)
+      if (std::string erro = produtos::MudaAtivo(cod, true); !erro.empty()) ShowMessage(erro);
   }
   // The box ends showing the stored flag.
   cdsCba.Refresh();

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -136,7 +137,7 @@ void TFMovEst::FormShow(TObject*) {
   cmbFil.SetItemIndex(ListaFiliais(cmbFil, DM->mLoja));
   cmbE_S.SetItemIndex(0);
   edtDat.SetDate(Date());
-  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  LimitaFilial(cmbFil);
   Carrega(nullptr);
   edtDat.SetFocus();
 }

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "core/forms/filiais.h"
 #include "platform/os/os.h"
 #include "platform/print/rprint.h"
 #include "platform/rtl/cp1252.h"
@@ -20,6 +23,24 @@
 #include "ftrfestind.form.h"
 
 using namespace prd;
+
+namespace {
+
+const char* const kNaoGravado = "nao gravado";
+
+// Runs the statement in one transaction under the transfer's lock, while it is unprocessed.
+// "" when written, kNaoGravado when the statement failed, else why it was refused.
+std::string GravaComTransferenciaAberta(int ide, const std::string& sentenca) {
+  try {
+    TTransacao t(*DM);
+    if (std::string recusa = TTravaTransferencia(t, ide).Recusa(); !recusa.empty()) return recusa;
+    return t.Executa(sentenca) && t.Confirma() ? "" : kNaoGravado;
+  } catch (const std::exception&) {
+    return kNaoGravado;
+  }
+}
+
+}  // namespace
 
 TfTrfEst* fTrfEst = nullptr;
 TfTrfEstInd* fTrfEstInd = nullptr;
@@ -86,13 +107,21 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   s += " TrfIde=" + std::to_string(ide) + ",TrfCod=" + std::to_string(CodInt) +
        ",TrfQtd=" + udm::Num("########0.000", q);
   if (oque == 1) {
+    // The cost and prices as stored (two decimals), so the totals are the products of the
+    // figures the item keeps: 65 % of 25,90 is stored 16,84, and 10 of it total 168,40.
     if (PCst == 0) PCst = PVnd * 0.65;
+    PCst = RoundTo(PCst, 2);
+    PVnd = RoundTo(PVnd, 2);
     s += ",TrfCst=" + n(PCst) + ",TrfVnd=" + n(PVnd) + ",TrfVnP=" + n(PVnP);
   }
   s += ",TrfToV=" + n(q * PVnd) + ",TrfToC=" + n(q * PCst);
   if (oque != 1) s += " where TrfIde=" + std::to_string(ide) + "   and TrfSeq=" + std::to_string(seq);
-  if (!DM->FazGeral(s, 'E')) {
-    ShowMessage("Ítem não gravado, tente novamente !!!");
+  // Only while the transfer is unprocessed, as the screen showed it: an item added or changed
+  // after the stock moved would never move.
+  std::string recusa = GravaComTransferenciaAberta(ide, s);
+  if (!recusa.empty()) {
+    ShowMessage(recusa == kNaoGravado ? "Ítem não gravado, tente novamente !!!" : recusa);
+    if (recusa != kNaoGravado) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);
@@ -119,18 +148,32 @@ void TfTrfEstInd::FormShow(TObject*) {
   if (oque == 1) {
     cmbFilOri.SetItemIndex(cmbFilOri.Items.Count() > 0 ? 0 : -1);
     cmbFilDst.SetItemIndex(cmbFilDst.Items.Count() > 1 ? 1 : -1);
+    // Goods leave another branch only for an operator who may act for it; the destination
+    // then starts on the first other branch.
+    if (!LimitaFilial(cmbFilOri)) {
+      const int o = FilialEscolhida(cmbFilOri);
+      for (int i = 0; FilialEscolhida(cmbFilDst) == o && i < cmbFilDst.Items.Count(); ++i) cmbFilDst.SetItemIndex(i);
+    }
     dbg.SetEnabled(false);
     cmdPrc.Caption = "Gravar";
     cmdPrc.TabStop = true;
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   cmbFilOri.SetItemIndex(ListaFiliais(cmbFilOri, ori));
   cmbFilDst.SetItemIndex(ListaFiliais(cmbFilDst, dst));
+  // An existing transfer keeps its origin; only an operator who may act for other branches
+  // changes it.
+  cmbFilOri.SetEnabled(PodeTrocarFilial());
   cmdPrc.Caption = "Processar";
   cmdPrc.TabStop = false;
   CarregaItens();
   dbg.SetFocus();
+}
+
+TWinControl& TfTrfEstInd::PrimeiroDoCabecalho() {
+  if (cmbFilOri.Enabled()) return cmbFilOri;
+  return cmbFilDst;
 }
 
 void TfTrfEstInd::CarregaItens() {
@@ -184,7 +227,7 @@ void TfTrfEstInd::GravaCabecalho() {
   const int o = FilialEscolhida(cmbFilOri), d = FilialEscolhida(cmbFilDst);
   if (o == d) {
     ShowMessage("Filiais não podem ser iguais !");
-    cmbFilOri.SetFocus();
+    PrimeiroDoCabecalho().SetFocus();
     return;
   }
   if (Trim(edtDsc.Text()).empty()) {
@@ -205,9 +248,15 @@ void TfTrfEstInd::GravaCabecalho() {
       oque = 2;   // a second "Gravar" updates this header
     }
   } else {
-    ok = DM->FazGeral("update cdtrf000 set TrfOri=" + std::to_string(o) + ",TrfDst=" + std::to_string(d) +
-                          ",TrfDsc=" + QuotedStr(edtDsc.Text()) + " where TrfIde=" + std::to_string(ide),
-                      'E');
+    // A processed transfer keeps the branches its stock moved between.
+    std::string recusa = GravaComTransferenciaAberta(
+        ide, "update cdtrf000 set TrfOri=" + std::to_string(o) + ",TrfDst=" + std::to_string(d) +
+                 ",TrfDsc=" + QuotedStr(edtDsc.Text()) + " where TrfIde=" + std::to_string(ide));
+    ok = recusa.empty();
+    if (!ok && recusa != kNaoGravado) {
+      ShowMessage(recusa);
+      return;
+    }
   }
   if (!ok) {
     ShowMessage("Transferência não gravada, tente novamente !!!");
@@ -262,10 +311,13 @@ std::string TfTrfEstInd::Romaneio() {
     for (cds.First(); !cds.Eof(); cds.Next()) {
       linha(PadLeft(FormatFloat("#############0", double(udm::Int64(cds, "PreCba"))), 14) + " " +
             Copy(udm::Txt(cds, "PreDsc"), 1, 30));
-      linha(PadLeft(FormatFloat("#####0.000", udm::Flt(cds, "TrfQtd")), 10) + " X " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfCst")), 10) + " = " +
-            PadLeft(FormatFloat("######0.00", udm::Flt(cds, "TrfToC")), 10));
-      total += udm::Flt(cds, "TrfToC");
+      // The line's total is the product of the quantity and cost it shows, whatever total the
+      // item was stored with; the list's total adds the lines.
+      const double qtd = RoundTo(udm::Flt(cds, "TrfQtd"), 3), cst = RoundTo(udm::Flt(cds, "TrfCst"), 2);
+      const double toc = RoundTo(qtd * cst, 2);
+      linha(PadLeft(FormatFloat("#####0.000", qtd), 10) + " X " + PadLeft(FormatFloat("######0.00", cst), 10) +
+            " = " + PadLeft(FormatFloat("######0.00", toc), 10));
+      total = RoundTo(total + toc, 2);
     }
     if (cds.BookmarkValid(b)) cds.GotoBookmark(b);
     cds.EnableControls();
@@ -297,6 +349,8 @@ std::string DestinoRomaneio(const std::string& nome) {
 }
 
 }  // namespace
+
+std::string TfTrfEstInd::ArquivoCfgRomaneio() { return ArquivoInstalado("PortaRomCfg.dat"); }
 
 void TfTrfEstInd::cmdRomClick(TObject*) {
   const std::string cfg = ArquivoCfgRomaneio();

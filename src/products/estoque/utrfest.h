@@ -67,8 +67,13 @@ public:
   void Processa();
   // The packing list's text (CR LF lines, UTF-8) of the items listed.
   std::string Romaneio();
-  // "PortaRomCfg.dat", in the working folder.
-  static std::string ArquivoCfgRomaneio() { return "PortaRomCfg.dat"; }
+  // "PortaRomCfg.dat", in the working folder (its name in any case).
+  static std::string ArquivoCfgRomaneio();
+
+private:
+  // The first header field the operator may change: the origin, or the destination when the
+  // origin is the operator's own branch.
+  TWinControl& PrimeiroDoCabecalho();
 };
 
 class TfTrfEst : public TcsEZForm {

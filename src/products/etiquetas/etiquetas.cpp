@@ -21,6 +21,10 @@ void AbreRotuloPPLA(TComandos& c) {
   c.push_back("R0000\n");
 }
 
+// The code of a shelf label goes into an EAN-13 symbol: a short code is completed as on the
+// product labels (a symbol of a few digits is no EAN-13, and no scanner reads it).
+std::string CodigoGondola(const std::string& cba) { return Trim(CompletaEAN13(cba)); }
+
 // The opening commands of every BPLB label job.
 void CabecalhoBPLB(TComandos& c) {
   for (const char* s : {"N", "D9", "S3", "JF", "ZT"}) c.push_back(std::string(s) + "\n");
@@ -57,7 +61,7 @@ TComandos GondolaPPLA(const TDados& d, const std::string& tipo) {
     c.push_back("1X1100000940003L408001\n");
     c.push_back("1911A0600990001" + Centra(Copy(d.nomFan, 1, 50), 25) + "\n");
   }
-  c.push_back("1F4201900400291" + Trim(d.cba) + "\n");
+  c.push_back("1F4201900400291" + CodigoGondola(d.cba) + "\n");
   c.push_back("1911A1000700001" + Centra(Copy(d.dsc, 1, 50), 17) + "\n");
   c.push_back("1922A1800090067R$ " + Preco(d.val) + "\n");
   c.push_back(STX + "Q0001\n");
@@ -69,7 +73,7 @@ TComandos GondolaBPLB(const TDados& d, const std::string& tipo) {
   TComandos c;
   CabecalhoBPLB(c);
   const std::string D = Centra(Copy(d.dsc, 1, 45), 22), S = Centra(Copy(d.nomFan, 1, 22), 11);
-  const std::string cba = Trim(d.cba), preco = Preco(d.val);
+  const std::string cba = CodigoGondola(d.cba), preco = Preco(d.val);
   if (tipo == "SC") {
     c.push_back("A050,020,0,4,1,2,N," + Aspas(D) + "\n");
     c.push_back("A020,080,0,5,2,2,N," + Aspas("$ " + preco) + "\n");

@@ -24,8 +24,9 @@ using TComandos = std::vector<std::string>;
 
 // The trimmed text preceded by `coluna` minus half its length (toward zero) blanks.
 std::string Centra(std::string_view texto, int coluna);
-// The code a product label prints: up to 8 characters are completed to EAN-13 after the prefix
-// "3000..." with the check digit; longer codes go as the caller set them.
+// The code a label prints: up to 8 characters are completed to EAN-13 after the prefix
+// "3000..." with the check digit; longer codes go as the caller set them (a shelf label trims
+// them).
 std::string CompletaEAN13(const std::string& cba);
 // The price as the labels print it: "###,##0.00".
 std::string Preco(double val);

@@ -34,7 +34,7 @@ TFImpEtq::TFImpEtq(TComponent* owner) : TcsEZForm(owner) {
 
 TFImpEtq::~TFImpEtq() = default;
 
-std::string TFImpEtq::ArquivoIni() { return MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\etiq.ini"); }
+std::string TFImpEtq::ArquivoIni() { return ArquivoInstalado("c:\\pelmo\\QUIREL\\ret\\dat\\etiq.ini"); }
 
 TCfgEtiqueta TFImpEtq::LeCfg(const std::string& secao) {
   const bool gondola = secao == kGondola;

@@ -124,7 +124,11 @@ void TFPreAlt::edtCbaKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   cad.reset();
   edtVnd.SetFocus();   // leaving the barcode loads the product
   criado_ = cod;
-  if (cod != 0 && vnd != 0) edtCba.SetFocus();   // its price goes out as any price left
+  // Back to the code, ready for the next barcode (one typed into the price would become the
+  // price). A price it was created with goes out as any price left; created without one, it has
+  // nothing to record or send, and is priced when it is called up again.
+  if (cod != 0 && vnd == 0) SoltaPrecos();
+  edtCba.SetFocus();
 }
 
 void TFPreAlt::edtCbaExit(TObject*) {
@@ -154,10 +158,15 @@ void TFPreAlt::CarregaCodigo() {
     return;
   }
   TDataSet& q = DM->qrGeral;
-  if (q.IsEmpty() || Trim(q.FieldByName("PreDsc").AsString()).empty()) {
+  if (!MostraProduto(q)) {
     edtCba.SetFocus();
     return;
   }
+  edtVnd.SetFocus();
+}
+
+bool TFPreAlt::MostraProduto(TDataSet& q) {
+  if (q.IsEmpty() || Trim(q.FieldByName("PreDsc").AsString()).empty()) return false;
   edtCba.SetText(std::to_string(q.FieldByName("PreCba").AsInteger()));
   labDsc.Caption = Trim(q.FieldByName("PreDsc").AsString());
   cod = static_cast<int>(q.FieldByName("PreCod").AsInteger());
@@ -165,22 +174,40 @@ void TFPreAlt::CarregaCodigo() {
   vnp = q.FieldByName("PreVnP").AsFloat();
   edtVnd.SetValue(vnd);
   edtVndEsp.SetValue(vnp);
-  edtVnd.SetFocus();
+  return true;
+}
+
+void TFPreAlt::RecarregaProduto() {
+  // The register may have changed the barcode or the prices: the screen shows, and the tills'
+  // quick load is sent with, the product as it is stored now. A price typed here before the
+  // register opened stays typed.
+  const int carregado = cod;
+  const Currency vndDigitado(edtVnd.Value()), vnpDigitado(edtVndEsp.Value());
+  const bool mudouVnd = vndDigitado != Currency(vnd), mudouVnp = vnpDigitado != Currency(vnp);
+  if (!DM->FazGeral(SqlProduto(carregado), 'A') || !MostraProduto(DM->qrGeral)) return;
+  if (mudouVnd) edtVnd.SetValue(vndDigitado.ToDouble());
+  if (mudouVnp) edtVndEsp.SetValue(vnpDigitado.ToDouble());
 }
 
 // ---- prices -------------------------------------------------------------------------------
-void TFPreAlt::PrecoEnter(TObject*) {
+void TFPreAlt::PrecoEnter(TObject*) { LigaPrecos(); }
+
+void TFPreAlt::LigaPrecos() {
   saidaLigada_ = true;
   edtVnd.OnExit = Method(this, &TFPreAlt::PrecoExit);
   edtVndEsp.OnExit = Method(this, &TFPreAlt::PrecoExit);
 }
 
+void TFPreAlt::SoltaPrecos() {
+  saidaLigada_ = false;
+  edtVnd.OnExit = nullptr;
+  edtVndEsp.OnExit = nullptr;
+}
+
 void TFPreAlt::PrecoKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key == VK_ESCAPE) {
     Key = 0;
-    saidaLigada_ = false;
-    edtVnd.OnExit = nullptr;
-    edtVndEsp.OnExit = nullptr;
+    SoltaPrecos();
     edtCba.SetFocus();
   } else if (Key == VK_SPACE) {
     Key = 0;
@@ -189,6 +216,8 @@ void TFPreAlt::PrecoKeyDown(TObject*, WORD& Key, TShiftState) {
     cad->acao = 2;
     cad->cod = cod;
     cad->ShowModal();
+    cad.reset();
+    RecarregaProduto();
   }
 }
 
@@ -202,15 +231,24 @@ void TFPreAlt::GravaPreco(bool especial) {
   Currency novo(especial ? edtVndEsp.Value() : edtVnd.Value());
   Currency antes(especial ? vnp : vnd);
   // Recorded once per visit: the messages and moves below do not record it again.
-  saidaLigada_ = false;
-  edtVnd.OnExit = nullptr;
-  edtVndEsp.OnExit = nullptr;
+  SoltaPrecos();
   const bool recemCriado = criado_ != 0 && criado_ == cod && novo == antes;
-  criado_ = 0;
   if (edtCba.Value() == 0 || cod == 0) {
+    criado_ = 0;
     edtCba.SetFocus();
     return;
   }
+  // A sale price of 0,00 (a slip, or a field emptied) is asked before it is recorded and sent to
+  // the tills.
+  if (!especial && novo == Currency() &&
+      MessageDlg("Confirma o preço de venda 0,00 para " + labDsc.Caption + " ?", TMsgDlgType::mtConfirmation,
+                 mbYesNo) != mrYes) {
+    // Nothing recorded: back to the price, whose next exit is handled again.
+    edtVnd.SetFocus();
+    LigaPrecos();
+    return;
+  }
+  criado_ = 0;
   if (recemCriado) {
     // Created at this price a moment ago (F10): its creation row holds the price, so no change
     // is recorded; the shelf label is queued as for a change.

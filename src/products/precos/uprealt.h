@@ -52,6 +52,11 @@ private:
 
   void AbreHistorico();
   void CarregaCodigo();
+  // Shows the product a read of SqlProduto returned; false (nothing shown) when it has none.
+  bool MostraProduto(TDataSet& q);
+  void RecarregaProduto();   // the loaded product again, as stored now
+  void LigaPrecos();         // the price exits record a change
+  void SoltaPrecos();        // ... or not
   void GravaPreco(bool especial);
 };
 

@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
+#include "core/forms/filiais.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -46,7 +47,7 @@ void TFRelABC::FormShow(TObject*) {
   edtFim.SetDate(Date());
   cmbOrd.SetItemIndex(0);
   cmbFil.SetItemIndex(std::max(0, ListaFiliais(cmbFil, DM->mLoja)));
-  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  LimitaFilial(cmbFil);
   Consulta(nullptr);
   cmbQbr.SetItemIndex(0);
   ListaTodos(cmbSbg, DM->qrSbg, "GrpDsc");

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/forms/relatorio.h"
+#include "core/forms/filiais.h"
 #include "platform/db/filter.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -38,7 +39,7 @@ void TFRelMov::FormShow(TObject*) {
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbOrd.SetItemIndex(0);
-  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  if (!PodeTrocarFilial()) cmbFil.SetEnabled(false);
   cmbQbr.SetItemIndex(0);
   cmbQbrClick(nullptr);
   ListaTodos(cmbSbg, DM->qrSbg, "GrpDsc");

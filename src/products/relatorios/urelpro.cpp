@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
+#include "core/forms/filiais.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -43,13 +44,7 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
 void TFRelPro::FormShow(TObject*) {
   cmbAtv.SetItemIndex(0);
   cmbFil.SetItemIndex(0);
-  if (!DM->UsuPode("TRCFIL")) {
-    for (int i = 1; i < cmbFil.Items.Count(); ++i) {
-      auto g = cmbFil.Items.Object<TGener>(i);
-      if (g && g->ipar() == DM->mLoja) cmbFil.SetItemIndex(i);
-    }
-    cmbFil.SetEnabled(false);
-  }
+  LimitaFilial(cmbFil);
   cmbQbr.SetItemIndex(0);
   cmbQbrClick(nullptr);
   Preenche(cmbSbg, "select GrpCod,GrpDsc from cdgrp001 order by GrpDsc", "GrpCod", "GrpDsc", "TODOS");

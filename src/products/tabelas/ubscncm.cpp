@@ -5,10 +5,8 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
 #include "fbscncm.form.h"
-#include "fimpiuf.form.h"
 
 TFBscNCM* FBscNCM = nullptr;
-TFImpIUF* FImpIUF = nullptr;
 
 TFBscNCM::TFBscNCM(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::fbscncm, formfiles::fbscncm_file, {{"cds", cds}});
@@ -96,22 +94,4 @@ void TFBscNCM::dbgDblClick(TObject*) {
   NCM = Trim(cds.FieldByName("TipCod").AsString());
   ex.clear();
   SetModalResult(mrOk);
-}
-
-// ---- interstate taxes --------------------------------------------------------------------
-TFImpIUF::TFImpIUF(TComponent* owner) : TcsEZForm(owner) {
-  LoadFormFile(*this, formfiles::fimpiuf, formfiles::fimpiuf_file);
-  try {
-    DM->FazConsult("select * from tbtip029 order by TipDsc");
-    for (DM->qrConsult.First(); !DM->qrConsult.Eof(); DM->qrConsult.Next())
-      cmbUF.Items.Add(Trim(DM->qrConsult.FieldByName("TipDsc").AsString()));
-  } catch (const std::exception&) {
-  }
-  OnKeyDown = Method(this, &TFImpIUF::FormKeyDown);
-}
-
-void TFImpIUF::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_ESCAPE) return;
-  Key = 0;
-  SetModalResult(mrCancel);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Two windows of the product register: the NCM search TFBscNCM (F1 in the NCM field: a
-// chapter, then a description within it) and the interstate tax window TFImpIUF (Insert in
-// the interstate grid), which shows the product and the states and stores nothing.
+// The NCM search TFBscNCM of the product register (F1 in the NCM field: a chapter, then a
+// description within it).
 #include <string>
 
 #include "core/forms/csezform.h"
@@ -35,13 +34,4 @@ private:
   void Busca(const std::string& condicao);
 };
 
-class TFImpIUF : public TcsEZForm {
-public:
-  explicit TFImpIUF(TComponent* owner = nullptr);
-  TEdit edtDsc{this, "edtDsc"};
-  TComboBox cmbUF{this, "cmbUF"};
-  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-};
-
 extern TFBscNCM* FBscNCM;
-extern TFImpIUF* FImpIUF;

@@ -6,6 +6,7 @@
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -194,7 +195,19 @@ void ConfereChave(const std::string& chave, const std::string& cUF, int ano, int
   if (chave.substr(25, 9) != PadLeft(nNF, 9, '0')) difere("nNF", chave.substr(25, 9), nNF);
 }
 
-// The items: numbered once each, with their quantity and values readable.
+// A quantity the unit cost divides by (the commercial and the taxed one, and the pack size taken
+// from both): zero as the note's model keeps it (four decimals) would give a cost of 0 that
+// processing averages into the stock.
+void ConfereQuantidade(const xmlNode* n, int item) {
+  const std::string t = Texto(n);
+  double v = 0;
+  std::from_chars(t.data(), t.data() + t.size(), v);
+  if (Currency(v).Raw() == 0)
+    throw Exception("O XML da NF-e tem uma quantidade zero em <" + std::string(Nome(n)) + ">" + Onde(item) + ": \"" +
+                    t + "\"");
+}
+
+// The items: numbered once each, described, with their quantity and values readable.
 void ConfereItens(const xmlNode* infNFe) {
   const std::vector<xmlNode*> dets = Filhos(infNFe, "det");
   if (dets.empty()) Falta("det");
@@ -210,18 +223,23 @@ void ConfereItens(const xmlNode* infNFe) {
     if (!vistos.insert(item).second)
       throw Exception("O item " + std::to_string(item) + " aparece mais de uma vez no XML da NF-e");
     const xmlNode* prod = Obrigatorio(det, "prod", item);
-    for (const char* tag : {"qCom", "vUnCom", "vProd"}) ConfereNumero(Obrigatorio(prod, tag, item), item);
-    for (const char* tag : {"qTrib", "vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro"})
+    if (Texto(Obrigatorio(prod, "xProd", item)).empty())
+      throw Exception("O item " + std::to_string(item) + " do XML da NF-e tem a tag <xProd> vazia");
+    for (const char* tag : {"qCom", "vUnCom", "vProd", "qTrib"}) ConfereNumero(Obrigatorio(prod, tag, item), item);
+    for (const char* tag : {"vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro"})
       if (const xmlNode* n = Filho(prod, tag)) ConfereNumero(n, item);
+    for (const char* tag : {"qCom", "qTrib"}) ConfereQuantidade(Filho(prod, tag), item);
     if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
   }
 }
 
-void ConfereCobranca(const xmlNode* infNFe) {
+// The instalments: their values and due dates readable. Returns how many there are.
+int ConfereCobranca(const xmlNode* infNFe) {
   const xmlNode* cobr = Filho(infNFe, "cobr");
-  if (!cobr) return;
+  if (!cobr) return 0;
   if (const xmlNode* fat = Filho(cobr, "fat")) ConfereNumerosAbaixo(fat, 0);
-  for (const xmlNode* dup : Filhos(cobr, "dup")) {
+  const std::vector<xmlNode*> dups = Filhos(cobr, "dup");
+  for (const xmlNode* dup : dups) {
     if (const xmlNode* v = Filho(dup, "vDup")) ConfereNumero(v, 0);
     if (const xmlNode* d = Filho(dup, "dVenc")) {
       int ano, mes;
@@ -230,6 +248,7 @@ void ConfereCobranca(const xmlNode* infNFe) {
         throw Exception("O vencimento em <dVenc> do XML da NF-e não é uma data válida: \"" + t + "\"");
     }
   }
+  return static_cast<int>(dups.size());
 }
 
 // Comments and processing instructions go, so that the written text holds elements and their
@@ -242,6 +261,38 @@ void TiraNaoElementos(xmlNode* n) {
       xmlFreeNode(c);
     } else if (c->type == XML_ELEMENT_NODE) {
       TiraNaoElementos(c->children);
+    }
+    c = prox;
+  }
+}
+
+// Elements of that name anywhere under `n`, `n` included.
+int Conta(const xmlNode* n, std::string_view nome) {
+  int r = 0;
+  for (; n; n = n->next)
+    if (Elemento(n)) r += (Nome(n) == nome) + Conta(n->children, nome);
+  return r;
+}
+
+// The document of the file: the root itself, or the NFe inside an nfeProc.
+xmlNode* Documento(xmlDoc* doc) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  return raiz && Nome(raiz) == "NFe" ? raiz : Filho(raiz, "NFe");
+}
+
+// Leaves in the tree only the document and, around it, the protocol that authorised it: the
+// reader searches the text, and whatever else the file holds (another document, stray groups
+// beside the protocol) must not reach it.
+void SoODocumento(xmlDoc* doc) {
+  xmlNode* raiz = xmlDocGetRootElement(doc);
+  xmlNode* nfe = Documento(doc);
+  if (!raiz || !nfe || raiz == nfe) return;
+  const xmlNode* protocolo = Filho(raiz, "protNFe");
+  for (xmlNode* c = raiz->children; c;) {
+    xmlNode* prox = c->next;
+    if (Elemento(c) && c != nfe && c != protocolo) {
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
     }
     c = prox;
   }
@@ -311,6 +362,7 @@ TDocPtr Analisa(std::string_view bytes) {
 std::string TextoParaLeitor(std::string_view bytes) {
   try {
     TDocPtr doc = Analisa(bytes);
+    SoODocumento(doc.get());
     return Escreve(doc.get());
   } catch (const std::exception&) {
     return std::string(bytes);
@@ -319,11 +371,14 @@ std::string TextoParaLeitor(std::string_view bytes) {
 
 TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   TDocPtr doc = Analisa(bytes);
-  // The document: the root itself, or the NFe inside an nfeProc.
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
-  xmlNode* nfe = raiz && Nome(raiz) == "NFe" ? raiz : Filho(raiz, "NFe");
+  xmlNode* nfe = Documento(doc.get());
   xmlNode* infNFe = Filho(nfe, "infNFe");
   if (!infNFe) throw Exception(std::string(kCarregamento) + "o arquivo não contém uma NF-e");
+  // A file is one document: a second one beside or inside it (addressed to anybody) would lend
+  // it what the reader finds there, its instalments first.
+  if (Conta(raiz, "NFe") > 1 || Conta(raiz, "infNFe") > 1)
+    throw Exception(std::string(kCarregamento) + "o arquivo contém mais de uma NF-e");
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
     throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
@@ -371,12 +426,14 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   Obrigatorio(icmsTot, "vNF");
   ConfereNumerosAbaixo(icmsTot, 0);
   ConfereItens(infNFe);
-  ConfereCobranca(infNFe);
+  r.itens = static_cast<int>(Filhos(infNFe, "det").size());
+  r.parcelas = ConfereCobranca(infNFe);
 
   if (raiz != nfe) {
     const xmlNode* infProt = Filho(Filho(raiz, "protNFe"), "infProt");
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
+  SoODocumento(doc.get());
   r.texto = Escreve(doc.get());
   return r;
 }
@@ -404,8 +461,11 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
   }
   std::string_view id = nfe.infNFe.ID;
   if (id.substr(0, 3) == "NFe") id.remove_prefix(3);
+  // What the reader took is what was judged: the parties, the key, and as many items and
+  // instalments as the document's own groups hold (an element of theirs elsewhere is no part).
   if (Trim(nfe.Dest.CNPJCPF) != r.xml.destinatario || Trim(nfe.Emit.CNPJCPF) != r.xml.emitente ||
-      id != r.xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != r.xml.chaveProtocolo)) {
+      id != r.xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != r.xml.chaveProtocolo) ||
+      nfe.Det.Count() != r.xml.itens || nfe.Cobr.Dup.Count() != r.xml.parcelas) {
     nfe = nfe::TNFe();
     throw Exception(std::string(kCarregamento) + "a leitura da NF-e não confere com o documento");
   }

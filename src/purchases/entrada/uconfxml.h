@@ -3,14 +3,17 @@
 // taken into an entry. The NF-e reader searches text, so a comment or a CDATA text holding tags
 // could pass for the document's own elements; here the recipient, the emitter and the access key
 // are read from the tree only, and the reader is given the document written back from that tree
-// (comments, processing instructions and CDATA sections gone), so that it finds what the tree
-// holds and nothing else.
+// (comments, processing instructions and CDATA sections gone, and of the root only the NFe and
+// its protocol kept), so that it finds what the tree holds and nothing else.
 //
 // Refused, each with a message naming what is wrong:
-//  - a text that is no well-formed XML or holds no NF-e ("Erro no carregamento do XML ...");
+//  - a text that is no well-formed XML, holds no NF-e or more than one ("Erro no carregamento
+//    do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
-//    with its CNPJ or CPF, total with vNF, at least one det, and each det's qCom, vUnCom, vProd;
+//    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
+//    qCom, vUnCom, vProd and qTrib;
+//  - an item's qCom or qTrib of zero (its unit cost divides by them);
 //  - a number that cannot be read ("1e309", "NaN", "12O.00", "0x10", "12,50") or a negative one,
 //    among the item's quantities and values, its taxes, the totals and the instalments;
 //  - a note number outside 1 to 999999999, an issue date that is no real date, an emitter's
@@ -29,6 +32,8 @@ struct TXmlFornecedor {
   std::string chaveProtocolo;  // protNFe's chNFe; "" without a protocol
   std::string emitente;        // emit's CNPJ or CPF
   std::string destinatario;    // dest's CNPJ or CPF; "" without one
+  int itens = 0;               // det elements of infNFe
+  int parcelas = 0;            // dup elements of its cobr
 };
 
 // Parses the file's bytes (UTF-8, otherwise Windows-1252, as the NF-e reader takes them) and

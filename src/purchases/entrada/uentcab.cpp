@@ -29,6 +29,12 @@ char LetraSimples(char32_t c) {
 
 }  // namespace
 
+std::string NotaUnica(const std::string& chave) {
+  // Key positions: cUF 2, year and month 4, CNPJ 14, model 2, series 3, number 9, ...
+  if (chave.size() != 44) return "";
+  return chave.substr(6, 14) + chave.substr(22, 12);
+}
+
 std::string CondicaoPagamento(const nfe::TNFe& n) {
   const TDateTime emissao = DateOf(n.Ide.dEmi);
   for (const nfe::TDupCollectionItem& d : n.Cobr.Dup)
@@ -169,7 +175,8 @@ void TEntCab::ConfereDuplicata() {
   std::string onde = "(e.EntFor=" + FormatFloat("######0", FFor->cod) + "   and e.EntNot=" +
                      std::to_string(n.Ide.nNF) + "   and (e.EntNotSer+0)=" + std::to_string(n.Ide.serie) + ")";
   if (!Trim(n.procNFe.chNFe).empty()) onde += " or e.EntChv=" + QuotedStr(Trim(n.procNFe.chNFe));
-  if (!FChave.empty()) onde += " or e.EntChvUni=" + QuotedStr(FChave);
+  if (!FChave.empty())
+    onde += " or e.EntChvUni=" + QuotedStr(FChave) + " or e.EntNotUni=" + QuotedStr(NotaUnica(FChave));
   DM->FazConsult(
       "select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt,e.EntNot,count(*) as EntSum from cdent000 e left outer join "
       "cdent00d d on (d.EntIde=e.EntIde) where " + onde);
@@ -245,9 +252,10 @@ void TEntCab::Grava() {
                   ",EntTipEnt=" + QuotedStr(tipEnt) + ",EntFrtTip=" + std::to_string(frtTip) +
                   ",EntNotMod=" + std::to_string(notMod) + ",EntPis=" + Num(m, pisVal) + ",EntCof=" + Num(m, cofVal);
   if (!fat.empty()) s += ",EntFat=" + QuotedStr(fat);
-  // The note's key is unique in its branch: a second workstation importing the same note at the
-  // same time is refused here, whatever both found before.
-  if (novo && !FChave.empty()) s += ",EntChvUni=" + QuotedStr(FChave);
+  // The note's key is unique in its branch, and the note itself (emitter, series, number) is
+  // unique whatever its key: a second workstation importing the same note at the same time, or
+  // a copy of it sent again under another key, is refused here, whatever both found before.
+  if (novo && !FChave.empty()) s += ",EntChvUni=" + QuotedStr(FChave) + ",EntNotUni=" + QuotedStr(NotaUnica(FChave));
   if (novo) {
     datEnt = Now();
     s += ",EntDat=" + Data(datEnt);

@@ -27,6 +27,11 @@ std::string TextoSimples(const std::string& s);
 // indPag before layout 4.00, a payment's indPag from 4.00 on), "V" otherwise.
 std::string CondicaoPagamento(const nfe::TNFe& n);
 
+// One supplier note whatever its access key (cdent000.EntNotUni, unique): the emitter's CNPJ (a
+// CPF padded to 14 digits), the series and the number, as the 44-digit key carries them; the
+// copies of a note sent again under another random code (cNF) share it. "" for another key.
+std::string NotaUnica(const std::string& chave);
+
 // The emitter's data put into the supplier (role "F") as the register keeps it: names plain,
 // address, registrations, regime and person kind; the trade name only for a new person.
 void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
@@ -73,8 +78,9 @@ public:
   // duplicates, the protocol (asking the user about a document without authorisation).
   void Confere(const std::string& arquivo);
   // Raises the "já foi lançada" refusal when the note is entered already (the same supplier,
-  // number and series, or the same access key): asked again after a write refused because
-  // another workstation entered the note meanwhile.
+  // number and series, the same access key, or the same emitter, series and number under another
+  // key): asked again after a write refused because another workstation entered the note
+  // meanwhile.
   void ConfereDuplicata();
   // The access key of infNFe's Id, as the tree has it (the note's unique key in its branch).
   const std::string& Chave() const { return FChave; }

@@ -100,7 +100,7 @@ void TFEntEst::FormShow(TObject*) {
   cdsCap.Close();
   cdsCap.Open();
   ListaFiliais(*DM, cmbFil, "NAO DEFINIDA");
-  if (!DM->UsuPode("TRCFIL")) {
+  if (!PodeTrocarFilial()) {
     if (fil == 0) fil = DM->mLoja;
     cmbFil.SetEnabled(false);
   }
@@ -164,7 +164,7 @@ void TFEntEst::CarregaCapa() {
   cdsCap.Close();
   cdsCap.Open();
   const bool aberta = Txt(cdsCap, "EntPrc") == "N";
-  cmbFil.SetEnabled(aberta && DM->UsuPode("TRCFIL"));
+  cmbFil.SetEnabled(aberta && PodeTrocarFilial());
   pgEntEst.SetActivePage(&tsCapa);
   FIde = Int(cdsCap, "EntIde");
   fil = Int(cdsCap, "EntFil");
@@ -296,9 +296,11 @@ void TFEntEst::Progresso(int pos, int max) {
 }
 
 void TFEntEst::ReavaliaItens() {
-  if (::ReavaliaItens(fil, FIde, FTipEnt, *FFornec, [this](int p, int m) { Progresso(p, m); }) != 0)
-    ShowMessage("Os ítens da entrada não puderam ser reavaliados, tente mais tarde !!!");
+  const int r = ::ReavaliaItens(fil, FIde, FTipEnt, *FFornec, [this](int p, int m) { Progresso(p, m); });
+  if (r < 0) ShowMessage("Os ítens da entrada não puderam ser reavaliados, tente mais tarde !!!");
   prbImp.SetVisible(false);
+  // Processed on another workstation since the list showed it: the form shows it as it is.
+  if (r == 1) CarregaCapa();
 }
 
 // ---------------------------------------------------------------- starting an entry

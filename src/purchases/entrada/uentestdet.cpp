@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
 #include "platform/rtl/sysutils.h"
@@ -205,16 +206,14 @@ void TFEntEstDet::edtpCbaKeyPress(TObject*, TChar& Key) {
 }
 
 void TFEntEstDet::cmdAltVncClick(TObject*) {
-  if (Item->DesvincularProduto() != 0) {
-    // The link stays as it was: the item is left as stored.
-    ShowMessage("Produto não desvinculado, tente mais tarde !!!");
-    return;
-  }
-  Item->SetcCod(0);
-  Item->BuscaIntFor();
-  Item->GravaEntrada(true);
+  // The item lets go of its product and waits for the clerk's choice (barcode or picker), also
+  // when the supplier's barcode is one of ours: matching it again would only bring the same
+  // product back. Nothing is written here: the saved link and the item stay as they are until
+  // the sale price is left with the new product, and a dialog left with Esc changes nothing.
+  Item->SoltaProduto();
   Atualiza();
   edtEmb.TabStop = true;
+  if (edtpCba.CanFocus()) edtpCba.SetFocus();
 }
 
 void TFEntEstDet::edtoEntNCMDblClick(TObject*) {
@@ -310,8 +309,9 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   TEntPrd& it = *Item;
   const std::string und = Und && cmbUnd.ItemIndex() >= 0 ? Und->getStr(cmbUnd.ItemIndex()) : it.cUnd;
   const int emb = Embalagem(edtEmb.Text());
-  // The link is stored unless the supplier's code is already linked the same way.
-  if (!(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
+  // The link is stored unless the supplier's code is already linked the same way (or no product
+  // is held: a link to nothing would only take the place of the saved one).
+  if (it.cCod() != 0 && !(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
     it.cUnd = und;
     it.cEmb = emb;
     it.VincularProduto();
@@ -324,12 +324,21 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   it.VerificaSig();
   // The register and the item are written together.
   bool ok = false;
+  std::string recusa;
   try {
     TTransacao t(*DM);
-    ok = it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
+    // The item is rewritten whole, with the state it was shown in: an item shown unprocessed is
+    // written only while its entry still is, or a processed item would go back to unprocessed.
+    if (it.cPrc == "N") recusa = TTravaEntrada(t, it.ide).Recusa();
+    ok = recusa.empty() && it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
     if (ok) t.Commit();
   } catch (const std::exception&) {
     ok = false;
+  }
+  if (!recusa.empty()) {
+    ShowMessage(recusa);
+    SetModalResult(mrCancel);
+    return;
   }
   if (!ok) {
     ShowMessage("O ítem não pôde ser gravado, tente novamente !!!");

@@ -2,9 +2,11 @@
 #include "purchases/entrada/uentlista.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "nfe/nfe.h"
+#include "platform/os/os.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentregras.h"
@@ -26,25 +28,68 @@ bool Todas(const std::vector<std::string>& sentencas) {
   }
 }
 
+// Where the XML of deleted entries is kept, under the program's data folder.
+const char* const kPastaExcluidas = "c:\\pelmo\\quirel\\ret\\dat\\EntradasExcluidas\\";
+
+// Writes the supplier's XML of entry `ide` into the folder of deleted entries, named by its
+// access key ("<chave>-nfe.xml"; an entry without a key is named by its number). A file of
+// that name holding other bytes stays: this copy then takes the entry's number too. Exception
+// when it could not be written.
+void GuardaXmlExcluido(int ide, const std::string& chave, const std::string& xml) {
+  const std::string pasta = PastaDeTrabalho(MapPath(kPastaExcluidas));
+  const std::string numero = "entrada-" + std::to_string(ide);
+  const std::string base = chave.size() == 44 && SoDigitos(chave) ? chave : numero;
+  std::string destino = pasta + NomeDeArquivo(base + "-nfe.xml");
+  if (FileExists(destino) && LoadFile(destino) != xml) destino = pasta + NomeDeArquivo(base + "-" + numero + "-nfe.xml");
+  TAtomicFile f(destino);
+  f.Write(xml);
+  f.Commit();
+}
+
 }  // namespace
+
+std::string PastaEntradasExcluidas() { return MapPath(kPastaExcluidas); }
 
 std::string ExcluiEntrada(int ide) {
   const std::string id = std::to_string(ide);
-  DM->FazConsult("select EntFil,EntFor,EntPrc from cdent000 where EntIde=" + id);
-  if (!TemLinha(DM->qrConsult)) return "Entrada não encontrada !!!";
-  const std::string fil = Txt(DM->qrConsult, "EntFil"), forn = Txt(DM->qrConsult, "EntFor");
-  if (Txt(DM->qrConsult, "EntPrc") != "N") return "Entrada já processada !!!";
-  DM->FazConsult("select count(*) as n from cdfor00p where ForCod=" + forn + " and ForIde=" + id +
-                 " and (ForSit='P' or ForVap>0 or ForDtp is not null)");
-  if (!DM->qrConsult.Active()) return "Exclusão não pôde ser executada, tente mais tarde !!!";
-  if (Int(DM->qrConsult, "n") > 0) return "Entrada com título pago, exclusão impossível !!!";
-  bool ok = Todas({"delete from cdent000  where EntIde=" + id + " and EntPrc=" + QuotedStr("N"),
-                   "delete from cdent00d  where EntIde=" + id,
-                   "delete from cdent00do where EntFil=" + fil + " and EntIde=" + id,
-                   "delete from cdent00x  where EntFil=" + fil + " and EntIde=" + id,
-                   "delete from cdfor00p  where ForCod=" + forn + " and ForIde=" + id,
-                   "delete from cdicm001 where IcmFil=" + fil + " and IcmIde=" + id});
-  return ok ? "" : "Exclusão não pôde ser executada, tente mais tarde !!!";
+  const std::string falha = "Exclusão não pôde ser executada, tente mais tarde !!!";
+  try {
+    TTransacao t(*DM);
+    // The header as it stands, locked: a workstation processing the entry holds it until its
+    // commit, and then this one sees it processed; one processing later waits and finds it gone.
+    TTravaEntrada cab(t, ide);
+    if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
+    const std::string fil = cab.Txt("EntFil"), forn = cab.Txt("EntFor");
+    // A title being paid meanwhile is waited for, and then counts.
+    if (!t.Abre("select count(*) as n from cdfor00p where ForCod=" + forn + " and ForIde=" + id +
+                " and (ForSit='P' or ForVap>0 or ForDtp is not null) for update"))
+      return falha;
+    if (Int(DM->qrGeral, "n") > 0) return "Entrada com título pago, exclusão impossível !!!";
+    // The supplier's XML is kept before its archived copy goes: the file first, the rows after.
+    if (!t.Abre("select x.EntXml,e.EntChv from cdent00x x join cdent000 e on (e.EntIde=x.EntIde) where x.EntFil=" +
+                fil + " and x.EntIde=" + id))
+      return falha;
+    if (TemLinha(DM->qrGeral) && !DM->qrGeral.FieldByName("EntXml").IsNull()) {
+      const std::string xml = DM->qrGeral.FieldByName("EntXml").AsString();
+      const std::string chave = Trim(Txt(DM->qrGeral, "EntChv"));
+      try {
+        GuardaXmlExcluido(ide, chave, xml);
+      } catch (const std::exception& e) {
+        return std::string("O XML da entrada não pôde ser guardado (") + e.what() + "); nada foi excluído !!!";
+      }
+    }
+    for (const std::string& s : {"delete from cdent000  where EntIde=" + id,
+                                 "delete from cdent00d  where EntIde=" + id,
+                                 "delete from cdent00do where EntFil=" + fil + " and EntIde=" + id,
+                                 "delete from cdent00x  where EntFil=" + fil + " and EntIde=" + id,
+                                 "delete from cdfor00p  where ForCod=" + forn + " and ForIde=" + id,
+                                 "delete from cdicm001 where IcmFil=" + fil + " and IcmIde=" + id})
+      if (!t.Executa(s)) return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+    if (!t.Confirma()) return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+    return "";
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo) {
@@ -108,14 +153,22 @@ std::string TrocaXmlEntrada(int ide, const std::string& arquivo) {
 
 std::string TrocaFilialEntrada(int ide, int filNova) {
   const std::string id = std::to_string(ide), f = std::to_string(filNova);
-  DM->FazConsult("select EntFil,EntFor from cdent000 where EntIde=" + id);
-  if (!TemLinha(DM->qrConsult)) return "Entrada não encontrada !!!";
-  const std::string ant = Txt(DM->qrConsult, "EntFil"), forn = Txt(DM->qrConsult, "EntFor");
-  bool ok = Todas({"update cdent000 set EntFil=" + f + " where EntIde=" + id,
-                   "update cdent00d set EntFil=" + f + " where EntIde=" + id,
-                   "update cdent00do set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,
-                   "update cdent00x set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,
-                   "update cdicm001 set IcmFil=" + f + " where IcmFil=" + ant + " and IcmIde=" + id,
-                   "update cdfor00p set ForFil=" + f + " where ForCod=" + forn + " and ForIde=" + id});
-  return ok ? "" : "Alterações não puderam ser executadas, tente mais tarde !!!";
+  const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
+  try {
+    TTransacao t(*DM);
+    // Only an unprocessed entry moves: the stock a processed one added stays in its branch.
+    TTravaEntrada cab(t, ide);
+    if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
+    const std::string ant = cab.Txt("EntFil"), forn = cab.Txt("EntFor");
+    for (const std::string& s : {"update cdent000 set EntFil=" + f + " where EntIde=" + id,
+                                 "update cdent00d set EntFil=" + f + " where EntIde=" + id,
+                                 "update cdent00do set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,
+                                 "update cdent00x set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,
+                                 "update cdicm001 set IcmFil=" + f + " where IcmFil=" + ant + " and IcmIde=" + id,
+                                 "update cdfor00p set ForFil=" + f + " where ForCod=" + forn + " and ForIde=" + id})
+      if (!t.Executa(s)) return falha;
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }

@@ -6,9 +6,14 @@
 #include <string>
 
 // Deletes an unprocessed entry with its items (both tables), archive, titles and accumulators.
-// Refused for a processed entry and for one with a paid title ("Entrada com título pago,
-// exclusão impossível !!!").
+// The header is locked and read again first: refused when another workstation processed or
+// deleted the entry ("A entrada foi processada em outra estação; reabra a tela.") and for one
+// with a paid title ("Entrada com título pago, exclusão impossível !!!"). The supplier's XML of
+// the archive is written first into PastaEntradasExcluidas(), named by its access key
+// ("<chave>-nfe.xml"); when it cannot be written nothing is deleted.
 std::string ExcluiEntrada(int ide);
+// The folder where the XML of deleted entries is kept (under the program's data folder).
+std::string PastaEntradasExcluidas();
 
 // Writes the entry's archived XML to a file, its bytes as stored. False when there is none or
 // the file could not be written.
@@ -19,6 +24,7 @@ bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo);
 // after the archive is written.
 std::string TrocaXmlEntrada(int ide, const std::string& arquivo);
 
-// Moves an entry to another branch: header, items, the supplier's items, archive, accumulators
-// and the branch of its titles.
+// Moves an unprocessed entry to another branch: header, items, the supplier's items, archive,
+// accumulators and the branch of its titles; refused, moving nothing, when another workstation
+// processed it.
 std::string TrocaFilialEntrada(int ide, int filNova);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "purchases/entrada/uentlista.h"
@@ -25,16 +26,10 @@ std::string GravaCapaEntrada(TCapaEntrada& c) {
   if (c.fil == 0) return "Filial não definida!!!";
   if (c.forCod == 0) return "Fornecedor não conhecido !!!";
   const bool nova = c.ide == 0;
-  std::string filAntiga;
-  if (!nova) {
-    DM->FazConsult("select EntFil from cdent000 where EntIde=" + std::to_string(c.ide));
-    if (!TemLinha(DM->qrConsult)) return "Entrada não encontrada !!!";
-    filAntiga = Txt(DM->qrConsult, "EntFil");
-  }
   std::string s = nova ? "insert into cdent000 set " : "update cdent000 set ";
   s += " EntFor=" + FormatFloat("######0", c.forCod) + ",EntCpe=" + FormatFloat("######0", c.forPes);
   // An existing entry changes branch below, with its items, titles and accumulators.
-  s += ",EntFil=" + (nova ? std::to_string(c.fil) : filAntiga);
+  s += ",EntFil=" + (nova ? std::to_string(c.fil) : std::string("EntFil"));
   const std::pair<const char*, double> valores[] = {{"EntVco", c.vco},   {"EntTot", c.tot},   {"EntBas", c.bas},
                                                     {"EntIcm", c.icm},   {"EntBasST", c.basST}, {"EntIcmST", c.icmST},
                                                     {"EntOut", c.out},   {"EntFrt", c.frt},   {"EntDes", c.des},
@@ -52,6 +47,13 @@ std::string GravaCapaEntrada(TCapaEntrada& c) {
     s += " where EntIde=" + std::to_string(c.ide) + " and EntPrc=" + QuotedStr("N");
   try {
     TTransacao t(*DM);
+    std::string filAntiga;
+    if (!nova) {
+      // The header as it stands, locked: an entry processed meanwhile is neither changed nor moved.
+      TTravaEntrada cab(t, c.ide);
+      if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
+      filAntiga = cab.Txt("EntFil");
+    }
     if (!DM->FazGeral(s, 'E')) return "Erro na gravação da entrada, nada foi gravado !!!";
     if (nova) {
       c.ide = static_cast<int>(DM->dbQUIREL.LastInsertId());
@@ -114,6 +116,10 @@ std::string GravaItemManual(TGravaItem& g) {
   const std::string ide = std::to_string(g.ide), cod = std::to_string(g.codint);
   try {
     TTransacao t(*DM);
+    // An item joins or changes only while its entry is unprocessed; the lock also numbers the
+    // items of two workstations adding to one entry one after the other.
+    TTravaEntrada cab(t, g.ide);
+    if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
     int ite = g.ite;
     if (g.oque == 1) {
       if (!DM->FazInterno("select max(EntIte) as ite from cdent00d where EntIde=" + ide, 'A'))

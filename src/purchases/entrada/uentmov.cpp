@@ -47,11 +47,7 @@ void TFMovEnt::FormShow(TObject*) {
   labSem.Caption = "";
   edtDat.SetDate(Date());
   ListaFiliais(*DM, cmbFil, "Todas");
-  cmbFil.SetItemIndex(0);
-  if (!DM->UsuPode("TRCFIL")) {
-    cmbFil.SetEnabled(false);
-    cmbFil.SetItemIndex(std::max(0, ItemDaFilial(cmbFil, DM->mLoja)));
-  }
+  LimitaFilial(cmbFil);
   ckbNaoPrcClick(nullptr);
   if (dbgEnt.CanFocus()) dbgEnt.SetFocus();
 }
@@ -188,7 +184,7 @@ void TFMovEnt::popNovClick(TObject*) {
   FEntEst = new TFEntEst(nullptr);
   std::unique_ptr<TFEntEst> dono(FEntEst);
   FEntEst->oque = 1;
-  if (DM->UsuPode("TRCFIL"))
+  if (PodeTrocarFilial())
     FEntEst->fil = DM->mLoja;
   else
     FEntEst->fil = cmbFil.ItemIndex() > 0 ? FilialDoItem(cmbFil) : DM->mLoja;
@@ -218,7 +214,10 @@ void TFMovEnt::popExcClick(TObject*) {
   const std::string pergunta = "Confirma exclusão da Entrada " + FormatFloat("##0000", Int(cdsEnt, "EntIde")) +
                                "\r\nref ao fornecedor " + Txt(cdsEnt, "ForRaz") + "\r\n Documento : " +
                                FormatFloat("####0000", Int(cdsEnt, "EntNot")) + "\r\n Valor R$  : " +
-                               FormatFloat("###,##0.00", Flt(cdsEnt, "EntTot"));
+                               FormatFloat("###,##0.00", Flt(cdsEnt, "EntTot")) +
+                               (cdsEnt.FieldByName("EntAut").IsNull()
+                                    ? std::string()
+                                    : "\r\n\r\nO XML do fornecedor será guardado em\r\n" + PastaEntradasExcluidas());
   if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
   std::string erro = ExcluiEntrada(Int(cdsEnt, "EntIde"));
   if (!erro.empty()) ShowMessage(erro);

@@ -182,6 +182,7 @@ void TEntPrd::ZeraDados() {
   pIcmCod = 0;
   // entry values (the gross value keeps its)
   FcCod = 0;
+  FcCodSolto = 0;
   cOrig = nfe::oeNacional;
   cQtd = 0;
   cUnd.clear();
@@ -382,9 +383,19 @@ void TEntPrd::SetcCod(int v) {
   bool outro = v != FcCod;
   FcCod = v;
   ZeraProduto();
-  if (outro) sigCad = sigNcm = SigTrb = sigVnd = 1;
+  if (outro) {
+    sigCad = sigNcm = SigTrb = sigVnd = 1;
+    // What belongs to the product held before goes with it; the new one's row brings its own.
+    // So does the price to put into effect: kept, a price typed for the product linked before
+    // would be written as a new price of this one. Only what the clerk types after the link
+    // counts as a new price.
+    pLcr = 0;
+    pIcmCod = 0;
+    cVndEfe = 0;
+  }
   if (v == 0) {
     sigCad = sigNcm = SigTrb = sigVnd = 1;
+    if (outro) CalcSugVenda();
     return;
   }
   std::string sql =
@@ -423,27 +434,41 @@ void TEntPrd::SetcCod(int v) {
   }
   if (pExtIPI.empty() && !oIpiExt.empty()) pExtIPI = oIpiExt;
   if (!(cVndEfe > 0)) cVndEfe = pVnd;
+  if (outro) CalcSugVenda();   // the suggestion and the margin of the new product's markup
   VerificaSig();
 }
 
 int TEntPrd::VincularProduto() {
+  // The product let go for this one no longer answers to the supplier's barcode.
+  if (FcCodSolto != 0 && FcCodSolto != FcCod && !RemoveCodigoFornecedor(FcCodSolto)) return -1;
   if (DM->FazIntFor(EmitCod, oCod, FcCod, cUnd, cEmb, cnvInd) != 0) return -1;
+  FcCodSolto = 0;
   FJaVinc = true;
   return 0;
+}
+
+bool TEntPrd::RemoveCodigoFornecedor(int cod) {
+  // Only the supplier's barcode that the purchases recorded for this very product goes: the same
+  // number as another product's barcode, or a code registered by hand, stays.
+  if (oEAN == 0) return true;
+  return DM->FazInterno("delete from cdpre00d where PreAlt=" + std::to_string(oEAN) + "   and PreCod=" +
+                            std::to_string(cod) + "   and PreTip=" + QuotedStr("A"),
+                        'E');
 }
 
 int TEntPrd::DesvincularProduto() {
   bool ok = DM->FazInterno("delete from cdpre00x where PreFor=" + std::to_string(EmitCod) +
                                "   and PreCodFor=" + QuotedStr(oCod),
                            'E');
-  // Only the supplier's barcode that the purchases recorded for this very product goes: the same
-  // number as another product's barcode, or a code registered by hand, stays.
-  if (ok && oEAN != 0)
-    ok = DM->FazInterno("delete from cdpre00d where PreAlt=" + std::to_string(oEAN) + "   and PreCod=" +
-                            std::to_string(FcCod) + "   and PreTip=" + QuotedStr("A"),
-                        'E');
+  if (ok) ok = RemoveCodigoFornecedor(FcCod);
   FJaVinc = false;
   return ok ? 0 : -1;
+}
+
+void TEntPrd::SoltaProduto() {
+  if (FcCod != 0 && FcCodSolto == 0) FcCodSolto = FcCod;
+  FJaVinc = false;
+  SetcCod(0);
 }
 
 bool TEntPrd::VerificaVinculo() {

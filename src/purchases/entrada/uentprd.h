@@ -140,8 +140,9 @@ public:
   // ---- the entry's values
   int cCod() const { return FcCod; }
   // Links the item to a product and loads its register data; 0 unlinks. Linking another product
-  // than the one held starts the signals anew (an accepted divergence belongs to its product);
-  // loading the same product again keeps them.
+  // than the one held starts anew what belongs to the product: the signals (an accepted
+  // divergence belongs to its product), markup, ICMS code, suggestion and the price to put into
+  // effect (the new product's own); loading the same product again keeps them.
   void SetcCod(int v);
   nfe::TdfOrigemMercadoria cOrig = nfe::oeNacional;
   double cQtd = 0;
@@ -181,8 +182,14 @@ public:
   int BuscaICMS();                          // the shop's ICMS code for the supplier's taxation, or 999
   int BuscaIntFor();                        // the product code found, 0 when none
   int BuscaPorCba(const std::string& cba);  // product of a barcode or alternative code, 0 when none
-  int VincularProduto();                    // 0 (JaVinc true), -1 when the link was not written
+  // Stores the link of the supplier's code to the product held (replacing the one saved before);
+  // 0 (JaVinc true), -1 when the link was not written.
+  int VincularProduto();
   int DesvincularProduto();                 // 0, -1 when a statement failed
+  // Lets go of the product held so that another one can be chosen ("Alterar Vínculo"): in the
+  // item only. The saved link, and the supplier's barcode recorded for that product, stay until
+  // VincularProduto stores the link to the product chosen instead.
+  void SoltaProduto();
   bool VerificaVinculo();
   int GravaOriginal();                      // cdent00do; 0 or -1
   // The columns GravaOriginal and GravaEntrada write, as SQL values, in their order (the import
@@ -219,6 +226,8 @@ private:
   // weighed product invoiced in other units than kilograms, else the commercial one.
   double QuantidadeBase() const;
   void ZeraProduto();
+  // Removes the supplier's barcode that the purchases recorded as product `cod`'s alternative code.
+  bool RemoveCodigoFornecedor(int cod);
 
   std::string FcnvUnd = "CX";
   int FcnvEmb = 0;
@@ -233,6 +242,7 @@ private:
   std::string FpUnd, FpUndTip, FpIcmImp, FpIcmSmp = "S";
   double FpEst = 0, FpMVA = 0, FpIcmAlq = 0, FpIcmBas = 0;
   int FcCod = 0;
+  int FcCodSolto = 0;   // the product let go by SoltaProduto, until the new link is stored
   double FcFrt = 0, FcIpi = 0, FcOut = 0, FcDes = 0, FcCTot = 0, FcIcmOut = 0, FcIcmDes = 0, FcIpiVal = 0;
   std::string FcIcmDesonNoCusto = "N";
   // The shop's ICMS codes and units, read once per object (an object serves one import or one

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
@@ -103,16 +104,31 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
 
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso) {
+  // A read lost with the connection answers nothing: the branch, the supplier or an earlier
+  // entry it did not find must become neither a refusal, nor a new supplier, nor a check
+  // skipped. Whatever failed once the connection went is told as that loss.
+  const TVigiaConexao vigia(*DM);
+  auto sePerdida = [&] {
+    if (vigia.Perdida()) throw Exception(kConexaoPerdida);
+  };
   TEntCab cab;
   cab.fil = fil;
-  cab.Confere(arquivo);
-  TGravacao g;
+  TGravacao g = TGravacao::Perdida;
   try {
-    g = GravaImportacao(cab, seqPendente, progresso);
+    cab.Confere(arquivo);
+    sePerdida();
+    try {
+      g = GravaImportacao(cab, seqPendente, progresso);
+    } catch (const std::exception&) {
+      sePerdida();
+      // Another workstation may have entered the same note since it was checked: a unique key
+      // (its access key in its branch, or its emitter, series and number) refused this one at
+      // whatever step of the write met it first, and the operator is told it is entered.
+      cab.ConfereDuplicata();
+      throw;
+    }
   } catch (const std::exception&) {
-    // Another workstation may have entered the same note since it was checked: the unique key of
-    // its branch refused this one, and the operator is told it is entered.
-    cab.ConfereDuplicata();
+    sePerdida();
     throw;
   }
   if (g == TGravacao::Perdida) throw Exception(kConexaoPerdida);
@@ -157,6 +173,11 @@ int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, 
     return -1;
   for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next()) itens.push_back(Int(DM->qrInterno, "EntIte"));
   TTransacao t(*DM);
+  // Rewritten only while unprocessed: a processing that ran since the form was opened is seen
+  // and one running now is waited for.
+  TTravaEntrada cab(t, ide);
+  if (!cab.Lida()) return -1;
+  if (!cab.Recusa().empty()) return 1;
   TEntPrd item;
   item.fil = fil;
   item.ide = ide;
@@ -191,8 +212,21 @@ int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes) {
 
 int ExcluiItem(int ide, int ite) {
   std::string onde = " where EntIde=" + std::to_string(ide) + "  and EntIte=" + std::to_string(ite);
-  if (!DM->FazGeral("delete from cdent00d" + onde + "  and EntPrc<>" + QuotedStr("S"), 'E')) return -1;
-  if (DM->qrGeral.RowsAffected() > 0) return 0;
+  try {
+    TTransacao t(*DM);
+    // Under the header's lock: a processing running now is waited for (its stock must not count
+    // an item deleted under it), and one that ran is seen.
+    TTravaEntrada cab(t, ide);
+    if (!cab.Lida()) return -1;
+    if (!cab.Existe()) return 0;   // gone with its entry
+    if (!cab.Recusa().empty()) return 1;
+    if (!t.Executa("delete from cdent00d" + onde + "  and EntPrc<>" + QuotedStr("S"))) return -1;
+    const bool apagou = DM->qrGeral.RowsAffected() > 0;
+    if (!t.Confirma()) return -1;
+    if (apagou) return 0;
+  } catch (const std::exception&) {
+    return -1;
+  }
   DM->FazInterno("select EntPrc from cdent00d" + onde, 'A');
   return TemLinha(DM->qrInterno) && Txt(DM->qrInterno, "EntPrc") == "S" ? 1 : 0;
 }

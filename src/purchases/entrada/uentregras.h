@@ -21,9 +21,10 @@ inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados 
 // the pending received document `seqPendente` (cdentnfe.EntSeq, 0 for none) marked as entered.
 // Any refusal or failure leaves no row behind and the file in place; the file is deleted after
 // the commit. The note is entered once: a workstation that loses the race to another importing
-// the same note is told it was entered already; a connection lost on the way gives
-// kConexaoPerdida, once. `fil` is the form's branch; the entry's branch is the one the document is
-// addressed to. Returns the new entry's identifier; `fornec` (role "F") receives the supplier.
+// the same note (under any access key) is told it was entered already; a connection lost on the
+// way, at a check's read or while a new one is made, gives kConexaoPerdida, once. `fil` is the
+// form's branch; the entry's branch is the one the document is addressed to. Returns the new
+// entry's identifier; `fornec` (role "F") receives the supplier.
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso = {});
 
@@ -44,12 +45,14 @@ std::string TextoTotalItens(const TTotalItens& t);
 
 // Evaluates the items of an unprocessed imported entry again against the register (signals,
 // register values) and rewrites them, in one transaction. 0, or -1 when an item could not be
-// rewritten (nothing changed then).
+// rewritten (nothing changed then), 1 when the entry was processed or deleted on another
+// workstation since it was shown (nothing rewritten).
 int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, const TProgresso& progresso = {});
 
 // Cancels an open title of an entry: 0 cancelled, 1 the title is not open ("Título não pode ser
 // cancelado!!!"), -1 the statement failed.
 int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes);
-// Deletes an item that is not processed: 0 deleted, 1 it is processed ("Ítem já processado,
-// exclusão impossível !!!"), -1 the statement failed. The supplier's row of the item stays.
+// Deletes an item that is not processed, under its entry's lock: 0 deleted (or gone already),
+// 1 it or its entry is processed ("Ítem já processado, exclusão impossível !!!"), -1 the
+// statement failed. The supplier's row of the item stays.
 int ExcluiItem(int ide, int ite);

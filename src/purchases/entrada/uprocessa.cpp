@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/ui/dialogs.h"
@@ -53,7 +54,7 @@ std::vector<ItemEntrada> LeItens(int ide) {
 
 }  // namespace
 
-void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
+static void Processa(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
   const std::string usu = DM->Usuario.cod;
   // The price-set questions first: nothing is written while the operator answers. An item
   // without a new price is not asked: carrying its 0 would zero every price of the set.
@@ -67,12 +68,13 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
   bool falhouCarga = false;
   {
     TTransacao t(*DM);
-    // The header, locked: a second workstation waits here and then finds it processed.
-    if (!DM->FazInterno("select EntPrc,EntFor from cdent000 where EntIde=" + std::to_string(ide) + " for update", 'A') ||
-        !TemLinha(DM->qrInterno))
-      throw Exception("Entrada não encontrada !!!");
-    if (Txt(DM->qrInterno, "EntPrc") != "N") throw Exception("Entrada já processada !!!");
-    const int fornecedor = Int(DM->qrInterno, "EntFor");
+    // The header, locked: a second workstation waits here and then finds it processed; one
+    // deleting the entry meanwhile leaves nothing to process.
+    TTravaEntrada cab(t, ide);
+    if (!cab.Lida()) throw Exception(cab.Erro());
+    if (!cab.Existe()) throw Exception("Entrada não encontrada !!!");
+    if (cab.Txt("EntPrc") != "N") throw Exception("Entrada já processada !!!");
+    const int fornecedor = static_cast<int>(cab.Int("EntFor"));
     std::vector<ItemEntrada> itens = LeItens(ide);
     const int n = static_cast<int>(itens.size());
     if (progresso) progresso(0, n);
@@ -143,4 +145,19 @@ void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProg
     }
   }
   if (falhouCarga) ShowMessage("Erro na Gravação da Carga Rápida");
+}
+
+void ProcessaEntrada(int ide, TDateTime movimento, bool cargaRapida, const TProgresso& progresso) {
+  // Once the connection went, every statement after it failed as well: the item or the header
+  // that met the loss is not what went wrong.
+  const TVigiaConexao vigia(*DM);
+  try {
+    Processa(ide, movimento, cargaRapida, progresso);
+  } catch (const std::exception&) {
+    if (!vigia.Perdida()) throw;
+    // A commit whose answer was lost may have gone through: the header says whether it did.
+    if (!DM->FazInterno("select EntPrc from cdent000 where EntIde=" + std::to_string(ide), 'A') ||
+        !TemLinha(DM->qrInterno) || Txt(DM->qrInterno, "EntPrc") != "S")
+      throw Exception(kConexaoPerdida);
+  }
 }

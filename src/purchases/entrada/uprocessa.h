@@ -6,7 +6,8 @@
 // The whole processing is one transaction. The price-set questions come first, before anything
 // is written. The header row is locked and must still be unprocessed, so a second workstation
 // gets "Entrada já processada !!!" and stock moves once. Any failure changes nothing and names
-// the item (Exception); processing can then run again. A failed quick load is only reported.
+// the item (Exception); a lost connection is said once (kConexaoPerdida), whatever statement met
+// it. Processing can then run again. A failed quick load is only reported.
 #include "platform/rtl/datetime.h"
 #include "purchases/entrada/uentregras.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/filiais.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
@@ -49,7 +50,7 @@ void TfEstTrcInd::FormShow(TObject*) {
   const int i = prd::ListaFiliais(cmbFil, fil);
   cmbFil.SetItemIndex(i < 0 || cmbFil.Items.Count() == 1 ? (cmbFil.Items.Count() > 0 ? 0 : -1) : i);
   fil = prd::FilialEscolhida(cmbFil);
-  cmbFil.SetEnabled(DM->UsuPode("TRCFIL") == 1 && cmbFil.Items.Count() > 1);
+  cmbFil.SetEnabled(PodeTrocarFilial() && cmbFil.Items.Count() > 1);
   edtCba.SetFocus();
 }
 

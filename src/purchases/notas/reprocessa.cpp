@@ -314,6 +314,9 @@ TAcumulado RecalculaItem(const TItemFiscal& f) {
 }
 
 bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& motivos) {
+  // A read that failed with the connection (the supplier's, a new connection that could not be
+  // made) is that loss too, not a reason of the entry.
+  const TVigiaConexao vigia(*DM);
   TPessoa fornec;
   fornec.PFC = "F";
   const bool lido = fornec.buscaCod(e.forCod) == 0;
@@ -323,7 +326,7 @@ bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& mo
     std::vector<std::string> porque;
     const bool ok = comXml ? ReprocessaXML(e, fornec, lido, porque) : ReprocessaManual(e, fornec, porque);
     // Every statement after the loss failed too: that is one fact, not an error of each item.
-    if (t.ConexaoPerdida()) throw EConexaoPerdida();
+    if (t.ConexaoPerdida() || vigia.Perdida()) throw EConexaoPerdida();
     motivos.insert(motivos.end(), porque.begin(), porque.end());
     if (!ok) return false;   // undone as the unit ends
     if (!t.Ok()) {
@@ -335,10 +338,11 @@ bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& mo
   } catch (const EConexaoPerdida&) {
     throw;
   } catch (const EDatabaseError& ex) {
-    if (ConnectionLostError(ex.ErrorCode)) throw EConexaoPerdida();
+    if (ConnectionLostError(ex.ErrorCode) || vigia.Perdida()) throw EConexaoPerdida();
     motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
     return false;
   } catch (const std::exception& ex) {
+    if (vigia.Perdida()) throw EConexaoPerdida();
     motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
     return false;
   }

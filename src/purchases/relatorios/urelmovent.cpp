@@ -31,7 +31,7 @@ void TFRelMovEnt::FormShow(TObject*) {
   ListaFiliais(*DM, cmbFil, "");
   cmbFil.Items.Delete(0);
   cmbFil.SetItemIndex(std::max(0, ItemDaFilial(cmbFil, DM->mLoja)));
-  if (!DM->UsuPode("TRCFIL")) cmbFil.SetEnabled(false);
+  LimitaFilial(cmbFil);
   cmbFilClick(nullptr);
   cmbQbr.SetItemIndex(0);
   cmbQbrClick(nullptr);

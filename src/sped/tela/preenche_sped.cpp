@@ -1,6 +1,7 @@
 #include "sped/tela/preenche_sped.h"
 
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 
@@ -124,10 +125,11 @@ struct Sentencas {
     return " where e.EntFil=" + fil + " and e.EntDat between " + ini + " and " + fin +
            " and e.EntPrc='S'";
   }
-  // A note belongs to the period it was issued in, whenever the authority answered.
+  // A note belongs to the period it was issued in, whenever the authority answered; a note
+  // issued in homologation is no document of the shop's and is never declared.
   std::string Notas() const {
     return " where n.NotFil=" + fil + " and n.NotDtEmi between " + ini + " and " + fin +
-           " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S'";
+           " and n.NotSta<>'D' and n.NotSta<>'N' and n.NotSta<>'S' and " + udm::NotaDeProducao("n");
   }
   // Sold items that exist: coupons without items and deleted products give no row.
   static std::string Cupons() {

@@ -144,8 +144,12 @@ TEST(RealProgram, StartsShowsTheMainWindowAndClosesCleanly) {
   first.Terminate();
   EXPECT_TRUE(first.WaitFor("encerrado")) << first.output;
   EXPECT_EQ(first.Wait(), 0) << first.output;
-  // Nothing failed against the database: no error log was written.
-  EXPECT_FALSE(DirectoryExists(drives / "c/pelmo/quirel/ret/log")) << first.output;
+  // Nothing failed against the database: no error log was written (the installation log says
+  // which settings files were read).
+  if (DirectoryExists(drives / "c/pelmo/quirel/ret/log"))
+    for (const auto& e : std::filesystem::directory_iterator(drives / "c/pelmo/quirel/ret/log"))
+      EXPECT_NE(e.path().extension(), ".err") << e.path() << "\n" << first.output;
+  EXPECT_NE(LoadFile(drives / "c/pelmo/quirel/ret/log/Instalacao.log").find("server.dat: lido "), std::string::npos);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ protected:
   static std::vector<std::string> Logs() {
     std::vector<std::string> out;
     if (DirectoryExists(TDM::LogDir()))
-      for (auto& e : std::filesystem::directory_iterator(TDM::LogDir())) out.push_back(e.path().filename().string());
+      for (auto& e : std::filesystem::directory_iterator(TDM::LogDir()))
+        if (e.path().extension() == ".err") out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -3,6 +3,7 @@
 // key the operator has, hidden and untagged entries included; a name that leads to no entry
 // says so, a refused key says nothing.
 #include "core/comando/ufrmcmd.h"
+#include "core/menu/catalogo.h"
 #include "core/login/uusuman.h"
 #include "core/menu/ambiente.h"
 
@@ -145,6 +146,63 @@ TEST_F(Comando, TheLookupReadsTheLastMatchingRow) {
   EXPECT_EQ(r.cod, 0);
   EXPECT_EQ(r.abr, "");
   EXPECT_EQ(r.tip, "");
+}
+
+// The whole menu: every entry with a rights key opens its screen when that key is typed into the
+// command box, hidden and untagged entries included, and so does every command name the
+// catalogue gives an entry: with the start set of a new installation, with an installation's own
+// catalogue whose codes name no entry of the menu (0, or codes the menu does not have), and on a
+// database whose catalogue was never written.
+class ComandoMenuInteiro : public quirel::test::Ambiente {
+protected:
+  void SetUp() override {
+    Ambiente::SetUp();
+    for (const TItemMenu& e : ItensMenu())
+      if (e.acao == TAcaoMenu::Tela && !TelaLigada(e.tela)) LigaTela(e.tela, TelaFalsa::Abridor(falsa));
+    TFMain::Steps.Comando = AbreComando;
+    CriaJanela();
+    FMain->Show();
+  }
+};
+
+TEST_F(ComandoMenuInteiro, EveryEntryOpensByItsKeyThroughTheBox) {
+  ASSERT_EQ(GravaCatalogoInicial(*DM), TGravacaoCatalogo::Gravado);
+  Operador(99);
+  struct Catalogo {
+    const char* nome;
+    std::vector<std::string> muda;
+    bool nomesDeComando;   // the catalogue still gives the entries their command names
+  } catalogos[] = {
+      {"o inicial", {}, true},
+      {"códigos que o menu não tem", {"update tbrot000 set RotCod=999 where RotTip='M'"}, true},
+      {"códigos 0", {"update tbrot000 set RotCod=0 where RotTip='M'"}, true},
+      // the tools run in another order: an operator first, and the catalogue never written
+      {"sem catálogo", {"delete from cdrotnom", "delete from tbrot000", "delete from tbrotgrp"}, false},
+  };
+  for (const Catalogo& c : catalogos) {
+    SCOPED_TRACE(c.nome);
+    for (const std::string& m : c.muda) db.Exec(m);
+    int vistas = 0;
+    for (const TItemMenu& e : ItensMenu()) {
+      if (e.acao != TAcaoMenu::Tela || e.chave.empty()) continue;
+      for (const std::string& nome : {e.chave, c.nomesDeComando ? e.nomeComando : std::string()}) {
+        if (nome.empty()) continue;
+        SCOPED_TRACE(nome + " (" + e.nome + ")");
+        ++vistas;
+        drv.ModalShown.clear();
+        drv.Dialogs.clear();
+        drv.OnModal("TelaFalsa", [&](TForm& f) { f.SetModalResult(mrOk); });
+        drv.OnModal("fFrmCmd", [&](TForm&) {
+          drv.Type(nome.substr(1));
+          drv.Key(VK_RETURN);
+        });
+        drv.Type(nome.substr(0, 1));
+        EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"fFrmCmd", "TelaFalsa"}));
+        EXPECT_EQ(drv.LastMessage(), "");
+      }
+    }
+    EXPECT_GT(vistas, 60);
+  }
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ protected:
   std::vector<std::string> LogFiles() {
     std::vector<std::string> out;
     if (!DirectoryExists(TDM::LogDir())) return out;
-    for (auto& e : std::filesystem::directory_iterator(TDM::LogDir())) out.push_back(e.path().filename().string());
+    // the error logs: the installation log beside them says which settings files were read
+    for (auto& e : std::filesystem::directory_iterator(TDM::LogDir()))
+      if (e.path().extension() == ".err") out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <memory>
+#include <tuple>
 
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
@@ -234,12 +241,12 @@ private:
 };
 
 TEST_F(Filial, TheQuestionsOnTheTerminalAskAgainWhatIsRefusedAndWriteBranchOne) {
-  Respostas r({"Mercadinho Bom Preço Ltda", "", "11.222.333/0001-82", "11.222.333/0001-81", "isento",
+  Respostas r({"Mercadinho Bom Preço Ltda", "", "", "11.222.333/0001-82", "11.222.333/0001-81", "isento",
                "Rua das Flores", "120", "Centro", "01310-10", "01310-100", "sp", "Sao Paulo", "", "", "3", "S"});
   EXPECT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Incluida) << r.ditas;
   EXPECT_NE(r.ditas.find("CNPJ: dígito verificador não confere"), std::string::npos) << r.ditas;
   EXPECT_NE(r.ditas.find("CEP: deve ter 8 dígitos"), std::string::npos) << r.ditas;
-  EXPECT_EQ(r.perguntas.size(), 16u);
+  EXPECT_EQ(r.perguntas.size(), 17u);
   EXPECT_EQ(Filiais(),
             "1|Mercadinho Bom Preço Ltda|Mercadinho Bom Preço Ltda|Mercadinho Bom|Mercadinho Bom Preço Ltda|S|"
             "11222333000181|ISENTO|||3|Rua das Flores|120|Centro|01310100|3550308|||2|55|4.00|1|1|1");
@@ -256,12 +263,12 @@ TEST_F(Filial, AnswersThatEndBeforeTheLastQuestionWriteNothing) {
     std::vector<std::string> respostas;
   };
   const Caso casos[] = {
-      {"in the middle", {"Mercadinho Bom Preço Ltda", "", "11.222.333/0001-81"}},
+      {"in the middle", {"Mercadinho Bom Preço Ltda", "", "", "11.222.333/0001-81"}},
       {"a municipality the state lacks, then nothing",
-       {"Mercadinho", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "RJ", "Campinas"}},
+       {"Mercadinho", "", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "RJ", "Campinas"}},
       {"not confirmed",
-       {"Mercadinho", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "SP", "Campinas", "", "", "1",
-        "N"}},
+       {"Mercadinho", "", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100", "SP", "Campinas", "", "",
+        "1", "N"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -270,6 +277,92 @@ TEST_F(Filial, AnswersThatEndBeforeTheLastQuestionWriteNothing) {
     EXPECT_NE(r.ditas.find("nenhuma filial foi gravada"), std::string::npos) << r.ditas;
     EXPECT_EQ(Filiais(), "");
   }
+}
+
+// The short name the lists show: asked after the trade name with a proposal cut at a word
+// (Enter takes it), or typed; a file that leaves it out gets the same cut.
+TEST_F(Filial, TheShortNameIsAskedWithAProposalCutAtAWord) {
+  struct Caso {
+    const char* fantasia;
+    const char* reduzido;    // the answer to its question
+    const char* proposta;    // what the question offers
+    const char* gravado;
+  } casos[] = {{"SUPERMERCADO BOAVENTURA", "", "SUPERMERCADO", "SUPERMERCADO"},
+               {"MERCADINHO BOA VISTA", "", "MERCADINHO BOA", "MERCADINHO BOA"},
+               {"MERCADINHO BOA VISTA", "BOA VISTA", "MERCADINHO BOA", "BOA VISTA"},
+               {"", "", "Mercadinho", "Mercadinho"}};   // no trade name: from the legal one
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.fantasia) + "/" + c.reduzido);
+    db.Exec("delete from cdfil000");
+    Respostas r({"Mercadinho Boaventura Ltda", c.fantasia, c.reduzido, "11.222.333/0001-81", "", "Rua A", "1",
+                 "Centro", "01310100", "SP", "3550308", "", "", "1", "S"});
+    ASSERT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Incluida) << r.ditas;
+    ASSERT_GE(r.perguntas.size(), 3u);
+    EXPECT_EQ(r.perguntas[2], std::string("Nome reduzido (até 15 caracteres; Enter: ") + c.proposta + "): ");
+    EXPECT_EQ(db.Scalar("select FilRed from cdfil000"), c.gravado);
+  }
+  // From a file: the short name given, or the trade name cut at a word.
+  db.Exec("delete from cdfil000");
+  std::string msg;
+  ASSERT_EQ(Grava(Com("FANTASIA", "SUPERMERCADO BOAVENTURA"), msg), TResultado::Incluida) << msg;
+  EXPECT_EQ(db.Scalar("select concat_ws('|',FilRed,FilEtq) from cdfil000"), "SUPERMERCADO|SUPERMERCADO BOAVENTURA");
+  ASSERT_EQ(Grava(Com("FANTASIA", "SUPERMERCADO BOAVENTURA") + "REDUZIDO=BOAVENTURA\r\n", msg), TResultado::Alterada)
+      << msg;
+  EXPECT_EQ(db.Scalar("select FilRed from cdfil000"), "BOAVENTURA");
+}
+
+TEST(NomeCortado, CutsAtTheLastWordThatFits) {
+  const std::tuple<const char*, int, const char*> casos[] = {
+      {"SUPERMERCADO BOAVENTURA", 15, "SUPERMERCADO"},
+      {"MERCADINHO BOA VISTA", 15, "MERCADINHO BOA"},
+      {"MERCADINHO BOAS VINDAS", 15, "MERCADINHO BOAS"},   // the cut falls between two words
+      {"AÇOUGUE SÃO JOSÉ DO RIO", 15, "AÇOUGUE SÃO"},     // characters, not bytes
+      {"HIPERMERCADOCENTRAL", 15, "HIPERMERCADOCEN"},       // one long word is cut where it must
+      {"  PADARIA  ", 15, "PADARIA"},
+      {"PADARIA", 7, "PADARIA"},
+  };
+  for (const auto& [nome, n, esperado] : casos) EXPECT_EQ(filial::NomeCortado(nome, n), esperado) << nome;
+}
+
+// A CNPJ names one branch: a file giving another branch's CNPJ (typed with or without its
+// separators) is refused naming that branch, and nothing is written.
+TEST_F(Filial, ACnpjAnotherBranchHasIsRefusedNamingThatBranch) {
+  std::string msg;
+  ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
+  const std::string antes = Filiais();
+  for (const char* digitado : {"11222333000181", "11.222.333/0001-81"}) {
+    SCOPED_TRACE(digitado);
+    EXPECT_EQ(Grava(Com("CNPJ", digitado) + "CODIGO=2\r\n", msg), TResultado::Recusada);
+    EXPECT_EQ(msg, "Filial recusada, CNPJ: 11222333000181 já é o CNPJ da filial 1 - Mercadinho Bom Preço Ltda. "
+                   "Nenhuma filial foi gravada.");
+    EXPECT_EQ(Filiais(), antes);
+  }
+  // The branch's own CNPJ in its own file is no clash.
+  EXPECT_EQ(Grava(Com("FONE", "(11) 2222-1111"), msg), TResultado::Alterada) << msg;
+}
+
+// Only a plain file is read: a pipe with nobody writing or a device named as the file is
+// refused at once, and nothing is written.
+TEST_F(Filial, APipeOrADeviceIsRefusedNeverWaitedOn) {
+  const std::string fifo = drives / "filial.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& caminho : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(caminho);
+    std::string msg;
+    auto lido = std::async(std::launch::async, [&] { return filial::GravaDeArquivo(*dm, caminho, msg); });
+    if (lido.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      // What a tool that waits would need: a writer, then the end of the pipe.
+      const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (w >= 0) close(w);
+      lido.wait();
+      ADD_FAILURE() << "waited on " << caminho;
+      continue;
+    }
+    EXPECT_EQ(lido.get(), TResultado::Recusada);
+    EXPECT_NE(msg.find("não é um arquivo comum"), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Nenhuma filial foi gravada"), std::string::npos) << msg;
+  }
+  EXPECT_EQ(Filiais(), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The numeric edit: reading the value, the key filter with its sign, separator and decimal
-// rules, the display with and without the focus, and the range check on leaving.
+// rules and what it takes pasted, the display with and without the focus, and the range check
+// on leaving.
 #include <gtest/gtest.h>
 
 #include "core/forms/csezform.h"
@@ -51,6 +52,7 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     int caret;
     int beeps;
     int width = 0;   // a narrow control: 7 pixels a character on the test canvas
+    const char* clipboard = "";   // what Ctrl+V ("\x16" typed) pastes
   };
   std::vector<Case> cases = {
       {"point becomes the comma", 2, "", 0, 0, "12.5", "12,5", 4, 0},
@@ -69,6 +71,8 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
       {"backspace inside full decimals", 2, "12,34", 4, 0, "\b", "12,4", 3, 0},
       {"digits after a partial selection", 2, "1234", 1, 2, "9", "194", 2, 0},
       {"no scrolling beyond the width", 2, "", 0, 0, "123456", "1234", 4, 2, 40},
+      {"a number pasted", 2, "", 0, 0, "\x16", "1.234,50", 8, 0, 0, "1.234,50"},
+      {"a receipt number pasted: refused, not read as 202612", 0, "", 0, 0, "\x16", "", 0, 1, 0, "REC-2026-12"},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
@@ -77,8 +81,10 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     if (c.width) f->num.Width = c.width;
     f->Show();
     Prepare(f->num, c.text, c.selStart, c.selLength);
+    drv.Clipboard = c.clipboard;
     for (char ch : std::string(c.typed)) {
       if (ch == '\b') drv.Key(VK_BACK);
+      else if (ch == '\x16') drv.Key('V', ssCtrl);
       else drv.Type(std::string(1, ch));
     }
     EXPECT_EQ(f->num.Text(), c.result) << c.what;

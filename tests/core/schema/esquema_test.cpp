@@ -128,6 +128,20 @@ protected:
   std::string Versao() { return bd_->Versao(); }
   void Exec(const std::string& sql) { bd_->db.Exec(sql); }
   std::vector<std::string> Lista(const std::string& sql) { return bd_->Lista(sql); }
+  // Step `num` once more, as a start killed before its stamp runs it again after the stamp of
+  // `anterior`; no statement of it may fail.
+  void RodaDeNovo(const std::string& num, const std::string& anterior) {
+    std::vector<esquema::TPasso> passo;
+    for (const auto& p : esquema::Passos())
+      if (p.num == num) passo.push_back(p);
+    ASSERT_EQ(passo.size(), 1u);
+    const std::string versao = Versao();
+    Exec("update tbsis000 set SisVerBco='" + anterior + "'");
+    Registro r;
+    Roda(passo, &r);
+    EXPECT_TRUE(r.falhos.empty());
+    Exec("update tbsis000 set SisVerBco='" + versao + "'");
+  }
 
   TempDrives drives_;
   std::unique_ptr<Instalacao> bd_;
@@ -168,6 +182,7 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       {"tbtip003", 20}, {"tbtip009", 10}, {"tbtip012", 7},  {"tbtip001", 1},   {"tbtip000", 16}, {"tbtip900", 0},
       {"tbtip800", 0},  {"tbcid000", 5570}, {"tbrot000", 0}, {"cdusu000", 0},  {"cdfil000", 0},  {"tbtip005", 3},
       {"tbtip006", 4},  {"tbtip008", 6},  {"tbtip017", 6},  {"tbtip018", 4},   {"cdrac000", 6},  {"cdspd0f0", 0},
+      {"cdhis010", 14},
   };
   for (auto [t, n] : sementes) EXPECT_EQ(Conta(std::string("select count(*) from ") + t), n) << t;
 
@@ -217,6 +232,12 @@ TEST_F(EsquemaTest, NewDatabaseReachesTheNewestVersionWithEveryTableColumnAndSee
       // every species starts with its breed "RND"
       {"select count(*) from tbtip017 t where not exists (select 1 from cdrac000 r where r.RacEsp=t.TipCod "
        "and r.RacNom='RND')", "0"},
+      // the bank ledger's histories: money in adds ("D"), money out takes ("C")
+      {"select group_concat(HisDsc order by HisCod separator '/') from cdhis010 where HisDC='D'",
+       "DEPOSITO/TRANSFERENCIA RECEBIDA/JUROS RECEBIDOS/RECEBIMENTO DE CARTAO/DEPOSITO EM CHEQUE/RESGATE DE APLICACAO"},
+      {"select group_concat(HisDsc order by HisCod separator '/') from cdhis010 where HisDC='C'",
+       "CHEQUE EMITIDO/CHEQUE DEVOLVIDO/SAQUE/TARIFA BANCARIA/PAGAMENTO DE TITULO/TRANSFERENCIA ENVIADA/JUROS PAGOS/"
+       "APLICACAO FINANCEIRA"},
   };
   for (auto [sql, v] : valores) EXPECT_EQ(Um(sql), v) << sql;
 
@@ -379,17 +400,55 @@ TEST_F(EsquemaTest, IssuedNotesTakeTheirDateOfIssueFromTheirXml) {
                                              "2|5|2024-06-10"};
   EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
   // The step again, as a start killed before its stamp runs it.
-  std::vector<esquema::TPasso> passo;
-  for (const auto& p : esquema::Passos())
-    if (p.num == "01010190") passo.push_back(p);
-  ASSERT_EQ(passo.size(), 1u);
-  const std::string versao = Versao();
-  Exec("update tbsis000 set SisVerBco='01010165'");
-  Registro r;
-  Roda(passo, &r);
-  EXPECT_TRUE(r.falhos.empty());
-  Exec("update tbsis000 set SisVerBco='" + versao + "'");
+  RodaDeNovo("01010190", "01010165");
   EXPECT_EQ(Lista("select NotFil,NotOrd,ifnull(NotDtEmi,'-') from cdnot000 order by 1,2"), esperado);
+}
+
+// Notes keeping their document take the environment it went out in; notes still typed, their
+// branch's (the column's default called them all "production"); the others keep theirs. Run
+// again, the step changes nothing.
+TEST_F(EsquemaTest, NotesTakeTheEnvironmentOfTheirDocumentOrOfTheirBranch) {
+  Roda(Ate("01010193"));
+  Exec("insert into cdfil000 (FilCod,FilAmb) values (1,2),(2,1) on duplicate key update FilAmb=values(FilAmb)");
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNum) values (1,1,'A',1),(1,2,'C',2),(1,3,'D',0),(2,4,'D',0),"
+       "(2,5,'A',5),(1,6,'A',6),(1,7,'D',7)");
+  Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values "
+       "(1,1,0,'<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe><protNFe><infProt><tpAmb>2</tpAmb>"
+       "</infProt></protNFe></nfeProc>'),"
+       "(1,2,0,'<NFe><infNFe><ide><tpAmb>1</tpAmb></ide></infNFe></NFe>'),"
+       "(2,5,0,'<NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe>'),"
+       "(1,6,1,'<procEventoNFe><tpAmb>2</tpAmb></procEventoNFe>')");
+  Roda(esquema::Passos());
+  // 3 and 4 are typed on branches 1 (homologation) and 2 (production); 6 keeps no document of
+  // its own (an event is not one) and 7, numbered, keeps what its numbering wrote
+  const std::vector<std::string> esperado = {"1|1|2", "1|2|1", "1|3|2", "2|4|1", "2|5|2", "1|6|1", "1|7|1"};
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotAmb from cdnot000 order by NotOrd"), esperado);
+  RodaDeNovo("01010198", "01010197");
+  EXPECT_EQ(Lista("select NotFil,NotOrd,NotAmb from cdnot000 order by NotOrd"), esperado);
+}
+
+// A supplier's note is entered once whatever its access key: the entries already there keep
+// their rows; the first entry of each note (emitter, series and number, read from its key) takes
+// the note, a copy entered under another key or in another branch and a typed entry do not.
+// Run again, the step changes nothing; afterwards a further copy is refused.
+TEST_F(EsquemaTest, EntriesTakeTheirNoteOnceAndNotesEnteredTwiceKeepTheirRows) {
+  Roda(Ate("01010193"));
+  // keys of one note (emitter 11222333000181, series 1, number 1234) under two random codes, and
+  // of another number
+  const std::string k1 = "35240311222333000181550010000012341123456780";
+  const std::string k2 = "35240311222333000181550010000012341876543210";
+  const std::string k3 = "35240311222333000181550010000012351123456781";
+  Exec("insert into cdent000 (EntIde,EntFil,EntTipEnt,EntChv,EntChvUni) values "
+       "(1,1,'X','" + k1 + "','" + k1 + "'),(2,1,'X','" + k2 + "','" + k2 + "'),(3,2,'X','" + k1 + "','" + k1 +
+       "'),(4,1,'M','',null),(5,1,'X','" + k3 + "','" + k3 + "'),(6,1,'X','" + k1 + "',null)");
+  Roda(esquema::Passos());
+  const std::string nota = "11222333000181001000001234";
+  const std::vector<std::string> esperado = {"1|" + nota, "2|<null>", "3|<null>", "4|<null>",
+                                             "5|11222333000181001000001235", "6|<null>"};
+  EXPECT_EQ(Lista("select EntIde,EntNotUni from cdent000 order by EntIde"), esperado);
+  RodaDeNovo("01010199", "01010198");
+  EXPECT_EQ(Lista("select EntIde,EntNotUni from cdent000 order by EntIde"), esperado);
+  EXPECT_THROW(Exec("insert into cdent000 (EntIde,EntFil,EntNotUni) values (7,2,'" + nota + "')"), EDatabaseError);
 }
 
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
@@ -804,6 +863,7 @@ TEST_F(EsquemaTest, ReferenceRowsAnInstallationAlreadyHasAreKept) {
   Exec("insert into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('A','AJUSTE','N','S')");
   Exec("insert into tbtip017 (TipCod,TipDsc) values (1,'CACHORRO')");
   Exec("insert into cdrac000 (RacEsp,RacNom) values (1,'RND')");
+  Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (4,'DOC RECEBIDO','D')");
   Registro r;
   Roda(esquema::Passos(), &r);
   EXPECT_TRUE(r.falhos.empty());
@@ -817,6 +877,8 @@ TEST_F(EsquemaTest, ReferenceRowsAnInstallationAlreadyHasAreKept) {
   EXPECT_EQ(Um("select concat_ws('|',TipDsc,TipEnt,TipSai) from tbtip009 where TipCod='A'"), "AJUSTE|N|S");
   EXPECT_EQ(Um("select TipDsc from tbtip017 where TipCod=1"), "CACHORRO");
   EXPECT_EQ(Conta("select count(*) from cdrac000 where RacEsp=1"), 1);
+  EXPECT_EQ(Lista("select concat_ws('|',HisCod,HisDsc,HisDC) from cdhis010 where HisCod in (3,4,5) order by HisCod"),
+            (std::vector<std::string>{"3|CHEQUE DEVOLVIDO|C", "4|DOC RECEBIDO|D", "5|TARIFA BANCARIA|C"}));
 }
 
 TEST_F(EsquemaTest, AMunicipalityFileThatCannotBeTakenWholeFailsItsStepNamingWhy) {

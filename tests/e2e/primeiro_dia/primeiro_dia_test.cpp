@@ -1,8 +1,9 @@
 // A new shop's first day, from an empty database to the month's SPED file: the set-up tools make
 // the catalogue of routines, the first operator and the branch; then, through the screens as a
 // clerk uses them, two products are registered (one sold by weight), a supplier's NF-e is
-// imported, its items linked and processed, stock is moved by hand, a price changes, an NF-e to a
-// company is authorised by the tax-authority stand-in and its DANFE printed, the till's sale of
+// imported, its items linked and processed, a bank account gets its first deposit, stock is moved
+// by hand, a price changes, an NF-e to a company is authorised by the tax-authority stand-in and
+// its DANFE printed, the till's sale of
 // the day shows in the printed fiscal map, and the month's SPED file is generated. After each step the database
 // holds what the shop expects. This is the test that fails first when a screen stops working for
 // a shop that has nothing but what the installation gave it.
@@ -17,6 +18,8 @@
 #include "core/conexao/controllerconexoes.h"
 #include "core/dm/udm.h"
 #include "core/schema/esquema.h"
+#include "finance/banco/ubcomanlan.h"
+#include "finance/cadastros/ucontrola.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "fiscal/relatorios/umapfis.h"
@@ -246,6 +249,61 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
                    "where e.PreFil=1 order by p.PreCod"),
             (std::vector<std::string>{"ARROZ TIPO 1 5KG|15|20", "QUEIJO MUSSARELA KG|10,5|28"}));
 
+  // ---- the shop's bank account, its controlling company found by name, and the day's first
+  // deposit, recorded with a history the new database has, found by its first letters
+  Abre<TFBcoMan>(FBcoMan, nullptr, [&](TFBcoMan& t) {
+    drv.OnModal("FBcoIndMan", [&](TForm& f) {
+      auto& cad = static_cast<TFBcoIndMan&>(f);
+      drv.Type("conta movimento");
+      drv.OnModal("FPesPsq", [&](TForm&) {
+        drv.Key(VK_RETURN);   // the names starting with the letter typed
+        drv.Key(VK_RETURN);   // the first (the only supplier)
+      });
+      drv.Focus(cad.edtFor);
+      drv.Type("d");
+      Digita(cad.edtBco, "341");
+      Digita(cad.edtAge, "0123");
+      Digita(cad.edtCta, "45678-9");
+      drv.Click(cad.btnConfirma);
+      EXPECT_EQ(f.ModalResult(), mrOk) << drv.LastMessage();
+      if (f.ModalResult() == mrNone) f.SetModalResult(mrCancel);
+    });
+    drv.Focus(t.dbg);
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(t.cds.RecordCount(), 1);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select b.BcoNom,b.BcoBco,p.PesNom from cdbco000 b join cdfor000 f on f.ForCod=b.BcoFor "
+                   "join cdpes000 p on p.PesCod=f.ForCad"),
+            (std::vector<std::string>{"CONTA MOVIMENTO|341|DISTRIBUIDORA ALIMENTOS CAMPINAS LTDA"}));
+  Abre<TfBcoManLan>(fBcoManLan, nullptr, [&](TfBcoManLan& t) {
+    Escolhe(t.cmbBco, "001-CONTA MOVIMENTO");
+    drv.Focus(t.edtDat);
+    drv.Focus(t.dbg);   // today's entries: none yet
+    drv.Key(VK_INSERT);
+    drv.Focus(t.edtHis);
+    drv.OnModal("FPsqHisBco", [&](TForm&) {
+      drv.Type("ep");                                       // "DEP": the deposits
+      EXPECT_EQ(FPsqHisBco->cds.RecordCount(), 2);
+      drv.Key(VK_DOWN);
+      EXPECT_EQ(FPsqHisBco->cds.FieldByName("HisDsc").AsString(), "DEPOSITO");
+      drv.Key(VK_RETURN);
+    });
+    drv.Type("d");
+    EXPECT_EQ(t.lblHisDsc.Caption, "DEPOSITO");
+    Digita(t.edtCmp, "VENDAS DO DIA");
+    Digita(t.edtVal, "1250,00");
+    drv.Click(t.btnOK);
+    EXPECT_EQ(t.cds.RecordCount(), 1) << drv.LastMessage();
+    EXPECT_EQ(t.lblSaldo.Caption, "1.250,00");
+    EXPECT_EQ(t.lblSalDC.Caption, "D");
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select BanBco,BanDat,BanHis,BanCmp,BanVal from qrl081"),
+            (std::vector<std::string>{"1|15/03/2024|1|VENDAS DO DIA|1250"}));
+  EXPECT_EQ(Linhas("select Banco,Data,Saldo from qrl080s"), (std::vector<std::string>{"1|15/03/2024|1250"}));
+
   // ---- a stock movement, shown in the day's list
   Abre<TFMovEst>(FMovEst, nullptr, [&](TFMovEst& f) {
     Escolhe(f.cmbE_S, "SAIDA");
@@ -284,14 +342,15 @@ TEST_F(PrimeiroDia, FromAnEmptyDatabaseToTheMonthsSpedFile) {
 
   // ---- an NF-e to a company, authorised by the tax authority, with its DANFE
   {
-    // The branch's NF-e settings and A1 certificate, as the system configuration keeps them, and
-    // a company among the customers, with its city, as the customer register keeps it.
+    // The branch's NF-e settings and A1 certificate, as the system configuration keeps them (the
+    // shop issues in production: a note issued in homologation is a test the SPED file never
+    // declares), and a company among the customers, with its city, as the customer register keeps it.
     OpcoesCertificado o;
     o.cn = "MERCADO PRIMEIRO DIA LTDA:12345678000195";
     o.cnpjOtherName = "12345678000195";
     db.Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
             LiteralHex(AcCompartilhada().PFX(o)) + ")");
-    db.Exec("update cdfil000 set FilAmb=2,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,FilCNAE='4711302',FilAlqICM=18 "
+    db.Exec("update cdfil000 set FilAmb=1,FilNFeMod=55,FilNfeVer='4.00',FilNotSer=1,FilCNAE='4711302',FilAlqICM=18 "
             "where FilCod=1");
     db.Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesCPFJ,PesTip,PesCnt,PesDoc,PesEma,PesEst,PesCidIBGE,PesCep,"
             "PesEnd,PesEndNum,PesBai) values (50,'PADARIA BOM PAO LTDA','BOM PAO','11444777000161',1,'S','244123456119',"

@@ -19,7 +19,7 @@ protected:
     dm_.dbQUIREL.Params.Assign(db_.Params());
     dm_.vChecaMudanca();
     db_.Exec("insert into qrl080 (BcoCod,Banco,Nome) values (1,341,'ITAU'),(2,1,'BRASIL')");
-    db_.Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE','C')");
+    // the histories a new database has: 1 a deposit ("D"), 2 a cheque issued ("C")
   }
   static TLancBco L(int dia, int his, double val, int lan = 0) {
     TLancBco l;

@@ -380,6 +380,27 @@ TEST_F(Clientes, TheHistoryShowsOneBranchAtATimeReprintsADebitAndPrintsTheStatem
   EXPECT_EQ(texto.find("002 000005"), std::string::npos);   // the other branch's move
 }
 
+// An operator who may not change branches sees the history of the current branch, on a list
+// that stays there, not the first move's branch.
+TEST_F(Clientes, WithoutTheRightTheHistoryStaysOnTheCurrentBranch) {
+  Filial(3, "VILA");
+  Exec("update cdfil000 set FilAtu=if(FilCod=3,'S','N')");
+  Reconecta();
+  Exec("insert into cdcli00r (CliCod,CliFil,CliDat,CliSeq,CliVal,CliD_C,CliSal,CliDoc) values "
+       "(5,1,'2024-03-01 10:00:00',1,80,'D',-80,'001 000012'),(5,3,'2024-03-02 11:00:00',1,40,'D',-40,'002 000005')");
+  Rotina("TRCFIL", 99);
+  Operador("02", "JOAO", 1);
+  NaTela([&](TfCliMan& t) {
+    drv.Key(VK_F5);
+    ASSERT_EQ(t.oque, 10);
+    EXPECT_FALSE(t.cmbFilHis.Enabled());
+    EXPECT_EQ(t.cmbFilHis.Text(), "VILA");
+    ASSERT_EQ(t.cdsHis.RecordCount(), 1);
+    EXPECT_EQ(udm::Txt(t.cdsHis, "CliDoc"), "002 000005");
+    drv.Key(VK_F4);
+  });
+}
+
 }  // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The payables lists over one fixture: which titles each screen lists (cash payments, kind "DM",
 // cancelled titles, branches), their totals, paying and undoing from the forecast and the paid
 // screen, and the forecast's printout.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/menu/ambiente.h"
@@ -8,6 +9,7 @@
 #include "finance/pagar/ulistapag.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
+#include "support/texto_pdf.h"
 
 namespace {
 
@@ -96,6 +98,37 @@ TEST_F(Listas, EachScreenListsItsTitlesWithTheirTotals) {
   });
 }
 
+// Two notes of one supplier included the same day, each paid in instalments numbered alike: only
+// the document number tells their titles apart, on the screen as on its printout.
+TEST_F(Listas, TheIncludedTitlesShowTheirDocumentNumber) {
+  db.Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForTit,ForTip,ForDti,ForDtv,ForVal,ForSit,ForFil) values "
+          "(7,10,4521,1,'001','DM','2024-03-11','2024-04-10',80,'A',1),"
+          "(7,11,4530,1,'001','DM','2024-03-11','2024-04-10',80,'A',1)");
+  std::vector<std::string> impresso;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    const std::string pdf = drives.Path() + "/incluidas.pdf";
+    r.SaveToPDF(pdf);
+    impresso.push_back(quirel::test::TextoPDF(pdf));
+  });
+  NaTela("ContasIncludas1", "fMovPagEnt", [&](TfListaPag& t) {
+    t.edtDat.SetText("11/03/2024");
+    drv.Key(VK_RETURN);
+    ASSERT_EQ(Linhas(t), "10,11");
+    std::vector<std::string> titulos, documentos;
+    for (TColumn* c : t.dbg.VisibleColumns()) titulos.push_back(c->Title.Caption);
+    const auto col = std::find(titulos.begin(), titulos.end(), "Documento");
+    ASSERT_NE(col, titulos.end());
+    for (int r = 1; r <= 2; ++r) documentos.push_back(t.dbg.CellText(r, int(col - titulos.begin())));
+    EXPECT_EQ(documentos, (std::vector<std::string>{"4521", "4530"}));
+    drv.Click(t.btnImp);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_EQ(impresso.size(), 1u);
+  // every column title whole, none cut to its column's width
+  for (const char* d : {"Documento", "4521", "4530", "DOC", "Desd", "Vencimento", "SIT", "Valor Pag", "Data Pag"})
+    EXPECT_NE(impresso[0].find(d), std::string::npos) << d << "\n" << impresso[0];
+}
+
 TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancelled) {
   NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
     auto& t = static_cast<TfPrvCtaPag&>(l);
@@ -153,6 +186,8 @@ TEST_F(Listas, APaymentIsDatedTheDayTheDialogShowsTodayUnlessChangedAndOKPays) {
       ASSERT_TRUE(t.cds.Locate("ForIde", {Variant(c.ide)}));
       drv.OnModal("fForPagInd", [&](TForm&) {
         TfForPagInd& d = *fForPagInd;
+        // the dialog asks only what the title keeps of its payment, the day first
+        EXPECT_EQ(drv.Focused(), &d.edtDtp) << c.nome;
         EXPECT_EQ(d.edtDtp.Text(), "15/03/2024") << c.nome;
         EXPECT_TRUE(d.cmdOK.Visible());
         if (c.data) d.edtDtp.SetText(c.data);

@@ -1,5 +1,7 @@
 // The bank ledger screen: a weekend day moves to Monday, an entry included through the history
 // search posts its balance, reconciling marks it, and deleting the day's last entry empties it.
+#include <functional>
+
 #include "core/menu/ambiente.h"
 #include "finance/banco/ubcomanlan.h"
 
@@ -15,8 +17,7 @@ protected:
     // The accounts come from the bank account register; the ledger keeps them by their codes.
     db.Exec("insert into cdbco000 (BcoCod,BcoNom,BcoBco,BcoAge,BcoCta) values (1,'BRASIL',1,'1234','5678-9'),"
             "(341,'ITAU',341,'0001','12345-6')");
-    db.Exec("insert into cdhis010 (HisCod,HisDsc,HisDC) values (1,'DEPOSITO','D'),(2,'CHEQUE EMITIDO','C'),"
-            "(3,'CHEQUE DEVOLVIDO','C')");
+    // The histories are the ones a new database has (1 "DEPOSITO", 2 "CHEQUE EMITIDO", ...).
     db.Exec("insert into qrl080s (Banco,Data,Saldo) values (341,'2024-03-01',500)");
   }
 };
@@ -79,6 +80,66 @@ TEST_F(BcoManLan, IncludeReconcileAndDeleteFollowTheBalance) {
   EXPECT_EQ(db.Scalar("select count(*) from qrl081"), "0");
   EXPECT_EQ(db.Scalar("select group_concat(format(Saldo,2) order by Data) from qrl080s where Banco=341"),
             "500.00,500.00");
+}
+
+// A new entry missing what it needs says which field and where, and writes nothing: the history
+// (left empty or never visited), either date.
+TEST_F(BcoManLan, AnEntryMissingARequiredFieldNamesItAndWritesNothing) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TfBcoManLan&)> preenche;   // the clerk's steps before OK
+    const char* mensagem;
+    const char* campo;   // where the cursor waits
+  };
+  const Caso casos[] = {
+      {"sai do histórico vazio",
+       [&](TfBcoManLan& t) {
+         drv.Focus(t.edtHis);
+         drv.Key(VK_RETURN);
+       },
+       TfBcoManLan::kFaltaHistorico, "edtHis"},
+      {"OK sem passar pelo histórico",
+       [&](TfBcoManLan& t) {
+         drv.Focus(t.edtVal);
+         drv.Type("50");
+       },
+       TfBcoManLan::kFaltaHistorico, "edtHis"},
+      {"sem data", [&](TfBcoManLan& t) {
+         t.edtHis.SetText("1");
+         drv.Focus(t.edtVal);
+         t.edtLanDat.SetText("");
+       },
+       "Informe a data do lançamento !!!", "edtLanDat"},
+      {"sem data prevista", [&](TfBcoManLan& t) {
+         t.edtHis.SetText("1");
+         drv.Focus(t.edtVal);
+         t.edtLanPre.SetText("");
+       },
+       "Informe a data prevista do lançamento !!!", "edtLanPre"},
+      {"histórico que não existe", [&](TfBcoManLan& t) {
+         t.edtHis.SetText("99");
+         drv.Focus(t.edtVal);
+       },
+       "Histórico não cadastrado !!!", "edtHis"},
+  };
+  for (const Caso& c : casos) {
+    drv.OnModal("fBcoManLan", [&](TForm& f) {
+      auto& t = static_cast<TfBcoManLan&>(f);
+      drv.Focus(t.edtDat);
+      t.edtDat.SetText("15/03/2024");
+      drv.Focus(t.dbg);
+      drv.Key(VK_INSERT);
+      c.preenche(t);
+      drv.Click(t.btnOK);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.nome;
+      ASSERT_NE(drv.Focused(), nullptr) << c.nome;
+      EXPECT_EQ(drv.Focused()->Name, c.campo) << c.nome;
+      EXPECT_EQ(t.FazOque, "I") << c.nome;   // the entry stays open with what was typed
+      f.SetModalResult(mrCancel);
+    });
+    Item("memTesBcoLan")->Click();
+    EXPECT_EQ(db.Scalar("select count(*) from qrl081"), "0") << c.nome;
+  }
 }
 
 }  // namespace

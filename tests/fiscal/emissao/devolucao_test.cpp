@@ -1,84 +1,190 @@
-// Return marks of a note that gives goods back to a supplier, on the sample shop's purchase
-// entries: the kind each set of marks makes, "Devolução Total" and "Nada" with what they remove,
-// a quantity above the available one refused, and the selector snapping back to the marks.
+// Returns to a supplier on the sample shop's purchase entries: each mark puts the received item
+// into the return note (the marked quantity at the received unit value, the received taxes in
+// the share returned, the return's CFOP and situation), "Devolução Total" replaces the note's
+// items by the entry's, and no received item is ever returned beyond what was received, over
+// partial, repeated and cancelled returns; "Nada" and a refused statement leave nothing behind;
+// a total return builds a valid document carrying the returned goods.
+#include <cmath>
+#include <sstream>
+
 #include "core/servico/dwcliente.h"
+#include "fiscal/emissao/regras.h"
+#include "fiscal/emissao/unotent.h"
 #include "fiscal/emissao/devolucao.h"
+#include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotentite.h"
+#include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/notasfiscais.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace quirel::test {
 namespace {
 
-class Devolucao : public ScreenTest {
+class Devolucao : public TelaNfe {
 protected:
-  SampleShop::Size size;
-  SampleShop::Entry a, b;   // two entries of two items or more
-  const int nota = 1;
+  SampleShop::Entry a, b;   // two entries of two items or more, a's first item of 2 units or more
 
+  void Loja(SampleShop::Size& s) const override {
+    s.products = 20;
+    s.entries = 12;
+    s.nfeNotes = 3;
+  }
   void SetUp() override {
-    ScreenTest::SetUp();
-    size.products = 20;
-    size.altCodes = 0;
-    size.people = 6;
-    size.entries = 12;
-    size.fiscal = true;
-    size.nfeNotes = 1;
-    SampleShop::Fill(db, size);
+    TelaNfe::SetUp();
     std::vector<SampleShop::Entry> grandes;
-    for (int k = 1; k <= size.entries; ++k)
-      if (SampleShop::EntryAt(k, size).items.size() >= 2) grandes.push_back(SampleShop::EntryAt(k, size));
+    for (int k = 1; k <= size.entries; ++k) {
+      SampleShop::Entry e = SampleShop::EntryAt(k, size);
+      if (e.items.size() >= 2 && (!grandes.empty() || e.items[0].qtd >= 2)) grandes.push_back(e);
+    }
     ASSERT_GE(grandes.size(), 2u);
     a = grandes[0];
     b = grandes[1];
-    Exec("update cdnot000 set NotNat=6 where NotOrd=1");
-    // the note's items: one that came from entry a, one typed by hand
-    Exec("update cdnot00d set NotIdeDev=" + std::to_string(a.ide) + ",NotIteDev=1 where NotOrd=1 and NotSeq=1");
+    // The entry's items came with ICMS at 18 % and IPI at 5 %, the first one also with ST.
+    Exec("update cdent00d set EntBasICM=EntTot,EntAlq=18,EntIcm=round(EntTot*0.18,2),EntIpiCST='50',"
+         "EntIpiBas=EntTot,EntIpiAlq=5,EntIpiVal=round(EntTot*0.05,2),EntPisCST='01',EntPisBas=EntTot,EntPisAlq=1.65,"
+         "EntPis=round(EntTot*0.0165,2),EntCofCST='01',EntCofBas=EntTot,EntCofAlq=7.6,EntCof=round(EntTot*0.076,2)");
+    Exec("update cdent00d set EntMVA=40,EntBasST=round(EntTot*1.4,2),EntAlqST=18,"
+         "EntIcmST=round(EntTot*1.4*0.18-EntTot*0.18,2) where EntIte=1");
+    // Notes 1 to 3 return goods to the supplier, being typed; note 1 has an item typed by hand.
+    Exec("update cdnot000 set NotNat=6,NotSta='D',NotPes='F' where NotOrd<=3");
+    Exec("delete from cdnot00d where NotOrd<=3 and NotSeq>1");
     Reconecta();
   }
-  int Marcas(const SampleShop::Entry& e) { return Conta("cdnot00dd", "NotOrd=1 and NotIde=" + std::to_string(e.ide)); }
+  int Marcas(const SampleShop::Entry& e, int nota) {
+    return Conta("cdnot00dd", "NotOrd=" + std::to_string(nota) + " and NotIde=" + std::to_string(e.ide));
+  }
+  // The note's items: product, quantity, unit value, total, CFOP, ICMS situation, base and
+  // value, returned ST and IPI, and the received item they came from.
+  std::vector<std::string> Itens(int nota) {
+    return Linhas("select concat_ws('|',NotInt,round(NotCQt,4),round(NotCVl,4),round(NotTot,2),NotCFOP,NotICst,"
+                  "round(NotIBas,2),round(NotIImp,2),round(NotISTValDev,2),round(NotIpiValDev,2),NotIdeDev,NotIteDev) "
+                  "from cdnot00d where NotOrd=" + std::to_string(nota) + " order by NotIdeDev,NotIteDev");
+  }
+  // What received item `i` (0-based) of entry `e`, returned `q` units, becomes in a return note:
+  // the stored figures of the entry taken in the share returned.
+  std::string Item(const SampleShop::Entry& e, int i, double q) {
+    std::vector<std::string> v = Linhas("select concat_ws('|',EntQtd,EntTot,EntBasICM,EntIcm,EntIcmST,EntIpiVal) from "
+                                        "cdent00d where EntIde=" + std::to_string(e.ide) + " and EntIte=" +
+                                        std::to_string(i + 1));
+    double x[6] = {};
+    std::istringstream in(v.at(0));
+    std::string campo;
+    for (double& d : x) {
+      std::getline(in, campo, '|');
+      d = std::stod(campo);
+    }
+    const double f = q / x[0], unt = RoundTo(x[1] / x[0], 4);
+    using emissao::Numero;
+    const bool st = x[4] > 0;
+    return std::to_string(e.items[size_t(i)].cod) + "|" + Numero(q, 4) + "|" + Numero(unt, 4) + "|" +
+           Numero(q * unt, 2) + "|" + (st ? "5411|60|" : "5202|0|") + Numero(x[2] * f, 2) + "|" + Numero(x[3] * f, 2) +
+           "|" + Numero(x[4] * f, 2) + "|" + Numero(x[5] * f, 2) + "|" + std::to_string(e.ide) + "|" +
+           std::to_string(i + 1);
+  }
 };
 
-TEST_F(Devolucao, TheMarksMakeTheKindAndEachChoiceIsWrittenWhole) {
+TEST_F(Devolucao, MarksBecomeItemsAndNoItemIsReturnedBeyondWhatWasReceived) {
   using namespace emissao;
-  EXPECT_EQ(TipoDevolucao(a.ide, nota), tdNada);
-  // too much is refused and writes nothing
-  EXPECT_EQ(MarcaDevolucao(a.ide, 1, nota, a.items[0].qtd + 1), "Quantidade a devolver maior que a disponível !!!");
-  EXPECT_EQ(Marcas(a), 0);
-  // a part, then everything
-  EXPECT_EQ(MarcaDevolucao(a.ide, 1, nota, a.items[0].qtd), "");
-  EXPECT_EQ(TipoDevolucao(a.ide, nota), tdParcial);
-  for (size_t i = 1; i < a.items.size(); ++i) EXPECT_EQ(MarcaDevolucao(a.ide, int(i) + 1, nota, a.items[i].qtd), "");
-  EXPECT_EQ(TipoDevolucao(a.ide, nota), tdTotal);
-  // something returned before: the available quantity is what is left
-  Exec("update cdent00d set EntQtdDev=1 where EntIde=" + std::to_string(b.ide) + " and EntIte=1");
-  EXPECT_EQ(MarcaDevolucao(b.ide, 1, nota, b.items[0].qtd), "Quantidade a devolver maior que a disponível !!!");
+  const double q1 = a.items[0].qtd;
+  const std::string desc = Valor("select PreDsc from cdpre000 where PreCod=" + std::to_string(a.items[0].cod));
+  // note 1: part of a's first item; the item typed by hand stays
+  EXPECT_EQ(TipoDevolucao(a.ide, 1), tdNada);
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 1, 1), "");
+  EXPECT_EQ(TipoDevolucao(a.ide, 1), tdParcial);
+  EXPECT_EQ(Itens(1), (std::vector<std::string>{Valor("select concat_ws('|',NotInt,round(NotCQt,4),round(NotCVl,4),"
+                                                      "round(NotTot,2),NotCFOP,NotICst,round(NotIBas,2),round(NotIImp,2),"
+                                                      "round(NotISTValDev,2),round(NotIpiValDev,2),NotIdeDev,NotIteDev) "
+                                                      "from cdnot00d where NotOrd=1 and NotIdeDev=0"),
+                                                Item(a, 0, 1)}));
+  EXPECT_EQ(Valor("select concat(NotCnf,NotSeq>0) from cdnot00dd where NotOrd=1"), "S1") << "confirmed, its item named";
 
-  // "Devolução Total" of b: the note's items and a's marks go, b's items are marked whole
-  EXPECT_EQ(DevolucaoTotal(b.ide, nota), "");
+  // note 2: the whole entry, the first item with what note 1 left of it
+  EXPECT_EQ(DevolucaoTotal(a.ide, 2), "");
+  std::vector<std::string> esperado{Item(a, 0, q1 - 1)};
+  for (size_t i = 1; i < a.items.size(); ++i) esperado.push_back(Item(a, int(i), a.items[i].qtd));
+  EXPECT_EQ(Itens(2), esperado);
+  EXPECT_EQ(Marcas(a, 2), int(a.items.size()));
+
+  // note 3: nothing is left; the whole return changes nothing, a mark is refused naming the item
+  ASSERT_EQ(Conta("cdnot00d", "NotOrd=3"), 1);   // its item typed by hand
+  EXPECT_EQ(DevolucaoTotal(a.ide, 3), "Os ítens desta NF-e já foram devolvidos; nada foi alterado !!!");
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=3"), 1);
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 3, 0.5),
+            "Quantidade a devolver do Ítem 1 (" + desc + ") maior que a disponível (0,0000) !!!");
+  EXPECT_EQ(Marcas(a, 3), 0);
+  // note 1 may not take more than it has either: what it holds plus nothing
+  EXPECT_NE(MarcaDevolucao(a.ide, 1, 1, 1.5).find("maior que a disponível (1,0000) !!!"), std::string::npos);
+  EXPECT_EQ(Itens(1).back(), Item(a, 0, 1));
+
+  // a cancelled note gives back what it carried; an item taken out of a note too
+  Exec("update cdnot000 set NotSta='C' where NotOrd=2");
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 3, q1 - 1), "");
+  EXPECT_EQ(Itens(3).back(), Item(a, 0, q1 - 1));
+  const int seq = std::stoi(Valor("select NotSeq from cdnot00d where NotOrd=1 and NotIdeDev=" + std::to_string(a.ide)));
+  EXPECT_EQ(ExcluiItemNota(1, 1, seq), "");
+  EXPECT_EQ(Marcas(a, 1), 0);
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 3, q1), "");   // the whole item now on note 3
+  EXPECT_EQ(Itens(3).back(), Item(a, 0, q1));
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=3 and NotIdeDev=" + std::to_string(a.ide)), 1) << "one item per received item";
+  // 0 takes the item out of the note with its mark
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 3, 0), "");
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=3 and NotIdeDev=" + std::to_string(a.ide)), 0);
+  EXPECT_EQ(Marcas(a, 3), 0);
+
+  // the quantity returned before the system (EntQtdDev) counts too; the whole return names
+  // the items with nothing left and replaces every item of the note, the one typed by hand too
+  Exec("update cdent00d set EntQtdDev=EntQtd where EntIde=" + std::to_string(b.ide) + " and EntIte=2");
+  std::string msg = DevolucaoTotal(b.ide, 1);
+  EXPECT_EQ(msg.rfind("Ítens já devolvidos, não incluídos:\r\nÍtem 2 (", 0), 0u) << msg;
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=1 and NotIdeDev<>" + std::to_string(b.ide)), 0);
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), int(b.items.size()) - 1);
+  EXPECT_EQ(Itens(1).front(), Item(b, 0, b.items[0].qtd));
+
+  // "Nada": the entry's items and marks leave the note
+  EXPECT_EQ(DevolucaoNada(b.ide, 1), "");
+  EXPECT_EQ(Marcas(b, 1), 0);
   EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), 0);
-  EXPECT_EQ(Marcas(a), 0);
-  EXPECT_EQ(Marcas(b), int(b.items.size()));
-  EXPECT_EQ(Valor("select NotQtd from cdnot00dd where NotOrd=1 and NotIde=" + std::to_string(b.ide) + " and NotIte=1"),
-            FormatFloat("0", b.items[0].qtd - 1));
-  // "Nada": b's marks go
-  EXPECT_EQ(DevolucaoNada(b.ide, nota), "");
-  EXPECT_EQ(Marcas(b), 0);
+
+  // a note no longer being typed takes nothing
+  Exec("update cdnot000 set NotSta='A' where NotOrd=1");
+  EXPECT_EQ(DevolucaoTotal(b.ide, 1), "A nota foi autorizada em outra estação; reabra a tela.");
+  EXPECT_EQ(MarcaDevolucao(b.ide, 1, 1, 1), "A nota foi autorizada em outra estação; reabra a tela.");
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), 0);
 
   // one statement refused: nothing of the choice is written
-  EXPECT_EQ(MarcaDevolucao(a.ide, 1, nota, 1), "");
-  Falha("cdnot00dd", "insert", "NEW.NotIde=" + std::to_string(b.ide) + " and NEW.NotIte=2");
-  EXPECT_NE(DevolucaoTotal(b.ide, nota), "");
-  EXPECT_EQ(Marcas(a), 1);
-  EXPECT_EQ(Marcas(b), 0);
+  EXPECT_EQ(MarcaDevolucao(a.ide, 1, 3, 1), "");
+  Falha("cdnot00d", "insert", "NEW.NotIdeDev=" + std::to_string(b.ide) + " and NEW.NotIteDev=2");
+  Exec("update cdent00d set EntQtdDev=0 where EntIde=" + std::to_string(b.ide));
+  EXPECT_NE(DevolucaoTotal(b.ide, 3), "");
+  EXPECT_EQ(Marcas(a, 3), 1);
+  EXPECT_EQ(Marcas(b, 3), 0);
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=3 and NotIdeDev=" + std::to_string(a.ide)), 1);
+}
+
+// A supplier's note of hundreds of items with quantities of four decimals: the marks name item
+// 300 as item 300 and keep 1234,5678 as it is, so the whole return is one.
+TEST_F(Devolucao, MarksKeepTheItemNumberAndTheQuantityOfLargeEntries) {
+  const std::string i = std::to_string(a.ide);
+  Exec("update cdent00d set EntQtd=1234.5678,EntTot=2469.14 where EntIde=" + i + " and EntIte=1");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntTot,EntPrc) select EntIde,300,EntFil,"
+       "EntCod,2,EntUnd,EntEmb,10,EntPrc from cdent00d where EntIde=" + i + " and EntIte=1");
+  EXPECT_EQ(emissao::DevolucaoTotal(a.ide, 2), "");
+  EXPECT_EQ(Linhas("select concat_ws('|',NotIte,NotQtd,NotCnf) from cdnot00dd where NotOrd=2 and NotIte in (1,300) "
+                   "order by NotIte"),
+            (std::vector<std::string>{"1|1234.5678|S", "300|2.0000|S"}));
+  EXPECT_EQ(Conta("cdnot00d", "NotOrd=2 and NotIteDev=300"), 1);
+  EXPECT_EQ(emissao::TipoDevolucao(a.ide, 2), emissao::tdTotal);
 }
 
 TEST_F(Devolucao, AChoiceTheOperatorDeclinesSnapsBackToTheMarks) {
-  EXPECT_EQ(emissao::MarcaDevolucao(a.ide, 1, nota, 1), "");
+  EXPECT_EQ(emissao::MarcaDevolucao(a.ide, 1, 1, 1), "");
   Abre<TFNotEntIte>(FNotEntIte,
                     [&](TFNotEntIte& t) {
                       t.Ide = a.ide;
-                      t.ord = nota;
+                      t.ord = 1;
                     },
                     [&](TFNotEntIte& t) {
                       EXPECT_EQ(t.cmbTipDev.ItemIndex(), 1);
@@ -86,14 +192,93 @@ TEST_F(Devolucao, AChoiceTheOperatorDeclinesSnapsBackToTheMarks) {
                       drv.Answer(mrNo);
                       t.cmbTipDevSelect(nullptr);
                       EXPECT_EQ(t.cmbTipDev.ItemIndex(), 1);
-                      EXPECT_EQ(Marcas(a), 1);
+                      EXPECT_EQ(Marcas(a, 1), 1);
                       t.cmbTipDev.SetItemIndex(2);   // "Devolução Total", accepted
                       drv.Answer(mrYes);
                       t.cmbTipDevSelect(nullptr);
                       EXPECT_EQ(t.cmbTipDev.ItemIndex(), 2);
-                      EXPECT_EQ(Marcas(a), int(a.items.size()));
+                      EXPECT_EQ(Marcas(a, 1), int(a.items.size()));
+                      EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), int(a.items.size()));
                       t.SetModalResult(mrCancel);
                     });
+}
+
+// Typed in the items screen: what is left shows per item; a quantity above it is refused naming
+// the item and the panel stays; a marked item is locked until taken out of the note.
+TEST_F(Devolucao, TheItemsScreenShowsWhatIsLeftAndRefusesMore) {
+  EXPECT_EQ(emissao::MarcaDevolucao(a.ide, 1, 2, 1), "");   // another note holds one unit
+  const double q1 = a.items[0].qtd;
+  Abre<TFNotEntIte>(FNotEntIte,
+                    [&](TFNotEntIte& t) {
+                      t.Ide = a.ide;
+                      t.ord = 1;
+                    },
+                    [&](TFNotEntIte& t) {
+                      ASSERT_TRUE(t.cdsIte.Locate("EntIte", {Variant(1)}));
+                      EXPECT_DOUBLE_EQ(t.cdsIte.FieldByName("EntQtdDsp").AsFloat(), q1 - 1);
+                      drv.Focus(t.dbg);
+                      drv.Key(VK_RETURN);
+                      ASSERT_TRUE(t.panQtd.Visible());
+                      EXPECT_EQ(drv.Focused(), &t.edtQtdaDev);
+                      drv.Type(FormatFloat("0", q1));
+                      drv.Key(VK_RETURN);
+                      EXPECT_NE(drv.LastMessage().find("Quantidade a devolver do Ítem 1 ("), std::string::npos)
+                          << drv.LastMessage();
+                      EXPECT_TRUE(t.panQtd.Visible());
+                      t.edtQtdaDev.SetValue(q1 - 1);
+                      drv.Key(VK_RETURN);
+                      EXPECT_FALSE(t.panQtd.Visible());
+                      EXPECT_EQ(Conta("cdnot00d", "NotOrd=1 and NotIdeDev=" + std::to_string(a.ide)), 1);
+                      ASSERT_TRUE(t.cdsIte.Locate("EntIte", {Variant(1)}));
+                      drv.Key(VK_RETURN);
+                      EXPECT_EQ(drv.LastMessage().rfind("Este produto já está marcado para devolução", 0), 0u);
+                      t.SetModalResult(mrCancel);
+                    });
+}
+
+// A total return through the issue screen: the note's items are the entry's, and its document
+// is valid, a return (finality 4, no payment), the returned ST and IPI as other costs.
+TEST_F(Devolucao, ATotalReturnBuildsAValidDocumentOfTheReturnedGoods) {
+  std::string xml;
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+    t.cdsNotAfterScroll();
+    drv.OnModal("FNotEnt", [&](TForm& lista) {
+      auto& l = static_cast<TFNotEnt&>(lista);
+      ASSERT_TRUE(l.cds.Locate("EntIde", {Variant(a.ide)}));
+      drv.OnModal("FNotEntIte", [&](TForm& f) {
+        auto& i = static_cast<TFNotEntIte&>(f);
+        i.cmbTipDev.SetItemIndex(2);
+        drv.Answer(mrYes);
+        i.cmbTipDevSelect(nullptr);
+        i.SetModalResult(mrCancel);
+      });
+      drv.Focus(l.dbg);
+      drv.Key(VK_RETURN);
+      l.SetModalResult(mrCancel);
+    });
+    Exec("update cdnot000 set NotCod=" + std::to_string(a.forCod) + " where NotOrd=1");
+    Exec("update cdent000 set EntFor=" + std::to_string(a.forCod) + ",EntPrc='S' where EntIde=" + std::to_string(a.ide));
+    t.cdsNot.Refresh();
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+    t.cmdImpNfeClick(&t.cmdImpNfe);
+    EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), int(a.items.size()));
+    xml = NotaAssinada(t);
+    t.SetModalResult(mrCancel);
+  });
+  ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(escrita::ConferirTotais(xml), "");
+  EXPECT_NE(xml.find("<finNFe>4</finNFe>"), std::string::npos);
+  size_t dets = 0;
+  for (size_t p = xml.find("<det nItem="); p != std::string::npos; p = xml.find("<det nItem=", p + 1)) ++dets;
+  EXPECT_EQ(dets, a.items.size());
+  EXPECT_NE(xml.find("<CFOP>5411</CFOP>"), std::string::npos);
+  EXPECT_NE(xml.find("<CFOP>5202</CFOP>"), std::string::npos);
+  double vProd = 0;
+  for (const auto& it : a.items) vProd += it.tot;
+  EXPECT_EQ(escrita::TotalEmCentavos(xml, "vProd"), std::llround(vProd * 100));
+  EXPECT_GT(escrita::TotalEmCentavos(xml, "vOutro"), 0) << "the returned ST and IPI";
 }
 
 }  // namespace

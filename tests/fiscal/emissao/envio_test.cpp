@@ -19,7 +19,9 @@
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/xml/assinador.h"
 #include "servicofalso.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
 #include "support/nomes_hostis.h"
 #include "support/sample_shop.h"
@@ -32,9 +34,8 @@ namespace {
 
 using R = SefazFalsa::Resposta;
 
-class EnvioNfe : public ScreenTest {
+class EnvioNfe : public TelaNfe {
 protected:
-  SampleShop::Size size;
   std::unique_ptr<SefazFalsa> sefaz;
   std::unique_ptr<SmtpFalso> smtp;
   std::vector<int> pausas;
@@ -43,21 +44,8 @@ protected:
   std::string certificado;   // the branch's certificate row
 
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);   // no companion service unless a test starts one
-    size.products = 12;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeNotes = 1;       // note 1, being typed
-    SampleShop::Fill(db, size);
-    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-    OpcoesCertificado o;
-    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-    o.cnpjOtherName = cnpj;
-    certificado = "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31',"
-                  "'1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
-    Exec(certificado);
+    TelaNfe::SetUp();   // no companion service unless a test starts one
+    certificado = CertificadoDaFilial(size.seed);
     sefaz = std::make_unique<SefazFalsa>(AcCompartilhada());
     sefaz->InstalarEnderecos("SP");
     std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");
@@ -73,8 +61,7 @@ protected:
   }
   void TearDown() override {
     TReport::SetPreviewHandler(nullptr);
-    SetPortaServico(0);
-    ScreenTest::TearDown();
+    TelaNfe::TearDown();
   }
 
   // The authority's answers to a batch: the batch's status, the receipt's, the document's
@@ -204,7 +191,8 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
       {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
       {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
       {"consulta sem a nota", 103, 104, 100, 217, "D",
-       "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e pode ser enviada novamente."},
+       "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e será enviada novamente, "
+       "com o mesmo número e a mesma chave, quando for gerada."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -262,7 +250,9 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   } casos[] = {{"S", 100, "A", ""},
                {"S", 110, "G", ""},
                {"A", 101, "C", ""},
-               {"S", 217, "D", ""},
+               {"S", 217, "D",
+                "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e será enviada "
+                "novamente, com o mesmo número e a mesma chave, quando for gerada."},
                {"A", 217, "A", "A SEFAZ não conhece esta NF-e (217 - Consulta 217)."},
                {"S", 656, "S", "656 - Consulta 656"},
                {"S", 999, "S", "999 - Consulta 999"}};
@@ -286,6 +276,65 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
     t.cmdConsNfeClick(nullptr);
   });
   EXPECT_EQ(pausas, std::vector<int>{5000});
+}
+
+// Names go into the mail's HTML as text (the issuer's here; a note of the homologation
+// environment names its recipient by a fixed text): an ampersand and angle brackets show as
+// typed, and a picture or a link in a stored name never becomes live.
+TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
+  Exec("update cdfil000 set FilRaz='BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">' where FilCod=1");
+  Autorizada();
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  auto ms = smtp->Mensagens();
+  ASSERT_EQ(ms.size(), 1u);
+  auto parte = [&](const std::string& tipo) {
+    const std::string& d = ms[0].dados;
+    const size_t p = d.find(tipo);
+    const size_t ini = d.find("\r\n\r\n", p) + 4;
+    std::string r;
+    Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), r);
+    return r;
+  };
+  const std::string html = parte("text/html");
+  EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.t/p.png&quot;&gt;"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+  EXPECT_NE(parte("text/plain").find("Razao Social: BAR & LANCHES <ZE> <img src=\"http://x.t/p.png\">"),
+            std::string::npos);
+}
+
+// "Autorizado o uso" with no protocol of the note authorises nothing: the note keeps its state
+// and the box says the answer carried no protocol, never the status's words.
+TEST_F(EnvioNfe, AnAuthorisationWithoutItsProtocolLeavesTheNoteAsItWas) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string aviso =
+      "A resposta da SEFAZ (código 100) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada.";
+  struct Caso {
+    const char* nome;
+    const char* antes;
+    bool protNFe;   // a protNFe of the note with an empty nProt, or none at all
+  } casos[] = {{"sem protNFe, em digitação", "D", false},
+               {"sem protNFe, enviada", "S", false},
+               {"protNFe sem número, em digitação", "D", true},
+               {"protNFe sem número, enviada", "S", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdnot000 set NotSta='") + c.antes + "',NotPrt='' where NotOrd=1");
+    sefaz->Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", chave,
+                                         c.protNFe ? SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e", "") : "")};
+    });
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+    });
+    EXPECT_EQ(Sta(), c.antes);
+    EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "");
+    EXPECT_EQ(drv.LastMessage(), aviso);
+  }
 }
 
 TEST_F(EnvioNfe, AConnectionRefusedBeforeAnythingWentLeavesTheNoteToBeSentAgain) {
@@ -408,6 +457,74 @@ TEST_F(EnvioNfe, CancellationWantsFifteenCharactersAndTheEventsOwnAcceptance) {
   EXPECT_NE(eventos[1].dados.find("<nProt>135240000000001</nProt>"), std::string::npos);
   // the accepted event kept after the note
   EXPECT_NE(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1").find("procEventoNFe"), std::string::npos);
+}
+
+// A note numbered while its branch issued in production, and generated after the branch went
+// to homologation, records the environment its document went out in: the one that decides
+// whether it is ever declared.
+TEST_F(EnvioNfe, ANoteKeepsTheEnvironmentItsDocumentWentOutIn) {
+  Exec("update cdnot000 set NotNum=5,NotMod=55,NotSer=1,NotcNF='00000005',NotAmb=1 where NotOrd=1");
+  Autorizada();
+  ASSERT_EQ(Sta(), "A") << drv.LastMessage();
+  EXPECT_NE(sefaz->Pedidos("Autorizacao").at(0).dados.find("<tpAmb>2</tpAmb>"), std::string::npos);
+  EXPECT_EQ(Valor("select concat(NotNum,'|',NotAmb) from cdnot000 where NotOrd=1"), "5|2");
+}
+
+// The cancellation's own answer never came; a consultation then finds the note cancelled: the
+// note becomes "C" and keeps the event the authority's answer carries after its row 0, as a
+// cancellation answered at once does, its signature intact, so the accountant's package takes it.
+TEST_F(EnvioNfe, ACancellationLearnedByAConsultationKeepsTheEventTheAnswerCarries) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  sefaz->Roteirizar("RecepcaoEvento", [&](const SefazFalsa::Pedido&) {
+    R r{SefazFalsa::RetEnvEvento(128, 135, "Evento registrado e vinculado a NF-e", chave, 110111, 1)};
+    r.atrasoMs = 2000;
+    return r;
+  });
+  Tela([&](TFManNfe& t) {
+    t.NFE->WebServices().TimeoutMs = 1200;
+    Nota(t, 1);
+    drv.Click(t.cmdCncNfe);
+    drv.Focus(t.edtOutroEmail);
+    t.edtOutroEmail.SetText("ERRO NA DIGITACAO DO PEDIDO");
+    drv.Focus(t.dbgNfe);
+  });
+  ASSERT_EQ(Sta(), "A");
+  EXPECT_EQ(Valor("select count(*) from cdnotxml where NotOrd=1 and NotSeq>0"), "0");
+  // What the authority registered meanwhile: the event that went, with its answer.
+  auto pedidos = sefaz->Pedidos("RecepcaoEvento");
+  ASSERT_EQ(pedidos.size(), 1u);
+  auto trecho = [](const std::string& x, const std::string& tag) {
+    const size_t i = x.find("<" + tag + " "), f = x.rfind("</" + tag + ">");
+    return i == std::string::npos || f == std::string::npos ? std::string() : x.substr(i, f + tag.size() + 3 - i);
+  };
+  const std::string evento = trecho(pedidos[0].dados, "evento");
+  const std::string resposta =
+      trecho(SefazFalsa::RetEnvEvento(128, 135, "Evento registrado e vinculado a NF-e", chave, 110111, 1), "retEvento");
+  ASSERT_FALSE(evento.empty());
+  ASSERT_FALSE(resposta.empty());
+  // A correction letter of another sequence rides along and is no cancellation.
+  const std::string carta = trecho(SefazFalsa::RetEnvEvento(128, 135, "Registrado", chave, 110110, 1), "retEvento");
+  sefaz->Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
+    return R{SefazFalsa::RetConsSitNFe(101, "Cancelamento de NF-e homologado", chave,
+                                       SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e") +
+                                           "<procEventoNFe versao=\"1.00\">" + evento + carta + "</procEventoNFe>" +
+                                           "<procEventoNFe versao=\"1.00\">" + evento + resposta + "</procEventoNFe>")};
+  });
+  for (int vez = 0; vez < 2; ++vez)   // consulted again, nothing is kept twice
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      t.cmdConsNfeClick(nullptr);
+    });
+  EXPECT_EQ(Sta(), "C") << drv.LastMessage();
+  EXPECT_EQ(Valor("select count(*) from cdnotxml where NotOrd=1 and NotSeq>0"), "1");
+  const std::string guardado = Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=1");
+  EXPECT_EQ(guardado, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
+                      "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + evento + resposta + "</procEventoNFe>");
+  std::string erro;
+  EXPECT_TRUE(VerificarAssinaturaXML(guardado, "infEvento", erro)) << erro;
+  // the note keeps its authorisation protocol, as after a cancellation answered at once
+  EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "135240000000001");
 }
 
 // The note's stored identifier, hostile: consultation, DANFE, mail and cancellation load the
@@ -692,7 +809,8 @@ TEST_F(EnvioNfe, CertificateProblemsStopBeforeAnythingIsBuilt) {
   ASSERT_TRUE(std::filesystem::exists(pasta));
   for (auto& e : std::filesystem::directory_iterator(pasta)) {
     std::string texto = LoadFile(e.path().string());
-    EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
+    // the installation log beside the error logs names the files read
+    if (e.path().extension() == ".err") EXPECT_EQ(texto.rfind("Mensagem : ", 0), 0u);
     EXPECT_EQ(texto.find("errada"), std::string::npos);
   }
 }

@@ -4,46 +4,23 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/umannfe.h"
 #include "nfe/componente.h"
+#include "nfe/danfe/danfe.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
-#include "support/certificados.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
+#include "support/texto_pdf.h"
 
 namespace quirel::test {
 namespace {
 
-std::string Entre(const std::string& xml, const std::string& tag) {
-  auto i = xml.find("<" + tag + ">");
-  if (i == std::string::npos) return "<ausente>";
-  i += tag.size() + 2;
-  return xml.substr(i, xml.find("</" + tag + ">", i) - i);
-}
-
-class GeraNfe : public ScreenTest {
+class GeraNfe : public TelaNfe {
 protected:
-  SampleShop::Size size;
-
+  void Loja(SampleShop::Size& s) const override { s.nfeNotes = 8; }   // 1 and 8 being typed
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);
-    size.products = 12;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeNotes = 8;   // 1 and 8 being typed
-    SampleShop::Fill(db, size);
-    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-    OpcoesCertificado o;
-    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-    o.cnpjOtherName = cnpj;
-    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-         LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    TelaNfe::SetUp();
     Reconecta();
-  }
-  void TearDown() override {
-    SetPortaServico(0);
-    ScreenTest::TearDown();
   }
   // Builds and signs note `ord`; its XML, "" when the build stopped.
   std::string Monta(int ord) {
@@ -51,13 +28,7 @@ protected:
     Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
       EXPECT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)}));
       t.cdsNotAfterScroll();
-      EXPECT_EQ(t.ConfiguraNFe(1, "S"), 0);
-      if (t.MontaDocumento()) {
-        nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
-        nf.Assinar();
-        EXPECT_EQ(nf.Alertas(), "");
-        xml = nf.XMLAssinado();
-      }
+      xml = NotaAssinada(t);
       t.SetModalResult(mrCancel);
     });
     return xml;
@@ -109,6 +80,33 @@ TEST_F(GeraNfe, AReturnHasNoPaymentAndItsFinality) {
   EXPECT_EQ(Entre(xml, "finNFe"), "4");
   EXPECT_EQ(Entre(xml, "tPag"), "90");
   EXPECT_EQ(xml.find("<indPag>"), std::string::npos);
+}
+
+// Street numbers go as they were typed: "50", not "050", in the document and on the DANFE
+// printed from it (an authorised note's DANFE reads its stored document).
+TEST_F(GeraNfe, StreetNumbersGoAsTyped) {
+  Exec("update cdnot000 set NotEnd='RUA DO OUVIDOR',NotEndNum='50' where NotOrd=1");
+  Exec("update cdfil000 set FilEndNum='7' where FilCod=1");
+  Reconecta();
+  std::string xml, danfe;
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+    t.cdsNotAfterScroll();
+    xml = NotaAssinada(t);
+    ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+    nfe::TNotasFiscais& notas = t.NFE->NotasFiscais();
+    notas.Clear();
+    ASSERT_TRUE(notas.LoadFromString(xml));
+    notas[0].ImprimirPDF();
+    danfe = TextoPDF(t.DANFE->ArquivoPDF);
+    t.SetModalResult(mrCancel);
+  });
+  ASSERT_FALSE(xml.empty());
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(Entre(xml.substr(xml.find("<emit>")), "nro"), "7");
+  EXPECT_EQ(Entre(xml.substr(xml.find("<dest>")), "nro"), "50");
+  EXPECT_NE(danfe.find("RUA DO OUVIDOR, 50"), std::string::npos) << danfe;
+  EXPECT_EQ(danfe.find("RUA DO OUVIDOR, 050"), std::string::npos);
 }
 
 TEST_F(GeraNfe, ACodeThatIsNotANumberStopsTheBuildNamingIt) {

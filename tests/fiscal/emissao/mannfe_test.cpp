@@ -8,6 +8,7 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "products/busca/upreman.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
@@ -51,8 +52,8 @@ protected:
     ASSERT_GE(i, 0) << texto;
     c.SetItemIndex(i);
   }
-  // The header of a new note up to the recipient code, Enter included.
-  void CapaNova(TFManNfe& t, const std::string& natureza, int cliente) {
+  // The header of a new note up to the recipient code and the key that leaves it (Enter or Tab).
+  void CapaNova(TFManNfe& t, const std::string& natureza, int cliente, WORD tecla = VK_RETURN) {
     drv.Focus(t.dbgNfe);
     drv.Key(VK_INSERT);
     ASSERT_EQ(t.oque, "INC");
@@ -60,7 +61,7 @@ protected:
     SelecionaTexto(t.cmbNat, natureza);
     drv.Focus(t.edtCliCod);
     drv.Type(std::to_string(cliente));
-    drv.Key(VK_RETURN);
+    drv.Key(tecla);
   }
   std::string Ultima() { return drv.LastMessage(); }
   static std::string Txt(TClientDataSet& d, const std::string& campo) { return d.FieldByName(campo).AsString(); }
@@ -203,6 +204,128 @@ TEST_F(ManNfe, ANoteNotAuthorisedReturnsToTypingOnlyWhenAsked) {
   });
 }
 
+// A note another workstation sends or authorises while this one has it on screen: "Alterar" of
+// a refused note and every write to a typed note's items and header checks the note's state in
+// the database under its lock, so an authorised note keeps the items its XML carries. Holding
+// the lock, this one writes and the other waits for it.
+TEST_F(ManNfe, ANoteAuthorisedOnAnotherWorkstationIsNeverChangedHere) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  // The note as it stands: state, e-mail, then each item's code, quantity and ICMS rate.
+  auto retrato = [&](int ord) {
+    const std::string o = std::to_string(ord);
+    return Valor("select concat(NotSta,' ',NotEma,' ',(select group_concat(concat(NotSeq,':',NotCod,'x',round(NotCQt),"
+                 "'@',round(NotIAlq)) order by NotSeq) from cdnot00d where NotOrd=" + o + ")) from cdnot000 where "
+                 "NotOrd=" + o);
+  };
+  const std::string item = Valor("select PreCba from cdpre000 where PreNcm<>'' and PreCba>0 order by PreCod limit 1");
+  auto dialogo = [&](double qtd) {
+    drv.OnModal("fNotIteInd", [&, qtd](TForm& f) {
+      auto& d = static_cast<TfNotIteInd&>(f);
+      if (d.seq == 0) {
+        drv.Focus(d.edtCba);
+        drv.Type(item);
+        drv.Key(VK_RETURN);
+      }
+      d.edtQtd.SetValue(qtd);
+      drv.Click(d.cmdOK);
+      if (d.ModalResult() == mrNone) d.SetModalResult(mrCancel);
+    });
+  };
+  auto excluiItem = [&](TFManNfe& t) {
+    drv.Click(t.cmdPrd);
+    drv.Focus(t.dbgIte);
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+  };
+  struct Caso {
+    const char* nome;
+    int ord;
+    Momento quando;
+    std::function<void(TFManNfe&)> acao;
+    std::string mensagem;   // "" : the last message is the action's own question, or none
+    bool escreve;           // the write went and the other workstation's authorisation waited
+  } casos[] = {
+      {"alterar uma nota recusada", 4, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Focus(t.dbgNfe);
+         drv.Answer(mrYes);
+         drv.Key(VK_SPACE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"excluir um item", 1, Momento::AntesDaTrava, excluiItem, "A nota foi autorizada em outra estação; reabra a tela.",
+       false},
+      {"incluir um item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         dialogo(3);
+         drv.Focus(t.dbgIte);
+         drv.Key(VK_INSERT);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"alterar um item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         dialogo(9);
+         drv.Focus(t.dbgIte);
+         drv.Key(VK_SPACE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"impostos do item", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Click(t.cmdPrd);
+         drv.DoubleClick(t.dbgIte);
+         t.edtVisIcmAlq.SetValue(7);
+         drv.Focus(t.edtVisIcmAlq);
+         drv.Key(VK_ESCAPE);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"gravar a capa", 1, Momento::AntesDaTrava,
+       [&](TFManNfe& t) {
+         drv.Focus(t.dbgNfe);
+         drv.Key(VK_SPACE);
+         t.edtCliEma.SetText("outro@cliente.test");
+         drv.Click(t.cmdCapOK);
+       },
+       "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"excluir um item com a nota travada", 1, Momento::ComATrava, excluiItem, "", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string o = std::to_string(c.ord);
+    Exec("update cdnot000 set NotSta=if(NotOrd=4,'N','D'),NotPrt='' where NotOrd in (1,4)");
+    const std::string antes = retrato(c.ord);
+    const size_t mensagens = drv.Dialogs.size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, c.ord);
+      // Sent and authorised by the other workstation, with its protocol.
+      outra.Em(c.quando, [&] {
+        return DM->FazGeral("update cdnot000 set NotSta='A',NotPrt='135240000012345' where NotOrd=" + o, 'E')
+                   ? "autorizou"
+                   : "esperou";
+      });
+      c.acao(t);
+      t.AbreModo("");
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), c.escreve ? "esperou" : "autorizou");
+    if (c.escreve) {
+      EXPECT_NE(retrato(c.ord), antes);
+      EXPECT_EQ(retrato(c.ord).substr(0, 1), "D");
+    } else {
+      EXPECT_EQ(retrato(c.ord), "A" + antes.substr(1));
+      ASSERT_GT(drv.Dialogs.size(), mensagens);
+      EXPECT_EQ(Ultima(), c.mensagem);
+    }
+  }
+  // The totals the item list recomputes stay those of the authorised note.
+  Exec("update cdnot000 set NotSta='A',NotTot=1 where NotOrd=1");
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdPrd);
+  });
+  EXPECT_EQ(Valor("select round(NotTot) from cdnot000 where NotOrd=1"), "1");
+}
+
 TEST_F(ManNfe, DeletingRemovesTheWholeNoteAndOnlyWhileItIsTyped) {
   auto linhas = [&](int o) {
     int n = 0;
@@ -271,22 +394,33 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
         {"VENDA A CONSUMIDOR FORA DO ESTADO", 2, ""},
         {"VENDA DE MERCADORIA", 3, ""},
     };
-    for (const auto& c : casos) {
-      size_t antes = drv.Dialogs.size();
-      CapaNova(t, c.natureza, c.cliente);
-      if (*c.mensagem) {
-        EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
-        EXPECT_EQ(t.edtCliCod.Value(), 0);
-        EXPECT_EQ(drv.Focused(), &t.edtCliCod);
-        EXPECT_EQ(t.edtCliNom.Text(), "");
-      } else {
-        EXPECT_EQ(drv.Dialogs.size(), antes) << c.natureza;
-        EXPECT_NE(t.edtCliNom.Text(), "");
-        EXPECT_EQ(drv.Focused(), &t.edtCliCpf);
+    // Tab leaves the code as Enter does: the recipient loaded or refused.
+    for (WORD tecla : {WORD(VK_RETURN), WORD(VK_TAB)})
+      for (const auto& c : casos) {
+        SCOPED_TRACE(tecla == VK_TAB ? "Tab" : "Enter");
+        size_t antes = drv.Dialogs.size();
+        CapaNova(t, c.natureza, c.cliente, tecla);
+        if (*c.mensagem) {
+          EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
+          EXPECT_EQ(drv.Dialogs.size(), antes + 1) << "said once";
+          EXPECT_EQ(t.edtCliCod.Value(), 0);
+          EXPECT_EQ(drv.Focused(), &t.edtCliCod);
+          EXPECT_EQ(t.edtCliNom.Text(), "");
+        } else {
+          EXPECT_EQ(drv.Dialogs.size(), antes) << c.natureza;
+          EXPECT_NE(t.edtCliNom.Text(), "");
+          EXPECT_EQ(t.edtCliEndNum.Text(), Valor("select PesEndNum from cdpes000 p join cdcli000 c on "
+                                                 "(p.PesCod=c.CliCad) where c.CliCod=" + std::to_string(c.cliente)));
+          EXPECT_EQ(drv.Focused(), &t.edtCliCpf);
+        }
+        drv.Key(VK_ESCAPE);
+        EXPECT_EQ(t.oque, "");
       }
-      drv.Key(VK_ESCAPE);
-      EXPECT_EQ(t.oque, "");
-    }
+    // a code typed and left by Esc loads nothing and says nothing
+    size_t antes = drv.Dialogs.size();
+    CapaNova(t, "VENDA DE MERCADORIA", 2, VK_ESCAPE);
+    EXPECT_EQ(t.oque, "");
+    EXPECT_EQ(drv.Dialogs.size(), antes);
     // a kind-0 person gets no state registration
     Exec("update cdpes000 set PesTip=0 where PesCod=(select CliCad from cdcli000 where CliCod=3)");
     CapaNova(t, "VENDA DE MERCADORIA", 3);
@@ -337,6 +471,46 @@ TEST_F(ManNfe, SavingTheHeaderWantsTheEmailAndNeverTouchesANoteAlreadySent) {
     EXPECT_EQ(Valor("select NotEma from cdnot000 where NotOrd=8"), "novo@cliente.test");
     EXPECT_EQ(Conta("cdnot000"), 8);
   });
+}
+
+// A note typed on a branch shows the branch's environment from its first moment, not only once
+// it is numbered: "HOM" in the list for a branch in homologation; the header moved to a branch of
+// another environment takes that one.
+TEST_F(ManNfe, ANoteBeingTypedShowsItsBranchsEnvironmentFromTheStart) {
+  struct Caso {
+    int filAmb;
+    const char* amb;
+  } casos[] = {{2, "HOM"}, {1, "PRD"}, {0, "HOM"}};
+  int ord = 7;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filAmb);
+    Exec("update cdfil000 set FilAmb=" + std::to_string(c.filAmb) + " where FilCod=1");
+    Reconecta();
+    Tela([&](TFManNfe& t) {
+      CapaNova(t, "VENDA DE MERCADORIA", 4);
+      t.edtCliEma.SetText("compras@cliente.test");
+      drv.Click(t.cmdCapOK);
+      ASSERT_EQ(Int(t.cdsNot, "NotOrd"), ++ord);
+      EXPECT_EQ(Txt(t.cdsNot, "NotAmbMskRed"), c.amb);
+    });
+  }
+  // branch 2 in production, the last note moved to it while typed
+  Exec("update cdfil000 set FilAmb=1 where FilCod=2");
+  Reconecta();
+  Tela([&](TFManNfe& t) {
+    Nota(t, ord);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, "ALT");
+    ASSERT_TRUE(t.cmbFil.Enabled());
+    SelecionaTexto(t.cmbFil, Valor("select FilRed from cdfil000 where FilCod=2"));
+    drv.Click(t.cmdCapOK);
+    t.cmbFilNfe.SetItemIndex(0);   // every branch
+    t.FiltraLista(nullptr);
+    Nota(t, ord);
+    EXPECT_EQ(Txt(t.cdsNot, "NotAmbMskRed"), "PRD");
+  });
+  EXPECT_EQ(Valor("select concat(NotFil,'|',NotAmb) from cdnot000 where NotOrd=" + std::to_string(ord)), "2|1");
 }
 
 // A branch issuing consumer notes (NFC-e) saves a header without buyer and without e-mail;

@@ -158,6 +158,72 @@ TEST(RegrasItem, DialogIndustrySubstitution) {
   }
 }
 
+// A sale to another state: the item's own ICMS at the interstate rate (the nature's, or the
+// lower one the product has recorded for the state), the state's tax code in place of the
+// product's, and the state's agreement named. The internal rate of the shop's state (18) never
+// reaches an interstate item.
+TEST(RegrasItem, DialogInterstateTakesTheInterstateRateAndTheStatesRow) {
+  struct Estado {
+    std::string classe;   // the state's tax code's class ("" no row for the state)
+    double alq = 0, bas = 0, mva = 0;
+    int prt = 0;
+  };
+  auto item = [](const std::string& classe, bool propria, const Estado& uf, int dPes = 2) {
+    TProd p = Produto(classe, 18, 100);
+    p.TipIte = propria ? "04" : "00";
+    p.mva = 30;
+    p.IUF.IcmIUF = 12;
+    if (!uf.classe.empty()) {
+      p.IUF.icmCod = 5;
+      p.IUF.icmImp = uf.classe;
+      p.IUF.icmAlq = uf.alq;
+      p.IUF.icmBas = uf.bas;
+      p.IUF.mva = uf.mva;
+      p.IUF.prtCod = uf.prt;
+    }
+    TItemDialogo e = Dialogo("3", p, 3, "2", dPes);
+    e.industria = true;
+    TColunas c = ImpostosDialogo(e);
+    auto de = std::find_if(c.begin(), c.end(), [](const TColuna& x) { return x.nome == "NotCnv"; });
+    return Junta(TColunas(de, c.end()));
+  };
+  struct Caso {
+    const char* nome;
+    std::string colunas, esperado;
+  } casos[] = {
+      {"tributado, sem linha do estado: a alíquota interestadual da natureza", item("T1", false, {}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"tributado, o estado com alíquota menor (importado): a do estado", item("T1", false, {"T1", 4}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=4.00,NotIImp=4.00"},
+      {"tributado, o estado com a alíquota interna do destino: a interestadual", item("T1", false, {"T1", 20}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"tributado aqui, isento no estado: a classe do estado", item("T1", false, {"II", 0}),
+       "NotCnv=0,NotCFOP='5103',NotICst='40',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"indústria, tributado aqui, substituição no estado com MVA e convênio",
+       item("T1", true, {"FF", 20, 0, 40, 2}),
+       "NotCnv=2,NotCFOP='5401',NotICst='10',NotIAlqRed=0,NotMVA=40.000,NotIBas=100.00,NotIAlq=12.00,"
+       "NotIImp=12.00,NotISTRed=0,NotISTBas=140.00,NotISTAlq=20.00,NotISTImp=16.00"},
+      {"indústria, substituição no estado com redução da base em 40", item("T1", true, {"FF", 20, 40, 40, 0}),
+       "NotCnv=0,NotCFOP='5401',NotICst='10',NotIAlqRed=40.00,NotMVA=40.000,NotIBas=60.00,NotIAlq=12.00,"
+       "NotIImp=7.20,NotISTRed=40.00,NotISTBas=84.00,NotISTAlq=20.00,NotISTImp=9.60"},
+      {"indústria, substituição sem alíquota do estado: ICMS próprio, nenhuma ST negativa",
+       item("FF", true, {}),
+       "NotCnv=0,NotCFOP='5401',NotICst='10',NotIAlqRed=0,NotMVA=30.000,NotIBas=100.00,NotIAlq=12.00,"
+       "NotIImp=12.00,NotISTRed=0,NotISTBas=0.00,NotISTAlq=0.00,NotISTImp=0.00"},
+      {"indústria, tributado, produto próprio: a interestadual", item("T1", true, {}),
+       "NotCnv=0,NotCFOP='5101',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(c.colunas, c.esperado) << c.nome;
+  // inside the state nothing of this: the product's own rate and class, no agreement column
+  TProd p = Produto("T1", 18, 100);
+  p.IUF.icmCod = 5;
+  p.IUF.icmImp = "FF";
+  TColunas interna = ImpostosDialogo(Dialogo("3", p, 2, "1", 2));
+  EXPECT_EQ(Valor(interna, "NotIAlq"), "18.00");
+  EXPECT_EQ(Valor(interna, "NotICst"), "'00'");
+  EXPECT_EQ(Valor(interna, "NotCnv"), "");
+}
+
 TEST(RegrasItem, ImportedItemByRegimeClassAndPersonKind) {
   auto item = [](const std::string& crt, const std::string& icm, int nat, int pes, double red = 100) {
     TItemImportado e;
@@ -190,6 +256,73 @@ TEST(RegrasItem, ImportedItemByRegimeClassAndPersonKind) {
        "NotCImp=1.50,NotCFOP='5102',NotICst='20',NotIAlqRed=40.00,NotIBas=30.00,NotIAlq=18.00,NotIImp=5.40"},
   };
   for (const auto& c : casos) EXPECT_EQ(c.colunas, c.esperado) << c.nome;
+}
+
+// A received item returned to its supplier: the product at the value it came at, the quantity
+// returned, the taxes it came with in the share returned, the return's CFOP and situation by
+// how the goods are held.
+TEST(RegrasItem, ReturnedItemTakesTheReceivedFiguresInProportion) {
+  auto devolvido = [](const std::string& crt, const std::string& classe, bool st, double red) {
+    TItemDevolvido d;
+    d.fil = 1;
+    d.ord = 9;
+    d.CRT = crt;
+    d.nat = Natureza(6, "1");
+    // 10 received for 250,00 with ICMS at 18 %, IPI at 5 %, PIS and COFINS, and ST when asked
+    d.r = {.ide = 31, .ite = 2, .cod = 7, .cba = "7891234567895", .classe = classe, .und = "CX", .emb = 12,
+           .qtd = 10, .tot = 250, .icmCst = "00", .icmBas = 250, .icmAlq = 18, .icmVal = 45, .icmRed = red,
+           .mva = st ? 20.0 : 0, .stBas = st ? 300.0 : 0, .stAlq = st ? 18.0 : 0, .stVal = st ? 9.0 : 0,
+           .ipiCst = "50", .ipiEnq = "999", .ipiBas = 250, .ipiAlq = 5, .ipiVal = 12.5, .pisCst = "01", .cofCst = "01",
+           .pisBas = 250, .pisAlq = 1.65, .pisVal = 4.13, .cofBas = 250, .cofAlq = 7.6, .cofVal = 19};
+    d.qtd = 4;
+    return ColunasDevolucao(d);
+  };
+  // the whole statement of a taxed item under the normal regime: 4 of 10 received for 250,00
+  EXPECT_EQ(Junta(devolvido("3", "T1", false, 0)),
+            "NotFil=1,NotOrd=9,NotCQt=4.0000,NotTQt=4.0000,NotCVl=25.0000,NotTVl=25.0000,NotTot=100.00,NotInt=7,"
+            "NotCod=7891234567895,NotCUn='CX',NotTUn='CX',NotCEmb=12,NotTEmb=12,NotCbaTrib=7891234567895,"
+            "NotCbaCom=7891234567895,NotIdeDev=31,NotIteDev=2,NotCFOP='5102',NotICst='00',NotIAlqRed=0,"
+            "NotIBas=100.00,NotIAlq=18.00,NotIImp=18.00,NotMva=0.000,NotISTBas=0.00,NotISTAlq=0.000,NotISTImp=0.00,"
+            "NotISTBasDev=0.00,NotISTValDev=0.00,NotIpiCod='50',NotIpiEnq='999',NotIpiBas=100.00,NotIpiAlq=5.00,"
+            "NotIpiVal=5.00,"
+            "NotIpiBasDev=100.00,NotIpiValDev=5.00,NotPCst='01',NotPBas=100.00,NotPAlq=1.650,NotPImp=1.65,"
+            "NotCCst='01',NotCBas=100.00,NotCAlq=7.600,NotCImp=7.60");
+  struct Caso {
+    const char* nome;
+    TColunas c;
+    const char *cfop, *cst, *red, *stDev, *ipi, *pis;
+  } casos[] = {
+      {"substituição cobrada pelo fornecedor", devolvido("3", "T1", true, 0), "'5405'", "'60'", "0", "3.60", "'50'",
+       "'01'"},
+      {"substituição pela classe do produto", devolvido("3", "FF", false, 0), "'5405'", "'60'", "0", "0.00", "'50'",
+       "'01'"},
+      {"isento", devolvido("3", "II", false, 0), "'5103'", "'40'", "0", "0.00", "'50'", "'01'"},
+      {"base reduzida em 40", devolvido("3", "T1", false, 40), "'5102'", "'20'", "40.00", "0.00", "'50'", "'01'"},
+      {"Simples: sem IPI próprio, PIS da natureza", devolvido("1", "T1", true, 0), "'5405'", "'60'", "0", "3.60", "",
+       "'01'"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(Valor(c.c, "NotCFOP"), c.cfop) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotICst"), c.cst) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIAlqRed"), c.red) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotISTValDev"), c.stDev) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIpiCod"), c.ipi) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotPCst"), c.pis) << c.nome;
+    EXPECT_EQ(Valor(c.c, "NotIpiValDev"), "5.00") << c.nome;   // the returned IPI, whatever the regime
+  }
+  EXPECT_EQ(Valor(devolvido("1", "T1", false, 0), "NotPBas"), "");
+  // a unit value of more decimals: the total is quantity times the unit value kept
+  TItemDevolvido d;
+  d.CRT = "3";
+  d.nat = Natureza(6, "1");
+  d.r.qtd = 3;
+  d.r.tot = 100;
+  d.qtd = 1;
+  TColunas c = ColunasDevolucao(d);
+  EXPECT_EQ(Valor(c, "NotCVl"), "33.3333");
+  EXPECT_EQ(Valor(c, "NotTot"), "33.33");
+  d.qtd = 3;
+  EXPECT_EQ(Valor(ColunasDevolucao(d), "NotTot"), "100.00");
 }
 
 TEST(RegrasItem, CommonColumnsAndItemTotal) {

@@ -12,32 +12,17 @@
 #include "nfe/componente.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
-#include "support/certificados.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace quirel::test {
 namespace {
 
-class TotaisNota : public ScreenTest {
+class TotaisNota : public TelaNfe {
 protected:
-  SampleShop::Size size;
-
   void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);
-    size.products = 12;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeNotes = 1;   // note 1, being typed
-    SampleShop::Fill(db, size);
-    const std::string cnpj = SampleShop::BranchCnpj(1, size.seed);
-    OpcoesCertificado o;
-    o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
-    o.cnpjOtherName = cnpj;
-    Exec("insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-         LiteralHex(AcCompartilhada().PFX(o)) + ")");
+    TelaNfe::SetUp();
     SaveFile(nfe::TNFeComponente::ArquivoNFeIni(), "[NFCe]\nIdCSC=000001\nCSC=CSCDETESTE0123456789\n");
     // Sales inside the state (2) and to another state (3), for both regimes.
     Exec("replace into tbtip013d (TipCod,TipCrt,TipCFT,TipCFS,TipICSI,TipICST,TipICSTRed,TipICSS,TipICSSRed,"
@@ -46,10 +31,6 @@ protected:
          "(3,3,'6102','6404','40','00','20','60','60','01',1.65,'01',7.6),"
          "(2,1,'5102','5405','300','101','102','500','500','49',0,'49',0),"
          "(3,1,'6102','6404','300','101','102','500','500','49',0,'49',0)");
-  }
-  void TearDown() override {
-    SetPortaServico(0);
-    ScreenTest::TearDown();
   }
 };
 
@@ -79,15 +60,16 @@ std::map<std::string, long long> Gravados(TestDatabase& db) {
 }
 
 TEST_F(TotaisNota, EveryTaxClassDestinationAndRegimeGivesTotalsThatAreTheSumsOfItsItems) {
-  // The companion item: taxed, 59,76 (ICMS 10,76 under the normal regime); the case's item 107,88.
+  // The companion item: taxed, 59,76 (ICMS 10,76 under the normal regime inside the state, 7,17
+  // at the interstate rate of 12 to another state); the case's item 107,88.
   const Caso casos[] = {
       {"tributado, interna", "3", 2, "T", 100, 2, "", "01", "", 55, 16764, 3018, 0, 0, 0, 277},
       {"tributado com redução, interna", "3", 2, "T", 40, 2, "", "01", "", 55, 12449, 2241, 0, 0, 0, 277},
       {"isento, interna", "3", 2, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
-      {"isento, interestadual (ICMS calculado, CST 40)", "3", 3, "II", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
+      {"isento, interestadual (ICMS calculado, CST 40)", "3", 3, "II", 100, 2, "", "01", "", 55, 5976, 717, 0, 0, 0, 277},
       {"substituição, interna", "3", 2, "FF", 100, 2, "", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
       {"substituição, interestadual (ICMS próprio calculado, CST 60)", "3", 3, "FF", 100, 2, "", "01", "", 55, 5976,
-       1076, 0, 0, 0, 277},
+       717, 0, 0, 0, 277},
       {"indústria, substituição com CST 10", "3", 2, "FF", 100, 2, "10", "01", "", 55, 16764, 3018, 15103, 777, 0, 277},
       {"indústria, substituição com CST 60", "3", 2, "FF", 100, 2, "60", "01", "", 55, 5976, 1076, 0, 0, 0, 277},
       {"PIS e COFINS não tributados (04)", "3", 2, "T", 100, 2, "", "04", "", 55, 16764, 3018, 0, 0, 0, 0},
@@ -154,13 +136,7 @@ TEST_F(TotaisNota, EveryTaxClassDestinationAndRegimeGivesTotalsThatAreTheSumsOfI
       ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
       t.cdsNotAfterScroll();
       t.AbreItens();   // the items tab totals the note
-      ASSERT_EQ(t.ConfiguraNFe(1, "S"), 0);
-      if (t.MontaDocumento()) {
-        nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
-        nf.Assinar();
-        EXPECT_EQ(nf.Alertas(), "");
-        xml = nf.XMLAssinado();
-      }
+      xml = NotaAssinada(t);
       t.SetModalResult(mrCancel);
     });
     ASSERT_FALSE(xml.empty()) << drv.LastMessage();

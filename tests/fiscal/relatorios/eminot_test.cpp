@@ -11,6 +11,7 @@
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
+#include "fiscal/email/uenvemail.h"
 #include "fiscal/relatorios/pacote.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
@@ -108,6 +109,20 @@ protected:
     });
     Item("memFscDocEmi")->Click();
     EXPECT_TRUE(abriu);
+  }
+  // The package of branch CENTRO's notes of March written into a folder ("Gerar arquivos"): the
+  // zip's path.
+  std::string PacoteNaPasta() {
+    const std::string pasta = drives.Path() + "/contabil";
+    ForceDirectories(pasta);
+    NaTela([&](TFRelEmiNot& t) {
+      t.cmbFil.SelectByUser(1);
+      t.cmdFlt.Click();
+      ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+      drv.AnswerFile(pasta);
+      t.cmdDir.Click();
+    });
+    return pasta + "/NotEmitidas.zip";
   }
   static std::vector<std::string> Resumo(TFRelEmiNot& t) {
     return {t.edtEmi.Text(), t.edtEmiTot.Text(), t.edtAut.Text(), t.edtAutTot.Text(), t.edtCnc.Text(),
@@ -281,6 +296,43 @@ TEST_F(EmiNot, PackageToEachDestination) {
   });
 }
 
+// Names of the customer, the accountant and the shop go into the package mail's HTML as text:
+// "Bar & Lanches <Ze>" is greeted as typed, and a link or a remote picture in a name stays text.
+TEST_F(EmiNot, NamesInThePackageMailAreTextNeverMarkup) {
+  db.Exec("update cdpes000 set PesNom='Bar & Lanches <Ze>' where PesCod=1");
+  db.Exec("update cdcli000 set CliNom='Bar & Lanches <Ze>' where CliCod=1");
+  db.Exec("update cdfil000 set FilCntNom='<img src=\"http://x.t/p.png\">',"
+          "FilRaz='A & B <a href=\"http://x.test\">LTDA</a>' where FilCod=1");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();   // the accountant
+    t.cmbDet.SelectByUser(1);
+    t.cmbNom.SelectByUser(t.cmbNom.Items.IndexOf("Bar & Lanches <Ze>"));
+    t.cmdFlt.Click();
+    t.cmdEnv.Click();   // the customer
+  });
+  const auto ms = smtp.Mensagens();
+  ASSERT_EQ(ms.size(), 2u) << drv.LastMessage();
+  struct Caso {
+    const char* saudacao;   // as HTML, and as the text part reads it
+    const char* texto;
+  } casos[] = {{"Prezado(a) Contador(a) &lt;img src=&quot;http://x.t/p.png&quot;&gt;,",
+                "Prezado(a) Contador(a) <img src=\"http://x.t/p.png\">,"},
+               {"Prezado Cliente Bar &amp; Lanches &lt;Ze&gt;,", "Prezado Cliente Bar & Lanches <Ze>,"}};
+  for (size_t i = 0; i < ms.size(); ++i) {
+    SCOPED_TRACE(casos[i].texto);
+    const std::string html = Corpo(ms[i]);
+    EXPECT_NE(html.find(casos[i].saudacao), std::string::npos) << html;
+    EXPECT_NE(html.find("Nome Empresarial : A &amp; B &lt;a href=&quot;http://x.test&quot;&gt;LTDA&lt;/a&gt;"),
+              std::string::npos)
+        << html;
+    for (const char* viva : {"<img", "<a ", "href=\"", "src=\""}) EXPECT_EQ(html.find(viva), std::string::npos) << viva;
+    EXPECT_NE(ms[i].dados.find("text/plain"), std::string::npos);
+    EXPECT_NE(TextoDoHtml({html}).find(casos[i].texto), std::string::npos) << TextoDoHtml({html});
+  }
+}
+
 TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
   // a cancelled note whose event was never kept is named too
   db.Exec("delete from cdnotxml where NotOrd=2 and NotSeq>0");
@@ -310,6 +362,61 @@ TEST_F(EmiNot, APackageWithoutADocumentIsNeitherWrittenNorMailed) {
   EXPECT_EQ(smtp.Mensagens().size(), 1u);
 }
 
+// A month rehearsed in homologation: the test notes are listed apart, after the shop's own and
+// marked "HOM"; they count in no box of the summary, no package carries them (nor the event of a
+// test note cancelled), and the printed list shows them under a heading of their own.
+TEST_F(EmiNot, NotesIssuedInHomologationAreListedApartAndNeverSent) {
+  struct Teste {
+    int ord, num;
+    const char* sta;
+    double tot;
+  } testes[] = {{11, 1, "A", 800}, {12, 2, "C", 900}};
+  for (const Teste& n : testes) {
+    const std::string id = "NFe352403112223330001815509900000000" + std::to_string(n.num) + "1000000" + std::to_string(n.num);
+    db.Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSer,NotMod,NotSta,NotDtEmi,NotDat,NotRaz,NotTot,NotID,NotPes,"
+            "NotCod,NotE_S,NotAmb) values (1," + std::to_string(n.ord) + "," + std::to_string(n.num) + ",99,55," +
+            QuotedStr(n.sta) + ",'2024-03-12','2024-03-12','CLIENTE 1'," + std::to_string(n.tot) + "," + QuotedStr(id) +
+            ",'C',1,'S',2)");
+    db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1," + std::to_string(n.ord) + ",0," +
+            QuotedStr("<nfeProc><NFe><infNFe><ide><tpAmb>2</tpAmb></ide></infNFe></NFe></nfeProc>") + ")");
+  }
+  db.Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,12,1," + QuotedStr(Evento(110111, 2)) + ")");
+  const std::string pdf = drives.Path() + "/notas.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    // the summary of the shop's notes alone
+    EXPECT_EQ(Resumo(t), (std::vector<std::string>{"5", "270,00", "2", "170,00", "1", "50,00", "1", "30,00"}));
+    std::vector<std::string> lista;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      lista.push_back(t.cds.FieldByName("NotNum").AsString() + " " + t.cds.FieldByName("NotAmbRed").AsString());
+    EXPECT_EQ(lista, (std::vector<std::string>{"1 PRD", "2 PRD", "3 PRD", "4 PRD", "6 PRD", "1 HOM", "2 HOM"}));
+    t.cmdImp.Click();
+    t.cmdEnv.Click();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  // the package holds the shop's documents only
+  ASSERT_EQ(smtp.Mensagens().size(), 1u) << drv.LastMessage();
+  auto zip = LeZip(tmp + "NotEmitidas.zip");
+  EXPECT_EQ(zip.size(), 5u);
+  for (const auto& [nome, xml] : zip) {
+    EXPECT_EQ(nome.find("5509900"), std::string::npos) << nome;
+    EXPECT_EQ(xml.find("<tpAmb>2</tpAmb>"), std::string::npos) << nome;
+  }
+  // the printed list: the tests after the shop's notes, under their heading, outside the summary
+  const std::string txt = drives.Path() + "/notas.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+  const std::string texto = LoadFile(txt);
+  const size_t titulo = texto.find("EMITIDAS EM HOMOLOGAÇÃO - TESTES SEM VALOR FISCAL, FORA DO RESUMO");
+  ASSERT_NE(titulo, std::string::npos) << texto;
+  EXPECT_LT(texto.find("100,00"), titulo) << texto;
+  EXPECT_GT(texto.find("800,00"), titulo) << texto;
+  EXPECT_GT(texto.find("900,00"), titulo) << texto;
+  EXPECT_NE(texto.find("270,00"), std::string::npos) << texto;
+}
+
 TEST_F(EmiNot, StopsBeforeWritingAnything) {
   db.Exec("update cdfil000 set FilCntEma='' where FilCod=1");
   NaTela([&](TFRelEmiNot& t) {
@@ -337,16 +444,7 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   db.Exec("update cdnot000 set NotID='../../../../x' where NotFil=1 and NotOrd=1");
   db.Exec("update cdnot000 set NotID='/etc/cron.d/y' where NotFil=1 and NotOrd=2");
   db.Exec("update cdnot000 set NotID='..\\\\..\\\\z' where NotFil=1 and NotOrd=3");
-  const std::string pasta = drives.Path() + "/contabil";
-  ForceDirectories(pasta);
-  NaTela([&](TFRelEmiNot& t) {
-    t.cmbFil.SelectByUser(1);
-    t.cmdFlt.Click();
-    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
-    drv.AnswerFile(pasta);
-    t.cmdDir.Click();
-  });
-  const std::string zip = pasta + "/NotEmitidas.zip";
+  const std::string zip = PacoteNaPasta();
   auto lido = LeZip(zip);
   EXPECT_EQ(lido["x.xml"], Xml(1, 1));
   EXPECT_EQ(lido["y.xml"], Xml(1, 2));
@@ -356,6 +454,17 @@ TEST_F(EmiNot, StoredKeysNameOnlyPlainEntriesInThePackage) {
   // the cancelled note 2's event takes its note's plain name too
   EXPECT_EQ(lido["y-cancelamento.xml"], Evento(110111, 2));
   EXPECT_EQ(NomesNoZip(zip), "x.xml\ny.xml\ny-cancelamento.xml\nz.xml\n" + quarta + "\n");
+}
+
+// Two stored keys that end in the same file name: both notes go into the package, the second
+// under a name of its own, instead of the first being silently replaced.
+TEST_F(EmiNot, KeysEndingInTheSameNameKeepBothDocuments) {
+  db.Exec("update cdnot000 set NotID='lojaA/NFe35' where NotFil=1 and NotOrd=1");
+  db.Exec("update cdnot000 set NotID='lojaB\\\\NFe35' where NotFil=1 and NotOrd=3");
+  auto lido = LeZip(PacoteNaPasta());
+  EXPECT_EQ(lido.size(), 5u);
+  EXPECT_EQ(lido["NFe35.xml"], Xml(1, 1));
+  EXPECT_EQ(lido["NFe35-2.xml"], Xml(1, 3));
 }
 
 // Another user put a link where the package's folder stands: the package is refused with the
@@ -389,6 +498,25 @@ TEST(Pacote, EntryNamesArePlainFileNames) {
     EXPECT_FALSE(FileExists(outro));
     EXPECT_FALSE(FileExists(outro + ".tmp"));
   }
+}
+
+// A name the package already holds gets "-2", "-3", ... before its extension, also when it
+// differs only in case (the accountant's Windows unpacks both to one file); every document goes in.
+TEST(Pacote, EveryDocumentGoesInUnderANameOfItsOwn) {
+  quirel::test::TempFolder tmp;
+  const std::string zip = tmp / "pacote.zip";
+  GravaZip(zip, {{"lojaA/NFe1.xml", "a"},
+                 {"lojaB/NFe1.xml", "b"},
+                 {"NFE1.XML", "c"},
+                 {"NFe1-2.xml", "d"},
+                 {"semextensao", "e"},
+                 {"semextensao", "f"}});
+  EXPECT_EQ(LeZip(zip), (std::map<std::string, std::string>{{"NFe1.xml", "a"},
+                                                             {"NFe1-2.xml", "b"},
+                                                             {"NFE1-3.XML", "c"},
+                                                             {"NFe1-2-2.xml", "d"},
+                                                             {"semextensao", "e"},
+                                                             {"semextensao-2", "f"}}));
 }
 
 TEST(EmiNotEndereco, AddressesAMailCanGoTo) {

@@ -16,16 +16,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cstdlib>
+#include <functional>
 
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
 #include "gui/formwindow.h"
+#include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
 #include "gui/widgets.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
+#include "platform/db/db.h"
+#include "platform/report/report.h"
 
 namespace {
 
@@ -199,6 +203,55 @@ TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
   Click(W(f->btnOk));
   EXPECT_EQ(answer, mrNo);
   EXPECT_EQ(f->clicks, 1);   // nor did it press the button behind the question
+}
+
+// A report previewed from a screen, or a message shown over it, then closed: the screen's window
+// is active again with the keyboard where the model has it, so typing and Esc reach it without
+// a click (the window system hands the keyboard to no window when an active dialog goes away).
+TEST_F(Window, AfterAPreviewOrAMessageClosesTheScreenHasTheKeyboardAgain) {
+  InstallReportPreview();
+  TClientDataSet cds;
+  cds.CreateDataSet({{"n", TFieldType::Integer}});
+  cds.Append();
+  cds.FieldByName("n").SetAsInteger(1);
+  cds.Post();
+  TReport rep;
+  rep.LoadFromString("report title=\"Teste\"\nband detail height=20\n  text 0 0 50 5 \"Linha [n]\"\n");
+  rep.SetDataSet(&cds);
+  struct Caso {
+    const char* nome;
+    std::function<void()> abre;   // what F2 opens over the screen
+  } casos[] = {{"visualização de relatório", [&] { rep.ShowReport(); }},
+               {"mensagem", [] { ShowMessage("Relatório não disponível !!!"); }}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    f->edtCod.SetText("");
+    bool abriu = false;
+    // Closed by the person once it is up.
+    QTimer fecha;
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+      if (QWidget* d = QApplication::activeModalWidget(); d && d->isVisible()) {
+        fecha.stop();
+        abriu = true;
+        d->close();
+      }
+    });
+    f->edtCod.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+      if (k != VK_F2) return;
+      k = 0;
+      fecha.start(20);
+      c.abre();
+    };
+    Key(Qt::Key_F2, "");
+    QApplication::processEvents();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(QApplication::activeWindow(), Win());
+    EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
+    Key(Qt::Key_A, "a");
+    EXPECT_EQ(f->edtCod.Text(), "A");
+  }
+  f->edtCod.OnKeyDown = nullptr;
+  TReport::SetPreviewHandler(nullptr);
 }
 
 // Qt's own dialogs and standard buttons speak Portuguese once the window is installed.

@@ -147,20 +147,24 @@ TEST_F(WebServices, ConsultationFillsTheProtocolOrTheCancellation) {
     int cStat;         // the consultation's status
     int protocolo;     // the status in the protNFe it carries (0: none)
     int cStatNota;     // what the document reads afterwards
-  } casos[] = {{100, 100, 100}, {150, 150, 150}, {101, 100, 101}, {217, 0, 0}};
+    const char* nProt = "135240000000001";   // the protocol's number ("" an empty nProt)
+  } casos[] = {{100, 100, 100}, {150, 150, 150}, {101, 100, 101}, {217, 0, 0},
+               // an authorisation without its number is no protocol at all
+               {100, 100, 0, ""}, {150, 150, 0, ""}};
   for (const auto& c : casos) {
     n.NFe().procNFe = TProcNFe();
     sefaz.Roteirizar("ConsultaProtocolo", [&](const SefazFalsa::Pedido&) {
       return R{SefazFalsa::RetConsSitNFe(c.cStat, "situacao", chave,
-                                         c.protocolo ? SefazFalsa::ProtNFe(chave, c.protocolo, "ok") : "")};
+                                         c.protocolo ? SefazFalsa::ProtNFe(chave, c.protocolo, "ok", c.nProt) : "")};
     });
     EXPECT_TRUE(comp->WebServices().Consultar()) << c.cStat;
     EXPECT_EQ(comp->WebServices().Retorno.cStat, c.cStat);
     EXPECT_EQ(n.cStat(), c.cStatNota) << c.cStat;
     EXPECT_EQ(n.Cancelada(), c.cStat == 101);
+    EXPECT_EQ(n.NFe().procNFe.nProt, c.cStatNota ? c.nProt : "");
   }
   auto p = sefaz.Pedidos("ConsultaProtocolo");
-  ASSERT_EQ(p.size(), 4u);
+  ASSERT_EQ(p.size(), 6u);
   EXPECT_NE(p[0].dados.find("<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe>"), std::string::npos);
   EXPECT_THROW(comp->WebServices().Consultar("123"), ENFeException);
 }
@@ -317,7 +321,12 @@ TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
   for (const auto& c : casos) {
     TSituacaoNota s = SituacaoPorCStat(c.atual, c.cStat, "Motivo", c.chave);
     EXPECT_EQ(s.estado, c.estado) << c.atual << " " << c.cStat;
-    EXPECT_EQ(s.mensagem.rfind(std::to_string(c.cStat) + " - Motivo", 0), 0u);
+    // An authorisation without this note's protocol says so, not the status's own words.
+    if ((c.cStat == 100 || c.cStat == 150) && !c.chave)
+      EXPECT_EQ(s.mensagem, "A resposta da SEFAZ (código " + std::to_string(c.cStat) +
+                                ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada.");
+    else
+      EXPECT_EQ(s.mensagem.rfind(std::to_string(c.cStat) + " - Motivo", 0), 0u);
     EXPECT_FALSE(s.estado.empty());
   }
   struct Ev {
@@ -325,6 +334,41 @@ TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
     const char* estado;
   } eventos[] = {{135, "C"}, {155, "C"}, {128, "A"}, {573, "A"}, {501, "A"}};
   for (const auto& e : eventos) EXPECT_EQ(SituacaoPorEventoCancelamento("A", e.cStat, "x").estado, e.estado) << e.cStat;
+}
+
+// The cancellation a consultation's answer carries, picked out of its events: only an accepted
+// cancellation of the key, as a document of its own with the layout's namespace on its root.
+TEST(CancelamentoDaConsulta, OnlyTheAcceptedCancellationOfTheKey) {
+  const std::string k = "35240311222333000181550010000000011000000019", outra = "3524031122233300018155001000000002";
+  auto proc = [](const std::string& chave, int tp, int cStat, const std::string& raiz = "<procEventoNFe versao=\"1.00\">") {
+    return raiz + "<evento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento Id=\"ID" +
+           std::to_string(tp) + chave + "01\"><chNFe>" + chave + "</chNFe><tpEvento>" + std::to_string(tp) +
+           "</tpEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><cStat>" + std::to_string(cStat) +
+           "</cStat><chNFe>" + chave + "</chNFe></infEvento></retEvento></procEventoNFe>";
+  };
+  auto doc = [](const std::string& p) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><procEventoNFe versao=\"1.00\" "
+           "xmlns=\"http://www.portalfiscal.inf.br/nfe\">" + p.substr(p.find('>') + 1);
+  };
+  auto resposta = [&](const std::string& eventos) {
+    return "<retConsSitNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>101</cStat><chNFe>" + k +
+           "</chNFe>" + eventos + "</retConsSitNFe>";
+  };
+  const std::string aceito = proc(k, 110111, 135), fora = proc(k, 110111, 155);
+  const std::string comNs = proc(k, 110111, 135, "<procEventoNFe versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">");
+  struct Caso {
+    const char* nome;
+    std::string eventos, esperado;
+  } casos[] = {
+      {"sem eventos", "", ""},
+      {"aceito", aceito, doc(aceito)},
+      {"registrado fora do prazo", fora, doc(fora)},
+      {"recusado, depois aceito", proc(k, 110111, 573) + aceito, doc(aceito)},
+      {"carta de correção", proc(k, 110110, 135), ""},
+      {"de outra chave", proc(outra + "0000000000", 110111, 135), ""},
+      {"raiz já com o espaço de nomes", comNs, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + comNs},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(CancelamentoDaConsulta(resposta(c.eventos), k), c.esperado) << c.nome;
 }
 
 }  // namespace

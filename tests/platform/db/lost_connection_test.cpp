@@ -228,4 +228,87 @@ TEST_F(LostConnection, ARowHeldElsewhereIsWaitedForAFewSecondsThenReportedInUse)
   EXPECT_EQ(Rows(), "1");
 }
 
+// What reaches the caller when the connection itself fails is in Portuguese and keeps the error
+// number, and each such failure counts once (ConnectionFailures), where the statement would
+// otherwise vanish into a runner's "false"; a read sent again on a new connection is no failure,
+// and a refusal of the server keeps its own words and is no failure of the connection.
+TEST_F(LostConnection, TheConnectionsOwnFailuresAreToldInPortugueseAndCounted) {
+  const std::string porta = std::to_string(proxy_.Port());
+  struct Case {
+    const char* name;
+    std::function<void(TSQLConnection&)> cut;   // done before the statement, on a working connection
+    const char* sql;
+    std::string message;   // the start of what the caller is told, "" when told nothing
+    int failures;
+  };
+  const std::string naoConecta = "Não foi possível conectar ao servidor de banco de dados em 127.0.0.1:" + porta;
+  const Case cases[] = {
+      {"a read lost and sent again", [&](TSQLConnection&) { proxy_.DropNextRequest(); }, "select 1", "", 0},
+      {"a write lost", [&](TSQLConnection&) { proxy_.DropNextRequest(); }, "insert into t values (1)",
+       "A conexão com o banco de dados foi perdida", 1},
+      {"a restart, then the new connection's handshake cut",
+       [&](TSQLConnection&) {
+         proxy_.DropAll();
+         proxy_.DropNextRequest();
+       },
+       "select 1", naoConecta + " (erro 2013)", 1},
+      {"a restart, then the new session's set-up cut",
+       [&](TSQLConnection&) {
+         proxy_.DropAll();
+         proxy_.DropNextRequest(1);
+       },
+       "select 1", naoConecta + " (erro 2013)", 1},
+      {"no server at the address", [&](TSQLConnection& c) {
+         c.Close();
+         c.Params.SetValue("Port", "1");
+       },
+       "select 1", "Não foi possível conectar ao servidor de banco de dados em 127.0.0.1:1 (erro 20", 1},
+      {"a statement the server refuses", [](TSQLConnection&) {}, "selec 1", "You have an error in your SQL syntax",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto conn = Connect();
+    const uint64_t before = conn->ConnectionFailures();
+    c.cut(*conn);
+    std::string told;
+    try {
+      conn->Run(c.sql);
+    } catch (const EDatabaseError& e) {
+      told = e.Message();
+      EXPECT_NE(e.ErrorCode, 0u);
+    }
+    EXPECT_EQ(told.substr(0, c.message.size()), c.message);
+    EXPECT_EQ(told.empty(), c.message.empty()) << told;
+    EXPECT_EQ(conn->ConnectionFailures() - before, static_cast<uint64_t>(c.failures));
+  }
+}
+
+// A statement run while connecting (the data module reloads its branch there) may lose the new
+// connection and fail to make another; its error is its own to swallow, but the statement that
+// asked for the connection must not go out over none.
+TEST_F(LostConnection, AConnectionLostWhileItWasBeingMadeFailsTheStatementThatAskedForIt) {
+  auto conn = Connect();
+  int stage = 0;
+  conn->AfterConnect = [&](TSQLConnection& c) {
+    if (stage != 1) return;
+    stage = 2;
+    proxy_.DropNextRequest();   // the branch reload is lost...
+    try {
+      c.Run("select 2");
+    } catch (const EDatabaseError&) {
+    }
+  };
+  conn->AfterDisconnect = [&](TSQLConnection&) {
+    if (stage != 2) return;
+    stage = 3;
+    proxy_.DropNextRequest();   // ...and so is the handshake of the connection that replaces it
+  };
+  proxy_.DropAll();
+  stage = 1;
+  EXPECT_THROW(conn->Run("select 1"), EDatabaseError);
+  EXPECT_EQ(stage, 3);
+  EXPECT_EQ(conn->Run("select 3").rows.at(0).at(0).AsInteger(), 3);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,57 @@ TEST(MapPath, DriveLettersBecomeFoldersUnderTheDrivesRoot) {
   EXPECT_EQ(MapPath("c:\\x"), "/var/lib/quirel/c/x");
   ::setenv("QUIREL_DRIVES", (r + "/").c_str(), 1);
   EXPECT_EQ(MapPath("c:\\x"), r + "/c/x");
+}
+
+// A settings file put in place by a shop is read whatever the case of its name: the documented
+// name first, else another spelling; the installation log says once which file was read, and
+// again when another one is; a file looked for and not there writes nothing.
+TEST(ArquivoInstalado, TheDocumentedNameFirstThenAnyCaseAndTheLogSaysWhich) {
+  TempDrives drives;
+  const std::string dat = drives / "c/pelmo/quirel/ret/dat/";
+  ForceDirectories(dat);
+  const std::string documentado = "c:\\pelmo\\quirel\\ret\\dat\\NFe.ini";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> arquivos;   // what the shop put in the folder
+    std::string lido;                    // the file name returned
+    std::string linha;                   // the log's new line, after the time stamp ("" none)
+  } casos[] = {
+      {"nenhum: nada a dizer", {}, "NFe.ini", ""},
+      {"em minúsculas", {"nfe.ini"}, "nfe.ini", "NFe.ini: lido " + dat + "nfe.ini"},
+      {"em maiúsculas", {"NFE.INI"}, "NFE.INI", "NFe.ini: lido " + dat + "NFE.INI"},
+      {"como documentado", {"NFe.ini"}, "NFe.ini", "NFe.ini: lido " + dat + "NFe.ini"},
+      {"o documentado vence", {"NFe.ini", "nfe.ini", "NFE.INI"}, "NFe.ini",
+       "NFe.ini: lido " + dat + "NFe.ini (não lidos: NFE.INI, nfe.ini)"},
+      {"duas grafias sem a documentada", {"nfe.ini", "NFE.INI"}, "NFE.INI",
+       "NFe.ini: lido " + dat + "NFE.INI (não lidos: nfe.ini)"},
+      {"uma pasta com o nome não é o arquivo", {"nfe.ini/"}, "NFe.ini", ""},
+      {"de novo como documentado", {"NFe.ini"}, "NFe.ini", "NFe.ini: lido " + dat + "NFe.ini"},
+      {"outro nome não serve", {"nfe.ini.bak", "nfe.in"}, "NFe.ini", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove_all(dat);
+    ForceDirectories(dat);
+    for (const std::string& a : c.arquivos)
+      if (a.back() == '/') ForceDirectories(dat + a);
+      else SaveFile(dat + a, "[NFCe]\r\nIdCSC=1\r\n");
+    auto log = [] { return FileExists(LogInstalacao()) ? LoadFile(LogInstalacao()) : std::string(); };
+    const std::string antes = log();
+    EXPECT_EQ(ArquivoInstalado(documentado), dat + c.lido);
+    const std::string novo = log().substr(antes.size());
+    EXPECT_EQ(novo.empty() ? "" : novo.substr(20), c.linha.empty() ? "" : c.linha + "\n");
+    // asked again, it says nothing more
+    ArquivoInstalado(documentado);
+    EXPECT_EQ(log().size(), antes.size() + novo.size());
+  }
+  // A name without a folder is a file of the working folder.
+  TempFolder trabalho;
+  const auto atual = std::filesystem::current_path();
+  std::filesystem::current_path(trabalho.Path());
+  SaveFile(trabalho / "portaromcfg.DAT", "LPT1");
+  EXPECT_EQ(ArquivoInstalado("PortaRomCfg.dat"), "portaromcfg.DAT");
+  std::filesystem::current_path(atual);
 }
 
 TEST(Program, VersionIsStampedIntoTheProgramFile) {

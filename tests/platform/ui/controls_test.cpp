@@ -23,13 +23,17 @@ public:
   }
 };
 
-TEST(Edit, TypingFollowsTheBoxsRules) {
+// Typed or pasted (Ctrl+V), a text keeps the box's rules. A digits-only box refuses a pasted
+// text with anything but digits whole, since its digits alone would be another number ("REC-12"
+// is not 12); a limited box takes what fits of a paste and beeps.
+TEST(Edit, TypingAndPastingFollowTheBoxsRules) {
   struct Case {
     const char* what;
     std::function<void(TEdit&)> setup;
     const char* typed;
     const char* text;
     int beeps;
+    bool pasted = false;
   };
   std::vector<Case> cases = {
       {"plain", [](TEdit&) {}, "ab c", "ab c", 0},
@@ -37,13 +41,21 @@ TEST(Edit, TypingFollowsTheBoxsRules) {
       {"max length counts characters", [](TEdit& e) { e.MaxLength = 3; }, "çãoé", "ção", 1},
       {"digits only", [](TEdit& e) { e.NumbersOnly = true; }, "1a2", "12", 1},
       {"read only", [](TEdit& e) { e.ReadOnly = true; }, "xy", "", 0},
+      {"digits only, digits pasted", [](TEdit& e) { e.NumbersOnly = true; }, "202612", "202612", 0, true},
+      {"digits only, letters pasted", [](TEdit& e) { e.NumbersOnly = true; }, "REC-2026-12", "", 1, true},
+      {"max length, pasted", [](TEdit& e) { e.MaxLength = 4; }, "REC-2026", "REC-", 1, true},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
     EditForm f;
     c.setup(f.a);
     f.Show();
-    drv.Type(c.typed);
+    if (c.pasted) {
+      drv.Clipboard = c.typed;
+      drv.Key('V', ssCtrl);
+    } else {
+      drv.Type(c.typed);
+    }
     EXPECT_EQ(f.a.Text(), c.text) << c.what;
     EXPECT_EQ(drv.Beeps, c.beeps) << c.what;
   }

@@ -122,7 +122,7 @@ TEST_F(Balanca, TheListBecomesTheWritersItemsAndTheirFiles) {
     int i = 0;
     for (f.cds.First(); !f.cds.Eof(); f.cds.Next(), ++i) {
       TCargaBalItem it;
-      TFCrgBal::PreencheItem(f.cds, it);
+      TFCrgBal::PreencheItem(f.cds, it, 56);
       const TCargaBalItem& e = *esperado.Produtos[i];
       SCOPED_TRACE(e.Descricao);
       EXPECT_EQ(it.Descricao, e.Descricao);
@@ -161,6 +161,27 @@ TEST_F(Balanca, TheListBecomesTheWritersItemsAndTheirFiles) {
   ASSERT_FALSE(Arquivos(mao).empty());
   ASSERT_EQ(Arquivos(pasta), Arquivos(mao));
   for (const std::string& a : Arquivos(mao)) EXPECT_EQ(LoadFile(pasta + "/" + a), LoadFile(mao + "/" + a)) << a;
+}
+
+// The recipe as the register keeps it, in lines of the parameter's width, reaches the scale's
+// text field with each line where the scale starts one (56 characters a line: 15 lines fill
+// Toledo's 840); a line kept longer than that (typed before the register broke lines) is
+// broken as the register would.
+TEST_F(Balanca, TheRecipesLinesStartTheScalesLines) {
+  Loja();
+  const std::string longa = "INGREDIENTES: LEITE PASTEURIZADO, SAL, COALHO E FERMENTO LACTICO";   // 64
+  Exec("update cdpre00in set PreInf=" + QuotedStr("CONSERVAR REFRIGERADO\r\n" + longa) + " where PreCod=10");
+  Abre([&](TFCrgBal& f) {
+    f.cmbBal.SelectByUser(f.cmbBal.Items.IndexOf("TOLEDO MGV6"));
+    f.edtDir.SetText(pasta);
+    drv.Click(f.btnGerar);
+    EXPECT_EQ(drv.LastMessage(), "Arquivo gerado com sucesso!");
+  });
+  const std::string info = LoadFile(pasta + "/TXINFO.TXT");
+  const std::string receita = info.substr(106, 840);
+  EXPECT_EQ(receita.substr(0, 56), "CONSERVAR REFRIGERADO" + std::string(35, ' '));
+  EXPECT_EQ(receita.substr(56, 56), "INGREDIENTES: LEITE PASTEURIZADO, SAL, COALHO E FERMENTO");
+  EXPECT_EQ(receita.substr(112, 56), "LACTICO" + std::string(49, ' '));
 }
 
 TEST_F(Balanca, RefusalsLeaveNoFileAndKeepTheScreenOpen) {

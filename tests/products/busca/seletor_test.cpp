@@ -4,6 +4,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/cadastro/uprdcmpite.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -177,6 +178,106 @@ TEST_F(Seletor, MaintenanceOpensTheRegisterAndPickingDoesNothing) {
   });
   EXPECT_EQ(m, mrCancel);
   EXPECT_EQ(aberturas, (std::vector<std::pair<int, int>>{{2, 1}, {1, 0}}));
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// Deleting a product while another workstation uses it: whatever the other one did between the
+// list's checks and the "Yes" is checked again under the product's lock in the deletion's own
+// transaction; an entry processed for the product while the lock is held waits for the
+// deletion and then finds no product. Nothing is left pointing at a deleted product.
+TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    const char* sentenca;   // what the other workstation does (SQL of its screens)
+    const char* mensagem;   // "" when the product went
+    const char* resultado;
+  } casos[] = {
+      {"estoque de uma entrada processada", Momento::AntesDaTrava,
+       "update cdpre00e set PreQtd=PreQtd+12 where PreCod=20 and PreFil=1",
+       "Produto não pode ser excluído : Produto em Estoque", "feito"},
+      {"item de entrada vinculado", Momento::AntesDaTrava, "insert into cdent00d (EntIde,EntIte,EntCod) values (7,1,20)",
+       "Produto não pode ser excluído : Utilizado em Entradas", "feito"},
+      {"venda", Momento::AntesDaTrava, "insert into cdcup00d (CupInt) values (20)",
+       "Produto não pode ser excluído : Utilizado em Vendas", "feito"},
+      {"componente", Momento::AntesDaTrava, "insert into cdcmp001 (PreCmp,PreCod,PrePrc) values (3,20,1)",
+       "Produto não pode ser excluído : Componente de Produto Composto", "feito"},
+      {"excluído antes", Momento::AntesDaTrava, "delete from cdpre000 where PreCod=20",
+       "O produto foi excluído em outra estação; reabra a tela.", "feito"},
+      // processing reads the product "for update" before it raises the stock
+      {"processamento com o produto travado", Momento::ComATrava,
+       "select PreCod from cdpre000 where PreCod=20 for update", "", "esperou"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdpre000 where PreCod=20", "cdpre00e where PreCod=20", "cdent00d where EntCod=20",
+                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20"})
+      Exec(std::string("delete from ") + t);
+    Produto(20, 7891000000202, "BOMBOM DE AMENDOIM");
+    const char modo = std::string(c.sentenca).rfind("select", 0) == 0 ? 'A' : 'E';
+    outra.Em(c.quando, [&] { return DM->FazGeral(c.sentenca, modo) ? "feito" : "esperou"; });
+    const size_t mensagens = drv.Dialogs.size();
+    Lista(0, "", [&](TFPreMan& f) {
+      drv.Type("BOMBOM DE");
+      drv.Key(VK_DOWN);
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+      (void)f;
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), c.resultado);
+    EXPECT_EQ(drv.Dialogs.size() - mensagens, *c.mensagem ? 2u : 1u);
+    if (*c.mensagem) EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    const bool excluido = !*c.mensagem || std::string(c.nome) == "excluído antes";
+    EXPECT_EQ(Conta("cdpre000", "PreCod=20"), excluido ? 0 : 1);
+    // its stock rows go with it, and only with it
+    EXPECT_EQ(Conta("cdpre00e", "PreCod=20"), *c.mensagem ? 2 : 0);
+  }
+}
+
+// A product created from the list (Insert) becomes its current row, so that Enter picks it and
+// not the row that happened to be first: in the search that lists it, in a search that does
+// not (the list then shows its description), and in a list not searched yet.
+TEST_F(Seletor, AProductCreatedFromTheListIsTheRowEnterPicks) {
+  struct Caso {
+    const char* nome;
+    const char* letra;
+    const char* digitado;
+    const char* dsc;
+    int64_t cba;
+    const char* busca;   // the search edit afterwards
+  } casos[] = {
+      {"na busca que o lista", "B", "OL", "BOLACHA NOVA", 7891000000509, "BOL"},
+      {"fora da busca", "C", "AFE", "AVEIA EM FLOCOS", 7891000000516, "AVEIA EM FLOCOS"},
+      {"lista ainda vazia", "B", "", "PIPOCA DOCE", 7891000000523, "B"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& r = static_cast<TFPreCad&>(t);
+      Digita(r.edtCba, std::to_string(c.cba));
+      Digita(r.edtDsc, c.dsc);
+      Digita(r.edtVnd, "4");
+      drv.Click(r.cmdOK);
+    });
+    int64_t cba = 0;
+    int cInt = 0;
+    TModalResult m = Lista(0, c.letra, [&](TFPreMan& f) {
+      drv.Type(c.digitado);
+      drv.Key(VK_DOWN);
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(f.edt.Text(), c.busca);
+      drv.Key(VK_RETURN);
+      cba = f.Cod;
+      cInt = f.cInt;
+    });
+    EXPECT_EQ(m, mrOk);
+    EXPECT_EQ(cba, c.cba);
+    EXPECT_EQ(std::to_string(cInt), Valor("select PreCod from cdpre000 where PreCba=" + std::to_string(c.cba)));
+  }
   EXPECT_TRUE(drv.Failures.empty());
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using produtos::TNutriente;
 
-TEST(Nutricao, DailyValuesAndTheRecipesLimits) {
+TEST(Nutricao, DailyValuesAndTheRecipesLines) {
   struct Vd {
     TNutriente n;
     double valor, pct;
@@ -21,21 +21,35 @@ TEST(Nutricao, DailyValuesAndTheRecipesLimits) {
   for (const Vd& v : {Vd{TNutriente::Energia, 500, 25}, Vd{TNutriente::Sodio, 1200, 50}, Vd{TNutriente::Carboidratos, 30, 10},
                       Vd{TNutriente::GordurasSaturadas, 11, 50}})
     EXPECT_DOUBLE_EQ(produtos::PercentualVD(v.n, v.valor), v.pct);
-  struct Tecla {
+  // The recipe breaks long lines where the scales do (4 characters a line here) and keeps every
+  // character typed; the caret (line, column) follows the character it stood after.
+  struct Quebra {
     const char* texto;
-    int linha;
-    TChar tecla;
-    bool aceita;
+    int linha, coluna;
+    const char* quebrado;
+    int linhaDepois, colunaDepois;
   };
-  // 4 characters per line, 3 lines.
-  const Tecla teclas[] = {
-      {"abcd", 0, 'e', false},   {"abcd", 0, 8, true},   {"abcd", 0, 13, true},   {"ab", 0, 'c', true},
-      {"a\r\nb\r\nc", 2, 13, false}, {"a\r\nb", 1, 13, true}, {"a\r\nabcd", 0, 'x', true},
+  const Quebra quebras[] = {
+      {"abcd", 0, 4, "abcd", 0, 4},                     // a full line stays
+      {"abcde", 0, 5, "abcd\r\ne", 1, 1},              // no blank: broken at the limit
+      {"ab cde", 0, 6, "ab\r\ncde", 1, 3},             // at the blank, which becomes the break
+      {"ab cde", 0, 2, "ab\r\ncde", 0, 2},             // a caret before the break stays
+      {"abcd ", 0, 5, "abcd\r\n", 1, 0},               // a blank typed at the end opens a line
+      {"x\r\nabcdefghij", 1, 10, "x\r\nabcd\r\nefgh\r\nij", 3, 2},
+      {"APÓS ATÉ", 0, 8, "APOS\r\nATE", 1, 3},        // accented letters made plain
   };
-  for (const Tecla& t : teclas) EXPECT_EQ(produtos::AceitaTecla(t.texto, t.linha, t.tecla, 4, 3), t.aceita) << t.texto;
-  EXPECT_EQ(produtos::AjustaTexto("abcdef\r\ngh\r\ni\r\nj", 4, 3), "abcd\r\ngh\r\ni");
-  EXPECT_EQ(produtos::AjustaTexto("ab\r\ncd", 4, 3), "ab\r\ncd");
-  EXPECT_TRUE(produtos::AceitaTecla("abcd", 0, 'x', 0, 0));   // no limits read: nothing refused
+  for (const Quebra& q : quebras) {
+    int linha = q.linha, coluna = q.coluna;
+    EXPECT_EQ(produtos::QuebraReceita(q.texto, 4, linha, coluna), q.quebrado) << q.texto;
+    EXPECT_EQ(linha, q.linhaDepois) << q.texto;
+    EXPECT_EQ(coluna, q.colunaDepois) << q.texto;
+  }
+  EXPECT_EQ(produtos::QuebraReceita("abcdef", 0), "abcdef");   // no limit read: nothing broken
+  EXPECT_EQ(produtos::LinhasDaReceita(""), 1);
+  EXPECT_EQ(produtos::LinhasDaReceita("a\r\nb\r\n"), 3);
+  // For the scale, whose field is printed so many characters a line, each line typed starts one.
+  EXPECT_EQ(produtos::ReceitaParaBalanca("SAL\r\nACUCAR E LEITE\r\n", 8), "SAL     ACUCAR ELEITE");
+  EXPECT_EQ(produtos::ReceitaParaBalanca("SAL\r\nÁGUA", 0), "SAL\r\nÁGUA");
 }
 
 TEST(Estatistica, MonthsFromTheirOffsetsCaptionsAndRealMarkUp) {
@@ -98,21 +112,39 @@ TEST_F(Paginas, NutritionIsKeptWithItsFractionAndTheRecipeHoldsItsLimits) {
     EXPECT_EQ(f.edtVdEne.Value(), 25);
     Digita(f.edtSod, "1200");
     drv.Focus(f.memInf);
-    drv.Type("abcdefg");          // five characters a line
-    drv.Key(VK_RETURN);
-    drv.Type("xy");
+    drv.Type("abcdefg");          // five characters a line: the sixth starts the next
+    EXPECT_EQ(f.memInf.Text(), "ABCDE\r\nFG");
     drv.Key(VK_RETURN);           // two lines at most
-    drv.Type("z");
-    EXPECT_EQ(f.memInf.Text(), "ABCDE\r\nXYZ");
+    drv.Type("xyz");
+    EXPECT_EQ(f.memInf.Text(), "ABCDE\r\nFGXYZ");
+    drv.Type("w");                // a third line is refused
     drv.Clipboard = "colado longo\r\nsegunda\r\nterceira";
-    drv.Key('V', ssCtrl);
-    EXPECT_LE(f.memInf.LineCount(), 2);
+    drv.Key('V', ssCtrl);         // so is a paste that would pass the last line, whole
+    EXPECT_EQ(f.memInf.Text(), "ABCDE\r\nFGXYZ");
     drv.Click(f.cmdInfNut);
   });
   EXPECT_EQ(r, mrOk);
   EXPECT_EQ(Valor("select concat(PreQtd,'|',PreDec,'|',PreEne,'|',PreSod) from cdpre00n where PreCod=20"), "30|2|500|1200.00");
-  std::string receita = Valor("select PreInf from cdpre00in where PreCod=20");
-  EXPECT_EQ(receita.find("\r\n", receita.find("\r\n") + 1), std::string::npos);
+  EXPECT_EQ(Valor("select PreInf from cdpre00in where PreCod=20"), "ABCDE\r\nFGXYZ");
+}
+
+// At the seeded 56 characters a line, a recipe typed on and on keeps every word, broken into
+// lines of the scales' width, its accented letters made plain as in the description.
+TEST_F(Paginas, TheRecipeKeepsEveryWordTypedInTheScalesLines) {
+  const std::string digitado =
+      "Modo de conservação: após aberto, manter refrigerado e consumir em até três dias. Contém glúten.";
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F7);
+    drv.Focus(f.memInf);
+    drv.Type(digitado);
+    EXPECT_EQ(f.memInf.Text(),
+              "MODO DE CONSERVACAO: APOS ABERTO, MANTER REFRIGERADO E\r\n"
+              "CONSUMIR EM ATE TRES DIAS. CONTEM GLUTEN.");
+    EXPECT_EQ(f.memInf.CaretLine(), 1);   // typing goes on where the text ends
+    drv.Click(f.cmdInfNut);
+  });
+  EXPECT_EQ(Valor("select PreInf from cdpre00in where PreCod=20"),
+            "MODO DE CONSERVACAO: APOS ABERTO, MANTER REFRIGERADO E\r\nCONSUMIR EM ATE TRES DIAS. CONTEM GLUTEN.");
 }
 
 TEST_F(Paginas, AFailedNutritionSaveLeavesNeitherRowAndKeepsThePageOpen) {
@@ -178,7 +210,7 @@ TEST_F(Paginas, TheActiveFlagFollowsTheStockAndTheStoredFlag) {
   });
 }
 
-TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
+TEST_F(Paginas, F2OnADerivedCodeOpensItsLabelWithTheDerivedCodeAndPrice) {
   Exec("insert into cdpre00d (PreCod,PreAlt,PreTip,PreRef,PreVnd) values (20,17891000001231,'A','',0),"
        "(20,27891000001238,'D',' FD 12 ',9.9)");
   std::vector<std::string> etiquetas;
@@ -198,7 +230,7 @@ TEST_F(Paginas, F2OnADerivedCodePrintsItsLabelWithTheProductsOwnBarcode) {
     }
     drv.Key(VK_ESCAPE);
   });
-  EXPECT_EQ(etiquetas, std::vector<std::string>{"FARINHA FD 12|9,90|7891000001234|"});
+  EXPECT_EQ(etiquetas, std::vector<std::string>{"FARINHA FD 12|9,90|27891000001238|"});
   EXPECT_EQ(FImpEtq, nullptr);
 }
 

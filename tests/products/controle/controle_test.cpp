@@ -6,6 +6,7 @@
 #include "products/cadastro/estatistica.h"
 #include "products/controle/ucntprd.h"
 #include "products/estoque/umovest.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -85,6 +86,26 @@ TEST_F(Controle, MonthsBranchFiguresAndSalesOfEveryBranchOrOne) {
     const char* texto;
   } estoques[] = {{2.5, "2,500 UN"}, {3, "3 UN"}, {0, ""}, {-1234, "-1.234 UN"}};
   for (const Estoque& e : estoques) EXPECT_EQ(TfCntPrd::TextoEstoque(e.qtd, "UN"), e.texto) << e.qtd;
+}
+
+// Stock an entry brings in on another workstation between the check and the "Yes" keeps the
+// product active: the stock is counted again under the product's lock.
+TEST_F(Controle, StockArrivingBeforeTheYesKeepsTheProductActive) {
+  Produto(3, 7891000000035, "QUEIJO PRATO", "Kg", 1, 0, 0);
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Abre([&](TfCntPrd& f) {
+    Carrega(f, "7891000000035");
+    outra.Em(Momento::AntesDaTrava, [] {
+      return DM->FazGeral("update cdpre00e set PreQtd=4 where PreCod=3 and PreFil=2", 'E') ? "entrou" : "";
+    });
+    drv.Answer(mrYes);
+    drv.Click(f.ckbAtv);
+    EXPECT_EQ(drv.LastMessage(), "Produto somente poderá ser desativado se não possuir estoque!!!");
+    EXPECT_TRUE(f.ckbAtv.Checked());
+    f.Close();
+  });
+  EXPECT_EQ(outra.Resultado(), "entrou");
+  EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=3"), "S");
 }
 
 TEST_F(Controle, AProductIsSwitchedOffOnlyWithoutStockAndTheBoxShowsTheStoredFlag) {

@@ -9,11 +9,14 @@
 #include "platform/rtl/cp1252.h"
 #include "products/estoque/estoque.h"
 #include "products/estoque/utrfest.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
 namespace {
 
+using quirel::test::Momento;
+using quirel::test::OutraEstacao;
 using quirel::test::SampleShop;
 using quirel::test::ScreenTest;
 
@@ -59,6 +62,22 @@ protected:
     });
     drv.Focus(f.dbg);
     drv.Key(VK_INSERT);
+  }
+  // Transfer 1, from branch 1 to branch 3, opened as the list opens it while `roteiro` acts.
+  void Existente(const std::string& dsc, const std::function<void(TfTrfEstInd&)>& roteiro) {
+    Abre<TfTrfEstInd>(
+        fTrfEstInd,
+        [&](TfTrfEstInd& f) {
+          f.oque = 2;
+          f.ide = 1;
+          f.ori = 1;
+          f.dst = 3;
+          f.edtDsc.SetText(dsc);
+        },
+        [&](TfTrfEstInd& f) {
+          roteiro(f);
+          f.Close();
+        });
   }
   // A new transfer from branch 1 to branch 3 with products 1, 2 and 3, saved twice; then `resto`.
   void NovaTransferencia(const std::function<void(TfTrfEstInd&)>& resto) {
@@ -118,6 +137,45 @@ TEST_F(TrfEst, AThreeItemTransferIsProcessedOnceMovingBothBranches) {
     drv.Key(VK_SPACE);
     l.Close();
   });
+}
+
+// A transfer processed on another workstation while this one has it open: an item added or the
+// header saved afterwards is refused, so the stock moved is exactly what the transfer keeps,
+// between the branches it names.
+TEST_F(TrfEst, ATransferProcessedOnAnotherWorkstationTakesNoMoreChanges) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    std::function<void(TfTrfEstInd&)> acao;
+  } casos[] = {
+      {"item", [&](TfTrfEstInd& f) { Item(f, 1, "5"); }},
+      {"capa",
+       [&](TfTrfEstInd& f) {
+         drv.Focus(f.edtDsc);
+         f.edtDsc.SetText("OUTRA");
+         f.cmbFilDst.SetItemIndex(0);
+         f.cmbFilOri.SetItemIndex(1);
+         drv.Click(f.cmdPrc);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdtrf000");
+    Exec("delete from cdtrf00d");
+    Exec("update cdpre00e set PreQtd=if(PreFil=1,100,10)");
+    NovaTransferencia([&](TfTrfEstInd& f) {
+      const int ide = f.ide;
+      outra.Em(Momento::AntesDaTrava, [ide] {
+        return estoque::ProcessaTransferencia(*DM, ide) == estoque::TProcessamento::Processada ? "processou" : "não";
+      });
+      c.acao(f);
+      EXPECT_EQ(drv.LastMessage(), "A transferência foi processada em outra estação; reabra a tela.");
+    });
+    EXPECT_EQ(outra.Resultado(), "processou");
+    EXPECT_EQ(Linhas("select TrfOri,TrfDst,TrfDsc,TrfPrc,(select count(*) from cdtrf00d) from cdtrf000"),
+              (std::vector<std::string>{"1|3|REPOSICAO SEMANAL|S|3"}));
+    EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+  }
 }
 
 TEST_F(TrfEst, AProcessingRefusedMidwayMovesNothing) {
@@ -203,22 +261,43 @@ TEST_F(TrfEst, ThePackingListGoesToTheNameOnTheFirstLineOfItsFile) {
   EXPECT_NE(lido.find("A\xC7\xDA" "CAR"), std::string::npos);   // Windows-1252
   // Without costs there is no total line.
   Exec("update cdtrf00d set TrfToC=0,TrfCst=0");
-  Abre<TfTrfEstInd>(
-      fTrfEstInd,
-      [](TfTrfEstInd& f) {
-        f.oque = 2;
-        f.ide = 1;
-        f.ori = 1;
-        f.dst = 3;
-        f.edtDsc.SetText("REPOSICAO SEMANAL");
-      },
-      [&](TfTrfEstInd& f) {
-        drv.Click(f.cmdRom);
-        f.Close();
-      });
+  Existente("REPOSICAO SEMANAL", [&](TfTrfEstInd& f) { drv.Click(f.cmdRom); });
   lido = Cp1252ToUtf8(LoadFile(saida));
   EXPECT_EQ(lido.find("TOTAL"), std::string::npos);
   EXPECT_NE(lido.find("     4,000 X       0,00 =       0,00\r\n===="), std::string::npos);
+}
+
+// A line of the packing list is the product of the quantity and the cost it shows, and its
+// total the sum of the lines, whatever totals the items were stored with; a new item of a
+// product without cost keeps 65 % of its price at two decimals, and the total of that.
+TEST_F(TrfEst, ThePackingListLineIsTheProductOfTheFiguresItShows) {
+  Exec("update cdpre000 set PreVnd=25.90,PreCst=0 where PreCod=" + std::to_string(P(3).cod));
+  Exec("insert into cdtrf000 set TrfIde=1,TrfDat='2024-03-15',TrfOri=1,TrfDst=3,TrfDsc='REPOSICAO',TrfUsu='01'");
+  // Stored as earlier versions left them: totals of unrounded costs, a cost of three decimals.
+  struct Caso {
+    int produto;
+    const char* qtd;
+    const char* cst;
+    const char* toc;
+    const char* linha;
+  } casos[] = {{1, "10", "16.84", "168.35", "    10,000 X      16,84 =     168,40"},
+               {2, "1.235", "2.5", "3.0875", "     1,235 X       2,50 =       3,09"},
+               {4, "3", "0.335", "1.005", "     3,000 X       0,34 =       1,02"}};
+  int seq = 0;
+  for (const Caso& c : casos)
+    Exec("insert into cdtrf00d set TrfIde=1,TrfSeq=" + std::to_string(++seq) + ",TrfCod=" +
+         std::to_string(P(c.produto).cod) + ",TrfQtd=" + c.qtd + ",TrfCst=" + c.cst + ",TrfToC=" + c.toc);
+  std::string romaneio;
+  Existente("REPOSICAO", [&](TfTrfEstInd& f) {
+    Item(f, 3, "10");
+    romaneio = f.Romaneio();
+  });
+  EXPECT_EQ(Linhas("select TrfCst,TrfToC,TrfVnd,TrfToV from cdtrf00d where TrfCod=" + std::to_string(P(3).cod)),
+            (std::vector<std::string>{"16,84|168,4|25,9|259"}));
+  for (const Caso& c : casos) EXPECT_NE(romaneio.find(std::string("\r\n") + c.linha + "\r\n"), std::string::npos) << c.linha << "\n" << romaneio;
+  EXPECT_NE(romaneio.find("\r\n    10,000 X      16,84 =     168,40\r\n"), std::string::npos) << romaneio;
+  // 168,40 + 3,09 + 1,02 + 168,40
+  EXPECT_NE(romaneio.find("\r\n               TOTAL          340,91\r\n"), std::string::npos) << romaneio;
 }
 
 // Four workstations add items at once, as single rows and in transactions of five, all to one

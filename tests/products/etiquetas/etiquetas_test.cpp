@@ -7,6 +7,7 @@
 #include "platform/rtl/inifiles.h"
 #include "products/etiquetas/etiquetas.h"
 #include "products/etiquetas/uimpetq.h"
+#include "products/cadastro/uprecad.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -128,6 +129,32 @@ TEST(Etiquetas, EAN13CompletionOfShortCodes) {
       {" 123456789", " 123456789"},        // 9 or more: exactly as set
   };
   for (const auto& c : casos) EXPECT_EQ(CompletaEAN13(c.cba), c.impresso) << c.cba;
+}
+
+// A shelf label's code goes into an EAN-13 symbol: a short code is completed as the product
+// labels complete it, in both languages and layouts; longer codes go trimmed as before.
+TEST(Etiquetas, ShelfLabelsCompleteShortCodesAsProductLabelsDo) {
+  const struct {
+    const char* cba;
+    const char* impresso;
+  } casos[] = {
+      {"20", "3000000000205"},
+      {" 1234567 ", "3000012345677"},
+      {"7891000100103", "7891000100103"},
+      {" 17891000100100 ", "17891000100100"},
+  };
+  for (const auto& c : casos) {
+    TDados curto = Arroz(), completo = Arroz();
+    curto.cba = c.cba;
+    completo.cba = c.impresso;
+    for (const char* ling : {"PPLA", "BPLB"})
+      for (const char* tipo : {"CC", "SC"}) {
+        SCOPED_TRACE(std::string(c.cba) + " " + ling + " " + tipo);
+        const TComandos g = Gondola(ling, curto, tipo);
+        EXPECT_EQ(Junta(g), Junta(Gondola(ling, completo, tipo)));
+        EXPECT_NE(Junta(g).find(c.impresso), std::string::npos);
+      }
+  }
 }
 
 // ---- the window ----
@@ -294,6 +321,70 @@ TEST_F(ImpEtq, WithoutSettingsProductLabelsPrintNothingAndTheDefaultsAreWritten)
     drv.Click(f.Button1);
   });
   EXPECT_TRUE(jobs.empty());
+}
+
+// A derived code's labels (the register's F5 page, F2 on the code's row) carry the derived code,
+// which the tills sell at the derived price, completed as product labels complete codes; never
+// the base product's barcode, which rings up the base item (here the kilo) at its own price.
+TEST_F(ImpEtq, ADerivedCodesLabelsCarryTheDerivedCodeWithItsPrice) {
+  Ini("[GONDOLA]\r\nMODO=DIRETO\r\nLING=PPLA\r\nTIPO=CC\r\nIMPR=gondola\r\n"
+      "[PRODUTO]\r\nMODO=DIRETO\r\nLING=PPLA\r\nTIPO=50X25X2\r\nIMPR=produto\r\n");
+  Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreImp,PreGrp,PreSbg,PreMar,PreOri,PreTipIte,PreIpiCod,"
+       "PrePISCod,PreCOFCod,PreVnd,PreAtv) values (20,20,'QUEIJO MUSSARELA','KG',1,1,1,1,'0','00',1,1,1,39.9,'S')");
+  Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values (20,1,0),(20,2,0)");
+  Exec("insert into cdpre00d (PreCod,PreAlt,PreTip,PreRef,PreUnd,PreEmb,PreVnd,PreBai) values "
+       "(20,21,'D','500G','UN',1,21.5,1),(20,7891000001241,'D','CX 12','UN',12,9.9,12)");
+  auto dados = [](const std::string& dsc, const std::string& cba, double val) {
+    TDados d = Arroz();
+    d.dsc = dsc;
+    d.cba = cba;
+    d.val = val;
+    return d;
+  };
+  struct Caso {
+    const char* nome;
+    int64_t codigo;   // the derived row
+    bool produto;     // F3 (two product labels) or F2 (the shelf label)
+    std::string impressora, bytes;
+  } casos[] = {
+      {"código curto, etiqueta de produto", 21, true, "produto",
+       Bytes(Produto("PPLA", "50X25X2", dados("QUEIJO MUSSARELA 500G", "3000000000212", 21.5), 2))},
+      {"código curto, etiqueta de gôndola", 21, false, "gondola",
+       Bytes(Gondola("PPLA", dados("QUEIJO MUSSARELA 500G", "3000000000212", 21.5), "CC"))},
+      {"EAN-13, etiqueta de produto", 7891000001241, true, "produto",
+       Bytes(Produto("PPLA", "50X25X2", dados("QUEIJO MUSSARELA CX 12", "7891000001241", 9.9), 2))},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    jobs.clear();
+    drv.OnModal("FImpEtq", [&](TForm& t) {
+      auto& e = static_cast<TFImpEtq&>(t);
+      if (!c.produto) {
+        drv.Key(VK_F2);   // prints and closes
+        return;
+      }
+      drv.Key(VK_F3);
+      e.edtQtd.SetText("2");
+      drv.Click(e.Button1);
+    });
+    ScreenTest::Abre<TFPreCad>(
+        FPreCad,
+        [](TFPreCad& f) {
+          f.acao = 2;
+          f.cod = 20;
+        },
+        [&](TFPreCad& f) {
+          drv.Key(VK_F5);
+          ASSERT_TRUE(f.cdsAlt.Locate("PreAlt", {Variant(c.codigo)}));
+          drv.Focus(f.dbgAlt);
+          drv.Key(VK_F2);
+          drv.Key(VK_ESCAPE);
+        });
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].device, c.impressora);
+    EXPECT_EQ(jobs[0].bytes, c.bytes);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 }  // namespace

@@ -210,6 +210,120 @@ TEST_F(Alteracao, F10CreatesAProductWhosePriceIsRecordedOnceAndAHistoryRowReload
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// After F10 the focus is back on the code whatever price the product was created at, so the
+// next barcode scanned never becomes a price. Created at a price, that price goes out as any
+// price left; created without one, nothing is recorded, queued or sent at 0.
+TEST_F(Alteracao, F10ReturnsToTheCodeWhateverThePriceTheProductWasCreatedAt) {
+  Modo("N");
+  struct Caso {
+    const char* preco;
+    int etiquetas, cargas;
+  } casos[] = {{"5", 1, 1}, {"0", 0, 0}};
+  int64_t cba = 7891000000042;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.preco);
+    Exec("delete from cdpre00et");
+    Exec("delete from cdprecrg");
+    const std::string codigo = std::to_string(++cba);
+    Tela([&](TFPreAlt& f) {
+      drv.OnModal("FPreCad", [&](TForm& t) {
+        auto& r = static_cast<TFPreCad&>(t);
+        Digita(r.edtCba, codigo);
+        Digita(r.edtDsc, "UVA 2L");
+        Digita(r.edtVnd, c.preco);
+        drv.Click(r.cmdOK);
+      });
+      drv.Focus(f.edtCba);
+      drv.Key(VK_F10);
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+      drv.Type("7891000000028");   // the next product scanned goes into the code
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(f.labDsc.Caption, "COLA 2L");
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string p = Valor("select PreCod from cdpre000 where PreCba=" + codigo);
+    EXPECT_EQ(Linhas("select PreMot,PrePos from cdpre00a where PreCod=" + p), std::vector<std::string>{std::string("I|") + c.preco});
+    EXPECT_EQ(Conta("cdpre00et", "PreCod=" + p), c.etiquetas);
+    EXPECT_EQ(Conta("cdprecrg", "PreCod=" + p), c.cargas);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// A sale price of 0,00 is asked before it is recorded and sent to the tills; No records
+// nothing and leaves the price to be typed again. A special price of 0 (no special price) is not
+// asked.
+TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
+  using L = std::vector<std::string>;
+  struct Caso {
+    const char* nome;
+    const char* esp;
+    bool especial;
+    TModalResult resposta;   // mrNone: nothing asked
+    L historico, carga;
+  } casos[] = {
+      {"sim", "N", false, mrYes, {"1|A|5,5|0|01"}, {"0"}},
+      {"não, depois 6,10", "N", false, mrNo, {"1|A|5,5|6,1|01"}, {"6,1"}},
+      {"especial 0", "S", true, mrNone, {"1|A|5,5|5,5|01", "1|A|5|0|01"}, {"5,5"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdpre00a");
+    Exec("delete from cdprecrg");
+    Exec("update cdpre000 set PreVnd=5.5,PreVnP=5.0 where PreCod=1");
+    Modo(c.esp);
+    drv.Dialogs.clear();
+    Tela([&](TFPreAlt& f) {
+      Codigo(f, "7891000000011");
+      Digita(c.especial ? f.edtVndEsp : f.edtVnd, "0");
+      if (c.resposta != mrNone) drv.Answer(c.resposta);
+      drv.Focus(f.edtCba);
+      if (c.resposta == mrNone) {
+        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+        return;
+      }
+      ASSERT_EQ(drv.Dialogs.size(), 1u);
+      EXPECT_EQ(drv.LastMessage(), "Confirma o preço de venda 0,00 para GUARANA 2L ?");
+      if (c.resposta == mrNo) {
+        EXPECT_EQ(drv.Focused(), &f.edtVnd);
+        Digita(f.edtVnd, "6,10");
+        drv.Focus(f.edtCba);
+      }
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+    });
+    EXPECT_EQ(Historico(), c.historico);
+    EXPECT_EQ(Linhas("select PreVnd from cdprecrg where PreSub=0"), c.carga);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// Space in a price opens the register; what it changed (the barcode here) is shown when it
+// closes, and the tills' quick load goes out with the product as stored, not with the barcode
+// the screen held before. A price typed before stays typed.
+TEST_F(Alteracao, TheProductIsReloadedWhenTheRegisterOpenedFromThePriceCloses) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& r = static_cast<TFPreCad&>(t);
+      Digita(r.edtCba, "7891000000097");
+      Digita(r.edtDsc, "GUARANA 2 LITROS");
+      drv.Click(r.cmdOK);
+    });
+    Digita(f.edtVnd, "6,40");
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(f.edtCba.Text(), "7891000000097");
+    EXPECT_EQ(f.labDsc.Caption, "GUARANA 2 LITROS");
+    EXPECT_DOUBLE_EQ(f.edtVnd.Value(), 6.40);
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Focus(f.edtCba);
+  });
+  EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  EXPECT_EQ(Historico(), std::vector<std::string>{"1|A|5,5|6,4|01"});
+  EXPECT_EQ(Linhas("select PreCod,cast(PreCba as unsigned),PreVnd from cdprecrg where PreSub=0"),
+            std::vector<std::string>{"1|7891000000097|6,4"});
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Alteracao, ALetterInTheBarcodeOpensThePickerAndLoadsThePickedProduct) {
   Modo("N");
   Tela([&](TFPreAlt& f) {

@@ -2,6 +2,7 @@
 // rules, the NCM search and the interstate window.
 #include "products/cadastro/cadastro.h"
 #include "products/tabelas/ubscncm.h"
+#include "products/tabelas/uimpiuf.h"
 #include "products/tabelas/utabelas.h"
 
 namespace quirel::test {
@@ -210,6 +211,153 @@ TEST_F(Tabelas, TheRegisterOffersTheNcmSearchAndTheInterstateWindow) {
     drv.Key(VK_INSERT);
     drv.Key(VK_ESCAPE);
   });
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The register's interstate grid writes the rows a sale to another state reads: Insert a state,
+// Space changes it, Delete removes it after the question; the grid shows what was stored.
+TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
+  Produto(1, 7891000000011, "GUARANA 2L");
+  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
+       "(5,'SUBST TRIB','FF',0,100,0,'S')");
+  const std::string ff = "SUBST TRIB", trib = Valor("select IcmDsc from cdicm000 where IcmCod=1");
+  auto janela = [&](const std::function<void(TFImpIUF&)>& roteiro) {
+    drv.OnModal("FImpIUF", [=](TForm& t) { roteiro(static_cast<TFImpIUF&>(t)); });
+  };
+  auto linhas = [&] { return Linhas("select PreCod,PreEst,PreImp,PreMva,PreIST,PreBst,PrePrt from cdpre00i"); };
+  Registro(2, 1, [&](TFPreCad& f) {
+    drv.Key(VK_F6);
+    drv.Focus(f.dbgIUF);
+    // a new state: nothing chosen yet, the product's own tax code proposed
+    janela([&](TFImpIUF& w) {
+      EXPECT_EQ(w.edtDsc.Text(), "GUARANA 2L");
+      EXPECT_EQ(w.cmbUF.ItemIndex(), -1);
+      EXPECT_EQ(w.cmbImp.Text(), trib);
+      Escolhe(w.cmbUF, "RIO DE JANEIRO");
+      Escolhe(w.cmbImp, ff);
+      Digita(w.edtMva, "40,5");
+      Digita(w.edtAlq, "20");
+      Digita(w.edtBst, "0");
+      Escolhe(w.cmbPrt, "Protocolo 21/1991");
+      drv.Click(w.cmdOK);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(linhas(), std::vector<std::string>{"1|RJ|5|40,5|20|0|2"});
+    ASSERT_EQ(f.cdsIUF.RecordCount(), 1);
+    EXPECT_EQ(f.cdsIUF.FieldByName("IcmDsc").AsString(), ff);
+    EXPECT_EQ(f.cdsIUF.FieldByName("CadNom").AsString(), "Protocolo 21/1991");
+    EXPECT_EQ(drv.Focused(), &f.dbgIUF);
+
+    // a second state, then the first one changed: its state fixed, its values shown
+    janela([&](TFImpIUF& w) {
+      Escolhe(w.cmbUF, "MINAS GERAIS");
+      Digita(w.edtAlq, "4");
+      drv.Click(w.cmdOK);
+    });
+    drv.Key(VK_INSERT);
+    ASSERT_TRUE(f.cdsIUF.Locate("PreEst", {Variant("RJ")}));
+    janela([&](TFImpIUF& w) {
+      EXPECT_EQ(w.acao, 2);
+      EXPECT_FALSE(w.cmbUF.Enabled());
+      EXPECT_EQ(w.cmbUF.Text(), "RIO DE JANEIRO");
+      EXPECT_EQ(w.cmbImp.Text(), ff);
+      EXPECT_EQ(w.edtMva.Value(), 40.5);
+      EXPECT_EQ(w.cmbPrt.Text(), "Protocolo 21/1991");
+      Digita(w.edtAlq, "18");
+      Escolhe(w.cmbPrt, "NENHUM");
+      drv.Click(w.cmdOK);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(linhas(), (std::vector<std::string>{"1|MG|1|0|4|0|0", "1|RJ|5|40,5|18|0|0"}));
+    EXPECT_EQ(f.cdsIUF.FieldByName("PreEst").AsString(), "RJ");   // the row worked on stays selected
+
+    // the same state again is refused; Esc leaves the window without writing
+    janela([&](TFImpIUF& w) {
+      Escolhe(w.cmbUF, "RIO DE JANEIRO");
+      drv.Click(w.cmdOK);
+      EXPECT_EQ(drv.LastMessage(), "Este produto já tem a tributação de RJ: altere-a na lista !!!");
+      EXPECT_EQ(drv.Focused(), &w.cmbUF);
+      Digita(w.edtAlq, "7");
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(linhas().size(), 2u);
+
+    // deleting asks first
+    ASSERT_TRUE(f.cdsIUF.Locate("PreEst", {Variant("MG")}));
+    drv.Answer(mrNo);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(drv.LastMessage(), "Confirma Exclusão da tributação de MG ?");
+    EXPECT_EQ(linhas().size(), 2u);
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    EXPECT_EQ(linhas(), std::vector<std::string>{"1|RJ|5|40,5|18|0|0"});
+    EXPECT_EQ(f.cdsIUF.RecordCount(), 1);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// Values that cannot be right are refused naming the field, the field takes the focus and
+// nothing is written; what the lists do not offer (a state or an agreement nobody registered,
+// a tax code deleted meanwhile) is refused when the row is written.
+TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
+  Produto(1, 7891000000011, "GUARANA 2L");
+  struct Caso {
+    const char* nome;
+    const char* estado;   // "" none chosen
+    std::function<TWinControl&(TFImpIUF&)> campo;
+    const char* texto;
+    const char* mensagem;
+  } casos[] = {
+      {"sem estado", "", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
+       "Informe o Estado de destino !!!"},
+      {"alíquota acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtAlq; }, "100,01",
+       "Alíquota deve estar entre 0 e 100 !!!"},
+      {"base acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtBst; }, "150",
+       "Base Calc deve estar entre 0 e 100 !!!"},
+      {"MVA de mil", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtMva; }, "1000",
+       "MVA Ajst deve estar entre 0 e 999,999 !!!"},
+  };
+  Registro(2, 1, [&](TFPreCad& f) {
+    drv.Key(VK_F6);
+    drv.Focus(f.dbgIUF);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      drv.OnModal("FImpIUF", [&](TForm& t) {
+        auto& w = static_cast<TFImpIUF&>(t);
+        if (*c.estado) Escolhe(w.cmbUF, c.estado);
+        if (c.texto) Digita(c.campo(w), c.texto);
+        drv.Click(w.cmdOK);
+        EXPECT_EQ(drv.LastMessage(), c.mensagem);
+        EXPECT_EQ(drv.Focused(), &c.campo(w));
+        EXPECT_EQ(w.ModalResult(), mrNone);
+        drv.Key(VK_ESCAPE);
+      });
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(Conta("cdpre00i"), 0);
+    }
+    drv.Key(VK_ESCAPE);
+  });
+  // written by other means than the lists
+  TCampoIUF campo = TCampoIUF::Nenhum;
+  struct Direto {
+    TLinhaIUF l;
+    const char* mensagem;
+    TCampoIUF campo;
+  } diretos[] = {
+      {{1, "XX", 1, 0, 12, 0, 0}, "Estado desconhecido: XX !!!", TCampoIUF::Estado},
+      {{1, "BA", 99, 0, 12, 0, 0}, "ICMS IntraEst desconhecido: código 99 !!!", TCampoIUF::Imposto},
+      {{1, "BA", 1, 0, 12, 0, 77}, "Convênio/Protocolo desconhecido: código 77 !!!", TCampoIUF::Convenio},
+      {{1, "BA", 1, -1, 12, 0, 0}, "MVA Ajst deve estar entre 0 e 999,999 !!!", TCampoIUF::Mva},
+  };
+  for (const Direto& d : diretos) {
+    EXPECT_EQ(GravaIUF(d.l, true, &campo), d.mensagem);
+    EXPECT_EQ(campo, d.campo) << d.mensagem;
+  }
+  EXPECT_EQ(Conta("cdpre00i"), 0);
+  EXPECT_EQ(GravaIUF({1, "BA", 1, 0, 12, 0, 1}, true), "");
+  EXPECT_EQ(Conta("cdpre00i"), 1);
   EXPECT_TRUE(drv.Failures.empty());
 }
 

@@ -111,6 +111,16 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
   dvErrado[43] = dvErrado[43] == '9' ? '0' : static_cast<char>(dvErrado[43] + 1);
   const TDateTime emissao = EncodeDate(2024, 3, 10);
   const std::string cnpj = boa.emitCNPJ;
+  // another document of the same emitter, addressed elsewhere, with its own instalment
+  NFeCompra outra = alheia;
+  outra.nNF = 4321;
+  const std::string xmlOutra = outra.Xml();
+  const std::size_t inicioOutra = xmlOutra.find("<NFe ");
+  const std::string outraNFe = xmlOutra.substr(inicioOutra, xmlOutra.find("</NFe>") + 6 - inicioOutra);
+  NFeCompra solta = boa;   // a bare NFe, without its protocol
+  solta.cStat = 0;
+  const std::string nfeSolta = solta.Xml();
+  const std::string kMaisDeUma = "Erro no carregamento do XML o arquivo contém mais de uma NF-e";
 
   struct Caso {
     std::string nome;
@@ -144,6 +154,20 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"sem qCom", Tira(xml, "qCom"), "O item 1 do XML da NF-e não tem a tag <qCom>"},
       {"sem vUnCom", Tira(xml, "vUnCom"), "O item 1 do XML da NF-e não tem a tag <vUnCom>"},
       {"sem vProd", Tira(xml, "vProd"), "O item 1 do XML da NF-e não tem a tag <vProd>"},
+      {"sem xProd", Tira(xml, "xProd"), "O item 1 do XML da NF-e não tem a tag <xProd>"},
+      {"xProd vazio", Campo(xml, "xProd", "  "), "O item 1 do XML da NF-e tem a tag <xProd> vazia"},
+      {"sem qTrib", Tira(xml, "qTrib"), "O item 1 do XML da NF-e não tem a tag <qTrib>"},
+      // one document per file: a second one, addressed to anybody, lends it its instalments
+      {"segunda NFe depois da nossa", Troca(xml, "</NFe>", "</NFe>" + outraNFe), kMaisDeUma},
+      {"segunda NFe antes da nossa", Troca(xml, "<NFe ", outraNFe + "<NFe "), kMaisDeUma},
+      {"NFe dentro da nossa", Troca(xml, "<transp>", "<infAdic>" + outraNFe + "</infAdic><transp>"), kMaisDeUma},
+      {"NFe solta com outra dentro", Troca(nfeSolta, "<transp>", "<infAdic>" + outraNFe + "</infAdic><transp>"),
+       kMaisDeUma},
+      // a group of the document's out of its place is read by nobody but the reader
+      {"parcela fora da cobranca",
+       Troca(xml, "<transp>", "<infAdic><dup><nDup>9</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
+                              "</infAdic><transp>"),
+       "Erro no carregamento do XML a leitura da NF-e não confere com o documento"},
       // identification
       {"nNF zero", Campo(xml, "nNF", "0"), "O número da NF-e em <nNF> não é válido: \"0\""},
       {"nNF longo", Campo(xml, "nNF", "1000000000"), "O número da NF-e em <nNF> não é válido: \"1000000000\""},
@@ -181,6 +205,11 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
   for (const std::string tag : {"qCom", "vUnCom", "vProd"})
     casos.push_back({tag + " negativo", Campo(xml, tag, "-2.00"),
                      "O XML da NF-e tem um valor negativo em <" + tag + "> do item 1: \"-2.00\""});
+  // quantities the unit cost divides by, zero as four decimals keep them
+  for (const std::string tag : {"qCom", "qTrib"})
+    for (const std::string v : {"0", "0.0000", "0.00004"})
+      casos.push_back({tag + " " + v, Campo(xml, tag, v),
+                       "O XML da NF-e tem uma quantidade zero em <" + tag + "> do item 1: \"" + v + "\""});
   const std::string segundo = xml.substr(0, xml.find("<det nItem=\"2\""));
   casos.push_back({"qCom do segundo item", segundo + Campo(xml.substr(segundo.size()), "qCom", "NaN"),
                    "O XML da NF-e tem um valor ilegível em <qCom> do item 2: \"NaN\""});
@@ -230,6 +259,17 @@ TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfW
   EXPECT_EQ(Linhas("select PesCod,PesNom,PesCPFJ from cdpes000"),
             (std::vector<std::string>{"7|DISTRIBUIDORA D'OESTE LTDA|11222333000181"}));
   EXPECT_EQ(Scalar("select EntXml from cdent00x"), bytes);   // archived as it came
+
+  // groups beside the protocol are nobody's: the entry takes the document's instalment only
+  NFeCompra q;
+  q.nNF = 76;
+  SaveFile(arq, Troca(q.Xml(), "</protNFe>",
+                      "</protNFe><cobr><dup><nDup>999</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
+                      "</cobr>"));
+  TPessoa h;
+  const int ideQ = ImportaEntrada(arq, 1, 0, h);
+  EXPECT_EQ(Linhas("select ForTit,ForVal from cdfor00p where ForIde=" + std::to_string(ideQ)),
+            (std::vector<std::string>{"001|120"}));
 
   // an emitter with a CPF (a rural producer's note) whose digits hold
   NFeCompra p;

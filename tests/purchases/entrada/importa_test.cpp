@@ -3,6 +3,8 @@
 // re-evaluation that keeps an accepted divergence.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/pessoa/upessoa.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentprd.h"
@@ -191,8 +193,11 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
   }
   n.vProd = n.vNF = "6000.00";
   n.dups = {{"001", "2024-04-09", "2000.00"}, {"002", "2024-05-09", "2000.00"}, {"003", "2024-06-08", "2000.00"}};
-  // a supplier not registered yet (each workstation would create it), then a registered one
-  for (bool registrado : {false, true}) {
+  // a supplier not registered yet (each workstation would create it), then a registered one;
+  // one file, then a copy per workstation that the supplier sent again under another key
+  for (const auto& [registrado, outraChave] :
+       std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}, {true, true}}) {
+    SCOPED_TRACE(std::string(registrado ? "registrado" : "novo") + (outraChave ? ", chaves diferentes" : ""));
     for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
       Exec(std::string("delete from ") + t);
     if (registrado) {
@@ -200,7 +205,11 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
       Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
     }
     std::vector<std::string> arquivos;
-    for (int i = 0; i < 4; ++i) arquivos.push_back(Arquivo(n, "estacao" + std::to_string(i) + "-nfe.xml"));
+    for (int i = 0; i < 4; ++i) {
+      NFeCompra copia = n;
+      if (outraChave) copia.cNF += i;
+      arquivos.push_back(Arquivo(copia, "estacao" + std::to_string(i) + "-nfe.xml"));
+    }
     const std::vector<std::string> r = Estacoes(4, [&](int i) {
       TPessoa f;
       try {
@@ -219,15 +228,74 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
     for (int i = 0; i < 4; ++i) {
       if (r[i].empty()) {
         ++gravadas;
-        EXPECT_FALSE(FileExists(arquivos[i])) << registrado;
+        EXPECT_FALSE(FileExists(arquivos[i]));
       } else {
-        EXPECT_EQ(r[i], jaLancada) << registrado << " " << i;
-        EXPECT_TRUE(FileExists(arquivos[i])) << registrado << " " << i;
+        EXPECT_EQ(r[i], jaLancada) << i;
+        EXPECT_TRUE(FileExists(arquivos[i])) << i;
       }
     }
-    EXPECT_EQ(gravadas, 1) << registrado;
+    EXPECT_EQ(gravadas, 1);
     // one entry, its 50 items, its archive, its 3 titles, one supplier and one person
-    EXPECT_EQ(Contagens(), "1/50/50/1/3/1/1") << registrado;
+    EXPECT_EQ(Contagens(), "1/50/50/1/3/1/1");
+  }
+}
+
+// A driver that lets another workstation act while the operator reads a question: the point
+// between the import's checks and its writes.
+class Pergunta : public TScriptedDriver {
+public:
+  std::function<void()> enquanto;
+  TModalResult ShowDialog(const TDialogRequest& r) override {
+    if (auto f = std::exchange(enquanto, nullptr)) f();
+    return TScriptedDriver::ShowDialog(r);
+  }
+};
+
+TEST_F(Importa, ACopyOfTheNoteUnderAnotherKeyIsToldEnteredWhenAnotherWorkstationEnteredItBeforeTheWrite) {
+  struct Caso {
+    const char* nome;
+    bool registrado;   // the supplier is in the register before either import
+    bool durante;      // the other copy goes in while this import asks (after its checks)
+  };
+  const Caso casos[] = {
+      {"antes, fornecedor novo", false, false},
+      {"antes, fornecedor cadastrado", true, false},
+      {"entre a conferencia e a gravacao, fornecedor novo", false, true},
+      {"entre a conferencia e a gravacao, fornecedor cadastrado", true, true},
+  };
+  auto outraEstacao = NovoModulo(false);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
+      Exec(std::string("delete from ") + t);
+    if (c.registrado) {
+      Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+      Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+    }
+    NFeCompra copia;   // sent again under another key, authorised
+    copia.cNF = 87654321;
+    NFeCompra esta;    // without a protocol: the import asks whether to go on
+    esta.cStat = 0;
+    ASSERT_NE(copia.Chave(), esta.Chave());
+    std::string ide;
+    auto entra = [&] {
+      DM = outraEstacao.get();
+      TPessoa f;
+      ide = std::to_string(ImportaEntrada(Arquivo(copia, "copia-nfe.xml"), 1, 0, f));
+      DM = dm_.get();
+    };
+    Pergunta drv;
+    drv.Answer(mrYes);
+    if (c.durante) drv.enquanto = entra;
+    else entra();
+    const std::string arq = Arquivo(esta);
+    const std::string msg = Recusa(arq);
+    EXPECT_EQ(msg, "A Nota 1234\r\nno valor total de R$ 120,00\r\nde Distribuidora D'Oeste Ltda\r\n"
+                           "já foi lançada anteriormente, em 15-03-2024, sob número " + ide);
+    EXPECT_TRUE(FileExists(arq));
+    // the copy's entry alone: one item, archive, title, supplier and person
+    EXPECT_EQ(Contagens(), "1/1/1/1/1/1/1");
+    EXPECT_EQ(Scalar("select EntChv from cdent000"), copia.Chave());
   }
 }
 
@@ -251,12 +319,33 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
     for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
       Exec(std::string("delete from ") + t);
   };
-  for (bool resposta : {false, true}) {
+  // On a connection that works, then on one the server dropped before the import (a restart),
+  // so that the cut also falls on each step of making a new one; and a cut whose new connection
+  // is cut again at its j-th step (its handshake, its session set-up, the branch the module
+  // reloads there): whatever point of the reconnection fails.
+  struct Fase {
+    std::string nome;
+    bool reiniciado, resposta;
+    int reconexao;   // the step of the new connection cut after the first cut, -1 none
+  };
+  std::vector<Fase> fases = {{"pedido", false, false, -1},
+                             {"resposta", false, true, -1},
+                             {"servidor reiniciado, pedido", true, false, -1},
+                             {"servidor reiniciado, resposta", true, true, -1}};
+  for (int j = 0; j < 4; ++j)
+    fases.push_back({"pedido, reconexao cortada no passo " + std::to_string(j), false, false, j});
+  for (const Fase& f : fases) {
+    SCOPED_TRACE(f.nome);
     int perdidas = 0, gravadas = 0;
     for (int k = 0; k < 300; ++k) {
       const std::string arq = Arquivo(n);
-      const int conexoes = proxy.Accepted();
-      if (resposta) proxy.DropNextAnswer(k);
+      if (f.reiniciado) proxy.DropAll();
+      const int conexoes = proxy.Accepted() + (f.reiniciado ? 1 : 0);
+      bool cortaReconexao = f.reconexao >= 0;
+      dm_->dbQUIREL.AfterDisconnect = [&](TSQLConnection&) {
+        if (std::exchange(cortaReconexao, false)) proxy.DropNextRequest(f.reconexao);
+      };
+      if (f.resposta) proxy.DropNextAnswer(k);
       else proxy.DropNextRequest(k);
       const std::string msg = Recusa(arq);
       const bool caiu = proxy.Accepted() != conexoes;
@@ -276,9 +365,17 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
     }
     // the transaction's statements (supplier, header, titles, archive, two item groups, the
     // commit) each lost once
-    EXPECT_GE(perdidas, 7) << resposta;
-    EXPECT_GE(gravadas, 2) << resposta;
+    EXPECT_GE(perdidas, 7);
+    EXPECT_GE(gravadas, f.reconexao < 0 ? 2 : 1);
   }
+  dm_->dbQUIREL.AfterDisconnect = nullptr;
+  // No server at all answers (stopped, restarting): said the same way, nothing written.
+  dm_->FechaDB();
+  dm_->dbQUIREL.Params.SetValue("Port", "1");
+  const std::string arq = Arquivo(n);
+  EXPECT_EQ(Recusa(arq), kConexaoPerdida);
+  EXPECT_EQ(Contagens(), vazio);
+  EXPECT_TRUE(FileExists(arq));
 }
 
 TEST_F(Importa, ALayout310DocumentTakesItsPaymentIndicator) {
@@ -334,9 +431,11 @@ TEST_F(Importa, AnAcceptedPriceSurvivesReEvaluationAndANewLinkResetsIt) {
   ASSERT_EQ(item.CapturaBD(1), 0);
   EXPECT_EQ(item.sigVnd, 2);
   item.SetcCod(11);
-  EXPECT_EQ(item.sigVnd, 1);   // 9.00 is above the suggestion, but the link is new: evaluated again
+  // The link is new: evaluated again at 11's own 9.00, above the suggestion, not carried as 2
+  EXPECT_DOUBLE_EQ(item.cVndEfe, 9.00);
+  EXPECT_EQ(item.sigVnd, 0);
   item.SetcCod(10);
-  EXPECT_EQ(item.sigVnd, 1);
+  EXPECT_EQ(item.sigVnd, 1);   // back at 10's 4.00, below: the acceptance stayed behind
 }
 
 TEST_F(Importa, TitlesAreCancelledOnlyWhileOpenAndProcessedItemsAreNotDeleted) {
@@ -344,6 +443,7 @@ TEST_F(Importa, TitlesAreCancelledOnlyWhileOpenAndProcessedItemsAreNotDeleted) {
   EXPECT_EQ(CancelaTitulo(3, 9, 100, 1), 0);
   EXPECT_EQ(CancelaTitulo(3, 9, 100, 2), 1);
   EXPECT_EQ(Linhas("select ForDes,ForSit from cdfor00p order by ForDes"), (std::vector<std::string>{"1|C", "2|P"}));
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntPrc,EntDat) values (9,1,3,'N','2024-03-01')");
   Exec("insert into cdent00d (EntIde,EntIte,EntPrc) values (9,1,'N'),(9,2,'S')");
   Exec("insert into cdent00do (EntFil,EntIde,EntIte) values (1,9,1)");
   EXPECT_EQ(ExcluiItem(9, 2), 1);

@@ -110,6 +110,75 @@ TEST_F(Item, ASavedLinkWinsAndUnlinkingRemovesOnlyThatProductsSupplierCode) {
   EXPECT_EQ(q.BuscaIntFor(), 10);   // the barcodes again
 }
 
+// Letting go of a product ("Alterar Vínculo") touches nothing stored: the saved link and the
+// supplier's barcode recorded for the product stay until the link to the product chosen instead
+// is stored, which then takes that barcode away from the product let go (not when the same
+// product is chosen again).
+TEST_F(Item, LettingGoOfAProductKeepsItsSavedLinkUntilTheNewOneIsStored) {
+  Produto(30, "7891111111119", "UN", 5, 30);
+  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (7891000100110,10,'A')");
+  struct Caso {
+    const char* nome;
+    int escolhido;
+    std::vector<std::string> codigos;   // the supplier's code and product 10's alternative
+  } casos[] = {
+      {"outro produto", 30, {"7898000000015|10"}},
+      {"o mesmo produto", 10, {"7891000100110|10", "7898000000015|10"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdpre00x");
+    Exec("insert ignore into cdpre00d (PreAlt,PreCod,PreTip) values (7891000100110,10,'A')");
+    Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'FOR-9',10,'CX',12,1)");
+    TEntPrd p = Novo();
+    p.oCod = "FOR-9";
+    ASSERT_EQ(p.BuscaIntFor(), 10);
+    p.oEAN = 7891000100110LL;
+    p.SoltaProduto();
+    EXPECT_EQ(p.cCod(), 0);
+    EXPECT_FALSE(p.JaVinc());
+    EXPECT_EQ(Scalar("select PreCod from cdpre00x where PreFor=3 and PreCodFor='FOR-9'"), "10");
+    EXPECT_EQ(Scalar("select count(*) from cdpre00d where PreAlt=7891000100110"), "1");
+    p.SetcCod(c.escolhido);
+    ASSERT_EQ(p.VincularProduto(), 0);
+    EXPECT_TRUE(p.JaVinc());
+    EXPECT_EQ(Scalar("select PreCod from cdpre00x where PreFor=3 and PreCodFor='FOR-9'"), std::to_string(c.escolhido));
+    EXPECT_EQ(Linhas("select PreAlt,PreCod from cdpre00d order by PreAlt"), c.codigos);
+  }
+}
+
+// The price to put into effect, the markup, the suggestion and the signals belong to the linked
+// product: linking another one brings its own, so a price typed for the first (and accepted as
+// a divergence) is never taken for the second; loading the same product again keeps them.
+TEST_F(Item, AnotherProductBringsItsOwnPriceMarkupAndSuggestion) {
+  Produto(30, "7891111111119", "UN", 10.49, 50);
+  struct Caso {
+    const char* nome;
+    int depois;
+    double efe, lcr, sug;
+    int sigVnd;
+  } casos[] = {
+      {"outro produto", 30, 10.49, 50, 7.50, 0},
+      {"o mesmo produto", 10, 32.90, 30, 6.50, 2},
+      {"nenhum produto", 0, 0, 0, 5.00, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TEntPrd p = Novo();
+    p.SetcCod(10);
+    p.cCstVnd = 5;
+    p.CalcSugVenda();
+    ASSERT_DOUBLE_EQ(p.cVndSug, 6.50);
+    p.cVndEfe = 32.90;   // typed for product 10, above its suggestion, and accepted
+    p.sigVnd = 2;
+    p.SetcCod(c.depois);
+    EXPECT_DOUBLE_EQ(p.cVndEfe, c.efe);
+    EXPECT_DOUBLE_EQ(p.pLcr, c.lcr);
+    EXPECT_DOUBLE_EQ(p.cVndSug, c.sug);
+    EXPECT_EQ(p.sigVnd, c.sigVnd);
+  }
+}
+
 TEST_F(Item, TheShopsIcmsCodeFollowsCfopCstAndRates) {
   struct Caso {
     nfe::TdfCRT crt;

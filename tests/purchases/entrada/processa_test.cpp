@@ -1,11 +1,13 @@
 // "Processar Entrada": averages, stock and costs, prices with label, history and quick load, the
-// price set, all-or-nothing with a re-run, and a second workstation.
+// price set, all-or-nothing with a re-run, a second workstation, and a connection lost anywhere.
 #include <gtest/gtest.h>
 
 #include "purchases/entrada/uprocessa.h"
 #include "purchases/support/banco_compras.h"
+#include "support/drop_proxy.h"
 
 using quirel::test::BancoCompras;
+using quirel::test::DropProxy;
 
 namespace {
 
@@ -163,6 +165,57 @@ TEST_F(Processa, TwoWorkstationsProcessingEntriesOfOneProductAtOnceWeighEachOthe
   EXPECT_EQ(r, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(Linhas("select PreQtd,PreCsm from cdpre00e where PreCod=10"), (std::vector<std::string>{"2|4,5"}));
   EXPECT_EQ(Linhas("select EntIde,EntPrc from cdent000 order by EntIde"), (std::vector<std::string>{"9|S", "10|S"}));
+}
+
+TEST_F(Processa, AConnectionLostAnywhereSaysSoOnceAndLeavesTheEntryWholeOrUntouched) {
+  DropProxy proxy;
+  dm_->FechaDB();
+  dm_->dbQUIREL.Params.SetValue("HostName", "127.0.0.1");
+  dm_->dbQUIREL.Params.SetValue("Port", std::to_string(proxy.Port()));
+  const char* tabelas =
+      "select concat((select sum(PreQtd) from cdpre00e),'/',(select count(*) from cdpre00d),'/',"
+      "(select count(*) from cdpre00a),'/',(select count(*) from cdpre00et),'/',(select sum(PreVnd) from cdpre000),"
+      "'/',(select count(*) from cdent00d where EntPrc='S'),'/',(select EntPrc from cdent000))";
+  // entry 9 with three items, each a new price and a new alternate code
+  auto prepara = [&] {
+    for (const char* t : {"cdpre000", "cdpre00e", "cdpre00d", "cdpre00a", "cdpre00et", "cdent00d", "cdent00do"})
+      Exec(std::string("delete from ") + t);
+    Exec("update cdent000 set EntPrc='N' where EntIde=9");
+    for (int cod = 1; cod <= 3; ++cod) {
+      Produto(cod, std::to_string(7891000000000LL + cod), "UN", 5, 30);
+      ItemEnt(cod, cod, 2, 1, 3, 6, 0, 7899000000000LL + cod);
+    }
+  };
+  prepara();
+  const std::string antes = Scalar(tabelas);
+  // On a connection that works, then on one the server dropped before (a restart), so that the
+  // cut also falls on each step of making a new one.
+  for (const auto& [reiniciado, resposta] :
+       std::vector<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
+    SCOPED_TRACE(std::string(reiniciado ? "servidor reiniciado, " : "") + (resposta ? "resposta" : "pedido"));
+    int perdidas = 0, feitas = 0;
+    for (int k = 0; k < 300; ++k) {
+      if (reiniciado) proxy.DropAll();
+      const int conexoes = proxy.Accepted() + (reiniciado ? 1 : 0);
+      if (resposta) proxy.DropNextAnswer(k);
+      else proxy.DropNextRequest(k);
+      const std::string msg = Erro(EncodeDate(2024, 3, 14), false);
+      const bool caiu = proxy.Accepted() != conexoes;
+      if (msg.empty()) {
+        // processed whole, a lost read sent again or a commit whose answer was lost included
+        EXPECT_EQ(Scalar(tabelas), "6.0000/3/3/3/18.0000/3/S") << k;
+        ++feitas;
+        prepara();
+        if (!caiu) break;   // the cut came after the processing: every statement of it was tried
+      } else {
+        EXPECT_EQ(msg, kConexaoPerdida) << k;
+        EXPECT_EQ(Scalar(tabelas), antes) << k;
+        ++perdidas;
+      }
+    }
+    EXPECT_GE(perdidas, 10);
+    EXPECT_GE(feitas, 2);
+  }
 }
 
 TEST_F(Processa, ASecondWorkstationFindsTheEntryProcessedAndStockMovesOnce) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/pessoa/upessoa.h"
 #include "platform/os/os.h"
@@ -353,21 +354,37 @@ TEST_F(RelEntNot, AConnectionLostInTheMiddleStopsTheReprocessingAndSaysSoOnce) {
   }
   const auto antes2 = Acumuladores(entradas[1].ide), antes3 = Acumuladores(entradas[2].ide);
   DropProxy proxy;
-  DM->FechaDB();
-  DM->dbQUIREL.Params.SetValue("HostName", "127.0.0.1");
-  DM->dbQUIREL.Params.SetValue("Port", std::to_string(proxy.Port()));
-  // once the first entry is redone, the server goes away while the second one is on its way
-  const TResultadoReprocesso r = ReprocessaEntradas(entradas, [&](int pos, int) {
-    if (pos == 1) proxy.DropNextRequest(4);
-  });
-  const std::string resumo = ResumoReprocesso(r);
-  EXPECT_EQ(resumo, "A conexão com o banco de dados foi perdida; nada foi gravado da entrada IDENT " +
-                        FormatFloat("000000", entradas[1].ide) +
-                        " - NF 1302 - DIST D'OESTE em diante.\r\nReprocessamento interrompido.\r\n"
-                        "Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 0");
-  EXPECT_EQ(Acumuladores(entradas[0].ide), (std::vector<std::string>{"00|1102|18|360|360|64,8|0|0|0"}));
-  EXPECT_EQ(Acumuladores(entradas[1].ide), antes2);
-  EXPECT_EQ(Acumuladores(entradas[2].ide), antes3);
+  // once the first entry is redone, the server goes away while the second one is on its way: a
+  // request lost, or a server that does not come back (no new connection can be made)
+  struct Caso {
+    const char* nome;
+    std::function<void()> corte;
+  };
+  const Caso casos[] = {
+      {"pedido perdido", [&] { proxy.DropNextRequest(4); }},
+      {"servidor fora do ar",
+       [&] {
+         DM->FechaDB();
+         DM->dbQUIREL.Params.SetValue("Port", "1");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    DM->FechaDB();
+    DM->dbQUIREL.Params.SetValue("HostName", "127.0.0.1");
+    DM->dbQUIREL.Params.SetValue("Port", std::to_string(proxy.Port()));
+    const TResultadoReprocesso r = ReprocessaEntradas(entradas, [&](int pos, int) {
+      if (pos == 1) c.corte();
+    });
+    const std::string resumo = ResumoReprocesso(r);
+    EXPECT_EQ(resumo, "A conexão com o banco de dados foi perdida; nada foi gravado da entrada IDENT " +
+                          FormatFloat("000000", entradas[1].ide) +
+                          " - NF 1302 - DIST D'OESTE em diante.\r\nReprocessamento interrompido.\r\n"
+                          "Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 0");
+    EXPECT_EQ(Acumuladores(entradas[0].ide), (std::vector<std::string>{"00|1102|18|360|360|64,8|0|0|0"}));
+    EXPECT_EQ(Acumuladores(entradas[1].ide), antes2);
+    EXPECT_EQ(Acumuladores(entradas[2].ide), antes3);
+  }
 }
 
 TEST_F(RelEntNot, AManualEntryKeepsItsTotalsAndItsItemsTakeTheCodesOfTheirTaxation) {

@@ -42,6 +42,7 @@ struct NFeCompra {
   int tpAmb = 1;
   int serie = 1;
   int nNF = 1234;
+  int cNF = 12345678;         // the key's random code: a copy sent again under another key
   std::string emitCNPJ = "11222333000181";
   std::string xNome = "Distribuidora D'Oeste Ltda";
   std::string xFant = "D'Oeste";
@@ -56,12 +57,12 @@ struct NFeCompra {
   std::vector<Dup> dups{{"001", "2024-04-15", "120.00"}};
 
   std::string Chave() const {
-    return nfe::MontarChaveAcesso(35, EncodeDate(2024, 3, 10), emitCNPJ, serie, nNF, 1, 12345678, 55);
+    return nfe::MontarChaveAcesso(35, EncodeDate(2024, 3, 10), emitCNPJ, serie, nNF, 1, cNF, 55);
   }
 
   std::string Xml() const {
     std::string chave = Chave();
-    std::string ide = "<ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp>";
+    std::string ide = "<ide><cUF>35</cUF><cNF>" + std::to_string(cNF) + "</cNF><natOp>VENDA</natOp>";
     if (versao != "4.00") ide += "<indPag>1</indPag>";
     ide += "<mod>55</mod><serie>" + std::to_string(serie) + "</serie><nNF>" + std::to_string(nNF) +
            "</nNF><dhEmi>2024-03-10T09:00:00-03:00</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"

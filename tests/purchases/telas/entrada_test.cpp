@@ -16,6 +16,8 @@
 #include "purchases/entrada/uentite.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentnfe.h"
+#include "purchases/entrada/uprocessa.h"
+#include "products/busca/upreman.h"
 #include "purchases/support/tela_compras.h"
 #include "support/nomes_hostis.h"
 
@@ -35,6 +37,17 @@ protected:
   // Opens the form as the entries list does for a new entry.
   void Nova(const std::function<void(TFEntEst&)>& roteiro, const std::function<void(TFEntEst&)>& depois = {}) {
     Abre<TFEntEst>(FEntEst, [](TFEntEst& f) { f.oque = 1; f.fil = 1; }, roteiro, depois);
+  }
+  // Opens the stored entry `ide` of branch 1 as the entries list does.
+  void Existente(int ide, const std::function<void(TFEntEst&)>& roteiro) {
+    Abre<TFEntEst>(FEntEst,
+                   [ide](TFEntEst& f) {
+                     f.oque = 2;
+                     f.fil = 1;
+                     f.cdsCap.ParamByName("fil").SetAsInteger(1);
+                     f.cdsCap.ParamByName("ide").SetAsInteger(ide);
+                   },
+                   roteiro);
   }
   // Types the supplier code and Enter on the header.
   void Fornecedor(TFEntEst& f, int cod) {
@@ -268,16 +281,7 @@ TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted)
        "(40,2,1,10,1,1,6,'S')");
   Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,40,'000','1102',18,10)");
   Exec("insert into cdfor00p (ForCod,ForIde,ForFil,ForDoc,ForDes,ForVal,ForSit) values (3,40,1,77,1,10,'A')");
-  auto abre = [&](const std::function<void(TFEntEst&)>& roteiro) {
-    Abre<TFEntEst>(FEntEst,
-                   [](TFEntEst& f) {
-                     f.oque = 2;
-                     f.fil = 1;
-                     f.cdsCap.ParamByName("fil").SetAsInteger(1);
-                     f.cdsCap.ParamByName("ide").SetAsInteger(40);
-                   },
-                   roteiro);
-  };
+  auto abre = [&](const std::function<void(TFEntEst&)>& roteiro) { Existente(40, roteiro); };
   abre([&](TFEntEst& f) {
     drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
     EXPECT_EQ(f.labTotIte.Caption, "10,00");
@@ -436,21 +440,14 @@ TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowa
       fechou = d.ModalResult() != mrNone;
       if (!fechou) drv.Key(VK_ESCAPE);
     });
-    Abre<TFEntEst>(FEntEst,
-                   [&](TFEntEst& f) {
-                     f.oque = 2;
-                     f.fil = 1;
-                     f.cdsCap.ParamByName("fil").SetAsInteger(1);
-                     f.cdsCap.ParamByName("ide").SetAsInteger(ide);
-                   },
-                   [&](TFEntEst& f) {
-                     drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
-                     drv.Clipboard = "antes";
-                     drv.Key(VK_SPACE);
-                     EXPECT_EQ(drv.Clipboard, "7891000100103");
-                     drv.Key(VK_ESCAPE);
-                     drv.Key(VK_ESCAPE);
-                   });
+    Existente(ide, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Clipboard = "antes";
+      drv.Key(VK_SPACE);
+      EXPECT_EQ(drv.Clipboard, "7891000100103");
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
     EXPECT_EQ(fechou, c.fecha) << c.para;
     // a typed new price counts as an accepted price
     EXPECT_EQ(Linhas("select EntVndEfe,EntSigVnd from cdent00d where EntIde=" + std::to_string(ide)),
@@ -460,6 +457,88 @@ TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowa
   }
   // The link of the supplier's code to the product is kept.
   EXPECT_EQ(Valor("select PreCod from cdpre00x where PreFor=3 and PreCodFor='A1'"), "10");
+}
+
+// "Alterar Vínculo" on an item linked to product 10 (the supplier's barcode is product 10's own,
+// so matching it again would only bring 10 back): the clerk chooses product 11, by its barcode or
+// through the picker, and the item takes 11's own price; only a price typed afterwards is a new
+// one, and processing stores exactly that. Until the choice is saved the saved link and the item
+// stay as they were, and a dialog left with Esc keeps them.
+TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUntilSaved) {
+  Produto(11, "7891000200107", "UN", 10.49, 30);
+  struct Caso {
+    const char* nome;
+    const char* escolha;   // typed into the barcode (a letter opens the picker); nullptr: Esc
+    const char* preco;     // typed into "Venda"; nullptr: nothing typed
+    std::string item;      // EntCod|EntVndEfe|EntSigVnd
+    std::string vinculo;   // the product of the saved link
+    std::vector<std::string> precos;   // PreCod|PreVnd after processing
+  } casos[] = {
+      {"código digitado, nenhum preço", "7891000200107", nullptr, "11|10,49|0", "11", {"10|3", "11|10,49"}},
+      {"seletor, preço digitado", "p", "12,90", "11|12,9|2", "11", {"10|3", "11|12,9"}},
+      {"Esc depois de Alterar Vínculo", nullptr, nullptr, "10|3|1", "10", {"10|3", "11|10,49"}},
+  };
+  int nota = 2000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdpre000 set PreVnd=3 where PreCod=10");
+    Exec("update cdpre000 set PreVnd=10.49 where PreCod=11");
+    Exec("delete from cdpre00x");
+    Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',10,'CX',12,1)");
+    NFeCompra n;
+    n.nNF = ++nota;
+    n.itens[0].cEAN = "7891000100103";
+    TPessoa fornec;
+    const int ide = ImportaEntrada(Arquivo(n), 1, 0, fornec);
+    ASSERT_GT(ide, 0);
+    auto item = [&] {
+      std::vector<std::string> l = Linhas("select EntCod,EntVndEfe,EntSigVnd from cdent00d where EntIde=" +
+                                          std::to_string(ide));
+      return l.size() == 1 ? l[0] : "?";
+    };
+    const std::string vinculo = "select PreCod from cdpre00x where PreFor=3 and PreCodFor='A1'";
+    if (c.escolha && LetraAbreSeletor(static_cast<unsigned char>(c.escolha[0])))
+      drv.OnModal("FPreMan", [&](TForm&) {
+        drv.Type("RODUTO 11");
+        drv.Key(VK_DOWN);
+        drv.Key(VK_RETURN);
+      });
+    drv.OnModal("FEntEstDet", [&](TForm&) {
+      TFEntEstDet& d = *FEntEstDet;
+      EXPECT_EQ(d.edtpDsc.Text(), "PRODUTO 10");
+      drv.Click(d.cmdAltVnc);
+      EXPECT_EQ(d.edtpDsc.Text(), "SEM VINCULAÇÃO");
+      EXPECT_EQ(drv.Focused(), &d.edtpCba);
+      // nothing stored has changed yet
+      EXPECT_EQ(Valor(vinculo), "10");
+      EXPECT_EQ(item(), "10|3|1");
+      if (!c.escolha) {
+        drv.Key(VK_ESCAPE);
+        return;
+      }
+      d.edtpCba.SetText("");
+      drv.Type(c.escolha);
+      drv.Focus(d.edtVndEfe);
+      EXPECT_EQ(d.edtpDsc.Text(), "PRODUTO 11");
+      EXPECT_DOUBLE_EQ(d.edtVndEfe.Value(), 10.49);   // the chosen product's price, not 10's
+      if (c.preco) {
+        d.edtVndEfe.SetText("");
+        drv.Type(c.preco);
+      }
+      drv.Focus(d.edtQtd);   // saves and closes
+    });
+    Existente(ide, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Key(VK_SPACE);   // the item dialog
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(item(), c.item);
+    EXPECT_EQ(Valor(vinculo), c.vinculo);
+    ProcessaEntrada(ide, EncodeDate(2024, 3, 15), false);
+    EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre000 where PreCod in (10,11) order by PreCod"), c.precos);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Entrada, AnEntryFetchedByItsKeyFromTheRepositoryIsImportedAndTheFetchedFileGoes) {

@@ -2,6 +2,8 @@
 // processed ones of a day with the day's total (expenses in neither), the refusals of a delete, and the entries report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/os/os.h"
 #include "purchases/entrada/uentmov.h"
 #include "purchases/support/tela_compras.h"
@@ -76,6 +78,62 @@ TEST_F(MovEnt, TheListShowsPendingOrADaysEntriesRefusesDeletingAPaidOneAndPrints
   });
   EXPECT_EQ(Conta("cdent00d", "EntIde=50") + Conta("cdicm001", "IcmIde=50") + Conta("cdfor00p", "ForIde=50"), 0);
   EXPECT_EQ(Conta("cdent000"), 5);
+}
+
+// Deleting an imported entry keeps the supplier's XML as received: the question says where,
+// the file is named by the note's access key (another document already kept under that name
+// stays, the new one then carries the entry's number too), and an entry whose XML cannot be
+// written there is not deleted.
+TEST_F(MovEnt, DeletingAnImportedEntryKeepsTheSuppliersXmlWhereTheQuestionSays) {
+  const std::string chave = "35240311222333000181550010000000121000000126";
+  const std::string xml = quirel::test::NFeCompra().Xml();
+  Exec("update cdfor00p set ForVap=0,ForSit='A',ForDtp=null where ForIde=51");
+  Exec("update cdent000 set EntChv='" + chave + "' where EntIde in (50,51)");
+  {
+    TSQLConnection c;
+    db.Configure(c);
+    TSQLQuery q(&c);
+    q.SQL.Add("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,51,'nota.xml','S',:x),"
+              "(1,50,'outra.xml','S','<outra/>')");
+    q.ParamByName("x").SetAsBlob(xml);
+    q.ExecSQL();
+  }
+  const std::string pasta = drives.Path() + "/c/pelmo/quirel/ret/dat/entradasexcluidas";
+  std::filesystem::create_directories(drives.Path() + "/c/pelmo/quirel/ret/dat");
+  SaveFile(pasta, "um arquivo no lugar da pasta");
+  struct Caso {
+    const char* nome;
+    int ide;
+    std::string mensagem;   // prefix of the last message ("" : none after the question)
+    int restam;             // entries listed afterwards
+  } casos[] = {
+      {"pasta impedida", 51, "O XML da entrada não pôde ser guardado (", 2},
+      {"guardado pela chave", 51, "", 1},
+      {"outro documento com a mesma chave", 50, "", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (std::string(c.nome) == "guardado pela chave") DeleteFile(pasta);
+    Abre<TFMovEnt>(FMovEnt, {}, [&](TFMovEnt& f) {
+      ASSERT_TRUE(f.cdsEnt.Locate("EntIde", {Variant(c.ide)}));
+      drv.Answer(mrYes);
+      const size_t antes = drv.Dialogs.size();
+      drv.Key(VK_DELETE);
+      ASSERT_GT(drv.Dialogs.size(), antes);
+      const std::string pergunta = drv.Dialogs[antes].request.text;
+      EXPECT_NE(pergunta.find("O XML do fornecedor será guardado em\r\n" + pasta + "/"), std::string::npos) << pergunta;
+      if (c.mensagem.empty())
+        EXPECT_EQ(drv.Dialogs.size(), antes + 1) << drv.LastMessage();
+      else
+        EXPECT_EQ(drv.LastMessage().substr(0, c.mensagem.size()), c.mensagem);
+      EXPECT_EQ(Idents(f).size(), static_cast<size_t>(c.restam));
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+  }
+  EXPECT_EQ(LoadFile(pasta + "/" + chave + "-nfe.xml"), xml);
+  EXPECT_EQ(LoadFile(pasta + "/" + chave + "-entrada-50-nfe.xml"), "<outra/>");
+  EXPECT_EQ(Conta("cdent00x"), 0);
 }
 
 // The archived file's stored name, hostile: the DANFE is still shown, from a file of a private

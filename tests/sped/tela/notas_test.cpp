@@ -38,6 +38,8 @@ protected:
     loja.monthEntries = 10;
     loja.notes = 12;
     loja.nfce = 8;
+    loja.homNotes = 4;
+    loja.notesXml = true;
     loja.coupons = 5;
     SampleShop::Fill(db, loja);
     Reconecta();
@@ -67,6 +69,28 @@ protected:
     return r;
   }
 };
+
+// A month rehearsed in homologation declares nothing of the rehearsal: no C100 of a test note,
+// and no 0150 of a customer whom only a test note names.
+TEST_F(NotasSped, NotesIssuedInHomologationAreNeverDeclared) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ,PesEst,PesCidIBGE) values (901,'SO TESTE','52998224725','SP',"
+       "'3550308')");
+  Exec("update cdnot000 set NotCpe=901 where NotFil=1 and NotAmb=2 and NotNum=1");
+  const auto testes = Linhas("select substr(NotID,4) from cdnot000 where NotFil=1 and NotAmb=2");
+  ASSERT_EQ(testes.size(), 4u);
+  auto regs = Gera(1);
+  std::set<std::string> chaves, series;
+  int nfe = 0;
+  for (const auto& l : Do(regs, "C100")) {
+    chaves.insert(l[8]);
+    series.insert(l[6]);
+    if (l[2] == "0" && l[4] == "55") ++nfe;
+  }
+  for (const std::string& k : testes) EXPECT_EQ(chaves.count(k), 0u) << k;
+  EXPECT_EQ(series.count("99"), 0u);
+  EXPECT_EQ(nfe, 12);
+  for (const auto& l : Do(regs, "0150")) EXPECT_NE(l[1], "901");
+}
 
 // C100: REG, IND_OPER, IND_EMIT, COD_PART, COD_MOD, COD_SIT, SER, NUM_DOC, CHV_NFE, DT_DOC, DT_E_S.
 TEST_F(NotasSped, ConsumerNotesNameNoParticipantAndTheirBuyersGetNone) {

@@ -136,7 +136,7 @@ TEST_F(QuirelConecta, TheShopsBranchFromAFileOrFromTheQuestionsAsScriptsRunAnswe
   db.Exec("delete from cdusu000");
   const std::string respostas =
       "quirel\n"
-      "Mercadinho Bom Preço Ltda\nBom Preço\n11.222.333/0001-81\nISENTO\nRua das Flores\n120\nCentro\n"
+      "Mercadinho Bom Preço Ltda\nBom Preço\n\n11.222.333/0001-81\nISENTO\nRua das Flores\n120\nCentro\n"
       "01310-100\nSP\nSão Paulo\n(11) 3333-4444\ncontato@bompreco.com.br\n1\nS\n";
   s = Roda("$T --primeiro-operador ADMIN && $T --filial-inicial", respostas);
   ASSERT_EQ(s.rc, 0) << s.out << s.err;
@@ -167,6 +167,14 @@ TEST_F(QuirelConecta, TheShopsBranchFromAFileOrFromTheQuestionsAsScriptsRunAnswe
   EXPECT_EQ(s.rc, 0) << s.err;
   EXPECT_EQ(db.Scalar("select group_concat(concat(FilCod,FilAtu,FilRed) order by FilCod) from cdfil000"),
             "1SBom Preço,2NFilial Campinas");
+  // A third branch with the first one's CNPJ: refused, naming the branch that has it.
+  SaveFile(drives / "filial.ini", StringReplace(StringReplace(LoadFile(drives / "filial.ini"), "CODIGO=2", "CODIGO=3"),
+                                                "11.222.333/0002-62", "11.222.333/0001-81"));
+  s = Roda("--filial '" + drives / "filial.ini" + "'");
+  EXPECT_EQ(s.rc, 1);
+  EXPECT_NE(s.err.find("CNPJ: 11222333000181 já é o CNPJ da filial 1 - Mercadinho Bom Preço Ltda"), std::string::npos)
+      << s.err;
+  EXPECT_EQ(db.Scalar("select count(*) from cdfil000"), "2");
 }
 
 }  // namespace

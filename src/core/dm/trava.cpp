@@ -1,0 +1,115 @@
+#include "core/dm/trava.h"
+
+#include "core/dm/udm.h"
+#include "platform/rtl/sysutils.h"
+
+std::function<void(std::string_view)> TTrava::AntesDeTravar;
+std::function<void(std::string_view)> TTrava::DepoisDeTravar;
+
+namespace {
+
+const char* const kConexaoPerdida = "A conexão com o banco de dados foi perdida; nada foi gravado";
+const char* const kNaoLida = "A gravação não pôde ser feita, tente mais tarde; nada foi gravado";
+
+// The refusal of a record that another workstation changed: "<o registro> foi <o que houve> em
+// outra estação; reabra a tela.".
+std::string Mudou(std::string_view registro, std::string_view houve) {
+  return std::string(registro) + " foi " + std::string(houve) + " em outra estação; reabra a tela.";
+}
+
+// A document that is processed once (an entry, a transfer): "" while it is there unprocessed.
+std::string RecusaDocumento(const TTrava& r, std::string_view documento, bool processado) {
+  if (!r.Lida()) return r.Erro();
+  if (!r.Existe()) return Mudou(documento, "excluída");
+  return processado ? Mudou(documento, "processada") : "";
+}
+
+}  // namespace
+
+TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde) {
+  // A copy runs: the hook may clear itself.
+  if (auto gancho = AntesDeTravar) gancho(tabela);
+  if (!t.Ok()) {
+    erro_ = t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
+    return;
+  }
+  const std::string sql = "select " + std::string(colunas) + " from " + std::string(tabela) + " where " +
+                          std::string(onde) + " for update";
+  try {
+    TSQLConnection::Result r = t.Modulo().dbQUIREL.Run(sql);
+    if (!r.rows.empty())
+      for (std::size_t i = 0; i < r.columns.size() && i < r.rows.front().size(); ++i)
+        linha_.emplace_back(r.columns[i].first, r.rows.front()[i]);
+  } catch (const std::exception& e) {
+    GravaLogErro("Ger", sql, e);
+    t.Falhou();
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    if (db && db->ErrorCode == 1205)
+      erro_ = db->Message();   // the record is in use: the connection layer says so in full
+    else if (t.ConexaoPerdida() || (db && ConnectionLostError(db->ErrorCode)))
+      erro_ = kConexaoPerdida;
+    else
+      erro_ = kNaoLida;
+    return;
+  }
+  if (auto gancho = DepoisDeTravar) gancho(tabela);
+}
+
+const Variant* TTrava::Coluna(std::string_view coluna) const {
+  for (const auto& [nome, valor] : linha_)
+    if (SameText(nome, coluna)) return &valor;
+  return nullptr;
+}
+
+std::string TTrava::Txt(std::string_view coluna) const {
+  const Variant* v = Coluna(coluna);
+  return v ? v->AsString() : std::string();
+}
+
+int64_t TTrava::Int(std::string_view coluna) const {
+  const Variant* v = Coluna(coluna);
+  return v ? v->AsInteger() : 0;
+}
+
+double TTrava::Flt(std::string_view coluna) const {
+  const Variant* v = Coluna(coluna);
+  return v ? v->AsFloat() : 0;
+}
+
+TTravaEntrada::TTravaEntrada(TTransacao& t, int ide)
+    : TTrava(t, "cdent000", "EntFil,EntFor,EntPrc", "EntIde=" + std::to_string(ide)) {}
+
+std::string TTravaEntrada::Recusa() const { return RecusaDocumento(*this, "A entrada", Txt("EntPrc") != "N"); }
+
+TTravaNota::TTravaNota(TTransacao& t, int fil, int ord)
+    : TTrava(t, "cdnot000", "NotSta", "NotFil=" + std::to_string(fil) + " and NotOrd=" + std::to_string(ord)) {}
+
+std::string TTravaNota::Recusa(std::string_view permitidos) const {
+  if (!Lida()) return Erro();
+  if (!Existe()) return Mudou("A nota", "excluída");
+  const std::string sta = Trim(Txt("NotSta"));
+  if (sta.size() == 1 && permitidos.find(sta[0]) != std::string_view::npos) return "";
+  if (sta == "A" || sta == "I") return Mudou("A nota", "autorizada");
+  if (sta == "S") return Mudou("A nota", "enviada à SEFAZ");
+  if (sta == "C") return Mudou("A nota", "cancelada");
+  if (sta == "G") return Mudou("A nota", "denegada");
+  if (sta == "D") return Mudou("A nota", "devolvida à digitação");
+  if (sta == "N") return Mudou("A nota", "recusada pela SEFAZ");
+  return "A situação da nota mudou em outra estação; reabra a tela.";
+}
+
+TTravaTransferencia::TTravaTransferencia(TTransacao& t, int ide)
+    : TTrava(t, "cdtrf000", "TrfPrc", "TrfIde=" + std::to_string(ide)) {}
+
+std::string TTravaTransferencia::Recusa() const {
+  return RecusaDocumento(*this, "A transferência", Trim(Txt("TrfPrc")) == "S");
+}
+
+TTravaProduto::TTravaProduto(TTransacao& t, int cod)
+    : TTrava(t, "cdpre000", "PreAtv", "PreCod=" + std::to_string(cod)) {}
+
+std::string TTravaProduto::Recusa() const {
+  if (!Lida()) return Erro();
+  if (!Existe()) return Mudou("O produto", "excluído");
+  return "";
+}

@@ -1,0 +1,88 @@
+#pragma once
+// A write whose permission depends on a record's state (an entry not yet processed, a note still
+// being typed, a product nothing refers to) acts on the record as it stands, never as a screen
+// loaded it: inside the write's own transaction it takes the record's row lock and reads the
+// state there. A workstation that changes the state meanwhile waits for that transaction to
+// end, and one that changed it before is seen, so the write refuses with a message instead of
+// acting on an old picture. The workstation that changes the state (processing, sending)
+// locks the same row first, so the two never cross.
+//
+// TTrava is the lock and the read; TTravaEntrada, TTravaNota, TTravaTransferencia and
+// TTravaProduto are the records the screens guard, each with the refusal that fits it.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/dm/transacao.h"
+#include "platform/db/db.h"
+
+class TTrava {
+public:
+  // Locks the row of `tabela` that `onde` picks (a condition on its key) and reads `colunas`
+  // from it, inside `t` on the data module's connection. A read that fails (the connection
+  // lost, the row held by another workstation past the wait) fails `t` too: nothing of it will
+  // be written, and Recusa() says why.
+  TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde);
+  virtual ~TTrava() = default;
+
+  bool Lida() const { return erro_.empty(); }
+  bool Existe() const { return Lida() && !linha_.empty(); }
+  // The columns read (a missing row or column reads as "" or 0).
+  std::string Txt(std::string_view coluna) const;
+  int64_t Int(std::string_view coluna) const;
+  double Flt(std::string_view coluna) const;
+  // Why the read failed ("" when it did not).
+  const std::string& Erro() const { return erro_; }
+
+  // Tests interleave two workstations here; the program leaves both empty. AntesDeTravar runs
+  // right before the lock is taken, with the table's name: the moment at which another
+  // workstation may act between a screen's check and its write. DepoisDeTravar runs once the
+  // row is locked and read: another workstation acting then must wait for this transaction.
+  static std::function<void(std::string_view tabela)> AntesDeTravar;
+  static std::function<void(std::string_view tabela)> DepoisDeTravar;
+
+private:
+  const Variant* Coluna(std::string_view coluna) const;
+  std::vector<std::pair<std::string, Variant>> linha_;
+  std::string erro_;
+};
+
+// A purchase entry's header (cdent000 by EntIde), with EntFil, EntFor and EntPrc.
+class TTravaEntrada : public TTrava {
+public:
+  TTravaEntrada(TTransacao& t, int ide);
+  // "" while the entry is there and unprocessed; otherwise the message: "A entrada foi
+  // processada em outra estação; reabra a tela.", "... excluída ...", or why it could not be read.
+  std::string Recusa() const;
+};
+
+// An issued note's header (cdnot000 by NotFil and NotOrd), with NotSta.
+class TTravaNota : public TTrava {
+public:
+  TTravaNota(TTransacao& t, int fil, int ord);
+  // "" while the note is there in one of the states `permitidos` (letters of NotSta; typed "D"
+  // and not authorised "N" are the states in which a note may change); otherwise what became of
+  // it: "A nota foi autorizada em outra estação; reabra a tela." and its siblings.
+  std::string Recusa(std::string_view permitidos = "DN") const;
+};
+
+// A stock transfer's header (cdtrf000 by TrfIde), with TrfPrc.
+class TTravaTransferencia : public TTrava {
+public:
+  TTravaTransferencia(TTransacao& t, int ide);
+  // "" while the transfer is there and unprocessed; otherwise "A transferência foi processada em
+  // outra estação; reabra a tela." or why it could not be read.
+  std::string Recusa() const;
+};
+
+// A product (cdpre000 by PreCod), with PreAtv.
+class TTravaProduto : public TTrava {
+public:
+  TTravaProduto(TTransacao& t, int cod);
+  // "" while the product is there; otherwise "O produto foi excluído em outra estação; reabra a
+  // tela." or why it could not be read.
+  std::string Recusa() const;
+};

@@ -1,0 +1,148 @@
+// A sale from São Paulo to a company of Rio de Janeiro: the per-state rows written through the
+// interstate window, the items typed in the item dialog of the issue screen, the note built,
+// signed and valid against the NF-e 4.00 schema. A taxed item goes at the interstate rate (12),
+// not at the shop's internal one (18); an industry's own product that the state's row puts
+// under substitution carries its ICMS and its ICMS-ST by the state's MVA and rate, naming the
+// agreement; a lower rate recorded for the state (4, imported goods) is the one taken.
+#include <cmath>
+#include <map>
+
+#include "core/servico/dwcliente.h"
+#include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/unotiteind.h"
+#include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
+#include "nfe/notasfiscais.h"
+#include "products/tabelas/uimpiuf.h"
+#include "fiscal/emissao/nota_teste.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+namespace {
+
+class Interestadual : public TelaNfe {
+protected:
+  void SetUp() override {
+    TelaNfe::SetUp();
+    // A shop of the normal regime that is also an industry, with the natures of a new
+    // installation; a tax code of substitution.
+    Exec("update cdfil000 set FilCrt='3',FilInd='S' where FilCod=1");
+    Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values "
+         "(5,'SUBST TRIB','FF',0,100,0,'S')");
+    // Product 2 is the shop's own production.
+    Exec("update cdpre000 set PreTipIte='04',PreMVA=30 where PreCod=2");
+    // Note 1 goes to a company with its state registration in Rio de Janeiro.
+    Exec("delete from cdnot00d where NotOrd=1");
+    Exec("update cdnot000 set NotNat=3,NotOpr='E',NotMunIBGE='3304557',NotCep='20040020',NotTipPes=2,NotCnt='S',"
+         "NotCfn='N',NotIns='81234567',NotEnd='RUA DO OUVIDOR',NotEndNum='50' where NotOrd=1");
+    Reconecta();
+  }
+  static std::string Codigo(int cod) { return std::to_string(SampleShop::ProductAt(cod, 1).cba); }
+
+  // The product's row for a state, typed in the interstate window.
+  void Estado(int cod, const std::string& estado, const std::string& imposto, const std::string& mva,
+              const std::string& alq, const std::string& convenio) {
+    Abre<TFImpIUF>(
+        FImpIUF,
+        [&](TFImpIUF& w) {
+          w.cod = cod;
+          w.acao = 1;
+        },
+        [&](TFImpIUF& w) {
+          w.cmbUF.SelectByUser(w.cmbUF.Items.IndexOf(estado));
+          w.cmbImp.SelectByUser(w.cmbImp.Items.IndexOf(imposto));
+          for (auto [e, t] : {std::pair{&w.edtMva, mva}, std::pair{&w.edtAlq, alq}}) {
+            drv.Focus(*e);
+            e->SelectAll();
+            drv.Type(t);
+          }
+          w.cmbPrt.SelectByUser(w.cmbPrt.Items.IndexOf(convenio));
+          drv.Click(w.cmdOK);
+          EXPECT_EQ(w.ModalResult(), mrOk) << drv.LastMessage();
+        });
+  }
+};
+
+TEST_F(Interestadual, EachItemTakesTheRateAndTheSubstitutionRecordedForTheState) {
+  Estado(2, "RIO DE JANEIRO", "SUBST TRIB", "40", "20", "Protocolo 21/1991");
+  Estado(3, "RIO DE JANEIRO", Valor("select IcmDsc from cdicm000 where IcmCod=1"), "0", "4", "NENHUM");
+  ASSERT_EQ(Conta("cdpre00i"), 2);
+
+  std::string xml;
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+    t.cdsNotAfterScroll();
+    drv.Click(t.cmdPrd);
+    ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+    for (int cod : {1, 2, 3}) {
+      SCOPED_TRACE(cod);
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        drv.Focus(d.edtCba);
+        drv.Type(Codigo(cod));
+        drv.Key(VK_RETURN);
+        ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
+        drv.Focus(d.edtQtd);
+        d.edtQtd.SelectAll();
+        drv.Type("2");
+        drv.Focus(d.edtVal);
+        drv.Click(d.cmdOK);
+        EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
+      });
+      drv.Focus(t.dbgIte);
+      drv.Key(VK_INSERT);
+    }
+    ASSERT_EQ(Conta("cdnot00d", "NotOrd=1"), 3);
+    xml = NotaAssinada(t);
+    t.SetModalResult(mrCancel);
+  });
+  ASSERT_FALSE(xml.empty()) << drv.LastMessage();
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(escrita::ConferirTotais(xml), "");
+  EXPECT_EQ(Entre(xml, "idDest"), "2");
+
+  // each item by its code
+  std::map<std::string, std::string> det;
+  for (size_t p = xml.find("<det nItem="); p != std::string::npos;) {
+    size_t fim = xml.find("</det>", p);
+    std::string d = xml.substr(p, fim - p);
+    det[Entre(d, "cProd")] = d;
+    p = xml.find("<det nItem=", fim);
+  }
+  ASSERT_EQ(det.size(), 3u);
+  auto centavos = [](const std::string& v) { return std::llround(std::stod(v) * 100); };
+
+  struct Caso {
+    int cod;
+    const char *grupo, *cfop, *cst;
+    double pICMS;
+  } casos[] = {
+      {1, "<ICMS00>", "6102", "00", 12},   // taxed, no row for the state: the interstate rate
+      {2, "<ICMS10>", "6401", "10", 12},   // own product, substitution by the state's row
+      {3, "<ICMS00>", "6102", "00", 4},    // the lower rate recorded for the state
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cod);
+    const std::string& d = det[Codigo(c.cod)];
+    ASSERT_FALSE(d.empty());
+    EXPECT_NE(d.find(c.grupo), std::string::npos);
+    EXPECT_EQ(Entre(d, "CFOP"), c.cfop);
+    EXPECT_EQ(Entre(d, "CST"), c.cst);
+    EXPECT_DOUBLE_EQ(std::stod(Entre(d, "pICMS")), c.pICMS);
+    EXPECT_EQ(centavos(Entre(d, "vICMS")), std::llround(centavos(Entre(d, "vBC")) * c.pICMS / 100));
+  }
+  // the substitution: the state's MVA and rate, the agreement named
+  const std::string& st = det[Codigo(2)];
+  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pMVAST")), 40);
+  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pICMSST")), 20);
+  const long long vBC = centavos(Entre(st, "vBC")), vBCST = centavos(Entre(st, "vBCST"));
+  EXPECT_EQ(vBCST, std::llround(vBC * 1.4));
+  EXPECT_NEAR(double(centavos(Entre(st, "vICMSST"))), vBCST * 0.20 - double(centavos(Entre(st, "vICMS"))), 1);
+  EXPECT_GT(centavos(Entre(st, "vICMSST")), 0);
+  EXPECT_NE(Entre(st, "infAdProd").find("Protocolo 21/1991"), std::string::npos) << st;
+  EXPECT_EQ(det[Codigo(1)].find("<infAdProd>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirel::test

@@ -1,0 +1,76 @@
+#pragma once
+// What the NF-e issue tests share: the sample shop's branch 1 with an A1 certificate of the test
+// CA, and the selected note of the issue screen built and signed as the generation does it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fiscal/emissao/umannfe.h"
+#include "nfe/componente.h"
+#include "nfe/notasfiscais.h"
+#include "core/servico/dwcliente.h"
+#include "support/certificados.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+
+// The text of the first <tag> of `xml` (or of the part given), "<ausente>" without one.
+inline std::string Entre(const std::string& xml, const std::string& tag) {
+  auto i = xml.find("<" + tag + ">");
+  if (i == std::string::npos) return "<ausente>";
+  i += tag.size() + 2;
+  return xml.substr(i, xml.find("</" + tag + ">", i) - i);
+}
+
+// The statement that gives branch 1 its certificate, carrying the branch's CNPJ.
+inline std::string CertificadoDaFilial(unsigned seed) {
+  const std::string cnpj = SampleShop::BranchCnpj(1, seed);
+  OpcoesCertificado o;
+  o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
+  o.cnpjOtherName = cnpj;
+  return "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
+         LiteralHex(AcCompartilhada().PFX(o)) + ")";
+}
+
+// The note selected in `t`'s list, built by the five steps and signed: its XML, "" when the
+// build stopped (the screen said why). A document written with alerts fails the test.
+inline std::string NotaAssinada(TFManNfe& t, int fil = 1) {
+  if (t.ConfiguraNFe(fil, "S") != 0) {
+    ADD_FAILURE() << "certificado da filial " << fil;
+    return "";
+  }
+  if (!t.MontaDocumento()) return "";
+  nfe::NotaFiscal& nf = t.NFE->NotasFiscais()[0];
+  nf.Assinar();
+  EXPECT_EQ(nf.Alertas(), "");
+  return nf.XMLAssinado();
+}
+
+// The issue screen on a small sample shop with every branch's fiscal data, one note of branch 1
+// being typed (more, or entries, where `Loja` asks for them) and branch 1's certificate; no
+// companion service answers.
+class TelaNfe : public ScreenTest {
+protected:
+  SampleShop::Size size;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetPortaServico(9);
+    size.products = 12;
+    size.altCodes = 0;
+    size.people = 6;
+    size.fiscal = true;
+    size.nfeNotes = 1;
+    Loja(size);
+    SampleShop::Fill(db, size);
+    Exec(CertificadoDaFilial(size.seed));
+  }
+  void TearDown() override {
+    SetPortaServico(0);
+    ScreenTest::TearDown();
+  }
+  virtual void Loja(SampleShop::Size&) const {}
+};
+
+}  // namespace quirel::test

@@ -1,0 +1,200 @@
+// Two workstations on one entry: one processes it while the other deletes it, saves its header
+// (moving it to another branch or not) or changes its items. Whatever the order, the database
+// ends with a whole entry, processed with its items, titles and stock in its own branch, or
+// with none of it; every refusal says what happened.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "purchases/entrada/uentlista.h"
+#include "purchases/entrada/uentmanual.h"
+#include "purchases/entrada/uentregras.h"
+#include "purchases/entrada/uprocessa.h"
+#include "purchases/support/banco_compras.h"
+#include "support/outra_estacao.h"
+
+using quirel::test::BancoCompras;
+using quirel::test::Momento;
+using quirel::test::OutraEstacao;
+
+namespace {
+
+const char* const kProcessada = "A entrada foi processada em outra estação; reabra a tela.";
+
+class Estacoes : public BancoCompras {
+protected:
+  void SetUp() override {
+    BancoCompras::SetUp();
+    dm_->Usuario.cod = "01";
+    Produto(101, "7891000000101");
+    Produto(102, "7891000000102");
+    Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values (101,2,0),(102,2,0)");
+    Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+    Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+    Semeia();
+  }
+
+  // Entry 9 of branch 1, unprocessed: two items, the supplier's items, its archived XML, an open
+  // title and its accumulator; no stock of its products in either branch.
+  void Semeia() {
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdicm001"})
+      Exec(std::string("delete from ") + t);
+    Exec("update cdpre00e set PreQtd=0");
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTot,EntPrc,EntDat,EntChv) values "
+         "(9,1,3,7,1234,120,'N','2024-03-01','35240311222333000181550010000012341000012345')");
+    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntCst,EntCstVnd,EntPrc) values "
+         "(9,1,1,101,5,1,10,10,'N'),(9,2,1,102,7,1,6,6,'N')");
+    Exec("insert into cdent00do (EntFil,EntIde,EntIte) values (1,9,1),(1,9,2)");
+    Exec("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'nota.xml','S','<nfeProc/>')");
+    Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForFil,ForSit,ForVal) values (3,9,1234,1,1,'A',120)");
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,9,'000','1102',18,120)");
+  }
+
+  // The entry as it stands: header state and branch, then per table its rows and branches, and
+  // the stock of its products in each branch.
+  std::string Retrato() {
+    return Scalar(
+        "select concat(ifnull((select concat(EntPrc,EntFil) from cdent000 where EntIde=9),'-'),"
+        "' itens ',(select count(*) from cdent00d where EntIde=9),ifnull((select group_concat(distinct EntFil) from "
+        "cdent00d where EntIde=9),''),"
+        "' xml ',(select count(*) from cdent00x where EntIde=9),' titulos ',(select count(*) from cdfor00p where "
+        "ForIde=9),ifnull((select group_concat(distinct ForFil) from cdfor00p where ForIde=9),''),"
+        "' estoque ',(select group_concat(concat(PreFil,':',round(PreQtd)) order by PreFil separator ',') from "
+        "(select PreFil,sum(PreQtd) as PreQtd from cdpre00e where PreCod in (101,102) group by PreFil) s))");
+  }
+
+  std::string Processa() {
+    try {
+      ProcessaEntrada(9, EncodeDate(2024, 3, 14), false);
+      return "";
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+  }
+
+  TCapaEntrada Capa(int fil) {
+    TCapaEntrada c;
+    c.ide = 9;
+    c.forCod = 3;
+    c.forPes = 7;
+    c.fil = fil;
+    c.tot = 120;
+    c.nota = 1234;
+    c.dat = EncodeDate(2024, 3, 1);
+    return c;
+  }
+
+  OutraEstacao outra_{db_.Params()};
+};
+
+const std::string kEmUso = "Registro em uso por outra estação";
+const std::string kProcessadaInteira = "S1 itens 21 xml 1 titulos 11 estoque 1:12,2:0";
+const std::string kIntacta = "N1 itens 21 xml 1 titulos 11 estoque 1:0,2:0";
+
+// Deleting an entry against processing it: processed first, the delete sees it under its lock
+// and refuses; processing while the delete holds the lock waits, gives up, and the entry goes
+// whole; processing after the delete finds nothing to process.
+TEST_F(Estacoes, DeletingAnEntryAndProcessingItNeverLeaveAProcessedEntryWithoutItsRows) {
+  struct Caso {
+    const char* nome;
+    bool processaDepois;   // processing runs after the delete ended
+    Momento quando;        // otherwise: at this moment of the delete's lock
+    std::string excluir, processar, retrato;
+  } casos[] = {
+      {"processada antes da trava", false, Momento::AntesDaTrava, kProcessada, "", kProcessadaInteira},
+      {"processada com a trava", false, Momento::ComATrava, "", kEmUso, "- itens 0 xml 0 titulos 0 estoque 1:0,2:0"},
+      {"processada depois", true, Momento::AntesDaTrava, "", "Entrada não encontrada !!!",
+       "- itens 0 xml 0 titulos 0 estoque 1:0,2:0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    if (!c.processaDepois) outra_.Em(c.quando, [&] { return Processa(); });
+    EXPECT_EQ(ExcluiEntrada(9), c.excluir);
+    const std::string processou = c.processaDepois ? outra_.Faz([&] { return Processa(); }) : outra_.Resultado();
+    EXPECT_EQ(processou.substr(0, c.processar.size()), c.processar);
+    EXPECT_EQ(Retrato(), c.retrato);
+  }
+}
+
+// Saving the header of an entry another workstation processes: refused, nothing moved, when the
+// processing came first (a screen opened before it too); with the header locked, processing
+// waits and gives up, and the whole entry moves to the chosen branch.
+TEST_F(Estacoes, AHeaderSavedAroundAProcessingNeverSplitsTheEntryFromItsStock) {
+  struct Caso {
+    const char* nome;
+    int filial;
+    bool emSeguida;   // processed before the save started, as a screen opened earlier sees it
+    Momento quando;
+    std::string gravar, processar, retrato;
+  } casos[] = {
+      {"outra filial, processada antes da trava", 2, false, Momento::AntesDaTrava, kProcessada, "",
+       kProcessadaInteira},
+      {"outra filial, processada antes de gravar", 2, true, Momento::AntesDaTrava, kProcessada, "",
+       kProcessadaInteira},
+      {"mesma filial, processada antes da trava", 1, false, Momento::AntesDaTrava, kProcessada, "",
+       kProcessadaInteira},
+      {"outra filial, processada com a trava", 2, false, Momento::ComATrava, "", kEmUso,
+       "N2 itens 22 xml 1 titulos 12 estoque 1:0,2:0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    std::string processou;
+    if (c.emSeguida)
+      processou = outra_.Faz([&] { return Processa(); });
+    else
+      outra_.Em(c.quando, [&] { return Processa(); });
+    TCapaEntrada capa = Capa(c.filial);
+    EXPECT_EQ(GravaCapaEntrada(capa), c.gravar);
+    if (!c.emSeguida) processou = outra_.Resultado();
+    EXPECT_EQ(processou.substr(0, c.processar.size()), c.processar);
+    EXPECT_EQ(Retrato(), c.retrato);
+  }
+}
+
+// The items of an entry against its processing: an item added, changed or deleted after the
+// processing ran (or while it runs) is refused, and the stock counts exactly the items the
+// entry keeps.
+TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
+  TGravaItem novo;
+  novo.oque = 1;
+  novo.fil = 1;
+  novo.ide = 9;
+  novo.codint = 102;
+  novo.und = "UN";
+  novo.v.qtd = 3;
+  novo.v.cstUnt = 6;
+  TGravaItem alterado = novo;
+  alterado.oque = 2;
+  alterado.ite = 2;
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    std::function<std::string()> escrita;
+    std::string escreveu, processar, retrato;
+  } casos[] = {
+      {"incluir, processada antes", Momento::AntesDaTrava, [&] { return GravaItemManual(novo); }, kProcessada, "",
+       kProcessadaInteira},
+      {"alterar, processada antes", Momento::AntesDaTrava, [&] { return GravaItemManual(alterado); }, kProcessada, "",
+       kProcessadaInteira},
+      {"excluir, processada antes", Momento::AntesDaTrava, [&] { return std::to_string(ExcluiItem(9, 2)); }, "1", "",
+       kProcessadaInteira},
+      {"excluir, processada com a trava", Momento::ComATrava, [&] { return std::to_string(ExcluiItem(9, 2)); }, "0",
+       kEmUso, "N1 itens 11 xml 1 titulos 11 estoque 1:0,2:0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    outra_.Em(c.quando, [&] { return Processa(); });
+    EXPECT_EQ(c.escrita(), c.escreveu);
+    EXPECT_EQ(outra_.Resultado().substr(0, c.processar.size()), c.processar);
+    EXPECT_EQ(Retrato(), c.retrato);
+  }
+  // What was refused is there to process again later: the item deleted while the processing
+  // waited left nothing of it in the stock.
+  EXPECT_EQ(Processa(), "");
+  EXPECT_EQ(Retrato(), "S1 itens 11 xml 1 titulos 11 estoque 1:5,2:0");
+}
+
+}  // namespace
