@@ -1,12 +1,8 @@
 #pragma once
-// What the NF-e benchmarks share: the median of runs, a stopwatch, and the 990-item sale they
-// write, sign and read: descriptions, codes, quantities and
+// The 990-item sale the NF-e benchmarks write and sign: descriptions, codes, quantities and
 // taxes vary from item to item (ICMS 00, 20 and 60, PIS/COFINS by rate), as a supermarket's
 // large invoice does.
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
 #include "nfe/nfe.h"
 #include "platform/rtl/datetime.h"
@@ -119,18 +115,6 @@ inline TNFe Documento() {
   n.signature.SignatureValue = std::string(344, 'A');
   n.signature.X509Certificate = std::string(900, 'B');
   return n;
-}
-
-inline double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <class F>
-double Milissegundos(F&& f) {
-  auto ini = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ini).count();
 }
 
 }  // namespace bench_nfe
