@@ -77,7 +77,7 @@ bool Comparar(const std::string& xml, int itens, bool rapido, double& razao) {
   // The reading into a model made beforehand and libxml2's parse into its tree; both freed after
   // their clock stops.
   bench::Comparacao c = bench::Intercalar(
-      rapido ? 0 : 2, rapido ? 1 : 15,
+      rapido ? 0 : 2, rapido ? 1 : 31,
       [&] {
         auto nfe = std::make_unique<nfe::TNFe>();
         nfe::TNFeR r(*nfe);

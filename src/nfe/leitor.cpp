@@ -249,6 +249,53 @@ inline void Palavras(const char* nome, std::size_t tam, std::size_t disponiveis,
   std::memcpy(&p1, b + 8, 8);
 }
 
+// The first "<" at or after `de` (n when none), eight bytes at a time.
+inline std::size_t ProximoMenor(const char* base, std::size_t de, std::size_t n) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull, kMenores = 0x3C3C3C3C3C3C3C3Cull;
+  for (; de + 8 <= n; de += 8) {
+    uint64_t w;
+    std::memcpy(&w, base + de, 8);
+    w ^= kMenores;   // a "<" is now a zero byte: the lowest byte flagged is the first one
+    if (const uint64_t z = (w - kUns) & ~w & kAltos) return de + static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
+  }
+  while (de < n && base[de] != '<') ++de;
+  return de;
+}
+
+// The same `tam` bytes at `a` and `b`, compared a word at a time (overlapping words, so that no
+// byte past either is read).
+inline bool MesmosBytes(const char* a, const char* b, std::size_t tam) {
+  auto palavra = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (tam >= 8) {
+    for (std::size_t i = 0; i + 8 < tam; i += 8)
+      if (palavra(a + i) != palavra(b + i)) return false;
+    return palavra(a + tam - 8) == palavra(b + tam - 8);
+  }
+  if (tam >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + tam - 4, 4);
+    std::memcpy(&b1, b + tam - 4, 4);
+    return a0 == b0 && a1 == b1;
+  }
+  for (std::size_t i = 0; i < tam; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// The bytes of a word that are delimiters, each flagged by its high bit; the lowest flag is the
+// first delimiter (flags above a true one may be false).
+inline uint64_t Delimitadores(uint64_t w) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  auto zeros = [](uint64_t x) { return (x - kUns) & ~x & kAltos; };
+  return zeros(w ^ (kUns * '<')) | zeros(w ^ (kUns * '>')) | zeros(w ^ (kUns * ' ')) | zeros(w ^ (kUns * ':'));
+}
+
 // Bit 5 off in every byte: the letters a-z as A-Z (other bytes change too, alike in both cases).
 constexpr uint64_t kSemCaixa = 0xDFDFDFDFDFDFDFDFull;
 
@@ -295,26 +342,36 @@ void TLeitor::TNomes::Crescer() {
   }
 }
 
-uint64_t TLeitor::TNomes::Hash(const char* nome, std::size_t tam, uint64_t p0, uint64_t p1) {
+inline uint64_t TLeitor::TNomes::Hash(const char* nome, std::size_t tam, uint64_t p0, uint64_t p1) {
   uint64_t h = Misturar(((p0 & kSemCaixa) * 0x9E3779B97F4A7C15ull) ^ ((p1 & kSemCaixa) + tam));
   for (std::size_t i = 16; i < tam; ++i) h = (h ^ (static_cast<unsigned char>(nome[i]) & 0xDF)) * 1099511628211ull;
   return h;
 }
 
-inline uint32_t TLeitor::TNomes::Numero(const char* nome, std::size_t tam, uint64_t p0, uint64_t p1) {
-  if ((usados_ + 1) * 2 > tabela_.size()) Crescer();
+[[gnu::always_inline]] inline uint32_t TLeitor::TNomes::Numero(const char* nome, std::size_t tam, uint64_t p0,
+                                                                  uint64_t p1) {
   const uint64_t hash = Hash(nome, tam, p0, p1);
+  if (!tabela_.empty()) {
+    const std::size_t mascara = tabela_.size() - 1;
+    for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
+      const Entrada& e = tabela_[i];
+      if (e.numero == UINT32_MAX) break;
+      if (e.hash != hash || e.tam != tam) continue;
+      // The same bytes (the common case), or the same letters in another case.
+      if ((e.p0 == p0 && e.p1 == p1 &&
+           (tam <= 16 || std::memcmp(nomes_.data() + e.ini + 16, nome + 16, tam - 16) == 0)) ||
+          IguaisSemCaixa(std::string_view(nomes_.data() + e.ini, tam), std::string_view(nome, tam)))
+        return e.numero;
+    }
+  }
+  return Novo(nome, tam, p0, p1, hash);
+}
+
+uint32_t TLeitor::TNomes::Novo(const char* nome, std::size_t tam, uint64_t p0, uint64_t p1, uint64_t hash) {
+  if ((usados_ + 1) * 2 > tabela_.size()) Crescer();
   const std::size_t mascara = tabela_.size() - 1;
   std::size_t i = hash & mascara;
-  for (;; i = (i + 1) & mascara) {
-    const Entrada& e = tabela_[i];
-    if (e.numero == UINT32_MAX) break;
-    if (e.hash != hash || e.tam != tam) continue;
-    // The same bytes (the common case), or the same letters in another case.
-    if ((e.p0 == p0 && e.p1 == p1 && (tam <= 16 || std::memcmp(nomes_.data() + e.ini + 16, nome + 16, tam - 16) == 0)) ||
-        IguaisSemCaixa(std::string_view(nomes_.data() + e.ini, tam), std::string_view(nome, tam)))
-      return e.numero;
-  }
+  while (tabela_[i].numero != UINT32_MAX) i = (i + 1) & mascara;
   tabela_[i] = Entrada{hash, p0, p1, static_cast<uint32_t>(nomes_.size()), static_cast<uint32_t>(tam),
                        static_cast<uint32_t>(usados_)};
   nomes_.append(nome, tam);
@@ -334,19 +391,34 @@ void TLeitor::TIndiceTags::Construir(std::string_view texto, TNomes& nomes) {
   numeros_.clear();
   const char* const base = texto.data();
   const std::size_t n = texto.size();
-  const void* lt = n ? std::memchr(base, '<', n) : nullptr;
-  while (lt) {
-    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(lt) - base);
-    std::size_t q = p + 1;
-    while (q < n && !Delimitador(base[q])) ++q;
+  for (std::size_t p = ProximoMenor(base, 0, n); p < n; p = ProximoMenor(base, p + 1, n)) {
     const char* nome = base + p + 1;
-    const std::size_t tam = q - p - 1;
+    const std::size_t resta = n - p - 1;
+    std::size_t tam;
     uint64_t p0, p1;
-    Palavras(nome, tam, n - p - 1, p0, p1);
+    if (resta >= 16) {
+      // The name ends at the first delimiter, found a word at a time in its first 16 bytes.
+      std::memcpy(&p0, nome, 8);
+      std::memcpy(&p1, nome + 8, 8);
+      if (const uint64_t d0 = Delimitadores(p0)) {
+        tam = static_cast<std::size_t>(__builtin_ctzll(d0) >> 3);
+        p0 &= (uint64_t{1} << (8 * tam)) - 1;   // little-endian: the first bytes are the low ones
+        p1 = 0;
+      } else if (const uint64_t d1 = Delimitadores(p1)) {
+        tam = 8 + static_cast<std::size_t>(__builtin_ctzll(d1) >> 3);
+        p1 &= (uint64_t{1} << (8 * (tam - 8))) - 1;
+      } else {
+        tam = 16;
+        while (tam < resta && !Delimitador(nome[tam])) ++tam;
+      }
+    } else {
+      tam = 0;
+      while (tam < resta && !Delimitador(nome[tam])) ++tam;
+      Palavras(nome, tam, resta, p0, p1);
+    }
     ocorrencias_.push_back(static_cast<uint32_t>(p));
     numeros_.push_back(nomes.Numero(nome, tam, p0, p1));
-    // The next "<" may be the one that ended this name.
-    lt = q < n ? std::memchr(base + q, '<', n - q) : nullptr;
+    p += tam;   // the next "<" may be the one that ended this name
   }
   // The "<"s grouped by name, each group in text order.
   const std::size_t quantos = nomes.Quantos();
@@ -383,6 +455,28 @@ std::size_t TLeitor::TIndiceTags::Procurar(std::string_view texto, uint32_t nume
     }
     if (!semCaixa && std::memcmp(aqui - nome.size(), nome.data(), nome.size()) != 0) continue;
     return p;
+  }
+  return npos;
+}
+
+bool TLeitor::TIndiceTags::Tem(uint32_t numero, std::size_t de, std::size_t ate) const {
+  if (numero + 1 >= inicio_.size()) return false;
+  const uint32_t* it = posicoes_.data() + inicio_[numero];
+  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
+  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  return it != fim && *it < ate;
+}
+
+std::size_t TLeitor::TIndiceTags::Seguido(std::string_view texto, uint32_t numero, std::size_t depoisDoNome,
+                                          char depois, std::size_t de, std::size_t ate) const {
+  if (numero + 1 >= inicio_.size()) return npos;
+  const uint32_t* it = posicoes_.data() + inicio_[numero];
+  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
+  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  for (; it != fim; ++it) {
+    const std::size_t p = *it;
+    if (p + depoisDoNome + 1 > ate) return npos;   // and so every later one
+    if (texto[p + depoisDoNome] == depois) return p;
   }
   return npos;
 }
@@ -494,7 +588,7 @@ const TLeitor::TVista& TLeitor::FonteDoNivel(int nivel) const {
   return nivel == 1 ? FArquivo : FNiveis[static_cast<std::size_t>(nivel - 1)];
 }
 
-bool TLeitor::Indexar(const TVista& v) {
+bool TLeitor::IndexarAgora(const TVista& v) {
   TTexto* t = v.Dono();
   if (!t || t->texto.size() > TIndiceTags::kMaximo) return false;
   if (!t->indexado) {
@@ -521,9 +615,7 @@ TLeitor::TNomeBuscado TLeitor::Buscado(std::string_view nome) {
   for (std::size_t l : {lugar, lugar ^ 1}) {
     const TBusca& b = buscas[l];
     if (b.dados != nome.data() || b.tam != nome.size()) continue;
-    std::size_t i = 0;
-    while (i < nome.size() && b.copia[i] == nome[i]) ++i;
-    if (i == nome.size()) {
+    if (MesmosBytes(b.copia, nome.data(), nome.size())) {
       r.k = b.k;
       r.numero = b.numero;
       r.numeroBarra = b.numeroBarra;
@@ -645,6 +737,10 @@ bool TLeitor::Extrair(int nivel, std::string_view TagInicio, std::string_view Ta
   ret.item = std::max(item, 1);
   ret.inicio = inicio;
   inicio = std::min(inicio, n);
+  // No "<" of the opening tag's name from here on: no opening tag to find, whatever the cut.
+  if (fonte.Dono() && fonte.Dono()->indexado &&
+      !fonte.Dono()->indice.Tem(nomeS.numero, fonte.Inicio() + inicio, fonte.Inicio() + n))
+    return false;
 
   // Cut at the first closing tag, one character past its ">".
   const std::size_t p = ProcurarFechamento(fonte, nomeF, inicio, n);
@@ -672,10 +768,18 @@ bool TLeitor::Extrair(int nivel, std::string_view TagInicio, std::string_view Ta
 // upper-cased texts would find them.
 std::pair<std::size_t, std::size_t> TLeitor::PosicoesNoGrupo(std::string_view T) {
   if (FGrupo.Tamanho() == 0) return {npos, npos};
-  Indexar(FGrupo);
+  const bool indexado = Indexar(FGrupo);
   const TNomeBuscado nome = Buscado(T);
-  return {ProcurarTag(FGrupo, nome, false, '>', 0, FGrupo.Tamanho(), true),
-          ProcurarTag(FGrupo, nome, true, '>', 0, FGrupo.Tamanho(), true)};
+  if (!indexado || nome.k < T.size())
+    return {ProcurarTag(FGrupo, nome, false, '>', 0, FGrupo.Tamanho(), true),
+            ProcurarTag(FGrupo, nome, true, '>', 0, FGrupo.Tamanho(), true)};
+  // A plain name: "<T>" and "</T>" are the "<"s of its numbers followed by ">" right after it.
+  const TIndiceTags& indice = FGrupo.Dono()->indice;
+  const std::string_view texto = FGrupo.Dono()->texto;
+  const std::size_t ini = FGrupo.Inicio(), fim = ini + FGrupo.Tamanho();
+  const std::size_t abre = indice.Seguido(texto, nome.numero, 1 + T.size(), '>', ini, fim);
+  const std::size_t fecha = indice.Seguido(texto, nome.numeroBarra, 2 + T.size(), '>', ini, fim);
+  return {abre == npos ? npos : abre - ini, fecha == npos ? npos : fecha - ini};
 }
 
 TValorLido TLeitor::rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada) {

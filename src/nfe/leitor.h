@@ -125,6 +125,7 @@ private:
       uint32_t ini = 0, tam = 0;   // the name's bytes in nomes_
       uint32_t numero = UINT32_MAX;   // none: a free slot
     };
+    uint32_t Novo(const char* nome, std::size_t tam, uint64_t p0, uint64_t p1, uint64_t hash);
     void Crescer();
     std::vector<Entrada> tabela_;   // open addressing by the hash
     std::size_t usados_ = 0;
@@ -145,6 +146,12 @@ private:
     // npos when none.
     std::size_t Procurar(std::string_view texto, uint32_t numero, bool barra, std::string_view nome,
                          std::string_view resto, std::size_t de, std::size_t ate, bool semCaixa) const;
+    // Whether a "<" of the name numbered `numero` stands in [de, ate).
+    bool Tem(uint32_t numero, std::size_t de, std::size_t ate) const;
+    // The first "<" in [de, ate) of the name numbered `numero` (letter case aside) with `depois`
+    // `depoisDoNome` bytes after it, within [de, ate); npos when none.
+    std::size_t Seguido(std::string_view texto, uint32_t numero, std::size_t depoisDoNome, char depois,
+                        std::size_t de, std::size_t ate) const;
     // Texts longer than this are searched plainly.
     static constexpr std::size_t kMaximo = 0xFFFFFFF0u;
 
@@ -205,7 +212,11 @@ private:
   TTexto* TextoLivre();
   // Builds the index of the view's text when it has none (it may renumber the names: so before
   // any Buscado). False for a text that is searched plainly.
-  bool Indexar(const TVista& v);
+  bool Indexar(const TVista& v) {
+    const TTexto* t = v.Dono();
+    return t && t->indexado ? true : IndexarAgora(v);
+  }
+  bool IndexarAgora(const TVista& v);
   const TVista& FonteDoNivel(int nivel) const;
   std::pair<std::size_t, std::size_t> PosicoesNoGrupo(std::string_view tag);
 
