@@ -23,7 +23,7 @@
 #include "platform/xml/assinador.h"
 #include "platform/xml/certificado.h"
 
-#include "documento990.h"
+#include "support/nfe_990_itens.h"
 #include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   DefinirFusoMaquina([](TDateTime) { return -180; });
   xmlInitParser();
 
-  TNFe n = bench_nfe::Documento();
+  TNFe n = quirel::test::NFe990Itens();
   n.signature.Clear();
   TNFeW w(n);
   if (!w.GerarXml()) {
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
   bench::MostrarRegua("uma canonicalização C14N do documento assinado inteiro por libxml2 (xmlC14NDocDumpMemory), "
                       "já lido para a árvore");
-  std::printf("NF-e de %d itens: %zu bytes assinados\n", bench_nfe::kItens, assinado.size());
+  std::printf("NF-e de %d itens: %zu bytes assinados\n", quirel::test::kItensNFe990, assinado.size());
   bench::MostrarRodadas(c);
   std::printf("assinar + verificar:           %8.3f ms\n", c.Lado());
   std::printf("C14N (xmlC14NDocDumpMemory):   %8.3f ms\n", c.Regua());

@@ -16,13 +16,11 @@
 #include "nfe/nfew.h"
 #include "platform/rtl/datetime.h"
 
-#include "documento990.h"
+#include "support/nfe_990_itens.h"
 #include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 using namespace nfe;
-using bench_nfe::Documento;
-using bench_nfe::kItens;
 
 int main(int argc, char** argv) {
   bench::ManterMemoria();
@@ -32,7 +30,7 @@ int main(int argc, char** argv) {
   DefinirFusoMaquina([](TDateTime) { return -180; });
   xmlInitParser();
 
-  TNFe n = Documento();
+  TNFe n = quirel::test::NFe990Itens();
   TNFeW w(n);
   if (!w.GerarXml()) {
     std::fprintf(stderr, "alertas inesperados:\n%s\n", w.Gerador.ListaDeAlertas.Text().c_str());
@@ -66,7 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bench::MostrarRegua("libxml2 lê o texto escrito para a sua árvore (xmlReadMemory), sem validar");
-  std::printf("NF-e de %d itens: %zu bytes\n", kItens, xml.size());
+  std::printf("NF-e de %d itens: %zu bytes\n", quirel::test::kItensNFe990, xml.size());
   bench::MostrarRodadas(c);
   std::printf("escrita (TNFeW.GerarXml):      %8.3f ms\n", c.Lado());
   std::printf("libxml2 (xmlReadMemory):       %8.3f ms\n", c.Regua());
