@@ -92,10 +92,12 @@ int main(int argc, char** argv) {
       },
       [&] {
         const std::string& texto = assinado.empty() ? xml : assinado;
-        xmlDocPtr doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+        xmlDocPtr doc =
+            xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
         xmlChar* saida = nullptr;
         int t = 0;
-        double ms = bench::Cronometrar([&] { t = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida); });
+        double ms =
+            bench::Cronometrar([&] { t = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida); });
         xmlFree(saida);
         xmlFreeDoc(doc);
         if (t <= 0) tam = t;

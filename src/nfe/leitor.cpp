@@ -99,7 +99,8 @@ TValorLido DecimalDoCampo(std::string_view valor) {
       if (digitos / kPotencias[casas - 5] % 10 >= 5) ++bruto;
     }
     if (bruto <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-      return TValorLido::Decimal(negativo ? -d : d, negativo ? -static_cast<int64_t>(bruto) : static_cast<int64_t>(bruto));
+      return TValorLido::Decimal(negativo ? -d : d,
+                                 negativo ? -static_cast<int64_t>(bruto) : static_cast<int64_t>(bruto));
   }
   double d = 0;
   if (!TryStrToFloat(valor, d)) d = 0;

@@ -184,7 +184,8 @@ TEST(LeitorExtrai, IndiceCortaOQueABuscaSimplesCorta) {
   ExtracaoPorBusca ref;
   // First a text of more tag names than the reader keeps numbered, then everything again.
   std::string muitos;
-  for (int i = 0; i < 70000; ++i) muitos += "<n" + std::to_string(i) + "><a>" + std::to_string(i) + "</a></n" + std::to_string(i) + ">";
+  for (int i = 0; i < 70000; ++i)
+    muitos += "<n" + std::to_string(i) + "><a>" + std::to_string(i) + "</a></n" + std::to_string(i) + ">";
   l.SetArquivo(muitos);
   ref.arquivo = muitos;
   ASSERT_EQ(l.rExtrai(1, "n69999"), ref.Extrai(1, "n69999", "", 1));
@@ -206,7 +207,8 @@ TEST(LeitorExtrai, IndiceCortaOQueABuscaSimplesCorta) {
       const std::string inicio = inicios[sorteio(static_cast<int>(std::size(inicios)))];
       const std::string fim = fins[sorteio(static_cast<int>(std::size(fins)))];
       ASSERT_EQ(l.rExtrai(nivel, inicio, fim, item), ref.Extrai(nivel, inicio, fim, item))
-          << "texto " << ref.arquivo << " nível " << nivel << " início " << inicio << " fim " << fim << " item " << item;
+          << "texto " << ref.arquivo << " nível " << nivel << " início " << inicio << " fim " << fim << " item "
+          << item;
     }
     ASSERT_EQ(l.Grupo(), ref.grupo) << "texto " << ref.arquivo;
     for (int k = 1; k <= 3; ++k) ASSERT_EQ(l.Nivel(k), ref.niveis[k]) << "nível " << k << " texto " << ref.arquivo;
