@@ -4,9 +4,8 @@
 // seconds and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: bench_cli_position [rounds] [--rapido]   (default 3; the best round of each side is
-// reported; quick: 500 customers, one round)
-#include <mysql.h>
+// Usage: bench_cli_position [rounds] [--rapido]   (default 3 interleaved rounds after one of
+// warm-up, medians reported; quick: 500 customers, one round)
 #include <unistd.h>
 
 #include <chrono>
@@ -20,14 +19,13 @@
 #include "platform/rtl/sysutils.h"
 #include "support/newest_schema.h"
 
+#include "../comum/connector.h"
 #include "../comum/rapido.h"
 
 namespace {
 
-using quirel::test::TestDatabase;
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point t0) { return std::chrono::duration<double>(Relogio::now() - t0).count(); }
+using bench::Relogio;
+using bench::Segundos;
 
 constexpr int kFiliais = 3;
 int kClientes = 20000, kMovimentos = 300000;
@@ -64,35 +62,10 @@ void Preenche(quirel::test::NewestSchemaDatabase& db) {
   }
 }
 
-double PeloConnector(const TestDatabase& db, const std::string& sql) {
-  MYSQL* m = mysql_init(nullptr);
-  if (!mysql_real_connect(m, TestDatabase::Host().c_str(), TestDatabase::User(), TestDatabase::Password(),
-                          db.Name().c_str(), static_cast<unsigned>(TestDatabase::Port()), nullptr, 0)) {
-    std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
-    std::exit(1);
-  }
-  auto t0 = Relogio::now();
-  if (mysql_real_query(m, sql.data(), sql.size()) != 0) {
-    std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
-    std::exit(1);
-  }
-  MYSQL_RES* r = mysql_store_result(m);
-  size_t bytes = 0;
-  const unsigned nf = mysql_num_fields(r);
-  while (MYSQL_ROW row = mysql_fetch_row(r)) {
-    unsigned long* lens = mysql_fetch_lengths(r);
-    for (unsigned i = 0; i < nf; ++i) bytes += row[i] ? lens[i] : 0;
-  }
-  mysql_free_result(r);
-  double s = Segundos(t0);
-  mysql_close(m);
-  if (bytes == 0) std::fprintf(stderr, "nenhum dado lido\n");
-  return s;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
   const bool rapido = bench::Rapido(argc, argv);
@@ -119,19 +92,23 @@ int main(int argc, char** argv) {
       "select m.CliCod,m.CliFil,m.CliSal,m.CliDat from cdcli00r m join (select CliCod,CliFil,max(CliDat) as d "
       "from cdcli00r where CliDat<'2024-04-01' group by CliCod,CliFil) u on (u.CliCod=m.CliCod and "
       "u.CliFil=m.CliFil and u.d=m.CliDat) join cdcli000 c on (c.CliCod=m.CliCod and c.CliAtv='S')";
-  double melhor = 1e9, melhorConnector = 1e9;
   size_t linhas = 0;
-  for (int r = 0; r < rodadas; ++r) {
-    Currency total;
-    auto t0 = Relogio::now();
-    linhas = PosicaoContas(dm, dia, total).size();
-    melhor = std::min(melhor, Segundos(t0));
-    melhorConnector = std::min(melhorConnector, PeloConnector(db, agrupado));
-  }
+  bench::Comparacao c = bench::Intercalar(
+      rapido ? 0 : 1, rodadas,
+      [&] {
+        Currency total;
+        std::vector<TLinhaPosicao> posicao;
+        double ms = bench::Cronometrar([&] { posicao = PosicaoContas(dm, dia, total); });
+        linhas = posicao.size();
+        return ms;
+      },
+      [&] { return bench::PeloConnector(db, {agrupado}, false); });
   std::filesystem::remove_all(tmp);
+  bench::MostrarRegua("um SELECT agrupado dos mesmos saldos enviado pelo Connector/C, guardado e lido linha a linha");
+  bench::MostrarRodadas(c);
   std::printf("linhas da posição: %zu\n", linhas);
-  std::printf("posição de %d clientes: %.3f s (meta: abaixo de 2 s)\n", kClientes, melhor);
-  std::printf("um SELECT agrupado dos mesmos saldos pelo Connector/C: %.3f s\n", melhorConnector);
-  std::printf("razão posição/SELECT: %.2f (meta: abaixo de 3)\n", melhor / melhorConnector);
+  std::printf("posição de %d clientes: %.3f s (meta: abaixo de 2 s)\n", kClientes, c.Lado() / 1000);
+  std::printf("um SELECT agrupado dos mesmos saldos pelo Connector/C: %.3f s\n", c.Regua() / 1000);
+  std::printf("razão posição/SELECT: %.2f (meta: abaixo de 3)\n", c.Razao());
   return linhas > 0 ? 0 : 1;
 }

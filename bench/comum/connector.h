@@ -1,6 +1,8 @@
 #pragma once
 // The baseline of the benchmarks that read the database: the statements sent, stored and read
-// row by row through MariaDB Connector/C, with nothing made of the values.
+// row by row through MariaDB Connector/C, with nothing made of the values. The connection is
+// made, and each result freed, outside the clock, as the program's side frees its datasets
+// after its own.
 #include <mysql.h>
 
 #include <chrono>
@@ -11,13 +13,13 @@
 
 #include "support/test_database.h"
 
-namespace bench {
+#include "medicao.h"
 
-using Relogio = std::chrono::steady_clock;
+namespace bench {
 
 inline double Segundos(Relogio::time_point t0) { return std::chrono::duration<double>(Relogio::now() - t0).count(); }
 
-// Seconds the statements take on the database `db`; with `mostra`, each statement's own.
+// Milliseconds the statements take on the database `db`; with `mostra`, each statement's own.
 inline double PeloConnector(const quirel::test::TestDatabase& db, const std::vector<std::string>& sentencas,
                             bool mostra) {
   using quirel::test::TestDatabase;
@@ -28,7 +30,7 @@ inline double PeloConnector(const quirel::test::TestDatabase& db, const std::vec
     std::exit(1);
   }
   mysql_set_character_set(m, "utf8mb4");
-  auto t0 = Relogio::now();
+  double ms = 0;
   size_t bytes = 0;
   for (const auto& s : sentencas) {
     auto ti = Relogio::now();
@@ -42,13 +44,14 @@ inline double PeloConnector(const quirel::test::TestDatabase& db, const std::vec
       unsigned long* lens = mysql_fetch_lengths(r);
       for (unsigned i = 0; i < nf; ++i) bytes += row[i] ? lens[i] : 0;
     }
+    const double esta = std::chrono::duration<double, std::milli>(Relogio::now() - ti).count();
+    ms += esta;
     mysql_free_result(r);
-    if (mostra) std::printf("  consulta %-50.50s %.3f s\n", s.c_str(), Segundos(ti));
+    if (mostra) std::printf("  consulta %-50.50s %.3f s\n", s.c_str(), esta / 1000);
   }
-  double s = Segundos(t0);
   mysql_close(m);
   if (bytes == 0) std::fprintf(stderr, "nenhum dado lido\n");
-  return s;
+  return ms;
 }
 
 }  // namespace bench

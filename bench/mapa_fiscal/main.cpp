@@ -4,8 +4,8 @@
 // fetched). Prints both and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: mapa_fiscal [rounds] [--rapido]   (default 3; the best round of each side is reported;
-// quick: 1,000 coupons, one round)
+// Usage: mapa_fiscal [rounds] [--rapido]   (default 3 interleaved rounds after one of warm-up,
+// medians reported; quick: 1,000 coupons, one round)
 #include "fiscal/relatorios/umapfis.h"
 
 #include "core/dm/udm.h"
@@ -36,6 +36,7 @@ int kCupons = 100000;   // of branch 1
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   bench::Ambiente amb("mapa-fiscal", argc, argv, 3);
   auto& db = amb.db;
   DM = &amb.dm;
@@ -55,20 +56,24 @@ int main(int argc, char** argv) {
   f.ini = EncodeDate(2024, 1, 1);
   f.fim = EncodeDate(2024, 1, 31);
   f.fil = 1;
-  double melhor = 1e9, melhorConnector = 1e9;
   int linhas = 0;
-  for (int r = 0; r < rodadas; ++r) {
-    TClientDataSet cds;
-    auto t0 = Relogio::now();
-    TFMapFis::TResumo res = TFMapFis::AbreMapa(cds, f, true);
-    melhor = std::min(melhor, Segundos(t0));
-    linhas = res.cupons;
-    melhorConnector = std::min(melhorConnector, PeloConnector(db, {TFMapFis::SqlCupons(f)}, false));
-  }
+  bench::Comparacao c = bench::Intercalar(
+      amb.rapido ? 0 : 1, rodadas,
+      [&] {
+        TClientDataSet cds;
+        TFMapFis::TResumo res;
+        double ms = bench::Cronometrar([&] { res = TFMapFis::AbreMapa(cds, f, true); });
+        linhas = res.cupons;
+        return ms;
+      },
+      [&] { return PeloConnector(db, {TFMapFis::SqlCupons(f)}, false); });
   DM = nullptr;
+  bench::MostrarRegua("a mesma consulta enviada pelo Connector/C, guardada e lida linha a linha, sem nada feito dos "
+                      "valores");
+  bench::MostrarRodadas(c);
   std::printf("linhas do mapa: %d\n", linhas);
-  std::printf("mapa por cupom (consulta, conjunto de dados e resumo): %.3f s\n", melhor);
-  std::printf("mesma consulta pelo Connector/C: %.3f s\n", melhorConnector);
-  std::printf("razão mapa/consulta: %.2f (meta: abaixo de 1,5)\n", melhor / melhorConnector);
+  std::printf("mapa por cupom (consulta, conjunto de dados e resumo): %.3f s\n", c.Lado() / 1000);
+  std::printf("mesma consulta pelo Connector/C: %.3f s\n", c.Regua() / 1000);
+  std::printf("razão mapa/consulta: %.2f (meta: abaixo de 1,5)\n", c.Razao());
   return linhas > 0 ? 0 : 1;
 }

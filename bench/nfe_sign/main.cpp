@@ -1,7 +1,8 @@
 // NF-e signature: milliseconds to sign and then verify the 990-item document (parse, C14N of
 // infNFe, SHA-1, RSA-2048, splice; and the check against the embedded certificate) beside the
 // milliseconds of one C14N pass of the whole document by libxml2 (xmlC14NDocDumpMemory, the
-// document already parsed), and their ratio. Each figure is the median of several runs.
+// document already parsed, its parse outside the clock), and their ratio. Each figure is the
+// median of interleaved rounds.
 //   bench_nfe_sign [runs] [--rapido]   (quick: one run)
 #include <algorithm>
 #include <chrono>
@@ -22,12 +23,11 @@
 #include "platform/xml/assinador.h"
 #include "platform/xml/certificado.h"
 
-#include "documento990.h"
+#include "support/nfe_990_itens.h"
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 using namespace nfe;
-using bench_nfe::Mediana;
-using bench_nfe::Milissegundos;
 
 namespace {
 
@@ -58,13 +58,14 @@ std::string PfxDeTeste() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   const bool rapido = bench::Rapido(argc, argv);
   int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   SetClock([] { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); });
   DefinirFusoMaquina([](TDateTime) { return -180; });
   xmlInitParser();
 
-  TNFe n = bench_nfe::Documento();
+  TNFe n = quirel::test::NFe990Itens();
   n.signature.Clear();
   TNFeW w(n);
   if (!w.GerarXml()) {
@@ -75,35 +76,48 @@ int main(int argc, char** argv) {
   const std::string modelo = ModeloAssinatura(URIReferencia(xml, "infNFe"), true, "", adSHA1);
   TCertificadoA1 cert = TCertificadoA1::CarregarPFX(PfxDeTeste(), "1234");
 
-  std::vector<double> assina, c14n;
-  std::string assinado;
-  for (int r = 0; r < rodadas; ++r) {
-    bool ok = false;
-    std::string erro;
-    assina.push_back(Milissegundos([&] {
-      assinado = AssinarXML(xml, "NFe", "infNFe", cert, modelo);
-      ok = VerificarAssinaturaXML(assinado, "infNFe", erro);
-    }));
-    if (!ok) {
-      std::fprintf(stderr, "a assinatura não conferiu: %s\n", erro.c_str());
-      return 1;
-    }
-    xmlDocPtr doc = xmlReadMemory(assinado.data(), static_cast<int>(assinado.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
-    xmlChar* saida = nullptr;
-    int tam = 0;
-    c14n.push_back(Milissegundos([&] { tam = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida); }));
-    xmlFree(saida);
-    xmlFreeDoc(doc);
-    if (tam <= 0) {
-      std::fprintf(stderr, "libxml2 não canonicalizou o documento\n");
-      return 1;
-    }
+  std::string assinado, erro;
+  bool conferiu = true;
+  int tam = 1;
+  bench::Comparacao c = bench::Intercalar(
+      rapido ? 0 : 2, rodadas,
+      [&] {
+        bool ok = false;
+        double ms = bench::Cronometrar([&] {
+          assinado = AssinarXML(xml, "NFe", "infNFe", cert, modelo);
+          ok = VerificarAssinaturaXML(assinado, "infNFe", erro);
+        });
+        conferiu = conferiu && ok;
+        return ms;
+      },
+      [&] {
+        const std::string& texto = assinado.empty() ? xml : assinado;
+        xmlDocPtr doc =
+            xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8", XML_PARSE_NONET);
+        xmlChar* saida = nullptr;
+        int t = 0;
+        double ms =
+            bench::Cronometrar([&] { t = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &saida); });
+        xmlFree(saida);
+        xmlFreeDoc(doc);
+        if (t <= 0) tam = t;
+        return ms;
+      });
+  if (!conferiu) {
+    std::fprintf(stderr, "a assinatura não conferiu: %s\n", erro.c_str());
+    return 1;
   }
-  double a = Mediana(assina), c = Mediana(c14n);
-  std::printf("NF-e de %d itens: %zu bytes assinados, mediana de %d rodadas\n", bench_nfe::kItens, assinado.size(), rodadas);
-  std::printf("assinar + verificar:           %8.3f ms\n", a);
-  std::printf("C14N (xmlC14NDocDumpMemory):   %8.3f ms\n", c);
-  std::printf("razão assinatura / C14N:       %8.2f  (meta: abaixo de 12)\n", a / c);
+  if (tam <= 0) {
+    std::fprintf(stderr, "libxml2 não canonicalizou o documento\n");
+    return 1;
+  }
+  bench::MostrarRegua("uma canonicalização C14N do documento assinado inteiro por libxml2 (xmlC14NDocDumpMemory), "
+                      "já lido para a árvore");
+  std::printf("NF-e de %d itens: %zu bytes assinados\n", quirel::test::kItensNFe990, assinado.size());
+  bench::MostrarRodadas(c);
+  std::printf("assinar + verificar:           %8.3f ms\n", c.Lado());
+  std::printf("C14N (xmlC14NDocDumpMemory):   %8.3f ms\n", c.Regua());
+  std::printf("razão assinatura / C14N:       %8.2f  (meta: abaixo de 12)\n", c.Razao());
   xmlCleanupParser();
   return 0;
 }

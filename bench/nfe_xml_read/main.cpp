@@ -1,20 +1,20 @@
-// Milliseconds to read a 990-item NF-e (layout 4.00, inside an nfeProc) into the model with
-// TNFeR, beside libxml2's parse of the same bytes into its tree (neither side's freeing timed);
-// the medians of alternating rounds and their ratio.
-// The document is built here from one template item, so the figure depends on no fixture.
+// Milliseconds to read an NF-e of 990 items, and one of 2,970 (layout 4.00, inside an nfeProc),
+// into the model with TNFeR, beside libxml2's parse of the same bytes into its tree: the medians
+// of interleaved rounds and their ratio for each document; the last line is the larger ratio, so
+// a reading that grows worse than linearly with the items shows there.
+// The documents are built here from one template item, so the figures depend on no fixture.
 //   bench_nfe_xml_read [--rapido]   (quick: one round)
 #include <libxml/parser.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "nfe/nfe.h"
 #include "nfe/nfer.h"
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -48,7 +48,7 @@ std::string Documento(int itens) {
       "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>495.00</vDesc><vII>0.00</vII><vIPI>1900.80</vIPI>"
       "<vIPIDevol>0.00</vIPIDevol><vPIS>623.70</vPIS><vCOFINS>2890.80</vCOFINS><vOutro>0.00</vOutro>"
       "<vNF>42728.40</vNF><vTotTrib>9771.30</vTotTrib></ICMSTot></total>\n"
-      "<transp><modFrete>0</modFrete><vol><qVol>990</qVol><esp>CAIXA</esp></vol></transp>\n"
+      "<transp><modFrete>0</modFrete><vol><qVol>" + std::to_string(itens) + "</qVol><esp>CAIXA</esp></vol></transp>\n"
       "<cobr><fat><nFat>1234</nFat><vOrig>42728.40</vOrig><vLiq>42728.40</vLiq></fat><dup><nDup>001</nDup>"
       "<dVenc>2019-06-10</dVenc><vDup>42728.40</vDup></dup></cobr>\n"
       "<pag><detPag><tPag>15</tPag><vPag>42728.40</vPag></detPag></pag>\n"
@@ -63,60 +63,58 @@ std::string Documento(int itens) {
   return xml;
 }
 
-template <class F>
-double MelhorMs(int repeticoes, F&& f) {
-  std::vector<double> tempos;
-  for (int i = 0; i < repeticoes; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    tempos.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+// The reading of `xml` beside libxml2's parse of the same bytes; false when the reading is not whole.
+bool Comparar(const std::string& xml, int itens, bool rapido, double& razao) {
+  // Check once that the reading is whole before timing it.
+  {
+    nfe::TNFe nfe;
+    std::string alertas = nfe.SetXMLString(xml);
+    if (nfe.Det.Count() != itens || !alertas.empty() || nfe.procNFe.cStat != 100) {
+      std::fprintf(stderr, "leitura incompleta: %d itens; %s\n", nfe.Det.Count(), alertas.c_str());
+      return false;
+    }
   }
-  std::sort(tempos.begin(), tempos.end());
-  return tempos[tempos.size() / 2];   // the median
+  // The reading into a model made beforehand and libxml2's parse into its tree; both freed after
+  // their clock stops.
+  bench::Comparacao c = bench::Intercalar(
+      rapido ? 0 : 2, rapido ? 1 : 31,
+      [&] {
+        auto nfe = std::make_unique<nfe::TNFe>();
+        nfe::TNFeR r(*nfe);
+        r.Leitor().SetArquivo(xml);
+        return bench::Cronometrar([&] { r.LerXml(); });
+      },
+      [&] {
+        xmlDocPtr doc = nullptr;
+        double ms = bench::Cronometrar([&] {
+          doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
+        });
+        xmlFreeDoc(doc);
+        return ms;
+      });
+  std::printf("documento: %d itens, %zu bytes\n", itens, xml.size());
+  std::printf("  TNFeR (leitura para o modelo): %.2f ms\n", c.Lado());
+  std::printf("  libxml2 (xmlReadMemory):       %.2f ms\n", c.Regua());
+  std::printf("  razão:                         %.2f\n  ", c.Razao());
+  bench::MostrarRodadas(c);
+  razao = c.Razao();
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   const bool rapido = bench::Rapido(argc, argv);
-  const int kItens = 990;
-  const std::string xml = Documento(kItens);
-
-  // Check once that the reading is whole before timing it.
-  {
-    nfe::TNFe nfe;
-    std::string alertas = nfe.SetXMLString(xml);
-    if (nfe.Det.Count() != kItens || !alertas.empty() || nfe.procNFe.cStat != 100) {
-      std::fprintf(stderr, "leitura incompleta: %d itens; %s\n", nfe.Det.Count(), alertas.c_str());
-      return 1;
-    }
+  xmlInitParser();
+  bench::MostrarRegua("libxml2 lê os mesmos bytes para a sua árvore (xmlReadMemory), sem validar");
+  double pior = 0;
+  for (int itens : {990, 2970}) {
+    double razao = 0;
+    if (!Comparar(Documento(itens), itens, rapido, razao)) return 1;
+    pior = std::max(pior, razao);
   }
-
-  // Both sides are timed alone, in alternating rounds: the reading into a model made beforehand
-  // (freed after the clock stops) and libxml2's parse into its tree (freed after the clock stops).
-  const int kRepeticoes = rapido ? 1 : 15;
-  std::vector<double> tempoLeitor, tempoLibxml;
-  for (int i = 0; i < kRepeticoes; ++i) {
-    {
-      auto nfe = std::make_unique<nfe::TNFe>();
-      nfe::TNFeR r(*nfe);
-      r.Leitor().SetArquivo(xml);
-      tempoLeitor.push_back(MelhorMs(1, [&] { r.LerXml(); }));
-    }
-    xmlDocPtr doc = nullptr;
-    tempoLibxml.push_back(MelhorMs(1, [&] {
-      doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
-    }));
-    xmlFreeDoc(doc);
-  }
-  std::sort(tempoLeitor.begin(), tempoLeitor.end());
-  std::sort(tempoLibxml.begin(), tempoLibxml.end());
-  const double leitor = tempoLeitor[tempoLeitor.size() / 2], libxml = tempoLibxml[tempoLibxml.size() / 2];
-
-  std::printf("documento: %d itens, %zu bytes\n", kItens, xml.size());
-  std::printf("TNFeR (leitura para o modelo): %.2f ms\n", leitor);
-  std::printf("libxml2 (xmlReadMemory):       %.2f ms\n", libxml);
-  std::printf("razão TNFeR / libxml2:         %.2f (meta: abaixo de 2)\n", leitor / libxml);
+  std::printf("razão TNFeR / libxml2 (o maior dos dois documentos): %.2f (meta: abaixo de 2)\n", pior);
+  xmlCleanupParser();
   return 0;
 }

@@ -3,7 +3,8 @@
 // (its statement into its client dataset, with the stock column), a barcode and an alternative
 // code as the screens find them (SeekProd), and a product by code as the price change reads it.
 // Beside each, the same bare statements through MariaDB Connector/C (sent, stored, every row
-// fetched). Prints the milliseconds per search (median of the rounds) and the ratio.
+// fetched). Prints the milliseconds per search (medians of interleaved rounds, after warm-up
+// rounds that also warm the server's caches) and the ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
 // Usage: product_search [rounds] [--rapido]   (default 21; quick: 5,000 products, one round)
@@ -27,27 +28,22 @@
 #include "support/newest_schema.h"
 #include "support/sample_shop.h"
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace {
 
 using quirel::test::SampleShop;
 using quirel::test::TestDatabase;
-using Relogio = std::chrono::steady_clock;
+using bench::Relogio;
 
-// Median of at least `vezes` rounds; a search of a fraction of a millisecond runs for 200 ms in
-// all, so that a scheduler hiccup does not make its ratio.
-double Mediana(int vezes, const std::function<void()>& f) {
-  std::vector<double> t;
-  double total = 0;
-  for (int i = 0; i < vezes || (total < 200 && i < 100000); ++i) {
-    auto t0 = Relogio::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - t0).count());
-    total += t.back();
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+// Rounds enough for a search of a fraction of a millisecond to run for 200 ms in all, at least
+// `vezes`, so that a scheduler hiccup does not make its ratio: told by three rounds of each side.
+int Rodadas(int vezes, const std::function<double()>& lado, const std::function<double()>& regua) {
+  double ms = 0;
+  for (int i = 0; i < 3; ++i) ms += lado() + regua();
+  const double porRodada = std::max(ms / 3, 1e-3);
+  return std::clamp(static_cast<int>(400 / porRodada), vezes, 100000);
 }
 
 MYSQL* Conecta(const TestDatabase& db) {
@@ -85,6 +81,7 @@ size_t Bruto(MYSQL* m, const std::string& s, std::string* primeiro = nullptr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
   const bool rapido = bench::Rapido(argc, argv);
@@ -148,16 +145,24 @@ int main(int argc, char** argv) {
   };
   MYSQL* m = Conecta(db);
   double pior = 0, razao = 0;
+  bench::MostrarRegua("as mesmas sentenças enviadas pelo Connector/C, guardadas e lidas linha a linha, sem nada "
+                      "feito dos valores");
   for (Busca& b : buscas) {
-    b.programa();   // warm the server's caches as the bare statements will find them
-    for (const auto& s : b.sentencas) Bruto(m, s);
-    b.ms = Mediana(rodadas, b.programa);
-    b.bruto = Mediana(rodadas, [&] {
-      for (const auto& s : b.sentencas) Bruto(m, s);
-    });
+    std::function<double()> lado = [&] { return bench::Cronometrar(b.programa); };
+    std::function<double()> regua = [&] {
+      return bench::Cronometrar([&] {
+        for (const auto& s : b.sentencas) Bruto(m, s);
+      });
+    };
+    // The warm-up rounds also warm the server's caches as both sides will find them.
+    bench::Comparacao c = bench::Intercalar(0, rapido ? 1 : Rodadas(rodadas, lado, regua), lado, regua);
+    b.ms = c.Lado();
+    b.bruto = c.Regua();
     pior = std::max(pior, b.ms);
     razao = std::max(razao, b.ms / std::max(b.bruto, 0.001));
-    std::printf("%-42s %8.2f ms   Connector/C %8.2f ms   razão %.2f\n", b.nome, b.ms, b.bruto, b.ms / b.bruto);
+    auto [lo, hi] = c.Faixa();
+    std::printf("%-42s %8.2f ms   Connector/C %8.2f ms   razão %.2f (%zu rodadas intercaladas, %.2f a %.2f)\n", b.nome,
+                b.ms, b.bruto, b.ms / b.bruto, c.lado.size(), lo, hi);
   }
   mysql_close(m);
   DM = nullptr;

@@ -2,16 +2,17 @@
 // purchase entry (supplier, header, title, archive, both item tables) against a register of
 // 200,000 products, half of the items matched by the supplier's saved link and half by barcode
 // (commercial EAN-13 or tributary GTIN-14); beside the milliseconds the NF-e reader alone needs
-// for the same bytes, and the ratio of the two.
+// for the same bytes, and the ratio of the two: medians of interleaved rounds, the previous
+// round's entry removed and the file written before each import's clock starts.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own
 // at the newest schema, made by the tests' account.
-// Usage: bench_purchase_import [rounds] [--rapido]   (default 5, median; quick: 6 items against
-// 2,000 products, one round)
+// Usage: bench_purchase_import [rounds] [--rapido]   (default 5 after one of warm-up, medians;
+// quick: 6 items against 2,000 products, one round)
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "purchases/entrada/uentregras.h"
 #include "support/newest_schema.h"
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -107,18 +109,6 @@ std::string Documento() {
   return xml;
 }
 
-template <class F>
-double MedianaMs(int vezes, F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < vezes; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
 void Exec(TDM& dm, const std::string& sql) {
   if (!dm.FazInterno(sql, 'E')) {
     std::fprintf(stderr, "falhou: %.200s\n", sql.c_str());
@@ -129,6 +119,7 @@ void Exec(TDM& dm, const std::string& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
   const bool rapido = bench::Rapido(argc, argv);
@@ -176,28 +167,32 @@ int main(int argc, char** argv) {
       }
     }
     int ligados = -1;
-    double importa = MedianaMs(rodadas, [&] {
-      Exec(dm, "delete from cdent000");
-      Exec(dm, "delete from cdent00d");
-      Exec(dm, "delete from cdent00do");
-      Exec(dm, "delete from cdent00x");
-      Exec(dm, "delete from cdfor00p");
-      SaveFile(arquivo, xml);
-      TPessoa f;
-      ImportaEntrada(arquivo, 1, 0, f);
-    });
+    bench::Comparacao c = bench::Intercalar(
+        rapido ? 0 : 1, rodadas,
+        [&] {
+          Exec(dm, "delete from cdent000");
+          Exec(dm, "delete from cdent00d");
+          Exec(dm, "delete from cdent00do");
+          Exec(dm, "delete from cdent00x");
+          Exec(dm, "delete from cdfor00p");
+          SaveFile(arquivo, xml);
+          TPessoa f;
+          return bench::Cronometrar([&] { ImportaEntrada(arquivo, 1, 0, f); });
+        },
+        [&] {
+          auto n = std::make_unique<nfe::TNFe>();
+          return bench::Cronometrar([&] { n->SetXMLString(xml); });
+        });
     dm.FazConsult("select count(*) as n from cdent00d where EntCod<>0");
     ligados = static_cast<int>(dm.qrConsult.FieldByName("n").AsInteger());
-    double leitor = MedianaMs(rodadas * 3, [&] {
-      nfe::TNFe n;
-      n.SetXMLString(xml);
-    });
     DM = nullptr;
+    bench::MostrarRegua("o leitor de NF-e sozinho (TNFe::SetXMLString) sobre os mesmos bytes");
+    bench::MostrarRodadas(c);
     std::printf("documento: %d itens, %zu bytes; cadastro: %d produtos; itens vinculados: %d\n", kItens, xml.size(),
                 kProdutos, ligados);
-    std::printf("importação completa (ImportaEntrada): %.1f ms (meta: abaixo de 1000 ms)\n", importa);
-    std::printf("só a leitura do XML (TNFe::SetXMLString): %.1f ms\n", leitor);
-    std::printf("razão importação / leitura: %.2f (meta: abaixo de 25)\n", importa / leitor);
+    std::printf("importação completa (ImportaEntrada): %.1f ms (meta: abaixo de 1000 ms)\n", c.Lado());
+    std::printf("só a leitura do XML (TNFe::SetXMLString): %.1f ms\n", c.Regua());
+    std::printf("razão importação / leitura: %.2f (meta: abaixo de 25)\n", c.Razao());
     if (ligados != kItens) rc = 1;
   }
   std::filesystem::remove_all(tmp);

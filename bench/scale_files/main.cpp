@@ -1,9 +1,9 @@
 // Seconds to write the scale loading files of 50,000 products for every scale model, beside
-// the seconds to write the same bytes with a plain fwrite loop, and their ratio per model; the
-// last line is the largest of them.
+// the seconds to write the same bytes the same durable way with a plain fwrite loop (a line per
+// call into a temporary file, synced to the disk, then renamed, as the program commits each
+// file), and their ratio per model, medians of interleaved rounds; the last line is the largest.
 //   bench_scale_files [products] [--rapido]   (quick: 500 products, one round)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +16,7 @@
 
 #include "products/scale/cargabal.h"
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace fs = std::filesystem;
@@ -76,10 +77,6 @@ void Preencher(TCargaBal& bal, int n) {
   bal.OnProgresso = [](const std::string& m, int32_t, int32_t) { static size_t total; total += m.size(); };
 }
 
-double Segundos(std::chrono::steady_clock::time_point desde) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
-}
-
 std::string Ler(const std::string& caminho) {
   std::ifstream f(caminho, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
@@ -91,9 +88,25 @@ struct Arquivo {
   std::vector<std::string> linhas;
 };
 
+// The yardstick: each file's lines, one fwrite each, into a temporary file beside the
+// destination, synced to the disk and renamed over it.
+bool GravarDuravel(const fs::path& pasta, const std::vector<Arquivo>& arquivos) {
+  for (const auto& a : arquivos) {
+    const std::string destino = (pasta / a.nome).string(), tmp = destino + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    for (const auto& l : a.linhas) std::fwrite(l.data(), 1, l.size(), f);
+    bool ok = std::fflush(f) == 0 && ::fdatasync(fileno(f)) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), destino.c_str()) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   const bool rapido = bench::Rapido(argc, argv);
   const int produtos = rapido ? 500 : argc > 1 ? std::atoi(argv[1]) : 50000;
   if (rapido) kRepeticoes = 1;
@@ -102,8 +115,10 @@ int main(int argc, char** argv) {
   fs::create_directories(raiz / "carga");
   fs::create_directories(raiz / "fwrite");
 
-  std::printf("%-17s %9s %6s %12s %11s %11s %7s\n", "model", "products", "files", "bytes", "writer s",
-              "fwrite s", "ratio");
+  bench::MostrarRegua("os mesmos bytes gravados do mesmo jeito durável: um fwrite por linha num arquivo "
+                      "temporário, sincronizado com o disco e renomeado, arquivo por arquivo");
+  std::printf("%-17s %9s %6s %12s %11s %11s %7s %13s\n", "model", "products", "files", "bytes", "writer s",
+              "fwrite s", "ratio", "per round");
   for (int m = modFilizola; m <= modToledoMGV5Ver1; ++m) {
     TCargaBal bal;
     bal.Modelo = static_cast<TCargaBalModelo>(m);
@@ -111,13 +126,8 @@ int main(int argc, char** argv) {
     const int n = bal.Modelo == modRamuza ? std::min(produtos, 9999) : produtos;
     Preencher(bal, n);
 
-    double escritor = 1e9;
-    for (int r = 0; r < kRepeticoes; ++r) {
-      const auto t0 = std::chrono::steady_clock::now();
-      bal.GerarArquivos((raiz / "carga").string());
-      escritor = std::min(escritor, Segundos(t0));
-    }
-
+    // The bytes of the yardstick: the program's own files, written once beforehand.
+    bal.GerarArquivos((raiz / "carga").string());
     std::vector<Arquivo> arquivos;
     size_t bytes = 0;
     for (const auto& item : bal.ArquivosGerados()) {
@@ -131,28 +141,28 @@ int main(int argc, char** argv) {
       }
       arquivos.push_back(std::move(a));
     }
-
-    double simples = 1e9;
-    for (int r = 0; r < kRepeticoes; ++r) {
-      const auto t0 = std::chrono::steady_clock::now();
-      for (const auto& a : arquivos) {
-        FILE* f = std::fopen((raiz / "fwrite" / a.nome).c_str(), "wb");
-        if (!f) return 1;
-        for (const auto& l : a.linhas) std::fwrite(l.data(), 1, l.size(), f);
-        std::fclose(f);
-      }
-      simples = std::min(simples, Segundos(t0));
-    }
-
-    std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.1f\n", bal.ModeloStr().c_str(), n, arquivos.size(),
-                bytes, escritor, simples, escritor / simples);
     if (arquivos.empty() || bytes == 0) {
       std::fprintf(stderr, "nenhum arquivo escrito para %s\n", bal.ModeloStr().c_str());
       return 1;
     }
-    pior = std::max(pior, escritor / simples);
+
+    bool gravou = true;
+    bench::Comparacao c = bench::Intercalar(
+        rapido ? 0 : 1, kRepeticoes,
+        [&] { return bench::Cronometrar([&] { bal.GerarArquivos((raiz / "carga").string()); }); },
+        [&] { return bench::Cronometrar([&] { gravou = GravarDuravel(raiz / "fwrite", arquivos) && gravou; }); });
+    if (!gravou) {
+      std::fprintf(stderr, "a gravação da régua falhou\n");
+      return 1;
+    }
+    auto [lo, hi] = c.Faixa();
+    std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.2f %6.2f-%-6.2f\n", bal.ModeloStr().c_str(), n, arquivos.size(),
+                bytes, c.Lado() / 1000, c.Regua() / 1000, c.Razao(), lo, hi);
+    pior = std::max(pior, c.Razao());
   }
   fs::remove_all(raiz);
-  std::printf("razão escritor / fwrite (o maior dos modelos): %.2f (meta: abaixo de 3)\n", pior);
+  std::printf("medianas de %d rodadas intercaladas por modelo (%d de aquecimento fora da conta)\n", kRepeticoes,
+              rapido ? 0 : 1);
+  std::printf("razão escritor / fwrite (o maior dos modelos): %.2f (meta: abaixo de 2)\n", pior);
   return 0;
 }

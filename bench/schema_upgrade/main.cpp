@@ -5,8 +5,8 @@
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT). Each round takes an
 // empty database of its own from the tests' account ("qtest_..."), lent to the program's account
 // as the tests lend theirs, so the program upgrades it through its own server.dat.
-// Usage: bench_schema_upgrade [rounds] [--rapido]   (default 5, the best round of each side is
-// reported; quick: one round)
+// Usage: bench_schema_upgrade [rounds] [--rapido]   (default 5 interleaved rounds after one of
+// warm-up, medians reported; quick: one round)
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +20,7 @@
 #include "platform/rtl/sysutils.h"
 #include "support/test_database.h"
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -60,6 +61,7 @@ double PeloCliente(const std::string& arquivo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
   TDM::ShowError = TDM::ShowMessage;
   const bool rapido = bench::Rapido(argc, argv);
@@ -74,14 +76,14 @@ int main(int argc, char** argv) {
   for (const std::string& s : esquema::SentencasBancoNovo()) texto += s + ";\n";
   SaveFile(arquivo, texto);
 
-  double melhorPrograma = 1e9, melhorCliente = 1e9;
-  for (int i = 0; i < rodadas; ++i) {
-    melhorPrograma = std::min(melhorPrograma, PeloPrograma());
-    melhorCliente = std::min(melhorCliente, PeloCliente(arquivo));
-  }
+  bench::Comparacao c = bench::Intercalar(rapido ? 0 : 1, rodadas, [] { return PeloPrograma() * 1000; },
+                                          [&] { return PeloCliente(arquivo) * 1000; });
   std::filesystem::remove_all(tmp);
-  std::printf("atualização pelo programa: %.3f s\n", melhorPrograma);
-  std::printf("mesmas sentenças pelo cliente mariadb: %.3f s\n", melhorCliente);
-  std::printf("razão: %.2f (meta: abaixo de 1.5)\n", melhorPrograma / melhorCliente);
+  bench::MostrarRegua("as mesmas sentenças, de um arquivo SQL, enviadas pelo cliente mariadb a um banco vazio "
+                      "(o programa cliente iniciado dentro da conta)");
+  bench::MostrarRodadas(c);
+  std::printf("atualização pelo programa: %.3f s\n", c.Lado() / 1000);
+  std::printf("mesmas sentenças pelo cliente mariadb: %.3f s\n", c.Regua() / 1000);
+  std::printf("razão: %.2f (meta: abaixo de 1.5)\n", c.Razao());
   return 0;
 }

@@ -5,8 +5,8 @@
 // of the generation and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: sped_month [rounds] [--rapido]   (default 3; the best round of each side is reported;
-// quick: a hundredth of the documents, one round)
+// Usage: sped_month [rounds] [--rapido]   (default 3 interleaved rounds after one of warm-up,
+// medians reported; quick: a hundredth of the documents, one round)
 #include "sped/tela/preenche_sped.h"
 
 #include "core/dm/udm.h"
@@ -41,6 +41,7 @@ int kEntradas = 40000, kNotas = 30000, kCupons = 30000;  // of branch 1
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   bench::Ambiente amb("sped-month", argc, argv, 3);
   auto& db = amb.db;
   auto& dm = amb.dm;
@@ -70,23 +71,31 @@ int main(int argc, char** argv) {
   p.SpdRef = "2401";
   p.SpdDti = EncodeDate(2024, 1, 1);
   p.SpdDtf = EncodeDate(2024, 1, 31);
-  double melhor = 1e9, melhorConnector = 1e9;
   size_t linhas = 0;
-  for (int r = 0; r < rodadas; ++r) {
-    sped::TSPEDFiscal sf;
-    std::vector<std::string> mensagens;
-    auto t0 = Relogio::now();
-    std::string arquivo = sped::GeraSped(sf, p, dm, sped::TModoGeracao::Original, mensagens);
-    melhor = std::min(melhor, Segundos(t0));
-    std::string bytes = LoadFile(arquivo);
-    linhas = 0;
-    for (size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", i + 2)) ++linhas;
-    melhorConnector = std::min(melhorConnector, PeloConnector(db, sped::SentencasPreenchimento(p), r == rodadas - 1));
-  }
+  int rodada = 0;
+  const int aquecimento = amb.rapido ? 0 : 1;
+  bench::Comparacao c = bench::Intercalar(
+      aquecimento, rodadas,
+      [&] {
+        sped::TSPEDFiscal sf;
+        std::vector<std::string> mensagens;
+        std::string arquivo;
+        double ms = bench::Cronometrar(
+            [&] { arquivo = sped::GeraSped(sf, p, dm, sped::TModoGeracao::Original, mensagens); });
+        std::string bytes = LoadFile(arquivo);
+        linhas = 0;
+        for (size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", i + 2)) ++linhas;
+        return ms;
+      },
+      [&] { return PeloConnector(db, sped::SentencasPreenchimento(p), ++rodada == aquecimento + rodadas); });
+  const double geracao = c.Lado() / 1000;
+  bench::MostrarRegua("as mesmas consultas enviadas pelo Connector/C, guardadas e lidas linha a linha, sem nada "
+                      "feito dos valores");
+  bench::MostrarRodadas(c);
   std::printf("linhas do arquivo: %zu\n", linhas);
-  std::printf("geração do mês (consultas, preenchimento e gravação): %.3f s (meta: abaixo de 10 s)\n", melhor);
-  std::printf("linhas por segundo: %.0f\n", static_cast<double>(linhas) / melhor);
-  std::printf("mesmas consultas pelo Connector/C: %.3f s\n", melhorConnector);
-  std::printf("razão geração/consultas: %.2f (meta: abaixo de 2)\n", melhor / melhorConnector);
+  std::printf("geração do mês (consultas, preenchimento e gravação): %.3f s (meta: abaixo de 10 s)\n", geracao);
+  std::printf("linhas por segundo: %.0f\n", static_cast<double>(linhas) / geracao);
+  std::printf("mesmas consultas pelo Connector/C: %.3f s\n", c.Regua() / 1000);
+  std::printf("razão geração/consultas: %.2f (meta: abaixo de 2)\n", c.Razao());
   return linhas > 0 ? 0 : 1;
 }

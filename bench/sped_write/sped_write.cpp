@@ -1,8 +1,8 @@
 // Writing speed of the EFD file: a 1,000,000-line file (block 0 with 200,000 items, the rest in
 // participants, units and conversions) written by the SPED component, against writing the same
 // bytes with a plain fwrite loop, one call per line, into the same kind of file (a temporary one
-// synced to the disk and renamed). Prints both rates (the best of five alternating rounds, since
-// the machine is shared) and their ratio.
+// synced to the disk and renamed). Prints both rates (medians of interleaved rounds, since the
+// machine is shared) and their ratio.
 //   sped_write [--rapido]   (quick: a 10,000-line file, one round)
 #include "sped/sped_fiscal.h"
 
@@ -18,15 +18,10 @@
 
 #include <unistd.h>
 
+#include "../comum/medicao.h"
 #include "../comum/rapido.h"
 
 namespace {
-
-using Relogio = std::chrono::steady_clock;
-
-double Segundos(Relogio::time_point a, Relogio::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 constexpr int kConversoesPorItem = 2;
 int kLinhas = 1000000;
@@ -94,6 +89,7 @@ void Preenche(sped::TSPEDFiscal& sf) {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  bench::ManterMemoria();
   const bool rapido = bench::Rapido(argc, argv);
   if (rapido) {
     kLinhas = 10000;
@@ -106,57 +102,65 @@ int main(int argc, char** argv) {
   const std::string bruto = (pasta / "bruto.txt").string();
   const std::string brutoTmp = bruto + ".tmp";
 
-  double melhorPreenche = 1e9, melhorSped = 1e9, melhorBruto = 1e9;
+  std::vector<double> preenchimentos;
   std::string bytes;
-  for (int rodada = 0; rodada < (rapido ? 1 : 5); ++rodada) {
+  bool falhou = false;
+  auto sped = [&] {
     sped::TSPEDFiscal sf;
     sf.SetPath(pasta.string());
     sf.SetArquivo("SpedFiscal-2024jan.txt");
     sf.SetDT_INI(EncodeDate(2024, 1, 1));
     sf.SetDT_FIN(EncodeDate(2024, 1, 31));
-    auto t0 = Relogio::now();
-    Preenche(sf);
-    auto t1 = Relogio::now();
-    sf.SaveFileTXT();
-    auto t2 = Relogio::now();
-    melhorPreenche = std::min(melhorPreenche, Segundos(t0, t1));
-    melhorSped = std::min(melhorSped, Segundos(t1, t2));
-    bytes = LoadFile(arquivo);
-
-    // The same bytes, line by line, each written with one fwrite.
-    std::vector<std::string_view> linhas;
-    linhas.reserve(kLinhas);
-    for (size_t i = 0; i < bytes.size();) {
-      size_t j = bytes.find("\r\n", i) + 2;
-      linhas.emplace_back(bytes.data() + i, j - i);
-      i = j;
+    preenchimentos.push_back(bench::Cronometrar([&] { Preenche(sf); }));
+    return bench::Cronometrar([&] { sf.SaveFileTXT(); });
+  };
+  // The same bytes, line by line, each written with one fwrite, into the same kind of file as
+  // the component's: a temporary one beside the destination, its data synced to the disk before
+  // it is renamed. The lines are cut from the component's file outside the clock.
+  std::vector<std::string_view> linhas;
+  auto bruta = [&] {
+    if (linhas.empty()) {
+      bytes = LoadFile(arquivo);
+      linhas.reserve(kLinhas);
+      for (size_t i = 0; i < bytes.size();) {
+        size_t j = bytes.find("\r\n", i) + 2;
+        linhas.emplace_back(bytes.data() + i, j - i);
+        i = j;
+      }
     }
-    // The same kind of file as the component's: a temporary one beside the destination, its
-    // data synced to the disk before it is renamed.
-    auto t3 = Relogio::now();
-    std::FILE* f = std::fopen(brutoTmp.c_str(), "wbx");
-    for (std::string_view l : linhas) std::fwrite(l.data(), 1, l.size(), f);
-    std::fflush(f);
-    ::fdatasync(fileno(f));
-    std::fclose(f);
-    std::rename(brutoTmp.c_str(), bruto.c_str());
-    auto t4 = Relogio::now();
-    melhorBruto = std::min(melhorBruto, Segundos(t3, t4));
-    if (rodada == 0)
-      std::printf("linhas: %zu\nbytes: %zu\n", linhas.size(), bytes.size());
-    if (linhas.size() != size_t(kLinhas)) {
-      std::fprintf(stderr, "o arquivo tem %zu linhas, e não %d\n", linhas.size(), kLinhas);
-      return 1;
-    }
+    return bench::Cronometrar([&] {
+      std::FILE* f = std::fopen(brutoTmp.c_str(), "wbx");
+      if (!f) {
+        falhou = true;
+        return;
+      }
+      for (std::string_view l : linhas) std::fwrite(l.data(), 1, l.size(), f);
+      std::fflush(f);
+      ::fdatasync(fileno(f));
+      std::fclose(f);
+      std::rename(brutoTmp.c_str(), bruto.c_str());
+    });
+  };
+  bench::Comparacao c = bench::Intercalar(rapido ? 0 : 1, rapido ? 1 : 5, sped, bruta);
+  if (falhou) {
+    std::fprintf(stderr, "a gravação bruta não abriu o seu arquivo\n");
+    return 1;
+  }
+  std::printf("linhas: %zu\nbytes: %zu\n", linhas.size(), bytes.size());
+  if (linhas.size() != size_t(kLinhas)) {
+    std::fprintf(stderr, "o arquivo tem %zu linhas, e não %d\n", linhas.size(), kLinhas);
+    return 1;
   }
 
-  double mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-  double taxaSped = mb / melhorSped;
-  double taxaBruta = mb / melhorBruto;
-  std::printf("preenchimento dos registros: %.3f s\n", melhorPreenche);
-  std::printf("gravação pelo componente SPED: %.3f s, %.1f MB/s\n", melhorSped, taxaSped);
-  std::printf("gravação bruta (fwrite por linha): %.3f s, %.1f MB/s\n", melhorBruto, taxaBruta);
-  std::printf("razão SPED/bruta: %.3f (meta: pelo menos 0,25)\n", taxaSped / taxaBruta);
+  bench::MostrarRegua("os mesmos bytes, um fwrite por linha, num arquivo temporário sincronizado com o disco e "
+                      "renomeado, como o do componente");
+  bench::MostrarRodadas(c);
+  const double mb = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+  const double sSped = c.Lado() / 1000, sBruta = c.Regua() / 1000;
+  std::printf("preenchimento dos registros: %.3f s\n", bench::Mediana(preenchimentos) / 1000);
+  std::printf("gravação pelo componente SPED: %.3f s, %.1f MB/s\n", sSped, mb / sSped);
+  std::printf("gravação bruta (fwrite por linha): %.3f s, %.1f MB/s\n", sBruta, mb / sBruta);
+  std::printf("razão SPED/bruta: %.3f (meta: pelo menos 0,25)\n", sBruta / sSped);
   fs::remove_all(pasta);
   return 0;
 }

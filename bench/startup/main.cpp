@@ -25,6 +25,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include "../comum/ambiente.h"
+#include "../comum/medicao.h"
 
 namespace {
 
@@ -83,39 +84,45 @@ Medida Inicia(const char* programa, const std::string& marco, const std::string&
   return m;
 }
 
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::ManterMemoria();
   bench::Ambiente amb("startup", argc, argv, 9);
   const int rodadas = amb.rodadas;
   SaveFile(TDM::ServerDatPath(), amb.db.ServerDat());
   const std::string runtime = amb.tmp + "/runtime";
   ::mkdir(runtime.c_str(), 0700);
 
-  std::vector<double> ms, mb, nuaMs, nuaMb;
-  // The first start of each fills the page cache; it is not counted.
-  for (int r = -1; r < rodadas; ++r) {
-    Medida p = Inicia(QUIREL_APP, "pedindo login", runtime);
-    Medida n = Inicia(JANELA_NUA, "janela nua: aberta", runtime);
-    if (!p.ok || !n.ok) {
-      std::fprintf(stderr, "o programa não chegou ao pedido de login:\n%s\n%s\n", p.saida.c_str(), n.saida.c_str());
-      return 1;
+  std::vector<double> mb, nuaMb;
+  bool ok = true;
+  std::string saidas;
+  auto iniciar = [&](const char* programa, const char* marco, std::vector<double>& picos) {
+    Medida m = Inicia(programa, marco, runtime);
+    if (!m.ok) {
+      ok = false;
+      saidas += m.saida + "\n";
     }
-    if (r < 0) continue;
-    ms.push_back(p.ms);
-    mb.push_back(p.mb);
-    nuaMs.push_back(n.ms);
-    nuaMb.push_back(n.mb);
+    picos.push_back(m.mb);
+    return m.ms;
+  };
+  // The first start of each fills the page cache; it is not counted.
+  bench::Comparacao c = bench::Intercalar(
+      1, rodadas, [&] { return iniciar(QUIREL_APP, "pedindo login", mb); },
+      [&] { return iniciar(JANELA_NUA, "janela nua: aberta", nuaMb); });
+  if (!ok) {
+    std::fprintf(stderr, "o programa não chegou ao pedido de login:\n%s\n", saidas.c_str());
+    return 1;
   }
-  double programa = Mediana(ms), nua = Mediana(nuaMs);
-  std::printf("janela Qt nua: %.0f ms, pico de %.0f MB (mediana de %d)\n", nua, Mediana(nuaMb), rodadas);
-  std::printf("programa até o pedido de login: %.0f ms (meta: abaixo de 150 ms)\n", programa);
-  std::printf("memória de pico do programa: %.0f MB (meta: abaixo de 80 MB)\n", Mediana(mb));
-  std::printf("razão programa / janela nua: %.2f (meta: abaixo de 3)\n", programa / nua);
+  // The peaks of the counted rounds only.
+  mb.erase(mb.begin());
+  nuaMb.erase(nuaMb.begin());
+  bench::MostrarRegua("um programa Qt nu que só abre uma janela vazia, iniciado do mesmo jeito (plataforma "
+                      "offscreen), até dizer que a abriu");
+  bench::MostrarRodadas(c);
+  std::printf("janela Qt nua: %.0f ms, pico de %.0f MB\n", c.Regua(), bench::Mediana(nuaMb));
+  std::printf("programa até o pedido de login: %.0f ms (meta: abaixo de 150 ms)\n", c.Lado());
+  std::printf("memória de pico do programa: %.0f MB (meta: abaixo de 80 MB)\n", bench::Mediana(mb));
+  std::printf("razão programa / janela nua: %.2f (meta: abaixo de 3)\n", c.Razao());
   return 0;
 }

@@ -287,6 +287,7 @@ std::string DecodificarTextoXml(std::string_view texto) {
     if (fim != std::string::npos) r.erase(fim, 3);
     return Trim(r);
   }
+  if (texto.find('&') == std::string_view::npos) return Trim(texto);   // nothing to decode
   static constexpr std::pair<std::string_view, char> kEntidades[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}, {"&apos;", '\''}};
   std::string r;

@@ -41,13 +41,11 @@ std::string TNFeR::Texto(std::string_view tag) { return FLeitor.rCampo(tcStr, ta
 std::string TNFeR::Bruto(std::string_view tag) { return FLeitor.rCampo(tcEsp, tag).AsString(); }
 int TNFeR::Inteiro(std::string_view tag) { return static_cast<int>(FLeitor.rCampo(tcInt, tag).AsInteger()); }
 std::string TNFeR::DigitosComoTexto(std::string_view tag) { return IntToStr(Inteiro(tag)); }
-double TNFeR::Decimal(std::string_view tag) { return FLeitor.rCampo(tcDe4, tag).AsFloat(); }
+TNFeR::TDecimal TNFeR::Decimal(std::string_view tag) { return TDecimal(FLeitor.rCampo(tcDe4, tag)); }
 TDateTime TNFeR::Data(std::string_view tag) { return FLeitor.rCampo(tcDat, tag).AsDateTime(); }
 TDateTime TNFeR::DataHora(std::string_view tag) { return FLeitor.rCampo(tcDatHor, tag).AsDateTime(); }
 TDateTime TNFeR::Hora(std::string_view tag) { return FLeitor.rCampo(tcHor, tag).AsDateTime(); }
-bool TNFeR::Achou(int nivel, std::string_view tag, int item) {
-  return !FLeitor.rExtrai(nivel, tag, "", item).empty();
-}
+bool TNFeR::Achou(int nivel, std::string_view tag, int item) { return FLeitor.Extrair(nivel, tag, "", item); }
 void TNFeR::Alertar(std::string texto) { FAlertas.Add(std::move(texto)); }
 
 int TNFeR::InteiroDoTexto(const std::string& texto) {

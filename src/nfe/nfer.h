@@ -8,6 +8,7 @@
 //    authorised and the reason is in MotivoProtocoloRecusado and in the alerts;
 //  - items that cannot be found or cut out are reported as alerts, never passed over in silence.
 #include <string>
+#include <utility>
 
 #include "nfe/leitor.h"
 #include "nfe/nfe.h"
@@ -36,12 +37,25 @@ public:
   const std::string& MotivoProtocoloRecusado() const { return FMotivoProtocolo; }
 
 private:
+  // A decimal field as read: a double where the model keeps a double, a Currency where it keeps
+  // an amount (TValorLido::AsCurrency: the same value Currency(double) gives, taken from the
+  // digits).
+  class TDecimal {
+  public:
+    explicit TDecimal(TValorLido v) : FValor(std::move(v)) {}
+    operator double() const { return FValor.AsFloat(); }
+    operator Currency() const { return FValor.AsCurrency(); }
+
+  private:
+    TValorLido FValor;
+  };
+
   // Field reads on the group cut out last.
   std::string Texto(std::string_view tag);
   std::string Bruto(std::string_view tag);
   int Inteiro(std::string_view tag);
   std::string DigitosComoTexto(std::string_view tag);
-  double Decimal(std::string_view tag);
+  TDecimal Decimal(std::string_view tag);
   TDateTime Data(std::string_view tag);
   TDateTime DataHora(std::string_view tag);
   TDateTime Hora(std::string_view tag);
@@ -81,6 +95,9 @@ private:
   void LerProtocolo();
 
   TLeitor FLeitor;
+  // The items are read each from a text of its own: the document's reader stays as it was, its
+  // text and the index of its tags, while this one (and its room) serves the items in turn.
+  TLeitor FLeitorItens;
   TNFe* FNFe;
   double FVersao = 2;   // the layout version the version tests compare with 3 and 4
   char FAspas = '"';    // the document's quote character

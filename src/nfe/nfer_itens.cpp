@@ -1,8 +1,10 @@
 // The item loop of TNFeR: every det element into the document's Det list, each read from a text
 // that holds that item only, so that the field searches never run over the whole document.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "nfe/nfer.h"
 #include "platform/rtl/sysutils.h"
@@ -17,14 +19,22 @@ constexpr std::string_view kFechaItem = "</det>";
 std::string SemCRLF(std::string_view s) {
   std::string r;
   r.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    r += s[i];
+  std::size_t i = 0;
+  while (const void* cr = std::memchr(s.data() + i, '\r', s.size() - i)) {
+    const std::size_t j = static_cast<std::size_t>(static_cast<const char*>(cr) - s.data());
+    const bool crlf = j + 1 < s.size() && s[j + 1] == '\n';
+    r.append(s.substr(i, crlf ? j - i : j + 1 - i));
+    i = crlf ? j + 2 : j + 1;
   }
+  r.append(s.substr(i));
   return r;
+}
+
+// The first occurrence of `alvo` in `texto` from `de`; npos when none.
+std::size_t Achar(std::string_view texto, std::string_view alvo, std::size_t de) {
+  if (de > texto.size()) return std::string_view::npos;
+  const void* p = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : std::string_view::npos;
 }
 
 // A short piece of the text for a message: the start of an item that could not be read.
@@ -39,19 +49,27 @@ void TNFeR::LerItens() {
   TNFe& nfe = NFe();
   // The item block runs from the first item to the totals; without totals after the items there
   // is no block, and the document is reported as one whose items were not found.
-  std::string W = FLeitor.Arquivo();
+  const std::string& W = FLeitor.Arquivo();
   std::size_t inicioBloco = W.find(kAbreItem);
   std::size_t total = W.find("<total");
   std::string bloco;
   if (inicioBloco != std::string::npos && total != std::string::npos && total > inicioBloco)
     bloco = SemCRLF(std::string_view(W).substr(inicioBloco, total - inicioBloco));
 
+  // The fields below read FLeitor: it is the items' reader until the loop ends, however it ends.
+  std::swap(FLeitor, FLeitorItens);
+  struct Devolve {
+    TNFeR& r;
+    ~Devolve() { std::swap(r.FLeitor, r.FLeitorItens); }
+  } devolve{*this};
+
   nfe.Det.Clear();
   std::size_t pos = 0;
+  std::string tag;
   while (true) {
-    std::size_t ini = bloco.find(kAbreItem, pos);
+    std::size_t ini = Achar(bloco, kAbreItem, pos);
     if (ini == std::string::npos) break;
-    std::size_t fim = bloco.find(kFechaItem, ini);
+    std::size_t fim = Achar(bloco, kFechaItem, ini);
     if (fim == std::string::npos) break;   // an item without its closing tag: reported below
     std::string C = bloco.substr(ini, fim + kFechaItem.size() - ini);
     pos = fim + kFechaItem.size();
@@ -64,8 +82,11 @@ void TNFeR::LerItens() {
     std::string numero = C.substr(q + 1, fimNumero == std::string::npos ? std::string::npos : fimNumero - q - 1);
     FLeitor.SetArquivo(std::move(C));
     InteiroDoTexto(numero);   // only locates the element: items are numbered by their position
-    std::string tag = "det nItem=" + std::string(1, aspas) + numero + std::string(1, aspas);
-    if (FLeitor.rExtrai(1, tag, "det").empty()) {
+    tag.assign("det nItem=");
+    tag += aspas;
+    tag += numero;
+    tag += aspas;
+    if (!FLeitor.Extrair(1, tag, "det")) {
       Alertar("Item da NF-e não pôde ser lido: " + Trecho(FLeitor.Arquivo()));
       continue;
     }
@@ -77,7 +98,6 @@ void TNFeR::LerItens() {
   if (bloco.find(kAbreItem, pos) != std::string::npos)
     Alertar("Itens da NF-e não lidos a partir de: " + Trecho(std::string_view(bloco).substr(bloco.find(kAbreItem, pos))));
   if (nfe.Det.Empty()) Alertar("Nenhum item (det) encontrado na NF-e.");
-  FLeitor.SetArquivo(std::move(W));
 }
 
 void TNFeR::LerItem(TDetCollectionItem& det) {
@@ -158,7 +178,7 @@ void TNFeR::LerDetalhesProd(TProd& p) {
   LerRepetidos(p.detExport, 3, "detExport", [&](TdetExportCollectionItem& d) {
     d.nDraw = Texto("nDraw");
     // Without exportInd the group read is empty, so these read as empty and 0.
-    FLeitor.rExtrai(4, "exportInd");
+    FLeitor.Extrair(4, "exportInd");
     d.nRE = Texto("nRE");
     d.chNFe = Texto("chNFe");
     d.qExport = Decimal("qExport");

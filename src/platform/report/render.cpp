@@ -5,7 +5,13 @@
 #include <pango/pangocairo.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/report/desenhos.h"
 #include "platform/report/report.h"
@@ -31,6 +37,202 @@ PangoContext* MakeContext(cairo_t* cr) {
   return ctx;
 }
 
+}  // namespace
+
+namespace rpt {
+
+// Texts on one line, laid out as the layout would lay them out, without its general machinery.
+// A text of printable Latin-1 characters (no controls, tabs or line breaks) is one run of one font
+// and one direction, whatever it says: every character is left-to-right or neutral, and its script
+// is Latin when it holds a Latin letter and common otherwise. When the first font the description
+// gives covers every character, the layout would give that run the analysis (font, script,
+// language, level) it gives any other such text, so one itemization of a sample per font and
+// script serves them all, and the text is only shaped, once per drawing of the report. Anything
+// else (other characters, a font that lacks one, a text wider than its box, which the layout
+// ellipsizes, wrapped texts) goes through the layout as before.
+class Linhas {
+public:
+  explicit Linhas(PangoContext* ctx) : ctx_(ctx) {}
+  ~Linhas() {
+    for (auto& [chave, l] : linhas_) {
+      if (l.glifos) pango_glyph_string_free(l.glifos);
+      if (l.item) pango_item_free(l.item);
+    }
+    for (auto& [chave, a] : analises_)
+      if (a.item) pango_item_free(a.item);
+  }
+  Linhas(const Linhas&) = delete;
+  Linhas& operator=(const Linhas&) = delete;
+
+  struct Linha {
+    PangoItem* item = nullptr;           // the whole text, with its analysis
+    PangoGlyphString* glifos = nullptr;
+    int largura = 0, altura = 0, base = 0;   // logical width and height, baseline; Pango units
+  };
+
+  // The text shaped on one line; nullptr when it must go through the layout.
+  const Linha* Achar(const PangoFontDescription* desc, const std::string& texto) {
+    const int classe = Classe(texto);
+    if (classe < 0) return nullptr;
+    auto chave = std::make_pair(desc, texto);
+    if (auto it = linhas_.find(chave); it != linhas_.end()) return it->second.glifos ? &it->second : nullptr;
+    Linha& l = linhas_[chave];
+    const Analise& a = AnaliseDe(desc, classe);
+    if (!a.item || !Cobre(a, texto)) return nullptr;
+    l.item = pango_item_copy(a.item);
+    l.item->offset = 0;
+    l.item->length = static_cast<int>(texto.size());
+    l.item->num_chars = static_cast<int>(g_utf8_strlen(texto.data(), static_cast<gssize>(texto.size())));
+    l.glifos = pango_glyph_string_new();
+    pango_shape_with_flags(texto.data(), l.item->length, texto.data(), l.item->length, &l.item->analysis, l.glifos,
+                           PANGO_SHAPE_NONE);
+    for (int i = 0; i < l.glifos->num_glyphs; ++i)
+      if (l.glifos->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG || l.glifos->glyphs[i].glyph == PANGO_GLYPH_EMPTY) {
+        pango_glyph_string_free(l.glifos);
+        l.glifos = nullptr;
+        return nullptr;
+      }
+    PangoRectangle logico;
+    pango_glyph_string_extents(l.glifos, l.item->analysis.font, nullptr, &logico);
+    l.largura = logico.width;
+    l.altura = logico.height;
+    l.base = -logico.y;
+    return &l;
+  }
+
+  // Adds the line's glyphs, placed where the layout would draw them in a box whose top left
+  // corner is the cairo current point, to those waiting to be drawn; in a PDF, texts of one font
+  // drawn one after another go to cairo in one call, instead of one operation each that the PDF
+  // surface weighs against every other on the page. The glyph positions are the layout's
+  // arithmetic on that current point (as cairo keeps it), so the glyphs land on the same fractions
+  // of a pixel.
+  void Juntar(cairo_t* cr, const Linha& l, const std::string& texto, int deslocamento) {
+    PangoFont* fonte = l.item->analysis.font;
+    if (fonte != fonteDoLote_) {
+      Descarregar(cr);
+      fonteDoLote_ = fonte;
+    }
+    double cx, cy;
+    cairo_get_current_point(cr, &cx, &cy);
+    const double y = cy + static_cast<double>(l.base) / PANGO_SCALE;
+    const PangoGlyphString& g = *l.glifos;
+    int x = deslocamento;
+    for (int i = 0; i < g.num_glyphs; ++i) {
+      const PangoGlyphInfo& gi = g.glyphs[i];
+      const double gy =
+          gi.geometry.y_offset == 0 ? y : cy + static_cast<double>(l.base + gi.geometry.y_offset) / PANGO_SCALE;
+      glifos_.push_back({gi.glyph, cx + static_cast<double>(x + gi.geometry.x_offset) / PANGO_SCALE, gy});
+      x += gi.geometry.width;
+      // The clusters, for the PDF's text: the glyphs that start at one character, and the bytes
+      // up to the next cluster's.
+      if (i == 0 || g.log_clusters[i] != g.log_clusters[i - 1]) {
+        int j = i + 1;
+        while (j < g.num_glyphs && g.log_clusters[j] == g.log_clusters[i]) ++j;
+        const int proximo = j < g.num_glyphs ? g.log_clusters[j] : static_cast<int>(texto.size());
+        grupos_.push_back({proximo - g.log_clusters[i], j - i});
+      }
+    }
+    texto_ += texto;
+    // A picture is drawn text by text, as the layout draws it: glyphs of two texts that touch one
+    // pixel blend into it otherwise than when drawn in one go.
+    if (!cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) Descarregar(cr);
+  }
+
+  // Draws what is waiting; before anything else is drawn, so that nothing changes order.
+  void Descarregar(cairo_t* cr) {
+    if (glifos_.empty()) return;
+    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonteDoLote_)));
+    if (cairo_surface_has_show_text_glyphs(cairo_get_target(cr)))
+      cairo_show_text_glyphs(cr, texto_.data(), static_cast<int>(texto_.size()), glifos_.data(),
+                             static_cast<int>(glifos_.size()), grupos_.data(), static_cast<int>(grupos_.size()),
+                             static_cast<cairo_text_cluster_flags_t>(0));
+    else
+      cairo_show_glyphs(cr, glifos_.data(), static_cast<int>(glifos_.size()));
+    glifos_.clear();
+    grupos_.clear();
+    texto_.clear();
+  }
+
+private:
+  struct Analise {
+    PangoItem* item = nullptr;   // the sample's single run
+    bool cobre[256] = {};        // which Latin-1 characters its font has
+  };
+
+  // 0: Latin (holds a Latin letter), 1: common only; -1: anything else.
+  static int Classe(std::string_view t) {
+    bool latina = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const auto c = static_cast<unsigned char>(t[i]);
+      unsigned cp;
+      if (c >= 0x20 && c < 0x7F) {
+        cp = c;
+      } else if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() &&
+                 (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
+        cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[++i]) & 0x3Fu);
+        if (cp < 0xA0) return -1;   // the C1 controls
+      } else {
+        return -1;
+      }
+      if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || cp == 0xAA || cp == 0xBA ||
+          (cp >= 0xC0 && cp != 0xD7 && cp != 0xF7))
+        latina = true;
+    }
+    return latina ? 0 : 1;
+  }
+
+  const Analise& AnaliseDe(const PangoFontDescription* desc, int classe) {
+    auto chave = std::make_pair(desc, classe);
+    if (auto it = analises_.find(chave); it != analises_.end()) return it->second;
+    Analise& a = analises_[chave];
+    const char* amostra = classe == 0 ? "Aa" : "0";
+    pango_context_set_font_description(ctx_, desc);
+    PangoAttrList* atributos = pango_attr_list_new();
+    GList* itens = pango_itemize(ctx_, amostra, 0, static_cast<int>(std::strlen(amostra)), atributos, nullptr);
+    pango_attr_list_unref(atributos);
+    if (g_list_length(itens) == 1) {
+      a.item = pango_item_copy(static_cast<PangoItem*>(itens->data));
+      for (unsigned c = 0x20; c < 0x100; ++c)
+        a.cobre[c] = (c < 0x7F || c >= 0xA0) && pango_font_has_char(a.item->analysis.font, static_cast<gunichar>(c));
+    }
+    g_list_free_full(itens, [](gpointer i) { pango_item_free(static_cast<PangoItem*>(i)); });
+    return a;
+  }
+
+  static bool Cobre(const Analise& a, std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      auto c = static_cast<unsigned char>(t[i]);
+      if (c >= 0xC2) c = static_cast<unsigned char>(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[++i]) & 0x3Fu));
+      if (!a.cobre[c]) return false;
+    }
+    return true;
+  }
+
+  PangoContext* ctx_;
+  PangoFont* fonteDoLote_ = nullptr;
+  std::vector<cairo_glyph_t> glifos_;
+  std::vector<cairo_text_cluster_t> grupos_;
+  std::string texto_;
+  std::map<std::pair<const PangoFontDescription*, std::string>, Linha> linhas_;
+  std::map<std::pair<const PangoFontDescription*, int>, Analise> analises_;
+};
+
+}  // namespace rpt
+
+namespace {
+
+using rpt::Linhas;
+
+// Where the layout puts a line of `largura` in a box of `caixa` (Pango units) by its alignment.
+int DeslocamentoDaLinha(rpt::Align a, int caixa, int largura) {
+  if (a == rpt::Align::Right) return caixa - largura;
+  if (a != rpt::Align::Center) return 0;
+  int x = (caixa - largura) / 2;
+  // whole units on both sides: the layout keeps the line on a whole unit
+  if (((caixa | largura) & (PANGO_SCALE - 1)) == 0) x = PANGO_UNITS_ROUND(x);
+  return x;
+}
+
 struct CairoSurface {
   cairo_surface_t* s;
   ~CairoSurface() { cairo_surface_destroy(s); }
@@ -43,9 +245,17 @@ struct CairoContext {
 }  // namespace
 
 void TReport::PaintPage(int page, cairo_t* cr) const {
+  PangoContext* ctx = MakeContext(cr);
+  {
+    Linhas linhas(ctx);
+    PaintPage(page, cr, ctx, linhas);
+  }
+  g_object_unref(ctx);
+}
+
+void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas) const {
   const Page& pg = pages_.at(page);
   const rpt::Template& t = *tpl_;
-  PangoContext* ctx = MakeContext(cr);
   PangoLayout* layout = pango_layout_new(ctx);
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -55,6 +265,7 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
     double x = (t.marginLeft + p.left + e.x) * kPt;
     double y = (p.top + e.y) * kPt;
     if (e.kind == Element::Kind::Line) {
+      linhas.Descarregar(cr);
       cairo_set_line_width(cr, e.lineWidth);
       cairo_move_to(cr, x, y);
       cairo_line_to(cr, (t.marginLeft + p.left + e.w) * kPt, (p.top + e.h) * kPt);
@@ -63,6 +274,7 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
     }
     double w = e.w * kPt, h = e.h * kPt;
     if (e.frameTop || e.frameBottom || e.frameLeft || e.frameRight) {
+      linhas.Descarregar(cr);
       cairo_set_line_width(cr, 0.5);
       auto edge = [&](double x1, double y1, double x2, double y2) {
         cairo_move_to(cr, x1, y1);
@@ -74,6 +286,7 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
       if (e.frameRight) edge(x + w, y, x + w, y + h);
       cairo_stroke(cr);
     }
+    if (e.kind != Element::Kind::Text) linhas.Descarregar(cr);
     if (e.kind == Element::Kind::Image) {
       rpt::DesenharImagem(cr, p.text, x, y, w, h);
       continue;
@@ -89,8 +302,21 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
     if (p.text.empty()) continue;
     double inner = w - 2 * kInset * kPt;
     if (inner <= 0) continue;
+    const int caixa = static_cast<int>(inner * PANGO_SCALE);
+    if (!e.wrap) {
+      if (const Linhas::Linha* l = linhas.Achar(e.fontDesc, p.text); l && l->largura < caixa) {
+        // Placed and drawn as the layout places and draws its one line.
+        double top = y;
+        double extra = h - static_cast<double>(l->altura) / PANGO_SCALE;
+        if (extra > 0) top += extra / 2;
+        cairo_move_to(cr, x + kInset * kPt, top);
+        linhas.Juntar(cr, *l, p.text, DeslocamentoDaLinha(e.align, caixa, l->largura));
+        continue;
+      }
+    }
+    linhas.Descarregar(cr);
     pango_layout_set_font_description(layout, e.fontDesc);
-    pango_layout_set_width(layout, static_cast<int>(inner * PANGO_SCALE));
+    pango_layout_set_width(layout, caixa);
     pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
                                        : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
                                                                        : PANGO_ALIGN_LEFT);
@@ -115,9 +341,9 @@ void TReport::PaintPage(int page, cairo_t* cr) const {
     cairo_move_to(cr, x + kInset * kPt, top);
     pango_cairo_show_layout(cr, layout);
   }
+  linhas.Descarregar(cr);
   cairo_restore(cr);
   g_object_unref(layout);
-  g_object_unref(ctx);
 }
 
 TPageImage TReport::RenderPage(int page, double dpi) const {
@@ -184,10 +410,15 @@ void TReport::SaveToPDF(const std::string& path) const {
     cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_CREATOR, "QUIREL");
     {
       CairoContext c{cairo_create(s.s)};
-      for (int i = 0; i < PageCount(); ++i) {
-        PaintPage(i, c.c);
-        cairo_show_page(c.c);
+      PangoContext* ctx = MakeContext(c.c);
+      {
+        Linhas linhas(ctx);   // a text repeated on many pages is shaped once
+        for (int i = 0; i < PageCount(); ++i) {
+          PaintPage(i, c.c, ctx, linhas);
+          cairo_show_page(c.c);
+        }
       }
+      g_object_unref(ctx);
     }
     cairo_surface_finish(s.s);
     st = cairo_surface_status(s.s);

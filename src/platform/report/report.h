@@ -21,6 +21,10 @@
 
 class TDataSet;
 typedef struct _cairo cairo_t;
+typedef struct _PangoContext PangoContext;
+namespace rpt {
+class Linhas;
+}
 
 // A page drawn into memory: 32-bit pixels, premultiplied ARGB in native byte order (cairo's
 // CAIRO_FORMAT_ARGB32, which is also QImage::Format_ARGB32_Premultiplied), white paper.
@@ -102,6 +106,8 @@ public:
 
 private:
   struct Layout;
+  // A page drawn with a pango context and the texts already shaped for the report's other pages.
+  void PaintPage(int page, cairo_t* cr, PangoContext* ctx, rpt::Linhas& linhas) const;
   void RunLayout(int knownPages);
 
   std::unique_ptr<rpt::Template> tpl_;

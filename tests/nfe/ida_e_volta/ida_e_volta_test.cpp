@@ -14,6 +14,7 @@
 #include "platform/xml/assinador.h"
 #include "platform/xml/certificado.h"
 #include "support/certificados.h"
+#include "support/nfe_990_itens.h"
 
 namespace {
 
@@ -114,6 +115,87 @@ TEST(IdaEVoltaLayouts, DocumentosCompletosEmCadaLayout) {
       EXPECT_EQ(PrimeiraDiferenca(segundo, primeiro), "") << "modelo " << modelo << ", layout " << versao;
       EXPECT_EQ(alertas2, alertas1) << "modelo " << modelo << ", layout " << versao;
     }
+}
+
+// The 990-item sale written, read back and compared field by field with the document written,
+// then written again to the same bytes: every value of every item comes back, amounts at the
+// decimals the layout writes them with, texts (accents kept) with their entities decoded.
+TEST(IdaEVoltaGrande, NotaDe990ItensVoltaCampoACampo) {
+  escrita::AmbienteFixo ambiente;
+  auto escrever = [](TNFe& n) {
+    TNFeW w(n);
+    w.Gerador.Opcoes.RetirarAcentos = false;
+    EXPECT_TRUE(w.GerarXml()) << w.Gerador.ListaDeAlertas.Text();
+    return w.Gerador.ArquivoFormatoXML;
+  };
+  // An amount as written with `casas` decimals (half away from zero), in ten-thousandths.
+  auto escrito = [](Currency c, int casas) {
+    const int64_t passo = casas == 2 ? 100 : 1, r = c.Raw();
+    const int64_t q = (r >= 0 ? r + passo / 2 : r - passo / 2) / passo;
+    return q * passo;
+  };
+  TNFe original = quirel::test::NFe990Itens();
+  const std::string xml = escrever(original);
+  TNFe lido;
+  ASSERT_EQ(lido.SetXMLString(xml), "");
+  ASSERT_EQ(lido.Det.Count(), quirel::test::kItensNFe990);
+
+  EXPECT_EQ(lido.Ide.nNF, original.Ide.nNF);
+  EXPECT_EQ(lido.Emit.xNome, original.Emit.xNome);
+  EXPECT_EQ(lido.Emit.EnderEmit.xMun, original.Emit.EnderEmit.xMun);
+  EXPECT_EQ(lido.Dest.EnderDest.xBairro, original.Dest.EnderDest.xBairro);
+  EXPECT_EQ(lido.Total.ICMSTot.vProd.Raw(), escrito(original.Total.ICMSTot.vProd, 2));
+  EXPECT_EQ(lido.Total.ICMSTot.vNF.Raw(), escrito(original.Total.ICMSTot.vNF, 2));
+  EXPECT_EQ(lido.pag[0].vPag.Raw(), escrito(original.pag[0].vPag, 2));
+  EXPECT_EQ(lido.InfAdic.infCpl, original.InfAdic.infCpl);
+  EXPECT_EQ(lido.signature.SignatureValue, original.signature.SignatureValue);
+  EXPECT_EQ(lido.signature.X509Certificate, original.signature.X509Certificate);
+
+  for (int i = 0; i < original.Det.Count(); ++i) {
+    SCOPED_TRACE("item " + std::to_string(i + 1));
+    const TProd& a = original.Det[i].Prod;
+    const TProd& b = lido.Det[i].Prod;
+    EXPECT_EQ(b.nItem, a.nItem);
+    EXPECT_EQ(b.cProd, a.cProd);
+    EXPECT_EQ(b.cEAN, a.cEAN);
+    EXPECT_EQ(b.xProd, a.xProd);
+    EXPECT_EQ(b.NCM, a.NCM);
+    EXPECT_EQ(b.CEST, a.CEST);
+    EXPECT_EQ(b.CFOP, a.CFOP);
+    EXPECT_EQ(b.uCom, a.uCom);
+    EXPECT_EQ(b.qCom.Raw(), escrito(a.qCom, 4));
+    EXPECT_NEAR(b.vUnCom, a.vUnCom, 5e-11);   // written with ten decimals
+    EXPECT_EQ(b.vProd.Raw(), escrito(a.vProd, 2));
+    EXPECT_EQ(b.cEANTrib, a.cEANTrib);
+    EXPECT_EQ(b.uTrib, a.uTrib);
+    EXPECT_EQ(b.qTrib.Raw(), escrito(a.qTrib, 4));
+    EXPECT_NEAR(b.vUnTrib, a.vUnTrib, 5e-11);
+    EXPECT_EQ(b.vDesc.Raw(), escrito(a.vDesc, 2));
+    const TImposto& ia = original.Det[i].Imposto;
+    const TImposto& ib = lido.Det[i].Imposto;
+    EXPECT_EQ(ib.vTotTrib.Raw(), escrito(ia.vTotTrib, 2));
+    EXPECT_EQ(ib.ICMS.CST, ia.ICMS.CST);
+    if (ia.ICMS.CST != cst60) {   // situation 60 writes no base
+      EXPECT_EQ(ib.ICMS.modBC, ia.ICMS.modBC);
+    }
+    EXPECT_EQ(ib.ICMS.pRedBC.Raw(), escrito(ia.ICMS.pRedBC, 4));
+    EXPECT_EQ(ib.ICMS.vBC.Raw(), escrito(ia.ICMS.vBC, 2));
+    EXPECT_EQ(ib.ICMS.pICMS.Raw(), escrito(ia.ICMS.pICMS, 4));
+    EXPECT_EQ(ib.ICMS.vICMS.Raw(), escrito(ia.ICMS.vICMS, 2));
+    EXPECT_EQ(ib.ICMS.vBCSTRet.Raw(), escrito(ia.ICMS.vBCSTRet, 2));
+    EXPECT_EQ(ib.ICMS.pST.Raw(), escrito(ia.ICMS.pST, 4));
+    EXPECT_EQ(ib.ICMS.vICMSSTRet.Raw(), escrito(ia.ICMS.vICMSSTRet, 2));
+    EXPECT_EQ(ib.PIS.CST, ia.PIS.CST);
+    EXPECT_EQ(ib.PIS.vBC.Raw(), escrito(ia.PIS.vBC, 2));
+    EXPECT_EQ(ib.PIS.pPIS.Raw(), escrito(ia.PIS.pPIS, 4));
+    EXPECT_EQ(ib.PIS.vPIS.Raw(), escrito(ia.PIS.vPIS, 2));
+    EXPECT_EQ(ib.COFINS.CST, ia.COFINS.CST);
+    EXPECT_EQ(ib.COFINS.vBC.Raw(), escrito(ia.COFINS.vBC, 2));
+    EXPECT_EQ(ib.COFINS.pCOFINS.Raw(), escrito(ia.COFINS.pCOFINS, 4));
+    EXPECT_EQ(ib.COFINS.vCOFINS.Raw(), escrito(ia.COFINS.vCOFINS, 2));
+    if (::testing::Test::HasFailure()) break;   // one item's differences say enough
+  }
+  EXPECT_EQ(PrimeiraDiferenca(escrever(lido), xml), "");
 }
 
 }  // namespace

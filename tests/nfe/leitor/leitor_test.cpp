@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
-#include <random>
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -21,6 +24,33 @@ using namespace nfe;
 
 TDateTime Momento(int a, int m, int d, int h = 0, int n = 0, int s = 0) {
   return EncodeDate(a, m, d) + EncodeTime(h, n, s, 0);
+}
+
+// A field as a plain search of the upper-cased group finds it: the first "<TAG>", the first
+// "</TAG>", and where the field must have started by (the stop tag, or the closing tag).
+std::string CampoPorBusca(const std::string& grupo, std::string tag, const std::string& parada) {
+  auto maiusculas = [](std::string t) {
+    for (char& c : t)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return t;
+  };
+  const std::string G = maiusculas(grupo), T = maiusculas(tag);
+  std::size_t b = G.find("<" + T + ">"), fim = G.find("</" + T + ">"), c = fim;
+  if (!parada.empty()) {
+    c = G.find("<" + maiusculas(parada) + ">");
+    if (c == std::string::npos) c = b;
+  }
+  auto pos = [](std::size_t p) { return p == std::string::npos ? 0 : p + 1; };
+  if (pos(b) > pos(c)) return "";
+  std::size_t ini;
+  if (b != std::string::npos) {
+    ini = b + T.size() + 2;
+  } else {
+    std::size_t ultimo = grupo.substr(0, pos(c)).rfind('>');
+    ini = ultimo == std::string::npos ? 0 : ultimo + 1;
+  }
+  if (fim == std::string::npos || fim <= ini) return "";
+  return Trim(grupo.substr(ini, fim - ini));
 }
 
 // ---- rExtrai ------------------------------------------------------------------------------------
@@ -92,6 +122,102 @@ TEST(LeitorExtrai, ItensEmQualquerOrdemDaoOMesmoResultado) {
   EXPECT_EQ(l.rExtrai(1, "dup", "", 2), "<dup><nDup>Y</nDup></dup>");
 }
 
+// The levels as the reader is meant to keep them: copies of the element cut out, searched plainly
+// from the start every time, step by step as the extraction is defined.
+struct ExtracaoPorBusca {
+  std::string arquivo;
+  std::array<std::string, 11> niveis;
+  std::string grupo;
+
+  static std::string SemBrancos(std::string t) { return Trim(t); }
+  // The first "</F>", or, when there is none, the first "</F:".
+  static std::size_t Fechamento(const std::string& w, const std::string& F) {
+    std::size_t p = w.find("</" + F + ">");
+    return p != std::string::npos ? p : w.find("</" + F + ":");
+  }
+  std::string Extrai(int nivel, const std::string& inicio, const std::string& fim, int item) {
+    const std::string S = SemBrancos(inicio);
+    std::string F = SemBrancos(fim);
+    if (F.empty()) F = S;
+    std::string W = nivel == 1 ? arquivo : niveis[nivel - 1];
+    grupo.clear();
+    for (int k = 1; k < item; ++k) {
+      std::size_t p = W.find("</" + F + ">");
+      W = W.substr(p == std::string::npos ? std::min(W.size(), F.size() + 2) : p + F.size() + 3);
+    }
+    std::size_t p = Fechamento(W, F);
+    W = W.substr(0, p == std::string::npos ? F.size() + 3 : p + F.size() + 4);
+    std::size_t a = std::string::npos;
+    for (const char* depois : {">", " ", ":"})
+      if (a == std::string::npos) a = W.find("<" + S + depois);
+    if (a == std::string::npos) return "";
+    W = W.substr(a);
+    std::size_t e = Fechamento(W, F);
+    niveis[nivel] = TrimRight(W.substr(0, e == std::string::npos ? F.size() + 2 : e + F.size() + 3));
+    grupo = niveis[nivel];
+    return grupo;
+  }
+};
+
+// The reader cuts elements out through an index of the tags of the text they come from, shared by
+// every level; on any text it must cut what the plain search cuts, level by level: names in either
+// case (extraction minds it, fields do not), with attributes or a prefix, closed by another name,
+// missing closing tags, "<" inside tags, elements at the very end of their parent, repeated items
+// asked for in any order, new texts and groups given in between, a reader moved to another and
+// back, and names beyond what the reader keeps numbered.
+TEST(LeitorExtrai, IndiceCortaOQueABuscaSimplesCorta) {
+  std::mt19937 sorte(11);
+  auto sorteio = [&](int n) { return static_cast<int>(sorte() % static_cast<unsigned>(n)); };
+  const char* const pedacos[] = {"<a>", "</a>", "<A>", "</A>", "<b>", "</b>", "<a x=\"1\">", "<a:", "</a:",
+                                 "<ab>", "</ab>", "<a<b>", "< a>", "<>", "</>", "x", " ", "1", "<", ">", "/",
+                                 "<b x>", "<det nItem=\"2\">", "</det>", "<det>"};
+  auto texto = [&] {
+    std::string t;
+    for (int n = sorteio(30); n >= 0; --n) t += pedacos[sorteio(static_cast<int>(std::size(pedacos)))];
+    return t;
+  };
+  const char* const inicios[] = {"a", "A", "b", " a ", "ab", "det nItem=\"2\"", "a x", ""};
+  const char* const fins[] = {"", "", "", "a", "b", "det"};
+  const char* const campos[] = {"a", "A", "b", "ab", "x"};
+
+  TLeitor l, outro;
+  ExtracaoPorBusca ref;
+  // First a text of more tag names than the reader keeps numbered, then everything again.
+  std::string muitos;
+  for (int i = 0; i < 70000; ++i)
+    muitos += "<n" + std::to_string(i) + "><a>" + std::to_string(i) + "</a></n" + std::to_string(i) + ">";
+  l.SetArquivo(muitos);
+  ref.arquivo = muitos;
+  ASSERT_EQ(l.rExtrai(1, "n69999"), ref.Extrai(1, "n69999", "", 1));
+  EXPECT_EQ(l.rCampo(tcEsp, "a").AsString(), "69999");
+
+  for (int passo = 0; passo < 40000; ++passo) {
+    const int op = sorteio(20);
+    if (op == 0) {
+      ref.arquivo = texto();
+      l.SetArquivo(ref.arquivo);
+    } else if (op == 1) {
+      ref.grupo = texto();
+      l.SetGrupo(ref.grupo);
+    } else if (op == 2) {
+      std::swap(l, outro);
+      std::swap(l, outro);
+    } else {
+      const int nivel = 1 + sorteio(3), item = 1 + sorteio(3);
+      const std::string inicio = inicios[sorteio(static_cast<int>(std::size(inicios)))];
+      const std::string fim = fins[sorteio(static_cast<int>(std::size(fins)))];
+      ASSERT_EQ(l.rExtrai(nivel, inicio, fim, item), ref.Extrai(nivel, inicio, fim, item))
+          << "texto " << ref.arquivo << " nível " << nivel << " início " << inicio << " fim " << fim << " item "
+          << item;
+    }
+    ASSERT_EQ(l.Grupo(), ref.grupo) << "texto " << ref.arquivo;
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(l.Nivel(k), ref.niveis[k]) << "nível " << k << " texto " << ref.arquivo;
+    const std::string campo = campos[sorteio(static_cast<int>(std::size(campos)))];
+    ASSERT_EQ(l.rCampo(tcEsp, campo).AsString(), CampoPorBusca(ref.grupo, campo, ""))
+        << "grupo " << ref.grupo << " campo " << campo;
+  }
+}
+
 TEST(LeitorExtrai, NivelForaDeUmADezEErroDeIndice) {
   TLeitor l;
   l.SetArquivo("<a></a>");
@@ -118,35 +244,8 @@ TEST(LeitorCampo, PrimeiroDoGrupoEmQualquerCaixa) {
   EXPECT_EQ(l.rCampo(tcStr, "b", "parar").AsString(), "");
 }
 
-// A field as a plain search of the upper-cased group finds it: the first "<TAG>", the first
-// "</TAG>", and where the field must have started by (the stop tag, or the closing tag).
-std::string CampoPorBusca(const std::string& grupo, std::string tag, const std::string& parada) {
-  auto maiusculas = [](std::string t) {
-    for (char& c : t)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return t;
-  };
-  const std::string G = maiusculas(grupo), T = maiusculas(tag);
-  std::size_t b = G.find("<" + T + ">"), fim = G.find("</" + T + ">"), c = fim;
-  if (!parada.empty()) {
-    c = G.find("<" + maiusculas(parada) + ">");
-    if (c == std::string::npos) c = b;
-  }
-  auto pos = [](std::size_t p) { return p == std::string::npos ? 0 : p + 1; };
-  if (pos(b) > pos(c)) return "";
-  std::size_t ini;
-  if (b != std::string::npos) {
-    ini = b + T.size() + 2;
-  } else {
-    std::size_t ultimo = grupo.substr(0, pos(c)).rfind('>');
-    ini = ultimo == std::string::npos ? 0 : ultimo + 1;
-  }
-  if (fim == std::string::npos || fim <= ini) return "";
-  return Trim(grupo.substr(ini, fim - ini));
-}
-
-// The reader looks fields up in an index of the group built once; on any text it must find what
-// the plain search finds: tags in any case, a "<" inside another tag, tags in comments or CDATA,
+// The reader looks fields up in an index of the tags of the group's text; on any text it must find
+// what the plain search finds: tags in any case, a "<" inside another tag, tags in comments or CDATA,
 // fields closed before they open, attributes, stop tags.
 TEST(LeitorCampo, IndiceAchaOQueABuscaSimplesAcha) {
   const std::vector<std::string> grupos = {
@@ -244,6 +343,48 @@ TEST(LeitorCampo, Decimais) {
       EXPECT_DOUBLE_EQ(lido, c.valor) << c.escrito;
       EXPECT_TRUE(std::isfinite(lido)) << c.escrito;
     }
+}
+
+// An amount field becomes a Currency straight from its digits when they are plain; it must be the
+// Currency of the number read, as the general conversion makes it (rounded half away from zero at
+// the fourth decimal, a value out of range refused), and the number the one the general reading
+// gives, to the last bit.
+TEST(LeitorCampo, DecimaisComoMoedaDaoOMesmoQueONumero) {
+  std::vector<std::string> textos = {"38.47", "0.00005", "-0.00005", "0.99995", "-0.99995", "12.9900000000",
+                                     "1,5", "+3.5", "5.", ".5", "-0", "-0.0000", "1e3", "1.5e-3",
+                                     "0.123456789012345", "99999999999999.9999", "99999999999999.99995",
+                                     "922337203685477.5807", "123456789012345", "1234567890123456",
+                                     "00000000000000012.5", "7,00005", "1.234,50", "-", "0,", "9.99999999999999"};
+  std::mt19937 sorte(5);
+  for (int i = 0; i < 20000; ++i) {
+    std::string t = sorte() % 5 == 0 ? "-" : "";
+    const int inteiros = static_cast<int>(sorte() % 16), decimais = static_cast<int>(sorte() % 12);
+    for (int k = 0; k < inteiros; ++k) t += static_cast<char>('0' + sorte() % 10);
+    if (decimais > 0 || sorte() % 2) t += sorte() % 3 == 0 ? ',' : '.';
+    for (int k = 0; k < decimais; ++k) t += static_cast<char>('0' + sorte() % 10);
+    textos.push_back(t);
+  }
+  TLeitor l;
+  for (const std::string& t : textos) {
+    l.SetGrupo("<g><v>" + t + "</v></g>");
+    const TValorLido v = l.rCampo(tcDe4, "v");
+    double esperado = 0;
+    if (!TryStrToFloat(t, esperado)) esperado = 0;
+    const double lido = v.AsFloat();
+    ASSERT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << t << ": " << lido << " e não " << esperado;
+    bool foraDaFaixa = false;
+    Currency geral;
+    try {
+      geral = Currency(esperado);
+    } catch (const EConvertError&) {
+      foraDaFaixa = true;
+    }
+    if (foraDaFaixa) {
+      EXPECT_THROW(v.AsCurrency(), EConvertError) << t;
+    } else {
+      ASSERT_EQ(v.AsCurrency().Raw(), geral.Raw()) << t;
+    }
+  }
 }
 
 TEST(LeitorCampo, DatasEHoras) {

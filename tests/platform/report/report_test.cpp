@@ -2,6 +2,9 @@
 // numbers), template errors, and the PDF and page pictures it writes, read back with poppler.
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/db/db.h"
 #include "platform/report/report.h"
@@ -515,6 +519,153 @@ TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
   auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
   EXPECT_EQ(be(16), 827);
   EXPECT_EQ(be(20), 1169);
+}
+
+// ---- how texts are drawn ---------------------------------------------------------------------
+
+// The texts of a template's first band drawn as the engine drew every text before it set plain
+// lines itself: a pango layout each, ellipsized at the end of its box, one line in the middle of
+// its box's height.
+void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<std::string>& textos) {
+  constexpr double kPt = 72.0 / 25.4, kInset = 0.5;
+  PangoContext* ctx = pango_cairo_create_context(cr);
+  pango_cairo_context_set_resolution(ctx, 72);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(ctx, fo);
+  cairo_font_options_destroy(fo);
+  pango_context_set_round_glyph_positions(ctx, FALSE);
+  PangoLayout* layout = pango_layout_new(ctx);
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  const rpt::Band& b = t.bands.front();
+  for (size_t i = 0; i < b.elements.size() && i < textos.size(); ++i) {
+    const rpt::Element& e = b.elements[i];
+    const std::string& texto = textos[i];
+    double x = (t.marginLeft + e.x) * kPt, y = (t.marginTop + e.y) * kPt, w = e.w * kPt, h = e.h * kPt;
+    double inner = w - 2 * kInset * kPt;
+    if (texto.empty() || inner <= 0) continue;
+    pango_layout_set_font_description(layout, e.fontDesc);
+    pango_layout_set_width(layout, static_cast<int>(inner * PANGO_SCALE));
+    pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
+                                       : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
+                                                                       : PANGO_ALIGN_LEFT);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_single_paragraph_mode(layout, !e.wrap);
+    if (e.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout, e.wrap ? static_cast<int>(h * PANGO_SCALE) : -1);
+    pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+    double top = y;
+    if (!e.wrap) {
+      int lw, lh;
+      pango_layout_get_size(layout, &lw, &lh);
+      double extra = h - static_cast<double>(lh) / PANGO_SCALE;
+      if (extra > 0) top += extra / 2;
+    }
+    cairo_move_to(cr, x + kInset * kPt, top);
+    pango_cairo_show_layout(cr, layout);
+  }
+  cairo_restore(cr);
+  g_object_unref(layout);
+  g_object_unref(ctx);
+}
+
+// The engine sets a line of plain text (Latin-1 letters, digits and signs, in a font that has
+// them all) itself, shaped once per report, and in a PDF draws the lines of one font in one go;
+// everything else goes through a layout. Either way a page must come out as the layouts drew it:
+// the same picture to the pixel on the screen and in the PDF, and the same text read back from
+// the PDF. Texts of every kind, in fonts, sizes, boxes and alignments of every kind: ligatures and
+// kerning, accents, signs only, characters beyond Latin-1 or the font, right-to-left scripts,
+// combining marks, tabs, texts wider than their box (ellipsized), boxes lower than the text,
+// wrapped texts, the same text twice.
+TEST(ReportDrawing, PlainLinesComeOutAsTheLayoutDrewThem) {
+  std::string tpl = "page size=A4 margins=10,10,10,10 font=\"DejaVu Sans 9\"\nband title height=270\n";
+  const char* fontes[] = {
+      "", "Bold", "Italic 11", "DejaVu Sans Mono 8", "Serif 10", "Bold 14", "DejaVu Sans Condensed 7"};
+  const char* alinhamentos[] = {"left", "center", "right"};
+  const double larguras[] = {8, 25, 47, 60};
+  int n = 0;
+  for (int coluna = 0; coluna < 4; ++coluna)
+    for (int linha = 0; linha < 12; ++linha, ++n) {
+      const double x = coluna * 47.5, y = linha * 22.0;
+      const double w = std::min(larguras[(linha + coluna) % 4], 190 - x);
+      tpl += "  text " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
+             (linha % 5 == 4 ? "3" : linha % 7 == 6 ? "16 wrap" : "6") + " font=\"" + fontes[n % 7] + "\" align=" +
+             alinhamentos[n % 3] + " \"[T" + std::to_string(n) + "]\"\n";
+    }
+  const std::vector<std::string> especiais = {
+      "fi fl ffi AV To WA Yo", "Produto de teste nº 123 açúcar e café", "7891000100123", "1.234,56", "R$ 12,90",
+      "×÷µ¿¡ ª º ° ¬", "Ü ï ö ß Ð Þ ÿ Æ Œ", "Preço € 5", "日本語", "árabe مرحبا", "a\u0301 combinado",
+      "com\ttab", "muito longo texto que não cabe na caixa de jeito nenhum e termina em reticências no fim",
+      "", " ", "\xC2\xA0inseparável\xC2\xA0", "[colchetes] {chaves} <menor> & \"aspas\"", "...", "x"};
+  std::mt19937 sorte(3);
+  const std::string alfabeto = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;:-/()$%&*?!";
+  const std::vector<std::string> latinos = {"á", "é", "í", "ó", "ú", "ã", "õ", "ç", "Ç",
+                                            "À", "â", "ê", "ô", "ü", "º", "ª", "°", "§"};
+  TempDir dir;
+  for (int rodada = 0; rodada < 6; ++rodada) {
+    TReport rep;
+    rep.LoadFromString(tpl, "desenho");
+    std::vector<std::string> textos;
+    for (int i = 0; i < n; ++i) {
+      std::string t;
+      if (sorte() % 3 == 0) {
+        t = especiais[sorte() % especiais.size()];
+      } else {
+        for (int k = static_cast<int>(sorte() % 30); k > 0; --k)
+          t += sorte() % 6 ? std::string(1, alfabeto[sorte() % alfabeto.size()]) : latinos[sorte() % latinos.size()];
+      }
+      textos.push_back(t);
+      rep.SetVariable("T" + std::to_string(i), t);
+    }
+    textos[n - 1] = textos[0];   // a text seen before on the page
+    rep.SetVariable("T" + std::to_string(n - 1), textos[0]);
+    const rpt::Template& t = rep.Modelo();
+    rep.PrepareReport();
+    ASSERT_EQ(rep.PageCount(), 1);
+    ASSERT_EQ(rep.PageTexts(0), textos);
+
+    // The page on the screen, to the pixel.
+    TPageImage img = rep.RenderPage(0, 150);
+    std::vector<uint8_t> ref(img.pixels.size(), 0);
+    {
+      cairo_surface_t* s =
+          cairo_image_surface_create_for_data(ref.data(), CAIRO_FORMAT_ARGB32, img.width, img.height, img.stride);
+      cairo_t* cr = cairo_create(s);
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+      cairo_scale(cr, 150 / 72.0, 150 / 72.0);
+      DesenharComLayout(cr, t, textos);
+      cairo_destroy(cr);
+      cairo_surface_destroy(s);
+    }
+    size_t diferentes = 0;
+    for (size_t k = 0; k < ref.size(); ++k) diferentes += ref[k] != img.pixels[k];
+    EXPECT_EQ(diferentes, 0u) << "rodada " << rodada;
+
+    // The PDF: its page picture and its text.
+    rep.SaveToPDF(dir / "motor.pdf");
+    {
+      cairo_surface_t* s =
+          cairo_pdf_surface_create((dir / "layout.pdf").c_str(), rep.PageWidthPt(), rep.PageHeightPt());
+      cairo_t* cr = cairo_create(s);
+      DesenharComLayout(cr, t, textos);
+      cairo_show_page(cr);
+      cairo_destroy(cr);
+      cairo_surface_finish(s);
+      cairo_surface_destroy(s);
+    }
+    ::Run("pdftoppm -r 100 -gray '" + (dir / "motor.pdf") + "' '" + (dir / "motor") + "'");
+    ::Run("pdftoppm -r 100 -gray '" + (dir / "layout.pdf") + "' '" + (dir / "layout") + "'");
+    const std::string figuraMotor = LoadFile(dir / "motor-1.pgm"), figuraLayout = LoadFile(dir / "layout-1.pgm");
+    ASSERT_FALSE(figuraLayout.empty());
+    EXPECT_TRUE(figuraMotor == figuraLayout) << "rodada " << rodada;
+    EXPECT_EQ(PdfText(dir / "motor.pdf"), PdfText(dir / "layout.pdf")) << "rodada " << rodada;
+    EXPECT_EQ(::Run("pdftotext -raw -enc UTF-8 '" + (dir / "motor.pdf") + "' -"),
+              ::Run("pdftotext -raw -enc UTF-8 '" + (dir / "layout.pdf") + "' -"))
+        << "rodada " << rodada;
+  }
 }
 
 TEST(ReportShow, PreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {

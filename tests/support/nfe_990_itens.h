@@ -1,23 +1,18 @@
 #pragma once
-// What the NF-e benchmarks share: the median of runs, a stopwatch, and the 990-item sale they
-// write, sign and read: descriptions, codes, quantities and
-// taxes vary from item to item (ICMS 00, 20 and 60, PIS/COFINS by rate), as a supermarket's
-// large invoice does.
-#include <algorithm>
-#include <chrono>
+// A 990-item sale, as a supermarket's large invoice: descriptions (some with "&", "<" and accents),
+// codes, quantities and taxes vary from item to item (ICMS 00, 20 and 60, PIS/COFINS by rate).
+// The NF-e benchmarks write and sign it; the round-trip test reads it back field by field.
 #include <string>
-#include <vector>
 
 #include "nfe/nfe.h"
 #include "platform/rtl/datetime.h"
 
-namespace bench_nfe {
+namespace quirel::test {
 
-using namespace nfe;
+constexpr int kItensNFe990 = 990;
 
-constexpr int kItens = 990;
-
-inline TNFe Documento() {
+inline nfe::TNFe NFe990Itens() {
+  using namespace nfe;
   TNFe n;
   n.infNFe.SetVersao(4.00);
   TIde& ide = n.Ide;
@@ -55,7 +50,7 @@ inline TNFe Documento() {
   n.Dest.EnderDest.CEP = 1310100;
   n.Dest.indIEDest = inNaoContribuinte;
   Currency total;
-  for (int i = 1; i <= kItens; ++i) {
+  for (int i = 1; i <= kItensNFe990; ++i) {
     TDetCollectionItem& d = n.Det.New();
     TProd& p = d.Prod;
     p.nItem = i;
@@ -121,16 +116,4 @@ inline TNFe Documento() {
   return n;
 }
 
-inline double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <class F>
-double Milissegundos(F&& f) {
-  auto ini = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - ini).count();
-}
-
-}  // namespace bench_nfe
+}  // namespace quirel::test
