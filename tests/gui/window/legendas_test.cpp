@@ -191,7 +191,8 @@ TEST_F(Legendas, EveryPageOfAPageControlIsLookedAtAndTheActivePageStays) {
   l->Caption = "Texto longo da segunda página";
   pc->SetActivePage(paginas[0]);
   FormWindow& w = Mostra();
-  EXPECT_EQ(Achada(LegendasCortadas(w), "labSegunda"), nullptr);
+  const auto daPaginaAtiva = LegendasCortadas(w);
+  EXPECT_EQ(Achada(daPaginaAtiva, "labSegunda"), nullptr);
   auto todas = LegendasCortadasEmTodasPaginas(*driver, w);
   ASSERT_NE(Achada(todas, "labSegunda"), nullptr);
   EXPECT_EQ(pc->ActivePage(), paginas[0]);
