@@ -27,7 +27,9 @@ private:
 // The process-wide switch and default key set.
 class TcsEZFormOptions {
 public:
-  TcsEZFormOptions() { Init(); }
+  // The one instance is made while the program's globals are, before any form (or the
+  // application itself) exists: it only takes its defaults here; Init() re-applies them.
+  TcsEZFormOptions() = default;
   virtual ~TcsEZFormOptions() = default;
   virtual void Init();
   bool Enabled() const { return FEnabled; }
