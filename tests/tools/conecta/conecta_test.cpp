@@ -91,10 +91,13 @@ TEST_F(QuirelConecta, APasswordTypedOnATerminalIsNotEchoedAndIsAskedTwice) {
     _exit(127);
   }
   std::string tela;
-  // Reads what the terminal shows until `texto` appears (or the tool ends).
+  // Reads what the terminal shows until `texto` appears after everything typed so far (or the
+  // tool ends): a question shown in an earlier round is not the one now awaited, and typing on
+  // its strength would race the tool between two questions, when its echo is back on.
+  size_t desde = 0;
   auto espera = [&](const std::string& texto) {
     const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (tela.find(texto) == std::string::npos && std::chrono::steady_clock::now() < ate) {
+    while (tela.find(texto, desde) == std::string::npos && std::chrono::steady_clock::now() < ate) {
       pollfd p{mestre, POLLIN, 0};
       if (poll(&p, 1, 1000) <= 0) continue;
       char buf[512];
@@ -102,9 +105,12 @@ TEST_F(QuirelConecta, APasswordTypedOnATerminalIsNotEchoedAndIsAskedTwice) {
       if (n <= 0) return false;
       tela.append(buf, size_t(n));
     }
-    return tela.find(texto) != std::string::npos;
+    return tela.find(texto, desde) != std::string::npos;
   };
-  auto digita = [&](const std::string& s) { ASSERT_EQ(write(mestre, s.data(), s.size()), ssize_t(s.size())); };
+  auto digita = [&](const std::string& s) {
+    desde = tela.size();
+    ASSERT_EQ(write(mestre, s.data(), s.size()), ssize_t(s.size()));
+  };
   ASSERT_TRUE(espera("Senha do operador ADMIN")) << tela;
   digita("s3gredo99\n");
   ASSERT_TRUE(espera("Repita a senha")) << tela;
