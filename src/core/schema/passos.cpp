@@ -1321,6 +1321,9 @@ std::vector<TPasso> MontaPassos() {
       "('G','GRANDE');",
       "insert into cdrac000 (RacEsp,RacNom) select t.TipCod,'RND' from tbtip017 t where not exists "
       "(select 1 from cdrac000 r where r.RacEsp=t.TipCod and r.RacNom='RND');",
+      // An insert from a select reserves its numbers in growing batches, as many as the server
+      // guessed: the next breed's number would depend on that guess. It follows the last one.
+      "alter table cdrac000 auto_increment=1;",
       CopiaVersao("01010171"),
   });
   // A branch keeps the day it was registered (the SPED periods run from the month before it),
