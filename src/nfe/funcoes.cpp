@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "nfe/ambiente.h"
@@ -203,6 +204,12 @@ int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t
   if (p.empty() || inicio > static_cast<int64_t>(t.size())) return 0;
   std::size_t i = t.find(p, static_cast<std::size_t>(inicio - 1));
   return i == std::u32string::npos ? 0 : static_cast<int64_t>(i) + 1;
+}
+
+std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t de) {
+  if (alvo.empty() || de >= texto.size() || alvo.size() > texto.size() - de) return std::string_view::npos;
+  const void* p = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : std::string_view::npos;
 }
 
 // ---- text for XML ------------------------------------------------------------------------------------

@@ -54,6 +54,9 @@ T IIfVariant(bool condicao, T seVerdadeiro, T seFalso) {
 bool ComecaComItemDaLista(std::string_view texto, std::string_view lista);
 // 1-based character position of the first occurrence at or after `inicio`; 0 when none.
 int64_t PosicaoDesde(std::string_view procurado, std::string_view texto, int64_t inicio);
+// Byte offset of the first occurrence of `alvo` in `texto` at or after `de`; npos when none (an
+// empty `alvo` is never found, as a search for nothing finds nothing on the screens' side either).
+std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t de = 0);
 
 // ---- text for XML -------------------------------------------------------------------------------
 

@@ -20,14 +20,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// First occurrence of `alvo` in `texto` at or after `de`; npos when none (an empty `alvo` is
-// never found, as a search for nothing finds nothing on the screens' side either).
-std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t de = 0) {
-  if (alvo.empty() || de >= texto.size() || alvo.size() > texto.size() - de) return npos;
-  const void* p = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : npos;
-}
-
 std::string_view SemBrancosDireita(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;

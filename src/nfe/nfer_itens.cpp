@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "nfe/funcoes.h"
 #include "nfe/nfer.h"
 #include "platform/rtl/sysutils.h"
 
@@ -28,13 +29,6 @@ std::string SemCRLF(std::string_view s) {
   }
   r.append(s.substr(i));
   return r;
-}
-
-// The first occurrence of `alvo` in `texto` from `de`; npos when none.
-std::size_t Achar(std::string_view texto, std::string_view alvo, std::size_t de) {
-  if (de > texto.size()) return std::string_view::npos;
-  const void* p = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : std::string_view::npos;
 }
 
 // A short piece of the text for a message: the start of an item that could not be read.
@@ -67,9 +61,9 @@ void TNFeR::LerItens() {
   std::size_t pos = 0;
   std::string tag;
   while (true) {
-    std::size_t ini = Achar(bloco, kAbreItem, pos);
+    std::size_t ini = Procurar(bloco, kAbreItem, pos);
     if (ini == std::string::npos) break;
-    std::size_t fim = Achar(bloco, kFechaItem, ini);
+    std::size_t fim = Procurar(bloco, kFechaItem, ini);
     if (fim == std::string::npos) break;   // an item without its closing tag: reported below
     std::string C = bloco.substr(ini, fim + kFechaItem.size() - ini);
     pos = fim + kFechaItem.size();
