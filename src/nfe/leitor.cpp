@@ -424,19 +424,25 @@ void TLeitor::TIndiceTags::Construir(std::string_view texto, TNomes& nomes) {
   inicio_[0] = 0;
 }
 
+inline std::pair<const uint32_t*, const uint32_t*> TLeitor::TIndiceTags::Desde(uint32_t numero,
+                                                                                std::size_t de) const {
+  // A name numbered after this text was indexed does not occur in it.
+  if (numero + 1 >= inicio_.size()) return {nullptr, nullptr};
+  const uint32_t* it = posicoes_.data() + inicio_[numero];
+  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
+  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  return {it, fim};
+}
+
 std::size_t TLeitor::TIndiceTags::Procurar(std::string_view texto, uint32_t numero, bool barra, std::string_view nome,
                                            std::string_view resto, std::size_t de, std::size_t ate,
                                            bool semCaixa) const {
-  // A name numbered after this text was indexed does not occur in it.
-  if (numero + 1 >= inicio_.size()) return npos;
   // Every "<" of the list is followed by a name equal to the one asked for, letter case aside,
   // and then by a delimiter: what is left to see is that delimiter and what the needle has after
   // it, and, for an exact search, the letters of the name.
   const std::size_t depoisDoNome = 1 + (barra ? 1 : 0) + nome.size();
   const std::size_t tamanho = depoisDoNome + resto.size();
-  const uint32_t* it = posicoes_.data() + inicio_[numero];
-  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
-  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  auto [it, fim] = Desde(numero, de);
   for (; it != fim; ++it) {
     const std::size_t p = *it;
     if (p + tamanho > ate) return npos;   // and so every later one
@@ -453,19 +459,13 @@ std::size_t TLeitor::TIndiceTags::Procurar(std::string_view texto, uint32_t nume
 }
 
 bool TLeitor::TIndiceTags::Tem(uint32_t numero, std::size_t de, std::size_t ate) const {
-  if (numero + 1 >= inicio_.size()) return false;
-  const uint32_t* it = posicoes_.data() + inicio_[numero];
-  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
-  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  const auto [it, fim] = Desde(numero, de);
   return it != fim && *it < ate;
 }
 
 std::size_t TLeitor::TIndiceTags::Seguido(std::string_view texto, uint32_t numero, std::size_t depoisDoNome,
                                           char depois, std::size_t de, std::size_t ate) const {
-  if (numero + 1 >= inicio_.size()) return npos;
-  const uint32_t* it = posicoes_.data() + inicio_[numero];
-  const uint32_t* fim = posicoes_.data() + inicio_[numero + 1];
-  if (it != fim && *it < de) it = std::lower_bound(it, fim, de);
+  auto [it, fim] = Desde(numero, de);
   for (; it != fim; ++it) {
     const std::size_t p = *it;
     if (p + depoisDoNome + 1 > ate) return npos;   // and so every later one

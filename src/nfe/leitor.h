@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -156,6 +157,9 @@ private:
     static constexpr std::size_t kMaximo = 0xFFFFFFF0u;
 
   private:
+    // The "<"s of the name numbered `numero` at or after `de`, in text order; none when the name
+    // was numbered after this text was indexed.
+    std::pair<const uint32_t*, const uint32_t*> Desde(uint32_t numero, std::size_t de) const;
     std::vector<uint32_t> ocorrencias_, numeros_;   // every "<" and its name, in text order
     std::vector<uint32_t> inicio_;     // per name number, where its "<"s start in posicoes_
     std::vector<uint32_t> posicoes_;   // the "<"s grouped by name, each group in text order
