@@ -242,14 +242,20 @@ inline void Palavras(const char* nome, std::size_t tam, std::size_t disponiveis,
   std::memcpy(&p1, b + 8, 8);
 }
 
+// The bytes of a word equal to `c`, each flagged by its high bit; the lowest flag is the first
+// such byte (flags above a true one may be false).
+inline uint64_t Iguais(uint64_t w, unsigned char c) {
+  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
+  w ^= kUns * c;   // a byte equal to `c` is now a zero byte
+  return (w - kUns) & ~w & kAltos;
+}
+
 // The first "<" at or after `de` (n when none), eight bytes at a time.
 inline std::size_t ProximoMenor(const char* base, std::size_t de, std::size_t n) {
-  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull, kMenores = 0x3C3C3C3C3C3C3C3Cull;
   for (; de + 8 <= n; de += 8) {
     uint64_t w;
     std::memcpy(&w, base + de, 8);
-    w ^= kMenores;   // a "<" is now a zero byte: the lowest byte flagged is the first one
-    if (const uint64_t z = (w - kUns) & ~w & kAltos) return de + static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
+    if (const uint64_t z = Iguais(w, '<')) return de + static_cast<std::size_t>(__builtin_ctzll(z) >> 3);
   }
   while (de < n && base[de] != '<') ++de;
   return de;
@@ -281,13 +287,8 @@ inline bool MesmosBytes(const char* a, const char* b, std::size_t tam) {
   return true;
 }
 
-// The bytes of a word that are delimiters, each flagged by its high bit; the lowest flag is the
-// first delimiter (flags above a true one may be false).
-inline uint64_t Delimitadores(uint64_t w) {
-  constexpr uint64_t kUns = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
-  auto zeros = [](uint64_t x) { return (x - kUns) & ~x & kAltos; };
-  return zeros(w ^ (kUns * '<')) | zeros(w ^ (kUns * '>')) | zeros(w ^ (kUns * ' ')) | zeros(w ^ (kUns * ':'));
-}
+// The bytes of a word that are delimiters, flagged as Iguais flags them.
+inline uint64_t Delimitadores(uint64_t w) { return Iguais(w, '<') | Iguais(w, '>') | Iguais(w, ' ') | Iguais(w, ':'); }
 
 // Bit 5 off in every byte: the letters a-z as A-Z (other bytes change too, alike in both cases).
 constexpr uint64_t kSemCaixa = 0xDFDFDFDFDFDFDFDFull;
