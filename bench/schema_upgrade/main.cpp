@@ -9,7 +9,6 @@
 // warm-up, medians reported; quick: one round)
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,23 +26,17 @@ namespace {
 
 using quirel::test::TestDatabase;
 
-double Segundos(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 double PeloPrograma() {
   TestDatabase db;
   SaveFile(TDM::ServerDatPath(), db.ServerDat());
   TDM dm(TDM::NoConnect);
   dm.DataModuleCreate();
-  auto t0 = std::chrono::steady_clock::now();
-  dm.vChecaMudanca();
-  double s = Segundos(t0);
+  const double ms = bench::Cronometrar([&] { dm.vChecaMudanca(); });
   if (dm.PegaVersaoBD() != esquema::VersaoAtual) {
     std::fprintf(stderr, "a atualização não chegou à versão %s\n", esquema::VersaoAtual);
     std::exit(1);
   }
-  return s;
+  return ms;
 }
 
 double PeloCliente(const std::string& arquivo) {
@@ -51,11 +44,10 @@ double PeloCliente(const std::string& arquivo) {
   std::string cmd = "mariadb --force -h" + TestDatabase::Host() + " -P" + std::to_string(TestDatabase::Port()) + " -u" +
                     TestDatabase::User() + " -p" + TestDatabase::Password() + " " + db.Name() + " < " + arquivo +
                     " > /dev/null 2>&1";
-  auto t0 = std::chrono::steady_clock::now();
-  int rc = std::system(cmd.c_str());
-  double s = Segundos(t0);
-  (void)rc;   // the statements that fail on a new database fail here too (--force goes on)
-  return s;
+  return bench::Cronometrar([&] {
+    int rc = std::system(cmd.c_str());
+    (void)rc;   // the statements that fail on a new database fail here too (--force goes on)
+  });
 }
 
 }  // namespace
@@ -76,8 +68,7 @@ int main(int argc, char** argv) {
   for (const std::string& s : esquema::SentencasBancoNovo()) texto += s + ";\n";
   SaveFile(arquivo, texto);
 
-  bench::Comparacao c = bench::Intercalar(rapido ? 0 : 1, rodadas, [] { return PeloPrograma() * 1000; },
-                                          [&] { return PeloCliente(arquivo) * 1000; });
+  bench::Comparacao c = bench::Intercalar(rapido ? 0 : 1, rodadas, PeloPrograma, [&] { return PeloCliente(arquivo); });
   std::filesystem::remove_all(tmp);
   bench::MostrarRegua("as mesmas sentenças, de um arquivo SQL, enviadas pelo cliente mariadb a um banco vazio "
                       "(o programa cliente iniciado dentro da conta)");
