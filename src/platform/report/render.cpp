@@ -233,6 +233,14 @@ int DeslocamentoDaLinha(rpt::Align a, int caixa, int largura) {
   return x;
 }
 
+// One line sits in the middle of its box (top `y`, height `h`), or at its top when it is the
+// higher of the two; `altura` is the line's height in Pango units. The lines set here and those
+// the layout sets are placed by this one rule, so that they land on the same spot.
+double TopoDaLinha(double y, double h, int altura) {
+  const double extra = h - static_cast<double>(altura) / PANGO_SCALE;
+  return extra > 0 ? y + extra / 2 : y;
+}
+
 struct CairoSurface {
   cairo_surface_t* s;
   ~CairoSurface() { cairo_surface_destroy(s); }
@@ -306,10 +314,7 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
     if (!e.wrap) {
       if (const Linhas::Linha* l = linhas.Achar(e.fontDesc, p.text); l && l->largura < caixa) {
         // Placed and drawn as the layout places and draws its one line.
-        double top = y;
-        double extra = h - static_cast<double>(l->altura) / PANGO_SCALE;
-        if (extra > 0) top += extra / 2;
-        cairo_move_to(cr, x + kInset * kPt, top);
+        cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, l->altura));
         linhas.Juntar(cr, *l, p.text, DeslocamentoDaLinha(e.align, caixa, l->largura));
         continue;
       }
@@ -332,11 +337,9 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
     pango_layout_set_text(layout, p.text.data(), static_cast<int>(p.text.size()));
     double top = y;
     if (!e.wrap) {
-      // One line sits in the middle of its box.
       int lw, lh;
       pango_layout_get_size(layout, &lw, &lh);
-      double extra = h - static_cast<double>(lh) / PANGO_SCALE;
-      if (extra > 0) top += extra / 2;
+      top = TopoDaLinha(y, h, lh);
     }
     cairo_move_to(cr, x + kInset * kPt, top);
     pango_cairo_show_layout(cr, layout);
