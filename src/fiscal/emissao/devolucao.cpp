@@ -7,6 +7,7 @@
 #include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/regras.h"
 #include "platform/rtl/currency.h"
 
@@ -244,17 +245,14 @@ std::string MarcaDevolucao(int ide, int item, int ord, double qtd) {
 
 std::string ExcluiItemNota(int fil, int ord, int seq) {
   const std::string f = std::to_string(fil), o = std::to_string(ord), s = std::to_string(seq);
-  return EmTransacao([&](TTransacao& t) -> std::string {
-    if (std::string recusa = TTravaNota(t, fil, ord).Recusa(); !recusa.empty()) return recusa;
+  return ComNotaAberta(fil, ord, [&] {
     // The mark goes with the item it was turned into, so the entry's item is free again.
-    if (!DM->FazGeral("delete m from cdnot00dd m join cdnot00d x on (x.NotOrd=m.NotOrd and x.NotIdeDev=m.NotIde and "
-                      "x.NotIteDev=m.NotIte) where x.NotFil=" + f + " and x.NotOrd=" + o + " and x.NotSeq=" + s,
-                      'E') ||
-        !DM->FazGeral("delete from cdnot00d where NotFil=" + f + "                       and NotOrd=" + o +
-                          "  and NotSeq=" + s,
-                      'E'))
-      return kFalha;
-    return "";
+    return DM->FazGeral("delete m from cdnot00dd m join cdnot00d x on (x.NotOrd=m.NotOrd and x.NotIdeDev=m.NotIde and "
+                        "x.NotIteDev=m.NotIte) where x.NotFil=" + f + " and x.NotOrd=" + o + " and x.NotSeq=" + s,
+                        'E') &&
+           DM->FazGeral("delete from cdnot00d where NotFil=" + f + "                       and NotOrd=" + o +
+                            "  and NotSeq=" + s,
+                        'E');
   });
 }
 

@@ -5,6 +5,7 @@
 // partial, repeated and cancelled returns; "Nada" and a refused statement leave nothing behind;
 // a total return builds a valid document carrying the returned goods.
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "core/servico/dwcliente.h"
@@ -17,6 +18,7 @@
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
 #include "fiscal/emissao/nota_teste.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
@@ -279,6 +281,53 @@ TEST_F(Devolucao, ATotalReturnBuildsAValidDocumentOfTheReturnedGoods) {
   for (const auto& it : a.items) vProd += it.tot;
   EXPECT_EQ(escrita::TotalEmCentavos(xml, "vProd"), std::llround(vProd * 100));
   EXPECT_GT(escrita::TotalEmCentavos(xml, "vOutro"), 0) << "the returned ST and IPI";
+}
+
+// Two workstations return the same received item on two notes at once. The other one takes all
+// of it on note 2 after this one's screen showed it free: before this one locks its note, or
+// while this one holds that lock and has not yet read the item. This one reads what is left
+// under the item's lock in its own transaction and is refused naming the item, so the two
+// notes together never carry more than was received.
+TEST_F(Devolucao, TwoWorkstationsNeverReturnTogetherMoreThanWasReceived) {
+  using namespace emissao;
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const double q1 = a.items[0].qtd;
+  const std::string i = std::to_string(a.ide);
+  const std::string desc = Valor("select PreDsc from cdpre000 where PreCod=" + std::to_string(a.items[0].cod));
+  const std::string recusa = "Quantidade a devolver do Ítem 1 (" + desc + ") maior que a disponível (0,0000) !!!";
+  const std::string fora = "Ítens já devolvidos, não incluídos:\r\nÍtem 1 (" + desc + ")";
+  // What the notes carry of the received item 1, and on which notes.
+  auto devolvido = [&] {
+    return Valor("select concat(round(sum(NotCQt),4),'|',group_concat(NotOrd order by NotOrd)) from cdnot00d where "
+                 "NotIdeDev=" + i + " and NotIteDev=1");
+  };
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    std::function<std::string()> outraFaz;   // on note 2
+    std::function<std::string()> aquiFaz;    // on note 1
+    std::string mensagem;                    // what this one is told
+  } casos[] = {
+      {"marca contra marca, antes da trava", Momento::AntesDaTrava, [&] { return MarcaDevolucao(a.ide, 1, 2, q1); },
+       [&] { return MarcaDevolucao(a.ide, 1, 1, q1); }, recusa},
+      {"marca contra marca, com a nota travada", Momento::ComATrava, [&] { return MarcaDevolucao(a.ide, 1, 2, q1); },
+       [&] { return MarcaDevolucao(a.ide, 1, 1, q1); }, recusa},
+      {"marca contra devolução total", Momento::AntesDaTrava, [&] { return DevolucaoTotal(a.ide, 2); },
+       [&] { return MarcaDevolucao(a.ide, 1, 1, q1); }, recusa},
+      {"devolução total contra marca", Momento::ComATrava, [&] { return MarcaDevolucao(a.ide, 1, 2, q1); },
+       [&] { return DevolucaoTotal(a.ide, 1); }, fora},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdnot00d where NotIdeDev=" + i);
+    Exec("delete from cdnot00dd where NotIde=" + i);
+    outra.Em(c.quando, c.outraFaz);
+    EXPECT_EQ(c.aquiFaz(), c.mensagem);
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(devolvido(), emissao::Numero(q1, 4) + "|2");
+    EXPECT_EQ(Conta("cdnot00dd", "NotIde=" + i + " and NotIte=1"), 1);
+  }
 }
 
 }  // namespace

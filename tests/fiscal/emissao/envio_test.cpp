@@ -41,11 +41,9 @@ protected:
   std::vector<int> pausas;
   std::vector<std::string> previas;
   std::string chave;   // the key the authority saw
-  std::string certificado;   // the branch's certificate row
 
   void SetUp() override {
     TelaNfe::SetUp();   // no companion service unless a test starts one
-    certificado = CertificadoDaFilial(size.seed);
     sefaz = std::make_unique<SefazFalsa>(AcCompartilhada());
     sefaz->InstalarEnderecos("SP");
     std::string ca = MapPath("c:\\pelmo\\quirel\\ret\\dat\\ac.pem");

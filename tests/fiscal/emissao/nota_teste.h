@@ -53,6 +53,7 @@ inline std::string NotaAssinada(TFManNfe& t, int fil = 1) {
 class TelaNfe : public ScreenTest {
 protected:
   SampleShop::Size size;
+  std::string certificado;   // the statement that gave branch 1 its certificate
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -64,7 +65,8 @@ protected:
     size.nfeNotes = 1;
     Loja(size);
     SampleShop::Fill(db, size);
-    Exec(CertificadoDaFilial(size.seed));
+    certificado = CertificadoDaFilial(size.seed);
+    Exec(certificado);
   }
   void TearDown() override {
     SetPortaServico(0);

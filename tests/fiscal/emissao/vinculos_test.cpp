@@ -2,6 +2,7 @@
 // shop: a till coupon imported into a typed note, each refusal leaving the note as it was, a
 // refused item leaving neither items nor link, and documents linked by their access key.
 #include "core/servico/dwcliente.h"
+#include "fiscal/emissao/nota_teste.h"
 #include "fiscal/emissao/umannfe.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -9,25 +10,15 @@
 namespace quirel::test {
 namespace {
 
-class Vinculos : public ScreenTest {
+class Vinculos : public TelaNfe {
 protected:
-  SampleShop::Size size;
-
-  void SetUp() override {
-    ScreenTest::SetUp();
-    SetPortaServico(9);
-    size.products = 30;
-    size.altCodes = 0;
-    size.people = 6;
-    size.fiscal = true;
-    size.nfeCoupons = 8;
-    size.nfeNotes = 1;
-    SampleShop::Fill(db, size);
-    Reconecta();
+  void Loja(SampleShop::Size& s) const override {
+    s.products = 30;
+    s.nfeCoupons = 8;
   }
-  void TearDown() override {
-    SetPortaServico(0);
-    ScreenTest::TearDown();
+  void SetUp() override {
+    TelaNfe::SetUp();
+    Reconecta();
   }
   void Tela(const std::function<void(TFManNfe&)>& roteiro) {
     Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
