@@ -1,11 +1,5 @@
 #include "platform/rtl/inifiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/rtl/classes.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
@@ -38,32 +32,6 @@ bool SplitKey(const std::string& line, std::string& key, std::string& value) {
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) { Load(); }
-
-std::string LoadRegularFile(const std::string& path) {
-  // Opened without waiting (a pipe with no writer would block the open), then judged by what
-  // was opened, not by what the name was a moment before.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw Exception("Não foi possível abrir o arquivo " + path);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw Exception(path + " não é um arquivo comum (um pipe, dispositivo ou pasta não é lido)");
-  }
-  std::string s;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw Exception("Erro lendo o arquivo " + path);
-    }
-    if (n == 0) break;
-    s.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return s;
-}
 
 void TIniFile::Load() {
   lines_.clear();

@@ -7,10 +7,6 @@
 #include <string_view>
 #include <vector>
 
-// A plain file's bytes, for the files a person names (settings, a branch's description): a pipe,
-// a device or a folder at that name is refused at once (Exception) and never waited on.
-std::string LoadRegularFile(const std::string& path);
-
 class TIniFile {
 public:
   explicit TIniFile(std::string path);   // a missing file reads as empty

@@ -469,6 +469,32 @@ std::string LoadFile(const std::string& path) {
   return s;
 }
 
+std::string LoadRegularFile(const std::string& path) {
+  // Opened without waiting (a pipe with no writer would block the open), then judged by what
+  // was opened, not by what the name was a moment before.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Exception("Não foi possível abrir o arquivo " + path);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Exception(path + " não é um arquivo comum (um pipe, dispositivo ou pasta não é lido)");
+  }
+  std::string s;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw Exception("Erro lendo o arquivo " + path);
+    }
+    if (n == 0) break;
+    s.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return s;
+}
+
 namespace {
 
 // The permissions a file created by this process gets (0666 less the umask), read without

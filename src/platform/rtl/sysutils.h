@@ -118,6 +118,9 @@ std::string ExtractFileExt(const std::string& path);    // with the dot
 std::string IncludeTrailingPathDelimiter(const std::string& path);
 // Whole-file helpers; binary-safe. LoadFile throws Exception when the file cannot be read.
 std::string LoadFile(const std::string& path);
+// A plain file's bytes, for the files a person names (settings, a branch's description): a pipe,
+// a device or a folder at that name is refused at once (Exception) and never waited on.
+std::string LoadRegularFile(const std::string& path);
 // Writes via a temporary file and rename (TAtomicFile), so a failure never leaves a
 // half-written file.
 void SaveFile(const std::string& path, std::string_view bytes);

@@ -70,7 +70,7 @@ void TfRelInv::btnExibirClick(TObject*) {
   flt.Cst = ckbCst.Checked();
   flt.OK = ckbOK.Checked();
   arqTmp.abre();
-  arqTmp.FFil = FilialEscolhida(cmbFil);
+  arqTmp.FFil = FilialDoItem(cmbFil);
   Abre();
 }
 

@@ -194,7 +194,7 @@ void TFCrgBal::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
       {
         TInstancia<TFCrgBalDet> det(FCrgBalDet);
         det->oper = novo ? "I" : "A";
-        det->fil = prd::FilialEscolhida(cmbFil);
+        det->fil = FilialDoItem(cmbFil);
         if (novo) {
           det->cod = 0;
           det->edtCba.SetValue(0);

@@ -3,7 +3,6 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
-#include "core/forms/filiais.h"
 
 namespace prd {
 
@@ -29,7 +28,5 @@ int ListaFiliais(TComboBox& cmb, int cod) {
   q.Close();
   return achado;
 }
-
-int FilialEscolhida(const TComboBox& cmb) { return FilialDoItem(cmb); }
 
 }  // namespace prd

@@ -10,9 +10,7 @@ namespace prd {
 void AbreLista(TClientDataSet& cds);
 
 // The branches by code, each item showing FilRed and carrying its FilCod; -1 when `cod` is
-// not among them, else its index.
+// not among them, else its index. The chosen item's code is FilialDoItem's (core/forms/filiais.h).
 int ListaFiliais(TComboBox& cmb, int cod);
-// The code of the chosen branch item, 0 when none.
-int FilialEscolhida(const TComboBox& cmb);
 
 }  // namespace prd

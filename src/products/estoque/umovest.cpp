@@ -129,7 +129,7 @@ TFMovEst::TFMovEst(TComponent* owner) : TcsEZForm(owner) {
   OnShow = Method(this, &TFMovEst::FormShow);
 }
 
-int TFMovEst::Filial() const { return FilialEscolhida(cmbFil); }
+int TFMovEst::Filial() const { return FilialDoItem(cmbFil); }
 
 std::string TFMovEst::Direcao() const { return Copy(cmbE_S.Text(), 1, 1); }
 

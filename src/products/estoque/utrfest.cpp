@@ -151,8 +151,8 @@ void TfTrfEstInd::FormShow(TObject*) {
     // Goods leave another branch only for an operator who may act for it; the destination
     // then starts on the first other branch.
     if (!LimitaFilial(cmbFilOri)) {
-      const int o = FilialEscolhida(cmbFilOri);
-      for (int i = 0; FilialEscolhida(cmbFilDst) == o && i < cmbFilDst.Items.Count(); ++i) cmbFilDst.SetItemIndex(i);
+      const int o = FilialDoItem(cmbFilOri);
+      for (int i = 0; FilialDoItem(cmbFilDst) == o && i < cmbFilDst.Items.Count(); ++i) cmbFilDst.SetItemIndex(i);
     }
     dbg.SetEnabled(false);
     cmdPrc.Caption = "Gravar";
@@ -224,7 +224,7 @@ void TfTrfEstInd::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfTrfEstInd::GravaCabecalho() {
-  const int o = FilialEscolhida(cmbFilOri), d = FilialEscolhida(cmbFilDst);
+  const int o = FilialDoItem(cmbFilOri), d = FilialDoItem(cmbFilDst);
   if (o == d) {
     ShowMessage("Filiais não podem ser iguais !");
     PrimeiroDoCabecalho().SetFocus();

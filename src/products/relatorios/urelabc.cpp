@@ -65,7 +65,7 @@ std::string TFRelABC::Sql() const {
   // The cost of a line is its unit cost times the units sold (packs opened), as in the sales
   // movement; returned lines are left out; products lacking a group, subgroup, brand, unit or
   // stock row in the branch stay in the list.
-  const std::string fil = std::to_string(FilialEscolhida(cmbFil));
+  const std::string fil = std::to_string(FilialDoItem(cmbFil));
   const std::string cst = "v.CupCst*(v.CupQtd*v.CupBai)";
   std::string s =
       "select p.PreCod,p.PreCba,p.PreDsc, p.PreGrp,g.GrpDsc, p.PreSbg,s.GrpDsc as SbgDsc, p.PreMar,m.MarDsc, "

@@ -207,8 +207,9 @@ void ConfereQuantidade(const xmlNode* n, int item) {
                     t + "\"");
 }
 
-// The items: numbered once each, described, with their quantity and values readable.
-void ConfereItens(const xmlNode* infNFe) {
+// The items: numbered once each, described, with their quantity and values readable. Returns
+// how many there are.
+int ConfereItens(const xmlNode* infNFe) {
   const std::vector<xmlNode*> dets = Filhos(infNFe, "det");
   if (dets.empty()) Falta("det");
   std::set<int> vistos;
@@ -231,6 +232,7 @@ void ConfereItens(const xmlNode* infNFe) {
     for (const char* tag : {"qCom", "qTrib"}) ConfereQuantidade(Filho(prod, tag), item);
     if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
   }
+  return static_cast<int>(dets.size());
 }
 
 // The instalments: their values and due dates readable. Returns how many there are.
@@ -425,8 +427,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   const xmlNode* icmsTot = Obrigatorio(Obrigatorio(infNFe, "total"), "ICMSTot");
   Obrigatorio(icmsTot, "vNF");
   ConfereNumerosAbaixo(icmsTot, 0);
-  ConfereItens(infNFe);
-  r.itens = static_cast<int>(Filhos(infNFe, "det").size());
+  r.itens = ConfereItens(infNFe);
   r.parcelas = ConfereCobranca(infNFe);
 
   if (raiz != nfe) {

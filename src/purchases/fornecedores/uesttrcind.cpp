@@ -49,7 +49,7 @@ void TfEstTrcInd::FormShow(TObject*) {
   fil = DM->mLoja;
   const int i = prd::ListaFiliais(cmbFil, fil);
   cmbFil.SetItemIndex(i < 0 || cmbFil.Items.Count() == 1 ? (cmbFil.Items.Count() > 0 ? 0 : -1) : i);
-  fil = prd::FilialEscolhida(cmbFil);
+  fil = FilialDoItem(cmbFil);
   cmbFil.SetEnabled(PodeTrocarFilial() && cmbFil.Items.Count() > 1);
   edtCba.SetFocus();
 }
@@ -87,7 +87,7 @@ void TfEstTrcInd::edtCbaExit(TObject*) {
 }
 
 void TfEstTrcInd::cmbFilChange(TObject*) {
-  fil = prd::FilialEscolhida(cmbFil);
+  fil = FilialDoItem(cmbFil);
   // The cost is the chosen branch's.
   if (oque == 1 && codint > 0) cst = CustoTroca(*DM, codint, fil, vnd_);
 }
