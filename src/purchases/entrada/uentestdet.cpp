@@ -310,11 +310,14 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   const std::string und = Und && cmbUnd.ItemIndex() >= 0 ? Und->getStr(cmbUnd.ItemIndex()) : it.cUnd;
   const int emb = Embalagem(edtEmb.Text());
   // The link is stored unless the supplier's code is already linked the same way (or no product
-  // is held: a link to nothing would only take the place of the saved one).
-  if (it.cCod() != 0 && !(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1)) {
+  // is held: a link to nothing would only take the place of the saved one). It is stored with
+  // the item, under the entry's lock: an entry processed meanwhile keeps the link it was
+  // processed with.
+  const bool vincula =
+      it.cCod() != 0 && !(it.JaVinc() && it.cnvUnd() == und && it.cnvEmb() == emb && it.cnvInd == 1);
+  if (vincula) {
     it.cUnd = und;
     it.cEmb = emb;
-    it.VincularProduto();
   }
   it.cVndEfe = edtVndEfe.Value();
   if (it.cVndEfe != it.pVnd) it.sigVnd = 2;
@@ -325,16 +328,21 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   // The register and the item are written together.
   bool ok = false;
   std::string recusa;
+  // What storing the link marks in the item, put back when the transaction does not commit, so
+  // that the next OK stores it again.
+  const TEntPrd::TVinculo vinculoAntes = it.Vinculo();
   try {
     TTransacao t(*DM);
     // The item is rewritten whole, with the state it was shown in: an item shown unprocessed is
     // written only while its entry still is, or a processed item would go back to unprocessed.
     if (it.cPrc == "N") recusa = TTravaEntrada(t, it.ide).Recusa();
-    ok = recusa.empty() && it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
+    ok = recusa.empty() && (!vincula || it.VincularProduto() == 0) && it.AtualizaCadastro() == 0 && t.Viva() &&
+         it.GravaEntrada(true) == 0;
     if (ok) t.Commit();
   } catch (const std::exception&) {
     ok = false;
   }
+  if (!ok) it.RestauraVinculo(vinculoAntes);
   if (!recusa.empty()) {
     ShowMessage(recusa);
     SetModalResult(mrCancel);

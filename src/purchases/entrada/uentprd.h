@@ -185,6 +185,17 @@ public:
   // Stores the link of the supplier's code to the product held (replacing the one saved before);
   // 0 (JaVinc true), -1 when the link was not written.
   int VincularProduto();
+  // What VincularProduto marks in memory, to be put back when the transaction it ran in is
+  // rolled back.
+  struct TVinculo {
+    bool jaVinc = false;
+    int codSolto = 0;
+  };
+  TVinculo Vinculo() const { return {FJaVinc, FcCodSolto}; }
+  void RestauraVinculo(const TVinculo& v) {
+    FJaVinc = v.jaVinc;
+    FcCodSolto = v.codSolto;
+  }
   int DesvincularProduto();                 // 0, -1 when a statement failed
   // Lets go of the product held so that another one can be chosen ("Alterar Vínculo"): in the
   // item only. The saved link, and the supplier's barcode recorded for that product, stay until

@@ -473,10 +473,14 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
     std::string item;      // EntCod|EntVndEfe|EntSigVnd
     std::string vinculo;   // the product of the saved link
     std::vector<std::string> precos;   // PreCod|PreVnd after processing
+    bool processadaAntes = false;      // another workstation processes the entry before the OK
   } casos[] = {
       {"código digitado, nenhum preço", "7891000200107", nullptr, "11|10,49|0", "11", {"10|3", "11|10,49"}},
       {"seletor, preço digitado", "p", "12,90", "11|12,9|2", "11", {"10|3", "11|12,9"}},
       {"Esc depois de Alterar Vínculo", nullptr, nullptr, "10|3|1", "10", {"10|3", "11|10,49"}},
+      // The entry was processed with product 10: the link it was processed with stays.
+      {"processada em outra estação antes do OK", "7891000200107", nullptr, "10|3|1", "10", {"10|3", "11|10,49"},
+       true},
   };
   int nota = 2000;
   for (const Caso& c : casos) {
@@ -525,6 +529,12 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
         d.edtVndEfe.SetText("");
         drv.Type(c.preco);
       }
+      if (c.processadaAntes) {
+        ProcessaEntrada(ide, EncodeDate(2024, 3, 15), false);
+        drv.Focus(d.edtQtd);   // refused: closes
+        EXPECT_EQ(drv.LastMessage(), "A entrada foi processada em outra estação; reabra a tela.");
+        return;
+      }
       drv.Focus(d.edtQtd);   // saves and closes
     });
     Existente(ide, [&](TFEntEst& f) {
@@ -535,7 +545,7 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
     });
     EXPECT_EQ(item(), c.item);
     EXPECT_EQ(Valor(vinculo), c.vinculo);
-    ProcessaEntrada(ide, EncodeDate(2024, 3, 15), false);
+    if (!c.processadaAntes) ProcessaEntrada(ide, EncodeDate(2024, 3, 15), false);
     EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre000 where PreCod in (10,11) order by PreCod"), c.precos);
   }
   EXPECT_TRUE(drv.Failures.empty());
