@@ -131,11 +131,11 @@ int main(int argc, char** argv) {
       {"prefixo da descrição (seletor)",
        [&] {
          lista.Close();
-         lista.CommandText = TFPreMan::SqlPrefixo(prefixo);
+         lista.CommandText = TFPreMan::SqlPrefixo(prefixo, 1);
          lista.Open();
          linhasLista = static_cast<size_t>(lista.RecordCount());
        },
-       {TFPreMan::SqlPrefixo(prefixo)}},
+       {TFPreMan::SqlPrefixo(prefixo, 1)}},
       {"código de barras (SeekProd)", [&] { achadoCba = dm.SeekProd(cba); },
        {"select PreCod from cdpre000 where PreCba=" + cba}},
       {"código alternativo (SeekProd)", [&] { achadoAlt = dm.SeekProd(alt); },

@@ -495,16 +495,21 @@ std::string ValidarGTIN(std::string_view gtin) {
   if (d.size() != 8 && d.size() != 12 && d.size() != 13 && d.size() != 14)
     return "GTIN deve ter 8, 12, 13 ou 14 dígitos";
   if (TodosIguais(d) && d[0] == '0') return "GTIN inválido";
-  // Weights 3 and 1 alternate from the digit next to the check digit leftwards.
+  if (DigitoGTIN(std::string_view(d).substr(0, d.size() - 1)) != Dig(d.back()))
+    return "Dígito verificador do GTIN inválido";
+  return "";
+}
+
+int DigitoGTIN(std::string_view corpo) {
+  if (!SoDigitos(corpo)) return -1;
+  // Weights 3 and 1 alternate from the rightmost digit leftwards.
   int soma = 0;
   int peso = 3;
-  for (size_t i = d.size() - 1; i-- > 0;) {
-    soma += Dig(d[i]) * peso;
+  for (size_t i = corpo.size(); i-- > 0;) {
+    soma += Dig(corpo[i]) * peso;
     peso = peso == 3 ? 1 : 3;
   }
-  int dv = (10 - soma % 10) % 10;
-  if (dv != Dig(d.back())) return "Dígito verificador do GTIN inválido";
-  return "";
+  return (10 - soma % 10) % 10;
 }
 
 namespace {

@@ -13,6 +13,8 @@ std::string ValidarUF(std::string_view uf);              // the 27 states and "E
 std::string ValidarIE(std::string_view ie, std::string_view uf);
 std::string ValidarCEP(std::string_view cep, std::string_view uf);   // 8 digits in the state's range
 std::string ValidarGTIN(std::string_view gtin);          // GTIN-8/12/13/14 check digit
+// The GS1 check digit of the digits before it (any length); -1 when they are not all digits.
+int DigitoGTIN(std::string_view corpo);
 std::string ValidarPrefixoGTIN(std::string_view gtin);   // GS1 prefix in use (not 2xx restricted, etc.)
 // IBGE municipality code: 7 digits, the state's two leading digits and the IBGE check digit.
 std::string ValidarCodigoMunicipio(std::string_view cMun, std::string_view uf = {});

@@ -1,5 +1,7 @@
 #include "platform/report/expr.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -72,13 +74,29 @@ void Accumulator::Add(const Value& v) {
   if (max.IsNull() || less(max, v)) max = v;
 }
 
+void Accumulator::AddBy(const Value& key, const Value& v) {
+  if (v.IsNull()) return;
+  const std::string k = key.AsText();
+  auto it = std::lower_bound(byKey.begin(), byKey.end(), k,
+                             [](const std::pair<std::string, double>& e, const std::string& x) { return e.first < x; });
+  if (it == byKey.end() || it->first != k) it = byKey.insert(it, {k, 0.0});
+  it->second += v.AsNumber();
+}
+
 Value Accumulator::Result() const {
+  if (func == AggFunc::SumBy) {
+    std::string r;
+    for (const auto& [k, soma] : byKey)
+      r += (r.empty() ? "" : "; ") + FormatFloat(mask, soma) + (k.empty() ? "" : " " + k);
+    return Value::Text(r);
+  }
   switch (func) {
     case AggFunc::Sum: return Value::Number(sum);
     case AggFunc::Count: return Value::Number(static_cast<double>(count));
     case AggFunc::Avg: return count ? Value::Number(sum / count) : Value::Number(0);
     case AggFunc::Min: return min;
     case AggFunc::Max: return max;
+    case AggFunc::SumBy: break;
   }
   return Value();
 }
@@ -271,6 +289,15 @@ private:
     static const std::pair<const char*, AggFunc> aggs[] = {
         {"SUM", AggFunc::Sum}, {"COUNT", AggFunc::Count}, {"AVG", AggFunc::Avg},
         {"MIN", AggFunc::Min}, {"MAX", AggFunc::Max}};
+    if (up == "SUMBY") {
+      if (args.size() != 3 || args[2]->op != Node::Op::Const || args[2]->constant.kind != Value::Kind::Text)
+        Fail("SUMBY pede o valor, a chave e a máscara entre aspas simples");
+      n->op = Node::Op::Agg;
+      n->agg = AggFunc::SumBy;
+      n->name = up;
+      n->args = std::move(args);
+      return n;
+    }
     for (auto& [a, f] : aggs) {
       if (up != a) continue;
       size_t lo = f == AggFunc::Count ? 0 : 1;

@@ -11,7 +11,11 @@
 //                is a text)
 //   totals       SUM(x) COUNT() COUNT(x) AVG(x) MIN(x) MAX(x): over the detail rows of the band's
 //                scope printed so far (group bands: their group; page header, column titles and
-//                page footer: the page; the other bands: the whole report); COUNT(x) skips nulls
+//                page footer: the page; the other bands: the whole report); COUNT(x) skips nulls;
+//                SUMBY(x, k, 'mask') sums x apart for each value of k (quantities of different
+//                units are never added together): a text of each sum under the FormatFloat mask
+//                followed by a blank and its k, in the order of k, joined by "; " ("12,000 Kg;
+//                7,000 UN"), a sum whose k is empty without the blank
 //   functions    FormatFloat(mask, x)  FormatDateTime(mask, d)  IIF(cond, a, b)
 //                UpperCase(s)  LowerCase(s)  Trim(s)  Copy(s, start, count)  DateToStr(d)
 //
@@ -20,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/sysutils.h"
@@ -49,7 +54,7 @@ struct Value {
 };
 
 enum class SysValue { Page, Pages, Line, Date, Time, Now };
-enum class AggFunc { Sum, Count, Avg, Min, Max };
+enum class AggFunc { Sum, Count, Avg, Min, Max, SumBy };
 
 struct Node {
   enum class Op { Const, Name, Neg, Not, Add, Sub, Mul, Div, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Call, Agg };
@@ -80,8 +85,11 @@ struct Accumulator {
   double sum = 0;
   long count = 0;
   Value min, max;
-  void Reset() { sum = 0; count = 0; min = Value(); max = Value(); }
+  std::string mask;                                   // SUMBY
+  std::vector<std::pair<std::string, double>> byKey;  // SUMBY: the sum of each key, in key order
+  void Reset() { sum = 0; count = 0; min = Value(); max = Value(); byKey.clear(); }
   void Add(const Value& v);     // COUNT() is fed a true value per row
+  void AddBy(const Value& key, const Value& v);   // SUMBY
   Value Result() const;
 };
 

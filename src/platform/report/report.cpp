@@ -254,7 +254,10 @@ struct TReport::Layout {
     rpt::Scope s = ScopeFor(r);
     for (size_t i = 0; i < totals.size(); ++i) {
       const rpt::TotalSlot& slot = t.totals[i];
-      totals[i].Add(slot.arg ? rpt::Evaluate(*slot.arg, s) : Value::Bool(true));
+      if (slot.key)
+        totals[i].AddBy(rpt::Evaluate(*slot.key, s), rpt::Evaluate(*slot.arg, s));
+      else
+        totals[i].Add(slot.arg ? rpt::Evaluate(*slot.arg, s) : Value::Bool(true));
     }
   }
 };
@@ -364,7 +367,10 @@ void TReport::RunLayout(int knownPages) {
     r->display.assign(L.fields.size(), std::string());
   }
   L.totals.resize(t.totals.size());
-  for (size_t i = 0; i < t.totals.size(); ++i) L.totals[i].func = t.totals[i].func;
+  for (size_t i = 0; i < t.totals.size(); ++i) {
+    L.totals[i].func = t.totals[i].func;
+    L.totals[i].mask = t.totals[i].mask;
+  }
 
   const size_t levels = t.groupHeaders.size();
   const Band* detail = t.Find(BandKind::Detail);

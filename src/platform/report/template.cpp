@@ -347,6 +347,10 @@ void Template::Finish() {
           TotalSlot s = proto;
           s.func = n.agg;
           s.arg = n.args.empty() ? nullptr : n.args[0].get();
+          if (n.agg == AggFunc::SumBy) {
+            s.key = n.args[1].get();
+            s.mask = n.args[2]->constant.str;
+          }
           n.aggSlot = static_cast<int>(totals.size());
           totals.push_back(s);
         });

@@ -97,6 +97,8 @@ enum class TotalScope { Report, Page, Group };
 struct TotalSlot {
   AggFunc func = AggFunc::Sum;
   Node* arg = nullptr;                  // null for COUNT()
+  Node* key = nullptr;                  // SUMBY: the key the sums go apart by
+  std::string mask;                     // SUMBY: the mask of each sum
   TotalScope scope = TotalScope::Report;
   int level = 0;                        // group level for TotalScope::Group
 };

@@ -152,6 +152,7 @@ TModalResult TScriptedDriver::ShowDialog(const TDialogRequest& r) {
   if (!answers_.empty()) {
     answer = answers_.front();
     answers_.pop_front();
+    if (answer == kEnter) answer = r.defaultResult;
   } else if ((r.buttons & ~unsigned(mbOK)) == 0) {
     answer = mrOk;
   } else {

@@ -49,6 +49,8 @@ public:
   std::vector<Dialog> Dialogs;
   // Answers for the next questions, in order. A box with only OK needs none.
   void Answer(TModalResult r) { answers_.push_back(r); }
+  // The next question is answered with Enter: its default button.
+  void AnswerEnter() { answers_.push_back(kEnter); }
   std::string LastMessage() const { return Dialogs.empty() ? "" : Dialogs.back().request.text; }
 
   // ---- file and folder dialogs ----
@@ -110,6 +112,7 @@ public:
 private:
   TDateTime now_ = 0;
   uint64_t tick_ = 0;
+  static constexpr TModalResult kEnter = -1;
   std::deque<TModalResult> answers_;
   std::deque<std::string> files_;
   std::deque<std::string> popups_;

@@ -72,6 +72,20 @@ void TfRelInv::btnExibirClick(TObject*) {
   arqTmp.abre();
   arqTmp.FFil = FilialDoItem(cmbFil);
   Abre();
+  if (cds.IsEmpty()) AvisaSemPosicao();
+}
+
+void TfRelInv::AvisaSemPosicao() {
+  const int fil = arqTmp.FFil;
+  const std::string sql = "select PreDat from cdpre00ed where " +
+                          (fil == 0 ? std::string() : "PreFil=" + std::to_string(fil) + " and ") +
+                          "PreDat<=" + udm::Data(edtDat.Date()) + " limit 1";
+  // A read that fails says nothing it does not know.
+  if (!DM->FazInterno(sql, 'A') || udm::TemLinha(DM->qrInterno)) return;
+  ShowMessage("Não há posição diária de estoque até " + FormatDateTime("dd/mm/yyyy", edtDat.Date()) +
+              (fil == 0 ? std::string() : " na filial " + Trim(cmbFil.Text())) +
+              ".\r\nO inventário lista as posições diárias do estoque (cdpre00ed), que os caixas (PDV) gravam "
+              "a cada dia; enquanto eles não gravarem nenhuma, não há o que listar.");
 }
 
 void TfRelInv::ckbZerClick(TObject*) {

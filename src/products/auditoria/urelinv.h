@@ -34,6 +34,8 @@ public:
 
 private:
   double acumulado_ = 0;
+  // Says so when the branch has no daily snapshot up to the date, and what writes them.
+  void AvisaSemPosicao();
 };
 
 extern TfRelInv* fRelInv;

@@ -17,12 +17,16 @@ TFPreMan* FPreMan = nullptr;
 
 namespace {
 
-const char* const kCampos =
-    "select p.PreCod,p.PreCba,p.PreDsc,p.PreVnd,p.PreVnP,p.PreDer,p.PreFor,sum(e.PreQtd) as PreQtd,p.PreUnd,e.PreMax "
-    "from cdpre000 p, cdpre00e e where ";
+// The stock shown ("Estoque") is the branch's own, where the operator works: a product without
+// a stock row there shows none, and is listed all the same.
+std::string Campos(int fil) {
+  return "select p.PreCod,p.PreCba,p.PreDsc,p.PreVnd,p.PreVnP,p.PreDer,p.PreFor,ifnull(sum(e.PreQtd),0) as PreQtd,"
+         "p.PreUnd,e.PreMax from cdpre000 p left join cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" +
+         std::to_string(fil) + ") where ";
+}
 // Grouped by the description first: the description index then yields the rows already in
 // group and list order, with no work table nor sort (the product code keeps the groups apart).
-const char* const kFim = "   and e.PreCod=p.PreCod group by p.PreDsc,p.PreCod order by p.PreDsc";
+const char* const kFim = " group by p.PreDsc,p.PreCod order by p.PreDsc";
 
 std::string Ativo() { return "p.PreAtv=" + QuotedStr("S"); }
 
@@ -66,13 +70,13 @@ void TFPreMan::ConfiguraLista(TClientDataSet& cds, TSQLQuery& consulta) {
 }
 
 // What the operator typed is searched as typed: "%" and "_" are characters of the name.
-std::string TFPreMan::SqlPrefixo(const std::string& texto) {
-  return kCampos + std::string("p.PreDsc like") + QuotedStr(LikeText(texto) + "%") + "   and " + Ativo() + kFim;
+std::string TFPreMan::SqlPrefixo(const std::string& texto, int fil) {
+  return Campos(fil) + "p.PreDsc like" + QuotedStr(LikeText(texto) + "%") + "   and " + Ativo() + kFim;
 }
-std::string TFPreMan::SqlContem(const std::string& texto) {
-  return kCampos + std::string("p.PreDsc like") + QuotedStr("%" + LikeText(texto) + "%") + "   and " + Ativo() + kFim;
+std::string TFPreMan::SqlContem(const std::string& texto, int fil) {
+  return Campos(fil) + "p.PreDsc like" + QuotedStr("%" + LikeText(texto) + "%") + "   and " + Ativo() + kFim;
 }
-std::string TFPreMan::SqlAtivos() { return kCampos + Ativo() + kFim; }
+std::string TFPreMan::SqlAtivos(int fil) { return Campos(fil) + Ativo() + kFim; }
 
 std::string TFPreMan::TextoEstoque(double qtd, const std::string& und) {
   if (qtd == 0 || !std::isfinite(qtd)) return "";
@@ -123,7 +127,7 @@ void TFPreMan::edtChange(TObject*) {
     cds.Close();
     return;
   }
-  Busca(SqlPrefixo(t));
+  Busca(SqlPrefixo(t, DM->mLoja));
 }
 
 void TFPreMan::edtKeyPress(TObject*, TChar& Key) {
@@ -131,7 +135,7 @@ void TFPreMan::edtKeyPress(TObject*, TChar& Key) {
   Key = 0;
   std::string t = edt.Text();
   cds.Close();
-  Busca(t.empty() ? SqlAtivos() : SqlContem(t));
+  Busca(t.empty() ? SqlAtivos(DM->mLoja) : SqlContem(t, DM->mLoja));
   if (cds.Active() && !cds.IsEmpty()) dbg.SetFocus();
 }
 
@@ -180,7 +184,7 @@ void TFPreMan::MostraNovo(int cod) {
     return;   // the list stays as refreshed
   }
   edt.SetText(dsc);
-  if (!cds.Active() || !cds.Locate("PreCod", {Variant(cod)})) Busca(SqlPrefixo(dsc));
+  if (!cds.Active() || !cds.Locate("PreCod", {Variant(cod)})) Busca(SqlPrefixo(dsc, DM->mLoja));
   if (cds.Active()) cds.Locate("PreCod", {Variant(cod)});
 }
 

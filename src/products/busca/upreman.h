@@ -36,10 +36,11 @@ public:
   // The list's dataset over the product search query, with the stock column (also for the
   // search benchmark).
   static void ConfiguraLista(TClientDataSet& cds, TSQLQuery& consulta);
-  // The statements of the three searches (typed text as the operator typed it).
-  static std::string SqlPrefixo(const std::string& texto);
-  static std::string SqlContem(const std::string& texto);
-  static std::string SqlAtivos();
+  // The statements of the three searches (typed text as the operator typed it), with the stock
+  // of branch `fil`.
+  static std::string SqlPrefixo(const std::string& texto, int fil);
+  static std::string SqlContem(const std::string& texto, int fil);
+  static std::string SqlAtivos(int fil);
   // The grid's stock text: empty for 0, whole quantities without decimals, then the unit.
   static std::string TextoEstoque(double qtd, const std::string& und);
   // Why product `cod` cannot be deleted ("" when it can). `travando`: read inside the

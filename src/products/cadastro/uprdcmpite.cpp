@@ -1,11 +1,13 @@
 #include "products/cadastro/uprdcmpite.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "products/busca/upreman.h"
+#include "products/composto/formula.h"
 #include "fprdcmpite.form.h"
 
 TFPrdCmpIte* FPrdCmpIte = nullptr;
@@ -61,9 +63,29 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
     edtCba.SetFocus();
     return;
   }
-  if (!DM->FazGeral("insert into cdcmp001 set PreCmp=" + std::to_string(cmp) + ",PreCod=" + std::to_string(cod) +
-                        ",PrePrc=" + NumSQL(FormatFloat("########0.0000", edtPrc.Value())),
-                    'E')) {
+  const std::string participacao = FormatFloat("########0.0000", edtPrc.Value());
+  // The formula's shares never pass 100 %: they are added up under the formula's lock, so two
+  // workstations adding at once cannot pass it together.
+  TTransacao t(*DM);
+  TTrava formula(t, "cdcmp000", "PreDsc", "PreCod=" + std::to_string(cmp));
+  std::string recusa = !formula.Lida()     ? formula.Erro()
+                       : !formula.Existe() ? "A composição foi excluída em outra estação; reabra a tela."
+                                           : "";
+  if (recusa.empty() &&
+      t.Abre("select ifnull(sum(PrePrc),0) as Soma from cdcmp001 where PreCmp=" + std::to_string(cmp))) {
+    const double soma = DM->qrGeral.FieldByName("Soma").AsFloat() + StrToFloat(participacao);
+    if (composto::PassaDe100(soma)) recusa = composto::SomaRecusada(Trim(formula.Txt("PreDsc")), soma);
+  }
+  if (!recusa.empty()) {
+    t.Falhou();
+    t.Confirma();
+    ShowMessage(recusa);
+    edtPrc.SetFocus();
+    return;
+  }
+  t.Executa("insert into cdcmp001 set PreCmp=" + std::to_string(cmp) + ",PreCod=" + std::to_string(cod) +
+            ",PrePrc=" + NumSQL(participacao));
+  if (!t.Confirma()) {
     ShowMessage("O item não foi incluído na composição, tente novamente !!!");
     return;
   }

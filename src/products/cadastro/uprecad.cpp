@@ -12,6 +12,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/funcs/urecurso.h"
 #include "core/menu/instancia.h"
+#include "platform/fiscal/validador.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -361,7 +362,7 @@ void TFPreCad::edtCbaExit(TObject*) {
     cbaPerguntado_ = int64_t(edtCba.Value());
     if (MessageDlg("Código já utilizado em outro produto,\rDeseja que eu encontre o mais próximo ??",
                    TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
-      edtCba.SetText(std::to_string(MenorCodigoLivre(int64_t(edtCba.Value()) + 1)));
+      edtCba.SetText(std::to_string(MenorCodigoLivre(int64_t(edtCba.Value()))));
     edtCba.SetFocus();
   } else if (dono != 0 && dono != CodInt) {
     ShowMessage("Código já utilizado em outro produto !!!");
@@ -369,11 +370,21 @@ void TFPreCad::edtCbaExit(TObject*) {
   }
 }
 
-// The first barcode from `desde` up that no product and no alternative code uses.
-int64_t TFPreCad::MenorCodigoLivre(int64_t desde) {
-  int64_t c = desde;
+int64_t TFPreCad::ProximoCodigo(int64_t c) {
+  const std::string t = std::to_string(c);
+  const bool gtin = (t.size() == 8 || t.size() == 12 || t.size() == 13 || t.size() == 14) &&
+                    DigitoGTIN(std::string_view(t).substr(0, t.size() - 1)) == t.back() - '0';
+  if (gtin) {
+    const std::string corpo = std::to_string(c / 10 + 1);
+    if (corpo.size() == t.size() - 1) return std::stoll(corpo + char('0' + DigitoGTIN(corpo)));
+  }
+  return c + 1;
+}
+
+int64_t TFPreCad::MenorCodigoLivre(int64_t depois) {
+  int64_t c = ProximoCodigo(depois);
   while (DM->SeekProd(std::to_string(c)) != 0) {
-    ++c;
+    c = ProximoCodigo(c);
     Application->ProcessMessages();
   }
   return c;
@@ -553,7 +564,7 @@ void TFPreCad::cmdOKClick(TObject*) {
       edtCba.SetFocus();
       return;
     }
-    edtCba.SetText(std::to_string(MenorCodigoLivre(11)));
+    edtCba.SetText(std::to_string(MenorCodigoLivre(10)));
   }
   // A barcode another product or alternative code uses is never saved.
   int dono = edtCba.Value() != 0 ? DM->SeekProd(std::to_string(int64_t(edtCba.Value()))) : 0;

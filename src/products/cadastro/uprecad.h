@@ -29,6 +29,12 @@ public:
   Currency vndUnt;       // handed on to the alternatives dialog
   Currency vnPUnt;
 
+  // The barcode proposed after code `c` when looking for a free one: a code with its GS1 check
+  // digit (EAN-8, UPC-A, EAN-13, DUN-14) is followed by the next such code of its length, so the
+  // proposal is again a code a scanner reads; any other code (an internal or scale code) by the
+  // next number.
+  static int64_t ProximoCodigo(int64_t c);
+
   // ---- the pages' datasets, made before the grids (a grid lets go of its dataset when it is
   // destroyed, so the dataset must outlive it)
   TClientDataSet cdsAlt, cdsIUF, cdsEstxFil, dwmInfoMoviment;
@@ -185,7 +191,9 @@ private:
   // The choice of a combo, nullptr when none.
   const TGener* Escolha(TComboBox& c) const;
   bool ValidaCombos();
-  int64_t MenorCodigoLivre(int64_t desde);
+  // The first barcode after `depois` that no product and no alternative code uses, stepping by
+  // ProximoCodigo.
+  int64_t MenorCodigoLivre(int64_t depois);
   bool Grava();
   void CopiaInformacoes();
   void MostraHint(TControl* campo, const std::string& linha1, const std::string& linha2);

@@ -50,16 +50,22 @@ TGravacao GravaMovimento(TDM& dm, const TMovimento& m) {
       E_S = d < 0 ? "S" : "E";
       q = std::fabs(d);
     }
-    auto n = [](double v) { return Num("########0.000", v); };
-    return dm.FazGeral("insert into cdpre00m set PreCod=" + std::to_string(m.cod) + ",PreFil=" + std::to_string(m.fil) +
-                           ",PreDat=" + Data(m.dat) + ",PreE_S=" + QuotedStr(E_S) + ",PreMov=" + QuotedStr(m.mov) +
-                           ",PreQtd=" + n(q) + ",PreCst=" + n(m.cst) + ",PreCsm=" + n(m.csm) + ",PreCsv=" + n(m.csv) +
-                           ",PreVnd=" + n(m.vnd) + ",PreUsu=" + QuotedStr(m.usu),
-                       'E') &&
-           dm.FazEstoque(m.fil, E_S, m.cod, q);
+    TMovimento feito = m;
+    feito.E_S = E_S;
+    feito.qtd = q;
+    return RegistraMovimento(dm, feito) && dm.FazEstoque(m.fil, E_S, m.cod, q);
   });
   if (semAcerto) return TGravacao::SemAcerto;
   return ok ? TGravacao::Gravado : TGravacao::Falhou;
+}
+
+bool RegistraMovimento(TDM& dm, const TMovimento& m) {
+  auto n = [](double v) { return Num("########0.000", v); };
+  return dm.FazGeral("insert into cdpre00m set PreCod=" + std::to_string(m.cod) + ",PreFil=" + std::to_string(m.fil) +
+                         ",PreDat=" + Data(m.dat) + ",PreE_S=" + QuotedStr(m.E_S) + ",PreMov=" + QuotedStr(m.mov) +
+                         ",PreQtd=" + n(m.qtd) + ",PreCst=" + n(m.cst) + ",PreCsm=" + n(m.csm) + ",PreCsv=" + n(m.csv) +
+                         ",PreVnd=" + n(m.vnd) + ",PreUsu=" + QuotedStr(m.usu),
+                     'E');
 }
 
 TProcessamento ProcessaTransferencia(TDM& dm, int ide) {

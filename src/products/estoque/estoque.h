@@ -32,6 +32,11 @@ enum class TGravacao { Gravado, SemAcerto, Falhou };
 // or exit of that difference, so the stock ends at the quantity counted.
 TGravacao GravaMovimento(TDM& dm, const TMovimento& m);
 
+// The movement row (cdpre00m) of a stock change its caller makes in its own transaction: an
+// entry "E" or an exit "S" of m.qtd. Every change of stock leaves one, so the movement screen
+// shows where the units came from. False when the statement failed.
+bool RegistraMovimento(TDM& dm, const TMovimento& m);
+
 enum class TProcessamento { Processada, JaProcessada, Falhou };
 
 // Processes transfer `ide` between the branch codes of its header: out of the origin and into

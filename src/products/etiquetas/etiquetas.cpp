@@ -1,5 +1,6 @@
 #include "products/etiquetas/etiquetas.h"
 
+#include "platform/fiscal/validador.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
 
@@ -21,9 +22,29 @@ void AbreRotuloPPLA(TComandos& c) {
   c.push_back("R0000\n");
 }
 
-// The code of a shelf label goes into an EAN-13 symbol: a short code is completed as on the
-// product labels (a symbol of a few digits is no EAN-13, and no scanner reads it).
-std::string CodigoGondola(const std::string& cba) { return Trim(CompletaEAN13(cba)); }
+// A PPLA barcode record: the record as the layout places an EAN-13 (rotation, "F", widths,
+// height, row, column) with the symbol's own type letter: F EAN-13, G EAN-8, D interleaved 2 of 5
+// (the 14 digits of an ITF-14).
+std::string BarrasPPLA(std::string registro, const TCodigoBarras& c) {
+  registro[1] = c.simbologia == TSimbologia::EAN8 ? 'G' : c.simbologia == TSimbologia::ITF14 ? 'D' : 'F';
+  return registro + c.digitos + "\n";
+}
+
+// A BPLB barcode command at `xy`: its type E30 EAN-13, E80 EAN-8, 2 interleaved 2 of 5 (the
+// 14 digits of an ITF-14), narrow bar 2 and wide 4, 60 high, with the digits printed below.
+std::string BarrasBPLB(const std::string& xy, const TCodigoBarras& c) {
+  const char* tipo = c.simbologia == TSimbologia::EAN8 ? "E80" : c.simbologia == TSimbologia::ITF14 ? "2" : "E30";
+  return "B" + xy + ",0," + tipo + ",2,4,60,B," + Aspas(c.digitos) + "\n";
+}
+
+bool SoDigitos(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A whole GTIN: digits whose last one is the check digit of those before it.
+bool GTINValido(const std::string& s) {
+  return s.size() >= 2 && SoDigitos(s) && DigitoGTIN(std::string_view(s).substr(0, s.size() - 1)) == s.back() - '0';
+}
 
 // The opening commands of every BPLB label job.
 void CabecalhoBPLB(TComandos& c) {
@@ -42,12 +63,25 @@ std::string CompletaEAN13(const std::string& cba) {
   const std::string t = Trim(cba);
   if (Length(t) > 8) return cba;
   const std::string base = std::string("300000000000").substr(0, 12 - t.size()) + t;
-  int soma = 0;
-  for (size_t i = 0; i < base.size(); ++i) {
-    if (base[i] < '0' || base[i] > '9') return base;   // not all digits: no check digit
-    soma += (base[i] - '0') * (i % 2 == 0 ? 1 : 3);
+  const int dv = DigitoGTIN(base);
+  return dv < 0 ? base : base + char('0' + dv);   // not all digits: no check digit
+}
+
+TCodigoBarras CodigoDeBarras(const std::string& cba) {
+  const std::string t = Trim(cba);
+  if (t.size() == 8 && GTINValido(t)) return {TSimbologia::EAN8, t};
+  if (Length(t) <= 8) {
+    const std::string c = CompletaEAN13(t);
+    if (GTINValido(c)) return {TSimbologia::EAN13, c};
+  } else if (t.size() <= 13) {
+    const std::string c = std::string(13 - t.size(), '0') + t;
+    if (GTINValido(c)) return {TSimbologia::EAN13, c};
+  } else if (t.size() == 14 && GTINValido(t)) {
+    return {TSimbologia::ITF14, t};
   }
-  return base + char('0' + (10 - soma % 10) % 10);
+  throw ECodigoBarras("o código " + t +
+                      " não cabe em nenhum código de barras da etiqueta (EAN-8, EAN-13 ou DUN-14 com o dígito "
+                      "verificador certo)");
 }
 
 std::string Preco(double val) { return FormatFloat("###,##0.00", val); }
@@ -61,7 +95,7 @@ TComandos GondolaPPLA(const TDados& d, const std::string& tipo) {
     c.push_back("1X1100000940003L408001\n");
     c.push_back("1911A0600990001" + Centra(Copy(d.nomFan, 1, 50), 25) + "\n");
   }
-  c.push_back("1F4201900400291" + CodigoGondola(d.cba) + "\n");
+  c.push_back(BarrasPPLA("1F4201900400291", CodigoDeBarras(d.cba)));
   c.push_back("1911A1000700001" + Centra(Copy(d.dsc, 1, 50), 17) + "\n");
   c.push_back("1922A1800090067R$ " + Preco(d.val) + "\n");
   c.push_back(STX + "Q0001\n");
@@ -73,18 +107,18 @@ TComandos GondolaBPLB(const TDados& d, const std::string& tipo) {
   TComandos c;
   CabecalhoBPLB(c);
   const std::string D = Centra(Copy(d.dsc, 1, 45), 22), S = Centra(Copy(d.nomFan, 1, 22), 11);
-  const std::string cba = CodigoGondola(d.cba), preco = Preco(d.val);
+  const std::string preco = Preco(d.val);
   if (tipo == "SC") {
     c.push_back("A050,020,0,4,1,2,N," + Aspas(D) + "\n");
     c.push_back("A020,080,0,5,2,2,N," + Aspas("$ " + preco) + "\n");
-    c.push_back("B580,110,0,E30,2,4,60,B," + Aspas(cba) + "\n");
+    c.push_back(BarrasBPLB("580,110", CodigoDeBarras(d.cba)));
   }
   if (tipo == "CC") {
     c.push_back("LO35,35,740,2\n");
     c.push_back("A040,015,0,3,2,1,N," + Aspas(S) + "\n");
     c.push_back("A040,045,0,4,1,2,N," + Aspas(D) + "\n");
     c.push_back("A040,100,0,5,1,2,N," + Aspas("R$ " + preco) + "\n");
-    c.push_back("B540,110,0,E30,2,4,60,B," + Aspas(cba) + "\n");
+    c.push_back(BarrasBPLB("540,110", CodigoDeBarras(d.cba)));
   }
   c.push_back("P1\n");
   return c;
@@ -96,7 +130,8 @@ TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
   TComandos c;
   for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
   const std::string T = Centra(Copy(d.nomEtq, 1, 40), 26), L1 = Trim(Copy(d.dsc, 1, 40)),
-                    L2 = Trim(Copy(d.dsc, 41, 30)), cod = CompletaEAN13(d.cba), preco = Preco(d.val);
+                    L2 = Trim(Copy(d.dsc, 41, 30)), preco = Preco(d.val);
+  const TCodigoBarras cod = CodigoDeBarras(d.cba);
   for (int par = 0; par < Pares(qtd); ++par) {
     AbreRotuloPPLA(c);
     c.push_back("191100102150045" + T + "\n");
@@ -105,9 +140,9 @@ TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
     c.push_back("191100102150545" + T + "\n");
     c.push_back("191100101900545" + L1 + "\n");
     c.push_back("191100101700545" + L2 + "\n");
-    c.push_back("1F5209000500045" + cod + "\n");
+    c.push_back(BarrasPPLA("1F5209000500045", cod));
     if (d.comPreco) c.push_back("191300200500355" + preco + "\n");
-    c.push_back("1F5209000500545" + cod + "\n");
+    c.push_back(BarrasPPLA("1F5209000500545", cod));
     if (d.comPreco) c.push_back("191300200500855" + preco + "\n");
     if (!d.imp.empty()) {
       c.push_back("191100100150045" + d.imp + "\n");
@@ -121,7 +156,8 @@ TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
 TComandos ProdutoPPLA70x40(const TDados& d, int qtd) {
   TComandos c;
   for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
-  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 35), cod = CompletaEAN13(d.cba), preco = Preco(d.val);
+  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 35), preco = Preco(d.val);
+  const TCodigoBarras cod = CodigoDeBarras(d.cba);
   // The description is placed by its length as stored, blanks included.
   const int64_t brancos = 20 - Length(d.dsc) / 2;
   const std::string D = (brancos > 0 ? std::string(size_t(brancos), ' ') : std::string()) + Trim(d.dsc);
@@ -143,7 +179,7 @@ TComandos ProdutoPPLA70x40(const TDados& d, int qtd) {
     }
     c.push_back("191100103700045" + T + "\n");
     c.push_back("191100203450020" + D + "\n");
-    c.push_back("1F5210000700020" + cod + "\n");
+    c.push_back(BarrasPPLA("1F5210000700020", cod));
     if (d.comPreco) c.push_back("191300302000070R$ " + preco + "\n");
     if (!d.imp.empty()) c.push_back("191100100150045" + d.imp + "\n");
     c.push_back("E\n");
@@ -156,8 +192,9 @@ TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
   CabecalhoBPLB(c);
   c.push_back("Q192,24\n");
   const std::string S = Centra(Copy(d.nomEtq, 1, 17), 8), L1 = Trim(Copy(d.dsc, 1, 30)),
-                    L2 = Trim(Copy(d.dsc, 31, 30)), cod = CompletaEAN13(d.cba), preco = "R$ " + Preco(d.val),
-                    I1 = Copy(d.imp, 1, 18), I2 = Copy(d.imp, 19, 30);
+                    L2 = Trim(Copy(d.dsc, 31, 30)), preco = "R$ " + Preco(d.val), I1 = Copy(d.imp, 1, 18),
+                    I2 = Copy(d.imp, 19, 30);
+  const TCodigoBarras cod = CodigoDeBarras(d.cba);
   c.push_back("A045,005,1,1,1,1,N," + Aspas(S) + "\n");
   c.push_back("A445,005,1,1,1,1,N," + Aspas(S) + "\n");
   c.push_back("A050,010,0,2,1,2,N," + Aspas(L1) + "\n");
@@ -169,8 +206,8 @@ TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
       c.push_back("A050,100,0,2,1,2,N," + Aspas(preco) + "\n");
       c.push_back("A450,100,0,2,1,2,N," + Aspas(preco) + "\n");
     }
-    c.push_back("B200,080,0,E30,2,4,60,B," + Aspas(cod) + "\n");
-    c.push_back("B600,080,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+    c.push_back(BarrasBPLB("200,080", cod));
+    c.push_back(BarrasBPLB("600,080", cod));
     c.push_back("A060,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
     c.push_back("A060,168,0,1,1,1,N," + Aspas("     " + I2) + "\n");
     c.push_back("A460,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
@@ -180,8 +217,8 @@ TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
       c.push_back("A050,120,0,2,1,2,N," + Aspas(preco) + "\n");
       c.push_back("A450,120,0,2,1,2,N," + Aspas(preco) + "\n");
     }
-    c.push_back("B200,100,0,E30,2,4,60,B," + Aspas(cod) + "\n");
-    c.push_back("B600,100,0,E30,2,4,60,B," + Aspas(cod) + "\n");
+    c.push_back(BarrasBPLB("200,100", cod));
+    c.push_back(BarrasBPLB("600,100", cod));
   }
   c.push_back("P" + FormatFloat("###0", Pares(qtd)) + "\n");
   return c;

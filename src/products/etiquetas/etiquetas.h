@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/sysutils.h"
+
 namespace etiquetas {
 
 // What a label prints.
@@ -24,10 +26,27 @@ using TComandos = std::vector<std::string>;
 
 // The trimmed text preceded by `coluna` minus half its length (toward zero) blanks.
 std::string Centra(std::string_view texto, int coluna);
-// The code a label prints: up to 8 characters are completed to EAN-13 after the prefix
-// "3000..." with the check digit; longer codes go as the caller set them (a shelf label trims
-// them).
+// A short code completed to EAN-13: up to 8 characters go after the prefix "3000..." with the
+// check digit; longer codes go as the caller set them.
 std::string CompletaEAN13(const std::string& cba);
+
+// The symbols a label prints a code in.
+enum class TSimbologia { EAN13, EAN8, ITF14 };
+struct TCodigoBarras {
+  TSimbologia simbologia = TSimbologia::EAN13;
+  std::string digitos;   // what the symbol carries
+};
+// A code no symbol of the labels can carry; the message names it.
+class ECodigoBarras : public Exception {
+  using Exception::Exception;
+};
+// The symbol of a product's code, which a scanner reads back as the code the tills look up:
+// a valid EAN-8 as EAN-8; any other code of up to 8 characters completed to EAN-13 (above);
+// 9 to 13 digits that are a GTIN-13 with its leading zeros (an EAN-13, or a UPC-A as 0 and its
+// 12 digits) as EAN-13; a GTIN-14 (a carton's DUN-14) as ITF-14. Any other code (a wrong check
+// digit, letters, more than 14 digits) raises ECodigoBarras: its digits never go into a symbol
+// that cannot hold them.
+TCodigoBarras CodigoDeBarras(const std::string& cba);
 // The price as the labels print it: "###,##0.00".
 std::string Preco(double val);
 
@@ -43,6 +62,7 @@ TComandos ProdutoBPLB50x25(const TDados& d, int qtd);
 TComandos Gondola(const std::string& ling, const TDados& d, const std::string& tipo);
 // The product labels of a language and model; empty for a combination that has no layout.
 TComandos Produto(const std::string& ling, const std::string& modelo, const TDados& d, int qtd);
+// The layouts above raise ECodigoBarras for a code that they would print and no symbol carries.
 
 // The commands as the printer receives them: each in Windows-1252, one after the other.
 std::string Bytes(const TComandos& c);

@@ -16,6 +16,15 @@
 
 TFPreAlt* FPreAlt = nullptr;
 
+namespace {
+
+// A question whose default answer (Enter) is "Não": Enter, Enter never changes a price.
+bool ConfirmaNao(const std::string& texto) {
+  return MessageBox(texto, "Confirmação", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+}  // namespace
+
 TFPreAlt::TFPreAlt(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::fprealt, formfiles::fprealt_file, {{"cds", cds}});
   cds.Provider = &DM->qrAltPre;
@@ -80,14 +89,19 @@ void TFPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
       else if (foco == &edtVnd) edtVnd.SetValue(v);
     }
   } else if (Key == VK_F2 && Shift.NoKeys()) {
-    // The label of the history's current row, at its new price.
+    // The label of the product on screen, at the sale price it sells by. A price being typed is
+    // left first, as any price left (recorded, or asked about, or refused).
     Key = 0;
-    if (!cds.Active() || cds.IsEmpty()) return;
+    if (saidaLigada_) {
+      edtCba.SetFocus();
+      if (FocusedControl() != &edtCba) return;
+    }
+    if (cod == 0) return;
     TInstancia<TFImpEtq> etq(FImpEtq);
-    etq->dsc = cds.FieldByName("PreDsc").AsString();
-    etq->val = cds.FieldByName("PrePos").AsFloat();
-    etq->cba = std::to_string(cds.FieldByName("PreCba").AsInteger());
-    etq->cod = static_cast<int>(cds.FieldByName("PreCod").AsInteger());
+    etq->dsc = labDsc.Caption;
+    etq->val = vnd;
+    etq->cba = cba_;
+    etq->cod = cod;
     etq->ShowModal();
   }
 }
@@ -167,7 +181,8 @@ void TFPreAlt::CarregaCodigo() {
 
 bool TFPreAlt::MostraProduto(TDataSet& q) {
   if (q.IsEmpty() || Trim(q.FieldByName("PreDsc").AsString()).empty()) return false;
-  edtCba.SetText(std::to_string(q.FieldByName("PreCba").AsInteger()));
+  cba_ = std::to_string(q.FieldByName("PreCba").AsInteger());
+  edtCba.SetText(cba_);
   labDsc.Caption = Trim(q.FieldByName("PreDsc").AsString());
   cod = static_cast<int>(q.FieldByName("PreCod").AsInteger());
   vnd = q.FieldByName("PreVnd").AsFloat();
@@ -216,8 +231,12 @@ void TFPreAlt::PrecoKeyDown(TObject*, WORD& Key, TShiftState) {
     cad->acao = 2;
     cad->cod = cod;
     cad->ShowModal();
+    const bool ok = cad->cmdOK.ModalResult == mrOk;
     cad.reset();
     RecarregaProduto();
+    // Saved: back to the code, ready for the next barcode, as after F10 (a barcode scanned into
+    // the price would become the price). A price typed before goes out as any price left.
+    if (ok) edtCba.SetFocus();
   }
 }
 
@@ -226,23 +245,44 @@ void TFPreAlt::PrecoExit(TObject* Sender) {
   GravaPreco(Sender == &edtVndEsp);
 }
 
+std::string TFPreAlt::PrecoRecusado(bool especial, double valor) {
+  const std::string campo = especial ? "Venda Especial" : "Venda";
+  if (valor < 0)
+    return "O preço em " + campo + " não pode ser negativo (" + FormatFloat("###,##0.00", valor) + ") !!!";
+  if (!(valor <= PrecoMaximo().ToDouble()))
+    return "O preço em " + campo + " (" + FormatFloat("###,###,###,###,##0.00", valor) + ") passa do máximo de " +
+           FormatCurr("###,###,##0.00", PrecoMaximo()) + " !!!";
+  return "";
+}
+
 void TFPreAlt::GravaPreco(bool especial) {
   std::string tipo = especial ? "B" : "A";
-  Currency novo(especial ? edtVndEsp.Value() : edtVnd.Value());
+  TNumEdit& campo = especial ? edtVndEsp : edtVnd;
+  const double digitado = campo.Value();
   Currency antes(especial ? vnp : vnd);
   // Recorded once per visit: the messages and moves below do not record it again.
   SoltaPrecos();
-  const bool recemCriado = criado_ != 0 && criado_ == cod && novo == antes;
   if (edtCba.Value() == 0 || cod == 0) {
     criado_ = 0;
     edtCba.SetFocus();
     return;
   }
+  // A price is stored as typed or not at all: a negative one, or one the price columns cannot
+  // hold (a barcode scanned into the price), is refused with the text kept, back in its field.
+  if (const std::string erro = PrecoRecusado(especial, digitado); !erro.empty()) {
+    ShowMessage(erro);
+    campo.SetFocus();
+    LigaPrecos();
+    return;
+  }
+  const Currency novo(digitado);
+  const bool recemCriado = criado_ != 0 && criado_ == cod && novo == antes;
+  // The price as it was loaded, left unchanged (a Tab through it): no change, so nothing is
+  // written, queued, sent or re-activated.
+  if (novo == antes && !recemCriado) return;
   // A sale price of 0,00 (a slip, or a field emptied) is asked before it is recorded and sent to
   // the tills.
-  if (!especial && novo == Currency() &&
-      MessageDlg("Confirma o preço de venda 0,00 para " + labDsc.Caption + " ?", TMsgDlgType::mtConfirmation,
-                 mbYesNo) != mrYes) {
+  if (!especial && novo == Currency() && !ConfirmaNao("Confirma o preço de venda 0,00 para " + labDsc.Caption + " ?")) {
     // Nothing recorded: back to the price, whose next exit is handled again.
     edtVnd.SetFocus();
     LigaPrecos();
@@ -275,9 +315,7 @@ void TFPreAlt::GravaPreco(bool especial) {
   }
   cnj = conjunto;
   if (cnj == 0) return;
-  if (MessageDlg("Devo alterar todo o conjunto de preços vinculado a este produto", TMsgDlgType::mtConfirmation,
-                 mbYesNo) != mrYes)
-    return;
+  if (!ConfirmaNao("Devo alterar todo o conjunto de preços vinculado a este produto")) return;
   int r = 1;
   try {
     r = DM->AtualizaCnjPre(cnj, ckbCrgRap.Checked(), antes, Currency(edtVnd.Value()), Currency(edtVndEsp.Value()),

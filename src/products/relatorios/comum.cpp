@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "core/forms/filiais.h"
 #include "core/menu/instancia.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
@@ -33,6 +34,20 @@ int ChaveEscolhida(const TComboBox& cmb) {
   if (i <= 0 || i >= cmb.Items.Count()) return 0;
   auto g = cmb.Items.Object<TGener>(i);
   return g ? g->ipar() : 0;
+}
+
+void ListaFiliais(TComboBox& cmb) {
+  Preenche(cmb, "select FilCod,FilRed from cdfil000 order by FilCod", "FilCod", "FilRed", "TODAS");
+}
+
+TFilialDoRelatorio FilialDoRelatorio(const TComboBox& cmbFil) {
+  const int fil = FilialDoItem(cmbFil);
+  if (fil == 0) return {DM->CliPel.nomFan, "Todas as filiais"};
+  TFilialDoRelatorio r{DM->CliPel.nomFan, "Filial: " + Trim(cmbFil.Text())};
+  if (DM->FazInterno("select FilFan from cdfil000 where FilCod=" + std::to_string(fil), 'A') &&
+      udm::TemLinha(DM->qrInterno) && !Trim(udm::Txt(DM->qrInterno, "FilFan")).empty())
+    r.nomCli = Trim(udm::Txt(DM->qrInterno, "FilFan"));
+  return r;
 }
 
 void ListaTodos(TComboBox& cmb, TSQLQuery& q, const char* campo) {

@@ -24,6 +24,16 @@ void Preenche(TComboBox& cmb, const std::string& sql, const char* chave, const c
 // The key the chosen item carries; 0 for the first item or none.
 int ChaveEscolhida(const TComboBox& cmb);
 
+// The branch list of a report: "TODAS" and every branch, each carrying its code.
+void ListaFiliais(TComboBox& cmb);
+// What a report's heading says of the branch whose figures it sums: the chosen branch's trade
+// name (NomCli) and "Filial: " with its short name, or, with "TODAS" chosen, the shop's trade
+// name and "Todas as filiais".
+struct TFilialDoRelatorio {
+  std::string nomCli, filial;
+};
+TFilialDoRelatorio FilialDoRelatorio(const TComboBox& cmbFil);
+
 // Clears `cmb` and adds "TODOS" and the field `campo` of every row of a data module query;
 // "TODOS" is selected.
 void ListaTodos(TComboBox& cmb, TSQLQuery& q, const char* campo);

@@ -39,7 +39,9 @@ void TFRelMov::FormShow(TObject*) {
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbOrd.SetItemIndex(0);
-  if (!PodeTrocarFilial()) cmbFil.SetEnabled(false);
+  ListaFiliais(cmbFil);
+  cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
+  LimitaFilial(cmbFil);
   cmbQbr.SetItemIndex(0);
   cmbQbrClick(nullptr);
   ListaTodos(cmbSbg, DM->qrSbg, "GrpDsc");
@@ -109,7 +111,8 @@ std::string TFRelMov::Sql() const {
       "left join cdicm000 i   on (i.IcmCod=p.PreImp)";
   s += " where v.CupDat between " + udm::Data(edtIni.Date()) + " and " + udm::Data(edtFim.Date()) +
        " and v.CupDev=" + QuotedStr("N");
-  if (cmbFil.ItemIndex() > 0) s += "   and v.CupFil=" + std::to_string(cmbFil.ItemIndex() + 1);
+  // The sales of the branch chosen, or of every branch ("TODAS"), as the heading says.
+  if (const int fil = FilialDoItem(cmbFil); fil != 0) s += "   and v.CupFil=" + std::to_string(fil);
   static const char* const ordens[] = {" Order By PreDsc", " Order By PreToQ DESC", " Order By PreToQ",
                                        " Order By PreToV DESC", " Order By PreToV"};
   const int o = cmbOrd.ItemIndex();
@@ -134,12 +137,14 @@ void TFRelMov::cmdImprimirClick(TObject*) {
   if (!DM->UsuPode("RELMOVVND")) return;
   if (!cds.Active()) cmdFiltrarClick(nullptr);
   if (!cds.Active()) return;
+  const TFilialDoRelatorio filial = FilialDoRelatorio(cmbFil);
   MostraRelatorio("MovVnd", &cds,
                   {{"dti", "De " + FormatDateTime("dd-mm-yyyy", edtIni.Date()) + " a " +
                                FormatDateTime("dd-mm-yyyy", edtFim.Date())},
                    {"dtf", cmbIde.Text()},
                    {"NomRel", "Relatório de Movimentação de Vendas"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", filial.nomCli},
+                   {"Filial", filial.filial},
                    {"NomUsu", DM->Usuario.nom},
                    {"Qbr", cmbQbr.Text()}});
 }

@@ -37,7 +37,7 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   OnKeyDown = Method(this, &TFRelPro::FormKeyDown);
   OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 
-  Preenche(cmbFil, "select FilCod,FilRed from cdfil000 order by FilCod", "FilCod", "FilRed", "TODAS");
+  ListaFiliais(cmbFil);
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
 }
 
@@ -82,10 +82,13 @@ std::string TFRelPro::Sql() const {
       "p.PreNcm,p.PreCest, p.PreLcr,p.PreRef,p.PreVal, "
       // A product without stock rows has no stock: zero, so the stock boxes judge it as such.
       "ifnull(sum(e.PreQtd),0) as PreQtd, ifnull(sum(e.PreMin),0) as PreMin, ifnull(sum(e.PreMax),0) as PreMax "
-      "from cdpre00e e right join cdpre000 p  on (p.PreCod=e.PreCod) "
-      "left join cdgrp000 g on (g.GrpCod=p.PreGrp) left join cdgrp001 s on (s.GrpCod=p.PreSbg) "
-      "left join cdmar000 m on (m.MarCod=p.PreMar) left join cdicm000 i on (i.IcmCod=p.PreImp) "
-      "left join tbtip003 u on (u.TipCod=p.PreUnd) left join tbtip015 pi on (pi.TipCod=p.PrePisCod)";
+      "from cdpre00e e right join cdpre000 p  on (p.PreCod=e.PreCod";
+  // The stock of the branch chosen, or of every branch summed ("TODAS"), as the heading says.
+  if (const int fil = FilialDoItem(cmbFil); fil != 0) s += " and e.PreFil=" + std::to_string(fil);
+  s += ") "
+       "left join cdgrp000 g on (g.GrpCod=p.PreGrp) left join cdgrp001 s on (s.GrpCod=p.PreSbg) "
+       "left join cdmar000 m on (m.MarCod=p.PreMar) left join cdicm000 i on (i.IcmCod=p.PreImp) "
+       "left join tbtip003 u on (u.TipCod=p.PreUnd) left join tbtip015 pi on (pi.TipCod=p.PrePisCod)";
   std::vector<std::string> c;
   if (cmbAtv.ItemIndex() == 0) c.push_back(" p.PreAtv=" + QuotedStr("S"));
   if (cmbAtv.ItemIndex() == 1) c.push_back(" p.PreAtv=" + QuotedStr("N"));
@@ -132,11 +135,13 @@ void TFRelPro::cmdListagemClick(TObject*) {
   // The printed list goes by the break, each group in the list's order, and back afterwards.
   const char* campo = cmbQbr.ItemIndex() == 0 ? "GrpDsc" : cmbQbr.ItemIndex() == 1 ? "MarDsc" : "PisDsc";
   cds.SetIndexFieldNames(std::string(campo) + ";PreDsc");
+  const TFilialDoRelatorio filial = FilialDoRelatorio(cmbFil);
   MostraRelatorio("RelPro", &cds,
                   {{"dti", dti},
                    {"dtf", cmbIde.Text()},
                    {"NomRel", "Relatório de Produtos"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", filial.nomCli},
+                   {"Filial", filial.filial},
                    {"NomUsu", DM->Usuario.nom},
                    {"Qbr", qbr}});
   cds.SetIndexFieldNames("");

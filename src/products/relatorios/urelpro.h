@@ -1,6 +1,6 @@
 #pragma once
-// TFRelPro: "Relatório de Produtos". The product file with its stock summed over the branches,
-// filtered by active state, group and subgroup, brand or PIS/COFINS code, main supplier and stock
+// TFRelPro: "Relatório de Produtos". The product file with the stock of the branch chosen (or
+// summed over the branches, "TODAS"), filtered by active state, group and subgroup, brand or PIS/COFINS code, main supplier and stock
 // state; printed with the template "RelPro"; a row can go into an open purchase quotation.
 #include <memory>
 #include <string>

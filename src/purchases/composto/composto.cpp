@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "products/composto/formula.h"
+#include "products/estoque/estoque.h"
 #include "purchases/entrada/uestoque.h"
 
 using namespace udm;
@@ -48,9 +51,26 @@ bool GravaQuantidades(int cmp, const TProducao& p) {
 
 }  // namespace
 
+namespace {
+
+// Why the production of formula `cmp` cannot be entered: its shares pass 100 % (read where the
+// caller reads them, under the formula's lock when processing). Empty when it can.
+std::string Recusa(int cmp, const TProducao& p) {
+  double soma = 0;
+  for (const TComponente& c : p.itens) soma += c.prc;
+  if (!composto::PassaDe100(soma)) return "";
+  std::string nome;
+  if (DM->FazInterno("select PreDsc from cdcmp000 where PreCod=" + std::to_string(cmp), 'A') && TemLinha(DM->qrInterno))
+    nome = Trim(Txt(DM->qrInterno, "PreDsc"));
+  return composto::SomaRecusada(nome, soma) + "\r\nCorrija-a em Produtos Compostos; nada foi gravado.";
+}
+
+}  // namespace
+
 TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::string& erro) {
   TProducao p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
-  erro.clear();
+  erro = Recusa(cmp, p);
+  if (!erro.empty()) return p;
   try {
     TTransacao t(*DM);
     if (!GravaQuantidades(cmp, p)) {
@@ -66,21 +86,41 @@ TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::strin
 
 std::string ProcessaComposto(int fil, int cmp, double quantidade, double valor) {
   const std::string falha = "Processamento não pôde ser concluído, nada foi gravado !!!";
-  TProducao p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
-  if (p.itens.empty()) return "Produto composto sem composição !!!";
   try {
     TTransacao t(*DM);
+    // The formula as it stands, held until its components are in stock: its shares cannot be
+    // changed meanwhile.
+    TTrava formula(t, "cdcmp000", "PreCod", "PreCod=" + std::to_string(cmp));
+    if (!formula.Lida()) return formula.Erro();
+    if (!formula.Existe()) return "O produto composto foi excluído em outra estação; reabra a tela.";
+    TProducao p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
+    if (p.itens.empty()) return "Produto composto sem composição !!!";
+    if (std::string r = Recusa(cmp, p); !r.empty()) return r;
     if (!GravaQuantidades(cmp, p)) return falha;
     for (const TComponente& c : p.itens) {
-      if (!t.Viva() || !DM->FazInterno(SqlEstoqueTravado("", c.cod, fil), 'A'))
+      if (!t.Viva() || !DM->FazInterno(SqlEstoqueTravado("p.PreVnd,e.PreCsv,", c.cod, fil), 'A'))
         return falha;
       TSQLQuery& q = DM->qrInterno;
       if (!TemLinha(q)) return falha;
       const bool temEstoque = !q.FieldByName("EstCod").IsNull();
       const double medio = MedioPonderado(Flt(q, "PreQtd"), Flt(q, "PreCsm"), c.qtd, p.custo);
+      estoque::TMovimento m;
+      m.cod = c.cod;
+      m.fil = fil;
+      m.dat = Date();
+      m.E_S = c.qtd < 0 ? "S" : "E";
+      m.mov = "P";   // PRODUCAO
+      m.qtd = std::fabs(RoundTo(c.qtd, 3));
+      m.cst = p.custo;
+      m.csm = medio;
+      m.csv = Flt(q, "PreCsv");
+      m.vnd = Flt(q, "PreVnd");
+      m.usu = DM->Usuario.cod;
       const std::string dados = ",PreUltCmp=" + Data(Date()) + ",PreCsm=" + Num("#######0.000000", medio) +
                                 ",PreCst=" + Num("#######0.00", p.custo);
       if (!DM->FazGeral(SqlEntradaEstoque(temEstoque, c.cod, fil, c.qtd, dados), 'E')) return falha;
+      // Each component whose stock changed has its movement row, as every other stock change.
+      if (m.qtd != 0 && !estoque::RegistraMovimento(*DM, m)) return falha;
       if (!DM->FazGeral("update cdpre000 set PreCst=" + Num("#######0.00", p.custo) + " where PreCod=" +
                             FormatFloat("#######0", c.cod),
                         'E'))

@@ -59,20 +59,23 @@ void TFPrdCmpEnt::AbreItens() {
   cdsIte.Open();
 }
 
-void TFPrdCmpEnt::Recalcula(TObject*) {
-  if (Composto() == 0) return;
+void TFPrdCmpEnt::Recalcula(TObject*) { Calcula(); }
+
+bool TFPrdCmpEnt::Calcula() {
+  if (Composto() == 0) return false;
   std::string erro;
   TProducao p = RecalculaComposto(Composto(), edtQtd.Value(), edtVal.Value(), erro);
   if (!erro.empty()) ShowMessage(erro);
   edtPrd.SetValue(p.perda);
   edtCst.SetValue(p.custo);
   AbreItens();
+  return erro.empty();
 }
 
 void TFPrdCmpEnt::cmdPrcClick(TObject*) {
-  if (Composto() == 0) return;
-  // What is processed is what the screen shows: the production is calculated again first.
-  Recalcula(nullptr);
+  // What is processed is what the screen shows: the production is calculated again first, and
+  // a formula it refuses is not offered for processing.
+  if (!Calcula()) return;
   if (MessageDlg("Confirma a entrada de " + FormatFloat("###,##0.000", edtQtd.Value()) + " de " + cmbPrd.Text() +
                      "\r\nno valor de R$ " + FormatFloat("###,##0.00", edtVal.Value()) + " ?",
                  TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)

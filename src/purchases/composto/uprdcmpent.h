@@ -31,6 +31,8 @@ public:
 
 private:
   void AbreItens();
+  // Recalculates the production shown; false when it cannot be entered (said already).
+  bool Calcula();
 };
 
 extern TFPrdCmpEnt* FPrdCmpEnt;

@@ -377,6 +377,33 @@ TEST(ReportExpressions, GroupFooterPrintsItsOwnGroupsLastRowAndTotals) {
             "<C>\n100 113 4\n200 313 5\n</C 200 300 2>\n=313\n");
 }
 
+// Quantities of different units are never added together: SUMBY keeps a sum per unit, in each
+// group and over the report, rows with no quantity left out.
+TEST(ReportExpressions, SumByTotalsEachKeyApart) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"g", TFieldType::String}, {"und", TFieldType::String}, {"q", TFieldType::Float}});
+  struct R {
+    const char* g;
+    const char* und;
+    double q;
+  };
+  for (R r : {R{"A", "UN", 2}, R{"A", "Kg", 1.5}, R{"A", "Kg", 2}, R{"B", "UN", 3}, R{"B", "", 4}}) {
+    cds.Append();
+    cds.FieldByName("g").SetAsString(r.g);
+    cds.FieldByName("und").SetAsString(r.und);
+    cds.FieldByName("q").SetAsFloat(r.q);
+    cds.Post();
+  }
+  TReport rep;
+  rep.LoadFromString(
+      "band groupheader key=\"g\" height=5\n text 0 0 50 5 \"<[g]>\"\n"
+      "band groupfooter height=5\n text 0 0 80 5 \"[SUMBY(q, und, '#,##0.000')]\"\n"
+      "band summary height=5\n text 0 0 80 5 \"=[SUMBY(q, und, '0.0')]\"\n");
+  rep.SetDataSet(&cds);
+  rep.PrepareReport();
+  EXPECT_EQ(AllTexts(rep), "<A>\n3,500 Kg; 2,000 UN\n<B>\n4,000; 3,000 UN\n=4,0; 3,5 Kg; 5,0 UN\n");
+}
+
 TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
   struct Case {
     const char* text;
@@ -394,6 +421,8 @@ TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
       {"band groupfooter height=5\n", "groupfooter de nível 1 sem groupheader"},
       {"band groupheader height=5\n", "groupheader pede key="},
       {"band summary height=5\n  text 0 0 10 5 \"[SUM(SUM(1))]\"\n", "um total dentro de outro total"},
+      {"band summary height=5\n  text 0 0 10 5 \"[SUMBY(1, 2, 3)]\"\n",
+       "SUMBY pede o valor, a chave e a máscara entre aspas simples"},
       {"page size=A4 margins=100,10,120,10\n", "linha 1: as margens não deixam espaço na página"},
       {"band detail height=5\n  text 0 0 10 5 align=middle \"x\"\n", "alinhamento desconhecido: middle"},
       {"band columns height=5 name=a\nband columns height=5\n", "linha 2: banda columns repetida"},

@@ -107,6 +107,42 @@ TEST_F(RelInv, TheScreenListsPrintsAndDropsItsScratchTable) {
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
 }
 
+// A date with no daily snapshot up to it (a new shop, whose tills have written none) lists
+// nothing and says so, with what writes them; a list that the boxes leave empty says nothing.
+TEST_F(RelInv, ADateWithoutSnapshotsSaysSoAndWhatWritesThem) {
+  Exec("delete from cdpre00ed where PreFil=2");
+  auto aviso = [](const std::string& ate) {
+    return "Não há posição diária de estoque até " + ate +
+           ".\r\nO inventário lista as posições diárias do estoque (cdpre00ed), que os caixas (PDV) gravam a cada "
+           "dia; enquanto eles não gravarem nenhuma, não há o que listar.";
+  };
+  struct Caso {
+    const char* filial;
+    TDateTime dat;
+    bool soZerado;      // only "Incluir Estoque Zerado" checked
+    std::string mensagem;
+  } casos[] = {
+      {"CENTRO", EncodeDate(2024, 1, 31), false, aviso("31/01/2024 na filial CENTRO")},
+      {"BAIRRO", EncodeDate(2024, 3, 10), false, aviso("10/03/2024 na filial BAIRRO")},
+      {"TODOS", EncodeDate(2024, 1, 31), false, aviso("31/01/2024")},
+      {"CENTRO", EncodeDate(2024, 3, 1), true, ""},   // snapshots there, none of zero stock
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    drv.Dialogs.clear();
+    Abre<TfRelInv>(fRelInv, {}, [&](TfRelInv& f) {
+      f.cmbFil.SetItemIndex(f.cmbFil.Items.IndexOf(c.filial));
+      f.edtDat.SetDate(c.dat);
+      f.ckbOK.SetChecked(!c.soZerado);
+      f.ckbZer.SetChecked(c.soZerado);
+      drv.Click(f.btnExibir);
+      EXPECT_EQ(f.cds.RecordCount(), 0);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      f.Close();
+    });
+  }
+}
+
 TEST_F(RelInv, PageAndRunningTotalsAcrossPages) {
   Exec("delete from cdpre00ed");
   Exec("insert into cdpre00ed (PreFil,PreCod,PreDat,PreQtd,PreCsm) select 1,PreCod,'2024-03-10',2,0.5 from cdpre000");

@@ -25,7 +25,7 @@ TEST(Indices, TheProductSearchesReadThroughAnIndex) {
   SampleShop::Product p = SampleShop::ProductAt(2345);
   std::string alt = std::to_string(SampleShop::AltCodeAt(77, loja).alt);
   const std::string sentencas[] = {
-      TFPreMan::SqlPrefixo(p.dsc.substr(0, 3)),
+      TFPreMan::SqlPrefixo(p.dsc.substr(0, 3), 1),
       "select PreCod from cdpre000 where PreCba=" + std::to_string(p.cba),
       "select PreCod from cdpre00d where PreAlt=" + alt,
       TFPreAlt::SqlProduto(p.cod),

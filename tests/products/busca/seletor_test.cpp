@@ -73,7 +73,9 @@ TEST_F(Seletor, TheListFollowsTheTypingAndEnterWidensIt) {
   }
 }
 
-TEST_F(Seletor, TheStockColumnSumsTheBranchesAndShowsTheUnit) {
+// "Estoque" is the stock of the branch where the operator works, never the branches summed; a
+// product without a stock row there is listed with none.
+TEST_F(Seletor, TheStockColumnIsTheBranchsOwnAndShowsTheUnit) {
   struct Caso {
     double qtd;
     const char* und;
@@ -82,15 +84,21 @@ TEST_F(Seletor, TheStockColumnSumsTheBranchesAndShowsTheUnit) {
   for (Caso c : {Caso{0, "UN", ""}, Caso{7, "UN", "7 UN"}, Caso{1234, "UN", "1.234 UN"}, Caso{1.25, "Kg", "1,250 Kg"},
                  Caso{-3, "UN", "-3 UN"}})
     EXPECT_EQ(TFPreMan::TextoEstoque(c.qtd, c.und), c.texto) << c.qtd;
-  Lista(0, "", [&](TFPreMan& f) {
-    drv.Key(VK_RETURN);
-    ASSERT_TRUE(f.cds.Locate("PreCod", {Variant(1)}));
-    EXPECT_EQ(f.cds.FieldByName("PreEst").AsString(), "7 UN");   // 3 + 4 over both branches
-    ASSERT_TRUE(f.cds.Locate("PreCod", {Variant(2)}));
-    EXPECT_EQ(f.cds.FieldByName("PreEst").AsString(), "1,250 Kg");
-    drv.Key(VK_ESCAPE);
-    drv.Key(VK_ESCAPE);
-  });
+  Exec("delete from cdpre00e where PreCod=2 and PreFil=2");
+  for (int fil : {1, 2}) {
+    SCOPED_TRACE(fil);
+    Exec("update cdfil000 set FilAtu=if(FilCod=" + std::to_string(fil) + ",'S','N')");
+    Reconecta();
+    Lista(0, "", [&](TFPreMan& f) {
+      drv.Key(VK_RETURN);
+      ASSERT_TRUE(f.cds.Locate("PreCod", {Variant(1)}));
+      EXPECT_EQ(f.cds.FieldByName("PreEst").AsString(), fil == 1 ? "3 UN" : "4 UN");
+      ASSERT_TRUE(f.cds.Locate("PreCod", {Variant(2)}));
+      EXPECT_EQ(f.cds.FieldByName("PreEst").AsString(), fil == 1 ? "1,250 Kg" : "");
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+  }
 }
 
 TEST_F(Seletor, EachCallerGetsThePickedBarcodeAndAnEmptyEditOnEsc) {

@@ -229,6 +229,7 @@ TEST_F(Dialogos, AScaleDialogWithoutSectorsSavesNothing) {
 
 TEST_F(Dialogos, AComponentIsTakenOnceAndAFailedInsertKeepsTheDialog) {
   Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (555,123,'A')");
+  Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (900,'MASSA',100)");
   auto item = [&](const std::function<void(TFPrdCmpIte&)>& roteiro) {
     return Abre<TFPrdCmpIte>(FPrdCmpIte, [&](TFPrdCmpIte& d) { d.cmp = 900; }, roteiro);
   };
@@ -250,6 +251,18 @@ TEST_F(Dialogos, AComponentIsTakenOnceAndAFailedInsertKeepsTheDialog) {
     Falha("cdcmp001", "insert");
     drv.Click(d.cmdOK);
     EXPECT_EQ(drv.LastMessage(), "O item não foi incluído na composição, tente novamente !!!");
+    EXPECT_EQ(d.ModalResult(), mrNone);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdcmp001"), 0);
+  // A formula deleted at another workstation takes no component.
+  Repara("cdcmp001", "insert");
+  Exec("delete from cdcmp000");
+  item([&](TFPrdCmpIte& d) {
+    Digita(d.edtCba, "7891000009999");
+    Digita(d.edtPrc, "1");
+    drv.Click(d.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "A composição foi excluída em outra estação; reabra a tela.");
     EXPECT_EQ(d.ModalResult(), mrNone);
     drv.Key(VK_ESCAPE);
   });

@@ -58,7 +58,7 @@ TEST_F(Registro_, TakenBarcodesAskForTheNearestFreeOneAndWeighedGoodsGetAShortCo
   Produto(1, 11, "A GRANEL 1", "Kg");
   Produto(2, 12, "A GRANEL 2", "Kg");
   Produto(3, 7891000100103, "COLA 2L");
-  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (7891000100104,3,'A')");
+  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (7891000100110,3,'A')");
   struct Caso {
     const char* oque;
     std::string und;
@@ -70,8 +70,9 @@ TEST_F(Registro_, TakenBarcodesAskForTheNearestFreeOneAndWeighedGoodsGetAShortCo
       {"pesável grande: o menor livre a partir de 11", "QUILOGRAMA", "12345", {mrYes}, "13"},
       {"pesável grande, Não: nada gravado", "QUILOGRAMA", "12345", {mrNo}, ""},
       {"pesável de 9999: sem pergunta", "QUILOGRAMA", "9999", {}, "9999"},
-      // Past the product's own barcode and past an alternative code.
-      {"código de outro produto, Sim", "UNIDADE", "7891000100103", {mrYes}, "7891000100105"},
+      // Past the product's own barcode and past an alternative code, each EAN-13 with its
+      // check digit (7891000100104 is none).
+      {"código de outro produto, Sim", "UNIDADE", "7891000100103", {mrYes}, "7891000100127"},
       {"código de outro produto, Não", "UNIDADE", "7891000100103", {mrNo}, ""},
   };
   for (const Caso& c : casos) {
@@ -189,6 +190,18 @@ TEST_F(Registro_, TheTakenBarcodeQuestionIsAskedOncePerCodeTyped) {
   });
   EXPECT_EQ(Conta("cdpre000"), 2);
   EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The candidates of the nearest free code are codes a scanner reads: an EAN-13 (EAN-8, UPC-A,
+// DUN-14) is followed by the next code of its length with its check digit, never by the next
+// number (7891000100104 is no EAN-13); other codes by the next number.
+TEST(ProximoCodigo, KeepsAValidCheckDigit) {
+  const std::pair<int64_t, int64_t> seguintes[] = {
+      {7891000100103, 7891000100110}, {12345670, 12345687},       {614141000036, 614141000043},
+      {17891000100100, 17891000100117}, {1234, 1235},             {7891000100104, 7891000100105},
+      {9999999999994, 9999999999995},   // no next EAN-13 of 13 digits: the next number
+  };
+  for (auto [c, seguinte] : seguintes) EXPECT_EQ(TFPreCad::ProximoCodigo(c), seguinte) << c;
 }
 
 TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScaleData) {

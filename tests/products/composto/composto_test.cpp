@@ -65,18 +65,32 @@ TEST_F(Composto, NewFormulasTakeTheirOwnNumbersAndTheLossFollowsTheComponents) {
   }
 }
 
-TEST_F(Composto, SharesAboveAHundredWarnAndDeletingTheLastComponentGivesAHundred) {
+// A formula's shares may leave a loss, never pass 100 %: the component that would take them past
+// is refused where it is added, naming the formula, with the dialog open to correct the share;
+// exactly 100 % is a formula without loss. Deleting the last component gives a loss of 100.
+TEST_F(Composto, SharesPassingAHundredAreRefusedAndDeletingTheLastComponentGivesAHundred) {
   Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (7,'MASSA',100)");
   Lista([&](TFPrdCmp&) {
     drv.OnModal("FPrdCmpCad", [&](TForm& t) {
       auto& e = static_cast<TFPrdCmpCad&>(t);
       EXPECT_EQ(e.cmp, 7);
       Componente(e, "7891000000011", "60");
-      size_t antes = drv.Dialogs.size();
-      Componente(e, "7891000000035", "50");
-      EXPECT_EQ(drv.Dialogs.size(), antes + 1);
-      EXPECT_EQ(drv.LastMessage(), "Atenção: as participações somam mais de 100% (perdas de -10,0000%) !!!");
-      EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=7"), "-10");
+      drv.OnModal("FPrdCmpIte", [&](TForm& f) {
+        auto& d = static_cast<TFPrdCmpIte&>(f);
+        Digita(d.edtCba, "7891000000035");
+        Digita(d.edtPrc, "50");
+        drv.Click(d.cmdOK);
+        EXPECT_EQ(drv.LastMessage(), "As participações da composição MASSA somam 110,0000%, mais que 100% !!!");
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        EXPECT_EQ(drv.Focused(), &d.edtPrc);
+        EXPECT_EQ(Conta("cdcmp001"), 1);
+        Digita(d.edtPrc, "40");
+        drv.Click(d.cmdOK);
+      });
+      drv.Focus(e.dbg);
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(e.edtPrd.Value(), 0);
+      EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=7"), "0");
       drv.Key(VK_DELETE);
       drv.Key(VK_DELETE);
       EXPECT_EQ(e.edtPrd.Value(), 100);
@@ -87,6 +101,7 @@ TEST_F(Composto, SharesAboveAHundredWarnAndDeletingTheLastComponentGivesAHundred
   });
   EXPECT_EQ(Valor("select PrePrd from cdcmp000 where PreCod=7"), "100");
   EXPECT_EQ(Conta("cdcmp001"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Composto, DuplicateNamesEscapeAndDeletionWriteNothingHalfway) {

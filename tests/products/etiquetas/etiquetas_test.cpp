@@ -2,6 +2,8 @@
 // printer stand-in that records each raw job (or refuses it).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/os/os.h"
 #include "platform/print/rawjob.h"
 #include "platform/rtl/inifiles.h"
@@ -131,8 +133,8 @@ TEST(Etiquetas, EAN13CompletionOfShortCodes) {
   for (const auto& c : casos) EXPECT_EQ(CompletaEAN13(c.cba), c.impresso) << c.cba;
 }
 
-// A shelf label's code goes into an EAN-13 symbol: a short code is completed as the product
-// labels complete it, in both languages and layouts; longer codes go trimmed as before.
+// A shelf label's short code is completed as the product labels complete it, in both languages
+// and layouts; longer codes go trimmed as before.
 TEST(Etiquetas, ShelfLabelsCompleteShortCodesAsProductLabelsDo) {
   const struct {
     const char* cba;
@@ -155,6 +157,84 @@ TEST(Etiquetas, ShelfLabelsCompleteShortCodesAsProductLabelsDo) {
         EXPECT_NE(Junta(g).find(c.impresso), std::string::npos);
       }
   }
+}
+
+// Every label prints a code in a symbol that carries it, so a scanner reads back the code the
+// tills look up: the barcode commands of each language and layout for codes of 4, 8, 12, 13 and
+// 14 digits (PPLA type letters F EAN-13, G EAN-8, D interleaved 2 of 5; BPLB E30, E80, 2). A code
+// that no symbol carries (a wrong check digit, 9 digits, 15) is refused naming it, never put into
+// an EAN-13 command.
+TEST(Etiquetas, EachCodeGoesIntoASymbolThatCarriesIt) {
+  struct Caso {
+    const char* cba;
+    char ppla;          // PPLA type letter; 0: refused
+    const char* bplb;   // BPLB barcode type
+    const char* dados;  // the digits the symbol carries
+  } casos[] = {
+      {"1234", 'F', "E30", "3000000012345"},            // a short (scale) code, completed as ever
+      {"12345678", 'F', "E30", "3000123456781"},        // 8 digits that are no EAN-8: completed
+      {"12345670", 'G', "E80", "12345670"},             // an EAN-8
+      {"614141000036", 'F', "E30", "0614141000036"},    // a UPC-A: its EAN-13 is 0 and its digits
+      {"7891000100103", 'F', "E30", "7891000100103"},   // an EAN-13
+      {"17891000100100", 'D', "2", "17891000100100"},   // a carton's DUN-14: ITF-14
+      {"17891000100101", 0, "", ""},                    // DUN-14 with a wrong check digit
+      {"7891000100104", 0, "", ""},                     // EAN-13 with a wrong check digit
+      {"123456789", 0, "", ""},                         // 9 digits: no GTIN
+      {"178910001001003", 0, "", ""},                   // 15 digits
+  };
+  // The barcode commands of a stream.
+  auto barras = [](const TComandos& cmds) {
+    std::vector<std::string> r;
+    for (const std::string& c : cmds)
+      if (c.rfind("B", 0) == 0 || (c.size() > 2 && c[0] == '1' && std::string("FGD").find(c[1]) != std::string::npos &&
+                                   c.rfind("1X", 0) != 0))
+        r.push_back(c);
+    return r;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cba);
+    TDados d = Arroz();
+    d.cba = c.cba;
+    struct Layout {
+      const char* nome;
+      std::function<TComandos()> gera;
+      std::vector<std::string> esperado;
+    };
+    const std::string p(1, c.ppla), q = "\"";
+    const Layout layouts[] = {
+        {"PPLA gôndola", [&] { return Gondola("PPLA", d, "CC"); }, {"1" + p + "4201900400291" + c.dados + "\n"}},
+        {"BPLB gôndola CC", [&] { return Gondola("BPLB", d, "CC"); },
+         {"B540,110,0," + std::string(c.bplb) + ",2,4,60,B," + q + c.dados + q + "\n"}},
+        {"BPLB gôndola SC", [&] { return Gondola("BPLB", d, "SC"); },
+         {"B580,110,0," + std::string(c.bplb) + ",2,4,60,B," + q + c.dados + q + "\n"}},
+        {"PPLA 50X25X2", [&] { return Produto("PPLA", "50X25X2", d, 2); },
+         {"1" + p + "5209000500045" + c.dados + "\n", "1" + p + "5209000500545" + c.dados + "\n"}},
+        {"PPLA 70X40X1", [&] { return Produto("PPLA", "70X40X1", d, 1); },
+         {"1" + p + "5210000700020" + c.dados + "\n"}},
+        {"BPLB 50X25X2", [&] { return Produto("BPLB", "50X25X2", d, 2); },
+         {"B200,100,0," + std::string(c.bplb) + ",2,4,60,B," + q + c.dados + q + "\n",
+          "B600,100,0," + std::string(c.bplb) + ",2,4,60,B," + q + c.dados + q + "\n"}},
+    };
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(l.nome);
+      if (c.ppla == 0) {
+        try {
+          l.gera();
+          ADD_FAILURE() << "aceito";
+        } catch (const ECodigoBarras& e) {
+          EXPECT_EQ(std::string(e.what()), "o código " + std::string(c.cba) +
+                                               " não cabe em nenhum código de barras da etiqueta (EAN-8, EAN-13 ou "
+                                               "DUN-14 com o dígito verificador certo)");
+        }
+        continue;
+      }
+      EXPECT_EQ(barras(l.gera()), l.esperado);
+    }
+  }
+  // A BPLB shelf label of no known layout prints no barcode, so it refuses nothing.
+  TDados d = Arroz();
+  d.cba = "123456789";
+  EXPECT_EQ(Junta(Gondola("BPLB", d, "XX")), "N\nD9\nS3\nJF\nZT\nP1\n");
 }
 
 // ---- the window ----
@@ -211,12 +291,12 @@ protected:
     SaveFile(TFImpEtq::ArquivoIni(), texto);
   }
   std::string Marca() { return Valor("select PreImp from cdpre00et where PreCod=7"); }
-  void Abre(const std::function<void(TFImpEtq&)>& roteiro) {
+  void Abre(const std::function<void(TFImpEtq&)>& roteiro, const std::string& cba = "7891000100103") {
     ScreenTest::Abre<TFImpEtq>(
         FImpEtq,
-        [](TFImpEtq& f) {
+        [&](TFImpEtq& f) {
           f.dsc = "ARROZ TIPO 1 5KG";
-          f.cba = "7891000100103";
+          f.cba = cba;
           f.val = 1025.9;
           f.cod = 7;
         },
@@ -269,6 +349,27 @@ TEST_F(ImpEtq, AShelfLabelNotSentSaysWhyAndStaysQueued) {
     EXPECT_TRUE(jobs.empty());
     EXPECT_EQ(Marca(), "N");
   }
+}
+
+// A code no label symbol carries is refused naming it: nothing is sent, the shelf label stays
+// queued, and the product labels print nothing either.
+TEST_F(ImpEtq, ACodeNoSymbolCarriesIsRefusedNamingIt) {
+  Ini("[GONDOLA]\r\nMODO=DIRETO\r\nLING=PPLA\r\n[PRODUTO]\r\nMODO=DIRETO\r\nLING=BPLB\r\n");
+  const std::string motivo = "Etiqueta não impressa: o código 17891000100101 não cabe em nenhum código de barras da "
+                             "etiqueta (EAN-8, EAN-13 ou DUN-14 com o dígito verificador certo)";
+  Abre(
+      [&](TFImpEtq& f) {
+        drv.Click(f.Label1);
+        EXPECT_EQ(drv.LastMessage(), motivo);
+        drv.Key(VK_F3);
+        f.edtQtd.SetText("2");
+        drv.Click(f.Button1);
+        EXPECT_EQ(drv.LastMessage(), motivo);
+      },
+      "17891000100101");
+  EXPECT_TRUE(jobs.empty());
+  EXPECT_EQ(Marca(), "N");
+  EXPECT_EQ(drv.Dialogs.size(), 2u);
 }
 
 TEST_F(ImpEtq, ProductLabelsTakeQuantityPriceAndModelAndWriteTheModelBack) {
@@ -333,7 +434,7 @@ TEST_F(ImpEtq, ADerivedCodesLabelsCarryTheDerivedCodeWithItsPrice) {
        "PrePISCod,PreCOFCod,PreVnd,PreAtv) values (20,20,'QUEIJO MUSSARELA','KG',1,1,1,1,'0','00',1,1,1,39.9,'S')");
   Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values (20,1,0),(20,2,0)");
   Exec("insert into cdpre00d (PreCod,PreAlt,PreTip,PreRef,PreUnd,PreEmb,PreVnd,PreBai) values "
-       "(20,21,'D','500G','UN',1,21.5,1),(20,7891000001241,'D','CX 12','UN',12,9.9,12)");
+       "(20,21,'D','500G','UN',1,21.5,1),(20,7891000001240,'D','CX 12','UN',12,9.9,12)");
   auto dados = [](const std::string& dsc, const std::string& cba, double val) {
     TDados d = Arroz();
     d.dsc = dsc;
@@ -351,8 +452,8 @@ TEST_F(ImpEtq, ADerivedCodesLabelsCarryTheDerivedCodeWithItsPrice) {
        Bytes(Produto("PPLA", "50X25X2", dados("QUEIJO MUSSARELA 500G", "3000000000212", 21.5), 2))},
       {"código curto, etiqueta de gôndola", 21, false, "gondola",
        Bytes(Gondola("PPLA", dados("QUEIJO MUSSARELA 500G", "3000000000212", 21.5), "CC"))},
-      {"EAN-13, etiqueta de produto", 7891000001241, true, "produto",
-       Bytes(Produto("PPLA", "50X25X2", dados("QUEIJO MUSSARELA CX 12", "7891000001241", 9.9), 2))},
+      {"EAN-13, etiqueta de produto", 7891000001240, true, "produto",
+       Bytes(Produto("PPLA", "50X25X2", dados("QUEIJO MUSSARELA CX 12", "7891000001240", 9.9), 2))},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

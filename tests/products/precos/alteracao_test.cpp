@@ -58,8 +58,8 @@ TEST_F(Alteracao, EachVisitOfAPriceRecordsOneChangeAndTheQuickLoadFollowsTheShop
       {"N", false, false, {"1|A|5,5|6,25|01"}, {"6,25|5"}, {"6,25"}},
       {"N", false, true, {}, {"5,5|5"}, {}},
       {"S", false, false, {"1|A|5,5|6,25|01"}, {"6,25|5"}, {}},
-      // the sale price was left on the way to the special one: recorded too, as every visit
-      {"S", true, false, {"1|A|5,5|5,5|01", "1|A|5|6,25|01"}, {"5,5|6,25"}, {"5,5"}},
+      // the sale price was left unchanged on the way to the special one: no change
+      {"S", true, false, {"1|A|5|6,25|01"}, {"5,5|6,25"}, {"5,5"}},
   };
   for (const Caso& c : casos) {
     Exec("delete from cdpre00a");
@@ -82,7 +82,7 @@ TEST_F(Alteracao, EachVisitOfAPriceRecordsOneChangeAndTheQuickLoadFollowsTheShop
     EXPECT_EQ(Historico(), c.historico) << nome;
     EXPECT_EQ(Linhas("select PreVnd,PreVnP from cdpre000 where PreCod=1"), c.precos) << nome;
     EXPECT_EQ(Linhas("select PreVnd from cdprecrg where PreSub=0"), c.carga) << nome;
-    EXPECT_EQ(Conta("cdpre00et"), c.esc ? 0 : 1) << nome;
+    EXPECT_EQ(Conta("cdpre00et"), c.esc || c.especial ? 0 : 1) << nome;   // a special price queues no label
     Exec("delete from cdpre00et");
   }
   EXPECT_TRUE(drv.Failures.empty());
@@ -92,6 +92,7 @@ TEST_F(Alteracao, CargaRapidaFollowsEachClickOnIt) {
   Modo("N");
   for (int cliques : {1, 2, 3}) {
     Exec("delete from cdprecrg");
+    Exec("update cdpre000 set PreVnd=5.5 where PreCod=1");   // 6,40 is a change each time
     bool marcada = true;
     Tela([&](TFPreAlt& f) {
       for (int i = 0; i < cliques; ++i) {
@@ -109,18 +110,32 @@ TEST_F(Alteracao, CargaRapidaFollowsEachClickOnIt) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-TEST_F(Alteracao, AnUnchangedPriceLeftIsStillOneChangeWithItsLabel) {
+// A price left as it was loaded (a Tab through it) is no change: nothing written, queued or sent,
+// and a product deactivated in the register opened from the price stays inactive.
+TEST_F(Alteracao, AnUnchangedPriceIsNoChangeAndLeavesADeactivatedProductInactive) {
   Modo("N");
   Tela([&](TFPreAlt& f) {
     Codigo(f, "7891000000028");
-    drv.Focus(f.edtCba);
-    // the history lists today's change, newest first
-    ASSERT_EQ(f.cds.RecordCount(), 1);
-    EXPECT_EQ(f.cds.FieldByName("ANTES").AsString(), "5,50");
-    EXPECT_EQ(f.cds.FieldByName("DEPOIS").AsString(), "5,50");
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      auto& r = static_cast<TFPreCad&>(t);
+      drv.Key(VK_F9);
+      drv.Answer(mrYes);
+      drv.Click(r.ckbAtv);   // no stock: deactivated at once
+      ASSERT_FALSE(r.ckbAtv.Checked());
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Key(VK_TAB);          // through the price, unchanged
+    Codigo(f, "7891000000028");
+    drv.Focus(f.edtCba);      // and again, from a new lookup
+    EXPECT_EQ(f.cds.RecordCount(), 0);
   });
-  EXPECT_EQ(Historico(), std::vector<std::string>{"2|A|5,5|5,5|01"});
-  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre00et"), std::vector<std::string>{"2|5,5"});
+  EXPECT_EQ(Valor("select PreAtv from cdpre000 where PreCod=2"), "N");
+  EXPECT_EQ(Conta("cdpre00a"), 0);
+  EXPECT_EQ(Conta("cdpre00et"), 0);
+  EXPECT_EQ(Conta("cdprecrg"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Alteracao, ThePriceSetTakesTheFieldLeftWithEachMembersOwnPreviousPrice) {
@@ -133,22 +148,23 @@ TEST_F(Alteracao, ThePriceSetTakesTheFieldLeftWithEachMembersOwnPreviousPrice) {
     Exec("update cdpre000 set PreVnd=6.1,PreVnP=5.9 where PreCod=3");
     Tela([&](TFPreAlt& f) {
       Codigo(f, "7891000000011");
-      drv.Answer(mrNo);   // the sale price left unchanged on the way is not carried
-      Digita(f.edtVndEsp, "4,99");
-      drv.Answer(sim ? mrYes : mrNo);
+      Digita(f.edtVndEsp, "4,99");   // the sale price left unchanged on the way: no change, no question
+      if (sim) drv.Answer(mrYes);
+      else drv.AnswerEnter();       // "Não" is the default
       drv.Focus(f.edtCba);
       EXPECT_EQ(drv.LastMessage(), "Devo alterar todo o conjunto de preços vinculado a este produto");
+      EXPECT_EQ(drv.Dialogs.back().request.defaultResult, mrNo);
     });
     if (sim) {
       // Both prices of every member; the special price is the one the history records.
       EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
                 (std::vector<std::string>{"1|5,5|4,99", "3|5,5|4,99"}));
       // The product itself already had 4,99 when the set followed: no second row for it.
-      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01", "3|A|5,9|4,99|01"}));
+      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5|4,99|01", "3|A|5,9|4,99|01"}));
     } else {
       EXPECT_EQ(Linhas("select PreCod,PreVnd,PreVnP from cdpre000 where PreCod in (1,3) order by PreCod"),
                 (std::vector<std::string>{"1|5,5|4,99", "3|6,1|5,9"}));
-      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5,5|5,5|01", "1|A|5|4,99|01"}));
+      EXPECT_EQ(Historico(), (std::vector<std::string>{"1|A|5|4,99|01"}));
     }
   }
   // A member the server refuses leaves the whole set as it was.
@@ -249,21 +265,24 @@ TEST_F(Alteracao, F10ReturnsToTheCodeWhateverThePriceTheProductWasCreatedAt) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-// A sale price of 0,00 is asked before it is recorded and sent to the tills; No records
-// nothing and leaves the price to be typed again. A special price of 0 (no special price) is not
-// asked.
+// A sale price of 0,00 is asked before it is recorded and sent to the tills, "Não" by default so
+// a slip of Enter, Enter stores nothing; No records nothing and leaves the price to be typed
+// again. A special price of 0 (no special price) is not asked.
 TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
   using L = std::vector<std::string>;
+  constexpr TModalResult enter = -1;
   struct Caso {
     const char* nome;
     const char* esp;
     bool especial;
-    TModalResult resposta;   // mrNone: nothing asked
+    TModalResult resposta;   // mrNone: nothing asked; enter: the default button
     L historico, carga;
+    const char* venda;       // the sale price stored afterwards
   } casos[] = {
-      {"sim", "N", false, mrYes, {"1|A|5,5|0|01"}, {"0"}},
-      {"não, depois 6,10", "N", false, mrNo, {"1|A|5,5|6,1|01"}, {"6,1"}},
-      {"especial 0", "S", true, mrNone, {"1|A|5,5|5,5|01", "1|A|5|0|01"}, {"5,5"}},
+      {"sim", "N", false, mrYes, {"1|A|5,5|0|01"}, {"0"}, "0"},
+      {"não, depois 6,10", "N", false, mrNo, {"1|A|5,5|6,1|01"}, {"6,1"}, "6,1"},
+      {"Enter", "N", false, enter, {}, {}, "5,5"},
+      {"especial 0", "S", true, mrNone, {"1|A|5|0|01"}, {"5,5"}, "5,5"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -275,7 +294,8 @@ TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
     Tela([&](TFPreAlt& f) {
       Codigo(f, "7891000000011");
       Digita(c.especial ? f.edtVndEsp : f.edtVnd, "0");
-      if (c.resposta != mrNone) drv.Answer(c.resposta);
+      if (c.resposta == enter) drv.AnswerEnter();
+      else if (c.resposta != mrNone) drv.Answer(c.resposta);
       drv.Focus(f.edtCba);
       if (c.resposta == mrNone) {
         EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
@@ -283,8 +303,13 @@ TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
       }
       ASSERT_EQ(drv.Dialogs.size(), 1u);
       EXPECT_EQ(drv.LastMessage(), "Confirma o preço de venda 0,00 para GUARANA 2L ?");
-      if (c.resposta == mrNo) {
+      EXPECT_EQ(drv.Dialogs.back().request.defaultResult, mrNo);
+      if (c.resposta != mrYes) {
         EXPECT_EQ(drv.Focused(), &f.edtVnd);
+        if (c.resposta == enter) {
+          drv.Key(VK_ESCAPE);   // leaves the price without recording it
+          return;
+        }
         Digita(f.edtVnd, "6,10");
         drv.Focus(f.edtCba);
       }
@@ -292,14 +317,57 @@ TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
     });
     EXPECT_EQ(Historico(), c.historico);
     EXPECT_EQ(Linhas("select PreVnd from cdprecrg where PreSub=0"), c.carga);
+    EXPECT_EQ(Valor("select PreVnd from cdpre000 where PreCod=1"), c.venda);
   }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The price typed is stored as typed or not at all: a negative price, or a number the price
+// columns cannot hold (a barcode scanned into the price), is refused naming its field, with the
+// text kept in the field; nothing is written and the next exit is handled again.
+TEST_F(Alteracao, ANegativeOrTooLargePriceIsRefusedNamingItsField) {
+  struct Caso {
+    const char* esp;
+    bool especial;
+    const char* digitado;
+    const char* mensagem;
+  } casos[] = {
+      {"N", false, "-1", "O preço em Venda não pode ser negativo (-1,00) !!!"},
+      {"N", false, "7891000100103",
+       "O preço em Venda (7.891.000.100.103,00) passa do máximo de 99.999.999,99 !!!"},
+      {"S", true, "-0,5", "O preço em Venda Especial não pode ser negativo (-0,50) !!!"},
+      {"S", true, "100000000", "O preço em Venda Especial (100.000.000,00) passa do máximo de 99.999.999,99 !!!"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    Modo(c.esp);
+    drv.Dialogs.clear();
+    Tela([&](TFPreAlt& f) {
+      Codigo(f, "7891000000011");
+      TNumEdit& campo = c.especial ? f.edtVndEsp : f.edtVnd;
+      Digita(campo, c.digitado);
+      drv.Focus(f.edtCba);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      EXPECT_EQ(drv.Focused(), &campo);
+      EXPECT_DOUBLE_EQ(campo.Value(), StrToFloat(c.digitado));   // kept as typed, not clamped
+      // Corrected, it goes out as any price left.
+      Digita(campo, "6,75");
+      drv.Focus(f.edtCba);
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+    });
+    EXPECT_EQ(Valor(std::string("select ") + (c.especial ? "PreVnP" : "PreVnd") + " from cdpre000 where PreCod=1"), "6,75");
+    Exec("update cdpre000 set PreVnd=5.5,PreVnP=5.0 where PreCod=1");
+  }
+  EXPECT_EQ(Linhas("select PrePos from cdpre00a"), (std::vector<std::string>{"6,75", "6,75", "6,75", "6,75"}));
   EXPECT_TRUE(drv.Failures.empty());
 }
 
 // Space in a price opens the register; what it changed (the barcode here) is shown when it
 // closes, and the tills' quick load goes out with the product as stored, not with the barcode
-// the screen held before. A price typed before stays typed.
-TEST_F(Alteracao, TheProductIsReloadedWhenTheRegisterOpenedFromThePriceCloses) {
+// the screen held before. Saved with OK, the focus is back in the code, so the next barcode
+// scanned loads its product and never becomes the price; the price typed before goes out as any
+// price left. Left with Esc, the price stays in its field, typed as it was.
+TEST_F(Alteracao, TheRegisterOpenedFromThePriceReloadsTheProductAndOKReturnsToTheCode) {
   Modo("N");
   Tela([&](TFPreAlt& f) {
     Codigo(f, "7891000000011");
@@ -311,16 +379,26 @@ TEST_F(Alteracao, TheProductIsReloadedWhenTheRegisterOpenedFromThePriceCloses) {
     });
     Digita(f.edtVnd, "6,40");
     drv.Key(VK_SPACE);
-    EXPECT_EQ(f.edtCba.Text(), "7891000000097");
     EXPECT_EQ(f.labDsc.Caption, "GUARANA 2 LITROS");
-    EXPECT_DOUBLE_EQ(f.edtVnd.Value(), 6.40);
+    EXPECT_EQ(drv.Focused(), &f.edtCba);
+    drv.Type("7891000000028");   // the next product scanned
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(f.labDsc.Caption, "COLA 2L");
     EXPECT_EQ(drv.Focused(), &f.edtVnd);
-    drv.Focus(f.edtCba);
+    // Esc in the register: back in the price as typed.
+    drv.OnModal("FPreCad", [&](TForm&) { drv.Key(VK_ESCAPE); });
+    Digita(f.edtVnd, "3,10");
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    EXPECT_DOUBLE_EQ(f.edtVnd.Value(), 3.10);
+    drv.Key(VK_ESCAPE);
   });
   EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
   EXPECT_EQ(Historico(), std::vector<std::string>{"1|A|5,5|6,4|01"});
   EXPECT_EQ(Linhas("select PreCod,cast(PreCba as unsigned),PreVnd from cdprecrg where PreSub=0"),
             std::vector<std::string>{"1|7891000000097|6,4"});
+  EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre000 where PreCod in (1,2) order by PreCod"),
+            (std::vector<std::string>{"1|6,4", "2|5,5"}));
   EXPECT_TRUE(drv.Failures.empty());
 }
 
@@ -344,29 +422,36 @@ TEST_F(Alteracao, ALetterInTheBarcodeOpensThePickerAndLoadsThePickedProduct) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-TEST_F(Alteracao, F2PrintsTheLabelOfTheHistoryRowAtItsNewPrice) {
+// F2 labels the product on screen at the price it sells by, whatever row of today's changes the
+// history has selected; a price being typed is recorded first; with no product there, nothing.
+TEST_F(Alteracao, F2PrintsTheLabelOfTheProductOnScreen) {
   Modo("N");
-  int abertas = 0;
-  Tela([&](TFPreAlt& f) {
-    drv.Focus(f.edtCba);
-    drv.Key(VK_F2);   // no change yet today: nothing to label
-    EXPECT_EQ(abertas, 0);
-    Codigo(f, "7891000000035");
-    Digita(f.edtVnd, "6,75");
-    drv.Focus(f.edtCba);
+  std::vector<std::string> etiquetas;
+  for (int i = 0; i < 2; ++i)
     drv.OnModal("FImpEtq", [&](TForm& t) {
       auto& e = static_cast<TFImpEtq&>(t);
-      ++abertas;
-      EXPECT_EQ(e.dsc, "LARANJA 2L");
-      EXPECT_EQ(e.val, 6.75);
-      EXPECT_EQ(e.cba, "7891000000035");
-      EXPECT_EQ(e.cod, 3);
+      etiquetas.push_back(e.dsc + "|" + FormatFloat("0.00", e.val) + "|" + e.cba + "|" + std::to_string(e.cod));
       drv.Key(VK_ESCAPE);
     });
+  Tela([&](TFPreAlt& f) {
+    drv.Focus(f.edtCba);
+    drv.Key(VK_F2);   // no product on screen: nothing to label
+    EXPECT_TRUE(etiquetas.empty());
+    Codigo(f, "7891000000035");
+    Digita(f.edtVnd, "6,75");
+    drv.Focus(f.edtCba);   // LARANJA is today's change, the history's selected row
+    Codigo(f, "17891000000018");   // GUARANA by its alternative code
     drv.Key(VK_F2);
-    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(drv.Focused(), &f.edtCba);   // ready for the next code
+    Codigo(f, "7891000000011");
+    Digita(f.edtVnd, "5,95");
+    drv.Key(VK_F2);        // typed, not yet left: recorded, then labelled at it
+    EXPECT_EQ(drv.Focused(), &f.edtCba);
     EXPECT_EQ(FImpEtq, nullptr);   // freed after it closed
   });
+  EXPECT_EQ(etiquetas, (std::vector<std::string>{"GUARANA 2L|5,50|7891000000011|1", "GUARANA 2L|5,95|7891000000011|1"}));
+  EXPECT_EQ(Linhas("select PreCod,PrePos from cdpre00a order by PreCod"),
+            (std::vector<std::string>{"1|5,95", "3|6,75"}));
   EXPECT_TRUE(drv.Failures.empty());
 }
 

@@ -140,4 +140,50 @@ TEST_F(RelMov, PrintsThePeriodInTheListOrder) {
   EXPECT_LT(t.find("SUCO UVA"), t.find("CERVEJA PILSEN"));
 }
 
+// The branch list holds every branch; what the printed list names is what it sums: the sales
+// of the branch chosen under its own name, or of every branch under "Todas as filiais"; the
+// quantities of kilos and of units are totalled apart. An operator who may not choose another
+// branch gets his own.
+TEST_F(RelMov, TheBranchChosenIsTheSalesPrintedAndEachUnitIsTotalledApart) {
+  struct Caso {
+    const char* filial;
+    const char* codigos;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"PRAIA", "1,3", {"LOJA PRAIA", "Filial: PRAIA", "Quantidades: 5,000 UN", "18,50"}, {"LOJA CENTRO", "Kg"}},
+      {"CENTRO", "1,4,2", {"LOJA CENTRO", "Filial: CENTRO", "Quantidades: 10,000 Kg; 15,000 UN"}, {"25,000"}},
+      {"TODAS", "1,4,2,3", {"LOJA CENTRO", "Todas as filiais", "Quantidades: 10,000 Kg; 20,000 UN"}, {"30,000"}},
+  };
+  const std::string pdf = drives / "movvnd_filial.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+      EXPECT_EQ(f.cmbFil.Items.Count(), 3);   // TODAS, CENTRO, PRAIA
+      EXPECT_EQ(f.cmbFil.Text(), "TODAS");
+      EXPECT_TRUE(f.cmbFil.Enabled());
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+      drv.Click(f.cmdFiltrar);
+      EXPECT_EQ(Codigos(f.cds), c.codigos);
+      drv.Click(f.cmdImprimir);
+      f.Close();
+    });
+    const std::string t = TextoPdf(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausente) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+  }
+  TReport::SetPreviewHandler(nullptr);
+  Operador("07", "CAIXA", 1);
+  Rotina("TRCFIL", 99);
+  Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+    EXPECT_EQ(f.cmbFil.Text(), "CENTRO");
+    EXPECT_FALSE(f.cmbFil.Enabled());
+    Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+    drv.Click(f.cmdFiltrar);
+    EXPECT_EQ(Codigos(f.cds), "1,4,2");
+    f.Close();
+  });
+}
+
 }  // namespace

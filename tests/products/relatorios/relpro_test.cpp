@@ -189,4 +189,64 @@ TEST_F(RelPro, PrintsByTheBreakWithTheNamesAsTyped) {
   EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\RelPro.fr3")));
 }
 
+// What the printed list names is what it sums: the stock of the branch chosen under its own
+// name, or every branch's under "Todas as filiais"; kilos and units are totalled apart, in each
+// break and over the list. An operator who may not choose another branch gets his own.
+TEST_F(RelPro, TheBranchChosenIsTheStockPrintedAndEachUnitIsTotalledApart) {
+  Exec("update cdpre00e set PreQtd=12.5 where PreCod=4 and PreFil=1");   // ARROZ, Kg
+  Exec("insert into cdpre00e (PreFil,PreCod,PreQtd) values (3,1,5),(3,4,31)");
+  struct Caso {
+    const char* filial;
+    std::string agua, arroz;                 // the rows' stock
+    std::vector<std::string> impresso;       // in the PDF
+    std::vector<std::string> ausente;
+  } casos[] = {
+      {"PRAIA", "5", "31", {"LOJA PRAIA", "Filial: PRAIA", "31,000 Kg; 5,000 UN"}, {"LOJA CENTRO", "36,000"}},
+      {"CENTRO", "10", "12,5", {"LOJA CENTRO", "Filial: CENTRO", "12,500 Kg; 8,000 UN"}, {"20,500"}},
+      // every branch, the closed one's rows too: AGUA 10 - 4 + 5, CERVEJA -2
+      {"TODAS", "11", "43,5", {"LOJA CENTRO", "Todas as filiais", "43,500 Kg; 9,000 UN"}, {"52,500"}},
+  };
+  const std::string pdf = drives / "relpro_filial.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      f.cmbQbr.SelectByUser(1);   // MARCA: ARROZ (no brand) alone, SOL and LUA mixing nothing
+      drv.Click(f.cmdFiltrar);
+      EXPECT_EQ(Linha(f.cds, 1, {"PreQtd"}), c.agua);
+      EXPECT_EQ(Linha(f.cds, 4, {"PreQtd"}), c.arroz);
+      drv.Click(f.cmdListagem);
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string t = TextoPdf(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausente) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+  }
+  // A break mixing kilos and units totals each apart.
+  Exec("update cdpre000 set PreMar=30 where PreCod=4");   // ARROZ joins SOL (AGUA, SUCO)
+  Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
+    f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf("PRAIA"));
+    f.cmbQbr.SelectByUser(1);
+    drv.Click(f.cmdFiltrar);
+    drv.Click(f.cmdListagem);
+    drv.Key(VK_ESCAPE);
+  });
+  const std::string t = TextoPdf(pdf);
+  EXPECT_NE(t.find("3 produtos"), std::string::npos) << t;   // SOL's footer
+  EXPECT_NE(t.find("31,000 Kg; 5,000 UN"), std::string::npos) << t;
+  EXPECT_EQ(t.find("36,000"), std::string::npos) << t;
+  // Without the right to choose, the operator's own branch, fixed.
+  Operador("07", "CAIXA", 1);
+  Rotina("TRCFIL", 99);
+  Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
+    EXPECT_EQ(f.cmbFil.Text(), "CENTRO");
+    EXPECT_FALSE(f.cmbFil.Enabled());
+    drv.Click(f.cmdFiltrar);
+    EXPECT_EQ(Linha(f.cds, 4, {"PreQtd"}), "12,5");
+    drv.Key(VK_ESCAPE);
+  });
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

@@ -73,11 +73,60 @@ TEST_F(Composto, ProcessingTakesEveryComponentIntoStockAtTheProductionsCostAfter
             (std::vector<std::string>{"10|50|8,8|10", "11|45|10|10", "12|5|10|10"}));
   EXPECT_EQ(Linhas("select PreCst from cdpre000 where PreCod in (10,11,12)"),
             (std::vector<std::string>{"10", "10", "10"}));
+  // Each component's entry has its movement row: a production entry ("P") of its quantity, at
+  // the production's cost, its new average and its sale price, by the operator.
+  const std::vector<std::string> movimentos = {"10|1|E|P|40|10|8,8|10|01", "11|1|E|P|50|10|10|10|01",
+                                               "12|1|E|P|5|10|10|0|01"};
+  const std::string sqlMov = "select PreCod,PreFil,PreE_S,PreMov,PreQtd,PreCst,PreCsm,PreVnd,PreUsu from cdpre00m "
+                             "order by PreCod";
+  EXPECT_EQ(Linhas(sqlMov), movimentos);
 
-  // A failing component leaves every stock row as it was.
+  // A failing component leaves every stock row as it was, and writes no movement row.
   Falha("cdpre000", "update", "NEW.PreCod=12");
   EXPECT_EQ(ProcessaComposto(1, 1, 100, 950), "Processamento não pôde ser concluído, nada foi gravado !!!");
   EXPECT_EQ(Valor("select PreQtd from cdpre00e where PreCod=10"), "50");
+  EXPECT_EQ(Linhas(sqlMov), movimentos);
+}
+
+// A formula is entered only while its shares stay within 100 %: at 110 % the entry is refused
+// naming the formula, when calculated and when processed, and writes nothing (quantities, stock,
+// movements); at 100 % the components take every unit produced, each with its movement row.
+TEST_F(Composto, AFormulaPassingAHundredIsRefusedWhereItIsEntered) {
+  const std::string recusa =
+      "As participações da composição PORCO INTEIRO somam 110,0000%, mais que 100% !!!\r\n"
+      "Corrija-a em Produtos Compostos; nada foi gravado.";
+  struct Caso {
+    int prc12;   // the share of product 12, the others being 40 and 50
+    std::string mensagem;
+    std::vector<std::string> estoque, movimentos, quantidades;
+  } casos[] = {
+      {20, recusa, {"10|10", "11|-5"}, {}, {"10|0", "11|0", "12|0"}},
+      {10, "Processamento Concluído !!!", {"10|50", "11|45", "12|10"}, {"10|E|P|40", "11|E|P|50", "12|E|P|10"},
+       {"10|40", "11|50", "12|10"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.prc12);
+    Exec("update cdcmp001 set PrePrc=" + std::to_string(c.prc12) + " where PreCod=12");
+    const bool recusada = c.movimentos.empty();
+    drv.Dialogs.clear();
+    Abre<TFPrdCmpEnt>(FPrdCmpEnt, {}, [&](TFPrdCmpEnt& f) {
+      drv.Focus(f.edtQtd);
+      drv.Type("100");
+      drv.Focus(f.edtVal);
+      drv.Type("1000");
+      drv.Focus(f.edtQtd);   // calculated: a refused formula says so at once
+      EXPECT_EQ(drv.LastMessage(), recusada ? recusa : "");
+      if (!recusada) drv.Answer(mrYes);
+      drv.Click(f.cmdPrc);   // no confirmation is asked for a refused formula
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      drv.Key(VK_ESCAPE);
+    });
+    if (recusada) EXPECT_EQ(ProcessaComposto(1, 1, 100, 1000), recusa);
+    EXPECT_EQ(Linhas("select PreCod,PreQtd from cdpre00e where PreFil=1 order by PreCod"), c.estoque);
+    EXPECT_EQ(Linhas("select PreCod,PreE_S,PreMov,PreQtd from cdpre00m order by PreCod"), c.movimentos);
+    EXPECT_EQ(Linhas("select PreCod,ifnull(PreQtd,0) from cdcmp001 order by PreCod"), c.quantidades);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 }  // namespace
