@@ -382,6 +382,8 @@ void TfBcoManLan::btnOKClick(TObject*) {
     if (!BuscaHistorico(novo.his)) return;
     novo.dc = lblDC.Caption;
     novo.cmp = edtCmp.Text();
+    // An amount that does not read whole is mended, never recorded cut.
+    if (!edtVal.Confere()) return;
     novo.val = Currency(edtVal.Value());
   }
   int pos = cds.RecNo();
