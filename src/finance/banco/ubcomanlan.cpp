@@ -3,6 +3,7 @@
 #include "finance/comum/contas.h"
 
 #include "core/dm/uobj.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
@@ -303,7 +304,7 @@ void TfBcoManLan::mnuCncClick(TObject*) {
   if (marcado && MessageDlg("Deseja desmarcar este lançamento como Conciliado?", TMsgDlgType::mtConfirmation, mbYesNo) !=
                      mrYes)
     return;
-  if (!MarcaConciliado(*DM, banco, l.dat, l.lan, !marcado)) ShowMessage("Não foi possível marcar o lançamento !!!");
+  if (std::string erro = MarcaConciliado(*DM, banco, l.dat, l.lan, !marcado); !erro.empty()) ShowMessage(erro);
   CarregaDia(cds.RecNo());
 }
 
@@ -390,7 +391,14 @@ void TfBcoManLan::btnOKClick(TObject*) {
   std::string erro = GravaLancamento(*DM, banco, oque, antigo, novo);
   if (!erro.empty()) {
     ShowMessage(erro);
-    if (oque == "E") FechaPainel();
+    // An entry changed or deleted on another workstation: the day is shown as it stands now.
+    if (MudouEmOutraEstacao(erro)) {
+      FechaPainel();
+      CarregaDia(pos);
+      if (dbg.CanFocus()) dbg.SetFocus();
+    } else if (oque == "E") {
+      FechaPainel();
+    }
     return;
   }
   FechaPainel();
