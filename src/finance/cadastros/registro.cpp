@@ -1,5 +1,7 @@
 #include "finance/cadastros/registro.h"
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/db/db.h"
@@ -10,6 +12,31 @@
 bool Usado(const std::string& sql) {
   if (!DM->FazGeral(sql, 'A')) return true;
   return udm::TemLinha(DM->qrGeral);
+}
+
+std::string RecusaExclusao(const std::vector<TGuarda>& guardas) {
+  for (const TGuarda& g : guardas)
+    if (Usado(g.sql)) return g.recusa;
+  return "";
+}
+
+std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view onde, const std::vector<TGuarda>& guardas,
+                           const std::vector<std::string>& exclusoes, const std::string& sumiu) {
+  try {
+    TTransacao t(dm);
+    TTrava registro(t, tabela, "1 as Existe", onde);
+    if (!registro.Lida()) return registro.Erro();
+    if (!registro.Existe()) return sumiu;
+    for (const TGuarda& g : guardas) {
+      if (!t.Abre(g.sql)) return kNaoEfetuada;
+      if (udm::TemLinha(dm.qrGeral)) return g.recusa;
+    }
+    for (const std::string& s : exclusoes) t.Executa(s);
+    return t.Confirma() ? "" : kNaoEfetuada;
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", "register delete", e);
+    return kNaoEfetuada;
+  }
 }
 
 void ReleMantendo(TClientDataSet& cds, const char* chave) {
