@@ -6,6 +6,7 @@
 #include "core/dm/udm_sql.h"
 #include "platform/db/db.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "registro.form.h"
 
@@ -37,6 +38,14 @@ std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view on
     GravaLogErro("Int", "register delete", e);
     return kNaoEfetuada;
   }
+}
+
+void ConfirmaExclusao(const std::vector<TGuarda>& guardas, const std::string& pergunta, std::string_view tabela,
+                      const std::string& onde, const std::string& sumiu) {
+  if (std::string recusa = RecusaExclusao(guardas); !recusa.empty()) return ShowMessage(recusa);
+  if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  const std::string exclui = "delete from " + std::string(tabela) + " where " + onde;
+  if (std::string erro = ExcluiRegistro(*DM, tabela, onde, guardas, {exclui}, sumiu); !erro.empty()) ShowMessage(erro);
 }
 
 void ReleMantendo(TClientDataSet& cds, const char* chave) {

@@ -31,6 +31,11 @@ std::string RecusaExclusao(const std::vector<TGuarda>& guardas);
 // deleted meanwhile, or kNaoEfetuada (nothing deleted).
 std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view onde, const std::vector<TGuarda>& guardas,
                            const std::vector<std::string>& exclusoes, const std::string& sumiu);
+// A register screen's Delete: the first guard's message at once; otherwise the question
+// `pergunta` and, on Yes, ExcluiRegistro of the record's own row (`tabela` where `onde`), whose
+// refusal is shown.
+void ConfirmaExclusao(const std::vector<TGuarda>& guardas, const std::string& pergunta, std::string_view tabela,
+                      const std::string& onde, const std::string& sumiu);
 // Reads the list again and returns to the row whose `chave` it was on.
 void ReleMantendo(TClientDataSet& cds, const char* chave);
 // "12.345.678/0001-90" from the 14 digits; "" for an empty text.

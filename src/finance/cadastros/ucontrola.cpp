@@ -173,14 +173,8 @@ void TFCrtManAdm::Exclui() {
   const std::string cod = std::to_string(udm::Int(cds, "CrtCod"));
   const std::vector<TGuarda> guardas = {
       {"select CrtCod from cdcrt000 where CrtAdm=" + cod + " limit 1", "Administradora/Credenciadora não pode ser excluída"}};
-  if (std::string recusa = RecusaExclusao(guardas); !recusa.empty())
-    ShowMessage(recusa);
-  else if (MessageDlg("Confirma Exclusão desta Credenciadora ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
-    if (std::string erro = ExcluiRegistro(*DM, "cdcrtadm", "CrtCod=" + cod, guardas,
-                                          {"delete from cdcrtadm where CrtCod=" + cod},
-                                          "A credenciadora foi excluída em outra estação; reabra a tela.");
-        !erro.empty())
-      ShowMessage(erro);
+  ConfirmaExclusao(guardas, "Confirma Exclusão desta Credenciadora ?", "cdcrtadm", "CrtCod=" + cod,
+                   "A credenciadora foi excluída em outra estação; reabra a tela.");
   Rele();
 }
 
@@ -224,13 +218,7 @@ void TFBcoMan::Exclui() {
       {"select BanBco from cdbco00d where BanBco=" + cod + " limit 1", lancada},
       {"select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1",
        "Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico"}};
-  if (std::string recusa = RecusaExclusao(guardas); !recusa.empty())
-    ShowMessage(recusa);
-  else if (MessageDlg("Confirma Exclusão desta Conta Bancária ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
-    if (std::string erro = ExcluiRegistro(*DM, "cdbco000", "BcoCod=" + cod, guardas,
-                                          {"delete from cdbco000 where BcoCod=" + cod},
-                                          "A conta bancária foi excluída em outra estação; reabra a tela.");
-        !erro.empty())
-      ShowMessage(erro);
+  ConfirmaExclusao(guardas, "Confirma Exclusão desta Conta Bancária ?", "cdbco000", "BcoCod=" + cod,
+                   "A conta bancária foi excluída em outra estação; reabra a tela.");
   Rele();
 }

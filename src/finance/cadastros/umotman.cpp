@@ -40,15 +40,8 @@ void TFMotMan::Exclui() {
   const std::string usado = "Motivo já utilizado e não pode ser excluído";
   const std::vector<TGuarda> guardas = {{"select CupMot from cdcup000 where CupMot=" + cod + " limit 1", usado},
                                         {"select CupMot from cdcup00d where CupMot=" + cod + " limit 1", usado}};
-  if (std::string recusa = RecusaExclusao(guardas); !recusa.empty()) {
-    ShowMessage(recusa);
-  } else if (MessageDlg("Confirma Exclusão deste motivo ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-    if (std::string erro = ExcluiRegistro(*DM, "cdmot000", "MotCod=" + cod, guardas,
-                                          {"delete from cdmot000 where MotCod=" + cod},
-                                          "O motivo foi excluído em outra estação; reabra a tela.");
-        !erro.empty())
-      ShowMessage(erro);
-  }
+  ConfirmaExclusao(guardas, "Confirma Exclusão deste motivo ?", "cdmot000", "MotCod=" + cod,
+                   "O motivo foi excluído em outra estação; reabra a tela.");
   Rele();
 }
 
