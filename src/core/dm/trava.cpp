@@ -113,3 +113,31 @@ std::string TTravaProduto::Recusa() const {
   if (!Existe()) return Mudou("O produto", "excluído");
   return "";
 }
+
+TTravaTitulo::TTravaTitulo(TTransacao& t, int cod, int ide, int doc, int des)
+    : TTrava(t, "cdfor00p", "ForSit,ForFil,ForVal,ForVap",
+             "ForCod=" + std::to_string(cod) + " and ForIde=" + std::to_string(ide) + " and ForDoc=" +
+                 std::to_string(doc) + " and ForDes=" + std::to_string(des)) {}
+
+std::string TTravaTitulo::Recusa(std::string_view mostrada) const {
+  if (!Lida()) return Erro();
+  if (!Existe()) return Mudou("O título", "excluído");
+  const std::string sit = Trim(Txt("ForSit"));
+  if (sit == mostrada) return "";
+  if (sit == "B") return Mudou("O título", "pago");
+  if (sit == "C") return Mudou("O título", "cancelado");
+  if (sit == "A" && mostrada == "B") return Mudou("O pagamento do título", "desfeito");
+  return "A situação do título mudou em outra estação; reabra a tela.";
+}
+
+TTravaCupom::TTravaCupom(TTransacao& t, int pdv, const std::string& dha, int trn)
+    : TTrava(t, "cdcup000", "CupFil,CupDev,CupTot",
+             "CupPdv=" + std::to_string(pdv) + " and CupDHA=" + QuotedStr(dha) + " and CupTrn=" + std::to_string(trn)) {}
+
+std::string TTravaCupom::Recusa() const {
+  if (!Lida()) return Erro();
+  if (!Existe()) return Mudou("O cupom", "excluído");
+  return Trim(Txt("CupDev")) == "N" ? "" : Mudou("O cupom", "cancelado");
+}
+
+bool MudouEmOutraEstacao(std::string_view recusa) { return recusa.ends_with("em outra estação; reabra a tela."); }

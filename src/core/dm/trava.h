@@ -86,3 +86,29 @@ public:
   // tela." or why it could not be read.
   std::string Recusa() const;
 };
+
+// A payable title (cdfor00p by ForCod, ForIde, ForDoc and ForDes), with ForSit, ForFil, ForVal and
+// ForVap.
+class TTravaTitulo : public TTrava {
+public:
+  TTravaTitulo(TTransacao& t, int cod, int ide, int doc, int des);
+  // "" while the title is there in the situation `mostrada` (the ForSit the screen showed: "A"
+  // open, "B" paid); otherwise what became of it: "O título foi pago em outra estação; reabra a
+  // tela.", "... cancelado ...", "... excluído ...", "O pagamento do título foi desfeito em outra
+  // estação; reabra a tela." or why it could not be read.
+  std::string Recusa(std::string_view mostrada) const;
+};
+
+// A till coupon (cdcup000 by CupPdv, CupDHA and CupTrn), with CupFil, CupDev and CupTot.
+class TTravaCupom : public TTrava {
+public:
+  TTravaCupom(TTransacao& t, int pdv, const std::string& dha, int trn);
+  // "" while the coupon is there and valid (CupDev "N"); otherwise "O cupom foi cancelado em
+  // outra estação; reabra a tela.", "... excluído ..." or why it could not be read.
+  std::string Recusa() const;
+};
+
+// True for a refusal that names what another workstation did to the record a screen shows
+// ("... em outra estação; reabra a tela."): the screen's picture of it is stale, so the screen
+// closes or reloads instead of letting the operator try again on it.
+bool MudouEmOutraEstacao(std::string_view recusa);

@@ -11,6 +11,7 @@
 #include "core/dm/udm_consultas.h"
 
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 
 #include "platform/rtl/sysutils.h"
 
@@ -126,7 +127,7 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "from cdcup00p p,cdcup000 c",
        "where p.PagPdv=1",
        "  and p.PagDHA='20110701135429'",
-       "  and p.PagDev='N' and ifnull(p.PagSta,'A') not in ('C','X')",
+       "  and p.PagDev='N' and " + udm::PagamentoAtivo("p"),
        "  and p.PagDHA=c.CupDHA and p.PagPdv=c.CupPdv",
        "  and p.PagTrn=c.CupTrn",
        "  and ( c.CupDev='N' or ",
@@ -141,7 +142,7 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "from cdcup00p p",
        "where p.PagPdv=1",
        "  and p.PagDHA='20110701135429'",
-       "  and ifnull(p.PagSta,'A') not in ('C','X') and (p.PagEsp='INI' or",
+       "  and " + udm::PagamentoAtivo("p") + " and (p.PagEsp='INI' or",
        "       p.PagEsp='FIM' or",
        "       p.PagEsp='SAN' or p.PagEsp='DEV')",
        "group by CupTip,p.PagEsp",

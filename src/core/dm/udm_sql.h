@@ -39,4 +39,11 @@ inline bool TemLinha(TDataSet& q) { return q.Active() && !q.IsEmpty(); }
 // is a rehearsal of the shop's set-up, never a document of its business.
 inline std::string NotaDeProducao(std::string_view alias) { return std::string(alias) + ".NotAmb=1"; }
 
+// The condition on a till payment row (cdcup00p under `alias`) of one that counts in the takings:
+// neither cancelled by a re-allocation ("C") nor pending in one being prepared ("X"). Every
+// statement that sums the coupons' payments takes it, so they all count the same payments.
+inline std::string PagamentoAtivo(std::string_view alias) {
+  return "ifnull(" + std::string(alias) + ".PagSta,'A') not in ('C','X')";
+}
+
 }  // namespace udm

@@ -51,10 +51,97 @@ double TNumEdit::ParseValue(const std::string& text) {
   return v;
 }
 
+namespace {
+
+bool Digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Digits grouped by thousands points: a first group of one to three digits, then groups of three.
+// The digits go into `out`.
+bool Grouped(std::string_view s, std::string& out) {
+  size_t at = s.find('.');
+  if (at == 0 || at > 3 || at == std::string_view::npos || !Digits(s.substr(0, at))) return false;
+  out.append(s.substr(0, at));
+  while (at != std::string_view::npos) {
+    std::string_view group = s.substr(at + 1, 3);
+    if (group.size() != 3 || !Digits(group)) return false;
+    out.append(group);
+    at += 4;
+    if (at == s.size()) return true;
+    if (s[at] != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
+  value = 0;
+  std::string_view body = text;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (negative) body.remove_prefix(1);
+  if (body.empty()) return true;
+  std::string whole, fraction;
+  const size_t comma = body.find(DecimalSeparator);
+  std::string_view before = body.substr(0, comma);
+  if (comma != std::string_view::npos) {
+    fraction = body.substr(comma + 1);
+    if (!Digits(fraction)) return false;   // a second separator, a point or anything else after it
+  } else if (size_t point = body.find('.'); point != std::string_view::npos && body.find('.', point + 1) == body.npos) {
+    // A lone point: thousands when three digits close the text of an edit that cannot take three
+    // decimals, otherwise the decimal separator of the numeric keypad.
+    std::string_view after = body.substr(point + 1);
+    if (!(after.size() == 3 && decimals < 3 && point >= 1 && point <= 3)) {
+      before = body.substr(0, point);
+      fraction = after;
+      if (!Digits(fraction)) return false;
+    }
+  }
+  if (before.find('.') != std::string_view::npos) {
+    if (!Grouped(before, whole)) return false;
+  } else {
+    if (!Digits(before)) return false;
+    whole = before;
+  }
+  if (whole.empty() && fraction.empty()) return false;   // a separator alone is no number
+  if (int(fraction.size()) > decimals) return false;
+  std::string acc = (whole.empty() ? "0" : whole) + DecimalSeparator + (fraction.empty() ? "0" : fraction);
+  if (!TryStrToFloat(acc, value)) return false;
+  if (negative) value = -value;
+  return true;
+}
+
+bool TNumEdit::ReadsWhole() const {
+  double v = 0;
+  const std::string t = Text();
+  return (!Name.empty() && t == Name) || ReadWhole(t, FDecimals, v);
+}
+
 double TNumEdit::Value() const {
   std::string t = Text();
   if (!Name.empty() && t == Name) return 0;
-  return ParseValue(t);
+  double v = 0;
+  return ReadWhole(t, FDecimals, v) ? v : ParseValue(t);
+}
+
+bool TNumEdit::Plausible(const std::u32string& text) const {
+  std::string t = U32ToUtf8(text);
+  double v = 0;
+  // An unfinished group of thousands needs at most three more digits.
+  for (const char* more : {"", "0", "00", "000"})
+    if (ReadWhole(t + more, FDecimals, v)) return true;
+  return false;
+}
+
+bool TNumEdit::Confere() {
+  if (ReadsWhole()) return true;
+  ShowMessage("Valor inválido: " + Text() + " !!!");
+  SelectAll();
+  SetFocus();
+  return false;
 }
 
 void TNumEdit::SetValue(double v) {
@@ -90,7 +177,8 @@ std::string TNumEdit::DisplayText() const {
 }
 
 void TNumEdit::DoEnter() {
-  SetText(Fixed(Value()));
+  // A text that does not read whole stays as it is, to be mended.
+  if (ReadsWhole()) SetText(Fixed(Value()));
   TCustomEdit::DoEnter();
   SelectAll();
 }
@@ -102,6 +190,7 @@ bool TNumEdit::InRange() const {
 }
 
 void TNumEdit::DoExit() {
+  if (!Confere()) return;
   if (InRange()) {
     Invalidate();
     TCustomEdit::DoExit();
@@ -143,15 +232,15 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
   int selStart = SelStart(), selLen = SelLength();
   bool allSelected = selLen == len;
 
-  // 1. Filter.
+  // 1. Filter. The comma is the decimal separator; a point stays a point, read as the keypad's
+  // decimal separator or as a thousands point by what follows it.
   if (key != 0) {
-    if (key == ',' || key == '.') key = sep;
-    bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == ',' || key == '-' ||
+    bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == sep || key == '-' ||
                    key == '.' || (key >= '0' && key <= '9');
     if (!allowed) refuse();
   }
   // A pasted text is a number or nothing: its digits alone would be another number ("REC-12"
-  // is not 12).
+  // is not 12), and a number that does not read whole would be cut.
   if (key == 22 && !ReadOnly) {
     std::string clip = Application->Driver().ClipboardText();
     clip = clip.substr(0, clip.find_first_of("\r\n"));
@@ -159,9 +248,11 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
       const char c = clip[i];
       if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || (c == '-' && i == 0))) refuse();
     }
+    double v = 0;
+    if (key != 0 && !ReadWhole(clip, FDecimals, v)) refuse();
   }
   if (key != 0 && Value() < 0 && selStart == 0 && selLen == 0 && key != '-') refuse();
-  if (key == sep && FDecimals == 0) refuse();
+  if ((key == sep || key == '.') && FDecimals == 0) refuse();
 
   // 2. The sign toggles, unless the whole text is selected (then "-" replaces it).
   if (key == '-' && !allSelected) {
@@ -178,28 +269,17 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
     return;
   }
 
-  // 3. The separator: jump behind an existing one, or cut the decimals to fit.
-  if (key == sep && !allSelected) {
-    auto at = text.find(sep);
-    if (at != std::u32string::npos) {
-      key = 0;
-      SetSelStart(int(at) + 1);
-      Invalidate();
-      return;
-    }
-    if (len - selStart > FDecimals) {
-      text.resize(size_t(selStart + FDecimals));
-      SetText(U32ToUtf8(text));
-      SetSelStart(selStart);
-    }
-  }
-
-  // 4. A digit beyond the decimals: overwrite from the end inside, refuse at the end.
-  if (key >= '0' && key <= '9') {
-    auto at = text.find(sep);
-    if (at != std::u32string::npos && selStart > int(at) && selLen == 0 &&
-        len - int(at) - 1 >= FDecimals) {
-      if (selStart < len) {
+  // 3. A digit or separator goes in only when the text can still read whole: a second decimal
+  // separator, a separator leaving more decimals than the edit takes, a digit beyond them, are
+  // refused, never cut. A digit typed inside full decimals takes the place of the last one.
+  if (key == sep || key == '.' || (key >= '0' && key <= '9')) {
+    std::u32string typed = text;
+    typed.replace(size_t(selStart), size_t(selLen), 1, key);
+    if (Plausible(text) && !Plausible(typed)) {
+      auto at = text.find(sep);
+      std::u32string shorter = text.substr(0, text.size() - 1);
+      if (key >= '0' && key <= '9' && at != std::u32string::npos && selStart > int(at) && selLen == 0 &&
+          selStart < len && Plausible(shorter.insert(size_t(selStart), 1, key))) {
         text.pop_back();
         SetText(U32ToUtf8(text));
         SetSelStart(selStart);

@@ -1,8 +1,15 @@
 #pragma once
-// The numeric edit of amounts, prices, quantities and rates: only digits, one decimal comma
-// and a sign can be typed, the decimals are limited while typing, the value shows with
-// thousands separators whenever the control does not have the focus, and leaving it can be
-// refused while the value lies outside a range. The text is the only storage of the value.
+// The numeric edit of amounts, prices, quantities and rates: only digits, one decimal comma,
+// thousands points and a sign can be typed, the decimals are limited while typing, the value
+// shows with thousands separators whenever the control does not have the focus, and leaving it
+// is refused while the value lies outside a range. The text is the only storage of the value.
+//
+// What was typed is never cut: the text reads whole or not at all. A point followed by three
+// digits (then the comma, another such point, or the end in an edit of fewer than three
+// decimals) groups thousands ("2.500,00", "1.234.567,89", "2.500"); a lone point otherwise is the
+// decimal separator of the numeric keypad ("2.5"). A key that would make the text unreadable (a
+// second decimal separator, a third decimal in a money edit) is refused with a beep, and leaving
+// the edit, so also its screen's OK, is refused while its text does not read whole.
 #include <cstdint>
 
 #include "platform/ui/stdctrls.h"
@@ -32,9 +39,16 @@ public:
   void DefaultKeyPress(TChar& key) override;
   void MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretPos, bool gainedFocus) override;
 
-  // The value of a text by the control's reading rule (digits and the first separator kept,
-  // everything else skipped, negative when the text starts with "-").
+  // The value of a text by the lenient reading rule (digits and the first separator kept,
+  // everything else skipped, negative when the text starts with "-"): what Value() gives for a
+  // text that does not read whole.
   static double ParseValue(const std::string& text);
+  // True, with the value, when `text` reads whole as a number of at most `decimals` decimals
+  // (the rules above); "" and "-" read as 0.
+  static bool ReadWhole(const std::string& text, int decimals, double& value);
+  // True when the edit's text reads whole; otherwise says so ("Valor inválido: ..."), selects the
+  // text, keeps it and takes the focus back. A screen's OK asks it before reading Value().
+  bool Confere();
 
 protected:
   // The edit does not scroll: typing stops where the text would no longer fit its width.
@@ -45,4 +59,7 @@ private:
   bool FShowSeparator = true;
   std::string Fixed(double v) const;
   bool InRange() const;
+  bool ReadsWhole() const;
+  // The text could still read whole once more digits are typed at its end.
+  bool Plausible(const std::u32string& text) const;
 };

@@ -1,6 +1,7 @@
 #include "finance/banco/lancamento.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/funcs/funcoes.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -9,8 +10,22 @@ namespace {
 
 std::string Dt(TDateTime d) { return QuotedStr(FormatDateTime("yyyy-mm-dd", d)); }
 
-std::string Onde(int banco, TDateTime dat, int lan) {
-  return " where BanBco=" + std::to_string(banco) + " and BanDat=" + Dt(dat) + " and BanLan=" + std::to_string(lan);
+std::string Chave(int banco, TDateTime dat, int lan) {
+  return "BanBco=" + std::to_string(banco) + " and BanDat=" + Dt(dat) + " and BanLan=" + std::to_string(lan);
+}
+
+std::string Onde(int banco, TDateTime dat, int lan) { return " where " + Chave(banco, dat, lan); }
+
+// The entry `l` as it stands, locked in `t`: "" while it has the amount and history the screen
+// showed; otherwise what became of it. Those are what the balances are corrected by, so a stale
+// picture of them would leave the balances wrong.
+std::string RecusaLancamento(TTransacao& t, int banco, const TLancBco& l, bool soExiste = false) {
+  TTrava atual(t, "qrl081", "BanVal,BanHis", Chave(banco, l.dat, l.lan));
+  if (!atual.Lida()) return atual.Erro();
+  if (!atual.Existe()) return "O lançamento foi excluído em outra estação; reabra a tela.";
+  if (!soExiste && (Currency(atual.Flt("BanVal")) != l.val || atual.Int("BanHis") != l.his))
+    return "O lançamento foi alterado em outra estação; reabra a tela.";
+  return "";
 }
 
 }  // namespace
@@ -20,6 +35,8 @@ std::string GravaLancamento(TDM& dm, int banco, const std::string& oque, const T
   const bool mudouData = oque == "A" && DateOf(antigo.dat) != DateOf(novo.dat);
   try {
     TTransacao t(dm);
+    if (oque == "A" || oque == "E")
+      if (std::string recusa = RecusaLancamento(t, banco, antigo); !recusa.empty()) return recusa;
     if ((oque == "A" || oque == "E") && !dm.AcertaSaldoBco(banco, antigo.dat, antigo.val.ToDouble(), antigo.dc, "E"))
       return falha;
     if ((oque == "A" || oque == "I") && !dm.AcertaSaldoBco(banco, novo.dat, novo.val.ToDouble(), novo.dc, "A"))
@@ -46,6 +63,17 @@ std::string GravaLancamento(TDM& dm, int banco, const std::string& oque, const T
   return "";
 }
 
-bool MarcaConciliado(TDM& dm, int banco, TDateTime dat, int lan, bool marca) {
-  return dm.FazGeral(std::string("update qrl081 set  BanFlg=") + (marca ? "'S'" : "'N'") + Onde(banco, dat, lan), 'E');
+std::string MarcaConciliado(TDM& dm, int banco, TDateTime dat, int lan, bool marca) {
+  const std::string falha = "Não foi possível marcar o lançamento !!!";
+  try {
+    TTransacao t(dm);
+    TLancBco l;
+    l.dat = dat;
+    l.lan = lan;
+    if (std::string recusa = RecusaLancamento(t, banco, l, true); !recusa.empty()) return recusa;
+    t.Executa(std::string("update qrl081 set  BanFlg=") + (marca ? "'S'" : "'N'") + Onde(banco, dat, lan));
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }

@@ -18,7 +18,11 @@ struct TLancBco {
 };
 
 // Saves one action ("I" include `novo`, "A" alter `antigo` into `novo`, "E" delete `antigo`).
-// "" when done, else the message to show (nothing changed).
+// An alteration or a delete acts on the entry as the screen showed it: under the entry's lock it
+// must still be there with the same amount and history ("O lançamento foi alterado em outra
+// estação; reabra a tela.", "... excluído ..."), since those are what the balances are corrected
+// by. "" when done, else the message to show (nothing changed).
 std::string GravaLancamento(TDM& dm, int banco, const std::string& oque, const TLancBco& antigo, const TLancBco& novo);
-// Marks ("S") or unmarks ("N") an entry as reconciled.
-bool MarcaConciliado(TDM& dm, int banco, TDateTime dat, int lan, bool marca);
+// Marks ("S") or unmarks ("N") an entry as reconciled, under its lock: "" when done, else why not
+// ("O lançamento foi excluído em outra estação; reabra a tela.").
+std::string MarcaConciliado(TDM& dm, int banco, TDateTime dat, int lan, bool marca);

@@ -3,6 +3,7 @@
 #include "finance/comum/contas.h"
 
 #include "core/dm/uobj.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
@@ -303,7 +304,7 @@ void TfBcoManLan::mnuCncClick(TObject*) {
   if (marcado && MessageDlg("Deseja desmarcar este lançamento como Conciliado?", TMsgDlgType::mtConfirmation, mbYesNo) !=
                      mrYes)
     return;
-  if (!MarcaConciliado(*DM, banco, l.dat, l.lan, !marcado)) ShowMessage("Não foi possível marcar o lançamento !!!");
+  if (std::string erro = MarcaConciliado(*DM, banco, l.dat, l.lan, !marcado); !erro.empty()) ShowMessage(erro);
   CarregaDia(cds.RecNo());
 }
 
@@ -382,13 +383,22 @@ void TfBcoManLan::btnOKClick(TObject*) {
     if (!BuscaHistorico(novo.his)) return;
     novo.dc = lblDC.Caption;
     novo.cmp = edtCmp.Text();
+    // An amount that does not read whole is mended, never recorded cut.
+    if (!edtVal.Confere()) return;
     novo.val = Currency(edtVal.Value());
   }
   int pos = cds.RecNo();
   std::string erro = GravaLancamento(*DM, banco, oque, antigo, novo);
   if (!erro.empty()) {
     ShowMessage(erro);
-    if (oque == "E") FechaPainel();
+    // An entry changed or deleted on another workstation: the day is shown as it stands now.
+    if (MudouEmOutraEstacao(erro)) {
+      FechaPainel();
+      CarregaDia(pos);
+      if (dbg.CanFocus()) dbg.SetFocus();
+    } else if (oque == "E") {
+      FechaPainel();
+    }
     return;
   }
   FechaPainel();

@@ -1,15 +1,51 @@
 #include "finance/cadastros/registro.h"
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/db/db.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "registro.form.h"
 
 bool Usado(const std::string& sql) {
   if (!DM->FazGeral(sql, 'A')) return true;
   return udm::TemLinha(DM->qrGeral);
+}
+
+std::string RecusaExclusao(const std::vector<TGuarda>& guardas) {
+  for (const TGuarda& g : guardas)
+    if (Usado(g.sql)) return g.recusa;
+  return "";
+}
+
+std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view onde, const std::vector<TGuarda>& guardas,
+                           const std::vector<std::string>& exclusoes, const std::string& sumiu) {
+  try {
+    TTransacao t(dm);
+    TTrava registro(t, tabela, "1 as Existe", onde);
+    if (!registro.Lida()) return registro.Erro();
+    if (!registro.Existe()) return sumiu;
+    for (const TGuarda& g : guardas) {
+      if (!t.Abre(g.sql)) return kNaoEfetuada;
+      if (udm::TemLinha(dm.qrGeral)) return g.recusa;
+    }
+    for (const std::string& s : exclusoes) t.Executa(s);
+    return t.Confirma() ? "" : kNaoEfetuada;
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", "register delete", e);
+    return kNaoEfetuada;
+  }
+}
+
+void ConfirmaExclusao(const std::vector<TGuarda>& guardas, const std::string& pergunta, std::string_view tabela,
+                      const std::string& onde, const std::string& sumiu) {
+  if (std::string recusa = RecusaExclusao(guardas); !recusa.empty()) return ShowMessage(recusa);
+  if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
+  const std::string exclui = "delete from " + std::string(tabela) + " where " + onde;
+  if (std::string erro = ExcluiRegistro(*DM, tabela, onde, guardas, {exclui}, sumiu); !erro.empty()) ShowMessage(erro);
 }
 
 void ReleMantendo(TClientDataSet& cds, const char* chave) {

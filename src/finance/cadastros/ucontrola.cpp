@@ -170,12 +170,11 @@ void TFCrtManAdm::Abre(const std::string& oque) {
 }
 
 void TFCrtManAdm::Exclui() {
-  const std::string cod = udm::Txt(cds, "CrtCod");
-  if (Usado("select CrtCod from cdcrt000 where CrtAdm=" + cod + " limit 1"))
-    ShowMessage("Administradora/Credenciadora não pode ser excluída");
-  else if (MessageDlg("Confirma Exclusão desta Credenciadora ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
-           !DM->FazGeral("delete from cdcrtadm where CrtCod=" + cod, 'E'))
-    ShowMessage(kNaoEfetuada);
+  const std::string cod = std::to_string(udm::Int(cds, "CrtCod"));
+  const std::vector<TGuarda> guardas = {
+      {"select CrtCod from cdcrt000 where CrtAdm=" + cod + " limit 1", "Administradora/Credenciadora não pode ser excluída"}};
+  ConfirmaExclusao(guardas, "Confirma Exclusão desta Credenciadora ?", "cdcrtadm", "CrtCod=" + cod,
+                   "A credenciadora foi excluída em outra estação; reabra a tela.");
   Rele();
 }
 
@@ -211,15 +210,15 @@ void TFBcoMan::Abre(const std::string& oque) {
 }
 
 void TFBcoMan::Exclui() {
-  const std::string cod = udm::Txt(cds, "BcoCod");
+  const std::string cod = std::to_string(udm::Int(cds, "BcoCod"));
   // The bank ledger keeps the account's entries in qrl081 by its code.
-  if (Usado("select BanBco from qrl081 where BanBco=" + cod + " union all select BanBco from cdbco00d where BanBco=" +
-            cod + " limit 1"))
-    ShowMessage("Conta Bancária não pode ser excluída : Existem lançamento efetuados !!");
-  else if (Usado("select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1"))
-    ShowMessage("Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico");
-  else if (MessageDlg("Confirma Exclusão desta Conta Bancária ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
-           !DM->FazGeral("delete from cdbco000 where BcoCod=" + cod, 'E'))
-    ShowMessage(kNaoEfetuada);
+  const std::string lancada = "Conta Bancária não pode ser excluída : Existem lançamento efetuados !!";
+  const std::vector<TGuarda> guardas = {
+      {"select BanBco from qrl081 where BanBco=" + cod + " limit 1", lancada},
+      {"select BanBco from cdbco00d where BanBco=" + cod + " limit 1", lancada},
+      {"select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1",
+       "Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico"}};
+  ConfirmaExclusao(guardas, "Confirma Exclusão desta Conta Bancária ?", "cdbco000", "BcoCod=" + cod,
+                   "A conta bancária foi excluída em outra estação; reabra a tela.");
   Rele();
 }

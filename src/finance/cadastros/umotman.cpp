@@ -37,12 +37,11 @@ void TFMotMan::Abre(int acao) {
 
 void TFMotMan::Exclui() {
   const std::string cod = std::to_string(udm::Int(cds, "MotCod"));
-  if (Usado("select CupMot from cdcup000 where CupMot=" + cod + " limit 1") ||
-      Usado("select CupMot from cdcup00d where CupMot=" + cod + " limit 1")) {
-    ShowMessage("Motivo já utilizado e não pode ser excluído");
-  } else if (MessageDlg("Confirma Exclusão deste motivo ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-    if (!DM->FazGeral("delete from cdmot000 where MotCod=" + cod, 'E')) ShowMessage(kNaoEfetuada);
-  }
+  const std::string usado = "Motivo já utilizado e não pode ser excluído";
+  const std::vector<TGuarda> guardas = {{"select CupMot from cdcup000 where CupMot=" + cod + " limit 1", usado},
+                                        {"select CupMot from cdcup00d where CupMot=" + cod + " limit 1", usado}};
+  ConfirmaExclusao(guardas, "Confirma Exclusão deste motivo ?", "cdmot000", "MotCod=" + cod,
+                   "O motivo foi excluído em outra estação; reabra a tela.");
   Rele();
 }
 

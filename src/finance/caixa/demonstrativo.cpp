@@ -1,6 +1,7 @@
 #include "finance/caixa/demonstrativo.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "platform/rtl/datetime.h"
@@ -112,40 +113,70 @@ std::string RecusaRealocacao(TDM& dm, const TCupomChave& c) {
   return "";
 }
 
-bool LimpaPendentes(TDM& dm, const TCupomChave& c) {
-  return dm.FazGeral("delete from cdcup00p" + Chave(c) + "   and PagSta='X'", 'E');
+std::string MarcaEstacao(TDM& dm) {
+  if (!dm.FazInterno("select connection_id() as Est", 'A') || !TemLinha(dm.qrInterno)) return "";
+  return udm::Txt(dm.qrInterno, "Est");
 }
 
-bool IncluiPendente(TDM& dm, const TCupomChave& c, const std::string& esp, Currency val) {
+bool LimpaPendentes(TDM& dm, const TCupomChave& c) {
+  // A workstation at work is connected (every workstation uses the program's one account, whose
+  // connections it sees); a row marked by none left with its workstation.
+  return dm.FazGeral("delete from cdcup00p" + Chave(c) + "   and PagSta='X' and PagDoc not in "
+                     "(select cast(ID as char) from information_schema.PROCESSLIST)",
+                     'E');
+}
+
+bool DescartaPendentes(TDM& dm, const TCupomChave& c, const std::string& marca) {
+  if (marca.empty()) return true;
+  return dm.FazGeral("delete from cdcup00p" + Chave(c) + "   and PagSta='X' and PagDoc=" + QuotedStr(marca), 'E');
+}
+
+bool IncluiPendente(TDM& dm, const TCupomChave& c, const std::string& marca, const std::string& esp, Currency val) {
+  if (marca.empty()) return false;
   std::string v = MoedaSQL(val);
-  return dm.FazGeral("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagFil,PagEsp,PagVal,PagTot,PagDev,PagSta) "
-                     "select " + std::to_string(c.pdv) + "," + QuotedStr(c.dha) + "," + std::to_string(c.trn) +
+  return dm.FazGeral("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagFil,PagEsp,PagVal,PagTot,PagDev,PagSta,"
+                     "PagDoc) select " + std::to_string(c.pdv) + "," + QuotedStr(c.dha) + "," + std::to_string(c.trn) +
                          ",ifnull(max(PagSeq),0)+1," + std::to_string(c.fil) + "," + QuotedStr(esp) + "," + v + "," +
-                         v + ",'N','X' from cdcup00p where PagPdv=" + std::to_string(c.pdv) +
+                         v + ",'N','X'," + QuotedStr(marca) + " from cdcup00p where PagPdv=" + std::to_string(c.pdv) +
                          " and PagDHA=" + QuotedStr(c.dha) + " and PagTrn=" + std::to_string(c.trn),
                      'E');
 }
 
-Currency TotalPendente(TDM& dm, const TCupomChave& c) {
-  if (!dm.FazInterno("select ifnull(sum(PagVal),0) as Tot from cdcup00p" + Chave(c) + "   and PagSta='X'", 'A') ||
+Currency TotalPendente(TDM& dm, const TCupomChave& c, const std::string& marca) {
+  if (!dm.FazInterno("select ifnull(sum(PagVal),0) as Tot from cdcup00p" + Chave(c) + "   and PagSta='X' and PagDoc=" +
+                         QuotedStr(marca),
+                     'A') ||
       !TemLinha(dm.qrInterno))
     return Currency();
   return Currency(udm::Flt(dm.qrInterno, "Tot"));
 }
 
-std::string ConfirmaRealocacao(TDM& dm, const TCupomChave& c, Currency tot, const std::string& usu) {
-  if (TotalPendente(dm, c) != tot)
-    return "Total realocado difere do total do cupom, formas de pagamento não alteradas !!!";
+std::string ConfirmaRealocacao(TDM& dm, const TCupomChave& c, const std::vector<int>& mostradas,
+                               const std::string& marca, const std::string& usu) {
   const std::string falha = "Não foi possível alterar as formas de pagamento, nada foi alterado !!!";
   try {
     TTransacao t(dm);
-    if (!dm.FazGeral("update cdcup00p set PagSta='C',PagUsuCnc=" + QuotedStr(usu) +
-                         ",PagDatCnc=" + QuotedStr(FormatDateTime("yyyy-mm-dd hh:nn:ss", Now())) + Chave(c) +
-                         "   and PagSta='A'",
-                     'E') ||
-        !dm.FazGeral("update cdcup00p set PagSta='A'" + Chave(c) + "   and PagSta='X'", 'E'))
+    // The coupon and every payment row of it, locked: a workstation confirming the same coupon
+    // waits here, and one that confirmed before is seen.
+    TTravaCupom cupom(t, c.pdv, c.dha, c.trn);
+    if (std::string recusa = cupom.Recusa(); !recusa.empty()) return recusa;
+    if (!t.Abre("select PagSeq,PagSta,PagVal,PagDoc from cdcup00p" + Chave(c) + " order by PagSeq for update"))
       return falha;
-    t.Commit();
+    std::vector<int> ativas;
+    Currency pendente;
+    TSQLQuery& q = dm.qrGeral;
+    for (q.First(); !q.Eof(); q.Next()) {
+      const std::string sta = Trim(udm::Txt(q, "PagSta"));
+      if (sta == "A") ativas.push_back(udm::Int(q, "PagSeq"));
+      else if (sta == "X" && Trim(udm::Txt(q, "PagDoc")) == marca) pendente += Currency(udm::Flt(q, "PagVal"));
+    }
+    if (ativas != mostradas) return "O cupom foi alterado em outra estação; reabra a tela.";
+    if (marca.empty() || pendente != Currency(cupom.Flt("CupTot")))
+      return "Total realocado difere do total do cupom, formas de pagamento não alteradas !!!";
+    t.Executa("update cdcup00p set PagSta='C',PagUsuCnc=" + QuotedStr(usu) +
+              ",PagDatCnc=" + QuotedStr(FormatDateTime("yyyy-mm-dd hh:nn:ss", Now())) + Chave(c) + "   and PagSta='A'");
+    t.Executa("update cdcup00p set PagSta='A',PagDoc=''" + Chave(c) + "   and PagSta='X' and PagDoc=" + QuotedStr(marca));
+    if (!t.Confirma()) return t.ConexaoPerdida() ? "A conexão com o banco de dados foi perdida; nada foi gravado" : falha;
   } catch (const std::exception& e) {
     GravaLogErro("Ger", "re-allocation", e);
     return falha;

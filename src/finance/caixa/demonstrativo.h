@@ -56,13 +56,29 @@ struct TCupomChave {
 bool FormaNaoRealocavel(const std::string& esp);
 // "" when the coupon's active payments may be re-allocated, else the message that refuses it.
 std::string RecusaRealocacao(TDM& dm, const TCupomChave& c);
-// Removes the coupon's pending rows ("X") left by an abandoned re-allocation.
+
+// A re-allocation is prepared on one workstation as pending rows ("X") of the coupon that carry
+// the workstation's mark in PagDoc: the number of its connection on the server. The row keeps
+// the meaning the tills give it (pending: neither paid nor cancelled; no column is added to
+// their table), the mark leaves the row when it becomes active, and two workstations on one
+// coupon each see and confirm only their own rows. The mark of this workstation ("" when it
+// could not be read).
+std::string MarcaEstacao(TDM& dm);
+// Removes the coupon's pending rows of workstations no longer connected (their re-allocation was
+// abandoned), and those without a mark; the pending rows of a workstation at work stay.
 bool LimpaPendentes(TDM& dm, const TCupomChave& c);
-// A pending row ("X") of the kind and amount chosen in the dialog, after the coupon's last row.
-bool IncluiPendente(TDM& dm, const TCupomChave& c, const std::string& esp, Currency val);
-// The total of the coupon's pending rows.
-Currency TotalPendente(TDM& dm, const TCupomChave& c);
-// Confirms a re-allocation whose pending rows add up to `tot`: in one transaction the active rows
-// become cancelled ("C", by `usu`, now) and the pending rows active. "" when done, else why not
-// (nothing changed).
-std::string ConfirmaRealocacao(TDM& dm, const TCupomChave& c, Currency tot, const std::string& usu);
+// Removes this workstation's pending rows of the coupon (its re-allocation left unconfirmed).
+bool DescartaPendentes(TDM& dm, const TCupomChave& c, const std::string& marca);
+// A pending row of this workstation with the kind and amount chosen in the dialog, after the
+// coupon's last row.
+bool IncluiPendente(TDM& dm, const TCupomChave& c, const std::string& marca, const std::string& esp, Currency val);
+// The total of this workstation's pending rows of the coupon.
+Currency TotalPendente(TDM& dm, const TCupomChave& c, const std::string& marca);
+// Confirms this workstation's re-allocation. Under the lock of the coupon and of its payment rows
+// the active rows must still be the ones the screen showed (`mostradas`, their PagSeq) and the
+// pending rows of `marca` must add up to the coupon's total; then in one transaction the active
+// rows become cancelled ("C", by `usu`, now) and those pending rows active. "" when done, else
+// why not (nothing changed): "O cupom foi alterado em outra estação; reabra a tela." when
+// another workstation re-allocated it first.
+std::string ConfirmaRealocacao(TDM& dm, const TCupomChave& c, const std::vector<int>& mostradas,
+                               const std::string& marca, const std::string& usu);

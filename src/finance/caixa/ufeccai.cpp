@@ -1,5 +1,6 @@
 #include "finance/caixa/ufeccai.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -307,25 +308,35 @@ TFAltFrmPag::TFAltFrmPag(TComponent* owner) : TcsEZForm(owner) {
   dbgNov.OnKeyDown = Method(this, &TFAltFrmPag::dbgNovKeyDown);
   btnOK.OnClick = Method(this, &TFAltFrmPag::btnOKClick);
   OnShow = Method(this, &TFAltFrmPag::FormShow);
+  OnClose = Method(this, &TFAltFrmPag::FormClose);
 }
 
 void TFAltFrmPag::FormShow(TObject*) {
   TOTRef = Currency();
+  marca_ = MarcaEstacao(*DM);
   AbreSql(cdsAnt, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
                "(t.TipCod=p.PagEsp) where p.PagPdv=" + std::to_string(PDV) + " and p.PagDHA=" + QuotedStr(DHA) +
                    " and p.PagTrn=" + std::to_string(TRN) + " and p.PagFil=" + std::to_string(FIL) +
                    " and p.PagSta='A' order by p.PagSeq");
+  mostradas_.clear();
+  for (cdsAnt.First(); !cdsAnt.Eof(); cdsAnt.Next()) mostradas_.push_back(udm::Int(cdsAnt, "PagSeq"));
+  cdsAnt.First();
   LimpaPendentes(*DM, Chave());
   Rele();
   dbgNov.SetFocus();
+}
+
+// A re-allocation left unconfirmed leaves none of its rows behind.
+void TFAltFrmPag::FormClose(TObject*, TCloseAction&) {
+  if (ModalResult() != mrOk) DescartaPendentes(*DM, Chave(), marca_);
 }
 
 void TFAltFrmPag::Rele() {
   AbreSql(cdsNov, "select p.PagSeq,p.PagEsp,t.TipDsc,p.PagVal from cdcup00p p left outer join tbtip000 t on "
                "(t.TipCod=p.PagEsp) where p.PagPdv=" + std::to_string(PDV) + " and p.PagDHA=" + QuotedStr(DHA) +
                    " and p.PagTrn=" + std::to_string(TRN) + " and p.PagFil=" + std::to_string(FIL) +
-                   " and p.PagSta='X' order by p.PagSeq");
-  TOTRef = TotalPendente(*DM, Chave());
+                   " and p.PagSta='X' and p.PagDoc=" + QuotedStr(marca_) + " order by p.PagSeq");
+  TOTRef = TotalPendente(*DM, Chave(), marca_);
   lblTot.Caption = "Total R$ " + FormatCurr("###,###,##0.00", TOT);
   lblTotRef.Caption = "Total Realocado R$ " + FormatCurr("###,###,##0.00", TOTRef);
 }
@@ -345,7 +356,7 @@ void TFAltFrmPag::dbgNovKeyDown(TObject*, WORD& Key, TShiftState) {
   if (!FRecPag) FRecPag = new TFRecPag(this);
   FRecPag->TOT = TOT - TOTRef;
   if (FRecPag->ShowModal() != mrOk) return;
-  if (!IncluiPendente(*DM, Chave(), FRecPag->Especie(), Currency(FRecPag->edtVal.Value())))
+  if (!IncluiPendente(*DM, Chave(), marca_, FRecPag->Especie(), Currency(FRecPag->edtVal.Value())))
     ShowMessage("Não foi possível incluir a forma de pagamento !!!");
   Rele();
 }
@@ -355,9 +366,11 @@ void TFAltFrmPag::btnOKClick(TObject*) {
     ShowMessage("Total realocado deve ser igual ao total do cupom !!!");
     return;
   }
-  std::string erro = ConfirmaRealocacao(*DM, Chave(), TOT, DM->Usuario.cod);
+  std::string erro = ConfirmaRealocacao(*DM, Chave(), mostradas_, marca_, DM->Usuario.cod);
   if (!erro.empty()) {
     ShowMessage(erro);
+    // The coupon changed under the screen: what it shows can no longer be confirmed.
+    if (MudouEmOutraEstacao(erro)) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);

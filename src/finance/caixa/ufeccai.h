@@ -113,12 +113,15 @@ public:
   TButton btnOK{this, "btnOK"};          // the confirm picture "IOK"
 
   void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
   void dbgNovKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void btnOKClick(TObject* Sender);
 
 private:
   TCupomChave Chave() const { return {FIL, PDV, DHA, TRN}; }
   void Rele();
+  std::string marca_;               // this workstation's mark on its pending rows
+  std::vector<int> mostradas_;      // PagSeq of the active payments shown above
 };
 
 extern TFFecCai* FFecCai;

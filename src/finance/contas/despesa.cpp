@@ -1,6 +1,7 @@
 #include "finance/contas/despesa.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "platform/rtl/sysutils.h"
@@ -61,13 +62,28 @@ bool Grava(TDM& dm, const TDespesa& d, Currency total, int documento, int conta,
   return t.Confirma();
 }
 
-bool Exclui(TDM& dm, const TDespesa& d) {
-  if (d.ide == 0) return true;
-  TTransacao t(dm);
-  t.Executa("delete from cdent000 where EntIde=" + Int(d.ide) + " and EntTip='D'");
-  t.Executa("delete from cdfor00p" + DoFornecedor(d));
-  t.Executa("delete from cdent00o where EntFil=" + Int(d.fil) + " and EntIde=" + Int(d.ide));
-  return t.Confirma();
+std::string Exclui(TDM& dm, const TDespesa& d) {
+  if (d.ide == 0) return "";
+  const std::string falha = "O lançamento incompleto não pôde ser removido !!!";
+  try {
+    TTransacao t(dm);
+    // Its instalments are open payables from the moment they are written, so another
+    // workstation may pay one while the expense is typed: under the header's lock, with the
+    // instalments locked too (a payment running now is waited for), a paid one keeps them all.
+    TTravaEntrada cab(t, d.ide);
+    if (!cab.Lida()) return cab.Erro();
+    if (!t.Abre("select count(*) as n from cdfor00p" + DoFornecedor(d) +
+                " and (ForSit<>'A' or ForVap<>0 or ForDtp is not null) for update"))
+      return falha;
+    if (udm::Int(dm.qrGeral, "n") > 0)
+      return "Uma parcela deste lançamento foi paga em outra estação; o lançamento incompleto não foi removido !!!";
+    t.Executa("delete from cdent000 where EntIde=" + Int(d.ide) + " and EntTip='D'");
+    t.Executa("delete from cdfor00p" + DoFornecedor(d));
+    t.Executa("delete from cdent00o where EntFil=" + Int(d.fil) + " and EntIde=" + Int(d.ide));
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 std::string ContaRecusada(TDM& dm, int conta, std::string* descricao) {

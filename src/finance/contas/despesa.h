@@ -27,8 +27,10 @@ bool GravaParcela(TDM& dm, const TDespesa& d, int documento, TDateTime dtv, Curr
 // Completes the expense in one transaction: total, document number and processed mark on the
 // header, account and history in cdent00o, the document number on its titles.
 bool Grava(TDM& dm, const TDespesa& d, Currency total, int documento, int conta, const std::string& historico);
-// Removes the header and its instalments in one transaction; only this expense's rows.
-bool Exclui(TDM& dm, const TDespesa& d);
+// Removes the header and its instalments in one transaction; only this expense's rows. Refused
+// when one of its instalments was paid meanwhile (on another workstation: they are open payables
+// from the moment they are written): "" when removed, else why not (nothing removed).
+std::string Exclui(TDM& dm, const TDespesa& d);
 
 // Why an account cannot take an expense ("" when it can).
 std::string ContaRecusada(TDM& dm, int conta, std::string* descricao = nullptr);

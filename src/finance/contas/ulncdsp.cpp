@@ -95,7 +95,7 @@ void TFLncDspDet::FormClose(TObject*, TCloseAction&) {
     gravado_ = true;
     return;
   }
-  if (!despesa::Exclui(*DM, Despesa())) ShowMessage("O lançamento incompleto não pôde ser removido !!!");
+  if (std::string erro = despesa::Exclui(*DM, Despesa()); !erro.empty()) ShowMessage(erro);
 }
 
 void TFLncDspDet::edtCntPerKeyPress(TObject*, TChar& Key) {

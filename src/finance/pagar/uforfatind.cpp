@@ -1,10 +1,12 @@
 #include "finance/pagar/uforfatind.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "finance/comum/contas.h"
+#include "finance/pagar/titulos.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -82,45 +84,40 @@ void TfForFatInd::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfForFatInd::edtValExit(TObject*) {
   if (ModalResult() != mrNone) return;
-  if (Grava()) SetModalResult(mrOk);
+  Grava();
 }
 
-bool TfForFatInd::Grava() {
-  TDateTime dtv = edtDtv.Date();
-  if (dtv == 0) {
+void TfForFatInd::Grava() {
+  TTituloEditado e;
+  e.oque = oque;
+  e.dtv = edtDtv.Date();
+  if (e.dtv == 0) {
     ShowMessage("Data de vencimento inválida !!!");
     edtDtv.SetFocus();
-    return false;
+    return;
   }
-  int64_t nDoc = StrToIntDef(Trim(edtDoc.Text()), 0);
-  int64_t nDes = StrToIntDef(Trim(edtDes.Text()), 0);
-  auto n = [](int64_t v) { return FormatFloat("######0", double(v)); };
-  if (oque == 1) {
-    while (DM->FazGeral("select ForCod,ForDoc,ForDes from cdfor00p where ForCod=" + n(codfor) + " and ForIde=" + n(ide) +
-                            " and Fordoc=" + n(nDoc) + " and ForDes=" + n(nDes),
-                        'A') &&
-           udm::TemLinha(DM->qrGeral)) {
-      ShowMessage("Desdobramento deste documento já existe, irei incrementar este");
-      ++nDes;
-      edtDes.SetText(std::to_string(nDes));
-    }
-  }
+  e.chave = {codfor, ide, int(StrToIntDef(Trim(edtDoc.Text()), 0)), int(StrToIntDef(Trim(edtDes.Text()), 0))};
+  e.sit = sit;
+  e.tit = edtCmp.Text();
+  e.tip = TipoEscolhido();
+  e.bco = ContaEscolhida();
+  e.dti = dti;
   // Money stays a fixed-point amount from the edit to the statement.
-  Currency val = Currency(edtVal.Value());
-  std::string s = std::string(oque == 1 ? "insert into cdfor00p set" : "update cdfor00p set") + " ForCod=" + n(codfor) +
-                  ",ForDoc=" + n(nDoc) + ",ForIde=" + n(ide) + ",ForTit=" + QuotedStr(edtCmp.Text()) +
-                  ",ForTip=" + QuotedStr(Copy(TipoEscolhido(), 1, 2)) +
-                  ",ForBco=" + FormatFloat("##0", ContaEscolhida()) + ",ForDes=" + n(nDes) +
-                  ",ForDtv=" + QuotedStr(FormatDateTime("yyyy-mm-dd", dtv)) + ",ForFil=" + n(fil) +
-                  ",ForVal=" + MoedaSQL(val);
-  if (oque == 1)
-    s += ",ForDti=" + QuotedStr(FormatDateTime("yyyy-mm-dd", dti));
-  else
-    s += " where ForCod=" + n(codfor) + " and ForIde=" + n(ide) + " and ForDoc=" + n(nDoc) + " and ForDes=" + n(nDes);
-  if (!DM->FazGeral(s, 'E')) {
-    ShowMessage("Não foi possível gravar o título !!!");
-    edtVal.SetFocus();
-    return false;
+  e.val = Currency(edtVal.Value());
+  int incrementos = 0;
+  const std::string erro = GravaTitulo(*DM, e, incrementos);
+  if (MudouEmOutraEstacao(erro)) {
+    ShowMessage(erro);
+    SetModalResult(mrCancel);
+    return;
   }
-  return true;
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    edtVal.SetFocus();
+    return;
+  }
+  // Said once for each instalment found taken, now that the title is written.
+  for (int i = 0; i < incrementos; ++i) ShowMessage("Desdobramento deste documento já existe, irei incrementar este");
+  edtDes.SetText(std::to_string(e.chave.des));
+  SetModalResult(mrOk);
 }

@@ -2,7 +2,8 @@
 // TfForFatInd: the small borderless dialog that creates (oque 1) or changes (oque 2) one payable
 // title of cdfor00p. The caller fills the fields below and the shown document, complement and,
 // for a change, instalment, due date and value; leaving "Valor" saves. ModalResult 1 when the
-// title was saved, 2 when the operator left with Esc.
+// title was saved, 2 when the operator left with Esc or the title (or its entry) changed on
+// another workstation since the caller showed it, which the dialog says.
 #include <string>
 
 #include "core/forms/numedit.h"
@@ -25,6 +26,7 @@ public:
   std::string VP = "P";     // "V" cash purchase, "P" term purchase: the kinds offered
   std::string tipfat;       // kind of the title being changed
   int bco = 0;              // its account (bank number), 0 for a new title
+  std::string sit = "A";    // the situation the caller showed of the title being changed
   int doc = 0, des = 0;     // kept for callers; the shown fields are what is saved
 
   TImage imgFundo{this, "imgFundo"};
@@ -47,7 +49,7 @@ public:
   int ContaEscolhida() const;
 
 private:
-  bool Grava();
+  void Grava();
 };
 
 extern TfForFatInd* fForFatInd;

@@ -1,5 +1,6 @@
 #include "finance/pagar/uforpagind.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "finance/comum/contas.h"
@@ -57,10 +58,13 @@ void TfForPagInd::Paga() {
     edtDtp.SetFocus();
     return;
   }
-  if (!PagaTitulo(*DM, {codfor, ide, doc, des}, dia, Currency(edtVap.Value()))) {
-    ShowMessage("Não foi possível pagar o título !!!");
-    edtVap.SetFocus();
+  const std::string erro = PagaTitulo(*DM, {codfor, ide, doc, des}, dia, Currency(edtVap.Value()));
+  if (erro.empty()) {
+    SetModalResult(mrOk);
     return;
   }
-  SetModalResult(mrOk);
+  ShowMessage(erro);
+  // A title paid, cancelled or deleted meanwhile cannot be paid from this dialog.
+  if (MudouEmOutraEstacao(erro)) SetModalResult(mrCancel);
+  else edtVap.SetFocus();
 }

@@ -2,7 +2,8 @@
 // TfForPagInd: pays one title. The caller sets the title's key and text and presets "Valor Pago"
 // with the title value; the payment is dated today unless the operator types another day into
 // "Data Pagamento". Leaving "Valor Pago" or "OK" pays and closes (ModalResult 1), Esc closes
-// without paying (2). The kind and account are shown, not written; no document number is asked,
+// without paying (2), and so does a title no longer open (paid, cancelled or deleted on another
+// workstation since the list showed it), which the dialog says. The kind and account are shown, not written; no document number is asked,
 // since a title keeps none of its payment.
 #include <string>
 

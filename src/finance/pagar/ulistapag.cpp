@@ -128,7 +128,7 @@ TfMovPagBai::TfMovPagBai(TComponent* owner) : TfListaPag(owner) {
 void TfMovPagBai::Espaco() {
   if (MessageDlg("Título já pago, deseja cancelar este pagamento", TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
     return;
-  if (!DesfazPagamento(*DM, ChaveTitulo(cds))) ShowMessage("Não foi possível cancelar o pagamento !!!");
+  if (std::string erro = DesfazPagamento(*DM, ChaveTitulo(cds)); !erro.empty()) ShowMessage(erro);
   Carrega();
 }
 
@@ -245,7 +245,7 @@ void TfPrvCtaPag::Espaco() {
   } else {
     if (MessageDlg("Título já pago, deseja cancelar este pagamento", TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk)
       return;
-    if (!DesfazPagamento(*DM, t)) ShowMessage("Não foi possível cancelar o pagamento !!!");
+    if (std::string erro = DesfazPagamento(*DM, t); !erro.empty()) ShowMessage(erro);
   }
   int rec = cds.RecNo();
   Carrega();

@@ -21,31 +21,29 @@ bool Letra(char32_t c) { return c < 128 && EhLetra(char(c)); }
 
 }  // namespace
 
-std::string ServicoExcluivel(TDM& dm, int cod) {
-  const std::string c = std::to_string(cod);
-  // A stock that cannot be read counts as stock: the service stays.
-  if (!dm.FazGeral("select sum(PreQtd) as PreQtd from cdpre00e where PreCod=" + c + " group by PreCod", 'A') ||
-      (udm::TemLinha(dm.qrGeral) && udm::Flt(dm.qrGeral, "PreQtd") != 0))
-    return "Serviço não pode ser excluído";
-  if (Usado("select CupInt from cdcup00d where CupInt=" + c + " limit 1") ||
-      Usado("select EntCod from cdent00d where EntCod=" + c + " limit 1"))
-    return "Produto não pode ser excluído";
-  return "";
+namespace {
+
+// What keeps a service: stock (a stock that cannot be read counts as stock), sales or entries.
+std::vector<TGuarda> GuardasServico(const std::string& c) {
+  return {{"select PreCod from cdpre00e where PreCod=" + c + " group by PreCod having sum(PreQtd)<>0",
+           "Serviço não pode ser excluído"},
+          {"select CupInt from cdcup00d where CupInt=" + c + " limit 1", "Produto não pode ser excluído"},
+          {"select EntCod from cdent00d where EntCod=" + c + " limit 1", "Produto não pode ser excluído"}};
 }
 
-bool ExcluiServico(TDM& dm, int cod) {
+}  // namespace
+
+std::string ServicoExcluivel(TDM&, int cod) { return RecusaExclusao(GuardasServico(std::to_string(cod))); }
+
+std::string ExcluiServico(TDM& dm, int cod) {
   const std::string c = std::to_string(cod);
-  try {
-    TTransacao t(dm);
-    for (const char* tabela : {"cdpre000", "cdpre001", "cdpre00e"})
-      t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
-    for (const char* tabela : {"cdsrv000", "cdsrv00o"})
-      t.Executa(std::string("delete from ") + tabela + " where SrvCod=" + c);
-    return t.Confirma();
-  } catch (const std::exception& e) {
-    GravaLogErro("Int", "service delete", e);
-    return false;
-  }
+  std::vector<std::string> exclusoes;
+  for (const char* tabela : {"cdpre000", "cdpre001", "cdpre00e"})
+    exclusoes.push_back(std::string("delete from ") + tabela + " where PreCod=" + c);
+  for (const char* tabela : {"cdsrv000", "cdsrv00o"})
+    exclusoes.push_back(std::string("delete from ") + tabela + " where SrvCod=" + c);
+  return ExcluiRegistro(dm, "cdsrv000", "SrvCod=" + c, GuardasServico(c), exclusoes,
+                        "O serviço foi excluído em outra estação; reabra a tela.");
 }
 
 // ---- the list
@@ -178,7 +176,7 @@ void TFSrvMan::Exclui() {
   if (std::string msg = ServicoExcluivel(*DM, cod); !msg.empty()) {
     ShowMessage(msg);
   } else if (MessageDlg("Confirma Exclusão deste Serviço ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-    if (!ExcluiServico(*DM, cod)) ShowMessage("Operação não efetuada...");
+    if (std::string erro = ExcluiServico(*DM, cod); !erro.empty()) ShowMessage(erro);
   }
   ReleMantendo(cds, "SrvCod");
   cdsAfterScroll(cds);

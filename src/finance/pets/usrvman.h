@@ -15,9 +15,10 @@ class TDM;
 
 // The outcome of a service's delete guards: "" when it may go, else the message.
 std::string ServicoExcluivel(TDM& dm, int cod);
-// Deletes the service's rows (service, note and product rows) in one transaction; false, with
-// nothing deleted, when the server refused any of them.
-bool ExcluiServico(TDM& dm, int cod);
+// Deletes the service's rows (service, note and product rows) in one transaction, its guards
+// asked again under the service's lock (a sale or stock that came while the question was on the
+// screen keeps it): "" when deleted, else why not (nothing deleted).
+std::string ExcluiServico(TDM& dm, int cod);
 
 class TFSrvMan : public TForm {
 public:

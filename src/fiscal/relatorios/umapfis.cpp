@@ -244,7 +244,8 @@ void TFMapFis::cmdPagClick(TObject*) {
                     DataSql(f.ini) + " and c.CupDat<=" + DataSql(f.fim) +
                     (f.fil > 0 ? " and c.CupFil=" + std::to_string(f.fil) : std::string()) +
                     " and c.CupDev='N' and c.CupCup<>0 and p.PagPdv=c.CupPdv and p.PagDHA=c.CupDHA and "
-                    "p.PagTrn=c.CupTrn and p.PagFil=c.CupFil and p.PagDev='N' group by c.CupTip,p.PagEsp";
+                    "p.PagTrn=c.CupTrn and p.PagFil=c.CupFil and p.PagDev='N' and " +
+                    udm::PagamentoAtivo("p") + " group by c.CupTip,p.PagEsp";
   if (DM->FazInterno(sql, 'A'))
     for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next())
       somas.push_back({udm::Txt(DM->qrInterno, "CupTip"), udm::Txt(DM->qrInterno, "PagEsp"),

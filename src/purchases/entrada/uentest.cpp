@@ -541,9 +541,9 @@ void TFEntEst::dbgFatKeyDown(TObject*, WORD& Key, TShiftState) {
         return;
       }
       if (MessageDlg("Confirma Cancelamento deste título ?", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
-      int r = CancelaTitulo(Int(cdsFat, "ForCod"), Int(cdsFat, "ForIde"), Int(cdsFat, "ForDoc"), Int(cdsFat, "ForDes"));
-      if (r == 1) ShowMessage("Título não pode ser cancelado!!!");
-      if (r < 0) ShowMessage("O título não pôde ser cancelado, tente mais tarde !!!");
+      const std::string erro =
+          CancelaTitulo(Int(cdsFat, "ForCod"), Int(cdsFat, "ForIde"), Int(cdsFat, "ForDoc"), Int(cdsFat, "ForDes"));
+      if (!erro.empty()) ShowMessage(erro);
       cdsFat.Refresh();
       break;
     }
@@ -581,6 +581,7 @@ void TFEntEst::EditaTitulo(bool novo) {
     f.oque = 2;
     f.bco = Int(cdsFat, "ForBco");
     f.tipfat = Txt(cdsFat, "ForTip");
+    f.sit = Txt(cdsFat, "ForSit");
     f.edtCmp.SetText(Txt(cdsFat, "ForTit"));
     f.edtDes.SetText(Txt(cdsFat, "ForDes"));
     f.edtDtv.SetText(FormatDateTime("dd/mm/yyyy", Dat(cdsFat, "ForDtv")));

@@ -199,15 +199,22 @@ int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, 
   return 0;
 }
 
-int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes) {
-  // Only an open title is cancelled, also when another workstation paid it meanwhile.
-  if (!DM->FazGeral("update cdfor00p set ForSit=" + QuotedStr("C") + " where ForCod=" + FormatFloat("######0", forCod) +
-                        "   and ForIde=" + FormatFloat("######0", forIde) + "   and ForDoc=" +
-                        FormatFloat("######0", forDoc) + "   and ForDes=" + FormatFloat("######0", forDes) +
-                        "   and ForSit=" + QuotedStr("A"),
-                    'E'))
-    return -1;
-  return DM->qrGeral.RowsAffected() > 0 ? 0 : 1;
+std::string CancelaTitulo(int forCod, int forIde, int forDoc, int forDes) {
+  const std::string falha = "O título não pôde ser cancelado, tente mais tarde !!!";
+  try {
+    TTransacao t(*DM);
+    // Only an open title is cancelled: one another workstation paid meanwhile is seen, and one
+    // being paid now is waited for.
+    TTravaTitulo titulo(t, forCod, forIde, forDoc, forDes);
+    if (std::string recusa = titulo.Recusa("A"); !recusa.empty()) return recusa;
+    t.Executa("update cdfor00p set ForSit=" + QuotedStr("C") + " where ForCod=" + FormatFloat("######0", forCod) +
+              "   and ForIde=" + FormatFloat("######0", forIde) + "   and ForDoc=" + FormatFloat("######0", forDoc) +
+              "   and ForDes=" + FormatFloat("######0", forDes));
+    if (t.Confirma()) return "";
+    return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 int ExcluiItem(int ide, int ite) {

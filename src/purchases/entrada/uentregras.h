@@ -49,9 +49,10 @@ std::string TextoTotalItens(const TTotalItens& t);
 // workstation since it was shown (nothing rewritten).
 int ReavaliaItens(int fil, int ide, const std::string& tipEnt, TPessoa& fornec, const TProgresso& progresso = {});
 
-// Cancels an open title of an entry: 0 cancelled, 1 the title is not open ("Título não pode ser
-// cancelado!!!"), -1 the statement failed.
-int CancelaTitulo(int forCod, int forIde, int forDoc, int forDes);
+// Cancels an open title of an entry, under the title's lock: "" when cancelled; otherwise what
+// became of it since the page showed it open ("O título foi pago em outra estação; reabra a
+// tela." and its siblings) or "O título não pôde ser cancelado, tente mais tarde !!!".
+std::string CancelaTitulo(int forCod, int forIde, int forDoc, int forDes);
 // Deletes an item that is not processed, under its entry's lock: 0 deleted (or gone already),
 // 1 it or its entry is processed ("Ítem já processado, exclusão impossível !!!"), -1 the
 // statement failed. The supplier's row of the item stays.

@@ -9,6 +9,29 @@
 
 namespace {
 
+// A text reads whole or not at all: thousands points (a point before three digits that end the
+// text or come before the comma), the comma or a lone keypad point for the decimals, no more
+// decimals than the edit takes. What does not read whole falls back to the lenient reading below.
+TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
+  struct Case {
+    const char* text;
+    int decimals;
+    bool whole;
+    double value;
+  };
+  for (auto c : {Case{"2.500,00", 2, true, 2500}, Case{"2,500", 2, false, 0}, Case{"2,500", 3, true, 2.5},
+                 Case{"2.5", 2, true, 2.5}, Case{"1.234.567,89", 2, true, 1234567.89},
+                 Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5}, Case{"1.500,000", 3, true, 1500},
+                 Case{"1.000", 0, true, 1000}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
+                 Case{"2,50,0", 2, false, 0}, Case{"1234.567", 2, false, 0}, Case{"-1.234,5", 2, true, -1234.5},
+                 Case{"", 2, true, 0}, Case{"-", 2, true, 0}, Case{",", 2, false, 0}, Case{"12,", 2, true, 12},
+                 Case{",5", 2, true, 0.5}, Case{"abc", 2, false, 0}}) {
+    double v = -1;
+    EXPECT_EQ(TNumEdit::ReadWhole(c.text, c.decimals, v), c.whole) << c.text << " " << c.decimals;
+    if (c.whole) EXPECT_DOUBLE_EQ(v, c.value) << c.text << " " << c.decimals;
+  }
+}
+
 TEST(NumEditValue, ReadsDigitsAndTheFirstSeparatorOnly) {
   struct Case {
     const char* text;
@@ -55,13 +78,19 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     const char* clipboard = "";   // what Ctrl+V ("\x16" typed) pastes
   };
   std::vector<Case> cases = {
-      {"point becomes the comma", 2, "", 0, 0, "12.5", "12,5", 4, 0},
+      {"a point stays as typed: the keypad's decimal point", 2, "", 0, 0, "12.5", "12.5", 4, 0},
+      {"thousands points and the comma", 2, "", 0, 0, "2.500,00", "2.500,00", 8, 0},
+      {"millions", 2, "", 0, 0, "1.234.567,89", "1.234.567,89", 12, 0},
+      {"a third decimal refused, never cut", 2, "", 0, 0, "2,500", "2,50", 4, 1},
+      {"a second comma and the decimals after it refused", 2, "", 0, 0, "2,50,00", "2,50", 4, 3},
+      {"a comma after a decimal point refused", 2, "", 0, 0, "2.5,0", "2.50", 4, 1},
+      {"a group of four digits refused", 2, "", 0, 0, "2.5000", "2.500", 5, 1},
       {"letters refused", 2, "1", 1, 0, "a", "1", 1, 1},
       {"no decimals: separator refused", 0, "12", 2, 0, ",", "12", 2, 1},
       {"full decimals at the end", 2, "12,34", 5, 0, "5", "12,34", 5, 1},
       {"inside full decimals overwrites from the end", 2, "12,34", 4, 0, "9", "12,39", 5, 0},
-      {"separator jumps behind the existing one", 2, "12,34", 0, 0, ",", "12,34", 3, 0},
-      {"separator cuts the decimals to fit", 2, "12345", 2, 0, ",", "12,34", 3, 0},
+      {"a second separator refused", 2, "12,34", 0, 0, ",", "12,34", 0, 1},
+      {"a separator leaving more decimals than the edit takes refused", 2, "12345", 2, 0, ",", "12345", 2, 1},
       {"minus on a positive value", 2, "15", 2, 0, "-", "-15", 3, 0},
       {"minus twice gives the value back", 2, "15", 2, 0, "--", "15", 2, 0},
       {"minus on zero changes nothing", 2, "0", 1, 0, "-", "0", 1, 0},
@@ -73,6 +102,7 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
       {"no scrolling beyond the width", 2, "", 0, 0, "123456", "1234", 4, 2, 40},
       {"a number pasted", 2, "", 0, 0, "\x16", "1.234,50", 8, 0, 0, "1.234,50"},
       {"a receipt number pasted: refused, not read as 202612", 0, "", 0, 0, "\x16", "", 0, 1, 0, "REC-2026-12"},
+      {"a number that does not read whole pasted: refused", 2, "", 0, 0, "\x16", "", 0, 1, 0, "2.5,00"},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
@@ -153,6 +183,29 @@ TEST(NumEditDisplay, AClickInAnEditHoldingZeroSelectsTheZero) {
     drv.Type("6");
     EXPECT_EQ(f->num.Text(), c.resultado) << c.texto;
   }
+}
+
+// A text that does not read whole (a group of thousands left unfinished) is never left behind
+// cut: leaving is refused with a message, the text kept for mending, and OnExit (where screens
+// save) does not run until it reads whole.
+TEST(NumEditRange, LeavingIsRefusedWhileTheTextDoesNotReadWhole) {
+  TScriptedDriver drv;
+  auto f = NewForm<NumForm>();
+  f->Show();
+  drv.Type("1.234.5");
+  drv.Key(VK_RETURN);
+  EXPECT_EQ(drv.Focused(), &f->num);
+  EXPECT_EQ(drv.LastMessage(), "Valor inválido: 1.234.5 !!!");
+  EXPECT_EQ(f->num.Text(), "1.234.5");
+  EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
+  EXPECT_TRUE(f->log.empty());
+  f->num.SetSelStart(f->num.TextLength());
+  drv.Type("67");
+  drv.Key(VK_RETURN);
+  EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
+  EXPECT_EQ(f->log.size(), 1u);
+  EXPECT_DOUBLE_EQ(f->num.Value(), 1234567);
+  EXPECT_EQ(f->num.DisplayText(), "1.234.567,00");
 }
 
 TEST(NumEditRange, LeavingIsRefusedOutsideTheRange) {

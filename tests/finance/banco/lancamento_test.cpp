@@ -4,6 +4,7 @@
 
 #include "core/dm/udm.h"
 #include "finance/banco/lancamento.h"
+#include "support/outra_estacao.h"
 #include "platform/rtl/datetime.h"
 #include "support/temp_folder.h"
 #include "support/test_database.h"
@@ -82,9 +83,9 @@ TEST_F(Razao, BalancesFollowEveryChangeOverThreeDays) {
   EXPECT_EQ(db_.Scalar("select BanCmp from qrl081 where BanLan=4 and BanBco=341"), "doc d'água");
   EXPECT_EQ(db_.Scalar("select group_concat(Saldo order by Data) from qrl080s where Banco=341"),
             "0.0000,0.0000,50.0000");
-  ASSERT_TRUE(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 13), 4, true));
+  ASSERT_EQ(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 13), 4, true), "");
   EXPECT_EQ(db_.Scalar("select BanFlg from qrl081 where BanBco=341 and BanLan=4"), "S");
-  ASSERT_TRUE(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 13), 4, false));
+  ASSERT_EQ(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 13), 4, false), "");
   EXPECT_EQ(db_.Scalar("select BanFlg from qrl081 where BanBco=341 and BanLan=4"), "N");
   EXPECT_DOUBLE_EQ(dm_.PegaSaldoBco(341, EncodeDate(2024, 3, 20)), 50);
 }
@@ -107,6 +108,52 @@ TEST_F(Razao, ARefusedStatementLeavesEntriesAndBalancesAsTheyWere) {
   EXPECT_NE(GravaLancamento(dm_, 341, "E", L(12, 2, 30, Lan(12, 30)), nada), "");
   EXPECT_EQ(Retrato(), antes);
   EXPECT_EQ(Diferencas(341), "");
+}
+
+// Two workstations on one entry of 30,00 (a cheque on the 12th): the one that alters or deletes
+// it second, on a picture of it the other changed, is told and changes nothing, so the balances
+// are never corrected twice or by an amount the entry no longer has.
+TEST_F(Razao, TwoWorkstationsOnOneEntryNeverCorrectTheBalancesByAStaleAmount) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(db_.Params());
+  const TLancBco nada;
+  const std::string excluido = "O lançamento foi excluído em outra estação; reabra a tela.";
+  const std::string alterado = "O lançamento foi alterado em outra estação; reabra a tela.";
+  struct Caso {
+    const char* nome;
+    std::string outraFaz;   // "E" deletes the entry, "A" changes it to 60,00
+    Momento quando;
+    std::string estaFaz;    // "E" or "A" (to 45,00), on the entry as shown
+    std::string disse, outraDisse;
+    const char* valor;      // the entry's amount afterwards, "-" when gone
+  } casos[] = {
+      {"excluir, excluído antes", "E", Momento::AntesDaTrava, "E", excluido, "", "-"},
+      {"alterar, excluído antes", "E", Momento::AntesDaTrava, "A", excluido, "", "-"},
+      {"excluir, alterado antes", "A", Momento::AntesDaTrava, "E", alterado, "", "60.00"},
+      {"alterar, alterado antes", "A", Momento::AntesDaTrava, "A", alterado, "", "60.00"},
+      {"alterar, excluído com a trava", "E", Momento::ComATrava, "A", "", "Registro em uso por outra estação",
+       "45.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db_.Exec("delete from qrl081");
+    db_.Exec("delete from qrl080s");
+    ASSERT_EQ(GravaLancamento(dm_, 341, "I", nada, L(11, 1, 100)), "");
+    ASSERT_EQ(GravaLancamento(dm_, 341, "I", nada, L(12, 2, 30)), "");
+    const TLancBco mostrado = L(12, 2, 30, Lan(12, 30));
+    outra.Em(c.quando, [&] {
+      return GravaLancamento(*DM, 341, c.outraFaz, mostrado, c.outraFaz == "A" ? L(12, 2, 60) : nada);
+    });
+    EXPECT_EQ(GravaLancamento(dm_, 341, c.estaFaz, mostrado, c.estaFaz == "A" ? L(12, 2, 45) : nada), c.disse);
+    EXPECT_EQ(outra.Resultado().substr(0, c.outraDisse.size()), c.outraDisse);
+    EXPECT_EQ(db_.Scalar("select ifnull((select BanVal from qrl081 where BanDat='2024-03-12'),'-')"), c.valor);
+    EXPECT_EQ(Diferencas(341), "");
+  }
+  // reconciling an entry another workstation deleted
+  EXPECT_EQ(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 12), Lan(12, 45), true), "");
+  const int lan = Lan(12, 45);
+  EXPECT_EQ(outra.Faz([&] { return GravaLancamento(*DM, 341, "E", L(12, 2, 45, lan), nada); }), "");
+  EXPECT_EQ(MarcaConciliado(dm_, 341, EncodeDate(2024, 3, 12), lan, false), excluido);
 }
 
 }  // namespace

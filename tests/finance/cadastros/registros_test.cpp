@@ -9,7 +9,9 @@
 #include "finance/comum/filiais.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
+#include "finance/banco/lancamento.h"
 #include "finance/cadastros/umotman.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -151,6 +153,82 @@ TEST_F(Registros, DeleteGuardsOfAcquirersAndBankAccounts) {
       EXPECT_EQ(drv.LastMessage(), c.mensagem);
     });
     EXPECT_EQ(Conta("cdbco000", "BcoCod=" + std::to_string(c.cod)), c.fica ? 1 : 0) << c.cod;
+  }
+}
+
+// A reference added (or the record deleted) on another workstation while the question "Confirma
+// Exclusão ...?" is on the screen: the delete asks its guards again under the record's lock, so
+// the record stays and the clerk is told why.
+TEST_F(Registros, AReferenceAddedWhileTheDeleteIsAskedKeepsTheRecord) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  auto executa = [](std::string sql) {
+    return [sql] { return DM->FazGeral(sql, 'E') ? std::string() : std::string("falhou"); };
+  };
+  auto lancamento = [] {
+    TLancBco l;
+    l.dat = l.pre = EncodeDate(2024, 3, 15);
+    l.his = 1;
+    l.dc = "D";
+    l.val = Currency(10);
+    return GravaLancamento(*DM, 3, "I", TLancBco(), l);
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void()> lista;   // opens the list on the record and deletes it, answering Yes
+    std::function<std::string()> outra;
+    std::string disse;
+    std::string conta;             // the record's rows afterwards
+  };
+  auto motivo = [&] {
+    Lista<TFMotMan>(FMotMan, [&](TFMotMan& t) {
+      ASSERT_TRUE(t.cds.Locate("MotCod", {Variant(3)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+    });
+  };
+  auto credenciadora = [&] {
+    Lista<TFCrtManAdm>(FCrtManAdm, [&](TFCrtManAdm& t) {
+      ASSERT_TRUE(t.cds.Locate("CrtCod", {Variant(2)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+    });
+  };
+  auto conta = [&] {
+    Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan& t) {
+      ASSERT_TRUE(t.cds.Locate("BcoCod", {Variant(3)}));
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+    });
+  };
+  const std::string registros = "select concat((select count(*) from cdmot000 where MotCod=3),"
+                                "(select count(*) from cdcrtadm where CrtCod=2),(select count(*) from cdbco000 where "
+                                "BcoCod=3))";
+  Caso casos[] = {
+      {"motivo usado num cupom", motivo,
+       executa("insert into cdcup000 set CupPdv=1,CupDHA='20240315080000',CupTrn=7,CupMot=3"),
+       "Motivo já utilizado e não pode ser excluído", "111"},
+      {"motivo excluído", motivo, executa("delete from cdmot000 where MotCod=3"),
+       "O motivo foi excluído em outra estação; reabra a tela.", "011"},
+      {"credenciadora numa forma de pagamento", credenciadora,
+       executa("insert into cdcrt000 (CrtDsc,CrtD_C,CrtAdm) values ('MASTER','C',2)"),
+       "Administradora/Credenciadora não pode ser excluída", "111"},
+      {"conta lançada", conta, lancamento, "Conta Bancária não pode ser excluída : Existem lançamento efetuados !!",
+       "111"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdmot000", "cdcrtadm", "cdbco000", "cdcrt000", "cdcup000", "qrl081", "qrl080s"})
+      Exec(std::string("delete from ") + t);
+    Exec("insert into cdmot000 (MotCod,MotDsc) values (3,'SEM USO')");
+    Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (2,'LIVRE',7)");
+    Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (3,'LIVRE',7)");
+    outra.Em(Momento::AntesDaTrava, c.outra);
+    c.lista();
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), c.disse);
+    EXPECT_EQ(Valor(registros), c.conta);
   }
 }
 

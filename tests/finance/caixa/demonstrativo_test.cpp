@@ -3,7 +3,12 @@
 // numbered 3), and the re-allocation of a coupon's payment forms.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
+#include "support/outra_estacao.h"
 #include "finance/caixa/demonstrativo.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -164,33 +169,128 @@ TEST_F(Caixa, ReallocationCancelsTheOldFormsAndActivatesTheNewOnesOnlyWhenTheyAd
                       "cdcup00p where PagPdv=" + std::to_string(pdv) + " and PagTrn=" + std::to_string(trn));
   };
   const TCupomChave c{1, 1, h, 1};
+  const std::vector<int> mostradas{1, 2};
   EXPECT_EQ(RecusaRealocacao(dm_, c), "");
   EXPECT_NE(RecusaRealocacao(dm_, {1, 1, h, 3}), "");   // paid on account
 
+  const std::string marca = MarcaEstacao(dm_);
+  ASSERT_NE(marca, "");
   ASSERT_TRUE(LimpaPendentes(dm_, c));
   EXPECT_EQ(linhas(1, 1), "1DINA60.00,2TRCA10.00");
   EXPECT_EQ(linhas(1, 2), "1DINA40.00,2CHQX7.00");
-  ASSERT_TRUE(IncluiPendente(dm_, c, "CHQ", R(30)));
-  EXPECT_NE(ConfirmaRealocacao(dm_, c, R(50), "07"), "");   // 30 of 50: nothing changes
+  ASSERT_TRUE(IncluiPendente(dm_, c, marca, "CHQ", R(30)));
+  EXPECT_NE(ConfirmaRealocacao(dm_, c, mostradas, marca, "07"), "");   // 30 of 50: nothing changes
   EXPECT_EQ(linhas(1, 1), "1DINA60.00,2TRCA10.00,3CHQX30.00");
 
   // a trigger refuses the second update: every row stays as it was, other coupons' too
   db_.Exec("create trigger recusa before update on cdcup00p for each row "
            "if OLD.PagSta='X' and NEW.PagSta='A' then signal sqlstate '45000' set message_text='recusado'; end if");
-  ASSERT_TRUE(IncluiPendente(dm_, c, "TKT", R(20)));
+  ASSERT_TRUE(IncluiPendente(dm_, c, marca, "TKT", R(20)));
   const std::string antes = linhas(1, 1) + "|" + linhas(1, 2) + "|" + linhas(2, 1);
-  EXPECT_NE(ConfirmaRealocacao(dm_, c, R(50), "07"), "");
+  EXPECT_NE(ConfirmaRealocacao(dm_, c, mostradas, marca, "07"), "");
   EXPECT_EQ(linhas(1, 1) + "|" + linhas(1, 2) + "|" + linhas(2, 1), antes);
 
   db_.Exec("drop trigger recusa");
-  EXPECT_EQ(ConfirmaRealocacao(dm_, c, R(50), "07"), "");
+  EXPECT_EQ(ConfirmaRealocacao(dm_, c, mostradas, marca, "07"), "");
   EXPECT_EQ(linhas(1, 1), "1DINC60.00,2TRCC10.00,3CHQA30.00,4TKTA20.00");
   EXPECT_EQ(db_.Scalar("select count(*) from cdcup00p where PagPdv=1 and PagTrn=1 and PagSta='C' and PagUsuCnc='07' "
                        "and PagDatCnc is not null"),
             "2");
+  // the rows made active carry no workstation's mark
+  EXPECT_EQ(db_.Scalar("select count(*) from cdcup00p where PagPdv=1 and PagTrn=1 and PagDoc<>''"), "0");
   EXPECT_EQ(linhas(1, 2) + "|" + linhas(2, 1), "1DINA40.00,2CHQX7.00|1DINA50.00");
   // the statement sums skip the cancelled rows
   EXPECT_EQ(Somas(LeSomas(dm_, {2, 0, 1, h, EncodeDate(2024, 3, 15)})).at("VCHQ"), 30);
+}
+
+// Two clerks re-allocating one coupon of 50,00 (paid 60,00 in cash with 10,00 of change), one to
+// cheque and one to a voucher. Opening the screen on one workstation leaves the other's pending
+// rows alone; whichever confirms first wins, the second is told the coupon changed, and the
+// coupon's active payments always add up to its total, once.
+TEST_F(Caixa, TwoWorkstationsReallocatingOneCouponNeverPayItTwice) {
+  const char* h = "20240315080000";
+  const TCupomChave c{1, 1, h, 1};
+  const std::vector<int> mostradas{1, 2};
+  quirel::test::OutraEstacao outra(db_.Params());
+  const std::string alterado = "O cupom foi alterado em outra estação; reabra a tela.";
+  struct Caso {
+    const char* nome;
+    bool outraDepois;   // the other confirms after this one ended
+    quirel::test::Momento quando;   // otherwise at this moment of this one's lock
+    std::string estaDisse, outraDisse, ativas;
+  } casos[] = {
+      {"a outra confirma antes", false, quirel::test::Momento::AntesDaTrava, alterado, "", "TKT50.00"},
+      {"a outra confirma depois", true, quirel::test::Momento::AntesDaTrava, "", alterado, "CHQ50.00"},
+      {"ao mesmo tempo", false, quirel::test::Momento::ComATrava, "", "Registro em uso por outra estação",
+       "CHQ50.00"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    db_.Exec("delete from cdcup000");
+    db_.Exec("delete from cdcup00p");
+    Cupom(1, h, 1, 1, "V", 50);
+    Pag(1, h, 1, 1, 1, "DIN", 60);
+    Pag(1, h, 1, 2, 1, "TRC", 10);
+    // This workstation opens the screen and chooses cheque; then the other opens it and chooses
+    // a voucher, and this one's choice stays.
+    const std::string marca = MarcaEstacao(dm_);
+    ASSERT_TRUE(LimpaPendentes(dm_, c));
+    ASSERT_TRUE(IncluiPendente(dm_, c, marca, "CHQ", R(50)));
+    std::string outraMarca;
+    outra.Faz([&] {
+      outraMarca = MarcaEstacao(*DM);
+      EXPECT_NE(outraMarca, marca);
+      EXPECT_TRUE(LimpaPendentes(*DM, c));
+      EXPECT_TRUE(IncluiPendente(*DM, c, outraMarca, "TKT", R(50)));
+      return std::string();
+    });
+    EXPECT_EQ(TotalPendente(dm_, c, marca), R(50));
+    auto confirmaOutra = [&] { return ConfirmaRealocacao(*DM, c, mostradas, outraMarca, "02"); };
+    std::string outraDisse;
+    if (!k.outraDepois) outra.Em(k.quando, confirmaOutra);
+    EXPECT_EQ(ConfirmaRealocacao(dm_, c, mostradas, marca, "01"), k.estaDisse);
+    outraDisse = k.outraDepois ? outra.Faz(confirmaOutra) : outra.Resultado();
+    EXPECT_EQ(outraDisse.substr(0, k.outraDisse.size()), k.outraDisse);
+    EXPECT_EQ(db_.Scalar("select group_concat(concat(PagEsp,format(PagVal,2)) order by PagSeq) from cdcup00p "
+                         "where PagTrn=1 and PagSta='A'"),
+              k.ativas);
+    EXPECT_EQ(db_.Scalar("select count(*) from cdcup00p where PagTrn=1 and PagSta='C'"), "2");
+    // the one refused leaves its screen, which takes its pending rows with it
+    ASSERT_TRUE(DescartaPendentes(dm_, c, marca));
+    outra.Faz([&] { return std::to_string(DescartaPendentes(*DM, c, outraMarca)); });
+    EXPECT_EQ(db_.Scalar("select count(*) from cdcup00p where PagTrn=1 and PagSta='X'"), "0");
+  }
+}
+
+// Pending rows left by a workstation that is gone (its program closed or fell mid re-allocation)
+// are removed by the next workstation that opens the coupon; a connected one's stay.
+TEST_F(Caixa, OpeningACouponRemovesOnlyThePendingRowsOfWorkstationsThatAreGone) {
+  const char* h = "20240315080000";
+  const TCupomChave c{1, 1, h, 1};
+  Cupom(1, h, 1, 1, "V", 50);
+  Pag(1, h, 1, 1, 1, "DIN", 50);
+  std::string marca;
+  {
+    quirel::test::OutraEstacao saiu(db_.Params());
+    saiu.Faz([&] {
+      marca = MarcaEstacao(*DM);
+      EXPECT_TRUE(IncluiPendente(*DM, c, marca, "CHQ", R(20)));
+      return std::string();
+    });
+  }
+  // The server lets a closed connection go a moment after the program closed it.
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(dm_.FazInterno("select count(*) as n from information_schema.PROCESSLIST where ID=" + marca, 'A'));
+    if (udm::Int(dm_.qrInterno, "n") == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  quirel::test::OutraEstacao ficou(db_.Params());
+  ficou.Faz([&] {
+    EXPECT_TRUE(IncluiPendente(*DM, c, MarcaEstacao(*DM), "TKT", R(30)));
+    return std::string();
+  });
+  ASSERT_TRUE(LimpaPendentes(dm_, c));
+  EXPECT_EQ(db_.Scalar("select group_concat(concat(PagEsp,PagSta) order by PagSeq) from cdcup00p"), "DINA,TKTX");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "finance/contas/ucntger.h"
 #include "core/pessoa/upessoabsc.h"
 #include "finance/contas/ulncdsp.h"
+#include "finance/pagar/titulos.h"
 #include "platform/rtl/sysutils.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -408,6 +410,45 @@ TEST_F(Despesas, AnExpenseClosedWithoutGravarIsSavedWhenCompleteOrRemovedWithIts
     EXPECT_EQ(l.cds.RecordCount(), 1);
     l.SetModalResult(mrCancel);
   });
+}
+
+// An incomplete expense's instalment is an open payable from the moment it is written: another
+// workstation paying it while the expense is typed keeps the expense (and the payment) when the
+// screen closes without "GRAVAR", and says so.
+TEST_F(Despesas, AnIncompleteExpenseWithAnInstalmentPaidMeanwhileIsNotRemoved) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    std::string disse, outraDisse, restam;   // the expense's rows afterwards: header, titles, paid
+  } casos[] = {
+      {"paga antes da trava", Momento::AntesDaTrava,
+       "Uma parcela deste lançamento foi paga em outra estação; o lançamento incompleto não foi removido !!!", "",
+       "1|1|1"},
+      // the header is locked, the instalment not yet: the payment goes through and is seen
+      {"paga com a trava", Momento::ComATrava,
+       "Uma parcela deste lançamento foi paga em outra estação; o lançamento incompleto não foi removido !!!", "",
+       "1|1|1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdent000");
+    Exec("delete from cdfor00p");
+    drv.Dialogs.clear();
+    Detalhe([&](TFLncDspDet& d) {
+      Cabecalho(d, 100);
+      Parcela(d, 60, "15/04/2024");
+      const TTituloChave t{7, d.IDE, 0, 1};
+      outra.Em(c.quando, [t] { return PagaTitulo(*DM, t, EncodeDate(2024, 3, 20), Currency(60)); });
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+    EXPECT_EQ(outra.Resultado().substr(0, c.outraDisse.size()), c.outraDisse);
+    EXPECT_EQ(Valor("select concat((select count(*) from cdent000),'|',(select count(*) from cdfor00p),'|',"
+                    "(select count(*) from cdfor00p where ForSit='B'))"),
+              c.restam);
+  }
 }
 
 TEST_F(Despesas, AccountMessagesKeepTheFocusOnTheAccount) {

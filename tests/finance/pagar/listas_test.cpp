@@ -129,6 +129,40 @@ TEST_F(Listas, TheIncludedTitlesShowTheirDocumentNumber) {
     EXPECT_NE(impresso[0].find(d), std::string::npos) << d << "\n" << impresso[0];
 }
 
+// The forecast (where a clerk chooses which title to pay) and the position show the document
+// number too: on the screen and in the forecast's printout, the titles "001" of two notes of one
+// supplier are told apart.
+TEST_F(Listas, TheForecastAndThePositionShowTheDocumentNumber) {
+  db.Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForTit,ForTip,ForDti,ForDtv,ForVal,ForSit,ForFil) values "
+          "(7,10,4521,1,'001','DM','2024-03-11','2024-04-10',80,'A',1),"
+          "(7,11,4530,1,'001','DM','2024-03-11','2024-04-10',80,'A',1)");
+  auto documentos = [](TfListaPag& t) {
+    std::vector<std::string> titulos, docs;
+    for (TColumn* c : t.dbg.VisibleColumns()) titulos.push_back(c->Title.Caption);
+    const auto col = std::find(titulos.begin(), titulos.end(), "Documento");
+    if (col == titulos.end()) return docs;
+    for (int r = 1; r <= t.cds.RecordCount(); ++r) docs.push_back(t.dbg.CellText(r, int(col - titulos.begin())));
+    return docs;
+  };
+  const std::string pdf = drives.Path() + "/previsao.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
+    auto& t = static_cast<TfPrvCtaPag&>(l);
+    Periodo(t, "10/04/2024", "10/04/2024");
+    ASSERT_EQ(Linhas(t), "10,11");
+    EXPECT_EQ(documentos(t), (std::vector<std::string>{"4521", "4530"}));
+    drv.Click(t.btnImp);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const std::string texto = quirel::test::TextoPDF(pdf);
+  for (const char* d : {"Documento", "4521", "4530", "Desd Vencimento"})
+    EXPECT_NE(texto.find(d), std::string::npos) << d << "\n" << texto;
+  NaTela("PosiodeContasaPagar1", "fPosCtaPag", [&](TfListaPag& t) {
+    ASSERT_EQ(Linhas(t), "1,2,10,11");
+    EXPECT_EQ(documentos(t), (std::vector<std::string>{"100", "100", "4521", "4530"}));
+  });
+}
+
 TEST_F(Listas, APaymentAndItsUndoReachOneTitleOnlyAndACancelledTitleStaysCancelled) {
   NaTela("Baixas1", "fPrvCtaPag", [&](TfListaPag& l) {
     auto& t = static_cast<TfPrvCtaPag&>(l);

@@ -13,6 +13,8 @@ protected:
     // the accounts of the bank account register, by their codes
     db.Exec("insert into cdbco000 (BcoCod,BcoNom,BcoBco) values (1,'BRASIL',1),(341,'ITAU',341)");
     db.Exec("insert into cdfor000 (ForCod,ForRaz) values (7,'FORNECEDOR')");
+    // the entry the titles belong to, in branch 3
+    db.Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntPrc) values (55,3,7,1234,'N')");
   }
   // Opens the editor as the purchase entry does and runs `script` in it.
   void Abre(int oque, const std::string& vp, const std::function<void(TfForFatInd&)>& script,

@@ -10,6 +10,7 @@
 #include "platform/camera/captura.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -359,6 +360,20 @@ TEST_F(Servicos, ARefusedDeleteRemovesNothing) {
   Exclui(904, "Confirma Exclusão deste Serviço ?");
   EXPECT_EQ(drv.LastMessage(), "Operação não efetuada...");
   EXPECT_EQ(Linhas(904), 4);
+}
+
+// A sale of the service rung up at a till while the question is on the screen keeps it.
+TEST_F(Servicos, ASaleMadeWhileTheDeleteIsAskedKeepsTheService) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  outra.Em(quirel::test::Momento::AntesDaTrava, [] {
+    return DM->FazGeral("insert into cdcup00d set CupPdv=2,CupDHA='20240316080000',CupTrn=1,CupSeq=1,CupInt=904", 'E')
+               ? std::string()
+               : std::string("falhou");
+  });
+  Exclui(904, "Confirma Exclusão deste Serviço ?");
+  EXPECT_TRUE(outra.Agiu());
+  EXPECT_EQ(drv.LastMessage(), "Produto não pode ser excluído");
+  EXPECT_EQ(Linhas(904), 6);   // every row of the service, its two stock rows included
 }
 
 TEST_F(Servicos, TheSearchListsByTheTypedNameAndPickModeReturnsTheCode) {

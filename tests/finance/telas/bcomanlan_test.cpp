@@ -142,4 +142,48 @@ TEST_F(BcoManLan, AnEntryMissingARequiredFieldNamesItAndWritesNothing) {
   }
 }
 
+// A deposit typed with thousands points is recorded whole; one whose text does not read whole
+// (a group of thousands left unfinished) is refused at OK, clicked or pressed, with the text kept
+// for mending, and nothing is recorded.
+TEST_F(BcoManLan, AnAmountTypedWithThousandsPointsIsRecordedWholeOrRefused) {
+  struct Caso {
+    const char* digitado;
+    bool clica;               // OK clicked with the mouse (else its button pressed from the code)
+    const char* mensagem;     // "" when recorded
+    const char* gravado;      // the entries afterwards
+  };
+  const Caso casos[] = {
+      {"2.500,00", true, "", "2500.00"},
+      {"1.234.5", true, "Valor inválido: 1.234.5 !!!", ""},
+      {"1.234.5", false, "Valor inválido: 1.234.5 !!!", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.digitado) + (c.clica ? " clicado" : ""));
+    db.Exec("delete from qrl081");
+    drv.Dialogs.clear();
+    drv.OnModal("fBcoManLan", [&](TForm& f) {
+      auto& t = static_cast<TfBcoManLan&>(f);
+      t.cmbBco.SelectByUser(1);
+      drv.Focus(t.edtDat);
+      t.edtDat.SetText("15/03/2024");
+      drv.Focus(t.dbg);
+      drv.Key(VK_INSERT);
+      t.edtHis.SetText("1");
+      drv.Focus(t.edtVal);
+      drv.Type(c.digitado);
+      if (c.clica) drv.Click(t.btnOK);
+      else t.btnOK.Click();
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.mensagem);
+      if (*c.mensagem) {
+        EXPECT_EQ(drv.Focused(), &t.edtVal);
+        EXPECT_EQ(t.edtVal.Text(), c.digitado);
+        EXPECT_EQ(t.FazOque, "I");
+      }
+      f.SetModalResult(mrCancel);
+    });
+    Item("memTesBcoLan")->Click();
+    EXPECT_EQ(db.Scalar("select ifnull(group_concat(BanVal),'') from qrl081"), c.gravado);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
+#include "finance/caixa/demonstrativo.h"
 #include "fiscal/relatorios/umapfis.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -20,6 +21,12 @@ using pacote_teste::AC;
 using pacote_teste::Corpo;
 using pacote_teste::LeZip;
 using quirel::test::SmtpFalso;
+
+std::map<std::string, std::string> Mapa(const TDemonstrativo& d) {
+  std::map<std::string, std::string> m;
+  for (auto& [k, v] : VariaveisDemonstrativo(d)) m[k] = v;
+  return m;
+}
 
 std::vector<std::string> NomesZip(const std::string& caminho) {
   std::vector<std::string> r;
@@ -209,6 +216,37 @@ TEST_F(MapFis, PaymentsStatementVariables) {
       for (auto& [k, e] : c.esperado) EXPECT_EQ(v[k], e) << k;
     });
   }
+  TReport::SetPreviewHandler(nullptr);
+}
+
+// The payments statement counts what the cash closing counts: a coupon re-allocated from cash to
+// cheque counts once, in cheque, and the rows of a re-allocation still being prepared (or left
+// by a workstation that fell) count nowhere; the cash closing's statement of the day agrees.
+TEST_F(MapFis, ThePaymentsStatementCountsTheReallocatedPaymentsOnceAsTheCashClosingDoes) {
+  TReport::SetPreviewHandler([](TReport& r) { r.PrepareReport(); });
+  const TCupomChave cupom{1, 1, "20240315080000", 1};   // 35,00: 40,00 in cash, 5,00 of change
+  auto demonstrativo = [&] {
+    std::map<std::string, std::string> v;
+    NaTela("memFscMapSai", [&](TFMapFis& t) {
+      t.cmdFlt.Click();
+      t.cmdPag.Click();
+      v = std::map<std::string, std::string>(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+    });
+    // the cash closing's company statement of that day
+    auto caixa = Mapa(CalculaDemonstrativo(LeSomas(*DM, {4, 0, 0, "", EncodeDate(2024, 3, 15)}), 1));
+    EXPECT_EQ(v["VndTot"], caixa["VndTot"]);
+    EXPECT_EQ(v["VndChq"], caixa["VndChq"]);
+    return v["VndDin"] + " " + v["VndChq"] + " " + v["VndTot"];
+  };
+  EXPECT_EQ(demonstrativo(), "35,00 0,00 43,00");
+  // re-allocated from cash to cheque
+  const std::string marca = MarcaEstacao(*DM);
+  ASSERT_TRUE(IncluiPendente(*DM, cupom, marca, "CHQ", Currency(35)));
+  EXPECT_EQ(ConfirmaRealocacao(*DM, cupom, {1, 2}, marca, "01"), "");
+  EXPECT_EQ(demonstrativo(), "0,00 35,00 43,00");
+  // a re-allocation to cash prepared and never confirmed
+  ASSERT_TRUE(IncluiPendente(*DM, cupom, marca, "DIN", Currency(35)));
+  EXPECT_EQ(demonstrativo(), "0,00 35,00 43,00");
   TReport::SetPreviewHandler(nullptr);
 }
 

@@ -440,8 +440,8 @@ TEST_F(Importa, AnAcceptedPriceSurvivesReEvaluationAndANewLinkResetsIt) {
 
 TEST_F(Importa, TitlesAreCancelledOnlyWhileOpenAndProcessedItemsAreNotDeleted) {
   Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForSit) values (3,9,100,1,'A'),(3,9,100,2,'P')");
-  EXPECT_EQ(CancelaTitulo(3, 9, 100, 1), 0);
-  EXPECT_EQ(CancelaTitulo(3, 9, 100, 2), 1);
+  EXPECT_EQ(CancelaTitulo(3, 9, 100, 1), "");
+  EXPECT_EQ(CancelaTitulo(3, 9, 100, 2), "A situação do título mudou em outra estação; reabra a tela.");
   EXPECT_EQ(Linhas("select ForDes,ForSit from cdfor00p order by ForDes"), (std::vector<std::string>{"1|C", "2|P"}));
   Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntPrc,EntDat) values (9,1,3,'N','2024-03-01')");
   Exec("insert into cdent00d (EntIde,EntIte,EntPrc) values (9,1,'N'),(9,2,'S')");

@@ -189,7 +189,7 @@ TEST_F(Fornecedores, EscWhileEditingDiscardsTheEdits) {
 
 TEST_F(Fornecedores, ThePayablesTabListsTheTermTitlesLatestDueFirst) {
   Exec("insert into cdfor00p (ForCod,ForIde,ForDoc,ForDes,ForTit,ForDti,ForDtv,ForVal) values "
-       "(1,1,1,1,'A-1','2024-03-01','2024-04-01',100),(1,1,1,2,'A-2','2024-03-01','2024-05-01',100),"
+       "(1,1,1,1,'A-1','2024-03-01','2024-04-01',100),(1,1,7,2,'A-2','2024-03-01','2024-05-01',100),"
        "(1,2,2,1,'AVISTA','2024-03-05','2024-03-05',50),(2,3,3,1,'OUTRO','2024-03-01','2024-04-01',10)");
   Tela([&](TfForMan& f) {
     drv.ClickTab(f.pgc, 1);
@@ -197,6 +197,11 @@ TEST_F(Fornecedores, ThePayablesTabListsTheTermTitlesLatestDueFirst) {
     std::vector<std::string> tit;
     for (f.cdsPag.First(); !f.cdsPag.Eof(); f.cdsPag.Next()) tit.push_back(f.cdsPag.FieldByName("ForTit").AsString());
     EXPECT_EQ(tit, (std::vector<std::string>{"A-2", "A-1"}));
+    // the note each title pays, beside the title's own text
+    ASSERT_GE(f.dbgPag.VisibleColumns().size(), 2u);
+    EXPECT_EQ(f.dbgPag.VisibleColumns()[1]->Title.Caption, "Nota");
+    EXPECT_EQ(f.dbgPag.CellText(1, 1), "7");
+    EXPECT_EQ(f.dbgPag.CellText(2, 1), "1");
     drv.Key(VK_ESCAPE);
     EXPECT_EQ(f.pgc.ActivePage(), &f.tabCad);
   });
