@@ -2,8 +2,10 @@
 // into the return note (the marked quantity at the received unit value, the received taxes in
 // the share returned, the return's CFOP and situation), "Devolução Total" replaces the note's
 // items by the entry's, and no received item is ever returned beyond what was received, over
-// partial, repeated and cancelled returns; "Nada" and a refused statement leave nothing behind;
-// a total return builds a valid document carrying the returned goods.
+// partial, repeated and cancelled returns, nor repriced in the item dialog; "Nada" and a refused
+// statement leave nothing behind; a total return builds a valid document carrying the returned
+// goods; a note taken in from its XML is returned, from either regime, with a document that
+// references it.
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -530,9 +532,7 @@ TEST_F(Devolucao, AnEntryTakenInFromItsXmlIsReturnedWithADocumentTheAuthorityAcc
       xml = NotaAssinada(t);
       t.SetModalResult(mrCancel);
     });
-    ASSERT_FALSE(xml.empty()) << drv.LastMessage();
-    EXPECT_EQ(escrita::ValidarEsquema(xml), "");
-    EXPECT_EQ(escrita::ConferirTotais(xml), "");
+    ConfereDocumento(xml, drv.LastMessage());
     EXPECT_EQ(Entre(xml, "finNFe"), "4");
     EXPECT_EQ(Entre(Entre(xml, "NFref"), "refNFe"), n.Chave());
     EXPECT_EQ(Linhas("select concat(NotTip,'|',NotChv) from cdnot00i where NotOrd=" + o),

@@ -1,9 +1,10 @@
-// A sale from São Paulo to a company of Rio de Janeiro: the per-state rows written through the
-// interstate window, the items typed in the item dialog of the issue screen, the note built,
-// signed and valid against the NF-e 4.00 schema. A taxed item goes at the interstate rate (12),
-// not at the shop's internal one (18); an industry's own product that the state's row puts
-// under substitution carries its ICMS and its ICMS-ST by the state's MVA and rate, naming the
-// agreement; a lower rate recorded for the state (4, imported goods) is the one taken.
+// Sales to another state: the per-state rows written through the interstate window, the items
+// typed in the item dialog of the issue screen, the note built, signed and valid against the
+// NF-e 4.00 schema. A taxed item goes at the interstate rate the two states give (from a branch
+// in any state; 4 for imported goods), not at the shop's internal one (18); an industry's own
+// product that the state's row puts under substitution carries its ICMS and its ICMS-ST by the
+// state's MVA and rate, naming the agreement; a lower rate recorded for the state is the one
+// taken; an agreement goes with an item only where it binds the destination.
 #include <cmath>
 #include <map>
 #include <vector>
@@ -96,11 +97,20 @@ protected:
       xml = NotaAssinada(t);
       t.SetModalResult(mrCancel);
     });
-    EXPECT_FALSE(xml.empty()) << drv.LastMessage();
-    EXPECT_EQ(escrita::ValidarEsquema(xml), "");
-    EXPECT_EQ(escrita::ConferirTotais(xml), "");
+    ConfereDocumento(xml, drv.LastMessage());
     EXPECT_EQ(Entre(xml, "idDest"), "2");
     return xml;
+  }
+  // An item carrying the substitution owed at the destination by the state's row: MVA 40 and
+  // rate 20, the ST less the item's own ICMS, the agreement named.
+  static void ConfereSubstituicao(const std::string& st, const std::string& convenio) {
+    EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pMVAST")), 40);
+    EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pICMSST")), 20);
+    const long long vBC = Centavos(Entre(st, "vBC")), vBCST = Centavos(Entre(st, "vBCST"));
+    EXPECT_EQ(vBCST, std::llround(vBC * 1.4));
+    EXPECT_NEAR(double(Centavos(Entre(st, "vICMSST"))), vBCST * 0.20 - double(Centavos(Entre(st, "vICMS"))), 1);
+    EXPECT_GT(Centavos(Entre(st, "vICMSST")), 0);
+    EXPECT_NE(Entre(st, "infAdProd").find(convenio), std::string::npos) << st;
   }
   // The document's items by their product code.
   static std::map<std::string, std::string> Itens(const std::string& xml) {
@@ -124,7 +134,6 @@ TEST_F(Interestadual, EachItemTakesTheRateAndTheSubstitutionRecordedForTheState)
   const std::string xml = Nota({1, 2, 3});
   std::map<std::string, std::string> det = Itens(xml);
   ASSERT_EQ(det.size(), 3u);
-  auto centavos = Centavos;
 
   struct Caso {
     int cod;
@@ -143,17 +152,10 @@ TEST_F(Interestadual, EachItemTakesTheRateAndTheSubstitutionRecordedForTheState)
     EXPECT_EQ(Entre(d, "CFOP"), c.cfop);
     EXPECT_EQ(Entre(d, "CST"), c.cst);
     EXPECT_DOUBLE_EQ(std::stod(Entre(d, "pICMS")), c.pICMS);
-    EXPECT_EQ(centavos(Entre(d, "vICMS")), std::llround(centavos(Entre(d, "vBC")) * c.pICMS / 100));
+    EXPECT_EQ(Centavos(Entre(d, "vICMS")), std::llround(Centavos(Entre(d, "vBC")) * c.pICMS / 100));
   }
   // the substitution: the state's MVA and rate, the agreement named
-  const std::string& st = det[Codigo(2)];
-  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pMVAST")), 40);
-  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pICMSST")), 20);
-  const long long vBC = centavos(Entre(st, "vBC")), vBCST = centavos(Entre(st, "vBCST"));
-  EXPECT_EQ(vBCST, std::llround(vBC * 1.4));
-  EXPECT_NEAR(double(centavos(Entre(st, "vICMSST"))), vBCST * 0.20 - double(centavos(Entre(st, "vICMS"))), 1);
-  EXPECT_GT(centavos(Entre(st, "vICMSST")), 0);
-  EXPECT_NE(Entre(st, "infAdProd").find("Protocolo 21/1991"), std::string::npos) << st;
+  ConfereSubstituicao(det[Codigo(2)], "Protocolo 21/1991");
   EXPECT_EQ(det[Codigo(1)].find("<infAdProd>"), std::string::npos);
 }
 
@@ -205,13 +207,7 @@ TEST_F(Interestadual, AnAgreementGoesWithTheItemOnlyWhereItBindsTheDestination) 
   EXPECT_NE(st.find("<ICMS10>"), std::string::npos) << st;
   EXPECT_EQ(Entre(st, "CFOP"), "6403");
   EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pICMS")), 12);
-  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pMVAST")), 40);
-  EXPECT_DOUBLE_EQ(std::stod(Entre(st, "pICMSST")), 20);
-  const long long vBC = Centavos(Entre(st, "vBC")), vBCST = Centavos(Entre(st, "vBCST"));
-  EXPECT_EQ(vBCST, std::llround(vBC * 1.4));
-  EXPECT_NEAR(double(Centavos(Entre(st, "vICMSST"))), vBCST * 0.20 - double(Centavos(Entre(st, "vICMS"))), 1);
-  EXPECT_GT(Centavos(Entre(st, "vICMSST")), 0);
-  EXPECT_NE(Entre(st, "infAdProd").find("Protocolo 21/1991"), std::string::npos) << st;
+  ConfereSubstituicao(st, "Protocolo 21/1991");
 
   Exec("update cdpre00i set PrePrt=1 where PreCod=4");   // Protocolo 28/2009: São Paulo and Minas Gerais
   const std::string xml = Nota({4});
