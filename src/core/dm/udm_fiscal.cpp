@@ -5,6 +5,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/funcs/interestadual.h"
 
 using namespace udm;
 
@@ -276,7 +277,8 @@ TCrtDig TDM::PegaCertDig(int fil) {
 
 TNatOp TDM::LoadNatOp(int fil, int cod, int /*dpes*/, const std::string& UF) {
   TNatOp r;
-  std::string crt = PegaDadosEmi(fil).CRT;
+  const TCli emi = PegaDadosEmi(fil);
+  const std::string crt = emi.CRT;
   // the regime comes from the branch row; a text that is not a number goes in quoted
   std::string regime = SoDigitos(crt) ? crt : QuotedStr(crt);
   const std::string onde = " where n.TipCod=" + std::to_string(cod);
@@ -305,9 +307,15 @@ TNatOp TDM::LoadNatOp(int fil, int cod, int /*dpes*/, const std::string& UF) {
   } else if (c == '2' || c == '6') {
     r.idDest = "2";
     r.IUFSig = UF;
+    // The table's rates are those of an operation from São Paulo (0 for its own state): a branch
+    // there takes them, a branch of any other state the rate its state and the destination's
+    // give. A branch whose state is unknown takes the table as it stands.
+    double tabela = 0;
     if (FazInterno("select TipCod,TipDsc,TipSlg,TipAlq from tbtip029 where TipSlg=" + QuotedStr(UF), 'A') &&
         TemLinha(qrInterno))
-      r.IUFAlq = Flt(qrInterno, "TipAlq");
+      tabela = Flt(qrInterno, "TipAlq");
+    const std::string origem = Trim(emi.mun.est);
+    r.IUFAlq = origem.empty() || (origem == "SP" && tabela > 0) ? tabela : AliquotaEntreEstados(origem, UF);
   } else if (c == '3' || c == '7') {
     r.idDest = "3";
   }

@@ -4,6 +4,7 @@
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/funcs/interestadual.h"
 
 using namespace udm;
 
@@ -128,7 +129,8 @@ TProd TDM::PegaIUF(const TProd& prod, const TNatOp& NatOp) {
   r.IUF.est = NatOp.IUFSig;
   r.IUF.IcmIUF = NatOp.IUFAlq;
   FazDMConsult(
-      "select p.PreCod,p.PreEst,p.PreImp,i.IcmImp,p.PreMva,p.PreIST,p.PreBST,p.PrePrt,c.CadNom,c.CadSig from cdpre00i p "
+      "select p.PreCod,p.PreEst,p.PreImp,i.IcmImp,p.PreMva,p.PreIST,p.PreBST,p.PrePrt,c.CadNom,c.CadSig,c.CadRec from "
+      "cdpre00i p "
       "left join cdcad001 c on (c.CadCod=p.PrePrt) left join cdicm000 i on (i.IcmCod=p.PreImp) where p.PreCod=" +
       std::to_string(prod.cod) + "   and p.PreEst=" + QuotedStr(NatOp.IUFSig));
   if (TemLinha(qrDMConsult)) {
@@ -137,9 +139,13 @@ TProd TDM::PegaIUF(const TProd& prod, const TNatOp& NatOp) {
     r.IUF.icmAlq = Flt(qrDMConsult, "PreIST");
     r.IUF.icmBas = Flt(qrDMConsult, "PreBST");
     r.IUF.mva = Flt(qrDMConsult, "PreMva");
-    r.IUF.prtCod = Int(qrDMConsult, "PrePrt");
-    r.IUF.prtDsc = Txt(qrDMConsult, "CadNom");
-    r.IUF.prtSig = Txt(qrDMConsult, "CadSig");
+    // An agreement that does not bind the destination is none: the item never cites it nor
+    // claims the substitution it would give.
+    if (ConvenioAbrange(Txt(qrDMConsult, "CadRec"), NatOp.IUFSig)) {
+      r.IUF.prtCod = Int(qrDMConsult, "PrePrt");
+      r.IUF.prtDsc = Txt(qrDMConsult, "CadNom");
+      r.IUF.prtSig = Txt(qrDMConsult, "CadSig");
+    }
   }
   return r;
 }

@@ -1454,6 +1454,14 @@ std::vector<TPasso> MontaPassos() {
       "where e.EntNotUni is null and j.EntIde is null;",
       CopiaVersao("01010199"),
   });
+  // A supplier's NF-e taken in from its XML is merchandise: the import now writes launch kind
+  // "M", and the entries it wrote before without one (those keeping an archived XML) take it,
+  // so the return to the supplier lists them. Expenses share the table and stay as they are.
+  passo("01010200", {
+      "update cdent000 e join cdent00x x on (x.EntFil=e.EntFil and x.EntIde=e.EntIde) set e.EntTipLnc='M' "
+      "where ifnull(e.EntTipLnc,'')='' and ifnull(e.EntTip,'')<>'D' and length(x.EntXml)>0;",
+      CopiaVersao("01010200"),
+  });
   return p;
 }
 

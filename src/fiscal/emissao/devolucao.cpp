@@ -1,5 +1,6 @@
 #include "fiscal/emissao/devolucao.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/dm/udm_sql.h"
 #include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/regras.h"
+#include "nfe/chave.h"
 #include "platform/rtl/currency.h"
 
 using namespace udm;
@@ -65,7 +67,7 @@ const std::pair<const char*, std::string TItemRecebido::*> kTextos[] = {
     {"d.EntPisCST", &TItemRecebido::pisCst},  {"d.EntCofCST", &TItemRecebido::cofCst},
 };
 const std::pair<const char*, double TItemRecebido::*> kNumeros[] = {
-    {"d.EntQtd", &TItemRecebido::qtd},       {"d.EntTot", &TItemRecebido::tot},
+    {"d.EntQtd", &TItemRecebido::qtd},
     {"d.EntBasICM", &TItemRecebido::icmBas}, {"d.EntAlq", &TItemRecebido::icmAlq},
     {"d.EntIcm", &TItemRecebido::icmVal},    {"d.EntBasRed", &TItemRecebido::icmRed},
     {"d.EntMVA", &TItemRecebido::mva},       {"d.EntBasST", &TItemRecebido::stBas},
@@ -84,7 +86,7 @@ bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) 
   const std::string onde = "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
   DM->FazConsult("select d.EntIte from cdent00d d where " + onde + " order by d.EntIte for update");
   if (!DM->qrConsult.Active()) return false;
-  std::string campos = "d.EntIte,d.EntCod,d.EntEmb,p.PreDsc";
+  std::string campos = "d.EntIte,d.EntCod,d.EntEmb,p.PreDsc,d.EntTot,d.EntTotEmb,d.EntDes";
   for (const auto& c : kTextos) campos += std::string(",") + c.first;
   for (const auto& c : kNumeros) campos += std::string(",") + c.first;
   DM->FazConsult("select " + campos + "," + SqlDisponivel(std::to_string(ord)) +
@@ -101,6 +103,9 @@ bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) 
     r.emb = Int(q, "EntEmb") > 0 ? Int(q, "EntEmb") : 1;
     for (const auto& c : kTextos) r.*c.second = Trim(Txt(q, Campo(c.first)));
     for (const auto& c : kNumeros) r.*c.second = Flt(q, Campo(c.first));
+    // The goods' value as received: the supplier's line less its discount. The entry's total
+    // adds the IPI, the ST and the other costs, which the return carries apart.
+    r.tot = Flt(q, "EntTotEmb") > 0 ? Flt(q, "EntTotEmb") - Flt(q, "EntDes") : Flt(q, "EntTot");
     e.dsc = Trim(Txt(q, "PreDsc"));
     e.disponivel = Currency(Flt(q, "EntQtdDsp"));
     if (e.disponivel < Currency(0)) e.disponivel = Currency(0);
@@ -133,6 +138,41 @@ bool Devolve(const TNota& n, const TItemEntrada& e, Currency qtd, int filEntrada
                           "m.NotSeq=x.NotSeq,m.NotCnf='S' where m.NotOrd=" + o + " and m.NotIde=" + i +
                           " and m.NotIte=" + t,
                       'E');
+}
+
+// Inside the transaction: the received notes the return note carries items of are its
+// references. Each such entry with an access key is linked by it once, as the links tab links a
+// key (a link the clerk made for that key counts); a link the marks made (imported, "S") leaves
+// with the last item of its entry. False when a statement was refused.
+bool VinculaEntradas(int fil, int ord) {
+  const std::string f = std::to_string(fil), o = std::to_string(ord);
+  DM->FazConsult("select distinct e.EntChv from cdnot00d d join cdent000 e on (e.EntIde=d.NotIdeDev) where d.NotFil=" +
+                 f + " and d.NotOrd=" + o + " and d.NotIdeDev>0");
+  if (!DM->qrConsult.Active()) return false;
+  std::set<std::string> chaves;
+  for (DM->qrConsult.First(); !DM->qrConsult.Eof(); DM->qrConsult.Next())
+    if (const std::string k = Trim(Txt(DM->qrConsult, "EntChv")); nfe::ValidarChaveAcesso(k)) chaves.insert(k);
+  DM->FazConsult("select NotSeq,NotTip,NotChv,NotImp from cdnot00i where NotFil=" + f + " and NotOrd=" + o);
+  if (!DM->qrConsult.Active()) return false;
+  std::set<std::string> ligadas;
+  std::vector<int> sobras;
+  for (DM->qrConsult.First(); !DM->qrConsult.Eof(); DM->qrConsult.Next()) {
+    const std::string k = Trim(Txt(DM->qrConsult, "NotChv"));
+    ligadas.insert(k);
+    if (!chaves.count(k) && Trim(Txt(DM->qrConsult, "NotTip")) == "NFE" && Trim(Txt(DM->qrConsult, "NotImp")) == "S")
+      sobras.push_back(Int(DM->qrConsult, "NotSeq"));
+  }
+  for (int seq : sobras)
+    if (!DM->FazGeral("delete from cdnot00i where NotFil=" + f + " and NotOrd=" + o + " and NotSeq=" + std::to_string(seq),
+                      'E'))
+      return false;
+  for (const std::string& k : chaves)
+    if (!ligadas.count(k) &&
+        !DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotChv=" + QuotedStr(k) +
+                          ",NotTip=" + QuotedStr("NFE") + ",NotImp=" + QuotedStr("S"),
+                      'E'))
+      return false;
+  return true;
 }
 
 // Runs `corpo` in one transaction: "" committed, else its message (nothing written).
@@ -181,7 +221,7 @@ std::string DevolucaoNada(int ide, int ord) {
           "delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + "   and NotIde=" + i +
               "   and NotOrd=" + o})
       if (!t.Viva() || !DM->FazGeral(s, 'E')) return kFalha;
-    return "";
+    return VinculaEntradas(n.fil, n.ord) ? "" : kFalha;
   });
 }
 
@@ -208,7 +248,7 @@ std::string DevolucaoTotal(int ide, int ord) {
       }
       if (!t.Viva() || !Devolve(n, e, e.disponivel, filEntrada)) return kFalha;
     }
-    return "";
+    return VinculaEntradas(n.fil, n.ord) ? "" : kFalha;
   });
   if (!msg.empty() || fora.empty()) return msg;
   return "Ítens já devolvidos, não incluídos:" + fora;
@@ -233,14 +273,20 @@ std::string MarcaDevolucao(int ide, int item, int ord, double qtd) {
                           " and NotIdeDev=" + i + " and NotIteDev=" + t,
                       'E'))
       return kFalha;
-    if (q == Currency(0))
-      return DM->FazGeral("delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) + " and NotIde=" + i +
-                              " and NotIte=" + t + " and NotOrd=" + o,
-                          'E')
-                 ? ""
-                 : kFalha;
-    return Devolve(n, e, q, filEntrada) ? "" : kFalha;
+    const bool ok = q == Currency(0) ? DM->FazGeral("delete from cdnot00dd where NotFil=" + std::to_string(filEntrada) +
+                                                        " and NotIde=" + i + " and NotIte=" + t + " and NotOrd=" + o,
+                                                    'E')
+                                     : Devolve(n, e, q, filEntrada);
+    return ok && VinculaEntradas(n.fil, n.ord) ? "" : kFalha;
   });
+}
+
+std::string ItemAlteravel(int fil, int ord, int seq) {
+  DM->FazConsult("select NotIdeDev from cdnot00d where NotFil=" + std::to_string(fil) + " and NotOrd=" +
+                 std::to_string(ord) + " and NotSeq=" + std::to_string(seq) + " for update");
+  if (!DM->qrConsult.Active()) return kFalha;
+  if (!TemLinha(DM->qrConsult)) return "O ítem foi excluído em outra estação; reabra a tela.";
+  return Int(DM->qrConsult, "NotIdeDev") != 0 ? kItemDevolvido : "";
 }
 
 std::string ExcluiItemNota(int fil, int ord, int seq) {
@@ -252,7 +298,8 @@ std::string ExcluiItemNota(int fil, int ord, int seq) {
                         'E') &&
            DM->FazGeral("delete from cdnot00d where NotFil=" + f + "                       and NotOrd=" + o +
                             "  and NotSeq=" + s,
-                        'E');
+                        'E') &&
+           VinculaEntradas(fil, ord);
   });
 }
 

@@ -10,7 +10,9 @@
 // and denied notes apart: one purchase item is never returned beyond what was received, however
 // many notes mark it. Each choice is written whole in one transaction, under a lock on the
 // entry's items, so two workstations never both take what is left; results are the operator's
-// message, "" when done.
+// message, "" when done. The received notes the return note carries items of are its
+// references: an entry's access key is linked to the note (cdnot00i, type "NFE", imported "S")
+// with its first item and unlinked with its last, in the same transaction.
 #include <string>
 
 namespace emissao {
@@ -30,6 +32,15 @@ std::string DevolucaoTotal(int ide, int ord);
 std::string MarcaDevolucao(int ide, int item, int ord, double qtd);
 // Deletes item `seq` of note `ord` with the return mark it stood for.
 std::string ExcluiItemNota(int fil, int ord, int seq);
+
+// A returned item keeps the quantity and the values it was received at: it is changed by taking
+// it out of the note first (its mark then goes with it).
+inline constexpr const char* kItemDevolvido =
+    "Este produto já está marcado para devolução,\r\npara se fazer qualquer alteração deve-se, antes,\r\n"
+    "excluí-lo da presente nota";
+// Inside the note's transaction (ComNotaAberta), before item `seq` is changed as a screen showed
+// it: its row locked and read. "" while it is there and no returned item, else the message.
+std::string ItemAlteravel(int fil, int ord, int seq);
 
 // The statement of what entry item `d.EntIde`/`d.EntIte` has left for note `ord` (an expression
 // over the alias `d` of cdent00d).

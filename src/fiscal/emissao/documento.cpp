@@ -80,28 +80,27 @@ std::string ItemDocumento(TDataSet& i, TdfCRT crt, int modelo, int natureza, int
   if (r == 0) r = nacional ? 38.04 : 43.05;
   imp.vTotTrib = C(TruncaDec(2, Flt(i, "NotTot") * r / 100));
 
-  // IPI: normal regime only
-  if (crt == crtRegimeNormal && Flt(i, "NotIpiVal") != 0) {
-    if (!fornecedor) {
-      TIPI& t = imp.IPI;
-      t.cEnq = Trim(Txt(i, "NotIpiEnq"));
-      t.CST = StrToCstIpi(ok, Codigo(i, "NotIpiCod", 2));
-      t.vBC = C(Flt(i, "NotIpiBas"));
-      const std::string clc = Trim(Txt(i, "NotIpiClc"));
-      if (clc == "%") {
-        t.pIPI = C(Flt(i, "NotIpiAlq"));
-      } else if (clc == "U") {
-        if (Flt(i, "NotIpiAlq") == 0) {
-          problema = nome + ": IPI por unidade sem valor por unidade; informe-o no painel de impostos";
-        } else {
-          t.vUnid = C(Flt(i, "NotIpiAlq"));
-          t.qUnid = C(Flt(i, "NotIpiVal") / Flt(i, "NotIpiAlq"));
-        }
+  // IPI: normal regime only. The IPI a return gives back to its supplier is the supplier's,
+  // whatever the regime of the shop that paid it: it goes as the returned goods' other costs.
+  if (fornecedor) {
+    ImpostoDevolvido(i, "NotIpiBasDev", "NotIpiValDev", "IPI", det, p.vOutro, s.ipiBasDev, s.ipiValDev);
+  } else if (crt == crtRegimeNormal && Flt(i, "NotIpiVal") != 0) {
+    TIPI& t = imp.IPI;
+    t.cEnq = Trim(Txt(i, "NotIpiEnq"));
+    t.CST = StrToCstIpi(ok, Codigo(i, "NotIpiCod", 2));
+    t.vBC = C(Flt(i, "NotIpiBas"));
+    const std::string clc = Trim(Txt(i, "NotIpiClc"));
+    if (clc == "%") {
+      t.pIPI = C(Flt(i, "NotIpiAlq"));
+    } else if (clc == "U") {
+      if (Flt(i, "NotIpiAlq") == 0) {
+        problema = nome + ": IPI por unidade sem valor por unidade; informe-o no painel de impostos";
+      } else {
+        t.vUnid = C(Flt(i, "NotIpiAlq"));
+        t.qUnid = C(Flt(i, "NotIpiVal") / Flt(i, "NotIpiAlq"));
       }
-      t.vIPI = C(Flt(i, "NotIpiVal"));
-    } else {
-      ImpostoDevolvido(i, "NotIpiBasDev", "NotIpiValDev", "IPI", det, p.vOutro, s.ipiBasDev, s.ipiValDev);
     }
+    t.vIPI = C(Flt(i, "NotIpiVal"));
   }
 
   TICMS& icms = imp.ICMS;

@@ -4,6 +4,7 @@
 
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
+#include "core/funcs/interestadual.h"
 #include "platform/rtl/sysutils.h"
 
 namespace emissao {
@@ -64,12 +65,15 @@ double R(double x) { return x == 0 ? 100 : x; }
 double B(double tot, double r) { return r != 100 ? tot * (100 - r) / 100 : tot; }
 std::string T(double r) { return r == 100 ? "0" : Numero(r, 2); }
 
-// The rate of the item's own ICMS in a sale to another state: the interstate rate of the
-// nature's destination, or the product's rate recorded for that state when it is lower (4 %
-// for imported goods); a rate nobody recorded is no rate.
-double AliquotaInterestadual(const TIUF& u) {
-  if (u.IcmIUF > 0 && u.icmAlq > 0) return std::min(u.IcmIUF, u.icmAlq);
-  return u.IcmIUF > 0 ? u.IcmIUF : u.icmAlq;
+// The rate of the item's own ICMS in a sale to another state: the one the branch's state and
+// the destination give (4 % for imported goods whatever the states), or the product's rate
+// recorded for the destination when it is lower. Without an interstate rate (the destination is
+// the branch's own state) the product's own rate: an item is never taxed at 0 for want of one.
+double AliquotaInterestadual(const TProd& p) {
+  const TIUF& u = p.IUF;
+  if (u.IcmIUF <= 0) return p.icmAlq;
+  const double alq = OrigemImportada(p.ori) ? std::min(u.IcmIUF, kAliquotaImportados) : u.IcmIUF;
+  return u.icmAlq > 0 ? std::min(alq, u.icmAlq) : alq;
 }
 
 }  // namespace
@@ -149,11 +153,52 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
     return c;
   }
 
+  // The own ICMS at the interstate rate and the substitution at the destination, by the
+  // state's row: its base figure, its MVA (else the product's, adjusted by the two rates when the
+  // destination's is higher) and the destination's rate; without that rate no ST, never a
+  // negative one.
+  auto substituicaoNoDestino = [&](const std::string& cst) {
+    const double r = R(u.icmBas);
+    const double base = B(tot, r);
+    const double alq = AliquotaInterestadual(p);
+    const double valor = alq / 100 * base;
+    double m = p.mva;
+    if (e.dPes != 1) {
+      if (u.mva != 0) m = u.mva;
+      else if (u.icmAlq > alq)
+        m = ((1 + p.mva / 100) * (1 - alq / 100) / (1 - u.icmAlq / 100) - 1) * 100;
+    }
+    const double baseST = u.icmAlq > 0 ? (1 + m / 100) * base + ipi : 0;
+    const double valorST = std::max(u.icmAlq / 100 * baseST - valor, 0.0);
+    add("NotCFOP", Texto(S.SUBST.CFOP));
+    add("NotICst", Texto(cst));
+    add("NotIAlqRed", T(r));
+    add("NotMVA", Numero(m, 3));
+    add("NotIBas", Numero(base, 2));
+    add("NotIAlq", Numero(alq, 2));
+    add("NotIImp", Numero(valor, 2));
+    add("NotISTRed", T(r));
+    add("NotISTBas", Numero(baseST, 2));
+    add("NotISTAlq", Numero(u.icmAlq, 2));
+    add("NotISTImp", Numero(valorST, 2));
+  };
+
+  // Taxed goods of third parties: a base figure of 0 is a full reduction of nothing (the
+  // reduced-base situation with the full base); the situation comes always from Terc.
+  auto tributado = [&](double r, double alq) {
+    add("NotCFOP", Texto(S.TRIB.CFOP));
+    add("NotICst", Texto(r == 100 ? e.nat.Terc.TRIB.CST_ICMS : e.nat.Terc.TRIB.CST_ICMS_RED));
+    add("NotIAlqRed", T(r));
+    add("NotIBas", Numero(B(tot, r), 2));
+    add("NotIAlq", Numero(alq, 2));
+    add("NotIImp", Numero(B(tot, r) * alq / 100, 2));
+  };
+
   if (classe == "II") {
     add("NotCFOP", Texto(S.ISENTO.CFOP));
     add("NotICst", Texto(S.ISENTO.CST_ICMS));
     if (interestadual) {
-      double r = R(u.icmBas), alq = u.IcmIUF, base = B(tot, r);
+      double r = R(u.icmBas), alq = AliquotaInterestadual(p), base = B(tot, r);
       add("NotIAlqRed", T(r));
       add("NotIBas", Numero(base, 2));
       add("NotIAlq", Numero(alq, 2));
@@ -162,19 +207,21 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
   } else if (classe == "FF") {
     double r = R(p.icmBas);
     std::string cst = r == 100 ? S.SUBST.CST_ICMS : S.SUBST.CST_ICMS_RED;
-    if (!industrial) {
-      // The substitution was paid before: an internal sale carries no ICMS; an interstate one
-      // the interstate rate on the total. Another destination carries none either.
-      double base = 0, valor = 0, alq = interestadual ? AliquotaInterestadual(u) : u.IcmIUF;
-      if (interestadual) {
-        base = tot;
-        valor = alq / 100 * tot;
-      }
+    if (!industrial && interestadual && u.prtCod != 0 && u.icmAlq > 0) {
+      // Sold to a state an agreement binds, with the destination's rate: the shop is the
+      // substitute there and carries the ST it owes the destination.
+      substituicaoNoDestino(R(u.icmBas) == 100 ? "10" : "70");
+    } else if (!industrial && interestadual) {
+      // No agreement binds the destination: nothing of the substitution goes with the goods;
+      // they are sold taxed, at the interstate rate.
+      tributado(R(u.icmBas), AliquotaInterestadual(p));
+    } else if (!industrial) {
+      // The substitution was paid before: the sale carries no ICMS of its own.
       add("NotCFOP", Texto(S.SUBST.CFOP));
       add("NotICst", Texto(cst));
-      add("NotIBas", Numero(base, 2));
-      add("NotIAlq", Numero(alq, 2));
-      add("NotIImp", Numero(valor, 2));
+      add("NotIBas", Numero(0, 2));
+      add("NotIAlq", Numero(u.IcmIUF, 2));
+      add("NotIImp", Numero(0, 2));
     } else {
       // The industry computes the substitution itself.
       if (e.dPes == 1 && p.icmBasSmp == "N") {
@@ -198,51 +245,18 @@ TColunas ImpostosDialogo(const TItemDialogo& e) {
         add("NotISTAlq", Numero(p.icmAlq, 2));
         add("NotISTImp", Numero(valorST, 2));
       } else if (interestadual) {
-        // The own ICMS at the interstate rate; the substitution at the destination's rate
-        // recorded for the product, none when no rate was recorded for that state.
-        r = R(u.icmBas);
-        double base = B(tot, r);
-        double alq = AliquotaInterestadual(u);
-        double valor = alq / 100 * base;
-        double m = p.mva;
-        if (e.dPes != 1) {
-          if (u.mva != 0) m = u.mva;
-          else if (u.icmAlq > alq)
-            m = ((1 + p.mva / 100) * (1 - alq / 100) / (1 - u.icmAlq / 100) - 1) * 100;
-        }
-        double baseST = u.icmAlq > 0 ? (1 + m / 100) * base + ipi : 0;
-        double valorST = std::max(u.icmAlq / 100 * baseST - valor, 0.0);
-        add("NotCFOP", Texto(S.SUBST.CFOP));
-        add("NotICst", Texto(cst));
-        add("NotIAlqRed", T(r));
-        add("NotMVA", Numero(m, 3));
-        add("NotIBas", Numero(base, 2));
-        add("NotIAlq", Numero(alq, 2));
-        add("NotIImp", Numero(valor, 2));
-        add("NotISTRed", T(r));
-        add("NotISTBas", Numero(baseST, 2));
-        add("NotISTAlq", Numero(u.icmAlq, 2));
-        add("NotISTImp", Numero(valorST, 2));
+        substituicaoNoDestino(cst);
       }
     }
   } else if (!industrial) {
-    // Taxed goods of third parties: a base figure of 0 is a full reduction of nothing (the
-    // reduced-base situation with the full base); the situation comes always from Terc. A sale
-    // to another state takes the interstate rate, not the rate of the shop's own state.
-    double r = p.icmBas;
-    double alq = interestadual ? AliquotaInterestadual(u) : p.icmAlq;
-    add("NotCFOP", Texto(S.TRIB.CFOP));
-    add("NotICst", Texto(r == 100 ? e.nat.Terc.TRIB.CST_ICMS : e.nat.Terc.TRIB.CST_ICMS_RED));
-    add("NotIAlqRed", T(r));
-    add("NotIBas", Numero(B(tot, r), 2));
-    add("NotIAlq", Numero(alq, 2));
-    add("NotIImp", Numero(B(tot, r) * alq / 100, 2));
+    // A sale to another state takes the interstate rate, not the rate of the shop's own state.
+    tributado(p.icmBas, interestadual ? AliquotaInterestadual(p) : p.icmAlq);
   } else {
     double r = p.icmBas;
     std::string cst = r == 100 ? S.TRIB.CST_ICMS : S.TRIB.CST_ICMS_RED;
     double alq = p.icmAlq;
     if (interestadual) {
-      alq = AliquotaInterestadual(u);
+      alq = AliquotaInterestadual(p);
       r = 100;
       cst = "00";
     }

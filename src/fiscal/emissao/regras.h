@@ -89,7 +89,7 @@ struct TItemRecebido {
   std::string classe;     // its ICMS class in the register ("FF" substitution, "II" exempt)
   std::string und;
   int emb = 1;
-  double qtd = 0, tot = 0;
+  double qtd = 0, tot = 0;  // tot: the goods' value, without the taxes and costs charged apart
   std::string icmCst;     // the ICMS situation as received (CST or CSOSN)
   double icmBas = 0, icmAlq = 0, icmVal = 0, icmRed = 0;
   double mva = 0, stBas = 0, stAlq = 0, stVal = 0;

@@ -288,12 +288,8 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     AbreModo("");
     return;
   }
-  // A consumer's note (NFC-e) may go without its buyer, and so without an e-mail.
-  if (Trim(edtCliEma.Text()).empty() && emissao::ModeloFilial(FilialCapa()) != 65) {
-    ShowMessage("O campo e-mail é obrigatório");
-    if (edtCliEma.CanFocus()) edtCliEma.SetFocus();
-    return;
-  }
+  // The e-mail is asked where the note is mailed, not here: a recipient registered without one
+  // (a supplier taken in from its NF-e, a consumer's note without its buyer) is a note all the same.
   // A nature chosen without leaving its selector is loaded now.
   if (oque == "INC" && fNatOp.cod != ChaveInt(cmbNat, cmbNat.ItemIndex())) CarregaNatureza();
   const int filial = FilialCapa();

@@ -779,6 +779,17 @@ std::vector<std::string> TFManNfe::CorpoEmail() {
 void TFManNfe::cmdEmailClick(TObject*) {
   if (!cdsNot.Active() || cdsNot.IsEmpty()) return;
   const int f = Int(cdsNot, "NotFil"), o = Int(cdsNot, "NotOrd");
+  // The recipient's e-mail is asked here, where the note is mailed: a recipient registered
+  // without one (a supplier taken in from its NF-e) is asked for the address; a note without
+  // its buyer (a consumer's) is mailed to nobody.
+  if (OutroEmail.empty()) {
+    AbreCap(f, o);
+    if (Trim(Txt(cdsCap, "NotEma")).empty()) {
+      if (!SoNumeros(Txt(cdsCap, "NotCGC")).empty())
+        AbrePainel("OutEma", "Destinatário sem email: informe o email para envio");
+      return;
+    }
+  }
   // The attachments are made in a folder of this sending alone, which goes with them.
   TPastaTemporaria pasta;
   CriaAco(false);

@@ -139,6 +139,11 @@ void TFManNfe::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
     AbreItens();
     return;
   }
+  // A returned item is changed by taking it out of the note (Delete) and marking it again.
+  if (k == VK_SPACE && Int(cdsIte, "NotIdeDev") != 0) {
+    ShowMessage(emissao::kItemDevolvido);
+    return;
+  }
   {
     TInstancia<TfNotIteInd> dlg(fNotIteInd);
     dlg->fil = f;

@@ -28,7 +28,8 @@ TFNotEnt::TFNotEnt(TComponent* owner) : TcsEZForm(owner) {
 
 void TFNotEnt::FormShow(TObject*) {
   // Condition, launch kind and entry kind are descriptions only: an entry without their rows
-  // is listed all the same.
+  // is listed all the same. An entry taken in from its XML without a launch kind (an import
+  // of before the kind was written) is merchandise.
   cds.CommandText =
       "select c.EntIde,c.EntTipEnt,te.TipDsc  as TipEntMsk, c.EntFat,t.TipDsc, c.EntFor, c.EntVco,c.EntBas,c.EntIcm,"
       "c.EntTot, c.EntIpi,c.EntOut,c.EntDes, c.EntPed, c.EntNot,c.EntNotSer,c.EntNotDt, c.EntTip,c.EntDat,c.EntPrc, "
@@ -36,7 +37,8 @@ void TFNotEnt::FormShow(TObject*) {
       "tbtip006 t on (t.TipCod=c.EntFat) left outer join tbTip008 l on (l.TipCod=c.EntTipLnc) left outer join cdfil000 "
       "fi on (fi.FilCod=c.EntFil) left outer join cdusu000 u on (u.UsuCod=c.EntUsu) left outer join tbtip023 te on "
       "(te.TipCod=c.EntTipEnt) where c.EntFor=" + std::to_string(forn) + "   and c.EntPrc=" + QuotedStr("S") +
-      "   and c.EntTipLnc=" + QuotedStr("M") + " order by EntDat desc,c.EntIde desc";
+      "   and (c.EntTipLnc=" + QuotedStr("M") + " or (ifnull(c.EntTipLnc,'')='' and exists (select 1 from cdent00x x "
+      "where x.EntFil=c.EntFil and x.EntIde=c.EntIde and length(x.EntXml)>0))) order by EntDat desc,c.EntIde desc";
   try {
     cds.Close();
     cds.Open();

@@ -107,8 +107,7 @@ void TFNotEntIte::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN || !cdsIte.Active() || cdsIte.IsEmpty()) return;
   Key = 0;
   if (Txt(cdsIte, "NotCnf") == "S") {
-    ShowMessage("Este produto já está marcado para devolução,\r\npara se fazer qualquer alteração deve-se, antes,\r\n"
-                "excluí-lo da presente nota");
+    ShowMessage(emissao::kItemDevolvido);
     return;
   }
   // The Enter that opened the panel stays there: the quantity keeps the focus.

@@ -4,6 +4,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/devolucao.h"
 #include "fiscal/emissao/regras.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -136,10 +137,16 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   if (seq != 0)
     sql += " where NotFil=" + std::to_string(fil) + "   and NotOrd=" + std::to_string(ord) +
            "   and NotSeq=" + std::to_string(seq);
-  // Written only while the note may still change, as the screen showed it. A statement the
-  // server refused keeps the dialog open (nothing was written); a note sent or authorised
-  // meanwhile closes it.
-  std::string msg = ComNotaAberta(fil, ord, [&] { return DM->FazGeral(sql, 'E'); });
+  // Written only while the note may still change, as the screen showed it, and a changed item
+  // only while it is the one the screen showed: never a returned item, which keeps what it was
+  // received at (another workstation may have put one in its place). A statement the server
+  // refused keeps the dialog open (nothing was written); anything else closes it.
+  std::string recusa;
+  std::string msg = ComNotaAberta(fil, ord, [&] {
+    if (seq != 0 && !(recusa = emissao::ItemAlteravel(fil, ord, seq)).empty()) return false;
+    return DM->FazGeral(sql, 'E');
+  });
+  if (!recusa.empty()) msg = recusa;
   if (!msg.empty()) {
     ShowMessage(msg);
     if (msg != kOperacaoNaoEfetuada) SetModalResult(mrCancel);

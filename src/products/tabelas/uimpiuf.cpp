@@ -5,6 +5,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/ufillcmb.h"
+#include "core/funcs/interestadual.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -41,6 +42,17 @@ int Procura(const TComboBox& cmb, int chave, const std::string& texto = "") {
   return -1;
 }
 
+// The state of this computer's branch ("" when unknown).
+std::string EstadoDaFilial() { return Trim(DM->PegaDadosEmi(DM->mLoja).mun.est); }
+
+// An agreement's states as the clerk reads them: "#SP#MG" is "SP, MG".
+std::string Estados(const std::string& rec) {
+  std::string r;
+  for (const std::string& e : SplitString(rec, '#'))
+    if (!Trim(e).empty()) r += (r.empty() ? "" : ", ") + Trim(e);
+  return r.empty() ? "nenhum" : r;
+}
+
 }  // namespace
 
 std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
@@ -53,6 +65,10 @@ std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
   } else if (est.size() != 2 || !Existe("select TipSlg from tbtip029 where TipSlg=" + QuotedStr(est))) {
     c = TCampoIUF::Estado;
     m = "Estado desconhecido: " + est + " !!!";
+  } else if (est == EstadoDaFilial()) {
+    // A sale inside the branch's own state takes the product's own taxes, never these.
+    c = TCampoIUF::Estado;
+    m = est + " é o Estado desta filial: informe um Estado de destino de outra UF !!!";
   } else if (l.imp <= 0) {
     c = TCampoIUF::Imposto;
     m = "Informe o ICMS IntraEst !!!";
@@ -66,9 +82,16 @@ std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
     c = TCampoIUF::Aliquota;
   } else if (!(m = Percentual("Base Calc", l.bst, 100)).empty()) {
     c = TCampoIUF::Base;
-  } else if (l.prt < 0 || (l.prt > 0 && !Existe("select CadCod from cdcad001 where CadCod=" + std::to_string(l.prt)))) {
+  } else if (l.prt < 0 ||
+             (l.prt > 0 && !Existe("select CadCod,CadNom,CadRec from cdcad001 where CadCod=" + std::to_string(l.prt)))) {
     c = TCampoIUF::Convenio;
     m = "Convênio/Protocolo desconhecido: código " + std::to_string(l.prt) + " !!!";
+  } else if (l.prt > 0 && !ConvenioAbrange(Txt(DM->qrConsult, "CadRec"), est)) {
+    // An agreement binds only its states: cited for another, the note would claim a
+    // substitution that state does not take.
+    c = TCampoIUF::Convenio;
+    m = Trim(Txt(DM->qrConsult, "CadNom")) + " não abrange o Estado " + est + " (Estados do acordo: " +
+        Estados(Txt(DM->qrConsult, "CadRec")) + ") !!!";
   }
   if (campo) *campo = c;
   return m;
@@ -127,6 +150,7 @@ void TFImpIUF::FormShow(TObject*) {
   if (Existe("select PreImp from cdpre000 where PreCod=" + std::to_string(cod))) imp = Int(DM->qrConsult, "PreImp");
   cmbUF.SetEnabled(acao != 2);
   cmbPrt.SetItemIndex(0);
+  edtBst.SetValue(100);   // a new state's base is the whole value until a reduction is typed
   if (acao == 2 && Existe("select PreImp,PreMva,PreIST,PreBst,PrePrt from cdpre00i where PreCod=" +
                           std::to_string(cod) + " and PreEst=" + QuotedStr(Trim(est)))) {
     imp = Int(DM->qrConsult, "PreImp");

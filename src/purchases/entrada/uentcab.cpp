@@ -258,7 +258,8 @@ void TEntCab::Grava() {
   if (novo && !FChave.empty()) s += ",EntChvUni=" + QuotedStr(FChave) + ",EntNotUni=" + QuotedStr(NotaUnica(FChave));
   if (novo) {
     datEnt = Now();
-    s += ",EntDat=" + Data(datEnt);
+    // A supplier's NF-e of goods is merchandise: the return to the supplier lists it so.
+    s += ",EntDat=" + Data(datEnt) + ",EntTipLnc=" + QuotedStr("M");
   } else {
     s += " where EntIde=" + std::to_string(ide);
   }

@@ -5,6 +5,7 @@
 
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
+#include "core/funcs/interestadual.h"
 #include "core/funcs/libfuncs.h"
 #include "core/funcs/urecurso.h"
 #include "platform/rtl/datetime.h"
@@ -166,6 +167,34 @@ TEST(Resources, PicturesAndStreamsByName) {
   EXPECT_EQ(q.Width(), 160);   // unchanged
   EXPECT_THROW(PegaRecurso("IMG_DOG"), EResNotFound);
   ::unsetenv("QUIREL_RESOURCES");
+}
+
+// The interstate rate from either state of each pair: 7 only from the South and Southeast
+// (Espírito Santo apart) to the other regions and Espírito Santo; no rate inside one state.
+TEST(Interestadual, TheRateIsTheOneBothStatesGive) {
+  struct Caso {
+    const char *origem, *destino;
+    double alq;
+  } casos[] = {
+      {"SP", "RJ", 12}, {"RJ", "SP", 12}, {"SP", "BA", 7},  {"BA", "SP", 12}, {"RJ", "BA", 7},
+      {"RS", "ES", 7},  {"ES", "RS", 12}, {"ES", "BA", 12}, {"MG", "DF", 7},  {"DF", "MG", 12},
+      {"PR", "SC", 12}, {"AM", "PA", 12}, {"sp", " ba", 7}, {"SP", "SP", 0},  {"BA", "BA", 0},
+      {"SP", "XX", 0},  {"", "SP", 0},
+  };
+  for (const Caso& c : casos) EXPECT_DOUBLE_EQ(AliquotaEntreEstados(c.origem, c.destino), c.alq) << c.origem << c.destino;
+  for (const char* o : {"1", "2", "3", "8"}) EXPECT_TRUE(OrigemImportada(o)) << o;
+  for (const char* o : {"0", "4", "5", "6", "7", ""}) EXPECT_FALSE(OrigemImportada(o)) << o;
+}
+
+TEST(Interestadual, AnAgreementBindsOnlyItsStates) {
+  EXPECT_TRUE(ConvenioAbrange("#SP#MG", "MG"));
+  EXPECT_TRUE(ConvenioAbrange("#BA#ES#MG#MS#MT#RJ#SP", "rj"));
+  EXPECT_TRUE(ConvenioAbrange("#SP #MG ", "SP"));
+  EXPECT_FALSE(ConvenioAbrange("#SP#MG", "RJ"));
+  EXPECT_FALSE(ConvenioAbrange("#SPA#MG", "SP"));
+  EXPECT_FALSE(ConvenioAbrange("", "SP"));
+  EXPECT_FALSE(ConvenioAbrange("#SP#MG", ""));
+  EXPECT_FALSE(ConvenioAbrange("#SP#MG", "#"));
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(Produtos, SeekProdIteWithoutStockRowOrWithTextFindsNothing) {
 }
 
 TEST_F(Produtos, PegaIUFFillsOnlyTheStatePartOfACopy) {
-  Exec("insert into cdcad001 (CadCod,CadNom,CadSig) values (7,'PROTOCOLO 41','P41/08')");
+  Exec("insert into cdcad001 (CadCod,CadNom,CadSig,CadRec) values (7,'PROTOCOLO 41','P41/08','#SP#RJ'),"
+       "(8,'PROTOCOLO 28','P28/09','#SP#MG')");
   Exec("insert into cdpre00i (PreCod,PreEst,PreImp,PreMva,PreIST,PreBst,PrePrt) values (20,'RJ',2,45.5,20,90,7)");
   TProd p = dm_->SeekProdIte(1, "7891000200206");
   TNatOp nat;
@@ -179,6 +180,14 @@ TEST_F(Produtos, PegaIUFFillsOnlyTheStatePartOfACopy) {
   EXPECT_EQ(r.dsc, p.dsc);
   EXPECT_DOUBLE_EQ(r.icmAlq, p.icmAlq);
   EXPECT_DOUBLE_EQ(r.vnd, p.vnd);
+
+  // an agreement that does not bind the state is none: the row's taxes without it
+  Exec("update cdpre00i set PrePrt=8 where PreCod=20");
+  r = dm_->PegaIUF(p, nat);
+  EXPECT_EQ(r.IUF.icmCod, 2);
+  EXPECT_DOUBLE_EQ(r.IUF.mva, 45.5);
+  EXPECT_EQ(r.IUF.prtCod, 0);
+  EXPECT_EQ(r.IUF.prtDsc, "");
 
   nat.IUFSig = "MG";   // no row for the state: the nature's part only, the reset values stay
   r = dm_->PegaIUF(p, nat);

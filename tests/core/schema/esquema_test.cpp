@@ -451,6 +451,23 @@ TEST_F(EsquemaTest, EntriesTakeTheirNoteOnceAndNotesEnteredTwiceKeepTheirRows) {
   EXPECT_THROW(Exec("insert into cdent000 (EntIde,EntFil,EntNotUni) values (7,2,'" + nota + "')"), EDatabaseError);
 }
 
+// Entries taken in from their XML before the import wrote a launch kind are merchandise: those
+// keeping an archived XML and no launch kind take "M"; a typed entry keeps its own kind, an
+// expense and an entry with no XML stay as they were. Run again, the step changes nothing.
+TEST_F(EsquemaTest, EntriesTakenInFromTheirXmlAreMerchandise) {
+  Roda(Ate("01010199"));
+  Exec("insert into cdent000 (EntIde,EntFil,EntTip,EntTipEnt,EntTipLnc) values (1,1,'N','X',null),(2,2,'N','X',''),"
+       "(3,1,'N','M','F'),(4,1,'D','',''),(5,1,'N','X',null),(6,1,'N','C','')");
+  Exec("insert into cdent00x (EntFil,EntIde,EntXml,EntArq) values (1,1,'<nfeProc/>','a.xml'),(2,2,'<NFe/>','b.xml'),"
+       "(1,3,'<nfeProc/>','c.xml'),(1,4,'<NFe/>','d.xml'),(1,5,'',''),(2,6,'<NFe/>','f.xml')");
+  Roda(esquema::Passos());
+  // 6's archive row is another branch's: not its XML
+  const std::vector<std::string> esperado = {"1|M", "2|M", "3|F", "4|", "5|<null>", "6|"};
+  EXPECT_EQ(Lista("select EntIde,EntTipLnc from cdent000 order by EntIde"), esperado);
+  RodaDeNovo("01010200", "01010199");
+  EXPECT_EQ(Lista("select EntIde,EntTipLnc from cdent000 order by EntIde"), esperado);
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them

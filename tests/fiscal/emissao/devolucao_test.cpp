@@ -2,25 +2,32 @@
 // into the return note (the marked quantity at the received unit value, the received taxes in
 // the share returned, the return's CFOP and situation), "Devolução Total" replaces the note's
 // items by the entry's, and no received item is ever returned beyond what was received, over
-// partial, repeated and cancelled returns; "Nada" and a refused statement leave nothing behind;
-// a total return builds a valid document carrying the returned goods.
+// partial, repeated and cancelled returns, nor repriced in the item dialog; "Nada" and a refused
+// statement leave nothing behind; a total return builds a valid document carrying the returned
+// goods; a note taken in from its XML is returned, from either regime, with a document that
+// references it.
 #include <cmath>
 #include <functional>
 #include <sstream>
 
+#include "core/pessoa/upessoa.h"
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/emissao/unotent.h"
 #include "fiscal/emissao/devolucao.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotentite.h"
+#include "fiscal/emissao/unotiteind.h"
 #include "nfe/componente.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
 #include "fiscal/emissao/nota_teste.h"
+#include "purchases/entrada/uentregras.h"
+#include "purchases/support/nfe_compra.h"
 #include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
+#include "support/temp_folder.h"
 
 namespace quirel::test {
 namespace {
@@ -327,6 +334,220 @@ TEST_F(Devolucao, TwoWorkstationsNeverReturnTogetherMoreThanWasReceived) {
     EXPECT_EQ(outra.Resultado(), "");
     EXPECT_EQ(devolvido(), emissao::Numero(q1, 4) + "|2");
     EXPECT_EQ(Conta("cdnot00dd", "NotIde=" + i + " and NotIte=1"), 1);
+  }
+}
+
+// A returned item keeps the quantity and the values it was received at: Space on it says how it
+// is changed (taken out of the note first) and opens nothing. The item dialog open on an item
+// typed by hand writes only while that item is still the one it showed: another workstation
+// that put the whole entry in the note (its first returned item now numbered as the typed one
+// was) or took the item out before this one's OK leaves this one refused, the returned items
+// and their marks as they were.
+TEST_F(Devolucao, AReturnedItemIsChangedOnlyByTakingItOutOfTheNote) {
+  using namespace emissao;
+  Exec("create table item_digitado as select * from cdnot00d where NotOrd=1 and NotSeq=1");
+  ASSERT_EQ(Conta("item_digitado"), 1);
+  ASSERT_EQ(MarcaDevolucao(a.ide, 1, 1, 1), "");
+  const std::vector<std::string> marcado = Itens(1);
+  auto itens = [&](const std::function<void(TFManNfe&)>& roteiro) {
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+      t.cdsNotAfterScroll();
+      drv.Click(t.cmdPrd);
+      ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+      roteiro(t);
+      t.SetModalResult(mrCancel);
+    });
+  };
+  itens([&](TFManNfe& t) {
+    ASSERT_TRUE(t.cdsIte.Locate("NotIdeDev", {Variant(a.ide)}));
+    const size_t modais = drv.ModalShown.size();
+    drv.Focus(t.dbgIte);
+    drv.Key(VK_SPACE);
+    EXPECT_EQ(drv.LastMessage(), kItemDevolvido);
+    EXPECT_EQ(drv.ModalShown.size(), modais);
+  });
+  EXPECT_EQ(Itens(1), marcado);
+
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  std::vector<std::string> todos;
+  for (size_t i = 0; i < a.items.size(); ++i) todos.push_back(Item(a, int(i), a.items[i].qtd));
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> outraFaz;
+    std::string mensagem;
+    std::vector<std::string> itens;   // the note's items afterwards
+  } casos[] = {
+      {"a entrada inteira no lugar do ítem", [&] { return DevolucaoTotal(a.ide, 1); }, kItemDevolvido, todos},
+      {"o ítem excluído", [&] { return ExcluiItemNota(1, 1, 1); }, "O ítem foi excluído em outra estação; reabra a tela.",
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdnot00d where NotOrd=1");
+    Exec("delete from cdnot00dd where NotOrd=1");
+    Exec("insert into cdnot00d select * from item_digitado");
+    itens([&](TFManNfe& t) {
+      ASSERT_TRUE(t.cdsIte.Locate("NotSeq", {Variant(1)}));
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        drv.Focus(d.edtQtd);
+        d.edtQtd.SelectAll();
+        drv.Type("50");
+        drv.Focus(d.edtVal);
+        outra.Em(Momento::AntesDaTrava, c.outraFaz);
+        drv.Click(d.cmdOK);
+        EXPECT_TRUE(outra.Agiu());
+        EXPECT_EQ(outra.Resultado(), "");
+        EXPECT_EQ(drv.LastMessage(), c.mensagem);
+        EXPECT_EQ(d.ModalResult(), mrCancel);
+      });
+      drv.Focus(t.dbgIte);
+      drv.Key(VK_SPACE);
+    });
+    EXPECT_EQ(Itens(1), c.itens);
+    // every mark is the quantity its item carries
+    EXPECT_EQ(Conta("cdnot00dd m left join cdnot00d x on (x.NotOrd=m.NotOrd and x.NotIdeDev=m.NotIde and "
+                    "x.NotIteDev=m.NotIte)", "m.NotOrd=1 and (x.NotSeq is null or round(x.NotCQt,4)<>round(m.NotQtd,4))"),
+              0);
+    EXPECT_EQ(Conta("cdnot00dd", "NotOrd=1"), int(c.itens.size()));
+  }
+}
+
+// A supplier's note taken in from its XML (the supplier registered by the import, without an
+// e-mail) is returned from the issue screen, whole and in part, by a shop of the normal regime
+// and by one of the Simples Nacional: the header is saved without an e-mail; the note lists the
+// entry; its document is valid, a return referencing the received note by its key, its goods at
+// the value they came at and its total the goods plus the ST and the IPI that go back with them,
+// whatever the regime. The reference leaves with the last returned item.
+TEST_F(Devolucao, AnEntryTakenInFromItsXmlIsReturnedWithADocumentTheAuthorityAccepts) {
+  // 4 of product 5 for 100,00 with IPI at 5 %, 3 of product 6 for 60,00 with ST and IPI at 5 %
+  NFeCompra n;
+  n.destCNPJ = SampleShop::BranchCnpj(1, size.seed);
+  n.nNF = 4321;
+  ItemCompra i1, i2;
+  auto item = [](ItemCompra& i, int cod, const char* qtd, const char* unt, const std::string& tot, const std::string& ipi) {
+    i.cProd = "F" + std::to_string(cod);
+    i.cEAN = i.cEANTrib = std::to_string(SampleShop::ProductAt(cod, 1).cba);
+    i.xProd = SampleShop::ProductAt(cod, 1).dsc;
+    i.NCM = SampleShop::ProductAt(cod, 1).ncm;
+    i.uCom = i.uTrib = "UN";
+    i.qCom = i.qTrib = qtd;
+    i.vUnCom = i.vUnTrib = unt;
+    i.vProd = tot;
+    i.ipi = "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>" + tot + "</vBC><pIPI>5.0000</pIPI><vIPI>" + ipi +
+            "</vIPI></IPITrib></IPI>";
+  };
+  item(i1, 5, "4.0000", "25.0000000000", "100.00", "5.00");
+  item(i2, 6, "3.0000", "20.0000000000", "60.00", "3.00");
+  i2.CFOP = "5405";
+  i2.icms = "<ICMS10><orig>0</orig><CST>10</CST><modBC>3</modBC><vBC>60.00</vBC><pICMS>18.0000</pICMS>"
+            "<vICMS>10.80</vICMS><modBCST>4</modBCST><pMVAST>40.0000</pMVAST><vBCST>84.00</vBCST>"
+            "<pICMSST>18.0000</pICMSST><vICMSST>4.32</vICMSST></ICMS10>";
+  n.itens = {i1, i2};
+  n.vProd = "160.00";
+  n.vNF = "172.32";
+  n.dups = {{"001", "2024-04-15", "172.32"}};
+  TempFolder pasta;
+  const std::string arquivo = pasta.Path() + "/fornecedor-nfe.xml";
+  SaveFile(arquivo, n.Xml());
+  TPessoa fornecedor;
+  const int ide = ImportaEntrada(arquivo, 1, 0, fornecedor);
+  ASSERT_GT(ide, 0);
+  const std::string id = std::to_string(ide);
+  ASSERT_EQ(Valor("select EntTipLnc from cdent000 where EntIde=" + id), "M");
+  ASSERT_EQ(Valor("select group_concat(EntCod order by EntIte) from cdent00d where EntIde=" + id), "5,6");
+  ASSERT_EQ(Valor("select ifnull(PesEma,'') from cdpes000 where PesCod=" + std::to_string(fornecedor.codPes)), "");
+  Exec("update cdent000 set EntPrc='S' where EntIde=" + id);
+  // as an import of before the launch kind was written left it: merchandise all the same
+  Exec("update cdent000 set EntTipLnc=null where EntIde=" + id);
+
+  // the return's header, to the supplier the import registered: no e-mail asked
+  int ord = 0;
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_INSERT);
+    ASSERT_EQ(t.oque, "INC");
+    drv.Focus(t.cmbNat);
+    ASSERT_GE(t.cmbNat.Items.IndexOf("DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO"), 0);
+    t.cmbNat.SetItemIndex(t.cmbNat.Items.IndexOf("DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO"));
+    drv.Focus(t.edtCliCod);
+    drv.Type(std::to_string(fornecedor.cod));
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(t.edtCliEma.Text(), "");
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(drv.LastMessage().find("e-mail"), std::string::npos) << drv.LastMessage();
+    EXPECT_EQ(t.oque, "");
+    ord = t.cdsNot.FieldByName("NotOrd").AsInteger();
+    t.SetModalResult(mrCancel);
+  });
+  ASSERT_EQ(Valor("select concat(NotNat,'|',NotCod,'|',NotEma) from cdnot000 where NotOrd=" + std::to_string(ord)),
+            "6|" + std::to_string(fornecedor.cod) + "|");
+  const std::string o = std::to_string(ord);
+
+  struct Caso {
+    const char* nome;
+    const char* crt;
+    bool total;
+    const char* vProd;
+    const char* vNF;   // the goods, their ST and their IPI
+  } casos[] = {
+      {"regime normal, devolução total", "3", true, "160.00", "172.32"},
+      {"simples nacional, devolução total", "1", true, "160.00", "172.32"},
+      {"regime normal, uma unidade", "3", false, "25.00", "26.25"},
+      {"simples nacional, uma unidade", "1", false, "25.00", "26.25"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdfil000 set FilCrt='") + c.crt + "' where FilCod=1");
+    Exec("update cdnot000 set NotSta='D',NotNum=0,NotcNF='',NotID='' where NotOrd=" + o);
+    Reconecta();
+    std::string xml;
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)}));
+      t.cdsNotAfterScroll();
+      drv.OnModal("FNotEnt", [&](TForm& lista) {
+        auto& l = static_cast<TFNotEnt&>(lista);
+        ASSERT_TRUE(l.cds.Locate("EntIde", {Variant(ide)}));
+        drv.OnModal("FNotEntIte", [&](TForm& f) {
+          auto& i = static_cast<TFNotEntIte&>(f);
+          if (c.total) {
+            i.cmbTipDev.SetItemIndex(2);
+            drv.Answer(mrYes);
+            i.cmbTipDevSelect(nullptr);
+          } else {
+            ASSERT_TRUE(i.cdsIte.Locate("EntIte", {Variant(1)}));
+            drv.Focus(i.dbg);
+            drv.Key(VK_RETURN);
+            i.edtQtdaDev.SetValue(1);
+            drv.Key(VK_RETURN);
+          }
+          i.SetModalResult(mrCancel);
+        });
+        drv.Focus(l.dbg);
+        drv.Key(VK_RETURN);
+        l.SetModalResult(mrCancel);
+      });
+      t.cmdImpNfeClick(&t.cmdImpNfe);
+      xml = NotaAssinada(t);
+      t.SetModalResult(mrCancel);
+    });
+    ConfereDocumento(xml, drv.LastMessage());
+    EXPECT_EQ(Entre(xml, "finNFe"), "4");
+    EXPECT_EQ(Entre(Entre(xml, "NFref"), "refNFe"), n.Chave());
+    EXPECT_EQ(Linhas("select concat(NotTip,'|',NotChv) from cdnot00i where NotOrd=" + o),
+              std::vector<std::string>{"NFE|" + n.Chave()});
+    EXPECT_EQ(Entre(Entre(xml, "ICMSTot"), "vProd"), c.vProd);
+    EXPECT_EQ(Entre(Entre(xml, "ICMSTot"), "vNF"), c.vNF);
+
+    // the last returned item taken out, the reference goes with it
+    if (c.total) {
+      EXPECT_EQ(emissao::DevolucaoNada(ide, ord), "");
+    } else {
+      EXPECT_EQ(emissao::ExcluiItemNota(1, ord, std::stoi(Valor("select NotSeq from cdnot00d where NotOrd=" + o))), "");
+    }
+    EXPECT_EQ(Conta("cdnot00d", "NotOrd=" + o), 0);
+    EXPECT_EQ(Conta("cdnot00i", "NotOrd=" + o), 0);
   }
 }
 

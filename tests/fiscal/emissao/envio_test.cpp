@@ -595,6 +595,36 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
   for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
 }
 
+// A recipient registered without an e-mail (a supplier taken in from its NF-e) is asked for the
+// address where the note is mailed: the other-address field opens and the note goes to what is
+// typed there. A note without its buyer is mailed to nobody and asks nothing.
+TEST_F(EnvioNfe, ARecipientWithoutAnEmailIsAskedForOneWhereTheNoteIsMailed) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  Exec("update cdnot000 set NotEma='' where NotOrd=1");
+  const size_t antes = smtp->Mensagens().size();
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdEmail);
+    EXPECT_TRUE(t.panOutroEmail.Visible());
+    EXPECT_EQ(t.panOutEmailCap.Caption, "Destinatário sem email: informe o email para envio");
+    EXPECT_EQ(drv.Focused(), &t.edtOutroEmail);
+    EXPECT_EQ(smtp->Mensagens().size(), antes);
+    t.edtOutroEmail.SetText("fornecedor@distribuidora.test");
+    drv.Focus(t.dbgNfe);
+    EXPECT_FALSE(t.panOutroEmail.Visible());
+  });
+  ASSERT_EQ(smtp->Mensagens().size(), antes + 1) << drv.LastMessage();
+  EXPECT_EQ(smtp->Mensagens().back().para, std::vector<std::string>{"fornecedor@distribuidora.test"});
+  Exec("update cdnot000 set NotCGC='' where NotOrd=1");
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdEmail);
+    EXPECT_FALSE(t.panOutroEmail.Visible());
+  });
+  EXPECT_EQ(smtp->Mensagens().size(), antes + 1);
+}
+
 // A note issued at 23:58 on the last day of April and authorised after midnight keeps April as
 // its date of issue (the document's dhEmi, what the header shows as "Emissão") and May as its
 // authorisation date.

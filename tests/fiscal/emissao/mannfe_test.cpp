@@ -429,24 +429,22 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
   });
 }
 
-TEST_F(ManNfe, SavingTheHeaderWantsTheEmailAndNeverTouchesANoteAlreadySent) {
+// The e-mail is asked where the note is mailed, not in its header: a recipient without one is
+// saved all the same.
+TEST_F(ManNfe, SavingTheHeaderNeedsNoEmailAndNeverTouchesANoteAlreadySent) {
   Tela([&](TFManNfe& t) {
     CapaNova(t, "VENDA DE MERCADORIA", 4);
     t.edtCliEma.SetText("");
-    drv.Click(t.cmdCapOK);
-    EXPECT_EQ(Ultima(), "O campo e-mail é obrigatório");
-    EXPECT_EQ(drv.Focused(), &t.edtCliEma);
-    EXPECT_EQ(Conta("cdnot000"), 7);
-    t.edtCliEma.SetText("compras@cliente.test");
     t.memObs.SetText("ENTREGAR PELA MANHA");
     drv.Click(t.cmdCapOK);
+    EXPECT_EQ(Ultima().find("e-mail"), std::string::npos) << Ultima();
     ASSERT_EQ(Conta("cdnot000"), 8);
     EXPECT_EQ(t.oque, "");
     EXPECT_EQ(Linhas("select NotSta,NotNat,NotCod,NotFil,NotCfn,NotCnt,NotTipPes,NotOpr,NotCGC,NotMunIBGE,NotCep,NotEma,"
                      "NotE_S,NotPes,NotObs,NotAlqICM,NotUsuInc,NotDat from cdnot000 where NotOrd=8"),
               std::vector<std::string>{"D|0|4|1|S|N|1|I|" + Valor("select PesCPFJ from cdpes000 p join cdcli000 c on "
                                                                   "p.PesCod=c.CliCad where c.CliCod=4") +
-                                       "|3550308|01310100|compras@cliente.test|S|C|ENTREGAR PELA MANHA|18|01|15/03/2024"});
+                                       "|3550308|01310100||S|C|ENTREGAR PELA MANHA|18|01|15/03/2024"});
     // the new note is the selected one
     EXPECT_EQ(Int(t.cdsNot, "NotOrd"), 8);
 
@@ -513,8 +511,8 @@ TEST_F(ManNfe, ANoteBeingTypedShowsItsBranchsEnvironmentFromTheStart) {
   EXPECT_EQ(Valor("select concat(NotFil,'|',NotAmb) from cdnot000 where NotOrd=" + std::to_string(ord)), "2|1");
 }
 
-// A branch issuing consumer notes (NFC-e) saves a header without buyer and without e-mail;
-// a branch of NF-e still wants the e-mail.
+// A branch issuing consumer notes (NFC-e) saves a header without buyer and without e-mail; a
+// branch of NF-e too.
 TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
   Exec("update cdfil000 set FilNFeMod=65 where FilCod=1");
   Reconecta();
@@ -536,8 +534,8 @@ TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
     drv.Focus(t.dbgNfe);
     drv.Key(VK_INSERT);
     drv.Click(t.cmdCapOK);
-    EXPECT_EQ(Ultima(), "O campo e-mail é obrigatório");
-    EXPECT_EQ(Conta("cdnot000"), 8);
+    EXPECT_EQ(Ultima().find("e-mail"), std::string::npos) << Ultima();
+    EXPECT_EQ(Conta("cdnot000"), 9);
   });
 }
 

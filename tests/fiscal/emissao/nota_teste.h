@@ -7,6 +7,7 @@
 
 #include "fiscal/emissao/umannfe.h"
 #include "nfe/componente.h"
+#include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
 #include "core/servico/dwcliente.h"
 #include "support/certificados.h"
@@ -45,6 +46,14 @@ inline std::string NotaAssinada(TFManNfe& t, int fil = 1) {
   nf.Assinar();
   EXPECT_EQ(nf.Alertas(), "");
   return nf.XMLAssinado();
+}
+
+// A document that was built, valid against the schema, whose totals are its items' sums.
+inline void ConfereDocumento(const std::string& xml, const std::string& porque) {
+  EXPECT_FALSE(xml.empty()) << porque;
+  if (xml.empty()) return;
+  EXPECT_EQ(escrita::ValidarEsquema(xml), "");
+  EXPECT_EQ(escrita::ConferirTotais(xml), "");
 }
 
 // The issue screen on a small sample shop with every branch's fiscal data, one note of branch 1

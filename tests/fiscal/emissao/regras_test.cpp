@@ -158,21 +158,25 @@ TEST(RegrasItem, DialogIndustrySubstitution) {
   }
 }
 
-// A sale to another state: the item's own ICMS at the interstate rate (the nature's, or the
-// lower one the product has recorded for the state), the state's tax code in place of the
-// product's, and the state's agreement named. The internal rate of the shop's state (18) never
-// reaches an interstate item.
+// A sale to another state: the item's own ICMS at the interstate rate (the nature's, 4 for
+// imported goods, or the lower one the product has recorded for the state), the state's tax code
+// in place of the product's, and the state's agreement named. The internal rate of the shop's
+// state (18) never reaches an interstate item. Goods under substitution of a shop that does not
+// make them carry the ST owed at the destination only where an agreement binds it; without one
+// they go taxed.
 TEST(RegrasItem, DialogInterstateTakesTheInterstateRateAndTheStatesRow) {
   struct Estado {
     std::string classe;   // the state's tax code's class ("" no row for the state)
     double alq = 0, bas = 0, mva = 0;
     int prt = 0;
   };
-  auto item = [](const std::string& classe, bool propria, const Estado& uf, int dPes = 2) {
+  auto item = [](const std::string& classe, bool propria, const Estado& uf, int dPes = 2, const std::string& ori = "0",
+                 double interestadual = 12) {
     TProd p = Produto(classe, 18, 100);
     p.TipIte = propria ? "04" : "00";
+    p.ori = ori;
     p.mva = 30;
-    p.IUF.IcmIUF = 12;
+    p.IUF.IcmIUF = interestadual;
     if (!uf.classe.empty()) {
       p.IUF.icmCod = 5;
       p.IUF.icmImp = uf.classe;
@@ -212,6 +216,28 @@ TEST(RegrasItem, DialogInterstateTakesTheInterstateRateAndTheStatesRow) {
        "NotIImp=12.00,NotISTRed=0,NotISTBas=0.00,NotISTAlq=0.00,NotISTImp=0.00"},
       {"indústria, tributado, produto próprio: a interestadual", item("T1", true, {}),
        "NotCnv=0,NotCFOP='5101',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"substituição de terceiros, convênio que abrange o destino: a ST devida lá", item("FF", false, {"FF", 20, 0, 40, 2}),
+       "NotCnv=2,NotCFOP='5405',NotICst='10',NotIAlqRed=0,NotMVA=40.000,NotIBas=100.00,NotIAlq=12.00,"
+       "NotIImp=12.00,NotISTRed=0,NotISTBas=140.00,NotISTAlq=20.00,NotISTImp=16.00"},
+      {"substituição de terceiros, convênio com base reduzida em 40", item("FF", false, {"FF", 20, 40, 40, 2}),
+       "NotCnv=2,NotCFOP='5405',NotICst='70',NotIAlqRed=40.00,NotMVA=40.000,NotIBas=60.00,NotIAlq=12.00,"
+       "NotIImp=7.20,NotISTRed=40.00,NotISTBas=84.00,NotISTAlq=20.00,NotISTImp=9.60"},
+      {"substituição de terceiros, sem convênio: tributada na interestadual, sem ST",
+       item("FF", false, {"FF", 20, 0, 40, 0}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"substituição de terceiros, convênio sem a alíquota do destino: sem ST", item("FF", false, {"FF", 0, 0, 40, 2}),
+       "NotCnv=2,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"substituição de terceiros, sem linha do estado", item("FF", false, {}),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"importado: 4, qualquer que seja o par de estados", item("T1", false, {}, 2, "1"),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=4.00,NotIImp=4.00"},
+      {"nacional com conteúdo de importação acima de 70 %: 4", item("T1", false, {}, 2, "8"),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=4.00,NotIImp=4.00"},
+      {"nacional com conteúdo de importação até 40 %: a interestadual", item("T1", false, {}, 2, "5"),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=12.00,NotIImp=12.00"},
+      {"sem alíquota interestadual (destino no próprio Estado): a do produto, nunca 0",
+       item("T1", false, {}, 2, "0", 0),
+       "NotCnv=0,NotCFOP='5102',NotICst='00',NotIAlqRed=0,NotIBas=100.00,NotIAlq=18.00,NotIImp=18.00"},
   };
   for (const auto& c : casos) EXPECT_EQ(c.colunas, c.esperado) << c.nome;
   // inside the state nothing of this: the product's own rate and class, no agreement column

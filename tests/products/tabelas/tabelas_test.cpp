@@ -228,11 +228,12 @@ TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
   Registro(2, 1, [&](TFPreCad& f) {
     drv.Key(VK_F6);
     drv.Focus(f.dbgIUF);
-    // a new state: nothing chosen yet, the product's own tax code proposed
+    // a new state: nothing chosen yet, the product's own tax code and the whole base proposed
     janela([&](TFImpIUF& w) {
       EXPECT_EQ(w.edtDsc.Text(), "GUARANA 2L");
       EXPECT_EQ(w.cmbUF.ItemIndex(), -1);
       EXPECT_EQ(w.cmbImp.Text(), trib);
+      EXPECT_EQ(w.edtBst.Value(), 100);
       Escolhe(w.cmbUF, "RIO DE JANEIRO");
       Escolhe(w.cmbImp, ff);
       Digita(w.edtMva, "40,5");
@@ -268,7 +269,7 @@ TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
       drv.Click(w.cmdOK);
     });
     drv.Key(VK_SPACE);
-    EXPECT_EQ(linhas(), (std::vector<std::string>{"1|MG|1|0|4|0|0", "1|RJ|5|40,5|18|0|0"}));
+    EXPECT_EQ(linhas(), (std::vector<std::string>{"1|MG|1|0|4|100|0", "1|RJ|5|40,5|18|0|0"}));
     EXPECT_EQ(f.cdsIUF.FieldByName("PreEst").AsString(), "RJ");   // the row worked on stays selected
 
     // the same state again is refused; Esc leaves the window without writing
@@ -300,18 +301,26 @@ TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
 
 // Values that cannot be right are refused naming the field, the field takes the focus and
 // nothing is written; what the lists do not offer (a state or an agreement nobody registered,
-// a tax code deleted meanwhile) is refused when the row is written.
+// a tax code deleted meanwhile) is refused when the row is written. The branch's own state is
+// no destination, and an agreement is taken only for a state it binds.
 TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
   Produto(1, 7891000000011, "GUARANA 2L");
+  Exec("update cdfil000 set FilMunIBG='3550308' where FilCod=1");   // the branch is in São Paulo
+  Reconecta();
   struct Caso {
     const char* nome;
     const char* estado;   // "" none chosen
     std::function<TWinControl&(TFImpIUF&)> campo;
     const char* texto;
     const char* mensagem;
+    const char* convenio = nullptr;
   } casos[] = {
       {"sem estado", "", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
        "Informe o Estado de destino !!!"},
+      {"o Estado da filial", "SAO PAULO", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
+       "SP é o Estado desta filial: informe um Estado de destino de outra UF !!!"},
+      {"convênio de outros Estados", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.cmbPrt; }, nullptr,
+       "Protocolo 28/2009 não abrange o Estado BA (Estados do acordo: SP, MG) !!!", "Protocolo 28/2009"},
       {"alíquota acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtAlq; }, "100,01",
        "Alíquota deve estar entre 0 e 100 !!!"},
       {"base acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtBst; }, "150",
@@ -328,6 +337,7 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
         auto& w = static_cast<TFImpIUF&>(t);
         if (*c.estado) Escolhe(w.cmbUF, c.estado);
         if (c.texto) Digita(c.campo(w), c.texto);
+        if (c.convenio) Escolhe(w.cmbPrt, c.convenio);
         drv.Click(w.cmdOK);
         EXPECT_EQ(drv.LastMessage(), c.mensagem);
         EXPECT_EQ(drv.Focused(), &c.campo(w));
@@ -350,13 +360,17 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
       {{1, "BA", 99, 0, 12, 0, 0}, "ICMS IntraEst desconhecido: código 99 !!!", TCampoIUF::Imposto},
       {{1, "BA", 1, 0, 12, 0, 77}, "Convênio/Protocolo desconhecido: código 77 !!!", TCampoIUF::Convenio},
       {{1, "BA", 1, -1, 12, 0, 0}, "MVA Ajst deve estar entre 0 e 999,999 !!!", TCampoIUF::Mva},
+      {{1, "SP", 1, 0, 12, 100, 0}, "SP é o Estado desta filial: informe um Estado de destino de outra UF !!!",
+       TCampoIUF::Estado},
+      {{1, "RJ", 1, 0, 12, 100, 1}, "Protocolo 28/2009 não abrange o Estado RJ (Estados do acordo: SP, MG) !!!",
+       TCampoIUF::Convenio},
   };
   for (const Direto& d : diretos) {
     EXPECT_EQ(GravaIUF(d.l, true, &campo), d.mensagem);
     EXPECT_EQ(campo, d.campo) << d.mensagem;
   }
   EXPECT_EQ(Conta("cdpre00i"), 0);
-  EXPECT_EQ(GravaIUF({1, "BA", 1, 0, 12, 0, 1}, true), "");
+  EXPECT_EQ(GravaIUF({1, "BA", 1, 0, 12, 0, 2}, true), "");   // Protocolo 21/1991 binds Bahia
   EXPECT_EQ(Conta("cdpre00i"), 1);
   EXPECT_TRUE(drv.Failures.empty());
 }

@@ -128,9 +128,9 @@ TEST_F(Importa, AGoodImportWritesSupplierHeaderTitlesArchiveAndItemsAndDeletesTh
   EXPECT_EQ(f.nom, "DISTRIBUIDORA D'OESTE LTDA");
   EXPECT_EQ(Linhas("select PesNom,PesFan,PesCPFJ,PesEnd,PesCep,PesTip,PesCnt from cdpes000"),
             (std::vector<std::string>{"DISTRIBUIDORA D'OESTE LTDA|D'Oeste|11222333000181|RUA SAO JOAO|1001000|2|S"}));
-  EXPECT_EQ(Linhas("select EntFil,EntNot,EntNotSer,EntTipEnt,EntTip,EntVco,EntTot,EntChv,EntDat,EntNotDt "
+  EXPECT_EQ(Linhas("select EntFil,EntNot,EntNotSer,EntTipEnt,EntTip,EntTipLnc,EntVco,EntTot,EntChv,EntDat,EntNotDt "
                    "from cdent000 where EntIde=" + std::to_string(ide)),
-            (std::vector<std::string>{"1|1234|1|X|N|150|150|" + n.Chave() + "|15/03/2024|10/03/2024"}));
+            (std::vector<std::string>{"1|1234|1|X|N|M|150|150|" + n.Chave() + "|15/03/2024|10/03/2024"}));
   // the zero instalment writes no title but keeps its place; a long number keeps its last 15
   EXPECT_EQ(Linhas("select ForTit,ForTip,ForDes,ForVal,ForDtv,ForFil from cdfor00p order by ForDes"),
             (std::vector<std::string>{"001|DM|1|50|10/04/2024|1", "678901234567890|DM|3|100|10/06/2024|1"}));
