@@ -113,3 +113,12 @@ std::string TTravaProduto::Recusa() const {
   if (!Existe()) return Mudou("O produto", "excluído");
   return "";
 }
+
+TTravaEntradaNaFilial::TTravaEntradaNaFilial(TTransacao& t, int ide, int fil, std::string_view colunas)
+    : TTrava(t, "cdent000", colunas, "EntIde=" + std::to_string(ide)), fil_(fil) {}
+
+std::string TTravaEntradaNaFilial::Recusa() const {
+  if (std::string r = RecusaDocumento(*this, "A entrada", false); !r.empty()) return r;
+  const int64_t fil = Int("EntFil");
+  return fil == fil_ ? "" : Mudou("A entrada", "transferida para a filial " + std::to_string(fil));
+}
