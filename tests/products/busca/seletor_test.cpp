@@ -187,6 +187,8 @@ TEST_F(Seletor, MaintenanceOpensTheRegisterAndPickingDoesNothing) {
 // deletion and then finds no product. Nothing is left pointing at a deleted product.
 TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
   OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSta) values (1,5,321,'A')");
+  Exec("insert into cdtrf000 (TrfIde,TrfOri,TrfDst,TrfPrc) values (8,1,2,'N')");
   struct Caso {
     const char* nome;
     Momento quando;
@@ -208,13 +210,19 @@ TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
       // processing reads the product "for update" before it raises the stock
       {"processamento com o produto travado", Momento::ComATrava,
        "select PreCod from cdpre000 where PreCod=20 for update", "", "esperou"},
+      // an item of an NF-e (whatever its state) or of a transfer not yet processed
+      {"item de NF-e", Momento::AntesDaTrava, "insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt) values (1,5,1,20)",
+       "Produto não pode ser excluído : Utilizado na NF-e nº 321 da filial 1", "feito"},
+      {"item de transferência", Momento::AntesDaTrava, "insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (8,1,20)",
+       "Produto não pode ser excluído : Utilizado na Transferência nº 8 em aberto", "feito"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     for (const char* t : {"cdpre000 where PreCod=20", "cdpre00e where PreCod=20", "cdent00d where EntCod=20",
-                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20"})
+                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20", "cdnot00d", "cdtrf00d"})
       Exec(std::string("delete from ") + t);
     Produto(20, 7891000000202, "BOMBOM DE AMENDOIM");
+
     const char modo = std::string(c.sentenca).rfind("select", 0) == 0 ? 'A' : 'E';
     outra.Em(c.quando, [&] { return DM->FazGeral(c.sentenca, modo) ? "feito" : "esperou"; });
     const size_t mensagens = drv.Dialogs.size();
@@ -291,6 +299,16 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
   Exec("insert into cdcup00d (CupInt) values (12)");
   Produto(13, 7891000000134, "BOMBINHA");
   Exec("insert into cdent00d (EntCod) values (13)");
+  // on a note being typed (not numbered yet) and on an open transfer; a processed transfer
+  // keeps nothing
+  Produto(15, 7891000000158, "BOMBONIERE");
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSta) values (2,7,0,'D')");
+  Exec("insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt) values (2,7,1,15)");
+  Produto(16, 7891000000165, "BOMBACHA");
+  Exec("insert into cdtrf000 (TrfIde,TrfOri,TrfDst,TrfPrc) values (3,1,2,'S'),(4,1,2,'N')");
+  Exec("insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (3,1,16),(4,1,16)");
+  Produto(17, 7891000000172, "BOMBEIRO");
+  Exec("insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (3,2,17)");
   Produto(14, 7891000000141, "BONE AZUL");
   for (const char* t : {"cdpre00d (PreCod,PreAlt)", "cdpre00x (PreCod,PreFor,PreCodFor)", "cdpre00c (PreCod,PreCnj)"})
     Exec(std::string("insert into ") + t + " values (14,9" + (std::string(t).find("PreFor") != std::string::npos ? ",'X'" : "") + ")");
@@ -305,6 +323,8 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
       {11, "BOMBA", "Produto não pode ser excluído : Componente de Produto Composto"},
       {12, "BOMBR", "Produto não pode ser excluído : Utilizado em Vendas"},
       {13, "BOMBI", "Produto não pode ser excluído : Utilizado em Entradas"},
+      {15, "BOMBON", "Produto não pode ser excluído : Utilizado na NF-e em digitação (ordem 7) da filial 2"},
+      {16, "BOMBAC", "Produto não pode ser excluído : Utilizado na Transferência nº 4 em aberto"},
   };
   for (const Caso& c : casos) {
     Lista(0, "", [&](TFPreMan& f) {
@@ -337,6 +357,17 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
       EXPECT_EQ(Conta(t, "PreCod=14") > 0 ? 1 : 0, resta) << t << (falha ? " (falha)" : "");
   }
   EXPECT_EQ(Conta("cdpre00a", "PreCod=14"), 1);
+  // only on a processed transfer: it goes
+  Lista(0, "", [&](TFPreMan& f) {
+    drv.Type("BOMBE");
+    drv.Key(VK_DOWN);
+    drv.Answer(mrYes);
+    drv.Key(VK_DELETE);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+    (void)f;
+  });
+  EXPECT_EQ(Conta("cdpre000", "PreCod=17"), 0);
   // Without the right nothing is deleted.
   Rotina("EXCPRO", 100);
   Lista(0, "", [&](TFPreMan& f) {
