@@ -186,7 +186,7 @@ private:
   const TGener* Escolha(TComboBox& c) const;
   bool ValidaCombos();
   int64_t MenorCodigoLivre(int64_t desde);
-  bool Grava();
+  std::string Grava();   // "" when saved, else the message
   void CopiaInformacoes();
   void MostraHint(TControl* campo, const std::string& linha1, const std::string& linha2);
 
