@@ -29,6 +29,18 @@ protected:
     for (f.cds.First(); !f.cds.Eof(); f.cds.Next()) r.push_back(Trim(f.cds.FieldByName("PreDsc").AsString()));
     return r;
   }
+  // Deletes the first product the search finds, from the list as a picker; `sim`: the question
+  // is answered Yes (a refusal asks none).
+  void Exclui(const std::string& busca, bool sim = true) {
+    Lista(0, "", [&](TFPreMan&) {
+      drv.Type(busca);
+      drv.Key(VK_DOWN);
+      if (sim) drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+  }
   TModalResult Lista(int qual, const std::string& letra, const std::function<void(TFPreMan&)>& roteiro) {
     return Abre<TFPreMan>(
         FPreMan,
@@ -226,15 +238,7 @@ TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
     const char modo = std::string(c.sentenca).rfind("select", 0) == 0 ? 'A' : 'E';
     outra.Em(c.quando, [&] { return DM->FazGeral(c.sentenca, modo) ? "feito" : "esperou"; });
     const size_t mensagens = drv.Dialogs.size();
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type("BOMBOM DE");
-      drv.Key(VK_DOWN);
-      drv.Answer(mrYes);
-      drv.Key(VK_DELETE);
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui("BOMBOM DE");
     EXPECT_TRUE(outra.Agiu());
     EXPECT_EQ(outra.Resultado(), c.resultado);
     EXPECT_EQ(drv.Dialogs.size() - mensagens, *c.mensagem ? 2u : 1u);
@@ -327,58 +331,28 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
       {16, "BOMBAC", "Produto não pode ser excluído : Utilizado na Transferência nº 4 em aberto"},
   };
   for (const Caso& c : casos) {
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type(c.busca);
-      drv.Key(VK_DOWN);
-      drv.Key(VK_DELETE);
-      EXPECT_EQ(drv.LastMessage(), c.mensagem);
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui(c.busca, false);
+    EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.busca;
     EXPECT_EQ(Conta("cdpre000", "PreCod=" + std::to_string(c.cod)), 1) << c.busca;
   }
   // A failure on the way leaves everything; then the whole product goes, its history stays.
   Falha("cdpre00c", "delete");
   for (bool falha : {true, false}) {
     if (!falha) Repara("cdpre00c", "delete");
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type("BONE");
-      drv.Key(VK_DOWN);
-      drv.Answer(mrYes);
-      drv.Key(VK_DELETE);
-      if (falha) EXPECT_EQ(drv.LastMessage(), "O produto não foi excluído, tente novamente !!!");
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui("BONE");
+    if (falha) EXPECT_EQ(drv.LastMessage(), "O produto não foi excluído, tente novamente !!!");
     int resta = falha ? 1 : 0;
     for (const char* t : {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c"})
       EXPECT_EQ(Conta(t, "PreCod=14") > 0 ? 1 : 0, resta) << t << (falha ? " (falha)" : "");
   }
   EXPECT_EQ(Conta("cdpre00a", "PreCod=14"), 1);
   // only on a processed transfer: it goes
-  Lista(0, "", [&](TFPreMan& f) {
-    drv.Type("BOMBE");
-    drv.Key(VK_DOWN);
-    drv.Answer(mrYes);
-    drv.Key(VK_DELETE);
-    drv.Key(VK_ESCAPE);
-    drv.Key(VK_ESCAPE);
-    (void)f;
-  });
+  Exclui("BOMBE");
   EXPECT_EQ(Conta("cdpre000", "PreCod=17"), 0);
   // Without the right nothing is deleted.
   Rotina("EXCPRO", 100);
-  Lista(0, "", [&](TFPreMan& f) {
-    drv.Type("BOLSA");
-    drv.Key(VK_DOWN);
-    drv.Key(VK_DELETE);
-    EXPECT_EQ(drv.LastMessage(), "Usuário sem permissão para excluir produtos !!!");
-    drv.Key(VK_ESCAPE);
-    drv.Key(VK_ESCAPE);
-    (void)f;
-  });
+  Exclui("BOLSA", false);
+  EXPECT_EQ(drv.LastMessage(), "Usuário sem permissão para excluir produtos !!!");
   EXPECT_EQ(Conta("cdpre000", "PreCod=3"), 1);
 }
 
