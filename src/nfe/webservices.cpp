@@ -371,15 +371,17 @@ bool TNFeWebServices::EnviarEvento(TEventoNFe& ev, int lote) {
 
 // ---- the office's reading ----------------------------------------------------------------------
 
+bool AutorizaUso(int cStat) { return cStat == 100 || cStat == 150; }
+
 TSituacaoNota SituacaoPorCStat(const std::string& atual, int cStat, const std::string& xMotivo, bool chaveConfere) {
   std::string texto = std::to_string(cStat) + " - " + xMotivo;
+  if (AutorizaUso(cStat)) {
+    if (chaveConfere) return {"A", texto};
+    // The status alone authorises nothing; its words ("Autorizado o uso") are not repeated.
+    return {atual, "A resposta da SEFAZ (código " + std::to_string(cStat) +
+                       ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."};
+  }
   switch (cStat) {
-    case 100:
-    case 150:
-      if (chaveConfere) return {"A", texto};
-      // The status alone authorises nothing; its words ("Autorizado o uso") are not repeated.
-      return {atual, "A resposta da SEFAZ (código " + std::to_string(cStat) +
-                         ") não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."};
     case 110:
     case 301:
     case 302:

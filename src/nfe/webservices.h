@@ -115,6 +115,8 @@ struct TSituacaoNota {
 };
 TSituacaoNota SituacaoPorCStat(const std::string& estadoAtual, int cStat, const std::string& xMotivo,
                                bool chaveConfere = true);
+// 100 and 150: the statuses that grant the use of a document, with its protocol.
+bool AutorizaUso(int cStat);
 // After a cancellation event: "C" only on the event's own 135 or 155.
 TSituacaoNota SituacaoPorEventoCancelamento(const std::string& estadoAtual, int cStatEvento, const std::string& xMotivo);
 // The accepted cancellation of the key (tpEvento 110111 answered 135 or 155) that a

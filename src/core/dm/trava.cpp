@@ -141,3 +141,12 @@ std::string TTravaCupom::Recusa() const {
 }
 
 bool MudouEmOutraEstacao(std::string_view recusa) { return recusa.ends_with("em outra estação; reabra a tela."); }
+
+TTravaEntradaNaFilial::TTravaEntradaNaFilial(TTransacao& t, int ide, int fil, std::string_view colunas)
+    : TTrava(t, "cdent000", colunas, "EntIde=" + std::to_string(ide)), fil_(fil) {}
+
+std::string TTravaEntradaNaFilial::Recusa() const {
+  if (std::string r = RecusaDocumento(*this, "A entrada", false); !r.empty()) return r;
+  const int64_t fil = Int("EntFil");
+  return fil == fil_ ? "" : Mudou("A entrada", "transferida para a filial " + std::to_string(fil));
+}

@@ -112,3 +112,18 @@ public:
 // ("... em outra estação; reabra a tela."): the screen's picture of it is stale, so the screen
 // closes or reloads instead of letting the operator try again on it.
 bool MudouEmOutraEstacao(std::string_view recusa);
+
+// A purchase entry whatever its processing, as a screen listed it in branch `fil` (cdent000 by
+// EntIde, with `colunas`, which must name EntFil): for the writes that do not depend on the entry
+// being unprocessed but on its being there, in that branch (its archived XML, its fiscal codes).
+class TTravaEntradaNaFilial : public TTrava {
+public:
+  TTravaEntradaNaFilial(TTransacao& t, int ide, int fil, std::string_view colunas = "EntFil,EntFor,EntPrc");
+  // "" while the entry is there in branch `fil`; otherwise "A entrada foi excluída em outra
+  // estação; reabra a tela.", "A entrada foi transferida para a filial 2 em outra estação; reabra
+  // a tela.", or why it could not be read.
+  std::string Recusa() const;
+
+private:
+  int fil_;
+};

@@ -730,9 +730,10 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "c.TrfQtd,c.TrfPrc,",
        "c.TrfCst,c.TrfToC,",
        "c.TrfVnd,c.TrfToV",
-       "from cdtrf00d c,cdpre000 p",
+       // every item, also one whose product is gone: processing refuses it, and the list must
+       // show it to be changed
+       "from cdtrf00d c left outer join cdpre000 p on (p.PreCod=c.TrfCod)",
        "where c.TrfIde=:ide",
-       "and p.PreCod=c.TrfCod",
        "order by c.TrfSeq"},
        {{"ide", 'i'}}},
       {"qrCrgBal",

@@ -42,6 +42,9 @@ const std::vector<TCampo>& Campos() {
 
 namespace {
 
+// A branch's description is some twenty short lines; with comments, far less than this.
+constexpr int64_t kMaiorArquivoFilial = 64 * 1024;
+
 const TCampo* Campo(const std::string& chave) {
   for (const TCampo& c : Campos())
     if (SameText(c.chave, chave) || (!c.coluna.empty() && SameText(c.coluna, chave))) return &c;
@@ -184,13 +187,22 @@ std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor) 
 
 std::string LeIni(const std::string& caminho, TFilial& f) {
   if (!FileExists(caminho)) return "Arquivo não encontrado: " + caminho;
-  // Only a plain file is read: a pipe or a device would keep the set-up waiting.
+  // Only a plain file is read (a pipe or a device would keep the set-up waiting), and only one
+  // of the size a branch's description can have: a larger one is none, and is not read.
+  std::string bytes;
   try {
-    LoadRegularFile(caminho);
+    bytes = LoadRegularFile(caminho, kMaiorArquivoFilial);
+  } catch (const EFileTooLarge& e) {
+    return "O arquivo " + caminho + " tem " + FormatFloat("#,##0", static_cast<double>(e.size)) +
+           " bytes; um arquivo de filial tem no máximo " + FormatFloat("#,##0", kMaiorArquivoFilial) + " bytes";
   } catch (const Exception& e) {
     return e.what();
   }
-  TIniFile ini(caminho);
+  TIniFile ini(caminho, bytes);
+  // A section written twice would give the keys of one of them and leave the others out unsaid.
+  const std::vector<std::string> secoes = ini.ReadSections();
+  if (std::count_if(secoes.begin(), secoes.end(), [](const std::string& s) { return SameText(s, "FILIAL"); }) > 1)
+    return "A seção [FILIAL] aparece mais de uma vez no arquivo " + caminho;
   if (!ini.SectionExists("FILIAL")) return "O arquivo " + caminho + " não tem a seção [FILIAL]";
   for (const std::string& k : ini.ReadSection("FILIAL")) {
     const TCampo* c = Campo(Trim(k));

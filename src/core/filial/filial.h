@@ -44,7 +44,9 @@ const std::vector<TCampo>& Campos();
 using TFilial = std::map<std::string, std::string>;
 
 // Reads section [FILIAL] of an ini file, keys named plainly ("RAZAO") or after their column
-// ("FilRaz"). "" when read, otherwise why not (a missing file or section, an unknown key).
+// ("FilRaz"). "" when read, otherwise why not (a missing file or section, the section written
+// twice, an unknown key, a key twice; a pipe, a device or a file larger than a branch's
+// description can be is refused without being read).
 std::string LeIni(const std::string& caminho, TFilial& f);
 
 // Checks one value of field `chave` alone and puts it in its stored form; "" when sound, else

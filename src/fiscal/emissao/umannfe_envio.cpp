@@ -416,6 +416,12 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
       return;
     }
     FechaAco();
+    // A status that grants the use, in an answer without the note's protocol, authorises
+    // nothing: said as a consultation says it.
+    if (AutorizaUso(ret.cStat)) {
+      ShowMessage(SituacaoPorCStat("D", ret.cStat, ret.xMotivo, false).mensagem);
+      return;
+    }
     ShowMessage("Ocorreu um problema no envio da NFe\r\n" + (falha.empty() ? ret.xMotivo : falha) + "\r\n" +
                 std::to_string(ret.cStat) + "\r\n" + ret.xMsg);
     return;

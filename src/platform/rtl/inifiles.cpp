@@ -33,6 +33,8 @@ bool SplitKey(const std::string& line, std::string& key, std::string& value) {
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) { Load(); }
 
+TIniFile::TIniFile(std::string path, std::string_view bytes) : path_(std::move(path)) { Parse(std::string(bytes)); }
+
 void TIniFile::Load() {
   lines_.clear();
   if (!FileExists(path_)) return;
@@ -42,6 +44,12 @@ void TIniFile::Load() {
   } catch (const Exception&) {
     return;   // an unreadable file, or a pipe or device, reads as empty, like a missing one
   }
+  Parse(std::move(bytes));
+}
+
+void TIniFile::Parse(std::string bytes) {
+  lines_.clear();
+  ansi_ = false;
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
   else if (!IsValidUtf8(bytes)) {
     bytes = Cp1252ToUtf8(bytes);
@@ -110,6 +118,14 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
     if (IsSectionLine(lines_[i])) break;
     if (SplitKey(lines_[i], k, v)) out.push_back(k);
   }
+  return out;
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> out;
+  std::string name;
+  for (const std::string& l : lines_)
+    if (IsSectionLine(l, &name)) out.push_back(name);
   return out;
 }
 

@@ -10,6 +10,8 @@
 class TIniFile {
 public:
   explicit TIniFile(std::string path);   // a missing file reads as empty
+  // The file's content as the caller read it (and judged it) already: `bytes`, not read again.
+  TIniFile(std::string path, std::string_view bytes);
   const std::string& FileName() const { return path_; }
 
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
@@ -19,6 +21,8 @@ public:
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   std::vector<std::string> ReadSection(std::string_view section) const;   // key names
+  // The section names in the order of their headers, a name written twice appearing twice.
+  std::vector<std::string> ReadSections() const;
 
   // Each write saves the file at once (creating folders), as the toolkit's did.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -30,6 +34,7 @@ public:
 
 private:
   void Load();
+  void Parse(std::string bytes);
   void Save() const;
   int FindSection(std::string_view section) const;           // line index, -1 when absent
   int FindKey(int sectionLine, std::string_view key) const;  // line index, -1 when absent

@@ -469,7 +469,9 @@ std::string LoadFile(const std::string& path) {
   return s;
 }
 
-std::string LoadRegularFile(const std::string& path) {
+std::string LoadRegularFile(const std::string& path) { return LoadRegularFile(path, INT64_MAX); }
+
+std::string LoadRegularFile(const std::string& path, int64_t maxBytes) {
   // Opened without waiting (a pipe with no writer would block the open), then judged by what
   // was opened, not by what the name was a moment before.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -479,7 +481,15 @@ std::string LoadRegularFile(const std::string& path) {
     ::close(fd);
     throw Exception(path + " não é um arquivo comum (um pipe, dispositivo ou pasta não é lido)");
   }
+  auto grande = [&](int64_t tamanho) {
+    ::close(fd);
+    return EFileTooLarge("O arquivo " + path + " tem " + std::to_string(tamanho) + " bytes; o máximo é " +
+                             std::to_string(maxBytes),
+                         tamanho);
+  };
+  if (static_cast<int64_t>(st.st_size) > maxBytes) throw grande(static_cast<int64_t>(st.st_size));
   std::string s;
+  if (st.st_size > 0) s.reserve(static_cast<size_t>(st.st_size));
   char buf[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -489,6 +499,7 @@ std::string LoadRegularFile(const std::string& path) {
       throw Exception("Erro lendo o arquivo " + path);
     }
     if (n == 0) break;
+    if (static_cast<int64_t>(s.size()) + n > maxBytes) throw grande(static_cast<int64_t>(s.size()) + n);
     s.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);

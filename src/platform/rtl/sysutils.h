@@ -17,6 +17,12 @@ public:
 };
 // A text that is not a number where one was expected ("'abc' não é um valor inteiro válido").
 class EConvertError : public Exception { using Exception::Exception; };
+// A file larger than its reader takes; `size` is what it held when refused.
+class EFileTooLarge : public Exception {
+public:
+  EFileTooLarge(const std::string& msg, int64_t size_) : Exception(msg), size(size_) {}
+  int64_t size;
+};
 
 // Format settings: fixed Brazilian values; the machine's locale is never consulted.
 constexpr char DecimalSeparator = ',';
@@ -121,6 +127,9 @@ std::string LoadFile(const std::string& path);
 // A plain file's bytes, for the files a person names (settings, a branch's description): a pipe,
 // a device or a folder at that name is refused at once (Exception) and never waited on.
 std::string LoadRegularFile(const std::string& path);
+// The same, refusing a file of more than `maxBytes` (EFileTooLarge) by its size before any of it
+// is read, and one that grows past it while being read.
+std::string LoadRegularFile(const std::string& path, int64_t maxBytes);
 // Writes via a temporary file and rename (TAtomicFile), so a failure never leaves a
 // half-written file.
 void SaveFile(const std::string& path, std::string_view bytes);

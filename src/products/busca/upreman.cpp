@@ -248,6 +248,31 @@ std::string TFPreMan::ImpedeExclusao(int cod, bool travando) {
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Utilizado em Entradas";
   DM->FazDMConsult("select PreCmp from cdcmp001 where PreCod=" + c + " limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Componente de Produto Composto";
+  // An issued note's item reads its description and NCM from the product, whatever the note's
+  // state.
+  DM->FazDMConsult("select d.NotFil,d.NotOrd,n.NotNum from cdnot00d d left join cdnot000 n on (n.NotFil=d.NotFil and "
+                   "n.NotOrd=d.NotOrd) where d.NotInt=" + c + " order by d.NotFil,d.NotOrd limit 1" + fim);
+  if (!DM->qrDMConsult.IsEmpty()) {
+    TSQLQuery& q = DM->qrDMConsult;
+    const int64_t num = q.FieldByName("NotNum").AsInteger();
+    return "Produto não pode ser excluído : Utilizado na NF-e " +
+           (num > 0 ? "nº " + std::to_string(num) : "em digitação (ordem " + q.FieldByName("NotOrd").AsString() + ")") +
+           " da filial " + q.FieldByName("NotFil").AsString();
+  }
+  // A transfer not yet processed would move its stock. Its items are locked; its header is read
+  // as last committed, without waiting: a processing under way (which holds the header and then
+  // reads the products) still counts it as open, and neither waits for the other.
+  DM->FazDMConsult("select distinct TrfIde from cdtrf00d where TrfCod=" + c + fim);
+  std::string transferencias;
+  for (DM->qrDMConsult.First(); !DM->qrDMConsult.Eof(); DM->qrDMConsult.Next())
+    transferencias += (transferencias.empty() ? "" : ",") + DM->qrDMConsult.FieldByName("TrfIde").AsString();
+  if (!transferencias.empty()) {
+    DM->FazDMConsult("select TrfIde from cdtrf000 where TrfIde in (" + transferencias +
+                     ") and (TrfPrc is null or TrfPrc<>" + QuotedStr("S") + ") order by TrfIde limit 1");
+    if (!DM->qrDMConsult.IsEmpty())
+      return "Produto não pode ser excluído : Utilizado na Transferência nº " +
+             DM->qrDMConsult.FieldByName("TrfIde").AsString() + " em aberto";
+  }
   return "";
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/forms/calculadora.h"
 #include "core/funcs/funcoes.h"
@@ -396,6 +397,10 @@ void TFPreCad::edtDscKeyPress(TObject*, TChar& Key) { Key = produtos::LetraSimpl
 
 void TFPreCad::edtValOutOfRange(TObject*) { ShowMessage("Validade máxima : 999 dias"); }
 
+namespace {
+const char* const kProdutoNaoGravado = "O produto não foi gravado, tente novamente !!!";
+}  // namespace
+
 // ---- keys ---------------------------------------------------------------------------------
 void TFPreCad::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
@@ -575,8 +580,8 @@ void TFPreCad::cmdOKClick(TObject*) {
     return;
   }
   bool ficouPesavel = und == "Kg" && UndAntes != "Kg";
-  if (!Grava()) {
-    ShowMessage("O produto não foi gravado, tente novamente !!!");
+  if (std::string erro = Grava(); !erro.empty()) {
+    ShowMessage(erro);
     return;
   }
   if (ficouPesavel && DM->FazGeral("select PreCod from cdpre000 where PreBalSet<>" + QuotedStr("") + " limit 1", 'A') &&
@@ -597,7 +602,9 @@ void TFPreCad::cmdOKClick(TObject*) {
 }
 
 // The product row, its price set, its creation or tax log and its stock rows: all, or nothing.
-bool TFPreCad::Grava() {
+// A change is written only to a product still there (under its lock), and its tax log records
+// the code it had then.
+std::string TFPreCad::Grava() {
   std::string und = Escolha(cmbUnd)->spar();
   std::string campos =
       " PreDsc=" + QuotedStr(Trim(edtDsc.Text())) + ",PreNcm=" + QuotedStr(Trim(edtNcm.Text())) +
@@ -627,9 +634,16 @@ bool TFPreCad::Grava() {
   try {
     unidade = std::make_unique<TTransacao>(*DM);
   } catch (const std::exception&) {
-    return false;
+    return kProdutoNaoGravado;
   }
   TTransacao& t = *unidade;
+  int impAntes = imp;
+  if (acao != 1) {
+    TTravaProduto produto(t, cod);
+    if (std::string recusa = produto.Recusa(); !recusa.empty()) return recusa;
+    if (!t.Abre("select PreImp from cdpre000 where PreCod=" + std::to_string(cod))) return kProdutoNaoGravado;
+    impAntes = int(DM->qrGeral.FieldByName("PreImp").AsInteger());
+  }
   if (acao == 1) {
     t.Executa("insert into cdpre000 set" + campos);
     // The code the database gave this row, never looked up by barcode.
@@ -640,7 +654,7 @@ bool TFPreCad::Grava() {
     if (t.Ok()) CodInt = novo;
   } else {
     t.Executa("update cdpre000 set" + campos + " where PreCod=" + std::to_string(cod));
-    if (t.Ok() && icm != imp && !DM->FazAltPro(cod, "M", DM->Usuario.cod, 0, 0, imp, icm)) t.Falhou();
+    if (t.Ok() && icm != impAntes && !DM->FazAltPro(cod, "M", DM->Usuario.cod, 0, 0, impAntes, icm)) t.Falhou();
   }
   int alvo = acao == 1 ? CodInt : cod;
   if (t.Ok()) t.Executa("delete from cdpre00c where PreCod=" + std::to_string(alvo));
@@ -648,9 +662,9 @@ bool TFPreCad::Grava() {
     t.Executa("insert into cdpre00c set PreCod=" + std::to_string(alvo) + ",PreCnj=" + std::to_string(cnj));
   if (!t.Confirma()) {
     if (acao == 1) CodInt = 0;
-    return false;
+    return kProdutoNaoGravado;
   }
   if (acao == 1) cod = CodInt;
   imp = icm;
-  return true;
+  return "";
 }

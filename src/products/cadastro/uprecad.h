@@ -194,7 +194,7 @@ private:
   // The first barcode after `depois` that no product and no alternative code uses, stepping by
   // ProximoCodigo.
   int64_t MenorCodigoLivre(int64_t depois);
-  bool Grava();
+  std::string Grava();   // "" when saved, else the message
   void CopiaInformacoes();
   void MostraHint(TControl* campo, const std::string& linha1, const std::string& linha2);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
@@ -303,6 +304,12 @@ void TFPreCad::cmdInfNutClick(TObject*) {
                   ",PreGSt=" + Num("######0.00", edtGSt.Value()) + ",PreGTr=" + Num("######0.00", edtGTr.Value()) +
                   ",PreFib=" + Num("######0.00", edtFib.Value()) + ",PreSod=" + Num("######0.00", edtSod.Value());
   TTransacao t(*DM);
+  // Only for a product still there: its facts would outlive it.
+  if (std::string recusa = TTravaProduto(t, CodInt).Recusa(); !recusa.empty()) {
+    ShowMessage(recusa);
+    SetModalResult(mrNone);
+    return;
+  }
   if (!t.Executa("insert into cdpre00n set PreCod=" + c + "," + v + " on duplicate key update " + v)) {
     t.Confirma();
     ShowMessage("Problemas com a gravação de informações nutricionais, tente mais tarde");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "platform/rtl/sysutils.h"
@@ -121,8 +122,13 @@ void TfPreAltInd::cmdOKClick(TObject*) {
                   ",PreBai=" + FormatFloat("####0", bai) + ",PreUsu=" + QuotedStr(DM->Usuario.cod);
   if (oque == 2)
     s += " where PreCod=" + std::to_string(CodInt) + "   and PreAlt=" + FormatFloat("##############0", altAnt);
-  // The code and the product's derived flag change together.
+  // The code and the product's derived flag change together, only for a product still there:
+  // a code of a product deleted meanwhile would find nothing at the tills.
   TTransacao t(*DM);
+  if (std::string recusa = TTravaProduto(t, CodInt).Recusa(); !recusa.empty()) {
+    ShowMessage(recusa);
+    return;
+  }
   t.Executa(s);
   if (t.Ok() && !produtos::RecalculaPreDer(CodInt)) t.Falhou();
   if (!t.Confirma()) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm_sql.h"
 
 using namespace udm;
@@ -30,9 +32,18 @@ bool EmTransacao(TDM& dm, const std::function<bool()>& passos) {
   }
 }
 
-TGravacao GravaMovimento(TDM& dm, const TMovimento& m) {
+TGravacao GravaMovimento(TDM& dm, const TMovimento& m, std::string* recusa) {
   bool semAcerto = false;
+  std::string porque;
   const bool ok = EmTransacao(dm, [&] {
+    // The product as it stands, locked: one deleted since the window loaded it takes no
+    // movement (its stock row would be made again for a product that is gone).
+    TTransacao t(dm);
+    TTravaProduto produto(t, m.cod);
+    if (!produto.Existe()) {
+      porque = produto.Recusa();
+      return false;
+    }
     std::string E_S = m.E_S;
     double q = m.qtd;
     if (E_S != "E" && E_S != "S") {
@@ -56,6 +67,10 @@ TGravacao GravaMovimento(TDM& dm, const TMovimento& m) {
     return RegistraMovimento(dm, feito) && dm.FazEstoque(m.fil, E_S, m.cod, q);
   });
   if (semAcerto) return TGravacao::SemAcerto;
+  if (!porque.empty()) {
+    if (recusa) *recusa = porque;
+    return TGravacao::Recusada;
+  }
   return ok ? TGravacao::Gravado : TGravacao::Falhou;
 }
 
@@ -68,22 +83,26 @@ bool RegistraMovimento(TDM& dm, const TMovimento& m) {
                      'E');
 }
 
-TProcessamento ProcessaTransferencia(TDM& dm, int ide) {
+TProcessamento ProcessaTransferencia(TDM& dm, int ide, int* itemSemProduto) {
   bool jaProcessada = false;
+  int semProduto = 0;
   const std::string i = std::to_string(ide);
   const bool ok = EmTransacao(dm, [&] {
-    // Marking the header first takes its lock: a second processing, here or at another
-    // workstation, finds it marked and moves nothing.
-    if (!dm.FazGeral("update cdtrf000 set TrfPrc=" + QuotedStr("S") + " where TrfIde=" + i +
-                         "   and (TrfPrc is null or TrfPrc<>" + QuotedStr("S") + ")",
-                     'E'))
-      return false;
-    if (dm.qrGeral.RowsAffected() != 1) {
+    // The header first, locked and read: a second processing, here or at another workstation,
+    // waits and then finds it marked, and moves nothing; so does one of a transfer deleted.
+    TTransacao t(dm);
+    TTravaTransferencia cab(t, ide);
+    if (!cab.Lida()) return false;
+    if (!cab.Recusa().empty()) {
       jaProcessada = true;
       return false;
     }
-    if (!dm.FazGeral("select t.TrfOri,t.TrfDst,d.TrfSeq,d.TrfCod,d.TrfQtd from cdtrf000 t join cdtrf00d d on "
-                     "d.TrfIde=t.TrfIde where t.TrfIde=" + i + " order by d.TrfSeq",
+    if (!dm.FazGeral("update cdtrf000 set TrfPrc=" + QuotedStr("S") + " where TrfIde=" + i, 'E')) return false;
+    // The items' products, locked while their stock moves: one deleted meanwhile moves nothing
+    // (its stock rows would be made again for a product that is gone), and a deletion waits.
+    if (!dm.FazGeral("select t.TrfOri,t.TrfDst,d.TrfSeq,d.TrfCod,d.TrfQtd,p.PreCod from cdtrf000 t join cdtrf00d d on "
+                     "d.TrfIde=t.TrfIde left join cdpre000 p on p.PreCod=d.TrfCod where t.TrfIde=" + i +
+                     " order by d.TrfSeq lock in share mode",
                      'A'))
       return false;
     struct Item {
@@ -91,9 +110,14 @@ TProcessamento ProcessaTransferencia(TDM& dm, int ide) {
       double qtd;
     };
     std::vector<Item> itens;
-    for (dm.qrGeral.First(); !dm.qrGeral.Eof(); dm.qrGeral.Next())
+    for (dm.qrGeral.First(); !dm.qrGeral.Eof(); dm.qrGeral.Next()) {
+      if (dm.qrGeral.FieldByName("PreCod").IsNull()) {
+        semProduto = Int(dm.qrGeral, "TrfSeq");
+        return false;
+      }
       itens.push_back({Int(dm.qrGeral, "TrfOri"), Int(dm.qrGeral, "TrfDst"), Int(dm.qrGeral, "TrfSeq"),
                        Int(dm.qrGeral, "TrfCod"), Flt(dm.qrGeral, "TrfQtd")});
+    }
     for (const Item& it : itens)
       if (!dm.FazEstoque(it.ori, "S", it.cod, it.qtd) || !dm.FazEstoque(it.dst, "E", it.cod, it.qtd) ||
           !dm.FazGeral("update cdtrf00d set TrfPrc=" + QuotedStr("S") + " where TrfIde=" + i +
@@ -103,6 +127,10 @@ TProcessamento ProcessaTransferencia(TDM& dm, int ide) {
     return true;
   });
   if (jaProcessada) return TProcessamento::JaProcessada;
+  if (semProduto != 0) {
+    if (itemSemProduto) *itemSemProduto = semProduto;
+    return TProcessamento::ItemSemProduto;
+  }
   return ok ? TProcessamento::Processada : TProcessamento::Falhou;
 }
 

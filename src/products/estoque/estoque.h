@@ -25,23 +25,26 @@ struct TMovimento {
   std::string usu;        // operator code
 };
 
-enum class TGravacao { Gravado, SemAcerto, Falhou };
+enum class TGravacao { Gravado, SemAcerto, Recusada, Falhou };
 
 // Writes the movement row and moves the stock. A count takes its difference from the balance
 // stored at that moment (read and locked in the same transaction) and is recorded as the entry
-// or exit of that difference, so the stock ends at the quantity counted.
-TGravacao GravaMovimento(TDM& dm, const TMovimento& m);
+// or exit of that difference, so the stock ends at the quantity counted. Only for a product
+// still there, under its lock: otherwise Recusada, with the reason in `recusa` ("O produto foi
+// excluído em outra estação; reabra a tela.", or why it could not be read).
+TGravacao GravaMovimento(TDM& dm, const TMovimento& m, std::string* recusa = nullptr);
 
 // The movement row (cdpre00m) of a stock change its caller makes in its own transaction: an
 // entry "E" or an exit "S" of m.qtd. Every change of stock leaves one, so the movement screen
 // shows where the units came from. False when the statement failed.
 bool RegistraMovimento(TDM& dm, const TMovimento& m);
 
-enum class TProcessamento { Processada, JaProcessada, Falhou };
+enum class TProcessamento { Processada, JaProcessada, ItemSemProduto, Falhou };
 
 // Processes transfer `ide` between the branch codes of its header: out of the origin and into
 // the destination item by item, items and header marked, only while the header is unprocessed
-// in the database (so never twice, also from two workstations).
-TProcessamento ProcessaTransferencia(TDM& dm, int ide);
+// in the database (so never twice, also from two workstations). An item whose product no longer
+// exists moves nothing of the transfer (ItemSemProduto, its number in `itemSemProduto`).
+TProcessamento ProcessaTransferencia(TDM& dm, int ide, int* itemSemProduto = nullptr);
 
 }  // namespace estoque

@@ -102,9 +102,13 @@ void TfMovEstInd::cmbOKClick(TObject*) {
   m.csv = csv;
   m.vnd = vnd;
   m.usu = DM->Usuario.cod;
-  switch (estoque::GravaMovimento(*DM, m)) {
+  std::string recusa;
+  switch (estoque::GravaMovimento(*DM, m, &recusa)) {
     case estoque::TGravacao::SemAcerto:
       ShowMessage("Estoque não necessita de acerto");
+      return;
+    case estoque::TGravacao::Recusada:
+      ShowMessage(recusa);
       return;
     case estoque::TGravacao::Falhou:
       ShowMessage("Movimento não gravado, tente novamente !!!");

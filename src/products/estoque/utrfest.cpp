@@ -28,12 +28,16 @@ namespace {
 
 const char* const kNaoGravado = "nao gravado";
 
-// Runs the statement in one transaction under the transfer's lock, while it is unprocessed.
-// "" when written, kNaoGravado when the statement failed, else why it was refused.
-std::string GravaComTransferenciaAberta(int ide, const std::string& sentenca) {
+// Runs the statement in one transaction under the transfer's lock, while it is unprocessed, and
+// for an item under its product's lock, while the product exists (a deletion meanwhile would
+// leave the item naming nothing). "" when written, kNaoGravado when the statement failed, else
+// why it was refused.
+std::string GravaComTransferenciaAberta(int ide, const std::string& sentenca, int produto = 0) {
   try {
     TTransacao t(*DM);
     if (std::string recusa = TTravaTransferencia(t, ide).Recusa(); !recusa.empty()) return recusa;
+    if (produto != 0)
+      if (std::string recusa = TTravaProduto(t, produto).Recusa(); !recusa.empty()) return recusa;
     return t.Executa(sentenca) && t.Confirma() ? "" : kNaoGravado;
   } catch (const std::exception&) {
     return kNaoGravado;
@@ -118,7 +122,7 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   if (oque != 1) s += " where TrfIde=" + std::to_string(ide) + "   and TrfSeq=" + std::to_string(seq);
   // Only while the transfer is unprocessed, as the screen showed it: an item added or changed
   // after the stock moved would never move.
-  std::string recusa = GravaComTransferenciaAberta(ide, s);
+  std::string recusa = GravaComTransferenciaAberta(ide, s, CodInt);
   if (!recusa.empty()) {
     ShowMessage(recusa == kNaoGravado ? "Ítem não gravado, tente novamente !!!" : recusa);
     if (recusa != kNaoGravado) SetModalResult(mrCancel);
@@ -271,13 +275,18 @@ void TfTrfEstInd::GravaCabecalho() {
 
 void TfTrfEstInd::Processa() {
   if (MessageDlg("Deseja processar essa transferência ??", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
-  switch (estoque::ProcessaTransferencia(*DM, ide)) {
+  int item = 0;
+  switch (estoque::ProcessaTransferencia(*DM, ide, &item)) {
     case estoque::TProcessamento::Processada:
       cmdPrc.SetEnabled(false);
       break;
     case estoque::TProcessamento::JaProcessada:
       ShowMessage("Transferência já processada !!!");
       cmdPrc.SetEnabled(false);
+      break;
+    case estoque::TProcessamento::ItemSemProduto:
+      ShowMessage("Transferência não processada: o produto do ítem " + std::to_string(item) +
+                  " foi excluído; altere o ítem. Nenhum estoque foi movimentado.");
       break;
     case estoque::TProcessamento::Falhou:
       ShowMessage("Transferência não processada: nenhum estoque foi movimentado, tente novamente !!!");

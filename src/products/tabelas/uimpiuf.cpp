@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/ufillcmb.h"
@@ -111,7 +113,14 @@ std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo) {
   const std::string sql = novo ? "insert into cdpre00i set PreCod=" + std::to_string(l.cod) + ",PreEst=" +
                                      QuotedStr(Trim(l.est)) + "," + campos
                                : "update cdpre00i set " + campos + chave;
-  return DM->FazGeral(sql, 'E') ? "" : kFalha;
+  try {
+    // Only for a product still there: a state's taxes would outlive it.
+    TTransacao t(*DM);
+    if (std::string recusa = TTravaProduto(t, l.cod).Recusa(); !recusa.empty()) return recusa;
+    return t.Executa(sql) && t.Confirma() ? "" : kFalha;
+  } catch (const std::exception&) {
+    return kFalha;
+  }
 }
 
 std::string ExcluiIUF(int cod, const std::string& est) {

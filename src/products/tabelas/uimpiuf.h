@@ -28,7 +28,7 @@ enum class TCampoIUF { Nenhum, Estado, Imposto, Mva, Aliquota, Base, Convenio };
 // "" when the row can be stored, else what is wrong with it, naming the field (also in `campo`).
 std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo = nullptr);
 // Checks and writes the row (a new one when `novo`: a state the product already has is
-// refused); "" when written, else the message.
+// refused), only while the product is there (under its lock); "" when written, else the message.
 std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo = nullptr);
 // Deletes the product's row for the state; "" when done, else the message.
 std::string ExcluiIUF(int cod, const std::string& est);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
@@ -16,6 +18,33 @@
 #include "fmarman.form.h"
 #include "fsbgcad.form.h"
 #include "fsbgman.form.h"
+
+namespace {
+
+// Deletes the record of key `n` while no product uses it, checked again in the deletion's own
+// transaction under the record's lock: a product given it since the list looked is seen (the
+// check locks the products it reads), and one being given it meanwhile waits for the deletion.
+// "" when deleted (or gone already), else the message.
+std::string ExcluiSemUso(const TTabela& tab, const std::string& n) {
+  const std::string falha = "O registro não foi excluído, tente novamente !!!";
+  try {
+    TTransacao t(*DM);
+    TTrava registro(t, tab.tabela, tab.chave, std::string(tab.chave) + "=" + n);
+    if (!registro.Lida()) return registro.Erro();
+    if (!registro.Existe()) return "";
+    if (!t.Abre(std::string("select ") + tab.usoProduto + " from cdpre000 where " + tab.usoProduto + "=" + n +
+                " limit 1 lock in share mode"))
+      return falha;
+    if (!DM->qrGeral.IsEmpty()) return tab.recusa;
+    return t.Executa(std::string("delete from ") + tab.tabela + " where " + tab.chave + "=" + n) && t.Confirma()
+               ? ""
+               : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
+}
+
+}  // namespace
 
 TFGrpMan* FGrpMan = nullptr;
 TFSbgMan* FSbgMan = nullptr;
@@ -168,8 +197,7 @@ void TFTabMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
         break;
       }
       if (MessageDlg(tab.confirmacao, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-        if (!DM->FazGeral(std::string("delete from ") + tab.tabela + " where " + tab.chave + "=" + n, 'E'))
-          ShowMessage("O registro não foi excluído, tente novamente !!!");
+        if (std::string erro = ExcluiSemUso(tab, n); !erro.empty()) ShowMessage(erro);
         cds.Close();
       }
       break;

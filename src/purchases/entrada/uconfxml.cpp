@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,6 +21,7 @@
 namespace {
 
 const char* const kCarregamento = "Erro no carregamento do XML ";
+const int64_t kMaiorColunaXml = 16 * 1024 * 1024 - 1;   // cdent00x.EntXml is a MEDIUMBLOB
 
 bool Digitos(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -381,6 +381,10 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   // it what the reader finds there, its instalments first.
   if (Conta(raiz, "NFe") > 1 || Conta(raiz, "infNFe") > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de uma NF-e");
+  // Nor two protocols: the reader would take the first, whatever the second (a cancellation of
+  // the same key) says.
+  if (Conta(raiz, "protNFe") > 1 || Conta(raiz, "infProt") > 1)
+    throw Exception(std::string(kCarregamento) + "o arquivo contém mais de um protocolo de autorização");
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
     throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
@@ -440,19 +444,28 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
 }
 
 TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe) {
-  // A file the archive cannot take is refused before it is read: reading it could never lead to
-  // an entry, however often it is tried.
-  std::error_code erro;
-  const auto tamanho = std::filesystem::file_size(arquivo, erro);
-  if (const int64_t limite = LimiteArquivoXml(); !erro && limite > 0 && static_cast<int64_t>(tamanho) > limite)
-    throw Exception(TextoArquivoGrande(static_cast<int64_t>(tamanho), limite));
+  // Only a plain file is read (a pipe or a device named as the file would be waited on or read
+  // without end), and one the archive cannot take is refused before it is read: reading it
+  // could never lead to an entry, however often it is tried. When the server cannot be asked,
+  // the column's own size is the limit.
+  int64_t limite = LimiteArquivoXml();
+  if (limite <= 0) limite = kMaiorColunaXml;
   TArquivoFornecedor r;
-  r.bytes = LoadFile(arquivo);
+  try {
+    r.bytes = LoadRegularFile(arquivo, limite);
+  } catch (const EFileTooLarge& e) {
+    throw Exception(TextoArquivoGrande(e.size, limite));
+  }
+  r.xml = LeDocumentoFornecedor(r.bytes, nfe);
+  return r;
+}
+
+TXmlFornecedor LeDocumentoFornecedor(std::string_view bytes, nfe::TNFe& nfe) {
   // The tree decides what the document is; the reader reads the text written back from it.
-  r.xml = ConfereXmlFornecedor(r.bytes);
+  TXmlFornecedor xml = ConfereXmlFornecedor(bytes);
   nfe = nfe::TNFe();
   try {
-    std::string alertas = nfe.SetXMLString(r.xml.texto);
+    std::string alertas = nfe.SetXMLString(xml.texto);
     // A document the reader could not take whole (items missing, text cut short) is no basis
     // for an entry.
     if (!alertas.empty()) throw Exception(alertas);
@@ -464,13 +477,13 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
   if (id.substr(0, 3) == "NFe") id.remove_prefix(3);
   // What the reader took is what was judged: the parties, the key, and as many items and
   // instalments as the document's own groups hold (an element of theirs elsewhere is no part).
-  if (Trim(nfe.Dest.CNPJCPF) != r.xml.destinatario || Trim(nfe.Emit.CNPJCPF) != r.xml.emitente ||
-      id != r.xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != r.xml.chaveProtocolo) ||
-      nfe.Det.Count() != r.xml.itens || nfe.Cobr.Dup.Count() != r.xml.parcelas) {
+  if (Trim(nfe.Dest.CNPJCPF) != xml.destinatario || Trim(nfe.Emit.CNPJCPF) != xml.emitente ||
+      id != xml.chave || (!nfe.procNFe.chNFe.empty() && nfe.procNFe.chNFe != xml.chaveProtocolo) ||
+      nfe.Det.Count() != xml.itens || nfe.Cobr.Dup.Count() != xml.parcelas) {
     nfe = nfe::TNFe();
     throw Exception(std::string(kCarregamento) + "a leitura da NF-e não confere com o documento");
   }
-  return r;
+  return xml;
 }
 
 int64_t LimiteArquivoXml() {
@@ -478,8 +491,7 @@ int64_t LimiteArquivoXml() {
   const int64_t pacote = udm::Int64(DM->qrInterno, "Pacote");
   // The statement around the bytes (columns, file name) takes well under 4 KB.
   const int64_t pelaSentenca = (pacote - 4096) / 2;
-  const int64_t pelaColuna = 16 * 1024 * 1024 - 1;   // MEDIUMBLOB
-  return std::max<int64_t>(0, std::min(pelaSentenca, pelaColuna));
+  return std::max<int64_t>(0, std::min(pelaSentenca, kMaiorColunaXml));
 }
 
 std::string TextoArquivoGrande(int64_t tamanho, int64_t limite) {

@@ -7,8 +7,8 @@
 // its protocol kept), so that it finds what the tree holds and nothing else.
 //
 // Refused, each with a message naming what is wrong:
-//  - a text that is no well-formed XML, holds no NF-e or more than one ("Erro no carregamento
-//    do XML ...");
+//  - a text that is no well-formed XML, holds no NF-e or more than one, or more than one
+//    protocol ("Erro no carregamento do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
 //    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
@@ -40,10 +40,14 @@ struct TXmlFornecedor {
 // checks them; raises Exception with the text the operator sees.
 TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes);
 
-// A supplier's file read whole as an entry takes it: its size against what the archive can take
-// (refused before it is read), its tree checked, and the document read into `nfe` from the
-// tree's text and found to agree with the tree. Raises Exception with the operator's text (what
-// the reader itself could not settle after "Erro no carregamento do XML ").
+// A supplier's document as an entry takes it: its tree checked, and the document read into `nfe`
+// from the tree's text and found to agree with the tree. Raises Exception with the operator's
+// text (what the reader itself could not settle after "Erro no carregamento do XML ").
+TXmlFornecedor LeDocumentoFornecedor(std::string_view bytes, nfe::TNFe& nfe);
+
+// A supplier's file read whole and judged by LeDocumentoFornecedor: only a plain file (a pipe, a
+// device or a folder at that name is refused at once, never waited on nor read), and one larger
+// than the archive can take is refused by its size before it is read.
 struct TArquivoFornecedor {
   std::string bytes;    // the file as read, archived as it is
   TXmlFornecedor xml;

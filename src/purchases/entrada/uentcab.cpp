@@ -29,6 +29,22 @@ char LetraSimples(char32_t c) {
 
 }  // namespace
 
+const char* const kNotaHomologacao =
+    "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!";
+const char* const kNotaCanceladaOuDenegada = "NF-e está cancelada ou foi denegada pela RFB.";
+const char* const kNotaSemChancela =
+    "NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\nConsiderando que o XML em questão não é uma "
+    "nota fiscal eletrônica\r\n válida e que não tem validade jurídica e,portanto, não poderá ser\r\n arquivada "
+    "ou utilizada para geração futura de informações fiscais,\r\n seria interessante que entrássemos em  contato "
+    "com o fornecedor a\r\n fim de que nos forneça o XML correto,que é OBRIGATÓRIO,conforme o\r\n Ajuste SINIEF "
+    "Nº 8, DE 9 DE JULHO DE 2010.";
+
+bool CanceladaOuDenegada(int cStat) {
+  for (int c : {101, 110, 205, 233, 234, 301, 302})
+    if (cStat == c) return true;
+  return false;
+}
+
 std::string NotaUnica(const std::string& chave) {
   // Key positions: cUF 2, year and month 4, CNPJ 14, model 2, series 3, number 9, ...
   if (chave.size() != 44) return "";
@@ -141,9 +157,7 @@ void TEntCab::Confere(const std::string& arquivo) {
   const nfe::TNFe& n = FNFe;
   FChave = xml.chave;
   FTemDocumento = true;
-  if (n.Ide.tpAmb == nfe::taHomologacao)
-    throw Exception(
-        "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!");
+  if (n.Ide.tpAmb == nfe::taHomologacao) throw Exception(kNotaHomologacao);
   fil = DM->PegaFil(xml.destinatario);
   if (fil == 0)
     throw Exception(
@@ -152,18 +166,10 @@ void TEntCab::Confere(const std::string& arquivo) {
   FSemPessoa = FFor->buscaCPFJ(xml.emitente) == -1;
   ConfereDuplicata();
   FXmlVld = "S";
-  static const char* const kRecusados[] = {"101", "110", "205", "233", "234", "301", "302"};
-  std::string st = std::to_string(n.procNFe.cStat);
-  for (const char* r : kRecusados)
-    if (st == r) throw Exception("NF-e está cancelada ou foi denegada pela RFB.");
+  if (CanceladaOuDenegada(n.procNFe.cStat)) throw Exception(kNotaCanceladaOuDenegada);
   if (n.procNFe.cStat != 100) {
-    TModalResult r = MessageDlg(
-        "NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\nConsiderando que o XML em questão não é uma "
-        "nota fiscal eletrônica\r\n válida e que não tem validade jurídica e,portanto, não poderá ser\r\n arquivada "
-        "ou utilizada para geração futura de informações fiscais,\r\n seria interessante que entrássemos em  contato "
-        "com o fornecedor a\r\n fim de que nos forneça o XML correto,que é OBRIGATÓRIO,conforme o\r\n Ajuste SINIEF "
-        "Nº 8, DE 9 DE JULHO DE 2010.\r\nDevo continuar a importação?",
-        TMsgDlgType::mtConfirmation, mbYesNo);
+    TModalResult r = MessageDlg(std::string(kNotaSemChancela) + "\r\nDevo continuar a importação?",
+                                TMsgDlgType::mtConfirmation, mbYesNo);
     if (r != mrYes) throw Exception("Cancelado pelo Usuário");
     FXmlVld = "N";
   }

@@ -17,6 +17,15 @@
 
 class TPessoa;
 
+// What an import says of a document it refuses or warns about, which the replacement of an
+// entry's XML says too: a homologation document, a cancelled or denied one (the protocol's
+// statuses of CanceladaOuDenegada), and one without authorisation (the warning, without the
+// import's closing question).
+extern const char* const kNotaHomologacao;
+extern const char* const kNotaCanceladaOuDenegada;
+extern const char* const kNotaSemChancela;
+bool CanceladaOuDenegada(int cStat);
+
 // The text of a supplier's field as the register keeps it: accented letters as their plain
 // letters, every other character outside printable ASCII (CR, LF and backspace kept) a blank,
 // then upper case.

@@ -15,35 +15,86 @@ using namespace udm;
 
 namespace {
 
-// Runs the statements in one transaction; the first that fails undoes the others.
-bool Todas(const std::vector<std::string>& sentencas) {
+// Where the XML of deleted entries is kept, under the program's data folder.
+const char* const kPastaExcluidas = "c:\\pelmo\\quirel\\ret\\dat\\EntradasExcluidas\\";
+
+// A file of the kept XMLs' folder that may take `xml`: none there yet, or one of the same bytes.
+bool Livre(const std::string& destino, const std::string& xml) {
+  if (!FileExists(destino)) return true;
   try {
-    TTransacao t(*DM);
-    for (const std::string& s : sentencas)
-      if (!t.Viva() || !DM->FazGeral(s, 'E')) return false;
-    t.Commit();
-    return true;
+    return LoadRegularFile(destino) == xml;
   } catch (const std::exception&) {
     return false;
   }
 }
 
-// Where the XML of deleted entries is kept, under the program's data folder.
-const char* const kPastaExcluidas = "c:\\pelmo\\quirel\\ret\\dat\\EntradasExcluidas\\";
-
-// Writes the supplier's XML of entry `ide` into the folder of deleted entries, named by its
-// access key ("<chave>-nfe.xml"; an entry without a key is named by its number). A file of
-// that name holding other bytes stays: this copy then takes the entry's number too. Exception
-// when it could not be written.
-void GuardaXmlExcluido(int ide, const std::string& chave, const std::string& xml) {
+// Keeps the supplier's XML of entry `ide` in the folder of the deleted and replaced entries'
+// XMLs, named by its access key ("<chave>-nfe.xml", "<chave>-<sufixo>-nfe.xml"; an entry without
+// a key by its number). A file of that name holding other bytes stays: this copy then takes the
+// entry's number too, and a counter after it when that name is taken as well. Exception when it
+// could not be written.
+void GuardaXml(int ide, const std::string& chave, const std::string& xml, const std::string& sufixo = "") {
   const std::string pasta = PastaDeTrabalho(MapPath(kPastaExcluidas));
   const std::string numero = "entrada-" + std::to_string(ide);
-  const std::string base = chave.size() == 44 && SoDigitos(chave) ? chave : numero;
+  std::string base = chave.size() == 44 && SoDigitos(chave) ? chave : numero;
+  if (!sufixo.empty()) base += "-" + sufixo;
   std::string destino = pasta + NomeDeArquivo(base + "-nfe.xml");
-  if (FileExists(destino) && LoadFile(destino) != xml) destino = pasta + NomeDeArquivo(base + "-" + numero + "-nfe.xml");
+  for (int n = 1; !Livre(destino, xml); ++n)
+    destino = pasta + NomeDeArquivo(base + "-" + numero + (n > 1 ? "-" + std::to_string(n) : "") + "-nfe.xml");
   TAtomicFile f(destino);
   f.Write(xml);
   f.Commit();
+}
+
+// What identifies an entry's note, as the replacement of its XML judged it and finds it again
+// under the entry's lock.
+struct TNotaDaEntrada {
+  std::string fil, forn, num, serie, tot, chv, chvUni;
+  bool operator==(const TNotaDaEntrada&) const = default;
+};
+const char* const kColunasNota = "EntFil,EntFor,EntNot,EntNotSer,EntTot,EntChv,EntChvUni";
+template <class F>
+TNotaDaEntrada NotaDaEntrada(F txt) {
+  return {txt("EntFil"), txt("EntFor"), txt("EntNot"), txt("EntNotSer"),
+          txt("EntTot"), txt("EntChv"), txt("EntChvUni")};
+}
+
+// The entry's access key: its note's (infNFe's Id), else its protocol's; "" for an entry typed
+// without one.
+std::string ChaveDaEntrada(const TNotaDaEntrada& e) {
+  for (const std::string& c : {Trim(e.chvUni), Trim(e.chv)})
+    if (c.size() == 44 && SoDigitos(c)) return c;
+  return "";
+}
+
+// Why the document read from `arquivo` is not the entry's own authorised note ("" when it is).
+std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std::string& cpfj, TDateTime dat,
+                         const nfe::TNFe& n, const TXmlFornecedor& xml) {
+  const bool comProtocolo = !n.procNFe.chNFe.empty();
+  if (n.Ide.tpAmb == nfe::taHomologacao || (comProtocolo && n.procNFe.tpAmb == nfe::taHomologacao))
+    return kNotaHomologacao;
+  if (DM->PegaFil(xml.destinatario) == 0)
+    return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
+  if (xml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
+  // The entry's own note: its key when it has one, else its series (and the number below).
+  const std::string chave = ChaveDaEntrada(e);
+  if (!chave.empty() && xml.chave != chave)
+    return "A chave de acesso do XML não é a da entrada (XML: " + xml.chave + ", entrada: " + chave + ")";
+  if (int64_t serie = 0; TryStrToInt(Trim(e.serie), serie) && serie != n.Ide.serie)
+    return "Série da nota fiscal difere com a da entrada";
+  std::string outras = "(e.EntFor=" + FormatFloat("######0", StrToIntDef(e.forn, 0)) +
+                       "   and e.EntNot=" + std::to_string(n.Ide.nNF) + ") or e.EntChvUni=" + QuotedStr(xml.chave) +
+                       " or e.EntChv=" + QuotedStr(xml.chave);
+  DM->FazConsult("select e.EntIde from cdent000 e where (" + outras + ") and e.EntIde<>" + std::to_string(ide));
+  if (TemLinha(DM->qrConsult)) return "Esta nota já foi lançada em outra entrada!!!";
+  if (n.Ide.nNF != StrToIntDef(e.num, -1)) return "Número da nota fiscal difere com o da entrada";
+  const nfe::TICMSTot& t = n.Total.ICMSTot;
+  if (Centavos(tot) != Centavos(t.vProd.ToDouble()) && Centavos(tot) != Centavos(t.vNF.ToDouble()))
+    return "Total da Nota difere da capa da nota lançada em " + FormatDateTime("dd-mm-yyyy", dat) + "\r\n";
+  if (CanceladaOuDenegada(n.procNFe.cStat)) return kNotaCanceladaOuDenegada;
+  // Authorised: the status of use granted and the protocol's number.
+  if (n.procNFe.cStat != 100 || Trim(n.procNFe.nProt).empty()) return kNotaSemChancela;
+  return "";
 }
 
 }  // namespace
@@ -73,7 +124,7 @@ std::string ExcluiEntrada(int ide) {
       const std::string xml = DM->qrGeral.FieldByName("EntXml").AsString();
       const std::string chave = Trim(Txt(DM->qrGeral, "EntChv"));
       try {
-        GuardaXmlExcluido(ide, chave, xml);
+        GuardaXml(ide, chave, xml);
       } catch (const std::exception& e) {
         return std::string("O XML da entrada não pôde ser guardado (") + e.what() + "); nada foi excluído !!!";
       }
@@ -104,49 +155,70 @@ bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo) {
   }
 }
 
-std::string TrocaXmlEntrada(int ide, const std::string& arquivo) {
+std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
+                            const std::function<bool(const std::string&)>& confirma) {
   const std::string id = std::to_string(ide);
-  DM->FazConsult("select e.EntFil,e.EntFor,e.EntNot,e.EntTot,e.EntDat,p.PesCPFJ from cdent000 e left outer join cdfor000 f "
-                 "on (f.ForCod=e.EntFor) left outer join cdpes000 p on (p.PesCod=f.ForCad) where e.EntIde=" + id);
+  DM->FazConsult("select e.EntFil,e.EntFor,e.EntNot,e.EntNotSer,e.EntTot,e.EntChv,e.EntChvUni,e.EntDat,p.PesCPFJ,"
+                 "x.EntIde as ArqIde,x.EntArq from cdent000 e left outer join cdfor000 f on (f.ForCod=e.EntFor) "
+                 "left outer join cdpes000 p on (p.PesCod=f.ForCad) left outer join cdent00x x on "
+                 "(x.EntFil=e.EntFil and x.EntIde=e.EntIde) where e.EntIde=" + id);
   if (!TemLinha(DM->qrConsult)) return "Entrada não encontrada !!!";
-  const int fil = Int(DM->qrConsult, "EntFil"), forn = Int(DM->qrConsult, "EntFor"), num = Int(DM->qrConsult, "EntNot");
-  const double tot = Flt(DM->qrConsult, "EntTot");
-  const TDateTime dat = Dat(DM->qrConsult, "EntDat");
-  const std::string cpfj = Trim(Txt(DM->qrConsult, "PesCPFJ"));
-  std::string bytes;
+  TSQLQuery& q = DM->qrConsult;
+  const TNotaDaEntrada vista = NotaDaEntrada([&](const char* c) { return Txt(q, c); });
+  const TDateTime dat = Dat(q, "EntDat");
+  const std::string cpfj = Trim(Txt(q, "PesCPFJ")), arquivada = Trim(Txt(q, "EntArq"));
+  const bool substitui = !q.FieldByName("ArqIde").IsNull();
   nfe::TNFe n;
-  TXmlFornecedor lidoXml;
+  TArquivoFornecedor lido;
   try {
     if (!FileExists(arquivo)) return "Erro ao importar NF-e : Arquivo não existe !!!";
-    // Judged as an import judges it: recipient and emitter from the parsed tree.
-    TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, n);
-    bytes = std::move(lido.bytes);
-    lidoXml = lido.xml;
+    // Read and judged as an import reads and judges it.
+    lido = LeArquivoFornecedor(arquivo, n);
   } catch (const std::exception& e) {
     return std::string("Erro ao importar NF-e : ") + e.what();
   }
-  if (DM->PegaFil(lidoXml.destinatario) == 0)
-    return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
-  if (lidoXml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
-  DM->FazConsult("select e.EntTot,e.EntDat,e.EntIde,e.EntTipEnt from cdent000 e where e.EntFor=" +
-                 FormatFloat("######0", forn) + "   and e.EntNot=" + std::to_string(n.Ide.nNF) + " and e.EntIde<>" + id);
-  if (TemLinha(DM->qrConsult)) return "Esta nota já foi lançada em outra entrada!!!";
-  if (n.Ide.nNF != num) return "Número da nota fiscal difere com o da entrada";
-  const nfe::TICMSTot& t = n.Total.ICMSTot;
-  if (Centavos(tot) != Centavos(t.vProd.ToDouble()) && Centavos(tot) != Centavos(t.vNF.ToDouble()))
-    return "Total da Nota difere da capa da nota lançada em " + FormatDateTime("dd-mm-yyyy", dat) + "\r\n";
-  if (n.procNFe.cStat != 100)
-    return "NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\nConsiderando que o XML em questão não é uma "
-           "nota fiscal eletrônica\r\n válida e que não tem validade jurídica e,portanto, não poderá ser\r\n arquivada "
-           "ou utilizada para geração futura de informações fiscais,\r\n seria interessante que entrássemos em  contato "
-           "com o fornecedor a\r\n fim de que nos forneça o XML correto,que é OBRIGATÓRIO,conforme o\r\n Ajuste SINIEF "
-           "Nº 8, DE 9 DE JULHO DE 2010.";
-  Variant xml(bytes);
-  xml.blob = true;
-  if (!Todas({"delete from cdent00x where EntIde=" + id,
-              "insert into cdent00x set EntIde=" + id + ",EntFil=" + std::to_string(fil) + ",EntArq=" +
-                  QuotedStr(ExtractFileName(arquivo)) + ",EntAut=" + QuotedStr("S") + ",EntXml=" + SqlLiteral(xml)}))
-    return "O arquivo XML não pode ser arquivado neste instante, tente mais tarde !!!";
+  if (std::string recusa = ConfereTroca(vista, ide, Flt(q, "EntTot"), cpfj, dat, n, lido.xml); !recusa.empty())
+    return recusa;
+  if (substitui &&
+      !confirma("A entrada " + FormatFloat("##0000", ide) + " já tem o XML \"" + arquivada + "\" arquivado.\r\n" +
+                "Trocar pelo XML \"" + ExtractFileName(arquivo) + "\"? O XML arquivado será guardado em " +
+                PastaEntradasExcluidas() + "."))
+    return "Cancelado pelo Usuário";
+
+  const std::string falha = "O arquivo XML não pode ser arquivado neste instante, tente mais tarde !!!";
+  try {
+    TTransacao t(*DM);
+    // The entry as it stands, locked: deleted or moved to another branch meanwhile it takes no
+    // XML; one whose note changed is judged again from a new look.
+    TTravaEntradaNaFilial cab(t, ide, fil, kColunasNota);
+    if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
+    if (NotaDaEntrada([&](const char* c) { return cab.Txt(c); }) != vista)
+      return "A entrada foi alterada em outra estação; reabra a tela.";
+    // The XML archived now (another workstation may have replaced it too) is kept before its row
+    // goes: the file first, the rows after.
+    if (!t.Abre("select EntXml from cdent00x where EntIde=" + id + " for update")) return falha;
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
+      if (DM->qrGeral.FieldByName("EntXml").IsNull()) continue;
+      const std::string antigo = DM->qrGeral.FieldByName("EntXml").AsString();
+      if (antigo == lido.bytes) continue;
+      try {
+        GuardaXml(ide, ChaveDaEntrada(vista), antigo, "substituido");
+      } catch (const std::exception& e) {
+        return std::string("O XML arquivado da entrada não pôde ser guardado (") + e.what() +
+               "); nada foi trocado !!!";
+      }
+    }
+    Variant xml(lido.bytes);
+    xml.blob = true;
+    if (!t.Executa("delete from cdent00x where EntIde=" + id) ||
+        !t.Executa("insert into cdent00x set EntIde=" + id + ",EntFil=" + cab.Txt("EntFil") +
+                   ",EntArq=" + QuotedStr(ExtractFileName(arquivo)) + ",EntAut=" + QuotedStr("S") +
+                   ",EntXml=" + SqlLiteral(xml)) ||
+        !t.Confirma())
+      return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
   DeleteFile(arquivo);
   return "";
 }

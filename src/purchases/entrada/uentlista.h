@@ -3,6 +3,7 @@
 // deleting it, exporting and replacing its archived XML, and moving it to another branch. Each
 // change is one transaction: it happens whole or not at all. Results are the user's message,
 // empty on success.
+#include <functional>
 #include <string>
 
 // Deletes an unprocessed entry with its items (both tables), archive, titles and accumulators.
@@ -10,19 +11,29 @@
 // deleted the entry ("A entrada foi processada em outra estação; reabra a tela.") and for one
 // with a paid title ("Entrada com título pago, exclusão impossível !!!"). The supplier's XML of
 // the archive is written first into PastaEntradasExcluidas(), named by its access key
-// ("<chave>-nfe.xml"); when it cannot be written nothing is deleted.
+// ("<chave>-nfe.xml", the entry's number joining the name when another file has it); when it
+// cannot be written nothing is deleted.
 std::string ExcluiEntrada(int ide);
-// The folder where the XML of deleted entries is kept (under the program's data folder).
+// The folder where the XML of deleted entries, and the archived XML a replacement took the place
+// of, are kept (under the program's data folder).
 std::string PastaEntradasExcluidas();
 
 // Writes the entry's archived XML to a file, its bytes as stored. False when there is none or
 // the file could not be written.
 bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo);
 
-// Attaches a supplier's authorised XML to an entry in place of its archive (the checks of the
-// exchange item: branch, supplier, number, totals in cents, authorisation). The file is deleted
-// after the archive is written.
-std::string TrocaXmlEntrada(int ide, const std::string& arquivo);
+// Attaches a supplier's authorised XML to entry `ide`, listed in branch `fil`, in place of its
+// archive. Only the entry's own note is taken, read and judged as an import judges a file:
+// production environment, a branch's, the entry supplier's, the entry's access key (an entry
+// without one: its series and number), not entered in another entry, the entry's total, and
+// authorised (status 100 with the protocol's number). An archive there already is replaced only
+// when `confirma` says yes to the question it is given, and is kept first in
+// PastaEntradasExcluidas() ("<chave>-substituido-nfe.xml"). The write runs under the entry's
+// lock: an entry deleted, moved to another branch or whose note changed meanwhile is refused
+// ("A entrada foi excluída em outra estação; reabra a tela." and its siblings). The file is
+// deleted after the archive is written. "" when done, else the message.
+std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
+                            const std::function<bool(const std::string&)>& confirma);
 
 // Moves an unprocessed entry to another branch: header, items, the supplier's items, archive,
 // accumulators and the branch of its titles; refused, moving nothing, when another workstation

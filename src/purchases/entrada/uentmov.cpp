@@ -260,7 +260,10 @@ void TFMovEnt::popDanfeClick(TObject*) {
 void TFMovEnt::popTrcClick(TObject*) {
   if (!Linha()) return;
   if (!dlgAbre.Execute()) return;
-  std::string erro = TrocaXmlEntrada(Int(cdsEnt, "EntIde"), dlgAbre.FileName);
+  std::string erro = TrocaXmlEntrada(Int(cdsEnt, "EntIde"), Int(cdsEnt, "EntFil"), dlgAbre.FileName,
+                                     [](const std::string& pergunta) {
+                                       return MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+                                     });
   if (!erro.empty()) ShowMessage(erro);
   Carrega();
 }

@@ -3,6 +3,7 @@
 #include "purchases/entrada/urecebidos.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
@@ -10,6 +11,7 @@
 #include "nfe/chave.h"
 #include "nfe/nfe.h"
 #include "platform/os/os.h"
+#include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
 
 using namespace udm;
@@ -69,42 +71,50 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo) {
 }
 
 std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
-  DM->FazConsult("select EntForCgc,EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
-  if (!TemLinha(DM->qrConsult)) return "Documento pendente não encontrado";
-  std::string cgc = Trim(Txt(DM->qrConsult, "EntForCgc"));
-  nfe::TNFe n;
-  try {
-    std::string alertas = n.SetXMLString(DM->qrConsult.FieldByName("EntXml").AsString());
-    if (!alertas.empty()) return "Erro no carregamento do XML " + alertas;
-  } catch (const std::exception& e) {
-    return std::string("Erro no carregamento do XML ") + e.what();
-  }
-  const nfe::TEmit& e = n.Emit;
+  const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
   const std::string c = std::to_string(fornecedor);
   TPessoa f;
   f.PFC = "F";
   if (f.buscaCod(fornecedor) != 0) return "Fornecedor não encontrado";
   try {
     TTransacao t(*DM);
-    bool ok = DM->FazGeral("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc), 'E') &&
-              DM->FazGeral("update cdfor000 set ForRaz=" + QuotedStr(TextoSimples(e.xNome)) +
-                               ",ForEnd=" + QuotedStr(TextoSimples(e.EnderEmit.xLgr)) +
-                               ",ForEndNum=" + QuotedStr(e.EnderEmit.nro) +
-                               ",ForBai=" + QuotedStr(TextoSimples(e.EnderEmit.xBairro)) +
-                               ",ForCid=" + QuotedStr(TextoSimples(e.EnderEmit.xMun)) +
-                               ",ForEst=" + QuotedStr(TextoSimples(e.EnderEmit.UF)) +
-                               ",ForCep=" + std::to_string(e.EnderEmit.CEP) + ",ForIns=" + QuotedStr(e.IE) +
-                               ",ForCGC=" + QuotedStr(e.CNPJCPF) + ",ForMun=" + QuotedStr(e.IM) + " where ForCod=" + c,
-                           'E');
+    // The document as it stands, locked: one entered meanwhile (an import marks its receipt
+    // under this lock) no longer gives its emitter to the register.
+    TTrava doc(t, "cdentnfe", "EntForCgc,EntXml,EntNotDtr", "EntSeq=" + std::to_string(seq));
+    if (!doc.Lida()) return doc.Erro();
+    if (!doc.Existe()) return "O documento foi excluído em outra estação; reabra a tela.";
+    if (!Trim(doc.Txt("EntNotDtr")).empty()) return "O documento foi recebido em outra estação; reabra a tela.";
+    const std::string cgc = Trim(doc.Txt("EntForCgc"));
+    // Read as an import reads a supplier's file: its tree checked, what the reader took agreeing
+    // with it; and the document must be of the CNPJ whose documents the supplier takes.
+    nfe::TNFe n;
+    TXmlFornecedor xml;
+    try {
+      xml = LeDocumentoFornecedor(doc.Txt("EntXml"), n);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    if (xml.emitente != SoNumeros(cgc))
+      return "O XML do documento é de outro emitente (" + xml.emitente + "); o fornecedor não foi alterado.";
+    const nfe::TEmit& e = n.Emit;
+    bool ok = t.Executa("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc)) &&
+              t.Executa("update cdfor000 set ForRaz=" + QuotedStr(TextoSimples(e.xNome)) +
+                        ",ForEnd=" + QuotedStr(TextoSimples(e.EnderEmit.xLgr)) +
+                        ",ForEndNum=" + QuotedStr(e.EnderEmit.nro) +
+                        ",ForBai=" + QuotedStr(TextoSimples(e.EnderEmit.xBairro)) +
+                        ",ForCid=" + QuotedStr(TextoSimples(e.EnderEmit.xMun)) +
+                        ",ForEst=" + QuotedStr(TextoSimples(e.EnderEmit.UF)) +
+                        ",ForCep=" + std::to_string(e.EnderEmit.CEP) + ",ForIns=" + QuotedStr(e.IE) +
+                        ",ForCGC=" + QuotedStr(e.CNPJCPF) + ",ForMun=" + QuotedStr(e.IM) + " where ForCod=" + c);
     if (ok) {
       // The person is what the screens show of a supplier: it takes the emitter's data too.
       PessoaDoEmitente(f, e, false);
       ok = f.grava() == 0;
     }
-    if (!ok) return "Alterações não puderam ser executadas, tente mais tarde !!!";
+    if (!ok) return falha;
     t.Commit();
   } catch (const std::exception& ex) {
-    return std::string("Alterações não puderam ser executadas, tente mais tarde !!!\r\n") + ex.what();
+    return falha + "\r\n" + ex.what();
   }
   return "";
 }

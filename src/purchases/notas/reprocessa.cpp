@@ -3,6 +3,7 @@
 #include "purchases/notas/reprocessa.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
@@ -65,15 +66,16 @@ bool GravaItem(const TEntradaReprocesso& e, TEntPrd& item, const std::string& nf
 }
 
 // An entry with its archived XML: the document comes from the stored bytes.
-bool ReprocessaXML(const TEntradaReprocesso& e, TPessoa& fornec, bool fornecLido, std::vector<std::string>& motivos) {
+bool ReprocessaXML(const TEntradaReprocesso& e, const std::string& xml, TPessoa& fornec, bool fornecLido,
+                   std::vector<std::string>& motivos) {
   nfe::TNFe doc;
   std::string alertas;
-  if (e.xml.empty()) {
+  if (xml.empty()) {
     alertas = "nenhum XML arquivado";
   } else {
     try {
       // Read as the import read it: the elements of its tree, not text inside comments.
-      alertas = doc.SetXMLString(TextoParaLeitor(e.xml));
+      alertas = doc.SetXMLString(TextoParaLeitor(xml));
     } catch (const std::exception& ex) {
       alertas = ex.what();
     }
@@ -313,38 +315,58 @@ TAcumulado RecalculaItem(const TItemFiscal& f) {
   return a;
 }
 
-bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& motivos) {
+TReprocesso ReprocessaEntrada(const TEntradaReprocesso& listada, std::vector<std::string>& motivos) {
   // A read that failed with the connection (the supplier's, a new connection that could not be
   // made) is that loss too, not a reason of the entry.
   const TVigiaConexao vigia(*DM);
-  TPessoa fornec;
-  fornec.PFC = "F";
-  const bool lido = fornec.buscaCod(e.forCod) == 0;
   try {
     TTransacao t(*DM);
-    const bool comXml = e.aut == "S" || e.aut == "N";
+    // The entry as it stands, locked until its items are redone: one deleted or moved to another
+    // branch since the list was loaded is not redone from the list's rows; its supplier and
+    // archive are read again under the lock (another workstation may have replaced its XML).
+    TTravaEntradaNaFilial cab(t, listada.ide, listada.fil, "EntFil,EntFor");
+    if (std::string recusa = cab.Recusa(); !recusa.empty()) {
+      if (t.ConexaoPerdida() || vigia.Perdida()) throw EConexaoPerdida();
+      motivos.push_back(recusa);
+      return cab.Lida() ? TReprocesso::Mudou : TReprocesso::Mantida;
+    }
+    TEntradaReprocesso e = listada;
+    e.forCod = static_cast<int>(cab.Int("EntFor"));
+    if (!t.Abre("select EntAut,EntXml from cdent00x where EntFil=" + std::to_string(e.fil) +
+                " and EntIde=" + std::to_string(e.ide))) {
+      if (t.ConexaoPerdida() || vigia.Perdida()) throw EConexaoPerdida();
+      motivos.push_back("O XML arquivado da entrada não pôde ser lido; a entrada ficou como estava");
+      return TReprocesso::Mantida;
+    }
+    const bool arquivada = TemLinha(DM->qrGeral);
+    const std::string aut = arquivada ? Trim(Txt(DM->qrGeral, "EntAut")) : "";
+    const std::string xml = arquivada ? DM->qrGeral.FieldByName("EntXml").AsString() : "";
+    TPessoa fornec;
+    fornec.PFC = "F";
+    const bool lido = fornec.buscaCod(e.forCod) == 0;
+    const bool comXml = aut == "S" || aut == "N";
     std::vector<std::string> porque;
-    const bool ok = comXml ? ReprocessaXML(e, fornec, lido, porque) : ReprocessaManual(e, fornec, porque);
+    const bool ok = comXml ? ReprocessaXML(e, xml, fornec, lido, porque) : ReprocessaManual(e, fornec, porque);
     // Every statement after the loss failed too: that is one fact, not an error of each item.
     if (t.ConexaoPerdida() || vigia.Perdida()) throw EConexaoPerdida();
     motivos.insert(motivos.end(), porque.begin(), porque.end());
-    if (!ok) return false;   // undone as the unit ends
+    if (!ok) return TReprocesso::Mantida;   // undone as the unit ends
     if (!t.Ok()) {
       motivos.push_back("A gravação falhou; a entrada ficou como estava");
-      return false;
+      return TReprocesso::Mantida;
     }
     t.Commit();
-    return true;
+    return TReprocesso::Refeita;
   } catch (const EConexaoPerdida&) {
     throw;
   } catch (const EDatabaseError& ex) {
     if (ConnectionLostError(ex.ErrorCode) || vigia.Perdida()) throw EConexaoPerdida();
     motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
-    return false;
+    return TReprocesso::Mantida;
   } catch (const std::exception& ex) {
     if (vigia.Perdida()) throw EConexaoPerdida();
     motivos.push_back(std::string("A gravação falhou; a entrada ficou como estava : ") + ex.what());
-    return false;
+    return TReprocesso::Mantida;
   }
 }
 
@@ -355,20 +377,20 @@ TResultadoReprocesso ReprocessaEntradas(const std::vector<TEntradaReprocesso>& e
   if (progresso) progresso(0, n);
   for (int i = 0; i < n; ++i) {
     std::vector<std::string> motivos;
-    bool refeita = false;
+    TReprocesso feito = TReprocesso::Mantida;
     try {
-      refeita = ReprocessaEntrada(entradas[i], motivos);
+      feito = ReprocessaEntrada(entradas[i], motivos);
     } catch (const EConexaoPerdida&) {
       // The entries after it would only fail the same way.
       r.perdidaEm = Identifica(entradas[i]);
       break;
     }
-    if (refeita) {
+    if (feito == TReprocesso::Refeita) {
       ++r.refeitas;
     } else {
       std::string linha = Identifica(entradas[i]);
       for (const std::string& m : motivos) linha += "\r\n" + m;
-      r.mantidas.push_back(linha);
+      (feito == TReprocesso::Mudou ? r.mudadas : r.mantidas).push_back(linha);
     }
     if (progresso) progresso(i + 1, n);
   }
@@ -383,6 +405,9 @@ std::string ResumoReprocesso(const TResultadoReprocesso& r) {
     s = "Reprocessamento concluído.\r\n";
   s += "Entradas reprocessadas : " + std::to_string(r.refeitas) +
        "\r\nEntradas mantidas como estavam : " + std::to_string(r.mantidas.size());
-  for (const std::string& m : r.mantidas) s += "\r\n\r\n" + m;
+  if (!r.mudadas.empty())
+    s += "\r\nEntradas que mudaram em outra estação, não reprocessadas : " + std::to_string(r.mudadas.size());
+  for (const auto* lista : {&r.mantidas, &r.mudadas})
+    for (const std::string& m : *lista) s += "\r\n\r\n" + m;
   return s;
 }

@@ -3,10 +3,11 @@
 // through the item model, its own CFOP and ICMS CST are recomputed from the supplier's values and
 // written back, and the entry's SPED accumulators (cdicm001) are rebuilt from scratch.
 //
-// Each entry is one transaction: an entry whose archived XML cannot be read, or with an item that
-// fails (a CFOP without conversion included), keeps its items and accumulators as they were, and
-// the walk goes on with the next entry. The caller gets, per entry, whether it was redone and why
-// it was kept.
+// Each entry is one transaction under the entry's lock: an entry whose archived XML cannot be
+// read, or with an item that fails (a CFOP without conversion included), keeps its items and
+// accumulators as they were, one deleted or moved to another branch since it was listed is left
+// alone, and the walk goes on with the next entry. The caller gets, per entry, whether it was
+// redone and why not.
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,11 +58,10 @@ TAcumulado RecalculaItem(const TItemFiscal& item);
 
 // ---- entries
 
-// One listed entry as the reprocessing needs it.
+// One listed entry as the reprocessing needs it: the branch it was listed in and what names it
+// in the summary. Its supplier and archived XML are read again under its lock.
 struct TEntradaReprocesso {
   int fil = 0, ide = 0, forCod = 0, nota = 0;
-  std::string aut;            // "S" or "N" with an archived XML, empty without
-  std::string xml;            // the archived bytes
   std::string fornecedor;     // the supplier's name, for the summary
 };
 
@@ -72,6 +72,9 @@ struct TResultadoReprocesso {
   std::string perdidaEm;
   // Entries kept as they were, each with its identification and the reasons.
   std::vector<std::string> mantidas;
+  // Entries not redone because another workstation deleted them or moved them to another branch
+  // after the list was loaded, each with its identification and what became of it.
+  std::vector<std::string> mudadas;
 };
 
 // The connection went while an entry was being redone: nothing of that entry was written.
@@ -80,9 +83,11 @@ public:
   EConexaoPerdida() : Exception("A conexão com o banco de dados foi perdida") {}
 };
 
-// Reprocesses one entry in its own transaction; false (the entry unchanged) with the reasons
-// added to `motivos`; EConexaoPerdida when the connection went.
-bool ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& motivos);
+// Reprocesses one entry in its own transaction, under its lock. Refeita when redone; otherwise
+// unchanged, with the reasons added to `motivos`: Mudou when the entry is no longer there in the
+// branch it was listed in, Mantida for any other reason; EConexaoPerdida when the connection went.
+enum class TReprocesso { Refeita, Mantida, Mudou };
+TReprocesso ReprocessaEntrada(const TEntradaReprocesso& e, std::vector<std::string>& motivos);
 
 // Every entry in turn; `progresso` after each (position, count). A lost connection ends the walk
 // at the entry it hit (perdidaEm).

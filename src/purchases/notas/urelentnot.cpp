@@ -244,8 +244,6 @@ void TFRelEntNot::cmdReprClick(TObject*) {
     e.ide = Int(cds, "EntIde");
     e.forCod = Int(cds, "Entfor");
     e.nota = Int(cds, "EntNot");
-    e.aut = Trim(Txt(cds, "EntAut"));
-    e.xml = cds.FieldByName("EntXML").AsString();
     e.fornecedor = Txt(cds, "ForRaz");
     entradas.push_back(std::move(e));
   }

@@ -341,28 +341,59 @@ TEST_F(Filial, ACnpjAnotherBranchHasIsRefusedNamingThatBranch) {
   EXPECT_EQ(Grava(Com("FONE", "(11) 2222-1111"), msg), TResultado::Alterada) << msg;
 }
 
-// Only a plain file is read: a pipe with nobody writing or a device named as the file is
-// refused at once, and nothing is written.
-TEST_F(Filial, APipeOrADeviceIsRefusedNeverWaitedOn) {
+// Only a plain file of a branch's size is read, and its section once: a pipe with nobody
+// writing, a device or a link to one named as the file, a file larger than a branch's
+// description can be (none of it is read), and a file whose [FILIAL] header is written twice
+// (the keys under the second would be left out unsaid) are refused at once, and nothing is
+// written.
+TEST_F(Filial, APipeADeviceAHugeFileOrARepeatedSectionIsRefusedNeverWaitedOn) {
   const std::string fifo = drives / "filial.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& caminho : {fifo, std::string("/dev/null")}) {
-    SCOPED_TRACE(caminho);
-    std::string msg;
-    auto lido = std::async(std::launch::async, [&] { return filial::GravaDeArquivo(*dm, caminho, msg); });
+  const std::string zero = drives / "zero.ini";
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  const std::string grande = drives / "grande.ini";
+  {
+    const int fd = open(grande.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, int64_t(1536) * 1024 * 1024), 0);   // 1,5 GB, none of it on the disk
+    close(fd);
+  }
+  // branch 1 is there; a file changing its phone under a header written twice changes nothing
+  std::string msg;
+  ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
+  const std::string antes = Filiais();
+  const std::string repetida = drives / "repetida.ini";
+  SaveFile(repetida, "[FILIAL]\r\n" + Com("FONE", "(11) 2222-1111"));
+  const std::string repetidaAbaixo = drives / "repetida-abaixo.ini";
+  SaveFile(repetidaAbaixo, kBoa + "[filial]\r\nFONE=(11) 2222-1111\r\n");
+  const std::string comum = "não é um arquivo comum";
+  struct Caso {
+    std::string caminho;
+    std::string mensagem;
+  } casos[] = {
+      {fifo, comum},
+      {"/dev/null", comum},
+      {zero, comum},
+      {grande, "tem 1.610.612.736 bytes; um arquivo de filial tem no máximo 65.536 bytes"},
+      {repetida, "A seção [FILIAL] aparece mais de uma vez no arquivo " + repetida},
+      {repetidaAbaixo, "A seção [FILIAL] aparece mais de uma vez no arquivo " + repetidaAbaixo},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caminho);
+    auto lido = std::async(std::launch::async, [&] { return filial::GravaDeArquivo(*dm, c.caminho, msg); });
     if (lido.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       // What a tool that waits would need: a writer, then the end of the pipe.
       const int w = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (w >= 0) close(w);
       lido.wait();
-      ADD_FAILURE() << "waited on " << caminho;
+      ADD_FAILURE() << "waited on " << c.caminho;
       continue;
     }
     EXPECT_EQ(lido.get(), TResultado::Recusada);
-    EXPECT_NE(msg.find("não é um arquivo comum"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.mensagem), std::string::npos) << msg;
     EXPECT_NE(msg.find("Nenhuma filial foi gravada"), std::string::npos) << msg;
+    EXPECT_EQ(Filiais(), antes);
   }
-  EXPECT_EQ(Filiais(), "");
 }
 
 }  // namespace

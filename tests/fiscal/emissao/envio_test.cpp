@@ -188,6 +188,12 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
       {"lote rejeitado", 225, 0, 0, 0, "D", "Ocorreu um problema no envio da NFe\r\nLote 225\r\n225"},
       {"denegada", 104, 0, 302, 302, "G", "302 - Protocolo"},
       {"duplicidade: consultada", 104, 0, 204, 100, "A", ""},
+      // an authorisation status with no protocol of the note, in the batch's answer or the
+      // receipt's: said as a consultation says it, the note not authorised
+      {"lote 100 sem protocolo", 100, 0, 0, 0, "D",
+       "A resposta da SEFAZ (código 100) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."},
+      {"recibo 150 sem protocolo", 103, 150, 0, 0, "D",
+       "A resposta da SEFAZ (código 150) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."},
       {"consulta sem a nota", 103, 104, 100, 217, "D",
        "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e será enviada novamente, "
        "com o mesmo número e a mesma chave, quando for gerada."},

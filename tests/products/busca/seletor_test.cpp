@@ -29,6 +29,18 @@ protected:
     for (f.cds.First(); !f.cds.Eof(); f.cds.Next()) r.push_back(Trim(f.cds.FieldByName("PreDsc").AsString()));
     return r;
   }
+  // Deletes the first product the search finds, from the list as a picker; `sim`: the question
+  // is answered Yes (a refusal asks none).
+  void Exclui(const std::string& busca, bool sim = true) {
+    Lista(0, "", [&](TFPreMan&) {
+      drv.Type(busca);
+      drv.Key(VK_DOWN);
+      if (sim) drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+  }
   TModalResult Lista(int qual, const std::string& letra, const std::function<void(TFPreMan&)>& roteiro) {
     return Abre<TFPreMan>(
         FPreMan,
@@ -195,6 +207,8 @@ TEST_F(Seletor, MaintenanceOpensTheRegisterAndPickingDoesNothing) {
 // deletion and then finds no product. Nothing is left pointing at a deleted product.
 TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
   OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSta) values (1,5,321,'A')");
+  Exec("insert into cdtrf000 (TrfIde,TrfOri,TrfDst,TrfPrc) values (8,1,2,'N')");
   struct Caso {
     const char* nome;
     Momento quando;
@@ -216,25 +230,23 @@ TEST_F(Seletor, WhatAnotherWorkstationDidBeforeTheYesStillKeepsTheProduct) {
       // processing reads the product "for update" before it raises the stock
       {"processamento com o produto travado", Momento::ComATrava,
        "select PreCod from cdpre000 where PreCod=20 for update", "", "esperou"},
+      // an item of an NF-e (whatever its state) or of a transfer not yet processed
+      {"item de NF-e", Momento::AntesDaTrava, "insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt) values (1,5,1,20)",
+       "Produto não pode ser excluído : Utilizado na NF-e nº 321 da filial 1", "feito"},
+      {"item de transferência", Momento::AntesDaTrava, "insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (8,1,20)",
+       "Produto não pode ser excluído : Utilizado na Transferência nº 8 em aberto", "feito"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     for (const char* t : {"cdpre000 where PreCod=20", "cdpre00e where PreCod=20", "cdent00d where EntCod=20",
-                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20"})
+                          "cdcup00d where CupInt=20", "cdcmp001 where PreCod=20", "cdnot00d", "cdtrf00d"})
       Exec(std::string("delete from ") + t);
     Produto(20, 7891000000202, "BOMBOM DE AMENDOIM");
+
     const char modo = std::string(c.sentenca).rfind("select", 0) == 0 ? 'A' : 'E';
     outra.Em(c.quando, [&] { return DM->FazGeral(c.sentenca, modo) ? "feito" : "esperou"; });
     const size_t mensagens = drv.Dialogs.size();
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type("BOMBOM DE");
-      drv.Key(VK_DOWN);
-      drv.Answer(mrYes);
-      drv.Key(VK_DELETE);
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui("BOMBOM DE");
     EXPECT_TRUE(outra.Agiu());
     EXPECT_EQ(outra.Resultado(), c.resultado);
     EXPECT_EQ(drv.Dialogs.size() - mensagens, *c.mensagem ? 2u : 1u);
@@ -299,6 +311,16 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
   Exec("insert into cdcup00d (CupInt) values (12)");
   Produto(13, 7891000000134, "BOMBINHA");
   Exec("insert into cdent00d (EntCod) values (13)");
+  // on a note being typed (not numbered yet) and on an open transfer; a processed transfer
+  // keeps nothing
+  Produto(15, 7891000000158, "BOMBONIERE");
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotNum,NotSta) values (2,7,0,'D')");
+  Exec("insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt) values (2,7,1,15)");
+  Produto(16, 7891000000165, "BOMBACHA");
+  Exec("insert into cdtrf000 (TrfIde,TrfOri,TrfDst,TrfPrc) values (3,1,2,'S'),(4,1,2,'N')");
+  Exec("insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (3,1,16),(4,1,16)");
+  Produto(17, 7891000000172, "BOMBEIRO");
+  Exec("insert into cdtrf00d (TrfIde,TrfSeq,TrfCod) values (3,2,17)");
   Produto(14, 7891000000141, "BONE AZUL");
   for (const char* t : {"cdpre00d (PreCod,PreAlt)", "cdpre00x (PreCod,PreFor,PreCodFor)", "cdpre00c (PreCod,PreCnj)"})
     Exec(std::string("insert into ") + t + " values (14,9" + (std::string(t).find("PreFor") != std::string::npos ? ",'X'" : "") + ")");
@@ -313,49 +335,32 @@ TEST_F(Seletor, ADeletionIsRefusedWhileTheProductIsInUseAndOtherwiseTakesItsRows
       {11, "BOMBA", "Produto não pode ser excluído : Componente de Produto Composto"},
       {12, "BOMBR", "Produto não pode ser excluído : Utilizado em Vendas"},
       {13, "BOMBI", "Produto não pode ser excluído : Utilizado em Entradas"},
+      {15, "BOMBON", "Produto não pode ser excluído : Utilizado na NF-e em digitação (ordem 7) da filial 2"},
+      {16, "BOMBAC", "Produto não pode ser excluído : Utilizado na Transferência nº 4 em aberto"},
   };
   for (const Caso& c : casos) {
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type(c.busca);
-      drv.Key(VK_DOWN);
-      drv.Key(VK_DELETE);
-      EXPECT_EQ(drv.LastMessage(), c.mensagem);
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui(c.busca, false);
+    EXPECT_EQ(drv.LastMessage(), c.mensagem) << c.busca;
     EXPECT_EQ(Conta("cdpre000", "PreCod=" + std::to_string(c.cod)), 1) << c.busca;
   }
   // A failure on the way leaves everything; then the whole product goes, its history stays.
   Falha("cdpre00c", "delete");
   for (bool falha : {true, false}) {
     if (!falha) Repara("cdpre00c", "delete");
-    Lista(0, "", [&](TFPreMan& f) {
-      drv.Type("BONE");
-      drv.Key(VK_DOWN);
-      drv.Answer(mrYes);
-      drv.Key(VK_DELETE);
-      if (falha) EXPECT_EQ(drv.LastMessage(), "O produto não foi excluído, tente novamente !!!");
-      drv.Key(VK_ESCAPE);
-      drv.Key(VK_ESCAPE);
-      (void)f;
-    });
+    Exclui("BONE");
+    if (falha) EXPECT_EQ(drv.LastMessage(), "O produto não foi excluído, tente novamente !!!");
     int resta = falha ? 1 : 0;
     for (const char* t : {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c"})
       EXPECT_EQ(Conta(t, "PreCod=14") > 0 ? 1 : 0, resta) << t << (falha ? " (falha)" : "");
   }
   EXPECT_EQ(Conta("cdpre00a", "PreCod=14"), 1);
+  // only on a processed transfer: it goes
+  Exclui("BOMBE");
+  EXPECT_EQ(Conta("cdpre000", "PreCod=17"), 0);
   // Without the right nothing is deleted.
   Rotina("EXCPRO", 100);
-  Lista(0, "", [&](TFPreMan& f) {
-    drv.Type("BOLSA");
-    drv.Key(VK_DOWN);
-    drv.Key(VK_DELETE);
-    EXPECT_EQ(drv.LastMessage(), "Usuário sem permissão para excluir produtos !!!");
-    drv.Key(VK_ESCAPE);
-    drv.Key(VK_ESCAPE);
-    (void)f;
-  });
+  Exclui("BOLSA", false);
+  EXPECT_EQ(drv.LastMessage(), "Usuário sem permissão para excluir produtos !!!");
   EXPECT_EQ(Conta("cdpre000", "PreCod=3"), 1);
 }
 

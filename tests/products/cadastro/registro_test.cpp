@@ -2,7 +2,12 @@
 // product's short code, the page keys, the description's key filter, and what the save writes
 // (all of it or, on a failure, nothing).
 #include "core/forms/calculadora.h"
+#include "products/busca/upreman.h"
 #include "products/cadastro/cadastro.h"
+#include "products/cadastro/upreltind.h"
+#include "products/estoque/estoque.h"
+#include "products/tabelas/uimpiuf.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -228,6 +233,80 @@ TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScale
   EXPECT_EQ(Linhas("select PreMot,PreAPr,PreAPo,PreUsu from cdpre00a"), std::vector<std::string>{"M|1|2|01"});
   EXPECT_EQ(Valor("select PreImp from cdpre000 where PreCod=8"), "2");
   EXPECT_EQ(Conta("cdpre00c"), 0);
+}
+
+// Every write a product's screens make for it (the register's save, its nutrition page, a new
+// alternative code, a state's taxes, a stock movement) goes to a product still there: deleted on
+// another workstation between the screen's look and the write, the write is refused under the
+// product's lock and nothing of it outlives the product.
+TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const std::string kExcluido = "O produto foi excluído em outra estação; reabra a tela.";
+  auto tela = [&](const std::function<void(TFPreCad&)>& roteiro) {
+    return [&, roteiro] {
+      Registro(2, 30, [&](TFPreCad& f) {
+        roteiro(f);
+        EXPECT_EQ(drv.LastMessage(), kExcluido);
+        drv.Key(VK_ESCAPE);
+      });
+      return drv.LastMessage();
+    };
+  };
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> grava;   // the write as this workstation makes it; its message
+  } casos[] = {
+      {"ficha", tela([&](TFPreCad& f) {
+         Digita(f.edtDsc, "BALA DE COCO");
+         drv.Click(f.cmdOK);
+       })},
+      {"informação nutricional", tela([&](TFPreCad& f) {
+         drv.Key(VK_F7);
+         Digita(f.edtEne, "250");
+         drv.Click(f.cmdInfNut);
+       })},
+      {"código alternativo", tela([&](TFPreCad& f) {
+         drv.Key(VK_F5);
+         drv.OnModal("fPreAltInd", [&](TForm& t) {
+           auto& d = static_cast<TfPreAltInd&>(t);
+           Digita(d.edtCbaAlt, "7891000009990");
+           drv.Click(d.cmdOK);
+           EXPECT_EQ(drv.LastMessage(), kExcluido);
+           drv.Key(VK_ESCAPE);
+         });
+         drv.Key(VK_INSERT);
+       })},
+      {"tributação por estado",
+       [&] {
+         TLinhaIUF l;
+         l.cod = 30;
+         l.est = "RJ";
+         l.imp = 1;
+         return GravaIUF(l, true);
+       }},
+      {"movimento de estoque",
+       [&] {
+         estoque::TMovimento m;
+         m.cod = 30;
+         m.fil = 1;
+         m.dat = EncodeDate(2024, 3, 15);
+         m.E_S = "E";
+         m.qtd = 5;
+         std::string recusa;
+         return estoque::GravaMovimento(*DM, m, &recusa) == estoque::TGravacao::Recusada ? recusa : "gravado";
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Produto(30, 7891000000301, "BALA DE GOMA");
+    outra.Em(Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(30); });
+    EXPECT_EQ(c.grava(), kExcluido);
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    for (const char* t :
+         {"cdpre000", "cdpre00a", "cdpre00c", "cdpre00d", "cdpre00e", "cdpre00i", "cdpre00m", "cdpre00n", "cdpre00in"})
+      EXPECT_EQ(Conta(t, "PreCod=30"), 0) << t;
+  }
 }
 
 TEST_F(Registro_, AComboWithoutAChoiceIsNamedBeforeAnythingIsWritten) {

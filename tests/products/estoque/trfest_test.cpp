@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/rtl/cp1252.h"
+#include "products/busca/upreman.h"
 #include "products/estoque/estoque.h"
 #include "products/estoque/utrfest.h"
 #include "support/outra_estacao.h"
@@ -175,6 +176,76 @@ TEST_F(TrfEst, ATransferProcessedOnAnotherWorkstationTakesNoMoreChanges) {
     EXPECT_EQ(Linhas("select TrfOri,TrfDst,TrfDsc,TrfPrc,(select count(*) from cdtrf00d) from cdtrf000"),
               (std::vector<std::string>{"1|3|REPOSICAO SEMANAL|S|3"}));
     EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+  }
+}
+
+// A product deleted on another workstation never reaches a transfer. An item written after the
+// deletion (its window loaded the product before) is refused under the product's lock; the
+// deletion of a product an open transfer holds is refused naming it, before the processing or
+// while the processing holds the transfer, and the processing moves it; a product gone by other
+// ways (a deletion made before these checks) stops the processing before any stock moves, with
+// the item still listed to be changed.
+TEST_F(TrfEst, AProductDeletedOnAnotherWorkstationNeverReachesATransfer) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const int cod = P(4).cod;
+  const std::string c = std::to_string(cod);
+  const std::string kEmAberto = "Produto não pode ser excluído : Utilizado na Transferência nº @ em aberto";
+  const std::string kPergunta = "Deseja processar essa transferência ??";
+  Exec("create table quatro as select * from cdpre000 where PreCod=" + c);   // put back before each case
+  auto processa = [&](TfTrfEstInd& f) {
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+  };
+  struct Caso {
+    const char* nome;
+    bool comItem;          // the transfer has an item of the product before the action
+    bool apagadoAntes;     // the product's row was removed before, by hand
+    Momento quando;        // when the other workstation deletes it
+    bool processar;        // the action: process the transfer; else add an item of the product
+    std::string mensagem;  // the first workstation's last message
+    std::string outra;     // what the deletion said, @ for the transfer's number ("-": no deletion)
+    std::string depois;    // product row, items of it, processed, stock of it in branches 1 and 3
+  } casos[] = {
+      {"item gravado depois da exclusão", false, false, Momento::AntesDaTrava, false,
+       "O produto foi excluído em outra estação; reabra a tela.", "", "0|0|N|-"},
+      {"exclusão antes do processamento", true, false, Momento::AntesDaTrava, true, kPergunta, kEmAberto, "1|1|S|-2;2"},
+      {"exclusão com a transferência travada", true, false, Momento::ComATrava, true, kPergunta, kEmAberto,
+       "1|1|S|-2;2"},
+      {"produto apagado antes", true, true, Momento::AntesDaTrava, true,
+       "Transferência não processada: o produto do ítem 4 foi excluído; altere o ítem. Nenhum estoque foi movimentado.",
+       "-", "0|1|N|0;0"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Exec("delete from cdtrf000");
+    Exec("delete from cdtrf00d");
+    Exec("delete from cdpre000 where PreCod=" + c);
+    Exec("insert into cdpre000 select * from quatro");
+    Exec("update cdpre00e set PreQtd=if(PreFil=1,100,10)");
+    Exec("delete from cdpre00e where PreCod=" + c);
+    Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values (" + c + ",1,0),(" + c + ",3,0)");
+    NovaTransferencia([&](TfTrfEstInd& f) {
+      if (k.comItem) Item(f, 4, "2");
+      if (k.apagadoAntes) Exec("delete from cdpre000 where PreCod=" + c);
+      if (k.outra != "-")
+        outra.Em(k.quando, [&] { return TFPreMan::ExcluiProduto(cod); });
+      if (k.processar) {
+        processa(f);
+        EXPECT_EQ(f.cds.RecordCount(), 4);
+      } else {
+        Item(f, 4, "2");
+      }
+      EXPECT_EQ(drv.LastMessage(), k.mensagem);
+    });
+    if (k.outra != "-") {
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), StringReplace(k.outra, "@", Valor("select TrfIde from cdtrf000")));
+    }
+    EXPECT_EQ(Valor("select concat((select count(*) from cdpre000 where PreCod=" + c +
+                    "),'|',(select count(*) from cdtrf00d where TrfCod=" + c +
+                    "),'|',(select TrfPrc from cdtrf000),'|',ifnull((select group_concat(round(PreQtd) order by PreFil "
+                    "separator ';') from cdpre00e where PreCod=" + c + "),'-'))"),
+              k.depois);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "products/tabelas/ubscncm.h"
 #include "products/tabelas/uimpiuf.h"
 #include "products/tabelas/utabelas.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -78,6 +79,34 @@ TEST_F(Tabelas, EachTableCreatesRenamesAndDeletesOnlyWhatNoProductUses) {
     EXPECT_EQ(Conta(t.tabela), inicial) << t.tabela;
   }
   EXPECT_TRUE(drv.Failures.empty());
+}
+
+// A row deleted from a list while another workstation gives a product that row between the
+// list's check (and its question) and the deletion: checked again under the row's lock, the
+// deletion is refused with the list's own reason and the row stays.
+TEST_F(Tabelas, ARowAProductTookBeforeTheYesIsNotDeleted) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Produto(1, 7891000000011, "GUARANA 2L");
+  for (TTabelaTipo tipo : {TTabelaTipo::Grupo, TTabelaTipo::SubGrupo, TTabelaTipo::Marca, TTabelaTipo::Imposto}) {
+    const TTabela& t = Tabela(tipo);
+    SCOPED_TRACE(t.tabela);
+    Exec(std::string("insert into ") + t.tabela + " (" + t.chave + "," + t.descricao + ") values (99,'SEM USO')");
+    if (tipo == TTabelaTipo::SubGrupo)   // a subgroup is listed with its kind
+      Exec("update cdgrp001 set GrpTip=(select TipCod from tbtip011 limit 1) where GrpCod=99");
+    ListaDe(tipo, [&](TFTabMan& f) {
+      ASSERT_TRUE(f.cds.Locate(t.descricao, {Variant("SEM USO")}));
+      outra.Em(Momento::AntesDaTrava, [&] {
+        return DM->FazGeral(std::string("update cdpre000 set ") + t.usoProduto + "=99 where PreCod=1", 'E') ? "" : "x";
+      });
+      drv.Answer(mrYes);
+      drv.Key(VK_DELETE);
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(drv.LastMessage(), t.recusa);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Conta(t.tabela, std::string(t.chave) + "=99"), 1);
+    Exec(std::string("update cdpre000 set ") + t.usoProduto + "=1 where PreCod=1");
+  }
 }
 
 TEST_F(Tabelas, RecordScreensKeepTheirRules) {

@@ -8,11 +8,17 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
 
 #include "core/pessoa/upessoa.h"
 #include "nfe/chave.h"
 #include "purchases/entrada/uconfxml.h"
+#include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentregras.h"
 #include "purchases/support/banco_compras.h"
 
@@ -121,6 +127,12 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
   solta.cStat = 0;
   const std::string nfeSolta = solta.Xml();
   const std::string kMaisDeUma = "Erro no carregamento do XML o arquivo contém mais de uma NF-e";
+  // the note's own protocol again, cancelling it
+  const std::size_t inicioProt = xml.find("<protNFe");
+  const std::string cancelamento = Troca(xml.substr(inicioProt, xml.find("</protNFe>") + 10 - inicioProt),
+                                         "<cStat>100</cStat>", "<cStat>101</cStat>");
+  const std::string kDoisProtocolos =
+      "Erro no carregamento do XML o arquivo contém mais de um protocolo de autorização";
 
   struct Caso {
     std::string nome;
@@ -163,6 +175,9 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"NFe dentro da nossa", Troca(xml, "<transp>", "<infAdic>" + outraNFe + "</infAdic><transp>"), kMaisDeUma},
       {"NFe solta com outra dentro", Troca(nfeSolta, "<transp>", "<infAdic>" + outraNFe + "</infAdic><transp>"),
        kMaisDeUma},
+      // one protocol per file: the reader would take the first, whatever the second says
+      {"cancelamento depois da autorizacao", Troca(xml, "</protNFe>", "</protNFe>" + cancelamento), kDoisProtocolos},
+      {"cancelamento antes da autorizacao", Troca(xml, "<protNFe", cancelamento + "<protNFe"), kDoisProtocolos},
       // a group of the document's out of its place is read by nobody but the reader
       {"parcela fora da cobranca",
        Troca(xml, "<transp>", "<infAdic><dup><nDup>9</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
@@ -318,6 +333,59 @@ TEST_F(ArquivoFornecedor, AFileTooBigForTheArchiveIsRefusedAtOnceNamingTheLimitA
   EXPECT_EQ(Scalar("select length(EntXml) from cdent00x"), std::to_string(limite));
   EXPECT_EQ(Scalar("select left(EntXml," + std::to_string(xml.size()) + ") from cdent00x"), xml);
   EXPECT_EQ(Scalar("select length(trim(substr(EntXml," + std::to_string(xml.size() + 1) + "))) from cdent00x"), "0");
+}
+
+// A file that is no plain file is refused at once by the import and by the XML swap of the
+// entries list, never waited on (a pipe nobody writes) nor read without end (a link to
+// /dev/zero); and one larger than the archive can take is refused by its size alike. Nothing is
+// written and the name stays as it was.
+TEST_F(ArquivoFornecedor, APipeADeviceOrAFileTooBigIsRefusedAtOnceByTheImportAndTheSwap) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntTot,EntPrc,EntDat) values "
+       "(9,1,3,1234,120,'S','2024-03-01')");
+  Exec("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'velho.xml','S','<velho/>')");
+  const std::string fifo = pasta_ / "fornecedor.xml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = pasta_ / "zero-nfe.xml";
+  ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+  const std::string grande = pasta_ / "grande-nfe.xml";
+  {
+    const int fd = ::open(grande.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, int64_t(1536) * 1024 * 1024), 0);   // 1,5 GB, none of it on the disk
+    ::close(fd);
+  }
+  const std::string comum = "não é um arquivo comum (um pipe, dispositivo ou pasta não é lido)";
+  struct Caso {
+    const char* nome;
+    std::string caminho;
+    std::string mensagem;
+  } casos[] = {
+      {"pipe", fifo, fifo + " " + comum},
+      {"ligação para /dev/zero", zero, zero + " " + comum},
+      {"grande demais", grande, "O arquivo XML tem 1.536,0 MB e o banco de dados aceita arquivar no máximo "},
+  };
+  const std::string antes = Estado();
+  for (const Caso& c : casos) {
+    for (const std::string prefixo : {"", "Erro ao importar NF-e : "}) {
+      SCOPED_TRACE(std::string(c.nome) + (prefixo.empty() ? ", importação" : ", troca"));
+      auto lido = std::async(std::launch::async, [&] {
+        if (prefixo.empty()) return Importa(c.caminho);
+        return TrocaXmlEntrada(9, 1, c.caminho, [](const std::string&) { return true; });
+      });
+      if (lido.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "waited on " << c.caminho;
+        std::abort();   // a read without end cannot be given up from here
+      }
+      const std::string msg = lido.get();
+      EXPECT_EQ(msg.substr(0, prefixo.size() + c.mensagem.size()), prefixo + c.mensagem) << msg;
+      EXPECT_EQ(Estado(), antes);
+      EXPECT_EQ(Scalar("select EntXml from cdent00x where EntIde=9"), "<velho/>");
+    }
+  }
+  struct stat st {};
+  EXPECT_EQ(::lstat(zero.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(FileExists(grande));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // with none of it; every refusal says what happened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "purchases/entrada/uentlista.h"
@@ -15,6 +16,7 @@
 
 using quirel::test::BancoCompras;
 using quirel::test::Momento;
+using quirel::test::NFeCompra;
 using quirel::test::OutraEstacao;
 
 namespace {
@@ -195,6 +197,62 @@ TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
   // waited left nothing of it in the stock.
   EXPECT_EQ(Processa(), "");
   EXPECT_EQ(Retrato(), "S1 itens 11 xml 1 titulos 11 estoque 1:5,2:0");
+}
+
+// Replacing an entry's XML against deleting the entry or moving it to another branch. Deleted
+// or moved between the swap's checks and its write, the swap is refused and archives nothing:
+// no XML of an entry that is gone, none in the branch it left. Deleted or moved while the swap
+// holds the entry, the other workstation waits and gives up, and the entry keeps the new XML in
+// its branch. No XML is ever lost: the one a deletion or a swap took out is kept in the folder.
+TEST_F(Estacoes, ReplacingTheXmlAgainstDeletingOrMovingTheEntryNeverLeavesAnXmlAstray) {
+  NFeCompra n;
+  const std::string excluida = "A entrada foi excluída em outra estação; reabra a tela.";
+  const std::string transferida = "A entrada foi transferida para a filial 2 em outra estação; reabra a tela.";
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    bool move;              // the other workstation moves the entry to branch 2; else deletes it
+    std::string trocar;     // what the swap says
+    std::string outra;      // the start of what the other workstation was told
+    std::string arquivo;    // the entry's branch, then its archive: branch and file name
+    bool escolhidoFica;     // the file chosen for the swap is still there
+    std::string guardado;   // the XML kept in the folder: "<file>:<bytes>"
+  } casos[] = {
+      {"excluída antes da trava", Momento::AntesDaTrava, false, excluida, "", "-", true,
+       n.Chave() + "-nfe.xml:<nfeProc/>"},
+      {"excluída com a trava", Momento::ComATrava, false, "", kEmUso, "1 1:nova-nfe.xml", false,
+       n.Chave() + "-substituido-nfe.xml:<nfeProc/>"},
+      {"transferida antes da trava", Momento::AntesDaTrava, true, transferida, "", "2 2:nota.xml", true, ""},
+      {"transferida com a trava", Momento::ComATrava, true, "", kEmUso, "1 1:nova-nfe.xml", false,
+       n.Chave() + "-substituido-nfe.xml:<nfeProc/>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    Exec("update cdent000 set EntChv='" + n.Chave() + "' where EntIde=9");
+    std::filesystem::remove_all(PastaEntradasExcluidas());
+    const std::string arq = Arquivo(n, "nova-nfe.xml");
+    outra_.Em(c.quando, [&] { return c.move ? TrocaFilialEntrada(9, 2) : ExcluiEntrada(9); });
+    std::string pergunta;
+    EXPECT_EQ(TrocaXmlEntrada(9, 1, arq,
+                              [&](const std::string& p) {
+                                pergunta = p;
+                                return true;
+                              }),
+              c.trocar);
+    EXPECT_FALSE(pergunta.empty());
+    EXPECT_TRUE(outra_.Agiu());
+    EXPECT_EQ(outra_.Resultado().substr(0, c.outra.size()), c.outra);
+    EXPECT_EQ(Scalar("select concat(ifnull((select EntFil from cdent000 where EntIde=9),'-'),ifnull((select "
+                     "group_concat(concat(' ',EntFil,':',EntArq)) from cdent00x where EntIde=9),''))"),
+              c.arquivo);
+    EXPECT_EQ(FileExists(arq), c.escolhidoFica);
+    std::string guardado;
+    if (DirectoryExists(PastaEntradasExcluidas()))
+      for (const auto& e : std::filesystem::directory_iterator(PastaEntradasExcluidas()))
+        guardado += e.path().filename().string() + ":" + LoadFile(e.path().string());
+    EXPECT_EQ(guardado, c.guardado);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/urecebidos.h"
 #include "purchases/support/banco_compras.h"
+#include "support/outra_estacao.h"
 
 using quirel::test::BancoCompras;
 using quirel::test::NFeCompra;
@@ -122,6 +123,68 @@ TEST_F(Recebidos, UpdatingTheSupplierFromAPendingDocumentChangesPersonAndRowsTog
             (std::vector<std::string>{"DISTRIBUIDORA D'OESTE LTDA|RUA SAO JOAO|SAO PAULO|1001000"}));
   EXPECT_EQ(Linhas("select PesNom,PesFan,PesEma,PesCPFJ from cdpes000"),
             (std::vector<std::string>{"DISTRIBUIDORA D'OESTE LTDA|ANTIGA|a@b.c|11222333000181"}));
+}
+
+// The register takes a pending document's emitter only as an import would read it (its tree
+// decides, not text inside a comment) and only while the document is still pending: one that
+// cannot be an entry's, another emitter's, or one received or deleted on another workstation
+// after the list showed it changes nothing, and says why.
+TEST_F(Recebidos, ASupplierTakesOnlyWhatAnImportWouldReadOfADocumentStillPending) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesFan) values (7,'ANTIGO','ANTIGA')");
+  Exec("insert into cdfor000 (ForCod,ForCad,ForRaz) values (3,7,'ANTIGO')");
+  NFeCompra n;
+  const std::string xml = n.Xml();
+  auto troca = [](std::string x, const std::string& de, const std::string& para) {
+    return x.replace(x.find(de), de.size(), para);
+  };
+  NFeCompra outro = n;
+  outro.emitCNPJ = "11444777000161";
+  const std::string antigo = "ANTIGO|ANTIGO|0";
+  const std::string segunda = xml.substr(xml.find("<NFe "), xml.find("</NFe>") + 6 - xml.find("<NFe "));
+  quirel::test::OutraEstacao outra(db_.Params());
+  struct Caso {
+    const char* nome;
+    std::string xml;
+    const char* outraFaz;   // SQL of the other workstation before the lock ("" none)
+    std::string mensagem;
+    std::string depois;     // supplier's name, person's name, the document's supplier code
+  } casos[] = {
+      {"DOCTYPE",
+       troca(troca(xml, "?>", "?><!DOCTYPE nfeProc [<!ENTITY X \"FALSO\">]>"), "<xNome>Distribuidora", "<xNome>&X;"),
+       "", "O XML da NF-e não pode ter DOCTYPE", antigo},
+      {"duas NF-e", troca(xml, "</NFe>", "</NFe>" + segunda), "",
+       "Erro no carregamento do XML o arquivo contém mais de uma NF-e", antigo},
+      {"outro emitente", outro.Xml(), "",
+       "O XML do documento é de outro emitente (11444777000161); o fornecedor não foi alterado.", antigo},
+      {"recebido em outra estação", xml, "update cdentnfe set EntAut='S',EntNotDtr='2024-03-12' where EntSeq=1",
+       "O documento foi recebido em outra estação; reabra a tela.", antigo},
+      {"excluído em outra estação", xml, "delete from cdentnfe where EntSeq=1",
+       "O documento foi excluído em outra estação; reabra a tela.", "ANTIGO|ANTIGO|-"},
+      // what a comment before the emitter pretends is nobody's
+      {"comentário com outro emitente",
+       troca(xml, "<emit>", "<!--<emit><CNPJ>11222333000181</CNPJ><xNome>FALSO</xNome></emit>--><emit>"), "", "",
+       "DISTRIBUIDORA D'OESTE LTDA|DISTRIBUIDORA D'OESTE LTDA|3"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdfor000 set ForRaz='ANTIGO'");
+    Exec("update cdpes000 set PesNom='ANTIGO'");
+    Exec("delete from cdentnfe");
+    Exec("insert into cdentnfe (EntSeq,EntForCod,EntForCgc,EntAut) values (1,0,'11222333000181','N')");
+    TSQLConnection con;
+    db_.Configure(con);
+    TSQLQuery q(&con);
+    q.SQL.Add("update cdentnfe set EntXml=:x where EntSeq=1");
+    q.ParamByName("x").SetAsBlob(c.xml);
+    q.ExecSQL();
+    if (*c.outraFaz)
+      outra.Em(quirel::test::Momento::AntesDaTrava, [&] { return DM->FazGeral(c.outraFaz, 'E') ? "" : "x"; });
+    EXPECT_EQ(AtualizaFornecedorPendente(1, 3), c.mensagem);
+    if (*c.outraFaz) EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(Scalar("select concat((select ForRaz from cdfor000),'|',(select PesNom from cdpes000),'|',"
+                     "ifnull((select EntForCod from cdentnfe),'-'))"),
+              c.depois);
+  }
 }
 
 TEST_F(Recebidos, AnAccumulatorGroupIsFoundByItsShownKeyWithThreeDecimals) {

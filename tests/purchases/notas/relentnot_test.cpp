@@ -9,6 +9,7 @@
 #include "core/pessoa/upessoa.h"
 #include "platform/os/os.h"
 #include "purchases/entrada/uentest.h"
+#include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentregras.h"
 #include "purchases/notas/reprocessa.h"
@@ -16,6 +17,7 @@
 #include "purchases/support/tela_compras.h"
 #include "support/drop_proxy.h"
 #include "support/nomes_hostis.h"
+#include "support/outra_estacao.h"
 
 using quirel::test::DropProxy;
 using quirel::test::ItemCompra;
@@ -330,6 +332,70 @@ TEST_F(RelEntNot, AnEntryThatCannotBeRedoneKeepsItsItemsAndAccumulatorsAndTheWal
   EXPECT_EQ(resumo.find("IDENT " + FormatFloat("000000", ideC)), std::string::npos) << resumo;
 }
 
+// Reprocessing the listed entries against another workstation deleting one or moving it to
+// another branch after the list was loaded: each entry is locked and read again first, so one
+// deleted or moved is left alone (no supplier rows nor accumulators written for an entry that is
+// gone, none in the branch it left) and the summary names it apart; one the other workstation
+// reaches while the reprocessing holds it waits and gives up, and the entry is redone.
+TEST_F(RelEntNot, AnEntryDeletedOrMovedAfterTheListWasLoadedIsNotReprocessedFromItsRows) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  const std::string kEmUso = "Registro em uso por outra estação";
+  struct Caso {
+    const char* nome;
+    quirel::test::Momento quando;
+    bool move;                   // moved to branch 2; else deleted
+    std::string outra;           // the start of what the other workstation was told
+    std::string resumo;          // the summary's counts and what it says of the entry
+    std::string linhas;          // the entry's branch, supplier rows and accumulators by branch
+  };
+  const std::string resumoRefeita = "Entradas reprocessadas : 1\r\nEntradas mantidas como estavam : 0";
+  const Caso casos[] = {
+      {"excluída antes da trava", quirel::test::Momento::AntesDaTrava, false, "",
+       "Entradas reprocessadas : 0\r\nEntradas mantidas como estavam : 0\r\nEntradas que mudaram em outra "
+       "estação, não reprocessadas : 1\r\n\r\nIDENT @ - NF 1234 - DIST D'OESTE\r\nA entrada foi excluída em "
+       "outra estação; reabra a tela.",
+       "-|0|"},
+      {"transferida antes da trava", quirel::test::Momento::AntesDaTrava, true, "",
+       "Entradas reprocessadas : 0\r\nEntradas mantidas como estavam : 0\r\nEntradas que mudaram em outra "
+       "estação, não reprocessadas : 1\r\n\r\nIDENT @ - NF 1234 - DIST D'OESTE\r\nA entrada foi transferida "
+       "para a filial 2 em outra estação; reabra a tela.",
+       "2|0|2:000/9999"},
+      {"excluída com a trava", quirel::test::Momento::ComATrava, false, kEmUso, resumoRefeita, "1|1|1:00/1102"},
+      {"transferida com a trava", quirel::test::Momento::ComATrava, true, kEmUso, resumoRefeita, "1|1|1:00/1102"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdent000");
+    Exec("delete from cdent00d");
+    Exec("delete from cdent00do");
+    Exec("delete from cdent00x");
+    Exec("delete from cdfor00p");
+    Exec("delete from cdicm001");
+    NFeCompra n;
+    const int ide = Importa(n, false);
+    const std::string id = std::to_string(ide);
+    // the supplier's rows deleted by hand: a reprocessing would write them again from the XML
+    Exec("delete from cdent00do where EntIde=" + id);
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1," + id + ",'000','9999',1,999)");
+    TEntradaReprocesso e;
+    e.fil = 1;
+    e.ide = ide;
+    e.forCod = 3;
+    e.nota = 1234;
+    e.fornecedor = "DIST D'OESTE";
+    outra.Em(c.quando, [&] { return c.move ? TrocaFilialEntrada(ide, 2) : ExcluiEntrada(ide); });
+    const std::string resumo = ResumoReprocesso(ReprocessaEntradas({e}));
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado().substr(0, c.outra.size()), c.outra);
+    EXPECT_EQ(resumo, "Reprocessamento concluído.\r\n" + StringReplace(c.resumo, "@", FormatFloat("000000", ide)));
+    EXPECT_EQ(Valor("select concat(ifnull((select EntFil from cdent000 where EntIde=" + id + "),'-'),'|',"
+                    "(select count(*) from cdent00do where EntIde=" + id + "),'|',ifnull((select group_concat("
+                    "concat(IcmFil,':',IcmCST,'/',IcmCFOP) order by IcmFil,IcmCST) from cdicm001 where IcmIde=" +
+                    id + "),''))"),
+              c.linhas);
+  }
+}
+
 TEST_F(RelEntNot, AConnectionLostInTheMiddleStopsTheReprocessingAndSaysSoOnce) {
   std::vector<TEntradaReprocesso> entradas;
   for (int nNF : {1301, 1302, 1303}) {
@@ -347,8 +413,6 @@ TEST_F(RelEntNot, AConnectionLostInTheMiddleStopsTheReprocessingAndSaysSoOnce) {
     e.ide = ide;
     e.forCod = 3;
     e.nota = nNF;
-    e.aut = "S";
-    e.xml = Valor("select EntXml from cdent00x where EntIde=" + std::to_string(ide));
     e.fornecedor = "DIST D'OESTE";
     entradas.push_back(e);
   }

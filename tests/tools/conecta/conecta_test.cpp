@@ -3,6 +3,8 @@
 // with a password that never shows, and the shop's branch from a file or from the questions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -181,6 +183,20 @@ TEST_F(QuirelConecta, TheShopsBranchFromAFileOrFromTheQuestionsAsScriptsRunAnswe
   EXPECT_NE(s.err.find("CNPJ: 11222333000181 já é o CNPJ da filial 1 - Mercadinho Bom Preço Ltda"), std::string::npos)
       << s.err;
   EXPECT_EQ(db.Scalar("select count(*) from cdfil000"), "2");
+  // A header written twice and a file no branch's description can be: refused, never "nothing
+  // changed" nor an abort.
+  const std::string grande = drives / "grande.ini";
+  SaveFile(grande, "");
+  std::filesystem::resize_file(grande, uint64_t(1536) * 1024 * 1024);   // sparse: none of it on the disk
+  SaveFile(drives / "filial.ini", "[FILIAL]\r\n[FILIAL]\r\nCODIGO=1\r\nFONE=(11) 4444-5555\r\n");
+  for (const auto& [arquivo, motivo] :
+       {std::pair<std::string, std::string>{drives / "filial.ini", "A seção [FILIAL] aparece mais de uma vez"},
+        {grande, "um arquivo de filial tem no máximo 65.536 bytes"}}) {
+    s = Roda("--filial '" + arquivo + "'");
+    EXPECT_EQ(s.rc, 1) << arquivo;
+    EXPECT_NE(s.err.find(motivo), std::string::npos) << s.out << s.err;
+  }
+  EXPECT_EQ(db.Scalar("select FilTel from cdfil000 where FilCod=1"), "1122221111");
 }
 
 }  // namespace
