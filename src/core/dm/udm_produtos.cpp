@@ -243,6 +243,40 @@ TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
   return r;
 }
 
+std::vector<TProdFor> TDM::PegaIntForLote(int frn, const std::vector<std::string>& codfor) {
+  std::vector<TProdFor> r(codfor.size());
+  for (TProdFor& l : r) l.ind = 1;
+  if (codfor.empty()) return r;
+  TSQLQuery q(&dbQUIREL);
+  q.ParamByName("frn").SetAsInteger(frn);
+  q.SQL.Add("select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from " + TabelaValores(q, codfor) +
+            " t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    TProdFor& l = r.at(static_cast<size_t>(Int(q, "n")));
+    l.cod = Int(q, "PreCod");
+    l.und = Txt(q, "PreUnd");
+    l.emb = Int(q, "PreEmb");
+    l.ind = Flt(q, "PreInd");
+  }
+  return r;
+}
+
+std::vector<int> TDM::SeekProdLote(const std::vector<int64_t>& codigos) {
+  std::vector<int> r(codigos.size(), 0);
+  if (codigos.empty()) return r;
+  // As SeekProd: the product's own barcode first (of two products with the same one, the row
+  // that look-up meets first, the lowest code), else the alternative code.
+  TSQLQuery q(&dbQUIREL);
+  q.SQL.Add("select t.n,(select min(p.PreCod) from cdpre000 p where p.PreCba=t.v) as PorCba,"
+            "(select d.PreCod from cdpre00d d where d.PreAlt=t.v) as PorAlt from " +
+            TabelaValores(q, codigos) + " t");
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next())
+    r.at(static_cast<size_t>(Int(q, "n"))) = Int(q, q.FieldByName("PorCba").IsNull() ? "PorAlt" : "PorCba");
+  return r;
+}
+
 int TDM::FazIntFor(int frn, const std::string& codfor, int codInt, const std::string& und, int emb, double ind) {
   bool ok = FazInterno("replace cdpre00x set PreCod=" + std::to_string(codInt) + ",PreFor=" + std::to_string(frn) +
                            ",PreCodFor=" + QuotedStr(codfor) + ",PreUnd=" + QuotedStr(und) +

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "core/funcs/funcoes.h"
 #include "platform/db/db.h"
@@ -33,6 +35,24 @@ inline double Flt(TDataSet& q, std::string_view f) { return q.FieldByName(f).AsF
 inline TDateTime Dat(TDataSet& q, std::string_view f) { return q.FieldByName(f).AsDateTime(); }
 // True when the query is open and holds a row.
 inline bool TemLinha(TDataSet& q) { return q.Active() && !q.IsEmpty(); }
+
+// A table of the values given, for a statement that looks many of them up at once: "(select 0
+// as n,:v0 as v union all select 1,:v1 ...)", each value its own parameter, bound on `q` (as
+// integers, or as texts). Joined to a table, the server compares each value as it compares a
+// literal in a one-row look-up, the column's collation deciding, and `n` tells whose row it is.
+// At least one value.
+template <class T>
+std::string TabelaValores(TSQLQuery& q, const std::vector<T>& valores) {
+  std::string s = "(select 0 as n,:v0 as v";
+  for (size_t i = 0; i < valores.size(); ++i) {
+    const std::string n = std::to_string(i);
+    if (i) s += " union all select " + n + ",:v" + n;
+    TParam& p = q.ParamByName("v" + n);
+    if constexpr (std::is_integral_v<T>) p.SetAsInteger(valores[i]);
+    else p.SetAsString(valores[i]);
+  }
+  return s + ")";
+}
 
 // The condition on an issued note (cdnot000 under `alias`) of one that was issued in production:
 // the only notes declared anywhere. A note issued in homologation (NotAmb 2, "SEM VALOR FISCAL")

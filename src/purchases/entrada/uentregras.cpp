@@ -31,6 +31,10 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     item.EmitCrt = doc.Emit.CRT;
     item.fil = cab.fil;
     item.ide = cab.ide;
+    // What the items need to find their products is looked up for the whole note at once,
+    // inside the transaction, after the supplier is saved.
+    const TBuscaNota busca = BuscaNota(doc, item.EmitCod, item.fil);
+    item.UsaBusca(&busca);
     const int n = doc.Det.Count();
     if (progresso) progresso(0, n);
     // The items go to the database in groups, one statement per table for each group. When a
