@@ -1,6 +1,8 @@
 // Product services of the data module: finding a product by the code typed or scanned, a product
 // as an NF-e item, stock quantities, price and tax-code changes with their history, the
 // shelf-label queue, price sets, suppliers' product codes and daily stock snapshots.
+#include <map>
+
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -249,8 +251,8 @@ std::vector<TProdFor> TDM::PegaIntForLote(int frn, const std::vector<std::string
   if (codfor.empty()) return r;
   TSQLQuery q(&dbQUIREL);
   q.ParamByName("frn").SetAsInteger(frn);
-  q.SQL.Add("select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from " + TabelaValores(q, codfor) +
-            " t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
+  q.SQL.Add(TabelaValores(q, codfor) +
+            " select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) {
     TProdFor& l = r.at(static_cast<size_t>(Int(q, "n")));
@@ -266,14 +268,20 @@ std::vector<int> TDM::SeekProdLote(const std::vector<int64_t>& codigos) {
   std::vector<int> r(codigos.size(), 0);
   if (codigos.empty()) return r;
   // As SeekProd: the product's own barcode first (of two products with the same one, the row
-  // that look-up meets first, the lowest code), else the alternative code.
+  // that look-up meets first, the lowest code), else the alternative code. Numbers compare
+  // exactly, so the rows are told apart by their number.
   TSQLQuery q(&dbQUIREL);
-  q.SQL.Add("select t.n,(select min(p.PreCod) from cdpre000 p where p.PreCba=t.v) as PorCba,"
-            "(select d.PreCod from cdpre00d d where d.PreAlt=t.v) as PorAlt from " +
-            TabelaValores(q, codigos) + " t");
+  const std::string lista = Parametros(q, codigos);
+  q.SQL.Add("select 1 as k,PreCba as v,min(PreCod) as PreCod from cdpre000 where PreCba in (" + lista +
+            ") group by PreCba union all select 2,PreAlt,PreCod from cdpre00d where PreAlt in (" + lista + ")");
   q.Open();
-  for (q.First(); !q.Eof(); q.Next())
-    r.at(static_cast<size_t>(Int(q, "n"))) = Int(q, q.FieldByName("PorCba").IsNull() ? "PorAlt" : "PorCba");
+  std::map<int64_t, int> proprio, alternativo;
+  for (q.First(); !q.Eof(); q.Next()) (Int(q, "k") == 1 ? proprio : alternativo)[Int64(q, "v")] = Int(q, "PreCod");
+  for (size_t i = 0; i < codigos.size(); ++i) {
+    auto p = proprio.find(codigos[i]);
+    auto a = alternativo.find(codigos[i]);
+    r[i] = p != proprio.end() ? p->second : a != alternativo.end() ? a->second : 0;
+  }
   return r;
 }
 

@@ -36,21 +36,31 @@ inline TDateTime Dat(TDataSet& q, std::string_view f) { return q.FieldByName(f).
 // True when the query is open and holds a row.
 inline bool TemLinha(TDataSet& q) { return q.Active() && !q.IsEmpty(); }
 
-// A table of the values given, for a statement that looks many of them up at once: "(select 0
-// as n,:v0 as v union all select 1,:v1 ...)", each value its own parameter, bound on `q` (as
-// integers, or as texts). Joined to a table, the server compares each value as it compares a
-// literal in a one-row look-up, the column's collation deciding, and `n` tells whose row it is.
-// At least one value.
+// Values looked up many at once, each its own parameter (:v0, :v1 ...) bound on `q`, as
+// integers or as texts; at least one value. Parametros gives the list ":v0,:v1,..." for an
+// "in (...)"; TabelaValores a table t(n, v) of them, "with t(n,v) as (values (0,:v0),...)" to
+// begin the statement with: joined to a table, the server compares each value as it compares a
+// literal in a one-row look-up (the column's collation deciding, for texts), and n tells whose
+// row it is.
+template <class T>
+std::string Parametro(TSQLQuery& q, size_t i, const T& valor) {
+  const std::string nome = "v" + std::to_string(i);
+  TParam& p = q.ParamByName(nome);
+  if constexpr (std::is_integral_v<T>) p.SetAsInteger(valor);
+  else p.SetAsString(valor);
+  return ":" + nome;
+}
+template <class T>
+std::string Parametros(TSQLQuery& q, const std::vector<T>& valores) {
+  std::string s;
+  for (size_t i = 0; i < valores.size(); ++i) s += (i ? "," : "") + Parametro(q, i, valores[i]);
+  return s;
+}
 template <class T>
 std::string TabelaValores(TSQLQuery& q, const std::vector<T>& valores) {
-  std::string s = "(select 0 as n,:v0 as v";
-  for (size_t i = 0; i < valores.size(); ++i) {
-    const std::string n = std::to_string(i);
-    if (i) s += " union all select " + n + ",:v" + n;
-    TParam& p = q.ParamByName("v" + n);
-    if constexpr (std::is_integral_v<T>) p.SetAsInteger(valores[i]);
-    else p.SetAsString(valores[i]);
-  }
+  std::string s = "with t(n,v) as (values ";
+  for (size_t i = 0; i < valores.size(); ++i)
+    s += (i ? ",(" : "(") + std::to_string(i) + "," + Parametro(q, i, valores[i]) + ")";
   return s + ")";
 }
 

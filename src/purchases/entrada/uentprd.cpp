@@ -34,14 +34,14 @@ const typename M::mapped_type* Em(const M& mapa, const K& chave) {
   return i == mapa.end() ? nullptr : &i->second;
 }
 
-// The statement of a product's register values, without its condition: the product (p, from
-// `origem`) with its ICMS code (i), its unit (u) and its stock row in branch `fil` (e), after
-// the columns `antes`.
-std::string SelectProduto(int fil, const std::string& antes = "", const std::string& origem = "cdpre000 p") {
+// The statement of a product's register values, without its condition: the product (p) with
+// its ICMS code (i), its unit (u) and its stock row in branch `fil` (e), after the columns
+// `antes`.
+std::string SelectProduto(int fil, const std::string& antes = "") {
   return "select " + antes +
          "p.PreCba,p.PreNcm   ,p.PreCest  ,p.PreExtIPI,p.PreDsc,p.PreUnd,p.PreLcr,p.PreOri   ,p.PreVnd   ,"
          "p.PreVnP,p.PreMva,p.PreIST   ,p.PreBST,i.IcmAlq,i.IcmBas   ,i.IcmImp   ,i.IcmSmp,i.IcmDsc,e.PreQtd,"
-         "e.PreMin   ,e.PreMax   ,e.PreRep,p.PreImp,p.PreTipIte,u.TipTip as PreTip from " + origem +
+         "e.PreMin   ,e.PreMax   ,e.PreRep,p.PreImp,p.PreTipIte,u.TipTip as PreTip from cdpre000 p"
          " left outer join cdicm000 i on (i.IcmCod=p.PreImp) left outer join tbtip003 u on (u.TipCod=p.PreUnd) left "
          "outer join cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" + std::to_string(fil) + ")";
 }
@@ -118,7 +118,7 @@ TBuscaNota BuscaNota(const nfe::TNFe& nota, int emitCod, int fil) {
   for (int cod : produtos) b.produtos[cod];
   TSQLQuery q(&DM->dbQUIREL);
   const std::vector<int64_t> cods(produtos.begin(), produtos.end());
-  q.SQL.Add(SelectProduto(fil, "p.PreCod as Cod,", TabelaValores(q, cods) + " t join cdpre000 p on p.PreCod=t.v"));
+  q.SQL.Add(SelectProduto(fil, "p.PreCod as Cod,") + " where p.PreCod in (" + Parametros(q, cods) + ")");
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) b.produtos[Int(q, "Cod")] = RegistroProduto(q);
   return b;
