@@ -231,36 +231,37 @@ int TDM::TemCnjPre(int codigo) {
   return TemLinha(qrDMConsult) ? Int(qrDMConsult, "PreCnj") : 0;
 }
 
-TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
+namespace {
+
+// A saved link as its row gives it; none: no product, index 1.
+TProdFor Vinculo(TDataSet* q) {
   TProdFor r;
   r.ind = 1;
-  FazDMConsult("select PreCod,PreUnd,PreEmb,PreInd from cdpre00x where PreFor=" + std::to_string(frn) +
-               "   and PreCodFor=" + QuotedStr(codfor));
-  if (TemLinha(qrDMConsult)) {
-    r.cod = Int(qrDMConsult, "PreCod");
-    r.und = Txt(qrDMConsult, "PreUnd");
-    r.emb = Int(qrDMConsult, "PreEmb");
-    r.ind = Flt(qrDMConsult, "PreInd");
-  }
+  if (!q) return r;
+  r.cod = Int(*q, "PreCod");
+  r.und = Txt(*q, "PreUnd");
+  r.emb = Int(*q, "PreEmb");
+  r.ind = Flt(*q, "PreInd");
   return r;
 }
 
+}  // namespace
+
+TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
+  FazDMConsult("select PreCod,PreUnd,PreEmb,PreInd from cdpre00x where PreFor=" + std::to_string(frn) +
+               "   and PreCodFor=" + QuotedStr(codfor));
+  return Vinculo(TemLinha(qrDMConsult) ? &qrDMConsult : nullptr);
+}
+
 std::vector<TProdFor> TDM::PegaIntForLote(int frn, const std::vector<std::string>& codfor) {
-  std::vector<TProdFor> r(codfor.size());
-  for (TProdFor& l : r) l.ind = 1;
+  std::vector<TProdFor> r(codfor.size(), Vinculo(nullptr));
   if (codfor.empty()) return r;
   TSQLQuery q(&dbQUIREL);
   q.ParamByName("frn").SetAsInteger(frn);
   q.SQL.Add(TabelaValores(q, codfor) +
             " select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
   q.Open();
-  for (q.First(); !q.Eof(); q.Next()) {
-    TProdFor& l = r.at(static_cast<size_t>(Int(q, "n")));
-    l.cod = Int(q, "PreCod");
-    l.und = Txt(q, "PreUnd");
-    l.emb = Int(q, "PreEmb");
-    l.ind = Flt(q, "PreInd");
-  }
+  for (q.First(); !q.Eof(); q.Next()) r.at(static_cast<size_t>(Int(q, "n"))) = Vinculo(&q);
   return r;
 }
 
