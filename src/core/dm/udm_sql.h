@@ -1,6 +1,7 @@
 #pragma once
 // Text builders shared by the data module's services: amounts and quantities formatted with a
 // mask and written as SQL numbers, dates as quoted "yyyy-mm-dd", field reads of the current row.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,12 +11,23 @@
 #include "core/funcs/funcoes.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/sysutils.h"
 
 namespace udm {
 
 // The number formatted with a FormatFloat mask ("#######0.00") and turned into SQL number text.
-inline std::string Num(std::string_view mask, double v) { return NumSQL(FormatFloat(mask, v)); }
+// A mask of digit places only gives the text at once: "0", then the formatted number with its
+// decimal comma made a point, as NumSQL makes it.
+inline std::string Num(std::string_view mask, double v) {
+  std::string t;
+  if (!std::isfinite(v) || !FormatDigitPlaces(mask, v, t)) return NumSQL(FormatFloat(mask, v));
+  std::string r;
+  r.reserve(t.size() + 1);
+  r += '0';
+  for (char c : t) r += c == DecimalSeparator ? '.' : c;
+  return r;
+}
 // The date as a quoted "yyyy-mm-dd" text.
 inline std::string Data(TDateTime d) { return QuotedStr(FormatDateTime("yyyy-mm-dd", d)); }
 // True for a non-empty text of the digits 0 to 9 only: a code typed or scanned that may go

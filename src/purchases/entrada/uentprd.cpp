@@ -46,33 +46,48 @@ std::string SelectProduto(int fil, const std::string& antes = "") {
          "outer join cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" + std::to_string(fil) + ")";
 }
 
-TRegistroProduto RegistroProduto(TDataSet& q) {
-  TRegistroProduto r;
-  r.cba = Int64(q, "PreCba");
-  r.ncm = Txt(q, "PreNcm");
-  r.cest = Txt(q, "PreCest");
-  r.extIpi = Txt(q, "PreExtIPI");
-  r.dsc = Txt(q, "PreDsc");
-  r.und = Txt(q, "PreUnd");
-  r.lcr = Flt(q, "PreLcr");
-  r.vnd = Flt(q, "PreVnd");
-  r.vnp = Flt(q, "PreVnP");
-  r.mva = Flt(q, "PreMva");
-  r.ist = Flt(q, "PreIST");
-  r.bst = Flt(q, "PreBST");
-  r.icmAlq = Flt(q, "IcmAlq");
-  r.icmBas = Flt(q, "IcmBas");
-  r.icmImp = Txt(q, "IcmImp");
-  r.icmSmp = Txt(q, "IcmSmp");
-  r.est = Flt(q, "PreQtd");
-  r.min = Flt(q, "PreMin");
-  r.max = Flt(q, "PreMax");
-  r.rep = Flt(q, "PreRep");
-  r.icmCod = Int(q, "PreImp");
-  r.tipIte = Txt(q, "PreTipIte");
-  r.undTip = Txt(q, "PreTip");
-  return r;
-}
+// The fields of the product's statement, found once for all its rows.
+struct CamposProduto {
+  explicit CamposProduto(TDataSet& q)
+      : cba(q.FieldByName("PreCba")), ncm(q.FieldByName("PreNcm")), cest(q.FieldByName("PreCest")),
+        extIpi(q.FieldByName("PreExtIPI")), dsc(q.FieldByName("PreDsc")), und(q.FieldByName("PreUnd")),
+        lcr(q.FieldByName("PreLcr")), vnd(q.FieldByName("PreVnd")), vnp(q.FieldByName("PreVnP")),
+        mva(q.FieldByName("PreMva")), ist(q.FieldByName("PreIST")), bst(q.FieldByName("PreBST")),
+        icmAlq(q.FieldByName("IcmAlq")), icmBas(q.FieldByName("IcmBas")), icmImp(q.FieldByName("IcmImp")),
+        icmSmp(q.FieldByName("IcmSmp")), est(q.FieldByName("PreQtd")), min(q.FieldByName("PreMin")),
+        max(q.FieldByName("PreMax")), rep(q.FieldByName("PreRep")), icmCod(q.FieldByName("PreImp")),
+        tipIte(q.FieldByName("PreTipIte")), undTip(q.FieldByName("PreTip")) {}
+  // The current row's values.
+  TRegistroProduto Linha() const {
+    TRegistroProduto r;
+    r.cba = cba.AsInteger();
+    r.ncm = ncm.AsString();
+    r.cest = cest.AsString();
+    r.extIpi = extIpi.AsString();
+    r.dsc = dsc.AsString();
+    r.und = und.AsString();
+    r.lcr = lcr.AsFloat();
+    r.vnd = vnd.AsFloat();
+    r.vnp = vnp.AsFloat();
+    r.mva = mva.AsFloat();
+    r.ist = ist.AsFloat();
+    r.bst = bst.AsFloat();
+    r.icmAlq = icmAlq.AsFloat();
+    r.icmBas = icmBas.AsFloat();
+    r.icmImp = icmImp.AsString();
+    r.icmSmp = icmSmp.AsString();
+    r.est = est.AsFloat();
+    r.min = min.AsFloat();
+    r.max = max.AsFloat();
+    r.rep = rep.AsFloat();
+    r.icmCod = static_cast<int>(icmCod.AsInteger());
+    r.tipIte = tipIte.AsString();
+    r.undTip = undTip.AsString();
+    return r;
+  }
+  TField &cba, &ncm, &cest, &extIpi, &dsc, &und, &lcr, &vnd, &vnp, &mva, &ist, &bst, &icmAlq, &icmBas, &icmImp,
+      &icmSmp, &est, &min, &max, &rep, &icmCod, &tipIte, &undTip;
+};
 
 }  // namespace
 
@@ -120,7 +135,9 @@ TBuscaNota BuscaNota(const nfe::TNFe& nota, int emitCod, int fil) {
   const std::vector<int64_t> cods(produtos.begin(), produtos.end());
   q.SQL.Add(SelectProduto(fil, "p.PreCod as Cod,") + " where p.PreCod in (" + Parametros(q, cods) + ")");
   q.Open();
-  for (q.First(); !q.Eof(); q.Next()) b.produtos[Int(q, "Cod")] = RegistroProduto(q);
+  const CamposProduto campos(q);
+  TField& cod = q.FieldByName("Cod");
+  for (q.First(); !q.Eof(); q.Next()) b.produtos[static_cast<int>(cod.AsInteger())] = campos.Linha();
   return b;
 }
 
@@ -130,14 +147,17 @@ std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& cam
   return s;
 }
 
-std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas) {
+std::string ListaValores(const std::vector<const std::vector<std::pair<std::string, std::string>>*>& linhas) {
   if (linhas.empty()) return "";
   std::string s = "(";
-  for (size_t i = 0; i < linhas[0].size(); ++i) s += (i ? "," : "") + linhas[0][i].first;
+  for (size_t i = 0; i < linhas[0]->size(); ++i) s += (i ? "," : "") + (*linhas[0])[i].first;
   s += ") values ";
   for (size_t l = 0; l < linhas.size(); ++l) {
     s += l ? ",(" : "(";
-    for (size_t i = 0; i < linhas[l].size(); ++i) s += (i ? "," : "") + linhas[l][i].second;
+    for (size_t i = 0; i < linhas[l]->size(); ++i) {
+      if (i) s += ',';
+      s += (*linhas[l])[i].second;
+    }
     s += ")";
   }
   return s;
@@ -500,14 +520,14 @@ void TEntPrd::SetcCod(int v) {
     return;
   }
   std::optional<TRegistroProduto> lido;
-  if (const auto* doLote = FBusca ? Em(FBusca->produtos, v) : nullptr) {
-    lido = *doLote;
-  } else if (DM->FazInterno(SelectProduto(fil) + " where p.PreCod=" + std::to_string(v), 'A') &&
-             TemLinha(DM->qrInterno)) {
-    lido = RegistroProduto(DM->qrInterno);
+  const std::optional<TRegistroProduto>* linha = FBusca ? Em(FBusca->produtos, v) : nullptr;
+  if (!linha) {
+    if (DM->FazInterno(SelectProduto(fil) + " where p.PreCod=" + std::to_string(v), 'A') && TemLinha(DM->qrInterno))
+      lido = CamposProduto(DM->qrInterno).Linha();
+    linha = &lido;
   }
-  if (lido) {
-    const TRegistroProduto& r = *lido;
+  if (*linha) {
+    const TRegistroProduto& r = **linha;
     sigCad = 0;
     FpCba = r.cba;
     pNCM = r.ncm;

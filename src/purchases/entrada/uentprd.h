@@ -36,7 +36,7 @@ struct TCEST;
 double ArredondaABNT(double valor, int casas = 2);
 // "c1=v1,c2=v2" of a column list, and "(c1,c2) values (v1,v2),(...)" of several rows of it.
 std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& campos);
-std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas);
+std::string ListaValores(const std::vector<const std::vector<std::pair<std::string, std::string>>*>& linhas);
 // The EAN-13 check digit of 12 digits.
 int DigitoEAN13(std::string_view doze);
 // A supplier's barcode as the item keeps it: the number of a valid EAN-13, of any 14- or

@@ -52,10 +52,10 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     };
     auto grava = [&] {
       if (grupo.empty()) return;
-      std::vector<std::vector<std::pair<std::string, std::string>>> o, e;
+      std::vector<const std::vector<std::pair<std::string, std::string>>*> o, e;
       for (const Lido& l : grupo) {
-        o.push_back(l.original);
-        e.push_back(l.entrada);
+        o.push_back(&l.original);
+        e.push_back(&l.entrada);
       }
       if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
           !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {
