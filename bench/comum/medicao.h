@@ -14,11 +14,14 @@
 //    and its freeing outside the clock.
 //  - Each benchmark names its yardstick in its output (MostrarRegua) and still ends with its
 //    ratio line, "razão ...: X (meta: ...)".
+//  - A writer whose files are synced to the disk is also compared with both sides writing into
+//    memory (PastaEmMemoria), where the disk's wait, the same on both sides, no longer hides it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,6 +101,37 @@ Comparacao Intercalar(int aquecimento, int rodadas, Lado&& lado, Regua&& regua) 
   for (int i = 0; i < std::max(rodadas, 1); ++i) {
     c.lado.push_back(lado());
     c.regua.push_back(regua());
+  }
+  return c;
+}
+
+// A folder whose files live in memory (tmpfs: a sync there waits for no disk): /dev/shm where
+// the system has one, else the temporary folder.
+inline std::filesystem::path PastaEmMemoria() {
+  std::error_code e;
+  const std::filesystem::path shm = "/dev/shm";
+  return std::filesystem::is_directory(shm, e) ? shm : std::filesystem::temp_directory_path();
+}
+
+// The same with several yardsticks: each round runs the side, then every yardstick in turn; one
+// comparison per yardstick, all sharing the side's rounds.
+template <class Lado, class... Reguas>
+std::vector<Comparacao> IntercalarReguas(int aquecimento, int rodadas, Lado&& lado, Reguas&&... reguas) {
+  std::vector<Comparacao> c(sizeof...(Reguas));
+  for (Comparacao& k : c) k.aquecimento = aquecimento;
+  for (int i = 0; i < aquecimento; ++i) {
+    lado();
+    (reguas(), ...);
+  }
+  for (int i = 0; i < std::max(rodadas, 1); ++i) {
+    const double l = lado();
+    size_t k = 0;
+    auto registra = [&](double r) {
+      c[k].lado.push_back(l);
+      c[k].regua.push_back(r);
+      ++k;
+    };
+    (registra(reguas()), ...);
   }
   return c;
 }

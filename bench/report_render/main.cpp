@@ -2,7 +2,9 @@
 // read, pages laid out, drawn and written), beside the time to draw the same texts, page by page,
 // straight onto a cairo PDF surface one line each, every line on the page; both PDFs are written
 // the same durable way (a temporary file synced to the disk, then renamed). Prints both in
-// milliseconds, the medians of interleaved rounds, and their ratio.
+// milliseconds, the medians of interleaved rounds, and their ratio; then the same with both PDFs
+// written into a folder in memory (tmpfs: the engine's sync waits for no disk there, the direct
+// drawing does not sync), where the disk no longer hides the engine: its ratio is the last line.
 //   report_render [output prefix] [--rapido]   (quick: one round)
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,7 +59,8 @@ cairo_status_t Escrever(void* fd, const unsigned char* dados, unsigned int n) {
 // The same texts, one line each, in one font, written as the engine writes its PDF. A page's texts
 // are set in as many columns as it takes for every line to land on the page (80 lines of 10
 // points to a column): drawn beyond the paper, cairo would leave them out of the PDF.
-bool DesenharDireto(const std::string& arquivo, const std::vector<std::vector<std::string>>& pages) {
+bool DesenharDireto(const std::string& arquivo, const std::vector<std::vector<std::string>>& pages,
+                    bool sincroniza = true) {
   const std::string tmp = arquivo + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -78,7 +82,7 @@ bool DesenharDireto(const std::string& arquivo, const std::vector<std::vector<st
   cairo_surface_finish(s);
   bool ok = cairo_surface_status(s) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);
-  ok = ::fdatasync(fd) == 0 && ok;
+  ok = (!sincroniza || ::fdatasync(fd) == 0) && ok;
   ok = ::close(fd) == 0 && ok;
   return ok && std::rename(tmp.c_str(), arquivo.c_str()) == 0;
 }
@@ -96,32 +100,42 @@ int main(int argc, char** argv) {
   TClientDataSet cds;
   FillRows(cds);
 
-  auto motor = [&](TReport& rep) {
+  auto motor = [&](TReport& rep, const std::string& prefixo) {
     rep.LoadFromFile(tpl);
     rep.SetDataSet(&cds);
     rep.SetVariable("NomCli", "Mercado São João Ltda");
     rep.SetVariable("NomUsu", "José Antônio");
     rep.PrepareReport();
-    rep.SaveToPDF(out + "-engine.pdf");
+    rep.SaveToPDF(prefixo + "-engine.pdf");
   };
   // The texts the engine places, page by page, for the direct drawing.
   std::vector<std::vector<std::string>> pages;
   {
     TReport rep;
-    motor(rep);
+    motor(rep, out);
     for (int p = 0; p < rep.PageCount(); ++p) pages.push_back(rep.PageTexts(p));
   }
   size_t lines = 0;
   for (auto& p : pages) lines += p.size();
 
   bool direto = true;
-  bench::Comparacao c = bench::Intercalar(
-      rapido ? 0 : 2, rodadas,
-      [&] {
-        TReport rep;
-        return bench::Cronometrar([&] { motor(rep); });
-      },
-      [&] { return bench::Cronometrar([&] { direto = DesenharDireto(out + "-cairo.pdf", pages) && direto; }); });
+  auto comparar = [&](const std::string& prefixo, bool sincroniza) {
+    return bench::Intercalar(
+        rapido ? 0 : 2, rodadas,
+        [&] {
+          TReport rep;
+          return bench::Cronometrar([&] { motor(rep, prefixo); });
+        },
+        [&] {
+          return bench::Cronometrar(
+              [&] { direto = DesenharDireto(prefixo + "-cairo.pdf", pages, sincroniza) && direto; });
+        });
+  };
+  const bench::Comparacao c = comparar(out, true);
+  const std::string emMemoria =
+      (bench::PastaEmMemoria() / ("quirel-bench-report-" + std::to_string(::getpid()))).string();
+  const bench::Comparacao m = comparar(emMemoria, false);
+  for (const char* lado : {"-engine.pdf", "-cairo.pdf"}) std::remove((emMemoria + lado).c_str());
 
   bench::MostrarRegua("cairo desenha os mesmos textos direto numa superfície PDF, uma linha cada, numa só fonte, "
                       "todas dentro da página (em colunas de 80 linhas), e o PDF é gravado como o do motor "
@@ -131,5 +145,10 @@ int main(int argc, char** argv) {
   std::printf("  report engine to PDF:         %8.1f ms\n", c.Lado());
   std::printf("  cairo directly, line by line: %8.1f ms\n", c.Regua());
   std::printf("razão motor / cairo direto: %.2f (meta: abaixo de 2)\n", c.Razao());
+  std::printf("em memória (%s), sem esperar o disco:\n", emMemoria.c_str());
+  bench::MostrarRodadas(m);
+  std::printf("  report engine to PDF:         %8.1f ms\n", m.Lado());
+  std::printf("  cairo directly, line by line: %8.1f ms\n", m.Regua());
+  std::printf("razão em memória: %.2f (meta: < 2)\n", m.Razao());
   return lines > 0 && direto ? 0 : 1;
 }

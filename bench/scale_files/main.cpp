@@ -1,7 +1,11 @@
 // Seconds to write the scale loading files of 50,000 products for every scale model, beside
 // the seconds to write the same bytes the same durable way with a plain fwrite loop (a line per
 // call into a temporary file, synced to the disk, then renamed, as the program commits each
-// file), and their ratio per model, medians of interleaved rounds; the last line is the largest.
+// file), and their ratio per model, medians of interleaved rounds. The disk's sync weighs the
+// same on both sides and hides the writer, so each model is measured again with both sides
+// writing into a folder in memory (tmpfs, where a sync has nothing to wait for; the fwrite loop
+// does not sync there): the last two lines are the largest ratio of each comparison, the one in
+// memory last.
 //   bench_scale_files [products] [--rapido]   (quick: 500 products, one round)
 #include <algorithm>
 #include <cstdio>
@@ -89,14 +93,14 @@ struct Arquivo {
 };
 
 // The yardstick: each file's lines, one fwrite each, into a temporary file beside the
-// destination, synced to the disk and renamed over it.
-bool GravarDuravel(const fs::path& pasta, const std::vector<Arquivo>& arquivos) {
+// destination, synced to the disk (unless `sincroniza` is false) and renamed over it.
+bool Gravar(const fs::path& pasta, const std::vector<Arquivo>& arquivos, bool sincroniza) {
   for (const auto& a : arquivos) {
     const std::string destino = (pasta / a.nome).string(), tmp = destino + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     for (const auto& l : a.linhas) std::fwrite(l.data(), 1, l.size(), f);
-    bool ok = std::fflush(f) == 0 && ::fdatasync(fileno(f)) == 0;
+    bool ok = std::fflush(f) == 0 && (!sincroniza || ::fdatasync(fileno(f)) == 0);
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), destino.c_str()) != 0) return false;
   }
@@ -110,15 +114,20 @@ int main(int argc, char** argv) {
   const bool rapido = bench::Rapido(argc, argv);
   const int produtos = rapido ? 500 : argc > 1 ? std::atoi(argv[1]) : 50000;
   if (rapido) kRepeticoes = 1;
-  double pior = 0;
-  const fs::path raiz = fs::temp_directory_path() / ("quirel-bench-balanca-" + std::to_string(getpid()));
-  fs::create_directories(raiz / "carga");
-  fs::create_directories(raiz / "fwrite");
+  double pior = 0, piorMemoria = 0;
+  const std::string nome = "quirel-bench-balanca-" + std::to_string(getpid());
+  const fs::path raiz = fs::temp_directory_path() / nome, memoria = bench::PastaEmMemoria() / nome;
+  for (const fs::path& p : {raiz, memoria}) {
+    fs::create_directories(p / "carga");
+    fs::create_directories(p / "fwrite");
+  }
 
-  bench::MostrarRegua("os mesmos bytes gravados do mesmo jeito durável: um fwrite por linha num arquivo "
-                      "temporário, sincronizado com o disco e renomeado, arquivo por arquivo");
-  std::printf("%-17s %9s %6s %12s %11s %11s %7s %13s\n", "model", "products", "files", "bytes", "writer s",
-              "fwrite s", "ratio", "per round");
+  bench::MostrarRegua(("os mesmos bytes gravados do mesmo jeito durável: um fwrite por linha num arquivo "
+                       "temporário, sincronizado com o disco e renomeado, arquivo por arquivo; e, em memória (" +
+                       memoria.parent_path().string() + "), os dois lados sem esperar o disco, o fwrite sem "
+                       "sincronizar").c_str());
+  std::printf("%-17s %9s %6s %12s %11s %11s %7s %13s %11s %11s %7s %13s\n", "model", "products", "files", "bytes",
+              "writer s", "fwrite s", "ratio", "per round", "mem wr s", "mem fw s", "mem rt", "per round");
   for (int m = modFilizola; m <= modToledoMGV5Ver1; ++m) {
     TCargaBal bal;
     bal.Modelo = static_cast<TCargaBalModelo>(m);
@@ -147,22 +156,30 @@ int main(int argc, char** argv) {
     }
 
     bool gravou = true;
-    bench::Comparacao c = bench::Intercalar(
-        rapido ? 0 : 1, kRepeticoes,
-        [&] { return bench::Cronometrar([&] { bal.GerarArquivos((raiz / "carga").string()); }); },
-        [&] { return bench::Cronometrar([&] { gravou = GravarDuravel(raiz / "fwrite", arquivos) && gravou; }); });
+    auto comparar = [&](const fs::path& pasta, bool sincroniza) {
+      return bench::Intercalar(
+          rapido ? 0 : 1, kRepeticoes,
+          [&] { return bench::Cronometrar([&] { bal.GerarArquivos((pasta / "carga").string()); }); },
+          [&] { return bench::Cronometrar([&] { gravou = Gravar(pasta / "fwrite", arquivos, sincroniza) && gravou; }); });
+    };
+    const bench::Comparacao c = comparar(raiz, true), mem = comparar(memoria, false);
     if (!gravou) {
       std::fprintf(stderr, "a gravação da régua falhou\n");
       return 1;
     }
     auto [lo, hi] = c.Faixa();
-    std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.2f %6.2f-%-6.2f\n", bal.ModeloStr().c_str(), n, arquivos.size(),
-                bytes, c.Lado() / 1000, c.Regua() / 1000, c.Razao(), lo, hi);
+    auto [mlo, mhi] = mem.Faixa();
+    std::printf("%-17s %9d %6zu %12zu %11.4f %11.4f %7.2f %6.2f-%-6.2f %11.4f %11.4f %7.2f %6.2f-%-6.2f\n",
+                bal.ModeloStr().c_str(), n, arquivos.size(), bytes, c.Lado() / 1000, c.Regua() / 1000, c.Razao(), lo,
+                hi, mem.Lado() / 1000, mem.Regua() / 1000, mem.Razao(), mlo, mhi);
     pior = std::max(pior, c.Razao());
+    piorMemoria = std::max(piorMemoria, mem.Razao());
   }
   fs::remove_all(raiz);
-  std::printf("medianas de %d rodadas intercaladas por modelo (%d de aquecimento fora da conta)\n", kRepeticoes,
-              rapido ? 0 : 1);
+  fs::remove_all(memoria);
+  std::printf("medianas de %d rodadas intercaladas por modelo e meio (%d de aquecimento fora da conta)\n",
+              kRepeticoes, rapido ? 0 : 1);
   std::printf("razão escritor / fwrite (o maior dos modelos): %.2f (meta: abaixo de 2)\n", pior);
+  std::printf("razão em memória: %.2f (meta: < 2)\n", piorMemoria);
   return 0;
 }

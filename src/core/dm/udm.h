@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/dm/ustructs.h"
 #include "platform/db/db.h"
@@ -172,6 +173,11 @@ public:
   int AtualizaCnjPre(int cnj, bool CrgRap, Currency vna, Currency vnd, Currency vnp, const std::string& mot,
                      const std::string& usu);
   TProdFor PegaIntFor(int frn, const std::string& codfor);
+  // PegaIntFor and SeekProd for many codes at once, one parameterised statement each, with the
+  // answers those give one by one (the server compares the codes as it does there), in the
+  // order of the codes given. Exceptions reach the caller.
+  std::vector<TProdFor> PegaIntForLote(int frn, const std::vector<std::string>& codfor);
+  std::vector<int> SeekProdLote(const std::vector<int64_t>& codigos);
   int FazIntFor(int frn, const std::string& codfor, int codInt, const std::string& und, int emb, double ind);
   // Quick-load rows of a product (and of its alternative codes) for every point-of-sale terminal.
   int ToIte(int64_t cba, TDateTime dat);

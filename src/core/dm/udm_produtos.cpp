@@ -1,6 +1,8 @@
 // Product services of the data module: finding a product by the code typed or scanned, a product
 // as an NF-e item, stock quantities, price and tax-code changes with their history, the
 // shelf-label queue, price sets, suppliers' product codes and daily stock snapshots.
+#include <map>
+
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -235,16 +237,57 @@ int TDM::TemCnjPre(int codigo) {
   return TemLinha(qrDMConsult) ? Int(qrDMConsult, "PreCnj") : 0;
 }
 
-TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
+namespace {
+
+// A saved link as its row gives it; none: no product, index 1.
+TProdFor Vinculo(TDataSet* q) {
   TProdFor r;
   r.ind = 1;
+  if (!q) return r;
+  r.cod = Int(*q, "PreCod");
+  r.und = Txt(*q, "PreUnd");
+  r.emb = Int(*q, "PreEmb");
+  r.ind = Flt(*q, "PreInd");
+  return r;
+}
+
+}  // namespace
+
+TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
   FazDMConsult("select PreCod,PreUnd,PreEmb,PreInd from cdpre00x where PreFor=" + std::to_string(frn) +
                "   and PreCodFor=" + QuotedStr(codfor));
-  if (TemLinha(qrDMConsult)) {
-    r.cod = Int(qrDMConsult, "PreCod");
-    r.und = Txt(qrDMConsult, "PreUnd");
-    r.emb = Int(qrDMConsult, "PreEmb");
-    r.ind = Flt(qrDMConsult, "PreInd");
+  return Vinculo(TemLinha(qrDMConsult) ? &qrDMConsult : nullptr);
+}
+
+std::vector<TProdFor> TDM::PegaIntForLote(int frn, const std::vector<std::string>& codfor) {
+  std::vector<TProdFor> r(codfor.size(), Vinculo(nullptr));
+  if (codfor.empty()) return r;
+  TSQLQuery q(&dbQUIREL);
+  q.ParamByName("frn").SetAsInteger(frn);
+  q.SQL.Add(TabelaValores(q, codfor) +
+            " select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) r.at(static_cast<size_t>(Int(q, "n"))) = Vinculo(&q);
+  return r;
+}
+
+std::vector<int> TDM::SeekProdLote(const std::vector<int64_t>& codigos) {
+  std::vector<int> r(codigos.size(), 0);
+  if (codigos.empty()) return r;
+  // As SeekProd: the product's own barcode first (of two products with the same one, the row
+  // that look-up meets first, the lowest code), else the alternative code. Numbers compare
+  // exactly, so the rows are told apart by their number.
+  TSQLQuery q(&dbQUIREL);
+  const std::string lista = Parametros(q, codigos);
+  q.SQL.Add("select 1 as k,PreCba as v,min(PreCod) as PreCod from cdpre000 where PreCba in (" + lista +
+            ") group by PreCba union all select 2,PreAlt,PreCod from cdpre00d where PreAlt in (" + lista + ")");
+  q.Open();
+  std::map<int64_t, int> proprio, alternativo;
+  for (q.First(); !q.Eof(); q.Next()) (Int(q, "k") == 1 ? proprio : alternativo)[Int64(q, "v")] = Int(q, "PreCod");
+  for (size_t i = 0; i < codigos.size(); ++i) {
+    auto p = proprio.find(codigos[i]);
+    auto a = alternativo.find(codigos[i]);
+    r[i] = p != proprio.end() ? p->second : a != alternativo.end() ? a->second : 0;
   }
   return r;
 }

@@ -213,9 +213,14 @@ std::string SqlLiteral(const Variant& v) {
   const std::string& s = std::get<std::string>(v.v);
   if (v.blob) {
     static const char* hex = "0123456789ABCDEF";
-    std::string out = "X'";
-    for (unsigned char c : s) { out += hex[c >> 4]; out += hex[c & 15]; }
-    return out + "'";
+    std::string out(2 * s.size() + 3, '\'');
+    out[0] = 'X';
+    char* o = out.data() + 2;
+    for (unsigned char c : s) {
+      *o++ = hex[c >> 4];
+      *o++ = hex[c & 15];
+    }
+    return out;
   }
   return QuotedStr(s);
 }
@@ -603,13 +608,16 @@ std::vector<std::string> TSQLQuery::ParamNames() const {
 std::string TSQLQuery::ExpandedSQL() const {
   std::string text = SQL.Text();
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  // Without a colon there is no parameter: the text goes as it is, not scanned (a statement
+  // may carry megabytes of values).
+  if (text.find(':') == std::string::npos) return text;
   return ExpandParams(text, params_);
 }
 
 TSQLConnection::Result TSQLQuery::Execute() {
   if (!Connection) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + " não tem conexão");
   std::string sql = ExpandedSQL();
-  if (Trim(sql).empty()) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + ": sentença vazia");
+  if (std::none_of(sql.begin(), sql.end(), [](unsigned char c) { return c > ' '; })) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + ": sentença vazia");
   // Connecting runs AfterConnect, which may itself run statements through this very query;
   // this statement, its text and its parameters stay as they were.
   TStringList savedSQL;

@@ -258,3 +258,42 @@ std::string FormatWithMask(std::string_view mask, const std::function<DecimalTex
   }
   return Render(first, d, d.negative && !zero);
 }
+
+bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
+  int intCount = 0, fracCount = 0, minInt = 0, minFrac = 0;
+  bool afterDot = false;
+  for (char c : mask) {
+    if (c == '.' && !afterDot) {
+      afterDot = true;
+    } else if (c == '0' || c == '#') {
+      if (afterDot) {
+        ++fracCount;
+        if (c == '0') minFrac = fracCount;
+      } else {
+        ++intCount;
+        if (c == '0' && minInt == 0) minInt = -intCount;   // where the first forced digit stands
+      }
+    } else {
+      return false;
+    }
+  }
+  if (intCount + fracCount == 0) return false;
+  if (minInt < 0) minInt = intCount + minInt + 1;
+  // As Render: the sign of a number that is not zero once rounded, the integer digits (at least
+  // minInt), and the decimals without the trailing zeros beyond minFrac, after the separator.
+  std::string t;
+  bool negative = false;
+  const size_t intLen = AppendDecimalDigits(t, v, fracCount, negative);
+  const bool zero = t.find_first_not_of('0') == std::string::npos;
+  size_t fracLen = t.size() - intLen;
+  while (static_cast<int>(fracLen) > minFrac && t[intLen + fracLen - 1] == '0') --fracLen;
+  out.clear();
+  if (negative && !zero) out += '-';
+  if (static_cast<int>(intLen) < minInt) out.append(static_cast<size_t>(minInt) - intLen, '0');
+  out.append(t, 0, intLen);
+  if (fracLen > 0) {
+    out += DecimalSeparator;
+    out.append(t, intLen, fracLen);
+  }
+  return true;
+}

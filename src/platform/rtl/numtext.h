@@ -28,3 +28,7 @@ DecimalText DecimalOfRaw(int64_t tenThousandths, int decimals);
 // Formats with the FormatFloat mask language; `digits` gives the number rounded to a count of
 // decimals (its sign included).
 std::string FormatWithMask(std::string_view mask, const std::function<DecimalText(int)>& digits);
+// FormatWithMask of a number for a mask of digit places only ("#" and "0", at most one point,
+// as "########0.0000"): the same text, made without taking the mask apart or building the
+// digits apart, for writers that format many numbers. False, `out` untouched, for any other mask.
+bool FormatDigitPlaces(std::string_view mask, double v, std::string& out);

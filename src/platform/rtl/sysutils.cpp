@@ -124,6 +124,8 @@ std::string FormatFloat(std::string_view mask, double v) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   if (mask.empty()) return FloatToStr(v);
+  std::string r;
+  if (FormatDigitPlaces(mask, v, r)) return r;
   return FormatWithMask(mask, [v](int decimals) { return DecimalOf(v, decimals); });
 }
 

@@ -2,6 +2,7 @@
 // item tables cdent00do (as received) and cdent00d (in the shop's terms).
 #include "purchases/entrada/uentprd.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/dm/udm.h"
@@ -26,7 +27,119 @@ double Divide(double a, double b) {
   return std::isfinite(r) ? r : 0;
 }
 
+// The value under `chave`, nullptr when there is none.
+template <class M, class K>
+const typename M::mapped_type* Em(const M& mapa, const K& chave) {
+  auto i = mapa.find(chave);
+  return i == mapa.end() ? nullptr : &i->second;
+}
+
+// The statement of a product's register values, without its condition: the product (p) with
+// its ICMS code (i), its unit (u) and its stock row in branch `fil` (e), after the columns
+// `antes`.
+std::string SelectProduto(int fil, const std::string& antes = "") {
+  return "select " + antes +
+         "p.PreCba,p.PreNcm   ,p.PreCest  ,p.PreExtIPI,p.PreDsc,p.PreUnd,p.PreLcr,p.PreOri   ,p.PreVnd   ,"
+         "p.PreVnP,p.PreMva,p.PreIST   ,p.PreBST,i.IcmAlq,i.IcmBas   ,i.IcmImp   ,i.IcmSmp,i.IcmDsc,e.PreQtd,"
+         "e.PreMin   ,e.PreMax   ,e.PreRep,p.PreImp,p.PreTipIte,u.TipTip as PreTip from cdpre000 p"
+         " left outer join cdicm000 i on (i.IcmCod=p.PreImp) left outer join tbtip003 u on (u.TipCod=p.PreUnd) left "
+         "outer join cdpre00e e on (e.PreCod=p.PreCod and e.PreFil=" + std::to_string(fil) + ")";
+}
+
+// The fields of the product's statement, found once for all its rows.
+struct CamposProduto {
+  explicit CamposProduto(TDataSet& q)
+      : cba(q.FieldByName("PreCba")), ncm(q.FieldByName("PreNcm")), cest(q.FieldByName("PreCest")),
+        extIpi(q.FieldByName("PreExtIPI")), dsc(q.FieldByName("PreDsc")), und(q.FieldByName("PreUnd")),
+        lcr(q.FieldByName("PreLcr")), vnd(q.FieldByName("PreVnd")), vnp(q.FieldByName("PreVnP")),
+        mva(q.FieldByName("PreMva")), ist(q.FieldByName("PreIST")), bst(q.FieldByName("PreBST")),
+        icmAlq(q.FieldByName("IcmAlq")), icmBas(q.FieldByName("IcmBas")), icmImp(q.FieldByName("IcmImp")),
+        icmSmp(q.FieldByName("IcmSmp")), est(q.FieldByName("PreQtd")), min(q.FieldByName("PreMin")),
+        max(q.FieldByName("PreMax")), rep(q.FieldByName("PreRep")), icmCod(q.FieldByName("PreImp")),
+        tipIte(q.FieldByName("PreTipIte")), undTip(q.FieldByName("PreTip")) {}
+  // The current row's values.
+  TRegistroProduto Linha() const {
+    TRegistroProduto r;
+    r.cba = cba.AsInteger();
+    r.ncm = ncm.AsString();
+    r.cest = cest.AsString();
+    r.extIpi = extIpi.AsString();
+    r.dsc = dsc.AsString();
+    r.und = und.AsString();
+    r.lcr = lcr.AsFloat();
+    r.vnd = vnd.AsFloat();
+    r.vnp = vnp.AsFloat();
+    r.mva = mva.AsFloat();
+    r.ist = ist.AsFloat();
+    r.bst = bst.AsFloat();
+    r.icmAlq = icmAlq.AsFloat();
+    r.icmBas = icmBas.AsFloat();
+    r.icmImp = icmImp.AsString();
+    r.icmSmp = icmSmp.AsString();
+    r.est = est.AsFloat();
+    r.min = min.AsFloat();
+    r.max = max.AsFloat();
+    r.rep = rep.AsFloat();
+    r.icmCod = static_cast<int>(icmCod.AsInteger());
+    r.tipIte = tipIte.AsString();
+    r.undTip = undTip.AsString();
+    return r;
+  }
+  TField &cba, &ncm, &cest, &extIpi, &dsc, &und, &lcr, &vnd, &vnp, &mva, &ist, &bst, &icmAlq, &icmBas, &icmImp,
+      &icmSmp, &est, &min, &max, &rep, &icmCod, &tipIte, &undTip;
+};
+
 }  // namespace
+
+TBuscaNota BuscaNota(const nfe::TNFe& nota, int emitCod, int fil) {
+  TBuscaNota b;
+  const int n = nota.Det.Count();
+  // 1. The saved links of every code of the note (each code once).
+  std::vector<std::string> codigos;
+  for (int i = 0; i < n; ++i)
+    if (b.vinculos.emplace(nota.Det[i].Prod.cProd, TProdFor{}).second) codigos.push_back(nota.Det[i].Prod.cProd);
+  const std::vector<TProdFor> vinculos = DM->PegaIntForLote(emitCod, codigos);
+  for (size_t k = 0; k < codigos.size(); ++k) b.vinculos[codigos[k]] = vinculos[k];
+  // 2. The barcodes the items without a link search, tributary and commercial.
+  std::vector<int> produtos;
+  std::vector<std::string> barras;
+  std::vector<int64_t> numeros;
+  for (int i = 0; i < n; ++i) {
+    const nfe::TProd& p = nota.Det[i].Prod;
+    const int ligado = b.vinculos[p.cProd].cod;
+    if (ligado != 0) {
+      produtos.push_back(ligado);
+      continue;
+    }
+    for (const std::string* ean : {&p.cEANTrib, &p.cEAN}) {
+      const int64_t e = EanUtilizavel(*ean);
+      if (e == 0) continue;
+      const std::string t = TEntPrd::TextoBusca(e);
+      if (b.barras.emplace(t, 0).second) {
+        barras.push_back(t);
+        numeros.push_back(StrToIntDef(t, 0));
+      }
+    }
+  }
+  const std::vector<int> achados = DM->SeekProdLote(numeros);
+  for (size_t k = 0; k < barras.size(); ++k) {
+    b.barras[barras[k]] = achados[k];
+    if (achados[k] != 0) produtos.push_back(achados[k]);
+  }
+  // 3. The register rows of every product found.
+  std::sort(produtos.begin(), produtos.end());
+  produtos.erase(std::unique(produtos.begin(), produtos.end()), produtos.end());
+  if (produtos.empty()) return b;
+  for (int cod : produtos) b.produtos[cod];
+  TSQLQuery q(&DM->dbQUIREL);
+  const std::vector<int64_t> cods(produtos.begin(), produtos.end());
+  q.SQL.Add(SelectProduto(fil, "p.PreCod as Cod,") + " where p.PreCod in (" + Parametros(q, cods) + ")");
+  q.Open();
+  const CamposProduto campos(q);
+  TField& cod = q.FieldByName("Cod");
+  for (q.First(); !q.Eof(); q.Next()) b.produtos[static_cast<int>(cod.AsInteger())] = campos.Linha();
+  return b;
+}
 
 std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& campos) {
   std::string s;
@@ -34,14 +147,17 @@ std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& cam
   return s;
 }
 
-std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas) {
+std::string ListaValores(const std::vector<const std::vector<std::pair<std::string, std::string>>*>& linhas) {
   if (linhas.empty()) return "";
   std::string s = "(";
-  for (size_t i = 0; i < linhas[0].size(); ++i) s += (i ? "," : "") + linhas[0][i].first;
+  for (size_t i = 0; i < linhas[0]->size(); ++i) s += (i ? "," : "") + (*linhas[0])[i].first;
   s += ") values ";
   for (size_t l = 0; l < linhas.size(); ++l) {
     s += l ? ",(" : "(";
-    for (size_t i = 0; i < linhas[l].size(); ++i) s += (i ? "," : "") + linhas[l][i].second;
+    for (size_t i = 0; i < linhas[l]->size(); ++i) {
+      if (i) s += ',';
+      s += (*linhas[l])[i].second;
+    }
     s += ")";
   }
   return s;
@@ -337,9 +453,19 @@ int TEntPrd::BuscaICMS() {
 
 int TEntPrd::BuscaPorCba(const std::string& cba) { return DM->SeekProd(cba); }
 
+std::string TEntPrd::TextoBusca(int64_t ean) {
+  std::string t = std::to_string(ean);
+  if (t.size() == 14) {
+    std::string doze = t.substr(1, 12);
+    t = doze + std::to_string(DigitoEAN13(doze));
+  }
+  return t;
+}
+
 int TEntPrd::BuscaIntFor() {
   SetcCod(0);
-  TProdFor lnk = DM->PegaIntFor(EmitCod, oCod);
+  const TProdFor* salvo = FBusca ? Em(FBusca->vinculos, oCod) : nullptr;
+  TProdFor lnk = salvo ? *salvo : DM->PegaIntFor(EmitCod, oCod);
   FJaVinc = false;
   if (lnk.cod != 0) {
     FJaVinc = true;
@@ -351,15 +477,10 @@ int TEntPrd::BuscaIntFor() {
   }
   int achado = 0;
   auto procura = [&](int64_t ean) {
-    std::string t = std::to_string(ean);
-    if (t.size() == 14) {
-      // A GTIN-14 names a pack of the unit whose EAN-13 is its digits 2 to 13 with their own
-      // check digit.
-      std::string doze = t.substr(1, 12);
-      t = doze + std::to_string(DigitoEAN13(doze));
-    }
+    const std::string t = TextoBusca(ean);
     oEAN = StrToIntDef(t, 0);
-    achado = BuscaPorCba(t);
+    const int* lido = FBusca ? Em(FBusca->barras, t) : nullptr;
+    achado = lido ? *lido : BuscaPorCba(t);
     SetcCod(achado);
   };
   if (oTEan != 0) procura(oTEan);
@@ -398,39 +519,39 @@ void TEntPrd::SetcCod(int v) {
     if (outro) CalcSugVenda();
     return;
   }
-  std::string sql =
-      "select p.PreCba,p.PreNcm   ,p.PreCest  ,p.PreExtIPI,p.PreDsc,p.PreUnd,p.PreLcr,p.PreOri   ,p.PreVnd   ,p.PreVnP,"
-      "p.PreMva,p.PreIST   ,p.PreBST,i.IcmAlq,i.IcmBas   ,i.IcmImp   ,i.IcmSmp,i.IcmDsc,e.PreQtd,e.PreMin   ,"
-      "e.PreMax   ,e.PreRep,p.PreImp,p.PreTipIte,u.TipTip as PreTip from cdpre000 p left outer join cdicm000 i on "
-      "(i.IcmCod=p.PreImp) left outer join tbtip003 u on (u.TipCod=p.PreUnd) left outer join cdpre00e e on "
-      "(e.PreCod=p.PreCod and e.PreFil=" +
-      std::to_string(fil) + ")" + " where p.PreCod=" + std::to_string(v);
-  if (DM->FazInterno(sql, 'A') && TemLinha(DM->qrInterno)) {
-    TSQLQuery& q = DM->qrInterno;
+  std::optional<TRegistroProduto> lido;
+  const std::optional<TRegistroProduto>* linha = FBusca ? Em(FBusca->produtos, v) : nullptr;
+  if (!linha) {
+    if (DM->FazInterno(SelectProduto(fil) + " where p.PreCod=" + std::to_string(v), 'A') && TemLinha(DM->qrInterno))
+      lido = CamposProduto(DM->qrInterno).Linha();
+    linha = &lido;
+  }
+  if (*linha) {
+    const TRegistroProduto& r = **linha;
     sigCad = 0;
-    FpCba = Int64(q, "PreCba");
-    pNCM = Txt(q, "PreNcm");
-    pCEST = Txt(q, "PreCest");
-    pExtIPI = Txt(q, "PreExtIPI");
-    pDsc = Txt(q, "PreDsc");
-    FpUnd = Txt(q, "PreUnd");
-    pLcr = Flt(q, "PreLcr");
-    pVnd = Flt(q, "PreVnd");
-    pVnP = Flt(q, "PreVnP");
-    FpMVA = Flt(q, "PreMva");
-    pIcmIST = Flt(q, "PreIST");
-    pIcmBST = Flt(q, "PreBST");
-    FpIcmAlq = Flt(q, "IcmAlq");
-    FpIcmBas = Flt(q, "IcmBas");
-    FpIcmImp = Txt(q, "IcmImp");
-    FpIcmSmp = Txt(q, "IcmSmp");
-    FpEst = Flt(q, "PreQtd");
-    pMin = Flt(q, "PreMin");
-    pMax = Flt(q, "PreMax");
-    pRep = Flt(q, "PreRep");
-    pIcmCod = Int(q, "PreImp");
-    pTipIte = Txt(q, "PreTipIte");
-    FpUndTip = Txt(q, "PreTip");
+    FpCba = r.cba;
+    pNCM = r.ncm;
+    pCEST = r.cest;
+    pExtIPI = r.extIpi;
+    pDsc = r.dsc;
+    FpUnd = r.und;
+    pLcr = r.lcr;
+    pVnd = r.vnd;
+    pVnP = r.vnp;
+    FpMVA = r.mva;
+    pIcmIST = r.ist;
+    pIcmBST = r.bst;
+    FpIcmAlq = r.icmAlq;
+    FpIcmBas = r.icmBas;
+    FpIcmImp = r.icmImp;
+    FpIcmSmp = r.icmSmp;
+    FpEst = r.est;
+    pMin = r.min;
+    pMax = r.max;
+    pRep = r.rep;
+    pIcmCod = r.icmCod;
+    pTipIte = r.tipIte;
+    FpUndTip = r.undTip;
   }
   if (pExtIPI.empty() && !oIpiExt.empty()) pExtIPI = oIpiExt;
   if (!(cVndEfe > 0)) cVndEfe = pVnd;

@@ -13,14 +13,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/dm/ustructs.h"
 #include "nfe/conversao.h"
 
 namespace nfe {
 struct TDetCollectionItem;
+class TNFe;
 }
 class TPessoa;
 class TDataSet;
@@ -33,12 +36,35 @@ struct TCEST;
 double ArredondaABNT(double valor, int casas = 2);
 // "c1=v1,c2=v2" of a column list, and "(c1,c2) values (v1,v2),(...)" of several rows of it.
 std::string ListaSet(const std::vector<std::pair<std::string, std::string>>& campos);
-std::string ListaValores(const std::vector<std::vector<std::pair<std::string, std::string>>>& linhas);
+std::string ListaValores(const std::vector<const std::vector<std::pair<std::string, std::string>>*>& linhas);
 // The EAN-13 check digit of 12 digits.
 int DigitoEAN13(std::string_view doze);
 // A supplier's barcode as the item keeps it: the number of a valid EAN-13, of any 14- or
 // 8-character code, else 0 (also for a text that is no number).
 int64_t EanUtilizavel(const std::string& ean);
+
+// The register values of a product that an item takes over when it is linked to it (the cCod
+// writer), as one row of the product's statement gives them.
+struct TRegistroProduto {
+  int64_t cba = 0;
+  std::string ncm, cest, extIpi, dsc, und, undTip, icmImp, icmSmp, tipIte;
+  double lcr = 0, vnd = 0, vnp = 0, mva = 0, ist = 0, bst = 0, icmAlq = 0, icmBas = 0;
+  double est = 0, min = 0, max = 0, rep = 0;
+  int icmCod = 0;
+};
+
+// What the items of one note need to find their products, looked up for the whole note in
+// three statements: the supplier's saved link of every code, the product of every barcode of
+// the items without a link, and the register row of every product these give. An item given it
+// (TEntPrd::UsaBusca) finds there exactly what its own one-row look-ups would have found.
+struct TBuscaNota {
+  std::map<std::string, TProdFor> vinculos;                  // by the supplier's code as sent
+  std::map<std::string, int> barras;                         // by the barcode searched; 0 none
+  std::map<int, std::optional<TRegistroProduto>> produtos;   // empty: the code has no row
+};
+// The look-ups of the items of `nota` from supplier `emitCod` into branch `fil`. Exceptions of
+// the statements reach the caller.
+TBuscaNota BuscaNota(const nfe::TNFe& nota, int emitCod, int fil);
 
 class TEntPrd {
 public:
@@ -182,6 +208,12 @@ public:
   int BuscaICMS();                          // the shop's ICMS code for the supplier's taxation, or 999
   int BuscaIntFor();                        // the product code found, 0 when none
   int BuscaPorCba(const std::string& cba);  // product of a barcode or alternative code, 0 when none
+  // The barcode text a supplier's barcode is searched by: a GTIN-14 names a pack of the unit
+  // whose EAN-13 is its digits 2 to 13 with their own check digit.
+  static std::string TextoBusca(int64_t ean);
+  // Matching and product loading take what `busca` holds (the whole note's look-ups, which must
+  // outlive their use here) instead of asking the server; nullptr asks again.
+  void UsaBusca(const TBuscaNota* busca) { FBusca = busca; }
   // Stores the link of the supplier's code to the product held (replacing the one saved before);
   // 0 (JaVinc true), -1 when the link was not written.
   int VincularProduto();
@@ -260,4 +292,5 @@ private:
   // item): taxation key -> code, unit -> the shop's unit code ("" when none).
   std::map<std::string, int> FIcmsLido;
   std::map<std::string, std::string> FUndLida;
+  const TBuscaNota* FBusca = nullptr;
 };

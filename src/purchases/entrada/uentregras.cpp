@@ -31,6 +31,10 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     item.EmitCrt = doc.Emit.CRT;
     item.fil = cab.fil;
     item.ide = cab.ide;
+    // What the items need to find their products is looked up for the whole note at once,
+    // inside the transaction, after the supplier is saved.
+    const TBuscaNota busca = BuscaNota(doc, item.EmitCod, item.fil);
+    item.UsaBusca(&busca);
     const int n = doc.Det.Count();
     if (progresso) progresso(0, n);
     // The items go to the database in groups, one statement per table for each group. When a
@@ -48,10 +52,10 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     };
     auto grava = [&] {
       if (grupo.empty()) return;
-      std::vector<std::vector<std::pair<std::string, std::string>>> o, e;
+      std::vector<const std::vector<std::pair<std::string, std::string>>*> o, e;
       for (const Lido& l : grupo) {
-        o.push_back(l.original);
-        e.push_back(l.entrada);
+        o.push_back(&l.original);
+        e.push_back(&l.entrada);
       }
       if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
           !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {

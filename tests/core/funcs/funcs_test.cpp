@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
+#include "core/dm/udm_sql.h"
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/interestadual.h"
@@ -26,6 +28,16 @@ TEST(NumSQL, NeverLetsLettersOrSqlThrough) {
   for (const char* bad : {"abc", "1; drop table cdusu000", "1 or 1=1", "1,2,3", "0x1F", "1e5", "-", "1-2",
                           "1)", "'", "12 34", "--1", "1/*x*/"})
     EXPECT_THROW(NumSQL(bad), EConvertError) << bad;
+}
+
+// The data module's Num gives a mask of digit places its text at once: the same text as NumSQL
+// of FormatFloat, and a value that is no number is still refused.
+TEST(NumSQL, NumOfAMaskOfDigitPlacesIsNumSqlOfFormatFloat) {
+  for (const char* m : {"########0.0000", "#######0.00", "###0.00", "#####0", "#.##", "00", "###,##0.00"})
+    for (double v : {0.0, -0.0, 0.005, -0.004, 1.005, -2.355, 120.0, 1234567.891, -1234567.891, 7891000100103.0})
+      EXPECT_EQ(udm::Num(m, v), NumSQL(FormatFloat(m, v))) << m << " of " << v;
+  EXPECT_THROW(udm::Num("#0.00", std::numeric_limits<double>::infinity()), EConvertError);
+  EXPECT_THROW(udm::Num("#0.00", std::numeric_limits<double>::quiet_NaN()), EConvertError);
 }
 
 TEST(MoedaSQL, TwoDecimalsWithAPoint) {

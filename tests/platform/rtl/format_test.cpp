@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/rtl/currency.h"
+#include "platform/rtl/numtext.h"
 #include "platform/rtl/sysutils.h"
 
 namespace {
@@ -72,6 +73,27 @@ TEST(FormatFloat, EmptyMaskAndSpecialValues) {
   EXPECT_EQ(FloatToStr(-3), "-3");
   EXPECT_EQ(FloatToStr(1e20), "1E20");
   EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::quiet_NaN()), "NAN");
+}
+
+// Masks of digit places only are formatted without taking the mask apart: the same text as the
+// general mask language gives, for every kind of value.
+TEST(FormatFloat, MasksOfDigitPlacesOnlyGiveWhatTheMaskLanguageGives) {
+  const char* mascaras[] = {"########0.0000", "#######0.00", "###0.00", "#####0", "00", "000000", "0",
+                            "#.##", ".00", "#", "0.#0#", "##0.0##", "#######0.000", "#############0"};
+  const double valores[] = {0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 1.005, 2.345, 2.355, 12.5, -12.5,
+                            999.9999, 99999.99995, 1234567.891, -1234567.891, 7891000100103.0, 1e-9,
+                            0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456};
+  for (const char* m : mascaras)
+    for (double v : valores) {
+      std::string rapido;
+      ASSERT_TRUE(FormatDigitPlaces(m, v, rapido)) << m;
+      EXPECT_EQ(rapido, FormatWithMask(m, [v](int d) { return DecimalOf(v, d); })) << m << " of " << v;
+      EXPECT_EQ(FormatFloat(m, v), rapido) << m << " of " << v;
+    }
+  std::string nada = "x";
+  for (const char* m : {"###,##0.00", "0.00;-0.00", "R$ 0.00", "0.0.0", "", "0%", "'x'0"})
+    EXPECT_FALSE(FormatDigitPlaces(m, 1.5, nada)) << m;
+  EXPECT_EQ(nada, "x");
 }
 
 TEST(RoundTo, UsesTheTieRuleOfFormatFloat) {

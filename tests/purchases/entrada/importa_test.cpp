@@ -378,6 +378,75 @@ TEST_F(Importa, AConnectionLostAnywhereInAnImportSaysSoOnceAndLeavesNothingOrThe
   EXPECT_TRUE(FileExists(arq));
 }
 
+// What the items need to find their products is looked up for the whole note at once: an import
+// sends as many statements for 5 items as for 300, but for its item rows, written 100 to a
+// statement in each of the two item tables.
+TEST_F(Importa, TheStatementsOfAnImportDoNotGrowWithItsItemsButForTheirGroupedWrites) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (7,'DIST','11222333000181')");
+  Exec("insert into cdfor000 (ForCod,ForCad) values (3,7)");
+  const int kVezes = 60;
+  // For each k: a product linked to the supplier's code, one found by its commercial EAN-13, one
+  // by a tributary GTIN-14, one by an alternative code; and an item with no product.
+  auto barra = [](int cod) {
+    const std::string doze = "789" + std::string(9 - std::to_string(cod).size(), '0') + std::to_string(cod);
+    return doze + std::to_string(DigitoEAN13(doze));
+  };
+  std::string produtos, estoque, vinculos, alternativos;
+  for (int k = 1; k <= kVezes; ++k)
+    for (int cod : {1000 + k, 2000 + k, 3000 + k, 4000 + k}) {
+      produtos += std::string(produtos.empty() ? "" : ",") + "(" + std::to_string(cod) + "," + barra(cod) +
+                  ",'PRODUTO','UN',10,30,1,'10063021','S')";
+      estoque += std::string(estoque.empty() ? "" : ",") + "(" + std::to_string(cod) + ",1,0)";
+    }
+  for (int k = 1; k <= kVezes; ++k) {
+    vinculos += std::string(vinculos.empty() ? "" : ",") + "(3,'L" + std::to_string(k) + "'," +
+                std::to_string(1000 + k) + ",'CX',12,1)";
+    alternativos += std::string(alternativos.empty() ? "" : ",") + "(" + barra(5000 + k) + "," +
+                    std::to_string(4000 + k) + ",'A')";
+  }
+  Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreVnd,PreLcr,PreImp,PreNcm,PreAtv) values " + produtos);
+  Exec("insert into cdpre00e (PreCod,PreFil,PreQtd) values " + estoque);
+  Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values " + vinculos);
+  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values " + alternativos);
+  auto nota = [&](int nNF, int vezes) {
+    NFeCompra n;
+    n.nNF = nNF;
+    n.itens.clear();
+    for (int k = 1; k <= vezes; ++k) {
+      ItemCompra ligado, comercial, tributario, alternativo, nenhum;
+      ligado.cProd = "L" + std::to_string(k);
+      comercial.cProd = "C" + std::to_string(k);
+      comercial.cEAN = barra(2000 + k);
+      tributario.cProd = "T" + std::to_string(k);
+      const std::string d = "1" + barra(3000 + k).substr(0, 12);
+      tributario.cEANTrib = d + std::to_string(DigitoEAN13(d.substr(0, 12)));
+      alternativo.cProd = "A" + std::to_string(k);
+      alternativo.cEAN = barra(5000 + k);
+      nenhum.cProd = "N" + std::to_string(k);
+      for (const ItemCompra& it : {ligado, comercial, tributario, alternativo, nenhum}) n.itens.push_back(it);
+    }
+    return n;
+  };
+  // The statements the server received on the data module's connection.
+  auto sentencas = [&] {
+    EXPECT_TRUE(DM->FazInterno("show session status like 'Questions'", 'A'));
+    return std::stoll(DM->qrInterno.FieldByName("Value").AsString());
+  };
+  auto importa = [&](const NFeCompra& n) {
+    TPessoa f;
+    const long long antes = sentencas();
+    EXPECT_GT(ImportaEntrada(Arquivo(n), 1, 0, f), 0);
+    return sentencas() - antes;
+  };
+  const long long poucos = importa(nota(1, 1));      // 5 items: one group
+  const long long muitos = importa(nota(2, kVezes));  // 300 items: three groups
+  EXPECT_EQ(muitos - poucos, 2 * (3 - 1));
+  // and every item found its own product (item 5(k-1)+j: product 1000 j + k; the fifth none)
+  EXPECT_EQ(Linhas("select count(*),sum(EntCod=if((EntIte-1)%5=4,0,((EntIte-1)%5+1)*1000+(EntIte-1) div 5+1)) "
+                   "from cdent00d d join cdent000 e using (EntIde) where EntNot=2"),
+            (std::vector<std::string>{"300|300"}));
+}
+
 TEST_F(Importa, ALayout310DocumentTakesItsPaymentIndicator) {
   NFeCompra n;
   n.versao = "3.10";

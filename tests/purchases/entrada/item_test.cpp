@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "nfe/nfe.h"
 #include "purchases/entrada/uentprd.h"
@@ -108,6 +109,76 @@ TEST_F(Item, ASavedLinkWinsAndUnlinkingRemovesOnlyThatProductsSupplierCode) {
   EXPECT_EQ(Linhas("select PreAlt,PreCod from cdpre00d order by PreAlt"),
             (std::vector<std::string>{"7891000100127|30", "7898000000015|10"}));
   EXPECT_EQ(q.BuscaIntFor(), 10);   // the barcodes again
+}
+
+// The import looks up what a whole note needs at once (BuscaNota); each item must end exactly as
+// its own one-row look-ups would have left it: links compared as the server compares codes
+// (letter case, accents, blanks at the end), a link winning over a barcode and kept for a
+// product no longer registered, of two products with one barcode the one the look-up meets
+// first, inactive products, alternative codes, a product's own barcode before another's
+// alternative code of the same number, GTIN-14 and a 14-digit code with a leading zero.
+TEST_F(Item, TheWholeNotesLookUpsMatchEveryItemAsItsOwnLookUpsDo) {
+  Produto(30, "7891111111111", "UN", 5, 30);
+  Produto(31, "7891111111111", "CX", 7, 40);   // the same barcode as 30
+  Produto(32, "7892222222222", "UN", 3, 30);
+  Produto(33, "7893333333333", "UN", 4, 30);
+  Exec("update cdpre000 set PreAtv='N' where PreCod=32");
+  Exec("insert into cdpre00d (PreAlt,PreCod,PreTip) values (7893333333333,10,'A')");
+  Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'ab-1',30,'CX',6,2),"
+       "(3,'CAFÉ',20,'KG',1,1.5),(3,'FORA',999,'UN',1,1),(3,'LIGADO',10,'UN',1,1),(4,'OUTRO',31,'UN',1,1)");
+  struct Caso {
+    const char* cProd;
+    const char* cEAN;
+    const char* cEANTrib;
+    int cod;
+  } casos[] = {
+      {"AB-1", "SEM GTIN", "SEM GTIN", 30},
+      {"ab-1 ", "SEM GTIN", "SEM GTIN", 30},
+      {"cafe", "SEM GTIN", "SEM GTIN", 20},
+      {"FORA", "SEM GTIN", "SEM GTIN", 999},
+      {"LIGADO", "7892222222222", "SEM GTIN", 10},
+      {"LIGADO", "SEM GTIN", "SEM GTIN", 10},
+      {"OUTRO", "SEM GTIN", "SEM GTIN", 0},              // another supplier's link
+      {"DUPLO", "7891111111111", "SEM GTIN", 30},
+      {"INATIVO", "7892222222222", "SEM GTIN", 32},
+      {"ALT", "SEM GTIN", "07898000000015", 10},
+      {"PROPRIO", "7893333333333", "SEM GTIN", 33},
+      {"ZERO", "SEM GTIN", "07896000000019", 20},
+      {"GTIN", "7890000000000", "17891000100100", 10},
+      {"NADA", "7892222222222", "17890000000007", 32},   // the tributary unknown: the commercial
+      {"NENHUM", "SEM GTIN", "17890000000007", 0},
+  };
+  quirel::test::NFeCompra n;
+  n.itens.clear();
+  for (const Caso& c : casos) {
+    quirel::test::ItemCompra it;
+    it.cProd = c.cProd;
+    it.cEAN = c.cEAN;
+    it.cEANTrib = c.cEANTrib;
+    n.itens.push_back(it);
+  }
+  nfe::TNFe doc;
+  ASSERT_EQ(doc.SetXMLString(n.Xml()), "");
+  ASSERT_EQ(doc.Det.Count(), static_cast<int>(std::size(casos)));
+  const TBuscaNota busca = BuscaNota(doc, 3, 1);
+  for (int i = 0; i < doc.Det.Count(); ++i) {
+    SCOPED_TRACE(casos[i].cProd);
+    TEntPrd nota = Novo(), proprio = Novo();
+    nota.UsaBusca(&busca);
+    nota.CapturaOriginalXML(doc.Det[i]);
+    proprio.CapturaOriginalXML(doc.Det[i]);
+    EXPECT_EQ(nota.cCod(), casos[i].cod);
+    EXPECT_EQ(proprio.cCod(), casos[i].cod);
+    EXPECT_EQ(nota.JaVinc(), proprio.JaVinc());
+    EXPECT_EQ(nota.cnvInd, proprio.cnvInd);
+    EXPECT_EQ(nota.CamposOriginal(), proprio.CamposOriginal());
+    EXPECT_EQ(nota.CamposEntrada(), proprio.CamposEntrada());
+    EXPECT_EQ(nota.pDsc, proprio.pDsc);
+    EXPECT_EQ(nota.pUnd(), proprio.pUnd());
+    EXPECT_EQ(nota.pEst(), proprio.pEst());
+    EXPECT_EQ(nota.pIcmImp(), proprio.pIcmImp());
+    EXPECT_EQ(nota.pIcmSmp(), proprio.pIcmSmp());
+  }
 }
 
 // Letting go of a product ("Alterar Vínculo") touches nothing stored: the saved link and the
