@@ -1,5 +1,7 @@
 #include "core/dm/trava.h"
 
+#include <algorithm>
+
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
 
@@ -111,6 +113,14 @@ TTravaProduto::TTravaProduto(TTransacao& t, int cod)
 std::string TTravaProduto::Recusa() const {
   if (!Lida()) return Erro();
   if (!Existe()) return Mudou("O produto", "excluído");
+  return "";
+}
+
+std::string TravaProdutos(TTransacao& t, std::vector<int> cods) {
+  std::sort(cods.begin(), cods.end());
+  cods.erase(std::unique(cods.begin(), cods.end()), cods.end());
+  for (int cod : cods)
+    if (std::string recusa = TTravaProduto(t, cod).Recusa(); !recusa.empty()) return recusa;
   return "";
 }
 

@@ -87,6 +87,12 @@ public:
   std::string Recusa() const;
 };
 
+// Products `cods` locked and read one by one in ascending code (each once, 0 too), so two writers
+// taking several never hold them crosswise: "" while every one is there, else the refusal of the
+// first one gone. A writer of a document's items locks the document first and its products
+// next, before it writes any item.
+std::string TravaProdutos(TTransacao& t, std::vector<int> cods);
+
 // A payable title (cdfor00p by ForCod, ForIde, ForDoc and ForDes), with ForSit, ForFil, ForVal and
 // ForVap.
 class TTravaTitulo : public TTrava {
