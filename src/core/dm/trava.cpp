@@ -124,6 +124,18 @@ std::string TravaProdutos(TTransacao& t, std::vector<int> cods) {
   return "";
 }
 
+std::string ComProduto(int cod, const std::function<std::string()>& grava) {
+  try {
+    TTransacao t(*DM);
+    if (std::string recusa = TTravaProduto(t, cod).Recusa(); !recusa.empty()) return recusa;
+    if (std::string recusa = grava(); !recusa.empty()) return recusa;
+    if (t.Confirma()) return "";
+    return t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
+  } catch (const std::exception&) {
+    return kNaoLida;
+  }
+}
+
 TTravaTitulo::TTravaTitulo(TTransacao& t, int cod, int ide, int doc, int des)
     : TTrava(t, "cdfor00p", "ForSit,ForFil,ForVal,ForVap",
              "ForCod=" + std::to_string(cod) + " and ForIde=" + std::to_string(ide) + " and ForDoc=" +

@@ -93,6 +93,13 @@ public:
 // next, before it writes any item.
 std::string TravaProdutos(TTransacao& t, std::vector<int> cods);
 
+// Runs `grava` (statements through the data module) in one transaction under product `cod`'s
+// lock, only while the product is there: "" when written; the product's refusal ("O produto foi
+// excluído em outra estação; reabra a tela.") when it is gone; what `grava` returned when it
+// refused ("" from it means done); "A gravação não pôde ser feita, tente mais tarde; nada foi
+// gravado" when the commit failed. Nothing is written unless the whole is.
+std::string ComProduto(int cod, const std::function<std::string()>& grava);
+
 // A payable title (cdfor00p by ForCod, ForIde, ForDoc and ForDes), with ForSit, ForFil, ForVal and
 // ForVap.
 class TTravaTitulo : public TTrava {

@@ -6,6 +6,7 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/upreltind.h"
 #include "products/estoque/estoque.h"
+#include "products/estoque/umovest.h"
 #include "products/tabelas/uimpiuf.h"
 #include "support/outra_estacao.h"
 
@@ -235,10 +236,12 @@ TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScale
   EXPECT_EQ(Conta("cdpre00c"), 0);
 }
 
-// Every write a product's screens make for it (the register's save, its nutrition page, a new
-// alternative code, a state's taxes, a stock movement) goes to a product still there: deleted on
-// another workstation between the screen's look and the write, the write is refused under the
-// product's lock and nothing of it outlives the product.
+// Every write a product's screens make for it (the register's save, its nutrition and
+// complementary pages, a new alternative code, a state's taxes, a stock movement, a branch's
+// minimum and maximum, the scale data) goes to a product still there: deleted on another
+// workstation between the screen's look and the write, the write is refused under the product's
+// lock and nothing of it outlives the product; an update never says it was done with no product
+// to change.
 TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
   OutraEstacao outra(DM->dbQUIREL.Params);
   const std::string kExcluido = "O produto foi excluído em outra estação; reabra a tela.";
@@ -284,6 +287,42 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
          l.imp = 1;
          return GravaIUF(l, true);
        }},
+      {"dados complementares", tela([&](TFPreCad& f) {
+         drv.Key(VK_F6);
+         Digita(f.edtEstMin, "5");
+         drv.Click(f.cmdOKCompl);
+       })},
+      {"mínimo e máximo da filial",
+       [&] {
+         Abre<TFPrdAltProp>(
+             FPrdAltProp,
+             [](TFPrdAltProp& p) {
+               p.fil = 1;
+               p.cod = 30;
+             },
+             [&](TFPrdAltProp& p) {
+               Digita(p.edtEstMin, "3");
+               drv.Click(p.btnOK);
+               EXPECT_EQ(p.ModalResult(), mrCancel);
+             });
+         return drv.LastMessage();
+       }},
+      {"dados da balança",
+       [&] {
+         Abre<TFCrgBalDet>(
+             FCrgBalDet,
+             [](TFCrgBalDet& d) {
+               d.oper = "A";
+               d.cod = 30;
+             },
+             [&](TFCrgBalDet& d) {
+               Digita(d.edtTec, "4");
+               drv.Focus(d.edtVal);
+               EXPECT_EQ(d.ModalResult(), mrCancel);
+               EXPECT_EQ(d.cod, 0);
+             });
+         return drv.LastMessage();
+       }},
       {"movimento de estoque",
        [&] {
          estoque::TMovimento m;
@@ -296,8 +335,13 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
          return estoque::GravaMovimento(*DM, m, &recusa) == estoque::TGravacao::Recusada ? recusa : "gravado";
        }},
   };
+  Produto(31, 321, "QUEIJO", "Kg");   // the scales' sector
+  Exec("update cdpre000 set PreBalSet='02FRIOS' where PreCod=31");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    Exec("delete from cdpre000 where PreCod=30");
+    Exec("delete from cdpre00e where PreCod=30");
     Produto(30, 7891000000301, "BALA DE GOMA");
     outra.Em(Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(30); });
     EXPECT_EQ(c.grava(), kExcluido);
