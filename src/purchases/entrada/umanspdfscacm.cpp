@@ -17,9 +17,9 @@ TFManSpdFscAcm::TFManSpdFscAcm(TComponent* owner) : TcsEZForm(owner) {
 }
 
 std::string TFManSpdFscAcm::Valores() const {
-  std::string s = edtIcmCST.Text() + "|" + edtIcmCFOP.Text();
-  for (const TNumEdit* e : {&edtIcmVco, &edtIcmBas, &edtIcmAlq, &edtIcmVal, &edtIcmIse, &edtIpiVal})
-    s += "|" + FormatFloat("0.000", e->Value());
+  const TAcumulador a = Campos();
+  std::string s = a.cst + "|" + a.cfop;
+  for (double v : {a.tot, a.bas, a.alq, a.val, a.ise, a.ipi}) s += "|" + FormatFloat("0.000", v);
   return s;
 }
 

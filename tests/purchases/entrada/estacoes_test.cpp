@@ -75,6 +75,19 @@ protected:
     }
   }
 
+  // A new manual item of product `cod` for entry 9: 3 units at 6,00.
+  static TGravaItem ItemNovo(int cod) {
+    TGravaItem g;
+    g.oque = 1;
+    g.fil = 1;
+    g.ide = 9;
+    g.codint = cod;
+    g.und = "UN";
+    g.v.qtd = 3;
+    g.v.cstUnt = 6;
+    return g;
+  }
+
   TCapaEntrada Capa(int fil) {
     TCapaEntrada c;
     c.ide = 9;
@@ -160,14 +173,7 @@ TEST_F(Estacoes, AHeaderSavedAroundAProcessingNeverSplitsTheEntryFromItsStock) {
 // processing ran (or while it runs) is refused, and the stock counts exactly the items the
 // entry keeps.
 TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
-  TGravaItem novo;
-  novo.oque = 1;
-  novo.fil = 1;
-  novo.ide = 9;
-  novo.codint = 102;
-  novo.und = "UN";
-  novo.v.qtd = 3;
-  novo.v.cstUnt = 6;
+  TGravaItem novo = ItemNovo(102);
   TGravaItem alterado = novo;
   alterado.oque = 2;
   alterado.ite = 2;
@@ -204,14 +210,7 @@ TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
 // entry is locked and then the product, so no item, minimum stock, NCM or ST is written for a
 // product that is gone. The deletion never waits for the entry's writer (which would wait for it).
 TEST_F(Estacoes, NoItemIsWrittenForAProductDeletedOnAnotherWorkstation) {
-  TGravaItem novo;
-  novo.oque = 1;
-  novo.fil = 1;
-  novo.ide = 9;
-  novo.codint = 103;
-  novo.und = "UN";
-  novo.v.qtd = 3;
-  novo.v.cstUnt = 6;
+  TGravaItem novo = ItemNovo(103);
   novo.estMin = 4;
   novo.ncmEditado = true;
   novo.ncm = "22021000";
