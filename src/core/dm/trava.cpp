@@ -1,5 +1,7 @@
 #include "core/dm/trava.h"
 
+#include <algorithm>
+
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
 
@@ -26,7 +28,8 @@ std::string RecusaDocumento(const TTrava& r, std::string_view documento, bool pr
 
 }  // namespace
 
-TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde) {
+TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde,
+               bool compartilhada) {
   // A copy runs: the hook may clear itself.
   if (auto gancho = AntesDeTravar) gancho(tabela);
   if (!t.Ok()) {
@@ -34,7 +37,7 @@ TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas,
     return;
   }
   const std::string sql = "select " + std::string(colunas) + " from " + std::string(tabela) + " where " +
-                          std::string(onde) + " for update";
+                          std::string(onde) + (compartilhada ? " lock in share mode" : " for update");
   try {
     TSQLConnection::Result r = t.Modulo().dbQUIREL.Run(sql);
     if (!r.rows.empty())
@@ -112,6 +115,39 @@ std::string TTravaProduto::Recusa() const {
   if (!Lida()) return Erro();
   if (!Existe()) return Mudou("O produto", "excluído");
   return "";
+}
+
+std::string TravaProdutos(TTransacao& t, std::vector<int> cods) {
+  std::sort(cods.begin(), cods.end());
+  cods.erase(std::unique(cods.begin(), cods.end()), cods.end());
+  for (int cod : cods)
+    if (std::string recusa = TTravaProduto(t, cod).Recusa(); !recusa.empty()) return recusa;
+  return "";
+}
+
+std::string ComProduto(int cod, const std::function<std::string()>& grava) {
+  try {
+    TTransacao t(*DM);
+    if (std::string recusa = TTravaProduto(t, cod).Recusa(); !recusa.empty()) return recusa;
+    if (std::string recusa = grava(); !recusa.empty()) return recusa;
+    if (t.Confirma()) return "";
+    return t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
+  } catch (const std::exception&) {
+    return kNaoLida;
+  }
+}
+
+std::string AlteraRegistro(std::string_view tabela, std::string_view onde, const std::string& sql,
+                           const std::string& sumiu, const std::string& falha) {
+  try {
+    TTransacao t(*DM);
+    TTrava registro(t, tabela, "1", onde);
+    if (!registro.Lida()) return registro.Erro();
+    if (!registro.Existe()) return sumiu;
+    return t.Executa(sql) && t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 TTravaTitulo::TTravaTitulo(TTransacao& t, int cod, int ide, int doc, int des)

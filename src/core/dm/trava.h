@@ -24,8 +24,11 @@ public:
   // Locks the row of `tabela` that `onde` picks (a condition on its key) and reads `colunas`
   // from it, inside `t` on the data module's connection. A read that fails (the connection
   // lost, the row held by another workstation past the wait) fails `t` too: nothing of it will
-  // be written, and Recusa() says why.
-  TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde);
+  // be written, and Recusa() says why. A shared lock (`compartilhada`) is for a row the write
+  // only needs to stay as it is (a row it points at): no other workstation changes or deletes it
+  // meanwhile, while writers that need the same only wait for those that change it.
+  TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde,
+         bool compartilhada = false);
   virtual ~TTrava() = default;
 
   bool Lida() const { return erro_.empty(); }
@@ -86,6 +89,27 @@ public:
   // tela." or why it could not be read.
   std::string Recusa() const;
 };
+
+// Products `cods` locked and read one by one in ascending code (each once, 0 too), so two writers
+// taking several never hold them crosswise: "" while every one is there, else the refusal of the
+// first one gone. A writer of a document's items locks the document first and its products
+// next, before it writes any item.
+std::string TravaProdutos(TTransacao& t, std::vector<int> cods);
+
+// Runs `grava` (statements through the data module) in one transaction under product `cod`'s
+// lock, only while the product is there: "" when written; the product's refusal ("O produto foi
+// excluído em outra estação; reabra a tela.") when it is gone; what `grava` returned when it
+// refused ("" from it means done); "A gravação não pôde ser feita, tente mais tarde; nada foi
+// gravado" when the commit failed. Nothing is written unless the whole is.
+std::string ComProduto(int cod, const std::function<std::string()>& grava);
+
+// Runs `sql`, a change of the row of `tabela` that `onde` picks (a record a screen showed), in
+// one transaction under the row's lock, only while the row is there: "" when written; `sumiu`
+// ("... foi excluído em outra estação; reabra a tela.") when another workstation deleted it, for
+// the update would change nothing and the screen would close as done; why the lock failed; or
+// `falha` when the statement failed (nothing written).
+std::string AlteraRegistro(std::string_view tabela, std::string_view onde, const std::string& sql,
+                           const std::string& sumiu, const std::string& falha);
 
 // A payable title (cdfor00p by ForCod, ForIde, ForDoc and ForDes), with ForSit, ForFil, ForVal and
 // ForVap.

@@ -129,11 +129,17 @@ std::string VoltaParaDigitacao(int fil, int ord) {
 }
 
 std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, const char* permitidos) {
+  return ComNotaEProdutos(fil, ord, {}, grava, permitidos);
+}
+
+std::string ComNotaEProdutos(int fil, int ord, const std::vector<int>& produtos, const std::function<bool()>& grava,
+                             const char* permitidos) {
   const std::string falha = kOperacaoNaoEfetuada;
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, fil, ord);
     if (std::string recusa = nota.Recusa(permitidos); !recusa.empty()) return recusa;
+    if (std::string recusa = TravaProdutos(t, produtos); !recusa.empty()) return recusa;
     if (!grava() || !t.Ok()) return falha;
     return t.Confirma() ? "" : falha;
   } catch (const std::exception&) {

@@ -46,3 +46,11 @@ inline constexpr const char* kOperacaoNaoEfetuada = "Operação não efetuada, t
 // when written, else the message: what became of the note, or "Operação não efetuada, tente
 // novamente..." (kOperacaoNaoEfetuada) when `grava` returned false (nothing written).
 std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, const char* permitidos = "DN");
+// ComNotaAberta for a write of items of products `produtos`: after the note, the products are
+// locked and read too (TravaProdutos), and the write is refused when another workstation
+// deleted one ("O produto foi excluído em outra estação; reabra a tela."). Every writer of a
+// note's items takes the note first and its products next, before any item; a product's
+// deletion takes the product and then reads the items that hold it without waiting on their
+// note, so the two never hold each other's rows.
+std::string ComNotaEProdutos(int fil, int ord, const std::vector<int>& produtos, const std::function<bool()>& grava,
+                             const char* permitidos = "DN");

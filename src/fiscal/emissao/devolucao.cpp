@@ -80,10 +80,27 @@ const std::pair<const char*, double TItemRecebido::*> kNumeros[] = {
 };
 std::string Campo(const char* coluna) { return std::string(coluna).substr(2); }
 
+std::string OndeItens(int ide, int item) {
+  return "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
+}
+
+// Inside the transaction, after the note and before the entry's items: the products of the
+// entry's items (one or all) locked, as every writer of a note's items takes them (comuns.h,
+// ComNotaEProdutos). "" while they are all there, else the message; `cods` holds them (an item
+// without a product has none to lock).
+std::string ProdutosEntrada(TTransacao& t, int ide, int item, std::set<int>& cods) {
+  DM->FazConsult("select distinct d.EntCod from cdent00d d where " + OndeItens(ide, item));
+  if (!DM->qrConsult.Active()) return kFalha;
+  for (DM->qrConsult.First(); !DM->qrConsult.Eof(); DM->qrConsult.Next())
+    if (const int cod = Int(DM->qrConsult, "EntCod"); cod > 0) cods.insert(cod);
+  return TravaProdutos(t, std::vector<int>(cods.begin(), cods.end()));
+}
+
 // Inside the transaction: the entry's items (one or all), locked first so that what the other
-// notes carry is read after any workstation that held them has committed.
-bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) {
-  const std::string onde = "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
+// notes carry is read after any workstation that held them has committed. False also when an
+// item's product is not among `produtos`, the ones locked before (it changed meanwhile).
+bool ItensEntrada(int ide, int item, int ord, const std::set<int>& produtos, std::vector<TItemEntrada>& itens) {
+  const std::string onde = OndeItens(ide, item);
   DM->FazConsult("select d.EntIte from cdent00d d where " + onde + " order by d.EntIte for update");
   if (!DM->qrConsult.Active()) return false;
   std::string campos = "d.EntIte,d.EntCod,d.EntEmb,p.PreDsc,d.EntTot,d.EntTotEmb,d.EntDes";
@@ -109,6 +126,7 @@ bool ItensEntrada(int ide, int item, int ord, std::vector<TItemEntrada>& itens) 
     e.dsc = Trim(Txt(q, "PreDsc"));
     e.disponivel = Currency(Flt(q, "EntQtdDsp"));
     if (e.disponivel < Currency(0)) e.disponivel = Currency(0);
+    if (r.cod > 0 && !produtos.count(r.cod)) return false;
     itens.push_back(e);
   }
   return true;
@@ -232,8 +250,10 @@ std::string DevolucaoTotal(int ide, int ord) {
   std::string fora;   // the items with nothing left, named to the operator
   std::string msg = EmTransacao([&](TTransacao& t) -> std::string {
     if (std::string recusa = NotaAberta(t, n); !recusa.empty()) return recusa;
+    std::set<int> produtos;
+    if (std::string recusa = ProdutosEntrada(t, ide, 0, produtos); !recusa.empty()) return recusa;
     std::vector<TItemEntrada> itens;
-    if (!ItensEntrada(ide, 0, ord, itens)) return kFalha;
+    if (!ItensEntrada(ide, 0, ord, produtos, itens)) return kFalha;
     bool algum = false;
     for (const TItemEntrada& e : itens) algum = algum || e.disponivel > Currency(0);
     if (!algum) return "Os ítens desta NF-e já foram devolvidos; nada foi alterado !!!";
@@ -261,8 +281,10 @@ std::string MarcaDevolucao(int ide, int item, int ord, double qtd) {
   const int filEntrada = FilialEntrada(ide);
   return EmTransacao([&](TTransacao& tr) -> std::string {
     if (std::string recusa = NotaAberta(tr, n); !recusa.empty()) return recusa;
+    std::set<int> produtos;
+    if (std::string recusa = ProdutosEntrada(tr, ide, item, produtos); !recusa.empty()) return recusa;
     std::vector<TItemEntrada> itens;
-    if (!ItensEntrada(ide, item, ord, itens) || itens.empty()) return kFalha;
+    if (!ItensEntrada(ide, item, ord, produtos, itens) || itens.empty()) return kFalha;
     const TItemEntrada& e = itens.front();
     const Currency q(qtd);
     if (q > e.disponivel)

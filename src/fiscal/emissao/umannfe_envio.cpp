@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -341,9 +342,15 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   const std::string id = nf.NFe().infNFe.ID, chave = nf.NumID();
   // The header's totals go with the XML: a note whose items changed outside the items tab (an
   // imported coupon) still stores what its document carries, and so does its environment, which
-  // decides whether the note is ever declared.
+  // decides whether the note is ever declared. Written under the note's lock, only while it is
+  // still being typed: another workstation may have sent, authorised or deleted it while this one
+  // built and signed it, and its identity, totals and stored XML are then left as they are and
+  // nothing is sent.
+  std::string recusa;
   try {
     TTransacao t(*DM);
+    TTravaNota nota(t, f, o);
+    if (!(recusa = nota.Recusa("D")).empty()) throw Exception(recusa);
     if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
                           ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) +
                           ",NotAmb=" + (nf.NFe().Ide.tpAmb == taProducao ? "1" : "2") + "," +
@@ -356,7 +363,8 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     t.Commit();
   } catch (const std::exception&) {
     FechaAco();
-    ShowMessage("Operação não efetuada, tente novamente...");
+    if (!recusa.empty()) RefrescaLista();
+    ShowMessage(recusa.empty() ? "Operação não efetuada, tente novamente..." : recusa);
     return;
   }
   nf.GravarXML(id + ".xml");

@@ -217,8 +217,11 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
     return;
   }
 
-  // The items and the link row are written together: a refused item leaves neither.
-  const std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
+  // The items and the link row are written together: a refused item leaves neither, and none is
+  // written for a product deleted meanwhile.
+  std::vector<int> produtos;
+  for (itens.First(); !itens.Eof(); itens.Next()) produtos.push_back(Int(itens, "CupInt"));
+  const std::string recusa = ComNotaEProdutos(std::stoi(f), std::stoi(o), produtos, [&] {
     TItemNfe item(std::stoi(f), DM->PegaDadosCli(Int(cdsNot, "NotCod")).pes, fNatOp, std::stoi(o));
     bool ok = true;
     for (itens.First(); ok && !itens.Eof(); itens.Next()) {

@@ -137,12 +137,13 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   if (seq != 0)
     sql += " where NotFil=" + std::to_string(fil) + "   and NotOrd=" + std::to_string(ord) +
            "   and NotSeq=" + std::to_string(seq);
-  // Written only while the note may still change, as the screen showed it, and a changed item
-  // only while it is the one the screen showed: never a returned item, which keeps what it was
+  // Written only while the note may still change, as the screen showed it, for a product still
+  // there (another workstation may have deleted the one looked up), and a changed item only
+  // while it is the one the screen showed: never a returned item, which keeps what it was
   // received at (another workstation may have put one in its place). A statement the server
   // refused keeps the dialog open (nothing was written); anything else closes it.
   std::string recusa;
-  std::string msg = ComNotaAberta(fil, ord, [&] {
+  std::string msg = ComNotaEProdutos(fil, ord, {prod.cod}, [&] {
     if (seq != 0 && !(recusa = emissao::ItemAlteravel(fil, ord, seq)).empty()) return false;
     return DM->FazGeral(sql, 'E');
   });

@@ -249,15 +249,16 @@ std::string TFPreMan::ImpedeExclusao(int cod, bool travando) {
   DM->FazDMConsult("select PreCmp from cdcmp001 where PreCod=" + c + " limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) return "Produto não pode ser excluído : Componente de Produto Composto";
   // An issued note's item reads its description and NCM from the product, whatever the note's
-  // state.
-  DM->FazDMConsult("select d.NotFil,d.NotOrd,n.NotNum from cdnot00d d left join cdnot000 n on (n.NotFil=d.NotFil and "
-                   "n.NotOrd=d.NotOrd) where d.NotInt=" + c + " order by d.NotFil,d.NotOrd limit 1" + fim);
+  // state. Only the items are locked: a writer of the note's items holds the note's row while it
+  // waits for this product, so the note's number is read as last committed.
+  DM->FazDMConsult("select NotFil,NotOrd from cdnot00d where NotInt=" + c + " order by NotFil,NotOrd limit 1" + fim);
   if (!DM->qrDMConsult.IsEmpty()) {
-    TSQLQuery& q = DM->qrDMConsult;
-    const int64_t num = q.FieldByName("NotNum").AsInteger();
+    const std::string fil = DM->qrDMConsult.FieldByName("NotFil").AsString();
+    const std::string ord = DM->qrDMConsult.FieldByName("NotOrd").AsString();
+    DM->FazDMConsult("select NotNum from cdnot000 where NotFil=" + fil + " and NotOrd=" + ord);
+    const int64_t num = DM->qrDMConsult.IsEmpty() ? 0 : DM->qrDMConsult.FieldByName("NotNum").AsInteger();
     return "Produto não pode ser excluído : Utilizado na NF-e " +
-           (num > 0 ? "nº " + std::to_string(num) : "em digitação (ordem " + q.FieldByName("NotOrd").AsString() + ")") +
-           " da filial " + q.FieldByName("NotFil").AsString();
+           (num > 0 ? "nº " + std::to_string(num) : "em digitação (ordem " + ord + ")") + " da filial " + fil;
   }
   // A transfer not yet processed would move its stock. Its items are locked; its header is read
   // as last committed, without waiting: a processing under way (which holds the header and then

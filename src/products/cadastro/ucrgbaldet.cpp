@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/dm/ufillcmb.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/funcs/urecurso.h"
 #include "core/dm/uobj.h"
@@ -165,11 +166,24 @@ void TFCrgBalDet::edtTecExit(TObject*) {
       return;
     }
   }
-  if (!DM->FazInterno("update cdpre000 set PreBalTec=" + FormatFloat("#########0", tecla) + ",PreBalSet=" +
-                          QuotedStr(setor) + ",PreVal=" + FormatFloat("###0", edtVal.Value()) + " where PreCod=" +
-                          std::to_string(cod),
-                      'E')) {
-    ShowMessage("Os dados da balança não foram gravados, tente novamente !!!");
+  // Only for a product still there: for one deleted on another workstation the update would
+  // change nothing and the dialog would close as if it had.
+  const std::string erro = ComProduto(cod, [&]() -> std::string {
+    return DM->FazInterno("update cdpre000 set PreBalTec=" + FormatFloat("#########0", tecla) + ",PreBalSet=" +
+                              QuotedStr(setor) + ",PreVal=" + FormatFloat("###0", edtVal.Value()) + " where PreCod=" +
+                              std::to_string(cod),
+                          'E')
+               ? ""
+               : "Os dados da balança não foram gravados, tente novamente !!!";
+  });
+  if (MudouEmOutraEstacao(erro)) {
+    ShowMessage(erro);
+    cod = 0;
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!erro.empty()) {
+    ShowMessage(erro);
     edtTec.SetFocus();
     return;
   }

@@ -71,6 +71,9 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
   std::string recusa = !formula.Lida()     ? formula.Erro()
                        : !formula.Existe() ? "A composição foi excluída em outra estação; reabra a tela."
                                            : "";
+  // The component next: one deleted on another workstation since the dialog looked it up is no
+  // part of any formula.
+  if (recusa.empty()) recusa = TTravaProduto(t, cod).Recusa();
   if (recusa.empty() &&
       t.Abre("select ifnull(sum(PrePrc),0) as Soma from cdcmp001 where PreCmp=" + std::to_string(cmp))) {
     const double soma = DM->qrGeral.FieldByName("Soma").AsFloat() + StrToFloat(participacao);

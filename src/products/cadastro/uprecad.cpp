@@ -637,6 +637,28 @@ std::string TFPreCad::Grava() {
     return kProdutoNaoGravado;
   }
   TTransacao& t = *unidade;
+  // The class-table rows the product will point at, held (shared) until the save ends, before
+  // the product's own lock: one deleted on another workstation since the screen listed it is
+  // refused naming its field, and a deletion under way waits for the save and then finds the
+  // product using the row (a table's deletion locks its row and then reads the products).
+  struct Referencia {
+    const char* tabela;
+    const char* chave;
+    int valor;
+    const char* campo;
+  };
+  const Referencia referencias[] = {{"cdgrp000", "GrpCod", Escolha(cmbGrp)->ipar(), "GRUPO"},
+                                    {"cdgrp001", "GrpCod", Escolha(cmbSbg)->ipar(), "SUBGRUPO"},
+                                    {"cdmar000", "MarCod", Escolha(cmbMar)->ipar(), "MARCA"},
+                                    {"cdicm000", "IcmCod", icm, "I C M S"},
+                                    {"cdcnj000", "CnjCod", cnj, "Conjunto de Preços"}};
+  for (const Referencia& r : referencias) {
+    if (r.valor == 0 && std::string_view(r.tabela) == "cdcnj000") continue;   // no price set
+    TTrava linha(t, r.tabela, r.chave, std::string(r.chave) + "=" + std::to_string(r.valor), true);
+    if (!linha.Lida()) return linha.Erro();
+    if (!linha.Existe())
+      return "O item escolhido em " + std::string(r.campo) + " foi excluído em outra estação; reabra a tela.";
+  }
   int impAntes = imp;
   if (acao != 1) {
     TTravaProduto produto(t, cod);

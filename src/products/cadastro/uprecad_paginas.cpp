@@ -188,22 +188,26 @@ void TFPreCad::cmdOKComplClick(TObject*) {
     ShowMessage("Escolha um item em TIPO DE ÍTEM !!!");
     return;
   }
-  if (!DM->FazGeral("update cdpre000 set PreTipIte=" + QuotedStr(tip->spar()) + " where PreCod=" + std::to_string(CodInt),
-                    'E')) {
-    ShowMessage("Tipo de ítem não foi atualizado, tente mais tarde !!!");
+  double mn = edtEstMin.Value(), rp = edtEstRep.Value(), mx = edtEstMax.Value();
+  const bool estoques = mn != estMin_ || rp != estRep_ || mx != estMax_;
+  // Both or neither, and only for a product still there: an update of a product deleted on
+  // another workstation would change nothing and say it was done.
+  std::string erro = ComProduto(CodInt, [&]() -> std::string {
+    if (!DM->FazGeral("update cdpre000 set PreTipIte=" + QuotedStr(tip->spar()) + " where PreCod=" + std::to_string(CodInt),
+                      'E'))
+      return "Tipo de ítem não foi atualizado, tente mais tarde !!!";
+    if (estoques && !DM->FazGeral("update cdpre00e set PreMin=" + FormatFloat("#########0", mn) + ",PreRep=" +
+                                      FormatFloat("#########0", rp) + ",PreMax=" + FormatFloat("#########0", mx) +
+                                      " where PreCod=" + std::to_string(CodInt),
+                                  'E'))
+      return "Estoques Referenciais não foram gravados, tente mais tarde !!!";
+    return "";
+  });
+  if (!erro.empty()) {
+    ShowMessage(erro);
     return;
   }
-  double mn = edtEstMin.Value(), rp = edtEstRep.Value(), mx = edtEstMax.Value();
-  if (mn != estMin_ || rp != estRep_ || mx != estMax_) {
-    if (!DM->FazGeral("update cdpre00e set PreMin=" + FormatFloat("#########0", mn) + ",PreRep=" +
-                          FormatFloat("#########0", rp) + ",PreMax=" + FormatFloat("#########0", mx) +
-                          " where PreCod=" + std::to_string(CodInt),
-                      'E')) {
-      ShowMessage("Estoques Referenciais não foram gravados, tente mais tarde !!!");
-      return;
-    }
-    estMin_ = mn, estRep_ = rp, estMax_ = mx;
-  }
+  if (estoques) estMin_ = mn, estRep_ = rp, estMax_ = mx;
   AtivaAba("CadBas");
 }
 

@@ -1,5 +1,6 @@
 #include "products/estoque/umovest.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
@@ -203,11 +204,19 @@ void TFPrdAltProp::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TFPrdAltProp::btnOKClick(TObject*) {
-  if (!DM->FazGeral("update cdpre00e set PreMin=" + udm::Num("######0.000", edtEstMin.Value()) +
-                        ",PreMax=" + udm::Num("######0.000", edtEstMax.Value()) + " where PreFil=" + std::to_string(fil) +
-                        "   and PreCod=" + std::to_string(cod),
-                    'E')) {
-    ShowMessage("Estoque mínimo e máximo não gravados, tente novamente !!!");
+  // Only for a product still there: for one deleted on another workstation the update would
+  // change nothing and the window would close as if it had.
+  const std::string erro = ComProduto(cod, [&]() -> std::string {
+    return DM->FazGeral("update cdpre00e set PreMin=" + udm::Num("######0.000", edtEstMin.Value()) +
+                            ",PreMax=" + udm::Num("######0.000", edtEstMax.Value()) + " where PreFil=" +
+                            std::to_string(fil) + "   and PreCod=" + std::to_string(cod),
+                        'E')
+               ? ""
+               : "Estoque mínimo e máximo não gravados, tente novamente !!!";
+  });
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    if (MudouEmOutraEstacao(erro)) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);

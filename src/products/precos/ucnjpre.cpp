@@ -1,6 +1,7 @@
 #include "products/precos/ucnjpre.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -42,11 +43,24 @@ void TFManCnjPre::Ativa() {
   if (!cds.Active()) Abre(cds);
 }
 
-bool TFManCnjPre::ExcluiConjunto(int cnj) {
-  TTransacao t(*DM);
-  t.Executa("delete from cdpre00c where PreCnj=" + std::to_string(cnj));
-  t.Executa("delete from cdcnj000 where CnjCod=" + std::to_string(cnj));
-  return t.Confirma();
+std::string TFManCnjPre::ExcluiConjunto(int cnj, bool desvincula) {
+  const std::string falha = "O conjunto não foi excluído, tente novamente !!!";
+  const std::string c = std::to_string(cnj);
+  try {
+    TTransacao t(*DM);
+    TTrava conjunto(t, "cdcnj000", "CnjCod", "CnjCod=" + c);
+    if (!conjunto.Lida()) return conjunto.Erro();
+    if (!conjunto.Existe()) return "";
+    if (!desvincula) {
+      if (!t.Abre("select PreCnj from cdpre00c where PreCnj=" + c + " limit 1 lock in share mode")) return falha;
+      if (!DM->qrGeral.IsEmpty()) return "Produtos foram associados ao conjunto em outra estação; reabra a tela.";
+    }
+    t.Executa("delete from cdpre00c where PreCnj=" + c);
+    t.Executa("delete from cdcnj000 where CnjCod=" + c);
+    return t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }
 
 void TFManCnjPre::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -77,14 +91,15 @@ void TFManCnjPre::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
       Key = 0;
       if (!tem) break;
       int cnj = static_cast<int>(cds.FieldByName("CnjCod").AsInteger());
-      if (DM->FazGeral("select PreCnj from cdpre00c where PreCnj=" + std::to_string(cnj) + " limit 1", 'A') &&
-          !DM->qrGeral.IsEmpty() &&
+      const bool usado =
+          DM->FazGeral("select PreCnj from cdpre00c where PreCnj=" + std::to_string(cnj) + " limit 1", 'A') &&
+          !DM->qrGeral.IsEmpty();
+      if (usado &&
           MessageDlg("A exclusão deste conjunto desvinculará TODOS os produtos associados a ele,\r\nDeseja continuar ?",
                      TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return;
-      if (MessageDlg("Confirma Exclusão deste Conjunto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes &&
-          !ExcluiConjunto(cnj))
-        ShowMessage("O conjunto não foi excluído, tente novamente !!!");
+      if (MessageDlg("Confirma Exclusão deste Conjunto ?", TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
+        if (std::string erro = ExcluiConjunto(cnj, usado); !erro.empty()) ShowMessage(erro);
       cds.Close();
       break;
     }
@@ -130,11 +145,17 @@ void TFCnjPreCad::cmdOKClick(TObject*) {
     edtNom.SetFocus();
     return;
   }
-  std::string sql = std::string(acao == 1 ? "insert into cdcnj000 set" : "update cdcnj000 set") +
-                    " CnjDsc=" + QuotedStr(nome) + (acao == 1 ? "" : " where CnjCod=" + std::to_string(cod));
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage("O conjunto de preços não foi gravado, tente novamente !!!");
-    SetModalResult(mrNone);
+  const std::string falha = "O conjunto de preços não foi gravado, tente novamente !!!";
+  const std::string onde = "CnjCod=" + std::to_string(cod);
+  // A new name goes to the set as it stands, under its lock: one deleted on another workstation
+  // since the list showed it is refused, and the list is read again.
+  const std::string erro =
+      acao == 1 ? (DM->FazGeral("insert into cdcnj000 set CnjDsc=" + QuotedStr(nome), 'E') ? "" : falha)
+                : AlteraRegistro("cdcnj000", onde, "update cdcnj000 set CnjDsc=" + QuotedStr(nome) + " where " + onde,
+                                 "O conjunto de preços foi excluído em outra estação; reabra a tela.", falha);
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    SetModalResult(MudouEmOutraEstacao(erro) ? mrCancel : mrNone);
     return;
   }
   if (acao == 1) cod = static_cast<int>(DM->dbQUIREL.LastInsertId());

@@ -20,8 +20,12 @@ public:
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  // Removes the set and its memberships in one unit; false (nothing removed) on failure.
-  static bool ExcluiConjunto(int cnj);
+  // Removes the set and its memberships in one unit, under the set's lock (a product's save holds
+  // the set it joins until it ends, so the memberships removed are all there are). `desvincula`:
+  // the operator agreed to unlink the products of the set; without it a set some product joined
+  // on another workstation since the list looked is kept. "" when removed (or gone already), else
+  // the message (nothing removed).
+  static std::string ExcluiConjunto(int cnj, bool desvincula);
 
 private:
   void Ativa();

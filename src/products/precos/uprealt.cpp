@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/forms/calculadora.h"
 #include "platform/rtl/currency.h"
@@ -293,10 +294,19 @@ void TFPreAlt::GravaPreco(bool especial) {
     // Created at this price a moment ago (F10): its creation row holds the price, so no change
     // is recorded; the shelf label is queued as for a change.
     if (!especial) DM->FazEtiqueta(Date(), cod, "CAD", novo);
-  } else if (!DM->FazAltPro(cod, tipo, DM->Usuario.cod, antes.ToDouble(), novo.ToDouble(), 0, 0)) {
-    ShowMessage("O preço não foi alterado, tente novamente !!!");
-    edtCba.SetFocus();
-    return;
+  } else {
+    // Only for a product still there: the price's label and history row, and the tills' load,
+    // would be written for one deleted on another workstation.
+    const std::string erro = ComProduto(cod, [&]() -> std::string {
+      return DM->FazAltPro(cod, tipo, DM->Usuario.cod, antes.ToDouble(), novo.ToDouble(), 0, 0)
+                 ? ""
+                 : "O preço não foi alterado, tente novamente !!!";
+    });
+    if (!erro.empty()) {
+      ShowMessage(erro);
+      edtCba.SetFocus();
+      return;
+    }
   }
   AbreHistorico();
   if (especial) vnp = novo.ToDouble();

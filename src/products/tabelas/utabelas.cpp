@@ -19,13 +19,8 @@
 #include "fsbgcad.form.h"
 #include "fsbgman.form.h"
 
-namespace {
-
-// Deletes the record of key `n` while no product uses it, checked again in the deletion's own
-// transaction under the record's lock: a product given it since the list looked is seen (the
-// check locks the products it reads), and one being given it meanwhile waits for the deletion.
-// "" when deleted (or gone already), else the message.
-std::string ExcluiSemUso(const TTabela& tab, const std::string& n) {
+std::string ExcluiSemUso(const TTabela& tab, int cod) {
+  const std::string n = std::to_string(cod);
   const std::string falha = "O registro não foi excluído, tente novamente !!!";
   try {
     TTransacao t(*DM);
@@ -43,8 +38,6 @@ std::string ExcluiSemUso(const TTabela& tab, const std::string& n) {
     return falha;
   }
 }
-
-}  // namespace
 
 TFGrpMan* FGrpMan = nullptr;
 TFSbgMan* FSbgMan = nullptr;
@@ -126,9 +119,16 @@ void TFTabCad::cmdOKClick(TObject*) {
     edtTip.SetFocus();
     return;
   }
-  if (!DM->FazGeral(Sentenca(), 'E')) {
-    ShowMessage("O registro não foi gravado, tente novamente !!!");
-    SetModalResult(mrNone);
+  // A change goes to the row as it stands, under its lock: one deleted on another workstation
+  // since the list showed it is refused, and the list is read again.
+  const std::string falha = "O registro não foi gravado, tente novamente !!!";
+  const std::string erro = acao == 1 ? (DM->FazGeral(Sentenca(), 'E') ? "" : falha)
+                                     : AlteraRegistro(tab.tabela, std::string(tab.chave) + "=" + std::to_string(cod),
+                                                      Sentenca(), "O registro foi excluído em outra estação; reabra a tela.",
+                                                      falha);
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    SetModalResult(MudouEmOutraEstacao(erro) ? mrCancel : mrNone);
     return;
   }
   SetModalResult(mrOk);
@@ -197,7 +197,7 @@ void TFTabMan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
         break;
       }
       if (MessageDlg(tab.confirmacao, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes) {
-        if (std::string erro = ExcluiSemUso(tab, n); !erro.empty()) ShowMessage(erro);
+        if (std::string erro = ExcluiSemUso(tab, std::stoi(n)); !erro.empty()) ShowMessage(erro);
         cds.Close();
       }
       break;

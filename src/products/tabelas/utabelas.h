@@ -28,6 +28,11 @@ struct TTabela {
   const char* confirmacao;
 };
 const TTabela& Tabela(TTabelaTipo t);
+// Deletes row `cod` of the table while no product uses it, checked again in the deletion's own
+// transaction under the row's lock: a product given it since the list looked is seen (the check
+// locks the products it reads), and a product's save holding it meanwhile is waited for. "" when
+// deleted (or gone already), else the message.
+std::string ExcluiSemUso(const TTabela& tab, int cod);
 
 class TFTabCad : public TcsEZForm {
 public:

@@ -120,6 +120,9 @@ std::string GravaItemManual(TGravaItem& g) {
     // items of two workstations adding to one entry one after the other.
     TTravaEntrada cab(t, g.ide);
     if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
+    // The product next, as every writer of a document's items takes it: one deleted on another
+    // workstation since the dialog looked it up takes no item, minimum stock, NCM or ST.
+    if (std::string recusa = TTravaProduto(t, g.codint).Recusa(); !recusa.empty()) return recusa;
     int ite = g.ite;
     if (g.oque == 1) {
       if (!DM->FazInterno("select max(EntIte) as ite from cdent00d where EntIde=" + ide, 'A'))

@@ -17,10 +17,23 @@ TFManSpdFscAcm::TFManSpdFscAcm(TComponent* owner) : TcsEZForm(owner) {
 }
 
 std::string TFManSpdFscAcm::Valores() const {
-  std::string s = edtIcmCST.Text() + "|" + edtIcmCFOP.Text();
-  for (const TNumEdit* e : {&edtIcmVco, &edtIcmBas, &edtIcmAlq, &edtIcmVal, &edtIcmIse, &edtIpiVal})
-    s += "|" + FormatFloat("0.000", e->Value());
+  const TAcumulador a = Campos();
+  std::string s = a.cst + "|" + a.cfop;
+  for (double v : {a.tot, a.bas, a.alq, a.val, a.ise, a.ipi}) s += "|" + FormatFloat("0.000", v);
   return s;
+}
+
+TAcumulador TFManSpdFscAcm::Campos() const {
+  TAcumulador a;
+  a.cst = edtIcmCST.Text();
+  a.cfop = edtIcmCFOP.Text();
+  a.alq = edtIcmAlq.Value();
+  a.tot = edtIcmVco.Value();
+  a.bas = edtIcmBas.Value();
+  a.val = edtIcmVal.Value();
+  a.ise = edtIcmIse.Value();
+  a.ipi = edtIpiVal.Value();
+  return a;
 }
 
 void TFManSpdFscAcm::FormShow(TObject*) {
@@ -29,6 +42,7 @@ void TFManSpdFscAcm::FormShow(TObject*) {
   CSTOld = edtIcmCST.Text();
   CFOPOld = edtIcmCFOP.Text();
   mostrados_ = Valores();
+  mostrado_ = Campos();
   DM->FazConsult("select * from tbtip032 where TipCod=" + QuotedStr(CSTOld));
   edtCstMsk.SetText(udm::TemLinha(DM->qrConsult) ? udm::Txt(DM->qrConsult, "TipDsc") : "");
   // The CFOP code is a number in its table: only digits go into the statement.
@@ -51,19 +65,7 @@ void TFManSpdFscAcm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 void TFManSpdFscAcm::edtIpiValExit(TObject*) {
   if (!grava_) return;
   grava_ = false;
-  if (Valores() != mostrados_) {
-    TAcumulador a;
-    a.cst = edtIcmCST.Text();
-    a.cfop = edtIcmCFOP.Text();
-    a.alq = edtIcmAlq.Value();
-    a.tot = edtIcmVco.Value();
-    a.bas = edtIcmBas.Value();
-    a.val = edtIcmVal.Value();
-    a.ise = edtIcmIse.Value();
-    a.ipi = edtIpiVal.Value();
-    int r = AlteraAcumulador(fil, ide, CSTOld, CFOPOld, alqOld, a);
-    if (r < 0) ShowMessage("Alterações não puderam ser executadas, tente mais tarde !!!");
-    if (r > 0) ShowMessage("Acumulador alterado em outra estação, nada foi gravado !!!");
-  }
+  if (Valores() != mostrados_)
+    if (std::string erro = AlteraAcumulador(fil, ide, mostrado_, Campos()); !erro.empty()) ShowMessage(erro);
   SetModalResult(mrOk);
 }

@@ -2,12 +2,13 @@
 // TFManSpdFscAcm: one group of an entry's SPED accumulators (cdicm001) corrected by hand. The
 // caller sets fil, ide and the eight fields from the selected row and shows it; leaving the last
 // field saves when something changed. The group is found by the key it had when shown, the rate
-// with its three decimals.
+// with its three decimals, and changed only while it still holds what was shown.
 #include <string>
 
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
 #include "platform/ui/stdctrls.h"
+#include "purchases/entrada/urecebidos.h"
 
 class TFManSpdFscAcm : public TcsEZForm {
 public:
@@ -35,7 +36,9 @@ public:
 
 private:
   std::string Valores() const;   // the eight fields as shown, to tell whether one changed
+  TAcumulador Campos() const;    // the eight fields as they stand
   std::string mostrados_;
+  TAcumulador mostrado_;         // the group as shown
   bool grava_ = true;
 };
 

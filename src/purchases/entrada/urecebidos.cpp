@@ -119,19 +119,36 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
   return "";
 }
 
-int AlteraAcumulador(int fil, int ide, const std::string& cstAnt, const std::string& cfopAnt, double alqAnt,
-                     const TAcumulador& novo) {
-  const std::string onde = " where IcmFil=" + std::to_string(fil) + "   and IcmIde=" + std::to_string(ide) +
-                           "   and IcmCST=" + QuotedStr(cstAnt) + "   and IcmCFOP=" + QuotedStr(cfopAnt) +
-                           "   and IcmAlq=" + Num("##0.000", alqAnt);
-  if (!DM->FazGeral("select count(*) as n from cdicm001" + onde, 'A')) return -1;
-  if (Int(DM->qrGeral, "n") == 0) return 1;
+std::string AlteraAcumulador(int fil, int ide, const TAcumulador& mostrado, const TAcumulador& novo) {
+  const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
+  const std::string alterado = "Acumulador alterado em outra estação, nada foi gravado !!!";
   const char* m = "#######0.00";
-  return DM->FazGeral("update cdicm001 set IcmCST= " + QuotedStr(novo.cst) + ",IcmCFOP=" + QuotedStr(novo.cfop) +
-                          ",IcmAlq=" + Num("##0.000", novo.alq) + ",IcmTot=" + Num(m, novo.tot) +
-                          ",IcmBas=" + Num(m, novo.bas) + ",IcmVal=" + Num(m, novo.val) + ",IcmIse=" +
-                          Num(m, novo.ise) + ",IcmIpi=" + Num(m, novo.ipi) + onde,
-                      'E')
-             ? 0
-             : -1;
+  const std::string onde = "IcmFil=" + std::to_string(fil) + "   and IcmIde=" + std::to_string(ide) +
+                           "   and IcmCST=" + QuotedStr(mostrado.cst) + "   and IcmCFOP=" + QuotedStr(mostrado.cfop) +
+                           "   and IcmAlq=" + Num("##0.000", mostrado.alq);
+  try {
+    TTransacao t(*DM);
+    TTravaEntradaNaFilial entrada(t, ide, fil);
+    if (std::string recusa = entrada.Recusa(); !recusa.empty()) return recusa;
+    TTrava grupo(t, "cdicm001", "IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI", onde);
+    if (!grupo.Lida()) return grupo.Erro();
+    if (!grupo.Existe()) return alterado;
+    // The amounts the dialog showed, as they stand now.
+    const std::pair<const char*, double> valores[] = {{"IcmTot", mostrado.tot},
+                                                       {"IcmBas", mostrado.bas},
+                                                       {"IcmVal", mostrado.val},
+                                                       {"IcmIse", mostrado.ise},
+                                                       {"IcmIPI", mostrado.ipi}};
+    for (const auto& [coluna, valor] : valores)
+      if (Num(m, grupo.Flt(coluna)) != Num(m, valor)) return alterado;
+    return t.Executa("update cdicm001 set IcmCST= " + QuotedStr(novo.cst) + ",IcmCFOP=" + QuotedStr(novo.cfop) +
+                     ",IcmAlq=" + Num("##0.000", novo.alq) + ",IcmTot=" + Num(m, novo.tot) +
+                     ",IcmBas=" + Num(m, novo.bas) + ",IcmVal=" + Num(m, novo.val) + ",IcmIse=" +
+                     Num(m, novo.ise) + ",IcmIpi=" + Num(m, novo.ipi) + " where " + onde) &&
+                   t.Confirma()
+               ? ""
+               : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
 }

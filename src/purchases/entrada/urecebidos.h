@@ -26,12 +26,15 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo);
 // document's emitter, in one transaction. Empty on success, else the reason.
 std::string AtualizaFornecedorPendente(int seq, int fornecedor);
 
-// One group of an entry's accumulators corrected by hand, found by the key it had when shown
-// (CST, CFOP and rate, the rate with its three decimals). 0 done, 1 no such row any more (it was
-// changed meanwhile), -1 the statement failed (a new key that collides with another group too).
+// One group of an entry's accumulators corrected by hand. The group is found by the key it had
+// when shown (`mostrado`: CST, CFOP and rate, the rate with its three decimals) and changed to
+// `novo` in one transaction under the entry's lock and then the group's, only while the entry is
+// there in branch `fil` and the group still holds the amounts shown (a reprocessing rebuilds the
+// groups). "" done; "Acumulador alterado em outra estação, nada foi gravado !!!" when the group
+// changed or is gone; what became of the entry; or "Alterações não puderam ser executadas, tente
+// mais tarde !!!" when the statement failed (a new key that collides with another group too).
 struct TAcumulador {
   std::string cst, cfop;
   double alq = 0, tot = 0, bas = 0, val = 0, ise = 0, ipi = 0;
 };
-int AlteraAcumulador(int fil, int ide, const std::string& cstAnt, const std::string& cfopAnt, double alqAnt,
-                     const TAcumulador& novo);
+std::string AlteraAcumulador(int fil, int ide, const TAcumulador& mostrado, const TAcumulador& novo);

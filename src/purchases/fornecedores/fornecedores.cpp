@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -44,7 +45,7 @@ double CustoTroca(TDM& dm, int cod, int fil, double vnd) {
   return cst == 0 ? 0.7 * vnd : cst;
 }
 
-bool GravaTroca(TDM& dm, TTroca& t) {
+bool GravaTroca(TDM& dm, TTroca& t, std::string* recusa) {
   const double qtd = RoundTo(t.qtd, 3);
   auto q3 = [](double v) { return Num("########0.000", v); };
   try {
@@ -59,6 +60,12 @@ bool GravaTroca(TDM& dm, TTroca& t) {
       t.cod = Int(dm.qrGeral, "PreCod");
       t.fil = Int(dm.qrGeral, "PreFil");
       mover = RoundTo(qtd - Flt(dm.qrGeral, "PreQtd"), 3);
+    }
+    // The product as it stands, locked: one deleted since the dialog looked it up takes no
+    // exchange, movement or stock row.
+    if (std::string r = TTravaProduto(u, t.cod).Recusa(); !r.empty()) {
+      if (recusa) *recusa = r;
+      return false;
     }
     const std::string campos = " PreCod=" + std::to_string(t.cod) + ",PreDat=" + Data(t.dat) +
                                ",PreFil=" + std::to_string(t.fil) + ",PreFor=" + std::to_string(t.frn) +

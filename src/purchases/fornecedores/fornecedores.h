@@ -35,5 +35,7 @@ struct TTroca {
 // Writes the exchange row, its stock movement and the branch's stock change in one transaction,
 // all with the quantity rounded to three decimals. A new row takes its quantity out of stock; an
 // altered one moves only the difference from what the row held (out when it grew, back in when
-// it shrank), in the row's own product and branch. False when nothing was written.
-bool GravaTroca(TDM& dm, TTroca& t);
+// it shrank), in the row's own product and branch, under the product's lock. False when nothing
+// was written; `recusa` then holds why when the product was refused (deleted on another
+// workstation: "O produto foi excluído em outra estação; reabra a tela."), else stays as it was.
+bool GravaTroca(TDM& dm, TTroca& t, std::string* recusa = nullptr);

@@ -112,7 +112,8 @@ void TfEstTrcInd::cmdOKClick(TObject*) {
   t.qtd = edtQtd.Value();
   t.dat = Date();
   t.usu = DM->Usuario.cod;
-  const bool ok = GravaTroca(*DM, t);
-  if (!ok) ShowMessage("Erro gravando dados, refaça a operação");
+  std::string recusa = "Erro gravando dados, refaça a operação";
+  const bool ok = GravaTroca(*DM, t, &recusa);
+  if (!ok) ShowMessage(recusa);
   SetModalResult(ok ? mrOk : mrCancel);
 }

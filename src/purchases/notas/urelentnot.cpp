@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
@@ -26,6 +28,21 @@ const char* const kConfirma =
     "Não aconselhamos a continuação deste procedimento.\r\n"
     "Ele deverá ser feito sob supervisão da PELMO Tecnologia.\r\n"
     "Vamos continuar mesmo assim ?\r\n";
+
+// `sql` for the entry `ide` of the list's row, in one transaction under the entry's lock and
+// only while it is there in the branch the list showed (`fil`): "" when written, else what
+// became of it, or "Erro no procedimento..." when a statement failed.
+std::string NaEntradaListada(int ide, int fil, const std::string& sql) {
+  const std::string falha = "Erro no procedimento...";
+  try {
+    TTransacao t(*DM);
+    TTravaEntradaNaFilial entrada(t, ide, fil);
+    if (std::string recusa = entrada.Recusa(); !recusa.empty()) return recusa;
+    return t.Executa(sql) && t.Confirma() ? "" : falha;
+  } catch (const std::exception&) {
+    return falha;
+  }
+}
 
 }  // namespace
 
@@ -190,6 +207,10 @@ void TFRelEntNot::memExiEntClick(TObject*) {
   FEntEst->ShowModal();
   dono.reset();
   FEntEst = nullptr;
+  RelistaNaLinha();
+}
+
+void TFRelEntNot::RelistaNaLinha() {
   const int rec = cds.RecNo();
   ListaNotas();
   if (Linha() && rec > 0) cds.SetRecNo(std::min(rec, cds.RecordCount()));
@@ -204,16 +225,15 @@ void TFRelEntNot::memAltDatMovClick(TObject*) {
 }
 
 void TFRelEntNot::cmdOKClick(TObject*) {
-  if (Linha() && edtNovDat.ValidDate() &&
-      DM->FazGeral("update cdent000 set EntDat=" + QuotedStr(FormatDateTime("yyyymmdd", edtNovDat.Date())) +
-                       " where EntIde=" + std::to_string(Int(cds, "EntIde")),
-                   'E')) {
-    const int rec = cds.RecNo();
-    ListaNotas();
-    if (Linha() && rec > 0) cds.SetRecNo(std::min(rec, cds.RecordCount()));
-  } else {
-    ShowMessage("Erro no procedimento...");
-  }
+  // An entry deleted or moved to another branch since the list was read is refused, never
+  // "changed" without a row to change.
+  std::string erro = "Erro no procedimento...";
+  if (Linha() && edtNovDat.ValidDate())
+    erro = NaEntradaListada(Int(cds, "EntIde"), Int(cds, "EntFil"),
+                            "update cdent000 set EntDat=" + QuotedStr(FormatDateTime("yyyymmdd", edtNovDat.Date())) +
+                                " where EntIde=" + std::to_string(Int(cds, "EntIde")));
+  if (erro.empty() || MudouEmOutraEstacao(erro)) RelistaNaLinha();
+  if (!erro.empty()) ShowMessage(erro);
   FechaData();
 }
 
@@ -226,10 +246,12 @@ void TFRelEntNot::FechaData() {
 void TFRelEntNot::memDelOriClick(TObject*) {
   if (!Linha() || Int(cds, "EntIde") <= 0) return;
   if (MessageDlg(kConfirma, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
-  if (!DM->FazGeral("delete from cdent00do where EntFil=" + std::to_string(Int(cds, "EntFil")) +
-                        " and EntIde=" + std::to_string(Int(cds, "EntIde")),
-                    'E'))
-    ShowMessage("Erro no procedimento...");
+  const std::string ide = std::to_string(Int(cds, "EntIde")), fil = std::to_string(Int(cds, "EntFil"));
+  const std::string erro =
+      NaEntradaListada(Int(cds, "EntIde"), Int(cds, "EntFil"), "delete from cdent00do where EntFil=" + fil + " and EntIde=" + ide);
+  if (erro.empty()) return;
+  if (MudouEmOutraEstacao(erro)) RelistaNaLinha();
+  ShowMessage(erro);
 }
 
 void TFRelEntNot::cmdReprClick(TObject*) {

@@ -72,6 +72,8 @@ public:
 
 private:
   bool Linha();
+  // The list read again, on the row it was on (or the last).
+  void RelistaNaLinha();
   void FechaData();
   void Acompanhamento(bool analitico);
 };

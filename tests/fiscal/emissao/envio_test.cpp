@@ -24,6 +24,7 @@
 #include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
 #include "support/nomes_hostis.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 #include "support/sefaz_falsa.h"
@@ -338,6 +339,69 @@ TEST_F(EnvioNfe, AnAuthorisationWithoutItsProtocolLeavesTheNoteAsItWas) {
     EXPECT_EQ(Sta(), c.antes);
     EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "");
     EXPECT_EQ(drv.LastMessage(), aviso);
+  }
+}
+
+// A note another workstation sends, authorises or deletes while this one builds and signs it:
+// the header and the stored XML are written under the note's lock, only while it is still being
+// typed, so what the other one stored (its identity, totals, environment and XML) stays, nothing
+// is sent, and the refusal says what became of the note. Holding the lock, this one writes and
+// the other waits.
+TEST_F(EnvioNfe, ANoteChangedOnAnotherWorkstationWhileItWasBuiltIsNeitherOverwrittenNorSent) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  // The note's state, identity, totals, environment and stored XML ("-" when it is gone).
+  auto retrato = [&] {
+    return Valor("select ifnull((select concat(NotSta,'|',NotID,'|',NotTot,'|',NotBas,'|',NotAmb,'|',ifnull((select "
+                 "md5(NotXML) from cdnotxml x where x.NotOrd=n.NotOrd and x.NotSeq=0),'')) from cdnot000 n where "
+                 "NotOrd=1),'-')");
+  };
+  const std::string autoriza =
+      "update cdnot000 set NotSta='A',NotID='NFe35240111222333000181550010000000011000000019',NotTot=1,NotBas=1,"
+      "NotAmb=1,NotPrt='135240000054321' where NotOrd=1";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> outraFaz;   // the other workstation's statements
+    Momento quando;
+    std::string mensagem;   // the start of the last message
+    bool enviada;           // this one sent the note (the other waited)
+  } casos[] = {
+      {"autorizada", {autoriza, "replace cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,1,0,'<nfeProc/>')"},
+       Momento::AntesDaTrava, "A nota foi autorizada em outra estação; reabra a tela.", false},
+      {"enviada", {"update cdnot000 set NotSta='S' where NotOrd=1"}, Momento::AntesDaTrava,
+       "A nota foi enviada à SEFAZ em outra estação; reabra a tela.", false},
+      {"excluída", {"delete from cdnot000 where NotOrd=1"}, Momento::AntesDaTrava,
+       "A nota foi excluída em outra estação; reabra a tela.", false},
+      {"autorizada com a nota travada", {autoriza}, Momento::ComATrava, "", true},
+  };
+  Exec("create table guardada as select * from cdnot000 where NotOrd=1");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdnot000 where NotOrd=1");
+    Exec("insert into cdnot000 select * from guardada");
+    Exec("update cdnot000 set NotSta='D',NotID='',NotPrt='' where NotOrd=1");
+    Exec("delete from cdnotxml");
+    Autoridade(103, 104, 100, 100);
+    const size_t lotes = sefaz->Pedidos("Autorizacao").size();
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      outra.Em(c.quando, [&] {
+        for (const std::string& sql : c.outraFaz)
+          if (!DM->FazGeral(sql, 'E')) return std::string("esperou");
+        return retrato();
+      });
+      t.cmdGerNFeClick(&t.cmdGerNFe);
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(sefaz->Pedidos("Autorizacao").size(), lotes + (c.enviada ? 1 : 0));
+    if (c.enviada) {
+      EXPECT_EQ(outra.Resultado(), "esperou");
+      EXPECT_EQ(Sta(), "A");
+      EXPECT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), "NFe" + chave);
+    } else {
+      EXPECT_EQ(retrato(), outra.Resultado());
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    }
   }
 }
 

@@ -326,6 +326,90 @@ TEST_F(ManNfe, ANoteAuthorisedOnAnotherWorkstationIsNeverChangedHere) {
   EXPECT_EQ(Valor("select round(NotTot) from cdnot000 where NotOrd=1"), "1");
 }
 
+// A product another workstation deletes while the item dialog shows it: a note's items are
+// written under the note's lock and then the product's, so no item is written for a product that
+// is gone (it would read an empty description and NCM). The deletion takes the product and reads
+// the note's items without waiting on the note, so with the note held it is done or refused at
+// once, never waiting for the writer that waits for it.
+TEST_F(ManNfe, NoItemIsWrittenForAProductDeletedOnAnotherWorkstation) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  // A product nothing holds: no stock, sale, entry, composition, note or transfer.
+  const std::string cod = Valor(
+      "select PreCod from cdpre000 p where PreNcm<>'' and PreCba>0 and not exists (select 1 from cdcup00d where "
+      "CupInt=p.PreCod) and not exists (select 1 from cdent00d where EntCod=p.PreCod) and not exists (select 1 from "
+      "cdnot00d where NotInt=p.PreCod) and not exists (select 1 from cdcmp001 where PreCod=p.PreCod) and not exists "
+      "(select 1 from cdtrf00d where TrfCod=p.PreCod) order by PreCod limit 1");
+  ASSERT_NE(cod, "");
+  const std::string cba = Valor("select PreCba from cdpre000 where PreCod=" + cod);
+  Exec("update cdpre00e set PreQtd=0 where PreCod=" + cod);
+  Exec("create table guardado as select * from cdpre000 where PreCod=" + cod);
+  Exec("create table estoque as select * from cdpre00e where PreCod=" + cod);
+  Exec("update cdnot000 set NotSta='D' where NotOrd=1");
+  const std::string num = Valor("select NotNum from cdnot000 where NotOrd=1");
+  const std::string kNaNota = "Produto não pode ser excluído : Utilizado na NF-e " +
+                              (num != "0" ? "nº " + num : std::string("em digitação (ordem 1)")) + " da filial 1";
+  const std::string kExcluido = "O produto foi excluído em outra estação; reabra a tela.";
+  // The note's items other than the product's.
+  auto outros = [&] {
+    return Valor("select group_concat(concat(NotSeq,':',NotInt,'x',round(NotCQt)) order by NotSeq) from cdnot00d "
+                 "where NotOrd=1 and NotInt<>" + cod);
+  };
+  struct Caso {
+    const char* nome;
+    bool alterar;          // the first item changed to the product; else a new item of it
+    bool jaNaNota;         // the note has an item of the product before
+    Momento quando;        // when the other workstation deletes it
+    std::string mensagem;  // the dialog's ("" none)
+    std::string outra;     // what the deletion said
+    std::string depois;    // the product's row, the note's items of it
+  } casos[] = {
+      {"novo ítem, excluído antes da trava", false, false, Momento::AntesDaTrava, kExcluido, "", "0|0"},
+      {"novo ítem, excluído com a nota travada", false, false, Momento::ComATrava, kExcluido, "", "0|0"},
+      {"ítem trocado por ele, excluído antes", true, false, Momento::AntesDaTrava, kExcluido, "", "0|0"},
+      {"a nota já o tem", false, true, Momento::ComATrava, "", kNaNota, "1|2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdnot00d where NotOrd=1 and NotInt=" + cod);
+    Exec("delete from cdpre000 where PreCod=" + cod);
+    Exec("insert into cdpre000 select * from guardado");
+    Exec("delete from cdpre00e where PreCod=" + cod);
+    Exec("insert into cdpre00e select * from estoque");
+    if (c.jaNaNota) Exec("insert into cdnot00d (NotFil,NotOrd,NotInt,NotCod,NotCQt) values (1,1," + cod + ",'" + cba + "',1)");
+    const std::string antes = outros();
+    const size_t mensagens = drv.Dialogs.size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdPrd);
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        d.edtCba.SetText(cba);
+        drv.Focus(d.edtCba);
+        drv.Key(VK_RETURN);
+        d.edtQtd.SetValue(2);
+        outra.Em(c.quando, [&] { return TFPreMan::ExcluiProduto(std::stoi(cod)); });
+        drv.Click(d.cmdOK);
+        if (d.ModalResult() == mrNone) d.SetModalResult(mrCancel);
+      });
+      drv.Focus(t.dbgIte);
+      if (c.alterar) t.cdsIte.First();
+      drv.Key(c.alterar ? VK_SPACE : VK_INSERT);
+      t.AbreModo("");
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), c.outra);
+    if (c.mensagem.empty()) {
+      EXPECT_EQ(drv.Dialogs.size(), mensagens) << drv.LastMessage();
+    } else {
+      EXPECT_EQ(Ultima(), c.mensagem);
+    }
+    EXPECT_EQ(outros(), antes);
+    EXPECT_EQ(Valor("select concat((select count(*) from cdpre000 where PreCod=" + cod +
+                    "),'|',(select count(*) from cdnot00d where NotOrd=1 and NotInt=" + cod + "))"),
+              c.depois);
+  }
+}
+
 TEST_F(ManNfe, DeletingRemovesTheWholeNoteAndOnlyWhileItIsTyped) {
   auto linhas = [&](int o) {
     int n = 0;

@@ -4,6 +4,8 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/nota_teste.h"
 #include "fiscal/emissao/umannfe.h"
+#include "products/busca/upreman.h"
+#include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
 
@@ -110,6 +112,29 @@ TEST_F(Vinculos, AnItemTheDatabaseRefusesLeavesNeitherItemsNorTheLink) {
   EXPECT_EQ(drv.LastMessage(), "Operação não efetuada, tente novamente...");
   EXPECT_EQ(Itens(), antes);
   EXPECT_EQ(Links(), 0);
+}
+
+// The import locks the coupon's products after the note, as every writer of a note's items:
+// another workstation deleting one of them meanwhile never waits for the import (which would wait
+// for it in turn) and is refused at once by the coupon's own sale; the items come in whole.
+TEST_F(Vinculos, AProductDeletionMeetsACouponsImportWithoutWaiting) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  SampleShop::Coupon c = SampleShop::CouponAt(5, size);
+  const int cod = c.itens[1].cod;
+  Exec("update cdpre00e set PreQtd=0 where PreCod=" + std::to_string(cod));
+  for (Momento quando : {Momento::AntesDaTrava, Momento::ComATrava}) {
+    Exec("delete from cdnot00d where NotOrd=1");
+    Exec("delete from cdnot00i where NotOrd=1");
+    Tela([&](TFManNfe& t) {
+      drv.Answer(mrYes);
+      outra.Em(quando, [&] { return TFPreMan::ExcluiProduto(cod); });
+      Cupom(t, 5);
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "Produto não pode ser excluído : Utilizado em Vendas");
+    EXPECT_EQ(Itens(), int(c.itens.size()));
+    EXPECT_EQ(Links(), 1);
+  }
 }
 
 TEST_F(Vinculos, AKeyIsLinkedOnceAndOnlyWhenValid) {

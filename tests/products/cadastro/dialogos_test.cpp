@@ -2,11 +2,13 @@
 // dialogs: alternative and derived codes, the scale data of a weighable product, and a
 // composite product's component.
 #include "core/servico/dwcliente.h"
+#include "products/busca/upreman.h"
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/ucrgbaldet.h"
 #include "products/cadastro/uprdcmpite.h"
 #include "products/cadastro/upreltind.h"
 #include "servicofalso.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -266,6 +268,21 @@ TEST_F(Dialogos, AComponentIsTakenOnceAndAFailedInsertKeepsTheDialog) {
     EXPECT_EQ(d.ModalResult(), mrNone);
     drv.Key(VK_ESCAPE);
   });
+  EXPECT_EQ(Conta("cdcmp001"), 0);
+  // Nor does a formula take a component another workstation deleted after the dialog looked it
+  // up: the formula is locked and then the component.
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into cdcmp000 (PreCod,PreDsc,PrePrd) values (900,'MASSA',100)");
+  item([&](TFPrdCmpIte& d) {
+    Digita(d.edtCba, "7891000009999");
+    Digita(d.edtPrc, "1");
+    outra.Em(Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(123); });
+    drv.Click(d.cmdOK);
+    EXPECT_EQ(drv.LastMessage(), "O produto foi excluído em outra estação; reabra a tela.");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(outra.Agiu());
+  EXPECT_EQ(outra.Resultado(), "");
   EXPECT_EQ(Conta("cdcmp001"), 0);
 }
 

@@ -6,6 +6,9 @@
 #include "products/cadastro/cadastro.h"
 #include "products/cadastro/upreltind.h"
 #include "products/estoque/estoque.h"
+#include "products/estoque/umovest.h"
+#include "products/precos/ucnjpre.h"
+#include "products/tabelas/utabelas.h"
 #include "products/tabelas/uimpiuf.h"
 #include "support/outra_estacao.h"
 
@@ -235,10 +238,12 @@ TEST_F(Registro_, AlteringWritesTheTaxLogOnlyOnAChangeAndLeavingKgClearsTheScale
   EXPECT_EQ(Conta("cdpre00c"), 0);
 }
 
-// Every write a product's screens make for it (the register's save, its nutrition page, a new
-// alternative code, a state's taxes, a stock movement) goes to a product still there: deleted on
-// another workstation between the screen's look and the write, the write is refused under the
-// product's lock and nothing of it outlives the product.
+// Every write a product's screens make for it (the register's save, its nutrition and
+// complementary pages, a new alternative code, a state's taxes, a stock movement, a branch's
+// minimum and maximum, the scale data) goes to a product still there: deleted on another
+// workstation between the screen's look and the write, the write is refused under the product's
+// lock and nothing of it outlives the product; an update never says it was done with no product
+// to change.
 TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
   OutraEstacao outra(DM->dbQUIREL.Params);
   const std::string kExcluido = "O produto foi excluído em outra estação; reabra a tela.";
@@ -284,6 +289,42 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
          l.imp = 1;
          return GravaIUF(l, true);
        }},
+      {"dados complementares", tela([&](TFPreCad& f) {
+         drv.Key(VK_F6);
+         Digita(f.edtEstMin, "5");
+         drv.Click(f.cmdOKCompl);
+       })},
+      {"mínimo e máximo da filial",
+       [&] {
+         Abre<TFPrdAltProp>(
+             FPrdAltProp,
+             [](TFPrdAltProp& p) {
+               p.fil = 1;
+               p.cod = 30;
+             },
+             [&](TFPrdAltProp& p) {
+               Digita(p.edtEstMin, "3");
+               drv.Click(p.btnOK);
+               EXPECT_EQ(p.ModalResult(), mrCancel);
+             });
+         return drv.LastMessage();
+       }},
+      {"dados da balança",
+       [&] {
+         Abre<TFCrgBalDet>(
+             FCrgBalDet,
+             [](TFCrgBalDet& d) {
+               d.oper = "A";
+               d.cod = 30;
+             },
+             [&](TFCrgBalDet& d) {
+               Digita(d.edtTec, "4");
+               drv.Focus(d.edtVal);
+               EXPECT_EQ(d.ModalResult(), mrCancel);
+               EXPECT_EQ(d.cod, 0);
+             });
+         return drv.LastMessage();
+       }},
       {"movimento de estoque",
        [&] {
          estoque::TMovimento m;
@@ -296,8 +337,13 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
          return estoque::GravaMovimento(*DM, m, &recusa) == estoque::TGravacao::Recusada ? recusa : "gravado";
        }},
   };
+  Produto(31, 321, "QUEIJO", "Kg");   // the scales' sector
+  Exec("update cdpre000 set PreBalSet='02FRIOS' where PreCod=31");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    Exec("delete from cdpre000 where PreCod=30");
+    Exec("delete from cdpre00e where PreCod=30");
     Produto(30, 7891000000301, "BALA DE GOMA");
     outra.Em(Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(30); });
     EXPECT_EQ(c.grava(), kExcluido);
@@ -306,6 +352,83 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
     for (const char* t :
          {"cdpre000", "cdpre00a", "cdpre00c", "cdpre00d", "cdpre00e", "cdpre00i", "cdpre00m", "cdpre00n", "cdpre00in"})
       EXPECT_EQ(Conta(t, "PreCod=30"), 0) << t;
+  }
+}
+
+// The register's save and the deletion of a classification row (a group, subgroup, brand, tax
+// code or price set) on another workstation meet on the row's lock: deleted before the save
+// takes it, the save is refused naming the field and writes nothing; deleted while the save holds
+// it, the deletion waits (and is refused) and the product keeps the row.
+TEST_F(Registro_, ASaveAndTheDeletionOfARowItPointsAtNeverCross) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const std::string kEmUso = "Registro em uso por outra estação";
+  auto excluida = [](const std::string& campo) {
+    return "O item escolhido em " + campo + " foi excluído em outra estação; reabra a tela.";
+  };
+  auto semUso = [](TTabelaTipo tipo) { return [tipo] { return ExcluiSemUso(Tabela(tipo), 99); }; };
+  // Row 99 of each table, made anew before each case: its table, key and the rest of its row.
+  struct Linha {
+    const char* tabela;
+    const char* chave;
+    std::string resto;
+  };
+  const Linha linhas[] = {{"cdgrp000", "GrpCod", ",GrpDsc='NOVO GRUPO'"},
+                          {"cdgrp001", "GrpCod", ",GrpDsc='NOVO SUBGRUPO',GrpTip=(select TipCod from tbtip011 limit 1)"},
+                          {"cdmar000", "MarCod", ",MarDsc='NOVA MARCA'"},
+                          {"cdicm000", "IcmCod", ",IcmDsc='ICMS 99',IcmAlq=18,IcmBas=100,IcmImp='TT'"},
+                          {"cdcnj000", "CnjCod", ",CnjDsc='NOVO CONJUNTO'"}};
+  struct Caso {
+    const char* nome;
+    int linha;                            // of `linhas`
+    TComboBox TFPreCad::*combo;
+    std::string texto;                    // the row's text in the combo
+    std::function<std::string()> exclui;  // the other workstation's deletion
+    Momento quando;
+    std::string outra;                    // the start of what the deletion said
+    std::string mensagem;                 // the register's last message ("" none: saved)
+    std::string depois;                   // the product's group, subgroup, brand, tax code and set; the row
+  } casos[] = {
+      {"grupo", 0, &TFPreCad::cmbGrp, "NOVO GRUPO", semUso(TTabelaTipo::Grupo), Momento::AntesDaTrava, "",
+       excluida("GRUPO"), "1|1|1|1|-|0"},
+      {"subgrupo", 1, &TFPreCad::cmbSbg, "NOVO SUBGRUPO", semUso(TTabelaTipo::SubGrupo), Momento::AntesDaTrava, "",
+       excluida("SUBGRUPO"), "1|1|1|1|-|0"},
+      {"marca", 2, &TFPreCad::cmbMar, "NOVA MARCA", semUso(TTabelaTipo::Marca), Momento::AntesDaTrava, "",
+       excluida("MARCA"), "1|1|1|1|-|0"},
+      {"imposto", 3, &TFPreCad::cmbImp, "ICMS 99", semUso(TTabelaTipo::Imposto), Momento::AntesDaTrava, "",
+       excluida("I C M S"), "1|1|1|1|-|0"},
+      {"conjunto de preços", 4, &TFPreCad::cmbCnjPre, "NOVO CONJUNTO",
+       [] { return TFManCnjPre::ExcluiConjunto(99, false); }, Momento::AntesDaTrava, "",
+       excluida("Conjunto de Preços"), "1|1|1|1|-|0"},
+      {"grupo, com a ficha gravando", 0, &TFPreCad::cmbGrp, "NOVO GRUPO", semUso(TTabelaTipo::Grupo),
+       Momento::ComATrava, kEmUso, "", "99|1|1|1|-|1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    for (const Linha& l : linhas) {
+      Exec(std::string("delete from ") + l.tabela + " where " + l.chave + "=99");
+      Exec(std::string("insert into ") + l.tabela + " set " + l.chave + "=99" + l.resto);
+    }
+    for (const char* t : {"cdpre000", "cdpre00e", "cdpre00c"}) Exec(std::string("delete from ") + t + " where PreCod=30");
+    Produto(30, 7891000000301, "BALA DE GOMA");
+    Registro(2, 30, [&](TFPreCad& f) {
+      TComboBox& combo = f.*c.combo;
+      ASSERT_GE(combo.Items.IndexOf(c.texto), 0) << c.texto;
+      Escolhe(combo, c.texto);
+      outra.Em(c.quando, c.exclui);
+      drv.Click(f.cmdOK);
+      if (!c.mensagem.empty()) {
+        EXPECT_EQ(drv.LastMessage(), c.mensagem);
+        drv.Key(VK_ESCAPE);
+      }
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado().substr(0, c.outra.size()), c.outra);
+    const Linha& l = linhas[c.linha];
+    EXPECT_EQ(Valor("select concat(PreGrp,'|',PreSbg,'|',PreMar,'|',PreImp,'|',ifnull((select group_concat(PreCnj) "
+                    "from cdpre00c where PreCod=30),'-'),'|',(select count(*) from " + std::string(l.tabela) +
+                    " where " + l.chave + "=99)) from cdpre000 where PreCod=30"),
+              c.depois);
   }
 }
 

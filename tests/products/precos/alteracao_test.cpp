@@ -8,6 +8,7 @@
 #include "products/estoque/umovest.h"
 #include "products/estoque/utrfest.h"
 #include "products/etiquetas/uimpetq.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -193,6 +194,24 @@ TEST_F(Alteracao, ARefusedChangeSaysSoAndRecordsNothing) {
   });
   EXPECT_EQ(Linhas("select PreVnd from cdpre000 where PreCod=1"), std::vector<std::string>{"5,5"});
   EXPECT_EQ(Conta("cdpre00et"), 0);
+  EXPECT_EQ(Conta("cdprecrg"), 0);
+}
+
+// A price changed for a product another workstation deleted after the screen loaded it: the
+// change goes under the product's lock and is refused, writing no history, label or till load.
+TEST_F(Alteracao, APriceOfAProductDeletedOnAnotherWorkstationIsNotRecorded) {
+  Modo("N");
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    outra.Em(Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(1); });
+    Digita(f.edtVnd, "9,90");
+    drv.Focus(f.edtCba);
+    EXPECT_EQ(drv.LastMessage(), "O produto foi excluído em outra estação; reabra a tela.");
+  });
+  EXPECT_TRUE(outra.Agiu());
+  EXPECT_EQ(outra.Resultado(), "");
+  for (const char* t : {"cdpre000", "cdpre00a", "cdpre00et"}) EXPECT_EQ(Conta(t, "PreCod=1"), 0) << t;
   EXPECT_EQ(Conta("cdprecrg"), 0);
 }
 

@@ -2,6 +2,7 @@
 // right, the deletion of a set with its memberships in one unit, and the register's Insert.
 #include "products/cadastro/cadastro.h"
 #include "products/precos/ucnjpre.h"
+#include "support/outra_estacao.h"
 
 namespace quirel::test {
 namespace {
@@ -86,6 +87,65 @@ TEST_F(Conjuntos, DeletingASetAsksForEachMembershipAndTakesThemTogether) {
     EXPECT_EQ(Conta("cdcnj000"), c.conjuntos) << c.conjunto;
     EXPECT_EQ(Conta("cdpre00c"), c.membros) << c.conjunto;
   }
+}
+
+// The deletion locks the set and looks at its members again there: a product that joined an
+// empty set on another workstation after the list looked (no unlinking was asked) keeps it; with
+// the unlinking agreed, the members there are taken.
+TEST_F(Conjuntos, ASetAProductJoinedAfterTheListLookedIsKeptUnlessUnlinkingWasAgreed) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into cdcnj000 (CnjCod,CnjDsc) values (1,'REFRIGERANTES'),(2,'VAZIO')");
+  Exec("insert into cdpre00c (PreCod,PreCnj) values (1,1)");
+  struct Caso {
+    const char* conjunto;
+    std::vector<TModalResult> respostas;
+    std::string mensagem;   // the last one
+    std::string depois;     // the sets and their members
+  } casos[] = {
+      {"VAZIO", {mrYes}, "Produtos foram associados ao conjunto em outra estação; reabra a tela.", "1:1|2:2"},
+      {"REFRIGERANTES", {mrYes, mrYes}, "Confirma Exclusão deste Conjunto ?", "2:2"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.conjunto);
+    Lista([&](TFManCnjPre& f) {
+      ASSERT_TRUE(f.cds.Locate("CnjDsc", {Variant(c.conjunto)}));
+      const std::string cnj = f.cds.FieldByName("CnjCod").AsString();
+      outra.Em(Momento::AntesDaTrava, [&, cnj] {
+        return DM->FazGeral("insert into cdpre00c (PreCod,PreCnj) values (" + std::string(cnj == "1" ? "3" : "2") + "," +
+                                cnj + ")",
+                            'E')
+                   ? ""
+                   : "x";
+      });
+      for (TModalResult r : c.respostas) drv.Answer(r);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    EXPECT_EQ(Valor("select group_concat(concat(c.CnjCod,':',(select group_concat(PreCod order by PreCod) from cdpre00c "
+                    "where PreCnj=c.CnjCod)) order by c.CnjCod separator '|') from cdcnj000 c"),
+              c.depois);
+  }
+}
+
+// A set renamed while another workstation deletes it: the new name goes to the set under its
+// lock, so it is refused, the set not made again, and the list read again without it.
+TEST_F(Conjuntos, ASetDeletedOnAnotherWorkstationIsNotRenamedAsIfItWereThere) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into cdcnj000 (CnjCod,CnjDsc) values (2,'VAZIO')");
+  Lista([&](TFManCnjPre& f) {
+    ASSERT_TRUE(f.cds.Locate("CnjDsc", {Variant("VAZIO")}));
+    outra.Em(Momento::AntesDaTrava, [] { return TFManCnjPre::ExcluiConjunto(2, false); });
+    Nome("AGUAS");
+    drv.Key(VK_SPACE);
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), "O conjunto de preços foi excluído em outra estação; reabra a tela.");
+    EXPECT_TRUE(f.cds.IsEmpty());
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Conta("cdcnj000"), 0);
 }
 
 TEST_F(Conjuntos, TheMembersListIsByDescriptionAndARemovalNeedsItsRight) {

@@ -109,6 +109,35 @@ TEST_F(Tabelas, ARowAProductTookBeforeTheYesIsNotDeleted) {
   }
 }
 
+// A row renamed from its record while another workstation deletes it: the change locks the row
+// and is refused, the row not made again, and the list is read again without it.
+TEST_F(Tabelas, ARowDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  for (TTabelaTipo tipo : {TTabelaTipo::Grupo, TTabelaTipo::SubGrupo, TTabelaTipo::Marca, TTabelaTipo::Imposto}) {
+    const TTabela& t = Tabela(tipo);
+    SCOPED_TRACE(t.tabela);
+    Exec(std::string("insert into ") + t.tabela + " (" + t.chave + "," + t.descricao + ") values (99,'SEM USO')");
+    if (tipo == TTabelaTipo::SubGrupo)
+      Exec("update cdgrp001 set GrpTip=(select TipCod from tbtip011 limit 1) where GrpCod=99");
+    ListaDe(tipo, [&](TFTabMan& f) {
+      ASSERT_TRUE(f.cds.Locate(t.descricao, {Variant("SEM USO")}));
+      Ficha(t, [&](TFTabCad& r) {
+        Digita(r.edtNom, "RENOMEADO");
+        outra.Em(Momento::AntesDaTrava, [&] { return ExcluiSemUso(t, 99); });
+        drv.Click(r.cmdOK);
+        EXPECT_EQ(drv.LastMessage(), "O registro foi excluído em outra estação; reabra a tela.");
+      });
+      drv.Key(VK_SPACE);
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), "");
+      EXPECT_FALSE(f.cds.Locate(t.chave, {Variant(99)}));
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Conta(t.tabela, std::string(t.chave) + "=99"), 0);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Tabelas, RecordScreensKeepTheirRules) {
   // Empty description, then Esc: nothing written and the list not refreshed.
   Lista<TFMarMan>(FMarMan, [&](TFMarMan&) {

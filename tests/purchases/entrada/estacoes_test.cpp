@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "products/busca/upreman.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentmanual.h"
 #include "purchases/entrada/uentregras.h"
@@ -72,6 +73,19 @@ protected:
     } catch (const std::exception& e) {
       return e.what();
     }
+  }
+
+  // A new manual item of product `cod` for entry 9: 3 units at 6,00.
+  static TGravaItem ItemNovo(int cod) {
+    TGravaItem g;
+    g.oque = 1;
+    g.fil = 1;
+    g.ide = 9;
+    g.codint = cod;
+    g.und = "UN";
+    g.v.qtd = 3;
+    g.v.cstUnt = 6;
+    return g;
   }
 
   TCapaEntrada Capa(int fil) {
@@ -159,14 +173,7 @@ TEST_F(Estacoes, AHeaderSavedAroundAProcessingNeverSplitsTheEntryFromItsStock) {
 // processing ran (or while it runs) is refused, and the stock counts exactly the items the
 // entry keeps.
 TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
-  TGravaItem novo;
-  novo.oque = 1;
-  novo.fil = 1;
-  novo.ide = 9;
-  novo.codint = 102;
-  novo.und = "UN";
-  novo.v.qtd = 3;
-  novo.v.cstUnt = 6;
+  TGravaItem novo = ItemNovo(102);
   TGravaItem alterado = novo;
   alterado.oque = 2;
   alterado.ite = 2;
@@ -197,6 +204,46 @@ TEST_F(Estacoes, ItemsChangeOnlyWhileTheirEntryIsUnprocessed) {
   // waited left nothing of it in the stock.
   EXPECT_EQ(Processa(), "");
   EXPECT_EQ(Retrato(), "S1 itens 11 xml 1 titulos 11 estoque 1:5,2:0");
+}
+
+// A manual item for a product another workstation deletes after the dialog looked it up: the
+// entry is locked and then the product, so no item, minimum stock, NCM or ST is written for a
+// product that is gone. The deletion never waits for the entry's writer (which would wait for it).
+TEST_F(Estacoes, NoItemIsWrittenForAProductDeletedOnAnotherWorkstation) {
+  TGravaItem novo = ItemNovo(103);
+  novo.estMin = 4;
+  novo.ncmEditado = true;
+  novo.ncm = "22021000";
+  TGravaItem alterado = novo;
+  alterado.oque = 2;
+  alterado.ite = 2;
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    const TGravaItem& item;
+  } casos[] = {{"incluir, excluído antes", Momento::AntesDaTrava, novo},
+               {"incluir, excluído com a entrada travada", Momento::ComATrava, novo},
+               {"trocar o produto do ítem, excluído antes", Momento::AntesDaTrava, alterado}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    Exec("delete from cdpre000 where PreCod=103");
+    Exec("delete from cdpre00e where PreCod=103");
+    Produto(103, "7891000000103");
+    const std::string antes = Scalar("select group_concat(concat(EntIte,':',EntCod,'x',round(EntQtd)) order by EntIte) "
+                                     "from cdent00d where EntIde=9");
+    outra_.Em(c.quando, [] { return TFPreMan::ExcluiProduto(103); });
+    TGravaItem g = c.item;
+    EXPECT_EQ(GravaItemManual(g), "O produto foi excluído em outra estação; reabra a tela.");
+    EXPECT_TRUE(outra_.Agiu());
+    EXPECT_EQ(outra_.Resultado(), "");
+    EXPECT_EQ(Scalar("select group_concat(concat(EntIte,':',EntCod,'x',round(EntQtd)) order by EntIte) from cdent00d "
+                     "where EntIde=9"),
+              antes);
+    EXPECT_EQ(Scalar("select concat((select count(*) from cdpre000 where PreCod=103),'|',(select count(*) from cdpre00e "
+                     "where PreCod=103))"),
+              "0|0");
+  }
 }
 
 // Replacing an entry's XML against deleting the entry or moving it to another branch. Deleted

@@ -187,17 +187,57 @@ TEST_F(Recebidos, ASupplierTakesOnlyWhatAnImportWouldReadOfADocumentStillPending
   }
 }
 
-TEST_F(Recebidos, AnAccumulatorGroupIsFoundByItsShownKeyWithThreeDecimals) {
-  Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI) values "
-       "(1,9,'000','1102',12.345,100,100,12.35,0,0),(1,9,'060','1403',0,50,0,0,0,0)");
-  TAcumulador a{"020", "1102", 12.345, 100, 80, 9.88, 20, 1.5};
-  EXPECT_EQ(AlteraAcumulador(1, 9, "000", "1102", 12.345, a), 0);
-  EXPECT_EQ(Linhas("select IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI from cdicm001 order by IcmCST"),
-            (std::vector<std::string>{"020|1102|12,345|100|80|9,88|20|1,5", "060|1403|0|50|0|0|0|0"}));
-  EXPECT_EQ(AlteraAcumulador(1, 9, "000", "1102", 12.345, a), 1);   // changed meanwhile: no row
-  TAcumulador colide{"060", "1403", 0, 1, 1, 1, 1, 1};
-  EXPECT_EQ(AlteraAcumulador(1, 9, "020", "1102", 12.345, colide), -1);
-  EXPECT_EQ(Scalar("select count(*) from cdicm001"), "2");
+// A group of accumulators is found by its shown key (the rate with its three decimals) and
+// changed under the entry's lock and then its own, only while the entry is there in the branch
+// shown and the group holds the amounts shown: another workstation that changed or rebuilt the
+// group, or deleted or moved the entry, before the lock is seen, and one that changes the entry
+// while the lock is held waits.
+TEST_F(Recebidos, AnAccumulatorGroupIsChangedOnlyAsItWasShown) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  const std::string kAlterado = "Acumulador alterado em outra estação, nada foi gravado !!!";
+  const TAcumulador mostrado{"000", "1102", 12.345, 100, 100, 12.35, 0, 0};
+  const TAcumulador novo{"020", "1102", 12.345, 100, 80, 9.88, 20, 1.5};
+  const std::string antes = "000|1102|12,345|100|100|12,35|0|0", feito = "020|1102|12,345|100|80|9,88|20|1,5";
+  const std::string outro = "060|1403|0|50|0|0|0|0";
+  struct Caso {
+    const char* nome;
+    TAcumulador novo;
+    const char* outraFaz;   // the other workstation's statement ("" none)
+    quirel::test::Momento quando;
+    std::string mensagem;
+    std::vector<std::string> depois;   // the groups by CST
+    std::string outraDisse;            // "" done, "x" refused (waited)
+  } casos[] = {
+      {"alterado", novo, "", quirel::test::Momento::AntesDaTrava, "", {feito, outro}, ""},
+      {"valores mudados antes", novo, "update cdicm001 set IcmBas=90 where IcmCST='000'",
+       quirel::test::Momento::AntesDaTrava, kAlterado, {"000|1102|12,345|100|90|12,35|0|0", outro}, ""},
+      {"refeito com outra chave antes", novo, "update cdicm001 set IcmCST='040' where IcmCST='000'",
+       quirel::test::Momento::AntesDaTrava, kAlterado, {"040|1102|12,345|100|100|12,35|0|0", outro}, ""},
+      {"entrada excluída antes", novo, "delete from cdent000", quirel::test::Momento::AntesDaTrava,
+       "A entrada foi excluída em outra estação; reabra a tela.", {antes, outro}, ""},
+      {"entrada transferida antes", novo, "update cdent000 set EntFil=2", quirel::test::Momento::AntesDaTrava,
+       "A entrada foi transferida para a filial 2 em outra estação; reabra a tela.", {antes, outro}, ""},
+      {"entrada mudada com a trava", novo, "update cdent000 set EntDat='2024-03-01'", quirel::test::Momento::ComATrava,
+       "", {feito, outro}, "x"},
+      {"chave de outro grupo", TAcumulador{"060", "1403", 0, 1, 1, 1, 1, 1}, "", quirel::test::Momento::AntesDaTrava,
+       "Alterações não puderam ser executadas, tente mais tarde !!!", {antes, outro}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdent000");
+    Exec("delete from cdicm001");
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntDat) values (9,1,3,1,'2024-02-01')");
+    Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI) values "
+         "(1,9,'000','1102',12.345,100,100,12.35,0,0),(1,9,'060','1403',0,50,0,0,0,0)");
+    if (*c.outraFaz) outra.Em(c.quando, [&] { return DM->FazGeral(c.outraFaz, 'E') ? "" : "x"; });
+    EXPECT_EQ(AlteraAcumulador(1, 9, mostrado, c.novo), c.mensagem);
+    if (*c.outraFaz) {
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), c.outraDisse);
+    }
+    EXPECT_EQ(Linhas("select IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI from cdicm001 order by IcmCST"),
+              c.depois);
+  }
 }
 
 TEST_F(Recebidos, TheKeyDialogStaysOpenAfterARefusalAndReturnsTheFetchedFile) {
@@ -236,6 +276,7 @@ TEST_F(Recebidos, TheKeyDialogStaysOpenAfterARefusalAndReturnsTheFetchedFile) {
 }
 
 TEST_F(Recebidos, TheAccumulatorFormSavesOnlyAChangeAndKeepsTheThirdDecimal) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntDat) values (9,1,3,1,'2024-02-01')");
   Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot,IcmBas,IcmVal,IcmIse,IcmIPI) values "
        "(1,9,'020','1102',12.345,100,80,9.88,0,0)");
   TFManSpdFscAcm f;

@@ -396,6 +396,63 @@ TEST_F(RelEntNot, AnEntryDeletedOrMovedAfterTheListWasLoadedIsNotReprocessedFrom
   }
 }
 
+// The movement date and "Eliminar Dados Originais" act on the entry as it stands, under its lock:
+// one deleted or moved to another branch since the list was read is refused, saying what became
+// of it, and the list is read again; nothing is written for it, and nothing said done when
+// nothing was.
+TEST_F(RelEntNot, TheDateAndSupplierRowsOfAnEntryChangedOnAnotherWorkstationAreLeftAsTheyAre) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  const std::string kExcluida = "A entrada foi excluída em outra estação; reabra a tela.";
+  const std::string kTransferida = "A entrada foi transferida para a filial 2 em outra estação; reabra a tela.";
+  struct Caso {
+    const char* nome;
+    bool data;             // the movement date; else the supplier's rows
+    bool move;             // moved to branch 2; else deleted
+    std::string mensagem;
+    std::string depois;    // the entry's branch and date, its supplier rows, the rows the list shows
+  } casos[] = {
+      {"data, excluída", true, false, kExcluida, "-|-|0|0"},
+      {"data, transferida", true, true, kTransferida, "2|2024-03-11|1|1"},
+      {"dados originais, excluída", false, false, kExcluida, "-|-|0|0"},
+      {"dados originais, transferida", false, true, kTransferida, "2|2024-03-11|1|1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdicm001"})
+      Exec(std::string("delete from ") + t);
+    // Unprocessed, as only such an entry is deleted or moved; the list shows every entry.
+    const int ide = Importa(NFeCompra(), false);
+    const std::string id = std::to_string(ide);
+    ASSERT_EQ(Conta("cdent00do", "EntIde=" + id), 1);
+    int listadas = -1;
+    Abre([&](TFRelEntNot& f) {
+      f.cmbPrc.SetItemIndex(f.cmbPrc.Items.IndexOf("TODOS"));
+      drv.Click(f.cmdLstNot);
+      ASSERT_EQ(f.cds.RecordCount(), 1);
+      outra.Em(quirel::test::Momento::AntesDaTrava,
+               [&] { return c.move ? TrocaFilialEntrada(ide, 2) : ExcluiEntrada(ide); });
+      if (c.data) {
+        ASSERT_TRUE(drv.Popup(f.dbg, "memAltDatMov"));
+        f.edtNovDat.SetDate(EncodeDate(2024, 3, 20));
+        drv.Click(f.cmdOK);
+        EXPECT_FALSE(f.panDat.Visible());
+      } else {
+        drv.Answer(mrYes);
+        ASSERT_TRUE(drv.Popup(f.dbg, "memDelOri"));
+      }
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      listadas = f.cds.RecordCount();
+      if (c.move) EXPECT_EQ(f.cds.FieldByName("EntFil").AsInteger(), 2);
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(Valor("select concat(ifnull((select EntFil from cdent000 where EntIde=" + id + "),'-'),'|',ifnull(("
+                    "select EntDat from cdent000 where EntIde=" + id + "),'-'),'|',(select count(*) from cdent00do "
+                    "where EntIde=" + id + "))") + "|" + std::to_string(listadas),
+              c.depois);
+  }
+}
+
 TEST_F(RelEntNot, AConnectionLostInTheMiddleStopsTheReprocessingAndSaysSoOnce) {
   std::vector<TEntradaReprocesso> entradas;
   for (int nNF : {1301, 1302, 1303}) {

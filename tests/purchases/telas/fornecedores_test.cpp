@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/dm/udm.h"
+#include "products/busca/upreman.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
 #include "purchases/fornecedores/uforman.h"
 #include "purchases/support/tela_compras.h"
+#include "support/outra_estacao.h"
 
 using quirel::test::TelaCompras;
 
@@ -302,6 +304,27 @@ TEST_F(Fornecedores, AnExchangeMovesOneThreeDecimalQuantityOnlyByItsDifferenceAn
     EXPECT_EQ(Conta("cdpre00m"), 3);
     EXPECT_EQ(estoque(), "9");
   }
+}
+
+// An exchange for a product another workstation deleted after the dialog looked it up: written
+// under the product's lock, it is refused and leaves no exchange, movement or stock row.
+TEST_F(Fornecedores, AnExchangeOfAProductDeletedOnAnotherWorkstationIsRefused) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  TTroca t;
+  t.cod = 10;
+  t.fil = 1;
+  t.frn = 1;
+  t.cst = 7;
+  t.qtd = 2;
+  t.dat = EncodeDate(2024, 3, 10);
+  t.usu = "01";
+  outra.Em(quirel::test::Momento::AntesDaTrava, [] { return TFPreMan::ExcluiProduto(10); });
+  std::string recusa;
+  EXPECT_FALSE(GravaTroca(*DM, t, &recusa));
+  EXPECT_EQ(recusa, "O produto foi excluído em outra estação; reabra a tela.");
+  EXPECT_TRUE(outra.Agiu());
+  EXPECT_EQ(outra.Resultado(), "");
+  for (const char* tabela : {"cdpre000", "cdpre00t", "cdpre00m", "cdpre00e"}) EXPECT_EQ(Conta(tabela, "PreCod=10"), 0) << tabela;
 }
 
 }  // namespace
