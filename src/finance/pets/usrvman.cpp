@@ -23,12 +23,21 @@ bool Letra(char32_t c) { return c < 128 && EhLetra(char(c)); }
 
 namespace {
 
-// What keeps a service: stock (a stock that cannot be read counts as stock), sales or entries.
+// What keeps a service: stock (a stock that cannot be read counts as stock), sales or entries;
+// and, as for any product, an issued note's item (which reads its description from the product)
+// or a transfer not yet processed. Those two are read locking what they find, as the product
+// deletion reads them: a note or transfer item written while the deletion waited for the
+// product's row is seen.
 std::vector<TGuarda> GuardasServico(const std::string& c) {
   return {{"select PreCod from cdpre00e where PreCod=" + c + " group by PreCod having sum(PreQtd)<>0",
            "Serviço não pode ser excluído"},
           {"select CupInt from cdcup00d where CupInt=" + c + " limit 1", "Produto não pode ser excluído"},
-          {"select EntCod from cdent00d where EntCod=" + c + " limit 1", "Produto não pode ser excluído"}};
+          {"select EntCod from cdent00d where EntCod=" + c + " limit 1", "Produto não pode ser excluído"},
+          {"select NotInt from cdnot00d where NotInt=" + c + " limit 1 lock in share mode",
+           "Produto não pode ser excluído : Utilizado em NF-e"},
+          {"select d.TrfIde from cdtrf00d d join cdtrf000 t on t.TrfIde=d.TrfIde where d.TrfCod=" + c +
+               " and (t.TrfPrc is null or t.TrfPrc<>" + QuotedStr("S") + ") limit 1 lock in share mode",
+           "Produto não pode ser excluído : Utilizado em Transferência em aberto"}};
 }
 
 }  // namespace
@@ -42,7 +51,10 @@ std::string ExcluiServico(TDM& dm, int cod) {
     exclusoes.push_back(std::string("delete from ") + tabela + " where PreCod=" + c);
   for (const char* tabela : {"cdsrv000", "cdsrv00o"})
     exclusoes.push_back(std::string("delete from ") + tabela + " where SrvCod=" + c);
-  return ExcluiRegistro(dm, "cdsrv000", "SrvCod=" + c, GuardasServico(c), exclusoes,
+  // The row locked is the service's product row, the one every writer of a note's or a
+  // transfer's item locks before it writes: either that writer sees the service gone, or the
+  // guards here see its item.
+  return ExcluiRegistro(dm, "cdpre000", "PreCod=" + c, GuardasServico(c), exclusoes,
                         "O serviço foi excluído em outra estação; reabra a tela.");
 }
 

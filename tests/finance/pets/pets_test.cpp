@@ -376,6 +376,46 @@ TEST_F(Servicos, ASaleMadeWhileTheDeleteIsAskedKeepsTheService) {
   EXPECT_EQ(Linhas(904), 6);   // every row of the service, its two stock rows included
 }
 
+// A service is a product: an issued note's item or an open transfer's item written by another
+// workstation while the question is on the screen keeps it, as it keeps any product; a
+// processed transfer does not.
+TEST_F(Servicos, ANoteOrAnOpenTransferWrittenWhileTheDeleteIsAskedKeepsTheService) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> outra;   // what the other workstation writes
+    const char* mensagem;
+    int linhas;
+  } casos[] = {
+      {"nota", {"insert into cdnot00d set NotFil=1,NotOrd=7,NotSeq=1,NotInt=904"},
+       "Produto não pode ser excluído : Utilizado em NF-e", 6},
+      {"transferência aberta",
+       {"insert into cdtrf000 set TrfIde=5,TrfPrc='N'", "insert into cdtrf00d set TrfIde=5,TrfSeq=1,TrfCod=904"},
+       "Produto não pode ser excluído : Utilizado em Transferência em aberto", 6},
+      {"transferência processada",
+       {"insert into cdtrf000 set TrfIde=6,TrfPrc='S'", "insert into cdtrf00d set TrfIde=6,TrfSeq=1,TrfCod=904"},
+       "", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+    outra.Em(quirel::test::Momento::AntesDaTrava, [&] {
+      for (const std::string& sql : c.outra)
+        if (!DM->FazGeral(sql, 'E')) return std::string("falhou: ") + sql;
+      return std::string();
+    });
+    drv.Dialogs.clear();
+    Exclui(904, "Confirma Exclusão deste Serviço ?");
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    // The question, then the refusal when there is one.
+    EXPECT_EQ(drv.Dialogs.size() > 1 ? drv.LastMessage() : "", c.mensagem);
+    EXPECT_EQ(Linhas(904), c.linhas);
+    Exec("delete from cdnot00d");
+    Exec("delete from cdtrf00d");
+    Exec("delete from cdtrf000");
+  }
+}
+
 TEST_F(Servicos, TheSearchListsByTheTypedNameAndPickModeReturnsTheCode) {
   int cod = -1;
   Abre<TFSrvMan>(
