@@ -137,13 +137,18 @@ std::string ComProduto(int cod, const std::function<std::string()>& grava) {
   }
 }
 
+std::string TravaRegistro(TTransacao& t, std::string_view tabela, std::string_view onde, const std::string& sumiu,
+                          bool compartilhada) {
+  TTrava registro(t, tabela, "1 as Existe", onde, compartilhada);
+  if (!registro.Lida()) return registro.Erro();
+  return registro.Existe() ? "" : sumiu;
+}
+
 std::string AlteraRegistro(std::string_view tabela, std::string_view onde, const std::string& sql,
                            const std::string& sumiu, const std::string& falha) {
   try {
     TTransacao t(*DM);
-    TTrava registro(t, tabela, "1", onde);
-    if (!registro.Lida()) return registro.Erro();
-    if (!registro.Existe()) return sumiu;
+    if (std::string recusa = TravaRegistro(t, tabela, onde, sumiu); !recusa.empty()) return recusa;
     return t.Executa(sql) && t.Confirma() ? "" : falha;
   } catch (const std::exception&) {
     return falha;

@@ -103,6 +103,13 @@ std::string TravaProdutos(TTransacao& t, std::vector<int> cods);
 // gravado" when the commit failed. Nothing is written unless the whole is.
 std::string ComProduto(int cod, const std::function<std::string()>& grava);
 
+// The row of `tabela` that `onde` picks (a record a screen showed) locked inside `t`, for a write
+// that needs it there: "" while it is; `sumiu` ("... foi excluído em outra estação; reabra a
+// tela.") when another workstation deleted it; why the lock failed. A row the write only points
+// at is held `compartilhada`.
+std::string TravaRegistro(TTransacao& t, std::string_view tabela, std::string_view onde, const std::string& sumiu,
+                          bool compartilhada = false);
+
 // Runs `sql`, a change of the row of `tabela` that `onde` picks (a record a screen showed), in
 // one transaction under the row's lock, only while the row is there: "" when written; `sumiu`
 // ("... foi excluído em outra estação; reabra a tela.") when another workstation deleted it, for

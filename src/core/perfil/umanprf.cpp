@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -15,6 +16,7 @@ namespace {
 enum { imgConcedida = 0, imgNegada = 1, imgGrupo = 2 };
 constexpr int kAlturaComArvore = 618, kAlturaSemArvore = 120;
 constexpr int kTamanhoNomeRotina = 40;
+const char* const kPerfilSumiu = "O perfil foi excluído em outra estação; reabra a tela.";
 
 // The routine's name as its node shows it, after a prefix of four characters.
 std::string TextoNo(int ordem, const std::string& nome) {
@@ -148,13 +150,22 @@ void TfManPrf::edtDscExit(TObject*) {
   MostraArvore(true);
 }
 
-// Editing writes the profile's name, description and master flag back to its row.
+// Editing writes the profile's name, description and master flag back to its row, only while
+// the row is there: a profile deleted on another workstation is said so and the screen closes.
 void TfManPrf::AtualizaPerfil() {
-  if (!DM->FazGeral("update cdusuprf set UsuNom=" + QuotedStr(Trim(edtNom.Text())) +
-                        ",UsuObs=" + QuotedStr(Trim(edtDsc.Text())) +
-                        ",UsuMst=" + QuotedStr(ckbMst.Checked() ? "S" : "N") + " where UsuCod=" + std::to_string(codPrf),
-                    'E'))
-    ShowMessage("Perfil não atualizado, tente novamente !!!");
+  const std::string onde = "UsuCod=" + std::to_string(codPrf);
+  Recusa(AlteraRegistro("cdusuprf", onde,
+                        "update cdusuprf set UsuNom=" + QuotedStr(Trim(edtNom.Text())) +
+                            ",UsuObs=" + QuotedStr(Trim(edtDsc.Text())) +
+                            ",UsuMst=" + QuotedStr(ckbMst.Checked() ? "S" : "N") + " where " + onde,
+                        kPerfilSumiu, "Perfil não atualizado, tente novamente !!!"));
+}
+
+bool TfManPrf::Recusa(const std::string& erro) {
+  if (erro.empty()) return false;
+  ShowMessage(erro);
+  if (MudouEmOutraEstacao(erro)) Close();
+  return true;
 }
 
 void TfManPrf::ckbMstClick(TObject*) {
@@ -163,7 +174,7 @@ void TfManPrf::ckbMstClick(TObject*) {
   if (!Trim(edtNom.Text()).empty() && !Trim(edtDsc.Text()).empty()) AtualizaPerfil();
 }
 
-bool TfManPrf::Grava(TTreeNode* node, int imagem) {
+std::string TfManPrf::Grava(TTreeNode* node, int imagem) {
   const std::string nome = Copy(node->Text, 5, kTamanhoNomeRotina);
   std::string abr;
   bool achou = false;
@@ -173,11 +184,14 @@ bool TfManPrf::Grava(TTreeNode* node, int imagem) {
       achou = true;
       break;
     }
-  if (!achou) return false;
-  if (imagem == imgNegada)
-    return DM->FazGeral("delete from cdprf001 where PrfCod=" + std::to_string(codPrf) + "   and PrfRot=" + QuotedStr(abr),
-                        'E');
-  return DM->FazGeral("insert into cdprf001 set PrfCod=" + std::to_string(codPrf) + ",PrfRot=" + QuotedStr(abr), 'E');
+  const std::string falha = "Rotina não atualizada no perfil, tente novamente !!!";
+  if (!achou) return falha;
+  // Under the profile's lock: a profile deleted on another workstation takes no routine.
+  const std::string sql =
+      imagem == imgNegada
+          ? "delete from cdprf001 where PrfCod=" + std::to_string(codPrf) + "   and PrfRot=" + QuotedStr(abr)
+          : "insert into cdprf001 set PrfCod=" + std::to_string(codPrf) + ",PrfRot=" + QuotedStr(abr);
+  return AlteraRegistro("cdusuprf", "UsuCod=" + std::to_string(codPrf), sql, kPerfilSumiu, falha);
 }
 
 void TfManPrf::Alterna(TTreeNode* node) {
@@ -185,10 +199,7 @@ void TfManPrf::Alterna(TTreeNode* node) {
   const int nova = node->ImageIndex == imgConcedida ? imgNegada : imgConcedida;
   // The picture shows what the profile holds: a routine not in the catalogue or a row the
   // database refused leaves it as it was.
-  if (!Grava(node, nova)) {
-    ShowMessage("Rotina não atualizada no perfil, tente novamente !!!");
-    return;
-  }
+  if (Recusa(Grava(node, nova))) return;
   node->ImageIndex = node->SelectedIndex = nova;
   trvPrf.Changed();
 }
@@ -211,7 +222,13 @@ void TfManPrf::cmdMarFncClick(TObject*) {
     cmdMarFnc.Caption = "MARCAR";
   }
   for (TTreeNode* n = trvPrf.Items.GetFirstNode(); n; n = n->GetNext())
-    if (n->ImageIndex < imgGrupo && n->ImageIndex != alvo) Grava(n, alvo);
+    if (n->ImageIndex < imgGrupo && n->ImageIndex != alvo) {
+      const std::string erro = Grava(n, alvo);
+      if (MudouEmOutraEstacao(erro)) {
+        Recusa(erro);
+        return;
+      }
+    }
   AbreDados();
   MontaArvore();
 }

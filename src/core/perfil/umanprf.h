@@ -45,8 +45,12 @@ private:
   void MostraArvore(bool mostra);
   void MontaArvore();
   void AbreDados();
-  bool Grava(TTreeNode* node, int imagem);
+  // "" when the node's routine was granted or taken away (`imagem`), else why not.
+  std::string Grava(TTreeNode* node, int imagem);
   void AtualizaPerfil();
+  // Shows a refused write (true; "" shows nothing, false); a profile deleted on another
+  // workstation closes the screen.
+  bool Recusa(const std::string& erro);
 };
 
 extern TfManPrf* fManPrf;

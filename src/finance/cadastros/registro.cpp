@@ -25,9 +25,7 @@ std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view on
                            const std::vector<std::string>& exclusoes, const std::string& sumiu) {
   try {
     TTransacao t(dm);
-    TTrava registro(t, tabela, "1 as Existe", onde);
-    if (!registro.Lida()) return registro.Erro();
-    if (!registro.Existe()) return sumiu;
+    if (std::string recusa = TravaRegistro(t, tabela, onde, sumiu); !recusa.empty()) return recusa;
     for (const TGuarda& g : guardas) {
       if (!t.Abre(g.sql)) return kNaoEfetuada;
       if (udm::TemLinha(dm.qrGeral)) return g.recusa;
@@ -46,6 +44,20 @@ void ConfirmaExclusao(const std::vector<TGuarda>& guardas, const std::string& pe
   if (MessageDlg(pergunta, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
   const std::string exclui = "delete from " + std::string(tabela) + " where " + onde;
   if (std::string erro = ExcluiRegistro(*DM, tabela, onde, guardas, {exclui}, sumiu); !erro.empty()) ShowMessage(erro);
+}
+
+std::string GravaRegistro(bool novo, std::string_view tabela, const std::string& onde, const std::string& sql,
+                          const std::string& sumiu) {
+  if (novo) return DM->FazGeral(sql, 'E') ? "" : kNaoEfetuada;
+  return AlteraRegistro(tabela, onde, sql, sumiu, kNaoEfetuada);
+}
+
+bool RecusaGravacao(TForm& tela, const std::string& erro, TWinControl& foco) {
+  if (erro.empty()) return false;
+  ShowMessage(erro);
+  if (MudouEmOutraEstacao(erro)) tela.SetModalResult(mrCancel);
+  else foco.SetFocus();
+  return true;
 }
 
 void ReleMantendo(TClientDataSet& cds, const char* chave) {

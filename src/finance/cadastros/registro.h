@@ -36,6 +36,16 @@ std::string ExcluiRegistro(TDM& dm, std::string_view tabela, std::string_view on
 // refusal is shown.
 void ConfirmaExclusao(const std::vector<TGuarda>& guardas, const std::string& pergunta, std::string_view tabela,
                       const std::string& onde, const std::string& sumiu);
+// A register record's save: `sql` inserts the record (`novo`) or changes the row of `tabela`
+// that `onde` picks, under its lock (AlteraRegistro), so a record another workstation deleted
+// since the list showed it is refused with `sumiu` instead of closing as saved. "" when saved;
+// otherwise the refusal (kNaoEfetuada when the statement failed).
+std::string GravaRegistro(bool novo, std::string_view tabela, const std::string& onde, const std::string& sql,
+                          const std::string& sumiu);
+// Shows the refusal `erro` of a record screen's save and returns true ("": nothing shown,
+// false). A record changed on another workstation closes `tela` (mrCancel): its picture is
+// stale, and its list reads again; any other refusal leaves it open, on `foco`, to try again.
+bool RecusaGravacao(TForm& tela, const std::string& erro, TWinControl& foco);
 // Reads the list again and returns to the row whose `chave` it was on.
 void ReleMantendo(TClientDataSet& cds, const char* chave);
 // "12.345.678/0001-90" from the 14 digits; "" for an empty text.
@@ -57,7 +67,8 @@ public:
 
   void FormShow(TObject* Sender);
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  // Read again on the same row.
+  // Read again on the same row; after a record screen whatever it ended with, since one that
+  // finds its record changed on another workstation closes unsaved.
   void Rele();
 
 protected:
@@ -65,10 +76,6 @@ protected:
   virtual void Altera() = 0;
   virtual void Exclui() {}
   bool espacoInclui = false;
-  // Runs the record screen the list just filled; the list is read again when it saved (1).
-  void Depois(TModalResult r) {
-    if (r == mrOk) Rele();
-  }
 
 private:
   const char* chave_;

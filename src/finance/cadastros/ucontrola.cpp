@@ -92,16 +92,15 @@ void TFCtlInd::btnConfirmaClick(TObject*) {
     cod = std::to_string((udm::TemLinha(DM->qrConsult) ? udm::Int(DM->qrConsult, "Cod") : 0) + 1);
     edtCod.SetText(cod);
     sql = "insert into " + Tabela() + " set" + Atribuicoes(cod);
-  } else {
-    sql = "update " + Tabela() + " set" + Atribuicoes(cod) + " where " + CampoCod() + "=" + cod;
   }
+  const std::string onde = CampoCod() + "=" + cod;
+  if (oque != "I") sql = "update " + Tabela() + " set" + Atribuicoes(cod) + " where " + onde;
   // A refused save says so and keeps what was typed on screen (another workstation may have
-  // taken the code meanwhile: confirming again takes the next one).
-  if (!DM->FazGeral(sql, 'E')) {
-    if (oque == "I") edtCod.SetText("INC");
-    ShowMessage(kNaoEfetuada);
-    return edtDsc.SetFocus();
-  }
+  // taken the code meanwhile: confirming again takes the next one); a record deleted on another
+  // workstation is not changed.
+  const std::string erro = GravaRegistro(oque == "I", Tabela(), onde, sql, Sumiu());
+  if (!erro.empty() && oque == "I") edtCod.SetText("INC");
+  if (RecusaGravacao(*this, erro, edtDsc)) return;
   btnConfirma.ModalResult = mrOk;
   SetModalResult(mrOk);
 }
@@ -153,7 +152,6 @@ TFCrtManAdm::TFCrtManAdm(TComponent* owner) : TFListaReg(owner, DM->qrCrtAdm, "C
 }
 
 void TFCrtManAdm::Abre(const std::string& oque) {
-  TModalResult r;
   {
     TInstancia<TFCrtIndAdm> cad(FCrtIndAdm);
     cad->oque = oque;
@@ -164,9 +162,9 @@ void TFCrtManAdm::Abre(const std::string& oque) {
       cad->edtForNom.SetText(udm::Txt(cds, "ForRaz"));
       cad->edtCGC.SetText(udm::Txt(cds, "ForCGCMsk"));
     }
-    r = cad->ShowModal();
+    cad->ShowModal();
   }
-  Depois(r);
+  Rele();
 }
 
 void TFCrtManAdm::Exclui() {
@@ -174,7 +172,7 @@ void TFCrtManAdm::Exclui() {
   const std::vector<TGuarda> guardas = {
       {"select CrtCod from cdcrt000 where CrtAdm=" + cod + " limit 1", "Administradora/Credenciadora não pode ser excluída"}};
   ConfirmaExclusao(guardas, "Confirma Exclusão desta Credenciadora ?", "cdcrtadm", "CrtCod=" + cod,
-                   "A credenciadora foi excluída em outra estação; reabra a tela.");
+                   TFCrtIndAdm::kSumiu);
   Rele();
 }
 
@@ -185,7 +183,6 @@ TFBcoMan::TFBcoMan(TComponent* owner) : TFListaReg(owner, DM->qrBco, "BcoCod") {
 }
 
 void TFBcoMan::Abre(const std::string& oque) {
-  TModalResult r;
   {
     TInstancia<TFBcoIndMan> cad(FBcoIndMan);
     cad->oque = oque;
@@ -204,9 +201,9 @@ void TFBcoMan::Abre(const std::string& oque) {
       cad->edtChq.SetText("0");
       cad->edtLan.SetText("0");
     }
-    r = cad->ShowModal();
+    cad->ShowModal();
   }
-  Depois(r);
+  Rele();
 }
 
 void TFBcoMan::Exclui() {
@@ -219,6 +216,6 @@ void TFBcoMan::Exclui() {
       {"select CrtBco from cdcrt000 where CrtBco=" + cod + " limit 1",
        "Conta Bancária não pode ser excluída : É Conta de Relacionamento de Pagamento Eletrônico"}};
   ConfirmaExclusao(guardas, "Confirma Exclusão desta Conta Bancária ?", "cdbco000", "BcoCod=" + cod,
-                   "A conta bancária foi excluída em outra estação; reabra a tela.");
+                   TFBcoIndMan::kSumiu);
   Rele();
 }

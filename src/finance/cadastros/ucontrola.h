@@ -39,6 +39,8 @@ protected:
   virtual std::string Tabela() const = 0;
   virtual std::string CampoCod() const = 0;
   virtual std::string Atribuicoes(const std::string& cod) const = 0;
+  // The refusal of a record another workstation deleted.
+  virtual std::string Sumiu() const = 0;
   bool digitoPesquisa_ = false;   // a digit 1 to 9 also opens the search
   int Fornecedor() const;
 };
@@ -53,6 +55,10 @@ protected:
   std::string Tabela() const override { return "cdcrtadm"; }
   std::string CampoCod() const override { return "CrtCod"; }
   std::string Atribuicoes(const std::string& cod) const override;
+  std::string Sumiu() const override { return kSumiu; }
+
+public:
+  static constexpr const char* kSumiu = "A credenciadora foi excluída em outra estação; reabra a tela.";
 };
 
 class TFBcoIndMan : public TFCtlInd {
@@ -70,6 +76,10 @@ protected:
   std::string Tabela() const override { return "cdbco000"; }
   std::string CampoCod() const override { return "BcoCod"; }
   std::string Atribuicoes(const std::string& cod) const override;
+  std::string Sumiu() const override { return kSumiu; }
+
+public:
+  static constexpr const char* kSumiu = "A conta bancária foi excluída em outra estação; reabra a tela.";
 };
 
 class TFCrtManAdm : public TFListaReg {

@@ -1,5 +1,7 @@
 #include "finance/cadastros/ucrtman.h"
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -57,7 +59,6 @@ void TFCrtMan::MostraFaixas() {
 }
 
 void TFCrtMan::Abre(int acao) {
-  TModalResult r;
   {
     TInstancia<TFCrtCad> cad(FCrtCad);
     cad->acao = acao;
@@ -82,9 +83,9 @@ void TFCrtMan::Abre(int acao) {
       cad->edtDsc.SetText("");
       cad->cmbTip.SetItemIndex(0);
     }
-    r = cad->ShowModal();
+    cad->ShowModal();
   }
-  Depois(r);
+  Rele();
 }
 
 // ---- the record
@@ -158,10 +159,28 @@ void TFCrtCad::btnOKClick(TObject*) {
   // The rates are stored with the four decimals the edits take, not rounded to two.
   sql += ",CrtTxV=" + udm::Num("##0.0000", edtTxV.Value());
   for (int k = 0; k < 5; ++k) sql += ",CrtTx" + std::to_string(k + 1) + "=" + udm::Num("##0.0000", edtTx[k].Value());
-  if (acao != 1) sql += " where CrtCod=" + std::to_string(cod);
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage(kNaoEfetuada);
-    return edtDsc.SetFocus();
-  }
+  const std::string onde = "CrtCod=" + std::to_string(cod);
+  if (acao != 1) sql += " where " + onde;
+  if (RecusaGravacao(*this, Grava(sql, onde), edtDsc)) return;
   SetModalResult(mrOk);
+}
+
+std::string TFCrtCad::Grava(const std::string& sql, const std::string& onde) const {
+  try {
+    TTransacao t(*DM);
+    // The acquirer and the bank account chosen are held as they are (shared) before the form's
+    // own row: their deletion, which asks under their lock whether a form points at them, either
+    // sees this form or is seen here.
+    std::string recusa = TravaRegistro(t, "cdcrtadm", "CrtCod=" + Chave(cmbAdm),
+                                       "A credenciadora escolhida foi excluída em outra estação; reabra a tela.", true);
+    if (recusa.empty() && Chave(cmbBco) != "0")
+      recusa = TravaRegistro(t, "cdbco000", "BcoCod=" + Chave(cmbBco),
+                             "A conta bancária escolhida foi excluída em outra estação; reabra a tela.", true);
+    if (recusa.empty() && acao != 1)
+      recusa = TravaRegistro(t, "cdcrt000", onde, "A forma de pagamento foi excluída em outra estação; reabra a tela.");
+    if (!recusa.empty()) return recusa;
+    return t.Executa(sql) && t.Confirma() ? "" : kNaoEfetuada;
+  } catch (const std::exception&) {
+    return kNaoEfetuada;
+  }
 }

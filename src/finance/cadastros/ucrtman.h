@@ -63,6 +63,9 @@ public:
 
 private:
   void Zera(int desde);
+  // Runs `sql`, the form's insert or its change (of the row `onde` picks), with the acquirer and
+  // bank account chosen still there: "" saved, else the refusal.
+  std::string Grava(const std::string& sql, const std::string& onde) const;
 };
 
 extern TFCrtMan* FCrtMan;

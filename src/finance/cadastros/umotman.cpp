@@ -14,6 +14,10 @@
 TFMotMan* FMotMan = nullptr;
 TFMotCad* FMotCad = nullptr;
 
+namespace {
+const char* const kMotivoSumiu = "O motivo foi excluído em outra estação; reabra a tela.";
+}  // namespace
+
 // ---- the list
 
 TFMotMan::TFMotMan(TComponent* owner) : TFListaReg(owner, DM->qrMot, "MotCod") {
@@ -22,7 +26,6 @@ TFMotMan::TFMotMan(TComponent* owner) : TFListaReg(owner, DM->qrMot, "MotCod") {
 }
 
 void TFMotMan::Abre(int acao) {
-  TModalResult r;
   {
     TInstancia<TFMotCad> cad(FMotCad);
     cad->acao = acao;
@@ -30,9 +33,9 @@ void TFMotMan::Abre(int acao) {
     cad->edtDsc.SetText(acao == 2 ? udm::Txt(cds, "MotDsc") : "");
     cad->edtCnc.SetText(acao == 2 ? udm::Txt(cds, "MotCnc") : "S");
     cad->edtDes.SetText(acao == 2 ? udm::Txt(cds, "MotDes") : "S");
-    r = cad->ShowModal();
+    cad->ShowModal();
   }
-  Depois(r);
+  Rele();
 }
 
 void TFMotMan::Exclui() {
@@ -40,8 +43,7 @@ void TFMotMan::Exclui() {
   const std::string usado = "Motivo já utilizado e não pode ser excluído";
   const std::vector<TGuarda> guardas = {{"select CupMot from cdcup000 where CupMot=" + cod + " limit 1", usado},
                                         {"select CupMot from cdcup00d where CupMot=" + cod + " limit 1", usado}};
-  ConfirmaExclusao(guardas, "Confirma Exclusão deste motivo ?", "cdmot000", "MotCod=" + cod,
-                   "O motivo foi excluído em outra estação; reabra a tela.");
+  ConfirmaExclusao(guardas, "Confirma Exclusão deste motivo ?", "cdmot000", "MotCod=" + cod, kMotivoSumiu);
   Rele();
 }
 
@@ -70,12 +72,10 @@ void TFMotCad::btnOKClick(TObject*) {
     if (e->Text() != "S" && e->Text() != "N") return e->SetFocus();
   std::string sql = acao == 1 ? "insert into cdmot000 set" : "update cdmot000 set";
   sql += " MotDsc=" + QuotedStr(dsc) + ",MotCnc=" + QuotedStr(edtCnc.Text()) + ",MotDes=" + QuotedStr(edtDes.Text());
-  if (acao != 1) sql += " where MotCod=" + std::to_string(cod);
+  const std::string onde = "MotCod=" + std::to_string(cod);
+  if (acao != 1) sql += " where " + onde;
   // A refused statement keeps the typed reason on screen with a message instead of closing
-  // as if it had been saved.
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage(kNaoEfetuada);
-    return edtDsc.SetFocus();
-  }
+  // as if it had been saved; a reason deleted on another workstation is not changed.
+  if (RecusaGravacao(*this, GravaRegistro(acao == 1, "cdmot000", onde, sql, kMotivoSumiu), edtDsc)) return;
   SetModalResult(mrOk);
 }

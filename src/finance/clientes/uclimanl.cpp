@@ -1,5 +1,6 @@
 #include "finance/clientes/uclimanl.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -620,10 +621,14 @@ void TfCliMan::AbreTelefone(bool novo) {
   const std::string campos = " PesCod=" + std::to_string(cliente->codPes) + ",PesTip=" + std::to_string(t.tip) +
                              ",PesDDD=" + QuotedStr(FormatFloat("00", t.ddd)) + ",PesTel=" + QuotedStr(Trim(t.num)) +
                              ",PesObs=" + QuotedStr(Trim(t.obs));
-  const std::string sql = t.seq == 0 ? "insert into cdpes00t set" + campos
-                                     : "update cdpes00t set" + campos + " where PesCod=" +
-                                           std::to_string(cliente->codPes) + " and PesSeq=" + std::to_string(t.seq);
-  if (!DM->FazGeral(sql, 'E')) ShowMessage(kFalhaComando);
+  const std::string onde = "PesCod=" + std::to_string(cliente->codPes) + " and PesSeq=" + std::to_string(t.seq);
+  // A phone deleted on another workstation while the dialog was open is not changed (nor made
+  // again): the clerk is told so and sees the phones as they are.
+  const std::string erro =
+      t.seq == 0 ? (DM->FazGeral("insert into cdpes00t set" + campos, 'E') ? "" : kFalhaComando)
+                 : AlteraRegistro("cdpes00t", onde, "update cdpes00t set" + campos + " where " + onde,
+                                  "O telefone foi excluído em outra estação; reabra a tela.", kFalhaComando);
+  if (!erro.empty()) ShowMessage(erro);
   ListaTelefones();
 }
 

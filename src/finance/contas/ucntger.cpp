@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -60,6 +61,13 @@ bool InsereComCodigo(const std::string& tabela, int piso, const std::function<st
   return false;
 }
 
+const char* const kErro = "Erro na operação, tente novamente !!!";
+
+// A group's or account's change (`sql`, a replace of its row) written only while the row `cod`
+// of `tabela` is there: replacing one another workstation deleted would make it again.
+std::string Altera(const char* tabela, int cod, const std::string& sql, const std::string& sumiu) {
+  return AlteraRegistro(tabela, "CntCod=" + std::to_string(cod), sql, sumiu, kErro);
+}
 
 }  // namespace
 
@@ -219,7 +227,8 @@ void TFManCntGer::tvKeyDown(TObject* Sender, WORD& Key, TShiftState) {
     det->ShowModal();
     ok = det->OK;
   }
-  if (ok != 1) return;
+  // A refused save reads the tree again too: the node may be one deleted on another workstation.
+  if (ok == 0) return;
   CarregaArvoreContas(*tv, tv == &tvDsp ? chavesDsp : chavesRec, tipo);
   tv->FullExpand();
   Mostra(nullptr);
@@ -301,17 +310,18 @@ void TFDetCntGer::FormKeyDown(TObject*, WORD& Key, TShiftState) {
   SetModalResult(mrCancel);
 }
 
-bool TFDetCntGer::GravaGrupo() {
+std::string TFDetCntGer::GravaGrupo() {
   auto sentenca = [this](const char* verbo, int cod) {
     return std::string(verbo) + " cdcnt000 set  CntCod=" + std::to_string(cod) + ",CntTip=" + std::to_string(ggr) +
            ",CntDsc=" + QuotedStr(edtGrpDsc.Text()) + ",CntSis=" + QuotedStr(edtGrpSis.Text()) +
            ",CntPos=" + FormatFloat("##0", edtGrpPos.Value());
   };
-  if (oque == "I") return InsereComCodigo("cdcnt000", 300, [&](int cod) { return sentenca("insert into", cod); });
-  return DM->FazGeral(sentenca("replace", StrToIntDef(Trim(edtGrpCod.Text()), grp)), 'E');
+  if (oque == "I") return InsereComCodigo("cdcnt000", 300, [&](int cod) { return sentenca("insert into", cod); }) ? "" : kErro;
+  const int cod = StrToIntDef(Trim(edtGrpCod.Text()), grp);
+  return Altera("cdcnt000", cod, sentenca("replace", cod), "O grupo de contas foi excluído em outra estação; reabra a tela.");
 }
 
-bool TFDetCntGer::GravaConta() {
+std::string TFDetCntGer::GravaConta() {
   const int i = cmbGrp.ItemIndex();
   const int grupo = i >= 0 ? cmbGrp.Items.Object<TGener>(i)->ipar() : grp;
   auto sentenca = [&](const char* verbo, int cod) {
@@ -323,13 +333,15 @@ bool TFDetCntGer::GravaConta() {
   };
   const std::string cod = Trim(edtCntCod.Text());
   if (oque == "I" || cod.empty())
-    return InsereComCodigo("cdcnt001", 900, [&](int c) { return sentenca("insert into", c); });
-  return DM->FazGeral(sentenca("replace", StrToIntDef(cod, cta)), 'E');
+    return InsereComCodigo("cdcnt001", 900, [&](int c) { return sentenca("insert into", c); }) ? "" : kErro;
+  const int c = StrToIntDef(cod, cta);
+  return Altera("cdcnt001", c, sentenca("replace", c), "A conta foi excluída em outra estação; reabra a tela.");
 }
 
 void TFDetCntGer::btnOKClick(TObject*) {
-  OK = (qual == "G" ? GravaGrupo() : GravaConta()) ? 1 : -1;
-  if (OK != 1) ShowMessage("Erro na operação, tente novamente !!!");
+  const std::string erro = qual == "G" ? GravaGrupo() : GravaConta();
+  OK = erro.empty() ? 1 : -1;
+  if (!erro.empty()) ShowMessage(erro);
   SetModalResult(OK == 1 ? mrOk : mrAbort);
 }
 

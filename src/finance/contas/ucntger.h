@@ -68,7 +68,7 @@ public:
   int cta = 0;            // account code
   std::string oque = "I"; // "I" include, "A" alter
   std::string qual = "G"; // "G" group, "C" account
-  int OK = 0;             // 1 saved, -1 the statement failed, 0 left with Esc
+  int OK = 0;             // 1 saved, -1 refused (the statement failed, or the row changed on another workstation), 0 left with Esc
 
   TLabel labGgr{this, "labGgr"};   // the kind, copied by the caller
   TPanel panGrp{this, "panGrp"}, panCnt{this, "panCnt"};
@@ -90,8 +90,9 @@ public:
   void btnOKClick(TObject* Sender);
 
 private:
-  bool GravaGrupo();
-  bool GravaConta();
+  // "" when saved; otherwise why not.
+  std::string GravaGrupo();
+  std::string GravaConta();
 };
 
 class TfEscCntGer : public TcsEZForm {

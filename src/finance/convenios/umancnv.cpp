@@ -1,10 +1,12 @@
 #include "finance/convenios/umancnv.h"
 
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/extenso.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "finance/cadastros/registro.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -15,8 +17,6 @@ TFManCnv* FManCnv = nullptr;
 TfManCnvCli* fManCnvCli = nullptr;
 
 namespace {
-
-const char* const kNaoEfetuada = "Operação não efetuada...";
 
 bool Letra(TChar k) { return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k >= 0xC0; }
 
@@ -227,10 +227,15 @@ void TFManCnv::btnOKClick(TObject*) {
   std::string sql = oque == "IB" ? "insert into cdcnv000 set" : "update cdcnv000 set";
   sql += " CnvAdm=" + adm + ",CnvDsc=" + QuotedStr(Trim(edtDsc.Text())) + ",CnvPrd=" + QuotedStr(Letra(cmbPrd)) +
          ",CnvSit=" + QuotedStr(Letra(cmbSit)) + ",CnvTip=" + QuotedStr(Letra(cmbTip));
-  if (oque == "AB") sql += " where CnvCod=" + std::to_string(Atual());
-  // A refused save says so and keeps the typed agreement on screen.
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage(kNaoEfetuada);
+  const std::string onde = "CnvCod=" + std::to_string(Atual());
+  if (oque == "AB") sql += " where " + onde;
+  // A refused save says so and keeps the typed agreement on screen; an agreement deleted on
+  // another workstation is not changed, and the list is read again without it.
+  const std::string erro = GravaRegistro(oque == "IB", "cdcnv000", onde, sql,
+                                         "O convênio foi excluído em outra estação; reabra a tela.");
+  if (!erro.empty()) {
+    ShowMessage(erro);
+    if (MudouEmOutraEstacao(erro)) return Opera("NB");
     return edtDsc.SetFocus();
   }
   int novo = 0;
@@ -326,11 +331,14 @@ void TfManCnvCli::btnOKClick(TObject*) {
   sql += " CnvCod=" + std::to_string(cnv) + ",CnvCli=" + std::to_string(cod) +
          ",CnvLim=" + udm::Num("#########0.00", edtLim.Value()) +
          ",CnvSit=" + QuotedStr(cmbSit.ItemIndex() == 1 ? "B" : "A");
-  if (oque != "I") sql += " where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" + std::to_string(cod);
-  // A refused save says so and keeps the dialog open with what was typed.
-  if (!DM->FazGeral(sql, 'E')) {
-    ShowMessage(kNaoEfetuada);
+  const std::string onde = "CnvCod=" + std::to_string(cnv) + "   and CnvCli=" + std::to_string(cod);
+  if (oque != "I") sql += " where " + onde;
+  // A refused save says so and keeps the dialog open with what was typed; a member removed on
+  // another workstation is not changed (the dialog closes and the members are read again).
+  if (RecusaGravacao(*this,
+                     GravaRegistro(oque == "I", "cdcnv00c", onde, sql,
+                                   "O conveniado foi excluído do convênio em outra estação; reabra a tela."),
+                     edtLim))
     return;
-  }
   SetModalResult(mrOk);
 }

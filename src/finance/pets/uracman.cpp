@@ -1,6 +1,7 @@
 #include "finance/pets/uracman.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
@@ -21,6 +22,7 @@ TFEspCad* FEspCad = nullptr;
 namespace {
 
 const char* const kNaoEfetuadaTente = "Operação não efetuada, tente novamente !";
+const char* const kRepetida = "Raça já cadastrada para esta espécie";
 
 bool Letra(TChar c) { return c < 128 && EhLetra(char(c)); }
 bool Digito(TChar c) { return c >= '0' && c <= '9'; }
@@ -241,22 +243,36 @@ void TFRacCad::Grava() {
   // A breed needs a name and a species; the dialog waits for them (Esc leaves).
   if (nome.empty()) return edtNom.SetFocus();
   if (especie == 0) return cmbEsp.SetFocus();
-  std::string sql = "select RacCod from cdrac000  where RacEsp=" + std::to_string(especie) +
-                    "   and RacNom=" + QuotedStr(nome);
-  if (oper == "A") sql += "   and RacCod<>" + std::to_string(cod);
-  if (Usado(sql)) {
+  std::string repetida = "select RacCod from cdrac000  where RacEsp=" + std::to_string(especie) +
+                         "   and RacNom=" + QuotedStr(nome);
+  if (oper == "A") repetida += "   and RacCod<>" + std::to_string(cod);
+  if (Usado(repetida)) {
     // Usado also answers true when the lookup itself failed: nothing is written then either.
-    ShowMessage(udm::TemLinha(DM->qrGeral) ? "Raça já cadastrada para esta espécie" : kNaoEfetuadaTente);
+    ShowMessage(udm::TemLinha(DM->qrGeral) ? kRepetida : kNaoEfetuadaTente);
     return edtNom.SetFocus();
   }
+  const std::string onde = "RacCod=" + std::to_string(cod);
   const std::string grava = oper == "A" ? "update cdrac000 set  RacEsp=" + std::to_string(especie) +
-                                              ",RacNom=" + QuotedStr(nome) + " where RacCod=" + std::to_string(cod)
+                                              ",RacNom=" + QuotedStr(nome) + " where " + onde
                                         : "insert into cdrac000 set  RacCod=0,RacEsp=" + std::to_string(especie) +
                                               ",RacNom=" + QuotedStr(nome);
-  if (!DM->FazGeral(grava, 'E')) {
-    ShowMessage(kNaoEfetuadaTente);
-    return edtNom.SetFocus();
+  std::string erro;
+  try {
+    // The species' row is the lock of its breeds' names: under it the name is asked again, so
+    // two workstations never give one species the same breed twice. A breed deleted on another
+    // workstation is not changed: the dialog says so and closes.
+    TTransacao t(*DM);
+    erro = TravaRegistro(t, "tbtip017", "TipCod=" + std::to_string(especie),
+                         "A espécie foi excluída em outra estação; reabra a tela.");
+    if (erro.empty() && oper == "A")
+      erro = TravaRegistro(t, "cdrac000", onde, "A raça foi excluída em outra estação; reabra a tela.");
+    if (erro.empty() && !t.Abre(repetida)) erro = kNaoEfetuadaTente;
+    if (erro.empty() && udm::TemLinha(DM->qrGeral)) erro = kRepetida;
+    if (erro.empty() && !(t.Executa(grava) && t.Confirma())) erro = kNaoEfetuadaTente;
+  } catch (const std::exception&) {
+    erro = kNaoEfetuadaTente;
   }
+  if (RecusaGravacao(*this, erro, edtNom)) return;
   SetModalResult(mrOk);
 }
 

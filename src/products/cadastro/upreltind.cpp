@@ -120,13 +120,21 @@ void TfPreAltInd::cmdOKClick(TObject*) {
                   ",PreVnd=" + NumSQL(FormatFloat("#######0.00", derivado ? edtVnd.Value() : 0)) +
                   ",PreVnp=" + NumSQL(FormatFloat("#######0.00", derivado ? edtVnP.Value() : 0)) +
                   ",PreBai=" + FormatFloat("####0", bai) + ",PreUsu=" + QuotedStr(DM->Usuario.cod);
-  if (oque == 2)
-    s += " where PreCod=" + std::to_string(CodInt) + "   and PreAlt=" + FormatFloat("##############0", altAnt);
+  const std::string onde = "PreCod=" + std::to_string(CodInt) + "   and PreAlt=" + FormatFloat("##############0", altAnt);
+  if (oque == 2) s += " where " + onde;
   // The code and the product's derived flag change together, only for a product still there:
-  // a code of a product deleted meanwhile would find nothing at the tills.
+  // a code of a product deleted meanwhile would find nothing at the tills. A changed code only
+  // while it is there: one deleted on another workstation would change nothing and close as
+  // saved.
   TTransacao t(*DM);
-  if (std::string recusa = TTravaProduto(t, CodInt).Recusa(); !recusa.empty()) {
+  std::string recusa = TTravaProduto(t, CodInt).Recusa();
+  if (recusa.empty() && oque == 2)
+    recusa = TravaRegistro(t, "cdpre00d", onde,
+                           std::string(tipAlt == "D" ? "O código derivado" : "O código alternativo") +
+                               " foi excluído em outra estação; reabra a tela.");
+  if (!recusa.empty()) {
     ShowMessage(recusa);
+    if (MudouEmOutraEstacao(recusa)) SetModalResult(mrCancel);
     return;
   }
   t.Executa(s);

@@ -102,7 +102,8 @@ std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
 std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo) {
   std::string erro = ConfereIUF(l, campo);
   if (!erro.empty()) return erro;
-  const std::string chave = " where PreCod=" + std::to_string(l.cod) + " and PreEst=" + QuotedStr(Trim(l.est));
+  const std::string onde = "PreCod=" + std::to_string(l.cod) + " and PreEst=" + QuotedStr(Trim(l.est));
+  const std::string chave = " where " + onde;
   if (novo && Existe("select PreEst from cdpre00i" + chave)) {
     if (campo) *campo = TCampoIUF::Estado;
     return "Este produto já tem a tributação de " + Trim(l.est) + ": altere-a na lista !!!";
@@ -117,6 +118,14 @@ std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo) {
     // Only for a product still there: a state's taxes would outlive it.
     TTransacao t(*DM);
     if (std::string recusa = TTravaProduto(t, l.cod).Recusa(); !recusa.empty()) return recusa;
+    // A change only while the state's row is there: one deleted on another workstation would
+    // change nothing and close as saved.
+    if (!novo)
+      if (std::string recusa = TravaRegistro(t, "cdpre00i", onde,
+                                             "A tributação de " + Trim(l.est) +
+                                                 " foi excluída em outra estação; reabra a tela.");
+          !recusa.empty())
+        return recusa;
     return t.Executa(sql) && t.Confirma() ? "" : kFalha;
   } catch (const std::exception&) {
     return kFalha;
@@ -205,6 +214,7 @@ void TFImpIUF::cmdOKClick(TObject*) {
     return;
   }
   ShowMessage(erro);
+  if (MudouEmOutraEstacao(erro)) return SetModalResult(mrCancel);   // the grid shows what is there
   // The field the message names takes the focus; the window keeps what was typed.
   TWinControl* campo = &cmdOK;
   switch (c) {

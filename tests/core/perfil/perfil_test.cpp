@@ -6,6 +6,7 @@
 #include "core/menu/catalogo.h"
 #include "core/perfil/umanprf.h"
 #include "core/perfil/uusuprf.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 using quirel::test::ScreenTest;
@@ -267,6 +268,67 @@ TEST_F(Perfil, MarkingAllGrantsEveryRoutineAndUnmarkingTakesThemBack) {
         drv.Key(VK_ESCAPE);
       });
   EXPECT_EQ(Concedidas(7), std::vector<std::string>{"MANNFE"});   // another profile's rows stay
+}
+
+// A profile edited while another workstation deletes it: its row changed, or a routine granted
+// or taken away, only under the profile's lock while it is there; otherwise the screen says so
+// and closes, and no routine is left granted to a profile that is gone.
+TEST_F(Perfil, AProfileDeletedOnAnotherWorkstationTakesNoChangeNorRoutine) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    std::function<void(TfManPrf&)> faz;   // arms `outra` right before the write
+  };
+  auto arma = [&] {
+    outra.Em(quirel::test::Momento::AntesDaTrava,
+             [] { return DM->FazGeral("delete from cdusuprf where UsuCod=3", 'E') ? "" : "falhou"; });
+  };
+  const Caso casos[] = {
+      {"descrição",
+       [&](TfManPrf& f) {
+         drv.Focus(f.edtDsc);
+         f.edtDsc.SetText("NOVA");
+         arma();
+         drv.Focus(f.edtNom);
+       }},
+      {"rotina",
+       [&](TfManPrf& f) {
+         drv.Focus(f.trvPrf);
+         f.trvPrf.SetSelected(No(f, "002 Manutenção de Usuários"));
+         arma();
+         drv.Key(VK_SPACE);
+       }},
+      {"marcar todas",
+       [&](TfManPrf& f) {
+         arma();
+         f.cmdMarFnc.Click();
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdprf001");
+    Exec("delete from cdusuprf");
+    PerfilExiste(3, "CAIXA", "BALCAO");
+    drv.Dialogs.clear();
+    Abre<TfManPrf>(
+        fManPrf,
+        [](TfManPrf& f) {
+          f.oque = "A";
+          f.codPrf = 3;
+          f.edtNom.SetText("CAIXA");
+          f.edtDsc.SetText("BALCAO");
+        },
+        [&](TfManPrf& f) {
+          c.faz(f);
+          EXPECT_NE(f.ModalResult(), mrNone);   // closed
+          if (f.ModalResult() == mrNone) f.Close();
+        });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), "O perfil foi excluído em outra estação; reabra a tela.");
+    EXPECT_EQ(Conta("cdusuprf"), 0);
+    EXPECT_EQ(Conta("cdprf001"), 0);
+  }
 }
 
 TEST_F(Perfil, TheListOpensAProfileOnlyWithItsRight) {

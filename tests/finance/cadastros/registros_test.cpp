@@ -232,6 +232,115 @@ TEST_F(Registros, AReferenceAddedWhileTheDeleteIsAskedKeepsTheRecord) {
   }
 }
 
+// A record changed from its screen while another workstation deletes it (or the acquirer or
+// bank account a payment form points at): the save locks the rows under the record's lock and is
+// refused with what became of them, nothing is made again or left pointing at a deleted row, the
+// screen closes and the list is read again.
+TEST_F(Registros, ARecordDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Fim {
+    TModalResult registro = mrNone;   // how the record screen ended
+    bool listada = true;              // the list shows the record afterwards
+  };
+  // On `global`'s list, Space on the row whose `chave` is `cod`; `confirma` changes the record
+  // screen `registro` and confirms it.
+  auto altera = [&]<class T>(T*& global, const char* registro, const char* chave, int cod,
+                             std::function<void(TForm&)> confirma) {
+    Fim fim;
+    Lista<T>(global, [&](T& t) {
+      ASSERT_TRUE(t.cds.Locate(chave, {Variant(cod)}));
+      drv.OnModal(registro, [&](TForm& f) {
+        confirma(f);
+        fim.registro = f.ModalResult();
+      });
+      drv.Key(VK_SPACE);
+      fim.listada = t.cds.Locate(chave, {Variant(cod)});
+    });
+    return fim;
+  };
+  auto motivo = [&] {
+    return altera(FMotMan, "FMotCad", "MotCod", 3, [](TForm& f) {
+      auto& cad = static_cast<TFMotCad&>(f);
+      cad.edtDsc.SetText("NOVO NOME");
+      cad.btnOK.Click();
+    });
+  };
+  auto credenciadora = [&] {
+    return altera(FCrtManAdm, "FCrtIndAdm", "CrtCod", 2, [](TForm& f) {
+      auto& cad = static_cast<TFCtlInd&>(f);
+      cad.edtDsc.SetText("NOVO NOME");
+      cad.btnConfirma.Click();
+    });
+  };
+  auto conta = [&] {
+    return altera(FBcoMan, "FBcoIndMan", "BcoCod", 3, [](TForm& f) {
+      auto& cad = static_cast<TFCtlInd&>(f);
+      cad.edtDsc.SetText("NOVO NOME");
+      cad.btnConfirma.Click();
+    });
+  };
+  // The form moved to acquirer 2 and bank account 3, both free until then.
+  auto forma = [&] {
+    return altera(FCrtMan, "FCrtCad", "CrtCod", 5, [](TForm& f) {
+      auto& cad = static_cast<TFCrtCad&>(f);
+      cad.edtDsc.SetText("NOVO NOME");
+      cad.cmbAdm.SetItemIndex(cad.cmbAdm.Items.IndexOf("LIVRE - 12345678000195"));
+      cad.cmbBco.SetItemIndex(cad.cmbBco.Items.IndexOf("LIVRE"));
+      ASSERT_GT(cad.cmbAdm.ItemIndex(), -1);
+      ASSERT_GT(cad.cmbBco.ItemIndex(), 0);
+      cad.btnOK.Click();
+    });
+  };
+  auto exclui = [](std::string sql) {
+    return [sql] { return DM->FazGeral(sql, 'E') ? std::string() : std::string("falhou"); };
+  };
+  struct Caso {
+    const char* nome;
+    std::function<Fim()> altera;
+    std::function<std::string()> outra;
+    std::string disse;
+    bool listada;
+    std::vector<std::string> forma;   // the payment form afterwards
+  };
+  const std::vector<std::string> intacta{"DESCONTO|1|0"};
+  const Caso casos[] = {
+      {"motivo", motivo, exclui("delete from cdmot000 where MotCod=3"),
+       "O motivo foi excluído em outra estação; reabra a tela.", false, intacta},
+      {"credenciadora", credenciadora, exclui("delete from cdcrtadm where CrtCod=2"),
+       "A credenciadora foi excluída em outra estação; reabra a tela.", false, intacta},
+      {"conta bancária", conta, exclui("delete from cdbco000 where BcoCod=3"),
+       "A conta bancária foi excluída em outra estação; reabra a tela.", false, intacta},
+      {"forma de pagamento", forma, exclui("delete from cdcrt000 where CrtCod=5"),
+       "A forma de pagamento foi excluída em outra estação; reabra a tela.", false, {}},
+      {"credenciadora da forma", forma, exclui("delete from cdcrtadm where CrtCod=2"),
+       "A credenciadora escolhida foi excluída em outra estação; reabra a tela.", true, intacta},
+      {"conta da forma", forma, exclui("delete from cdbco000 where BcoCod=3"),
+       "A conta bancária escolhida foi excluída em outra estação; reabra a tela.", true, intacta},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdmot000", "cdcrtadm", "cdbco000", "cdcrt000"}) Exec(std::string("delete from ") + t);
+    Exec("insert into cdmot000 (MotCod,MotDsc) values (3,'DESCONTO')");
+    Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (1,'REDE',7),(2,'LIVRE',7)");
+    Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (3,'LIVRE',7)");
+    Exec("insert into cdcrt000 (CrtCod,CrtDsc,CrtD_C,CrtAdm,CrtBco) values (5,'DESCONTO','D',1,0)");
+    drv.Dialogs.clear();
+    outra.Em(Momento::AntesDaTrava, c.outra);
+    const Fim fim = c.altera();
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), c.disse);
+    EXPECT_EQ(fim.registro, mrCancel);
+    EXPECT_EQ(fim.listada, c.listada);
+    EXPECT_EQ(Linhas("select concat(CrtDsc,'|',CrtAdm,'|',CrtBco) from cdcrt000"), c.forma);
+    EXPECT_EQ(Conta("cdmot000", "MotDsc='NOVO NOME'") + Conta("cdcrtadm", "CrtDsc='NOVO NOME'") +
+                  Conta("cdbco000", "BcoNom='NOVO NOME'"),
+              0);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Registros, ABankAccountStoresItsNumbersAndListsOnlyWithItsSupplier) {
   Exec("insert into cdbco000 (BcoCod,BcoNom,BcoFor) values (1,'SEM CONTROLADORA',99)");
   Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan& t) {

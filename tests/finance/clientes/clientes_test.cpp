@@ -15,6 +15,7 @@
 #include "finance/comum/filiais.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -288,6 +289,31 @@ TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
     drv.Answer(mrYes);
     drv.Key(VK_DELETE);
     EXPECT_EQ(drv.LastMessage(), "Confirma exclusão do número de telefone 988887777 ,\ndeste cliente??");
+    EXPECT_EQ(t.cdsTel.RecordCount(), 0);
+  });
+  EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+// A phone changed while another workstation deletes it: the change is refused, saying so,
+// instead of changing nothing in silence; the list shows the phones there are.
+TEST_F(Clientes, APhoneDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL') on duplicate key update TipDsc=values(TipDsc)");
+  Exec("insert into cdpes00t (PesCod,PesSeq,PesTip,PesDDD,PesTel) values (50,1,1,'19','34445555')");
+  NaTela([&](TfCliMan& t) {
+    drv.Focus(t.dbgTel);
+    ASSERT_EQ(t.cdsTel.RecordCount(), 1);
+    drv.OnModal("FPegTel", [&](TForm&) {
+      FPegTel->edtNum.SetText("988887777");
+      drv.Focus(FPegTel->edtObs);
+      outra.Em(quirel::test::Momento::AntesDaTrava,
+               [] { return DM->FazGeral("delete from cdpes00t where PesCod=50", 'E') ? "" : "falhou"; });
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_SPACE);
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), "O telefone foi excluído em outra estação; reabra a tela.");
     EXPECT_EQ(t.cdsTel.RecordCount(), 0);
   });
   EXPECT_EQ(Conta("cdpes00t"), 0);

@@ -171,6 +171,46 @@ TEST_F(PlanoContas, AlteringKeepsSituationAndManualFlagAndAFailureSaysSo) {
   EXPECT_EQ(Conta("cdcnt000", "CntDsc='RECUSADO'"), 0);
 }
 
+// A group or account changed while another workstation deletes it: its replace would make the
+// row again; under the row's lock the change is refused instead, and the tree is read again.
+TEST_F(PlanoContas, AGroupOrAccountDeletedOnAnotherWorkstationIsNotMadeAgain) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* no;      // the node altered
+    std::string exclui;
+    std::string disse;
+    std::string resta;   // a count of the row, deleted or made again
+  } casos[] = {{"VENDAS", "delete from cdcnt000 where CntCod=301",
+                "O grupo de contas foi excluído em outra estação; reabra a tela.",
+                "select count(*) from cdcnt000 where CntCod=301"},
+               {"ENTREGA(902)", "delete from cdcnt001 where CntCod=902",
+                "A conta foi excluída em outra estação; reabra a tela.", "select count(*) from cdcnt001 where CntCod=902"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.no);
+    PlanoProprio();
+    Plano([&](TFManCntGer& t) {
+      drv.Focus(t.tvRec);
+      t.tvRec.SetSelected(Acha(t.tvRec, c.no));
+      int ok = 0;
+      drv.OnModal("FDetCntGer", [&](TForm& f) {
+        auto& d = static_cast<TFDetCntGer&>(f);
+        (d.qual == "G" ? d.edtGrpDsc : d.edtCntDsc).SetText("MUDADO");
+        outra.Em(Momento::AntesDaTrava, [&] { return DM->FazGeral(c.exclui, 'E') ? "" : "falhou"; });
+        d.btnOK.Click();
+        ok = d.OK;
+      });
+      drv.Key(VK_SPACE);
+      EXPECT_EQ(ok, -1);
+      EXPECT_EQ(Acha(t.tvRec, c.no), nullptr);   // the tree as it is now
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), c.disse);
+    EXPECT_EQ(Valor(c.resta), "0");
+  }
+}
+
 TEST_F(PlanoContas, TheSearchListsOnlyActiveManualAccountsOfTheKind) {
   PlanoProprio();
   Exec("insert into cdcnt001 (CntCod,CntGrp,CntDsc,CntPos,CntAtv,CntMan) values "

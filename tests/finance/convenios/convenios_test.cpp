@@ -3,6 +3,7 @@
 // keep what was typed.
 #include "core/dm/udm_sql.h"
 #include "finance/convenios/umancnv.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -93,6 +94,69 @@ TEST_F(Convenios, AMemberJoinsAnAgreementOnceAndARefusedSaveKeepsTheDialog) {
   // The customer stays a member of the other agreement.
   EXPECT_EQ(Linhas("select CnvCod,CnvCli,CnvSit from cdcnv00c order by CnvCod,CnvCli"),
             (std::vector<std::string>{"1|2|A", "2|2|B"}));
+}
+
+// An agreement or a member changed while another workstation deletes it: the save locks the row
+// and is refused with what became of it, nothing is made again, and the list shows what is there.
+TEST_F(Convenios, AnAgreementOrMemberDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  auto exclui = [](std::string sql) {
+    return [sql] { return DM->FazGeral(sql, 'E') ? std::string() : std::string("falhou"); };
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void(TFManCnv&)> altera;   // changes agreement 1 or its member 2 and confirms
+    std::function<std::string()> outra;
+    std::string disse;
+    bool convenio;                           // agreement 1 listed afterwards
+    const char* restante;                    // what the deleted row's table holds of it afterwards
+  };
+  const Caso casos[] = {
+      {"convênio",
+       [&](TFManCnv& t) {
+         drv.Key(VK_SPACE);
+         t.edtDsc.SetText("SINDICATO NOVO");
+         t.btnOK.Click();
+         EXPECT_EQ(t.oque, "NB");
+       },
+       exclui("delete from cdcnv000 where CnvCod=1"), "O convênio foi excluído em outra estação; reabra a tela.", false,
+       "select count(*) from cdcnv000 where CnvCod=1 or CnvDsc='SINDICATO NOVO'"},
+      {"conveniado",
+       [&](TFManCnv& t) {
+         drv.ClickTab(t.pgc, 1);
+         drv.Focus(t.dbgCli);
+         drv.OnModal("fManCnvCli", [&](TForm& f) {
+           auto& d = static_cast<TfManCnvCli&>(f);
+           d.edtLim.SetValue(900);
+           d.btnOK.Click();
+           EXPECT_EQ(f.ModalResult(), mrCancel);
+         });
+         drv.Key(VK_SPACE);
+       },
+       exclui("delete from cdcnv00c where CnvCod=1 and CnvCli=2"),
+       "O conveniado foi excluído do convênio em outra estação; reabra a tela.", true,
+       "select count(*) from cdcnv00c where CnvCod=1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("replace into cdcnv000 (CnvCod,CnvDsc,CnvAdm,CnvPrd,CnvSit,CnvTip) values (1,'SINDICATO',1,'N','A','C')");
+    Exec("replace into cdcnv00c (CnvCod,CnvCli,CnvLim,CnvSit) values (1,2,300,'A')");
+    NaTela([&](TFManCnv& t) {
+      ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
+      outra.Em(Momento::AntesDaTrava, c.outra);
+      c.altera(t);
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), "");
+      EXPECT_EQ(drv.LastMessage(), c.disse);
+      EXPECT_EQ(t.cdsCnv.Locate("CnvCod", {Variant(1)}), c.convenio);
+      if (c.convenio) {
+        EXPECT_EQ(t.cdsCli.RecordCount(), 0);   // its members as they are
+      }
+    });
+    EXPECT_EQ(Valor(c.restante), "0");
+  }
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Convenios, ANewAgreementNeedsAKnownAdministratorAndARefusedSaveKeepsItTyped) {

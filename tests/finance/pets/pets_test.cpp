@@ -223,6 +223,61 @@ TEST_F(Pets, ABreedDifferingOnlyByAccentsIsTheSameBreed) {
                                       "7|1|SAO BERNARDO"}));
 }
 
+// A breed saved while another workstation deletes it or gives its species the same name: the
+// save locks the species (the lock of its breeds' names) and the breed, asks the name again
+// there, and is refused with what happened; no breed is made again or twice.
+TEST_F(Pets, ABreedChangedOnAnotherWorkstationMeanwhileIsRefused) {
+  using quirel::test::Momento;
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  auto executa = [](std::string sql) {
+    return [sql] { return DM->FazGeral(sql, 'E') ? std::string() : std::string("falhou"); };
+  };
+  struct Caso {
+    const char* nome;
+    const char* oper;
+    int cod;
+    std::string outra;
+    std::string disse;
+    TModalResult fim;
+    std::vector<std::string> racas;   // the breeds of species 1 afterwards
+  };
+  const Caso casos[] = {
+      {"alterada, excluída", "A", 4, "delete from cdrac000 where RacCod=4",
+       "A raça foi excluída em outra estação; reabra a tela.", mrCancel, {"1|RND", "3|PASTOR ALEMAO"}},
+      {"alterada, nome tomado", "A", 4, "insert into cdrac000 (RacCod,RacEsp,RacNom) values (9,1,'BEAGLE')",
+       "Raça já cadastrada para esta espécie", mrNone, {"1|RND", "3|PASTOR ALEMAO", "4|POODLE", "9|BEAGLE"}},
+      {"incluída, nome tomado", "I", 0, "insert into cdrac000 (RacCod,RacEsp,RacNom) values (9,1,'BEAGLE')",
+       "Raça já cadastrada para esta espécie", mrNone, {"1|RND", "3|PASTOR ALEMAO", "4|POODLE", "9|BEAGLE"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdrac000 where RacCod>=4");
+    Exec("insert into cdrac000 (RacCod,RacEsp,RacNom) values (4,1,'POODLE')");
+    drv.Dialogs.clear();
+    TModalResult fim = mrNone;
+    Abre<TFRacCad>(
+        FRacCad,
+        [&](TFRacCad& t) {
+          t.oper = c.oper;
+          t.cod = c.cod;
+          t.esp = 1;
+        },
+        [&](TFRacCad& t) {
+          drv.Type("beagle");
+          outra.Em(Momento::AntesDaTrava, executa(c.outra));
+          drv.Key(VK_RETURN);
+          fim = t.ModalResult();
+          if (fim == mrNone) drv.Key(VK_ESCAPE);
+        });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(drv.LastMessage(), c.disse);
+    EXPECT_EQ(fim, c.fim);
+    EXPECT_EQ(Linhas("select RacCod,RacNom from cdrac000 where RacEsp=1 order by RacCod"), c.racas);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Pets, ANewSpeciesComesWithItsBreedRndOrNotAtAll) {
   struct Caso {
     const char* digitado;

@@ -355,6 +355,61 @@ TEST_F(Registro_, WritesForAProductDeletedOnAnotherWorkstationAreRefused) {
   }
 }
 
+// A row of a product's pages (an alternative code, a state's taxes) changed while another
+// workstation deletes it: under the product's lock and then the row's, the change is refused,
+// saying so, instead of changing nothing and closing as saved; nothing is made again.
+TEST_F(Registro_, ARowOfAProductDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  Produto(30, 7891000000301, "BALA DE GOMA");
+  struct Caso {
+    const char* nome;
+    const char* tabela;                    // the row's, which the other workstation empties
+    std::function<std::string()> altera;   // the change as this workstation makes it; its message
+    std::string disse;
+  };
+  const Caso casos[] = {
+      {"código alternativo", "cdpre00d",
+       [&] {
+         Registro(2, 30, [&](TFPreCad& f) {
+           drv.Key(VK_F5);
+           ASSERT_EQ(f.cdsAlt.RecordCount(), 1);
+           drv.OnModal("fPreAltInd", [&](TForm& t) {
+             auto& d = static_cast<TfPreAltInd&>(t);
+             drv.Click(d.cmdOK);
+             EXPECT_EQ(d.ModalResult(), mrCancel);
+           });
+           drv.Key(VK_SPACE);
+           EXPECT_EQ(f.cdsAlt.RecordCount(), 0);
+           drv.Key(VK_ESCAPE);
+         });
+         return drv.LastMessage();
+       },
+       "O código alternativo foi excluído em outra estação; reabra a tela."},
+      {"tributação por estado", "cdpre00i",
+       [&] {
+         TLinhaIUF l;
+         l.cod = 30;
+         l.est = "RJ";
+         l.imp = 1;
+         l.mva = 40;
+         return GravaIUF(l, false);
+       },
+       "A tributação de RJ foi excluída em outra estação; reabra a tela."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    Exec("replace into cdpre00d (PreAlt,PreCod,PreTip) values (7891000000318,30,'A')");
+    Exec("replace into cdpre00i (PreCod,PreEst,PreImp) values (30,'RJ',1)");
+    outra.Em(Momento::AntesDaTrava,
+             [&] { return DM->FazGeral(std::string("delete from ") + c.tabela, 'E') ? "" : "falhou"; });
+    EXPECT_EQ(c.altera(), c.disse);
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
+    EXPECT_EQ(Conta(c.tabela), 0);
+  }
+}
+
 // The register's save and the deletion of a classification row (a group, subgroup, brand, tax
 // code or price set) on another workstation meet on the row's lock: deleted before the save
 // takes it, the save is refused naming the field and writes nothing; deleted while the save holds
