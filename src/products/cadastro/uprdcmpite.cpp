@@ -65,12 +65,12 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
   }
   const std::string participacao = FormatFloat("########0.0000", edtPrc.Value());
   // The formula's shares never pass 100 %: they are added up under the formula's lock, so two
-  // workstations adding at once cannot pass it together.
+  // workstations adding at once cannot pass it together, and the loss is stored with the
+  // component from the components stored.
   TTransacao t(*DM);
-  TTrava formula(t, "cdcmp000", "PreDsc", "PreCod=" + std::to_string(cmp));
-  std::string recusa = !formula.Lida()     ? formula.Erro()
-                       : !formula.Existe() ? "A composição foi excluída em outra estação; reabra a tela."
-                                           : "";
+  composto::TTravaFormula formula(t, cmp);
+  const std::string semFormula = formula.Recusa();
+  std::string recusa = semFormula;
   // The component next: one deleted on another workstation since the dialog looked it up is no
   // part of any formula.
   if (recusa.empty()) recusa = TTravaProduto(t, cod).Recusa();
@@ -83,11 +83,15 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
     t.Falhou();
     t.Confirma();
     ShowMessage(recusa);
+    // A formula deleted on another workstation takes nothing more: the dialog closes, and its
+    // editor with it.
+    if (MudouEmOutraEstacao(semFormula)) return SetModalResult(mrAbort);
     edtPrc.SetFocus();
     return;
   }
   t.Executa("insert into cdcmp001 set PreCmp=" + std::to_string(cmp) + ",PreCod=" + std::to_string(cod) +
             ",PrePrc=" + NumSQL(participacao));
+  composto::GravaPerdas(t, cmp);
   if (!t.Confirma()) {
     ShowMessage("O item não foi incluído na composição, tente novamente !!!");
     return;

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
 #include "platform/rtl/sysutils.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/formfile.h"
 #include "products/cadastro/uprdcmpite.h"
 #include "products/comum/telas.h"
+#include "products/composto/formula.h"
 #include "fprdcmp.form.h"
 #include "fprdcmpcad.form.h"
 
@@ -47,26 +49,19 @@ void TFPrdCmpCad::edtNomExit(TObject*) {
     edtNom.SetFocus();
     return;
   }
-  if (!DM->FazGeral("select PreCod from cdcmp000 where PreDsc=" + QuotedStr(nome) +
-                        "   and PreCod<>" + std::to_string(cmp),
-                    'A') ||
-      !DM->qrGeral.IsEmpty()) {
-    ShowMessage("Nome já utilizado !!!");
+  const bool novo = cmp == 0;
+  if (std::string recusa = composto::GravaNome(cmp, nome); !recusa.empty()) {
+    ShowMessage(recusa);
+    // A formula deleted on another workstation is not named again: the editor closes.
+    if (MudouEmOutraEstacao(recusa)) {
+      edtNom.OnExit = nullptr;
+      SetModalResult(mrCancel);
+      return;
+    }
     edtNom.SetFocus();
     return;
   }
-  if (qual == 2) {
-    DM->FazGeral("update cdcmp000 set PreDsc=" + QuotedStr(nome) + " where PreCod=" + std::to_string(cmp), 'E');
-    return;
-  }
-  // The new formula's number is the one its insert got: looking it up by name could find
-  // another workstation's formula saved meanwhile.
-  if (!DM->FazGeral("insert into cdcmp000 set PreDsc=" + QuotedStr(nome) + ",PrePrd=100", 'E')) {
-    ShowMessage("O produto composto não foi gravado, tente novamente !!!");
-    edtNom.SetFocus();
-    return;
-  }
-  cmp = static_cast<int>(DM->dbQUIREL.LastInsertId());
+  if (!novo) return;
   perdas = 100;
   edtPrd.SetValue(perdas);
   qual = 2;
@@ -94,23 +89,30 @@ void TFPrdCmpCad::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
         edtNom.SetFocus();
         return;
       }
+      TModalResult r;
       {
         TInstancia<TFPrdCmpIte> ite(FPrdCmpIte);
         ite->cmp = cmp;
-        ite->ShowModal();
+        r = ite->ShowModal();
       }
+      // The dialog stored the component and the loss together; one that found the formula
+      // deleted on another workstation closed, and so does the editor.
+      if (r == mrAbort) return SetModalResult(mrCancel);
       AbreItens();
-      RecalculaPerdas();
+      MostraPerdas();
       return;
     }
     case VK_DELETE: {
       Key = 0;
       if (!cds.Active() || cds.IsEmpty()) return;
-      DM->FazGeral("delete from cdcmp001 where PreCmp=" + std::to_string(cds.FieldByName("PreCmp").AsInteger()) +
-                       "   and PreCod=" + std::to_string(cds.FieldByName("PreCod").AsInteger()),
-                   'E');
+      const std::string recusa =
+          composto::ExcluiComponente(cmp, static_cast<int>(cds.FieldByName("PreCod").AsInteger()));
+      if (!recusa.empty()) {
+        ShowMessage(recusa);
+        if (MudouEmOutraEstacao(recusa)) return SetModalResult(mrCancel);
+      }
       AbreItens();
-      RecalculaPerdas();
+      MostraPerdas();
       return;
     }
     default:
@@ -118,20 +120,14 @@ void TFPrdCmpCad::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
   }
 }
 
-void TFPrdCmpCad::RecalculaPerdas() {
-  double soma = 0;
-  if (cds.Active()) {
-    cds.DisableControls();
-    for (cds.First(); !cds.Eof(); cds.Next()) soma += cds.FieldByName("PrePrc").AsFloat();
-    cds.First();
-    cds.EnableControls();
-  }
-  std::string texto = FormatFloat("########0.0000", 100 - soma);
-  DM->FazGeral("update cdcmp000 set PrePrd=" + NumSQL(texto) + " where PreCod=" + std::to_string(cmp), 'E');
-  perdas = StrToFloat(texto);
+void TFPrdCmpCad::MostraPerdas() {
+  if (!DM->FazGeral("select PrePrd from cdcmp000 where PreCod=" + std::to_string(cmp), 'A') ||
+      !udm::TemLinha(DM->qrGeral))
+    return;
+  perdas = udm::Flt(DM->qrGeral, "PrePrd");
   edtPrd.SetValue(perdas);
-  // Shares above 100 % leave a negative loss: kept, as the operator may still be correcting
-  // them, but said.
+  // Shares above 100 % (a formula stored so before they were refused) leave a negative loss:
+  // kept, as the operator may still be correcting them, but said.
   if (perdas < 0)
     ShowMessage("Atenção: as participações somam mais de 100% (perdas de " + FormatFloat("##0.0000", perdas) + "%) !!!");
 }
@@ -152,13 +148,6 @@ void TFPrdCmp::FormShow(TObject*) {
 void TFPrdCmp::Atualiza() {
   cds.Close();
   prd::AbreLista(cds);
-}
-
-bool TFPrdCmp::ExcluiFormula(int cod) {
-  TTransacao t(*DM);
-  t.Executa("delete from cdcmp001 where PreCmp=" + std::to_string(cod));
-  t.Executa("delete from cdcmp000 where PreCod=" + std::to_string(cod));
-  return t.Confirma();
 }
 
 void TFPrdCmp::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -191,8 +180,9 @@ void TFPrdCmp::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
       if (MessageDlg("Confirma Exclusão de " + texto("PreDsc") + "\r" + " do cadastro de Produtos compostos ?",
                      TMsgDlgType::mtConfirmation, mbOKCancel) == mrCancel)
         return;
-      if (!ExcluiFormula(static_cast<int>(cds.FieldByName("PreCod").AsInteger())))
-        ShowMessage("O produto composto não foi excluído, tente novamente !!!");
+      if (std::string recusa = composto::ExcluiFormula(static_cast<int>(cds.FieldByName("PreCod").AsInteger()));
+          !recusa.empty())
+        ShowMessage(recusa);
       Atualiza();
       return;
     }

@@ -28,11 +28,10 @@ public:
   void edtNomExit(TObject* Sender);
   void edtNomKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  // Sums the components' shares, stores 100 minus the sum as the formula's loss and shows it.
-  void RecalculaPerdas();
-
 private:
   void AbreItens();
+  // Shows the loss stored with the components (written with each of their changes).
+  void MostraPerdas();
 };
 
 class TFPrdCmp : public TForm {
@@ -47,8 +46,6 @@ public:
 
   void FormShow(TObject* Sender);
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-  // Removes formula `cod` and its components together; false, with nothing removed, on failure.
-  static bool ExcluiFormula(int cod);
 
 private:
   void Atualiza();

@@ -90,9 +90,7 @@ std::string ProcessaComposto(int fil, int cmp, double quantidade, double valor) 
     TTransacao t(*DM);
     // The formula as it stands, held until its components are in stock: its shares cannot be
     // changed meanwhile.
-    TTrava formula(t, "cdcmp000", "PreCod", "PreCod=" + std::to_string(cmp));
-    if (!formula.Lida()) return formula.Erro();
-    if (!formula.Existe()) return "O produto composto foi excluído em outra estação; reabra a tela.";
+    if (std::string recusa = composto::TTravaFormula(t, cmp).Recusa(); !recusa.empty()) return recusa;
     TProducao p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
     if (p.itens.empty()) return "Produto composto sem composição !!!";
     if (std::string r = Recusa(cmp, p); !r.empty()) return r;

@@ -257,16 +257,15 @@ TEST_F(Dialogos, AComponentIsTakenOnceAndAFailedInsertKeepsTheDialog) {
     drv.Key(VK_ESCAPE);
   });
   EXPECT_EQ(Conta("cdcmp001"), 0);
-  // A formula deleted at another workstation takes no component.
+  // A formula deleted at another workstation takes no component: the dialog says so and closes.
   Repara("cdcmp001", "insert");
   Exec("delete from cdcmp000");
   item([&](TFPrdCmpIte& d) {
     Digita(d.edtCba, "7891000009999");
     Digita(d.edtPrc, "1");
     drv.Click(d.cmdOK);
-    EXPECT_EQ(drv.LastMessage(), "A composição foi excluída em outra estação; reabra a tela.");
-    EXPECT_EQ(d.ModalResult(), mrNone);
-    drv.Key(VK_ESCAPE);
+    EXPECT_EQ(drv.LastMessage(), "O produto composto foi excluído em outra estação; reabra a tela.");
+    EXPECT_EQ(d.ModalResult(), mrAbort);
   });
   EXPECT_EQ(Conta("cdcmp001"), 0);
   // Nor does a formula take a component another workstation deleted after the dialog looked it
