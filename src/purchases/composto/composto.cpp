@@ -68,18 +68,24 @@ std::string Recusa(int cmp, const TProducao& p) {
 }  // namespace
 
 TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::string& erro) {
-  TProducao p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
-  erro = Recusa(cmp, p);
-  if (!erro.empty()) return p;
+  const std::string falha = "As quantidades da composição não puderam ser gravadas, tente mais tarde !!!";
+  TProducao p;
   try {
     TTransacao t(*DM);
+    // The formula's lock first, as every writer of its components takes it: the quantities are
+    // those of the components it holds now, and a formula deleted meanwhile is said so at once.
+    erro = composto::TTravaFormula(t, cmp).Recusa();
+    if (!erro.empty()) return p;
+    p = CalculaProducao(LeComposicao(cmp), quantidade, valor);
+    erro = Recusa(cmp, p);
+    if (!erro.empty()) return p;
     if (!GravaQuantidades(cmp, p)) {
-      erro = "As quantidades da composição não puderam ser gravadas, tente mais tarde !!!";
+      erro = falha;
       return p;
     }
     t.Commit();
   } catch (const std::exception&) {
-    erro = "As quantidades da composição não puderam ser gravadas, tente mais tarde !!!";
+    erro = falha;
   }
   return p;
 }

@@ -23,8 +23,9 @@ TProducao CalculaProducao(std::vector<TComponente> itens, double quantidade, dou
 // The composition of composite `cmp` in description order.
 std::vector<TComponente> LeComposicao(int cmp);
 
-// Recalculates and stores the components' quantities of this production (cdcmp001.PreQtd).
-// Returns the production; a failed statement is reported in `erro`.
+// Recalculates and stores the components' quantities of this production (cdcmp001.PreQtd),
+// under the formula's lock. Returns the production; a refusal (a formula deleted on another
+// workstation, shares past 100 %) or a failed statement is reported in `erro`.
 TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::string& erro);
 
 // Recalculates and takes every component into the stock of branch `fil` at the production's

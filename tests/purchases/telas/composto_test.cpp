@@ -5,6 +5,7 @@
 #include "purchases/composto/composto.h"
 #include "purchases/composto/uprdcmpent.h"
 #include "purchases/support/tela_compras.h"
+#include "support/outra_estacao.h"
 
 using quirel::test::TelaCompras;
 
@@ -124,6 +125,49 @@ TEST_F(Composto, AFormulaPassingAHundredIsRefusedWhereItIsEntered) {
     if (recusada) EXPECT_EQ(ProcessaComposto(1, 1, 100, 1000), recusa);
     EXPECT_EQ(Linhas("select PreCod,PreQtd from cdpre00e where PreFil=1 order by PreCod"), c.estoque);
     EXPECT_EQ(Linhas("select PreCod,PreE_S,PreMov,PreQtd from cdpre00m order by PreCod"), c.movimentos);
+    EXPECT_EQ(Linhas("select PreCod,ifnull(PreQtd,0) from cdcmp001 order by PreCod"), c.quantidades);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The production is calculated from the formula as it stands, under its lock: a component taken
+// out on another workstation after the screen listed the formula takes no quantity, and a formula
+// deleted meanwhile is said so at once, not only when processed.
+TEST_F(Composto, TheProductionIsCalculatedFromTheFormulaAsItStands) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> outra;
+    std::string disse;
+    double perda;
+    std::vector<std::string> quantidades;
+  } casos[] = {
+      {"componente retirado", {"delete from cdcmp001 where PreCod=12"}, "", 10, {"10|40", "11|50"}},
+      {"fórmula excluída", {"delete from cdcmp001", "delete from cdcmp000"},
+       "O produto composto foi excluído em outra estação; reabra a tela.", 0, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("replace into cdcmp000 (PreCod,PreDsc) values (1,'PORCO INTEIRO')");
+    Exec("replace into cdcmp001 (PreCmp,PreCod,PrePrc) values (1,10,40),(1,11,50),(1,12,5)");
+    drv.Dialogs.clear();
+    Abre<TFPrdCmpEnt>(FPrdCmpEnt, {}, [&](TFPrdCmpEnt& f) {
+      drv.Focus(f.edtQtd);
+      drv.Type("100");
+      drv.Focus(f.edtVal);
+      drv.Type("900");
+      outra.Em(quirel::test::Momento::AntesDaTrava, [&] {
+        for (const std::string& s : c.outra)
+          if (!DM->FazGeral(s, 'E')) return std::string("falhou");
+        return std::string();
+      });
+      drv.Focus(f.edtQtd);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_DOUBLE_EQ(f.edtPrd.Value(), c.perda);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), "");
     EXPECT_EQ(Linhas("select PreCod,ifnull(PreQtd,0) from cdcmp001 order by PreCod"), c.quantidades);
   }
   EXPECT_TRUE(drv.Failures.empty());
