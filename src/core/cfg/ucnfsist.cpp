@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/uobj.h"
 #include "core/funcs/email.h"
@@ -179,6 +180,8 @@ void TFCfgSist::CarregaFilial() {
   edtNotSer.SetText(txt("FilNotSer"));
   edtNFePrd.SetText(txt("FilNfeNPr"));
   edtNFeHom.SetText(txt("FilNfeNHo"));
+  nprCarregado_ = Trim(edtNFePrd.Text());
+  nhoCarregado_ = Trim(edtNFeHom.Text());
   const std::string est = txt("FilCntEst"), cid = txt("FilCntCid"), prtSeg = txt("FilPrtSeg"),
                     amb = txt("FilAmb"), modPag = txt("FilModPag"), modFrt = txt("FilModFrt"),
                     versao = txt("FilNfeVer");
@@ -358,20 +361,49 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   s += ",FilNotSer=";
   bool valido = numero(edtNotSer, s);
   s += ",FilNfeVer=" + QuotedStr(cmbVrsNFe.Text());
-  s += ",FilNFeNPr =";
-  valido = numero(edtNFePrd, s) && valido;
-  s += ",FilNfeNHo =";
-  valido = numero(edtNFeHom, s) && valido;
+  // The next numbers are the counters every note issued takes: written only when the operator
+  // changed them, and then only while they are still the ones the screen loaded, so a save never
+  // hands out again the numbers of notes issued on another workstation meanwhile.
+  struct Contador {
+    const char* coluna;
+    TEdit& edt;
+    std::string& carregado;
+    const char* ambiente;
+  };
+  std::vector<Contador> mudados;
+  for (const Contador& c : {Contador{"FilNFeNPr", edtNFePrd, nprCarregado_, "produção"},
+                            Contador{"FilNfeNHo", edtNFeHom, nhoCarregado_, "homologação"}}) {
+    if (Trim(c.edt.Text()) == c.carregado) continue;
+    s += std::string(",") + c.coluna + "=";
+    valido = numero(c.edt, s) && valido;
+    mudados.push_back(c);
+  }
   s += ",FilModPag =" + QuotedStr(ChaveItem(cmbModPagto));
   s += ",FilModFrt =" + QuotedStr(ChaveItem(cmbModFrete));
   s += " where FilCod=" + std::to_string(fil);
 
-  cmdTstCfg.SetEnabled(true);
-  if (!valido || !DM->FazGeral(s, 'E')) {
-    ShowMessage("Configurações não atualizadas, tente novamente !!!");
-    cmdTstCfg.SetEnabled(false);
+  const std::string falha = "Configurações não atualizadas, tente novamente !!!";
+  std::string erro = valido ? "" : falha;
+  if (erro.empty()) {
+    try {
+      TTransacao t(*DM);
+      TTrava filial(t, "cdfil000", "FilNFeNPr,FilNfeNHo", "FilCod=" + std::to_string(fil));
+      if (!filial.Lida()) erro = filial.Erro();
+      for (const Contador& c : mudados)
+        if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
+          erro = std::string("O próximo número de NF-e em ") + c.ambiente +
+                 " foi alterado em outra estação; reabra a tela.";
+      if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
+    } catch (const std::exception&) {
+      erro = falha;
+    }
+  }
+  cmdTstCfg.SetEnabled(erro.empty());
+  if (!erro.empty()) {
+    ShowMessage(erro);
     return;
   }
+  for (const Contador& c : mudados) c.carregado = Trim(c.edt.Text());
 
   const bool certificado = GravaCertificado();
   if (pgCfgEma.ActivePage() == &tsCrt) AbreCertificados();

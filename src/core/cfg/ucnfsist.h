@@ -87,6 +87,7 @@ public:
 private:
   bool carregando_ = false;
   std::string cidCarregada_, estCarregado_;   // the accountant's city and state as loaded
+  std::string nprCarregado_, nhoCarregado_;   // the next NF-e numbers as loaded (production, homologation)
   // Reads and stores the certificate of the page, when a file or a serial is given; false with
   // the reason shown when none could be stored.
   bool GravaCertificado();

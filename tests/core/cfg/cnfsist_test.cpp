@@ -13,6 +13,7 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/xml/certificado.h"
 #include "support/certificados.h"
+#include "support/outra_estacao.h"
 #include "support/screen_test.h"
 #include "support/smtp_falso.h"
 
@@ -163,6 +164,37 @@ TEST_F(CfgSist, EverySettingLoadsIntoItsPageAndIsSavedBack) {
                    "FilModFrt,FilDFeLibSeg from cdfil000 where FilCod=1"),
             std::vector<std::string>{"S|N|S|3|SP|3509502|1|4.00|03|0|W"});
   EXPECT_EQ(Valor("select FilEma from cdfil000 where FilCod=2"), "loja@quirel.test");   // only the branch edited
+}
+
+// The next NF-e numbers are counters that every note issued takes: a note issued on another
+// workstation while the screen was open keeps its number taken, whatever else the screen saves; a
+// next number the operator typed over one that moved meanwhile is refused, and nothing is saved.
+TEST_F(CfgSist, NumbersTakenOnAnotherWorkstationAreNeverHandedOutAgain) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  struct Caso {
+    const char* nome;
+    const char* proxima;   // typed in "Próx NFe PROD" ("" unchanged)
+    std::string disse;
+    const char* gravado;   // e-mail and next numbers afterwards
+  } casos[] = {
+      {"outro campo", "", "Configurações gravadas com sucesso !!!", "vendas@quirel.test|121|45"},
+      {"próxima digitada", "200", "O próximo número de NF-e em produção foi alterado em outra estação; reabra a tela.",
+       "loja@quirel.test|121|45"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdfil000 set FilEma='loja@quirel.test',FilNfeNPr=120,FilNfeNHo=45 where FilCod=1");
+    drv.Dialogs.clear();
+    Tela([&](TFCfgSist& f) {
+      Texto(f.edtEma, "vendas@quirel.test");
+      if (*c.proxima) Texto(f.edtNFePrd, c.proxima);
+      // A note numbered on another workstation while the screen is open.
+      EXPECT_EQ(outra.Faz([] { return std::to_string(DM->PegaNumNfe(1, 1).Numero); }), "120");
+      drv.Click(f.btnSalvarConfig);
+      EXPECT_EQ(drv.LastMessage(), c.disse);
+    });
+    EXPECT_EQ(Valor("select concat(FilEma,'|',FilNfeNPr,'|',FilNfeNHo) from cdfil000 where FilCod=1"), c.gravado);
+  }
 }
 
 TEST_F(CfgSist, TheBranchListNeedsTheRightAndTheListsHoldTheirValues) {
