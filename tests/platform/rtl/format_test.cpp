@@ -142,6 +142,18 @@ TEST(Currency, AmountsBeyondTheRangeAreRefusedNeverWrapped) {
   }
   EXPECT_THROW(Currency(950000000000000.0), EConvertError);
   EXPECT_THROW(Currency(-9.5e14), EConvertError);
+  // the refusal names the amount as it was given
+  auto recusa = [](auto conversao) {
+    try {
+      conversao();
+    } catch (const EConvertError& e) {
+      return e.Message();
+    }
+    return std::string("aceito");
+  };
+  EXPECT_EQ(recusa([] { (void)StrToCurr(" 950000000000000,00"); }),
+            "' 950000000000000,00' está fora da faixa de valores monetários");
+  EXPECT_EQ(recusa([] { (void)Currency(-9.5e14); }), "-950000000000000 está fora da faixa de valores monetários");
   EXPECT_EQ(Currency(922337203685477.0).Raw(), 9223372036854770000);
   EXPECT_EQ(Currency::FromInt(922337203685477).Raw(), 9223372036854770000);
   EXPECT_THROW(Currency::FromInt(922337203685478), EConvertError);
