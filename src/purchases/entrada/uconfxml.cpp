@@ -2,11 +2,13 @@
 #include "purchases/entrada/uconfxml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -253,27 +255,29 @@ int ConfereCobranca(const xmlNode* infNFe) {
   return static_cast<int>(dups.size());
 }
 
-// Comments and processing instructions go, so that the written text holds elements and their
-// texts only.
-void TiraNaoElementos(xmlNode* n) {
-  for (xmlNode* c = n; c;) {
-    xmlNode* prox = c->next;
-    if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
-      xmlUnlinkNode(c);
-      xmlFreeNode(c);
-    } else if (c->type == XML_ELEMENT_NODE) {
-      TiraNaoElementos(c->children);
-    }
-    c = prox;
-  }
-}
+// The elements a file holds once at most: its document and its protocol.
+struct TContagem {
+  int nfe = 0, infNFe = 0, protNFe = 0, infProt = 0;
+};
 
-// Elements of that name anywhere under `n`, `n` included.
-int Conta(const xmlNode* n, std::string_view nome) {
-  int r = 0;
-  for (; n; n = n->next)
-    if (Elemento(n)) r += (Nome(n) == nome) + Conta(n->children, nome);
-  return r;
+// Comments and processing instructions go, so that the written text holds elements and their
+// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on.
+void TiraNaoElementos(xmlNode* n, TContagem& c) {
+  for (xmlNode* x = n; x;) {
+    xmlNode* prox = x->next;
+    if (x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE) {
+      xmlUnlinkNode(x);
+      xmlFreeNode(x);
+    } else if (x->type == XML_ELEMENT_NODE) {
+      const std::string_view nome = Nome(x);
+      if (nome == "NFe") ++c.nfe;
+      else if (nome == "infNFe") ++c.infNFe;
+      else if (nome == "protNFe") ++c.protNFe;
+      else if (nome == "infProt") ++c.infProt;
+      TiraNaoElementos(x->children, c);
+    }
+    x = prox;
+  }
 }
 
 // The document of the file: the root itself, or the NFe inside an nfeProc.
@@ -300,12 +304,130 @@ void SoODocumento(xmlDoc* doc) {
   }
 }
 
-std::string Escreve(xmlDoc* doc) {
-  TiraNaoElementos(doc->children);
+// The tree written as libxml2 writes it in UTF-8 with empty elements as a pair of tags (Escreve),
+// byte for byte, for what a parse leaves once TiraNaoElementos is done: elements with their
+// namespace declarations and attributes, and texts; in one pass into one string, where the
+// library's writer takes every byte through its output encoder and buffers. False, the text
+// unfinished, at anything else: the library writes that.
+class TEscrita {
+public:
+  explicit TEscrita(std::string& out) : out_(out) {}
+
+  bool Documento(const xmlDoc* doc) {
+    out_ += "<?xml version=";
+    Aspas(doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0");
+    out_ += " encoding=\"UTF-8\"";
+    if (doc->standalone == 0) out_ += " standalone=\"no\"";
+    else if (doc->standalone == 1) out_ += " standalone=\"yes\"";
+    out_ += "?>\n";
+    for (const xmlNode* n = doc->children; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE || !No(n)) return false;
+      out_ += '\n';
+    }
+    return true;
+  }
+
+private:
+  bool No(const xmlNode* n) {
+    if (n->type == XML_TEXT_NODE) {
+      if (n->name != xmlStringText) return false;   // a text not to be escaped: none is parsed
+      if (n->content) Escapa(n->content, false);
+      return true;
+    }
+    if (n->type != XML_ELEMENT_NODE) return false;
+    out_ += '<';
+    NomeQualificado(n->ns, n->name);
+    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+      if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
+      if (ns->prefix && std::strcmp(reinterpret_cast<const char*>(ns->prefix), "xml") == 0) continue;
+      out_ += ns->prefix ? " xmlns:" : " xmlns";
+      if (ns->prefix) out_ += reinterpret_cast<const char*>(ns->prefix);
+      out_ += '=';
+      Aspas(reinterpret_cast<const char*>(ns->href));
+    }
+    for (const xmlAttr* a = n->properties; a; a = a->next) {
+      out_ += ' ';
+      NomeQualificado(a->ns, a->name);
+      out_ += "=\"";
+      for (const xmlNode* t = a->children; t; t = t->next) {
+        if (t->type != XML_TEXT_NODE) return false;
+        if (t->content) Escapa(t->content, true);
+      }
+      out_ += '"';
+    }
+    out_ += '>';
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (!No(c)) return false;
+    out_ += "</";
+    NomeQualificado(n->ns, n->name);
+    out_ += '>';
+    return true;
+  }
+
+  void NomeQualificado(const xmlNs* ns, const xmlChar* nome) {
+    if (ns && ns->prefix) {
+      out_ += reinterpret_cast<const char*>(ns->prefix);
+      out_ += ':';
+    }
+    out_ += reinterpret_cast<const char*>(nome);
+  }
+
+  // A text's markup characters and carriage returns as references; in an attribute's value also
+  // the quote, line feeds and tabs.
+  void Escapa(const xmlChar* texto, bool atributo) {
+    const char* s = reinterpret_cast<const char*>(texto);
+    const char* inicio = s;
+    for (; *s; ++s) {
+      const char* ref;
+      switch (*s) {
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        case '&': ref = "&amp;"; break;
+        case '\r': ref = "&#13;"; break;
+        case '"': ref = atributo ? "&quot;" : nullptr; break;
+        case '\n': ref = atributo ? "&#10;" : nullptr; break;
+        case '\t': ref = atributo ? "&#9;" : nullptr; break;
+        default: ref = nullptr;
+      }
+      if (!ref) continue;
+      out_.append(inicio, s);
+      out_ += ref;
+      inicio = s + 1;
+    }
+    out_.append(inicio, s);
+  }
+
+  // In double quotes; in single ones when it holds a double quote and no single one; with
+  // double quotes made &quot; when it holds both.
+  void Aspas(const char* s) {
+    const bool duplas = std::strchr(s, '"') != nullptr;
+    if (duplas && !std::strchr(s, '\'')) {
+      out_ += '\'';
+      out_ += s;
+      out_ += '\'';
+      return;
+    }
+    out_ += '"';
+    for (; *s; ++s) {
+      if (*s == '"') out_ += "&quot;";
+      else out_ += *s;
+    }
+    out_ += '"';
+  }
+
+  std::string& out_;
+};
+
+// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's (the text is
+// about as long).
+std::string Escreve(xmlDoc* doc, std::size_t tamanho) {
+  std::string r;
+  r.reserve(tamanho + 64);
+  if (TEscrita(r).Documento(doc)) return r;
+  r.clear();
   xmlBuffer* buf = xmlBufferCreate();
   // Empty elements stay written as a pair of tags, as the reader searches them.
   xmlSaveCtxt* s = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
-  std::string r;
   if (s) {
     xmlSaveDoc(s, doc);
     xmlSaveClose(s);
@@ -336,8 +458,12 @@ TDocPtr Analisa(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   // Blank lines some systems put before the declaration are no content.
   while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) <= ' ') bytes.remove_prefix(1);
-  const std::string texto = IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
-  if (Trim(texto).empty()) throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
+  // Valid UTF-8 is parsed where it stands; only Windows-1252 text is converted into a copy.
+  const bool utf8 = IsValidUtf8(bytes);
+  const std::string convertido = utf8 ? std::string() : Cp1252ToUtf8(bytes);
+  const std::string_view texto = utf8 ? bytes : std::string_view(convertido);
+  if (std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+    throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
 
   std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!ctxt) throw Exception(std::string(kCarregamento) + "sem memória para ler o documento");
@@ -345,7 +471,7 @@ TDocPtr Analisa(std::string_view bytes) {
   ctxt->_private = &contexto;
   ctxt->sax->internalSubset = AoDoctype;
   TDocPtr doc(xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR |
+                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_COMPACT |
                                     XML_PARSE_NOWARNING),
               xmlFreeDoc);
   if (contexto.doctype || (doc && (doc->intSubset || doc->extSubset)))
@@ -364,8 +490,10 @@ TDocPtr Analisa(std::string_view bytes) {
 std::string TextoParaLeitor(std::string_view bytes) {
   try {
     TDocPtr doc = Analisa(bytes);
+    TContagem c;
+    TiraNaoElementos(doc->children, c);
     SoODocumento(doc.get());
-    return Escreve(doc.get());
+    return Escreve(doc.get(), bytes.size());
   } catch (const std::exception&) {
     return std::string(bytes);
   }
@@ -379,11 +507,13 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   if (!infNFe) throw Exception(std::string(kCarregamento) + "o arquivo não contém uma NF-e");
   // A file is one document: a second one beside or inside it (addressed to anybody) would lend
   // it what the reader finds there, its instalments first.
-  if (Conta(raiz, "NFe") > 1 || Conta(raiz, "infNFe") > 1)
+  TContagem conta;
+  TiraNaoElementos(doc->children, conta);
+  if (conta.nfe > 1 || conta.infNFe > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de uma NF-e");
   // Nor two protocols: the reader would take the first, whatever the second (a cancellation of
   // the same key) says.
-  if (Conta(raiz, "protNFe") > 1 || Conta(raiz, "infProt") > 1)
+  if (conta.protNFe > 1 || conta.infProt > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de um protocolo de autorização");
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
@@ -439,7 +569,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
   SoODocumento(doc.get());
-  r.texto = Escreve(doc.get());
+  r.texto = Escreve(doc.get(), bytes.size());
   return r;
 }
 
