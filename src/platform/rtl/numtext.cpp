@@ -47,28 +47,90 @@ DecimalText RoundDigits(bool negative, std::string intDigits, std::string fracDi
 
 }  // namespace
 
+namespace {
+
+// 10^0 to 10^22, every one exact in a double.
+constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 15 significant digits of `a` (positive) as "%.14e" gives them, the exact binary value
+// rounded to nearest: `m` from 10^14 to 10^15 - 1 and `exp10` with a = m × 10^(exp10 - 14), worked
+// out in a double. For 10^-8 <= a < 10^15 the product p = a × 10^(14 - exp10) takes an exact power
+// of ten and lies below 2^53, where the product as rounded, h, has every half between whole
+// numbers among its values: rounding is monotonic, so h and p round to the same whole number
+// unless h is itself a half. False there (p may be just above or below it, or on it) and outside
+// that range; the caller then takes the exact expansion.
+bool QuinzeDigitos(double a, uint64_t& m, int& exp10) {
+  if (!(a >= 1e-8 && a < 1e15)) return false;
+  // the exponent: by exact comparisons from 1 up; below 1 a guess the product corrects
+  int e = 0;
+  if (a >= 1) {
+    while (e < 14 && a >= kPotencias[e + 1]) ++e;
+  } else {
+    e = -1;
+    while (e > -8 && a * kPotencias[-e] < 1) --e;
+  }
+  for (int tentativa = 0; tentativa < 3; ++tentativa) {
+    const int k = 14 - e;
+    if (k < 0 || k > 22) return false;
+    const double h = a * kPotencias[k];
+    if (h < 1e14) {
+      --e;
+      continue;
+    }
+    if (h >= 1e15) {
+      ++e;
+      continue;
+    }
+    const double r = std::nearbyint(h);
+    if (std::fabs(h - r) == 0.5) return false;
+    if (r >= 1e15) {   // 9.999999999999999 is 1.00000000000000e+01
+      m = 100000000000000ull;
+      exp10 = e + 1;
+    } else {
+      m = static_cast<uint64_t>(r);
+      exp10 = e;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negative) {
   if (decimals < 0) decimals = 0;
-  // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale
-  char sci[32];
-  const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
-  negative = sci[0] == '-';
+  // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale; worked out in
+  // a double for the amounts and quantities of every day, else from the exact expansion
   char sig[16];
   int n = 0, exp10 = 0;
-  const char* p = sci + (negative ? 1 : 0);
-  const char* e = std::find(p, end, 'e');
-  if (e != end) {   // not "inf" nor "nan"
-    for (; p < e && n < 16; ++p)
-      if (*p >= '0' && *p <= '9') sig[n++] = *p;
-    std::from_chars(e + 1 + (e[1] == '+'), end, exp10);
+  uint64_t m = 0;
+  if (v == 0 || QuinzeDigitos(std::fabs(v), m, exp10)) {
+    negative = std::signbit(v);
+    for (n = 15; n > 0; m /= 10) sig[--n] = static_cast<char>('0' + m % 10);
+    n = 15;
+  } else {
+    char sci[32];
+    const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+    negative = sci[0] == '-';
+    const char* p = sci + (negative ? 1 : 0);
+    const char* e = std::find(p, end, 'e');
+    if (e != end) {   // not "inf" nor "nan"
+      for (; p < e && n < 16; ++p)
+        if (*p >= '0' && *p <= '9') sig[n++] = *p;
+      std::from_chars(e + 1 + (e[1] == '+'), end, exp10);
+    }
   }
   const int intDigits = exp10 + 1;   // digits before the point; none (or fewer) below one
   const auto digit = [&](int k) { return k >= 0 && k < n ? sig[k] : '0'; };
 
   const size_t start = out.size();
-  out.push_back('0');   // room for the carry of the rounding
-  for (int k = 0; k < intDigits; ++k) out.push_back(digit(k));
-  for (int k = 0; k < decimals; ++k) out.push_back(digit(intDigits + k));
+  const int antes = std::max(intDigits, 0);
+  out.resize(start + 1 + static_cast<size_t>(antes + decimals));
+  char* d = out.data() + start;
+  *d++ = '0';   // room for the carry of the rounding
+  for (int k = 0; k < antes; ++k) *d++ = digit(k);
+  for (int k = 0; k < decimals; ++k) *d++ = digit(intDigits + k);
   if (digit(intDigits + decimals) >= '5') {
     size_t k = out.size() - 1;
     while (out[k] == '9') out[k--] = '0';   // the carry's room stops it at worst
