@@ -6,6 +6,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,19 @@ bool QuinzeDigitos(double a, uint64_t& m, int& exp10) {
   return false;
 }
 
+// The `n` last decimal digits of `v` at p, zeros before them.
+void Digitos(char* p, uint32_t v, int n) {
+  static constexpr char kPares[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; n >= 2; v /= 100) {
+    n -= 2;
+    std::memcpy(p + n, kPares + 2 * (v % 100), 2);
+  }
+  if (n) p[0] = static_cast<char>('0' + v % 10);
+}
+
 }  // namespace
 
 size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negative) {
@@ -107,7 +121,10 @@ size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negat
   uint64_t m = 0;
   if (v == 0 || QuinzeDigitos(std::fabs(v), m, exp10)) {
     negative = std::signbit(v);
-    for (n = 15; n > 0; m /= 10) sig[--n] = static_cast<char>('0' + m % 10);
+    // two halves of 7 and 8 digits, two digits at a time: two short chains of divisions
+    // instead of one of fifteen
+    Digitos(sig, static_cast<uint32_t>(m / 100000000), 7);
+    Digitos(sig + 7, static_cast<uint32_t>(m % 100000000), 8);
     n = 15;
   } else {
     char sci[32];
