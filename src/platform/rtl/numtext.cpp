@@ -360,19 +360,20 @@ bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
   if (minInt < 0) minInt = intCount + minInt + 1;
   // As Render: the sign of a number that is not zero once rounded, the integer digits (at least
   // minInt), and the decimals without the trailing zeros beyond minFrac, after the separator.
-  std::string t;
-  bool negative = false;
-  const size_t intLen = AppendDecimalDigits(t, v, fracCount, negative);
-  const bool zero = t.find_first_not_of('0') == std::string::npos;
-  size_t fracLen = t.size() - intLen;
-  while (static_cast<int>(fracLen) > minFrac && t[intLen + fracLen - 1] == '0') --fracLen;
+  // The digits are made in `out` and the rest put around them there.
   out.clear();
-  if (negative && !zero) out += '-';
-  if (static_cast<int>(intLen) < minInt) out.append(static_cast<size_t>(minInt) - intLen, '0');
-  out.append(t, 0, intLen);
-  if (fracLen > 0) {
-    out += DecimalSeparator;
-    out.append(t, intLen, fracLen);
+  bool negative = false;
+  const size_t intLen = AppendDecimalDigits(out, v, fracCount, negative);
+  const bool zero = out.find_first_not_of('0') == std::string::npos;
+  size_t fracLen = out.size() - intLen;
+  while (static_cast<int>(fracLen) > minFrac && out[intLen + fracLen - 1] == '0') --fracLen;
+  out.resize(intLen + fracLen);
+  if (fracLen > 0) out.insert(out.begin() + static_cast<std::ptrdiff_t>(intLen), DecimalSeparator);
+  const size_t zeros = static_cast<int>(intLen) < minInt ? static_cast<size_t>(minInt) - intLen : 0;
+  const bool sign = negative && !zero;
+  if (zeros + sign > 0) {
+    out.insert(0, zeros + sign, '0');
+    if (sign) out[0] = '-';
   }
   return true;
 }
