@@ -33,19 +33,25 @@ std::string_view Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n
 
 bool Elemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
 
+// An element of that name (names compare without being measured: every lookup below runs over
+// all the children of a group, a few hundred thousand times in a large note).
+bool Chamado(const xmlNode* n, const char* nome) {
+  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0;
+}
+
 // Element children of `pai` with that local name, in document order.
-std::vector<xmlNode*> Filhos(const xmlNode* pai, std::string_view nome) {
+std::vector<xmlNode*> Filhos(const xmlNode* pai, const char* nome) {
   std::vector<xmlNode*> r;
   if (!pai) return r;
   for (xmlNode* c = pai->children; c; c = c->next)
-    if (Elemento(c) && Nome(c) == nome) r.push_back(c);
+    if (Chamado(c, nome)) r.push_back(c);
   return r;
 }
 
-xmlNode* Filho(const xmlNode* pai, std::string_view nome) {
+xmlNode* Filho(const xmlNode* pai, const char* nome) {
   if (!pai) return nullptr;
   for (xmlNode* c = pai->children; c; c = c->next)
-    if (Elemento(c) && Nome(c) == nome) return c;
+    if (Chamado(c, nome)) return c;
   return nullptr;
 }
 
@@ -57,7 +63,12 @@ bool TextoDoCampo(const xmlNode* n, std::string& texto) {
     if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
       texto += reinterpret_cast<const char*>(c->content);
   }
-  texto = Trim(texto);
+  // trimmed as Trim does, in place
+  std::size_t inicio = 0, fim = texto.size();
+  while (inicio < fim && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
+  while (fim > inicio && static_cast<unsigned char>(texto[fim - 1]) <= ' ') --fim;
+  texto.erase(fim);
+  texto.erase(0, inicio);
   return true;
 }
 
@@ -84,7 +95,7 @@ std::string Onde(int item) { return item > 0 ? " do item " + std::to_string(item
   throw Exception("O XML da NF-e não tem a tag <" + std::string(tag) + ">");
 }
 
-xmlNode* Obrigatorio(const xmlNode* pai, std::string_view nome, int item = 0) {
+xmlNode* Obrigatorio(const xmlNode* pai, const char* nome, int item = 0) {
   xmlNode* n = Filho(pai, nome);
   if (!n) Falta(nome, item);
   return n;
@@ -125,7 +136,7 @@ void ConfereNumerosAbaixo(const xmlNode* n, int item) {
     if (!Elemento(c)) continue;
     bool temFilho = false;
     for (const xmlNode* g = c->children; g; g = g->next) temFilho = temFilho || Elemento(g);
-    const char inicial = Nome(c).empty() ? '\0' : Nome(c)[0];
+    const char inicial = static_cast<char>(c->name[0]);
     if (temFilho) ConfereNumerosAbaixo(c, item);
     else if (inicial == 'p' || inicial == 'q' || inicial == 'v') ConfereNumero(c, item);
   }
@@ -269,11 +280,10 @@ void TiraNaoElementos(xmlNode* n, TContagem& c) {
       xmlUnlinkNode(x);
       xmlFreeNode(x);
     } else if (x->type == XML_ELEMENT_NODE) {
-      const std::string_view nome = Nome(x);
-      if (nome == "NFe") ++c.nfe;
-      else if (nome == "infNFe") ++c.infNFe;
-      else if (nome == "protNFe") ++c.protNFe;
-      else if (nome == "infProt") ++c.infProt;
+      if (Chamado(x, "NFe")) ++c.nfe;
+      else if (Chamado(x, "infNFe")) ++c.infNFe;
+      else if (Chamado(x, "protNFe")) ++c.protNFe;
+      else if (Chamado(x, "infProt")) ++c.infProt;
       TiraNaoElementos(x->children, c);
     }
     x = prox;
@@ -283,7 +293,7 @@ void TiraNaoElementos(xmlNode* n, TContagem& c) {
 // The document of the file: the root itself, or the NFe inside an nfeProc.
 xmlNode* Documento(xmlDoc* doc) {
   xmlNode* raiz = xmlDocGetRootElement(doc);
-  return raiz && Nome(raiz) == "NFe" ? raiz : Filho(raiz, "NFe");
+  return raiz && Chamado(raiz, "NFe") ? raiz : Filho(raiz, "NFe");
 }
 
 // Leaves in the tree only the document and, around it, the protocol that authorised it: the
@@ -306,24 +316,28 @@ void SoODocumento(xmlDoc* doc) {
 
 // The tree written as libxml2 writes it in UTF-8 with empty elements as a pair of tags (Escreve),
 // byte for byte, for what a parse leaves once TiraNaoElementos is done: elements with their
-// namespace declarations and attributes, and texts; in one pass into one string, where the
+// namespace declarations and attributes, and texts; in one pass into one buffer, where the
 // library's writer takes every byte through its output encoder and buffers. False, the text
 // unfinished, at anything else: the library writes that.
 class TEscrita {
 public:
-  explicit TEscrita(std::string& out) : out_(out) {}
+  // `previsto`: about the length of the text (that of the file read).
+  TEscrita(std::string& out, std::size_t previsto) : out_(out) { out_.resize(previsto + 64); }
 
   bool Documento(const xmlDoc* doc) {
-    out_ += "<?xml version=";
+    p_ = out_.data();
+    fim_ = p_ + out_.size();
+    Poe("<?xml version=");
     Aspas(doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0");
-    out_ += " encoding=\"UTF-8\"";
-    if (doc->standalone == 0) out_ += " standalone=\"no\"";
-    else if (doc->standalone == 1) out_ += " standalone=\"yes\"";
-    out_ += "?>\n";
+    Poe(" encoding=\"UTF-8\"");
+    if (doc->standalone == 0) Poe(" standalone=\"no\"");
+    else if (doc->standalone == 1) Poe(" standalone=\"yes\"");
+    Poe("?>\n");
     for (const xmlNode* n = doc->children; n; n = n->next) {
       if (n->type != XML_ELEMENT_NODE || !No(n)) return false;
-      out_ += '\n';
+      Poe('\n');
     }
+    out_.resize(static_cast<std::size_t>(p_ - out_.data()));
     return true;
   }
 
@@ -335,41 +349,41 @@ private:
       return true;
     }
     if (n->type != XML_ELEMENT_NODE) return false;
-    out_ += '<';
+    Poe('<');
     NomeQualificado(n->ns, n->name);
     for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
       if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
       if (ns->prefix && std::strcmp(reinterpret_cast<const char*>(ns->prefix), "xml") == 0) continue;
-      out_ += ns->prefix ? " xmlns:" : " xmlns";
-      if (ns->prefix) out_ += reinterpret_cast<const char*>(ns->prefix);
-      out_ += '=';
+      Poe(ns->prefix ? " xmlns:" : " xmlns");
+      if (ns->prefix) Poe(reinterpret_cast<const char*>(ns->prefix));
+      Poe('=');
       Aspas(reinterpret_cast<const char*>(ns->href));
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
-      out_ += ' ';
+      Poe(' ');
       NomeQualificado(a->ns, a->name);
-      out_ += "=\"";
+      Poe("=\"");
       for (const xmlNode* t = a->children; t; t = t->next) {
         if (t->type != XML_TEXT_NODE) return false;
         if (t->content) Escapa(t->content, true);
       }
-      out_ += '"';
+      Poe('"');
     }
-    out_ += '>';
+    Poe('>');
     for (const xmlNode* c = n->children; c; c = c->next)
       if (!No(c)) return false;
-    out_ += "</";
+    Poe("</");
     NomeQualificado(n->ns, n->name);
-    out_ += '>';
+    Poe('>');
     return true;
   }
 
   void NomeQualificado(const xmlNs* ns, const xmlChar* nome) {
     if (ns && ns->prefix) {
-      out_ += reinterpret_cast<const char*>(ns->prefix);
-      out_ += ':';
+      Poe(reinterpret_cast<const char*>(ns->prefix));
+      Poe(':');
     }
-    out_ += reinterpret_cast<const char*>(nome);
+    Poe(reinterpret_cast<const char*>(nome));
   }
 
   // A text's markup characters and carriage returns as references; in an attribute's value also
@@ -390,11 +404,11 @@ private:
         default: ref = nullptr;
       }
       if (!ref) continue;
-      out_.append(inicio, s);
-      out_ += ref;
+      Poe(inicio, static_cast<std::size_t>(s - inicio));
+      Poe(ref);
       inicio = s + 1;
     }
-    out_.append(inicio, s);
+    Poe(inicio, static_cast<std::size_t>(s - inicio));
   }
 
   // In double quotes; in single ones when it holds a double quote and no single one; with
@@ -402,28 +416,48 @@ private:
   void Aspas(const char* s) {
     const bool duplas = std::strchr(s, '"') != nullptr;
     if (duplas && !std::strchr(s, '\'')) {
-      out_ += '\'';
-      out_ += s;
-      out_ += '\'';
+      Poe('\'');
+      Poe(s);
+      Poe('\'');
       return;
     }
-    out_ += '"';
+    Poe('"');
     for (; *s; ++s) {
-      if (*s == '"') out_ += "&quot;";
-      else out_ += *s;
+      if (*s == '"') Poe("&quot;");
+      else Poe(*s);
     }
-    out_ += '"';
+    Poe('"');
+  }
+
+  // The text is written into out_'s own bytes, grown when full, and cut to its length at the end.
+  void Cresce(std::size_t falta) {
+    const std::size_t usado = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, usado + falta));
+    p_ = out_.data() + usado;
+    fim_ = out_.data() + out_.size();
+  }
+  void Poe(char c) {
+    if (p_ == fim_) Cresce(1);
+    *p_++ = c;
+  }
+  void Poe(const char* s) {   // names and markup: a few bytes
+    for (; *s; ++s) Poe(*s);
+  }
+  void Poe(const char* s, std::size_t n) {
+    if (static_cast<std::size_t>(fim_ - p_) < n) Cresce(n);
+    std::memcpy(p_, s, n);
+    p_ += n;
   }
 
   std::string& out_;
+  char* p_ = nullptr;
+  char* fim_ = nullptr;
 };
 
-// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's (the text is
-// about as long).
+// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's.
 std::string Escreve(xmlDoc* doc, std::size_t tamanho) {
   std::string r;
-  r.reserve(tamanho + 64);
-  if (TEscrita(r).Documento(doc)) return r;
+  if (TEscrita(r, tamanho).Documento(doc)) return r;
   r.clear();
   xmlBuffer* buf = xmlBufferCreate();
   // Empty elements stay written as a pair of tags, as the reader searches them.

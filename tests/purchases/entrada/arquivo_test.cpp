@@ -403,6 +403,11 @@ TEST(TextoParaLeitor, IsTheTreeAsTheLibraryWritesIt) {
       "</e></p:a>",
       "<?xml version=\"1.0\" standalone=\"no\"?><a x=\"\xF0\x9F\x98\x80\" y=\"a\tb\nc\">&#x1F600;\xC2\xA0]]&gt;</a>",
       "<a/>",
+      "<a>" + std::string(2000, ' ') + [] {   // written longer than it was read
+        std::string b;
+        for (int i = 0; i < 500; ++i) b += "<b/>\r";
+        return b;
+      }() + "</a>",
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7\xE3o</a>",   // Windows-1252 bytes
   };
   for (const std::string& caso : casos) {
