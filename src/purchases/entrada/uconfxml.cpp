@@ -237,12 +237,28 @@ int ConfereItens(const xmlNode* infNFe) {
     if (!vistos.insert(item).second)
       throw Exception("O item " + std::to_string(item) + " aparece mais de uma vez no XML da NF-e");
     const xmlNode* prod = Obrigatorio(det, "prod", item);
-    if (Texto(Obrigatorio(prod, "xProd", item)).empty())
+    // The fields of prod judged here, each the first of its name, found in one pass over it.
+    enum { xProd, qCom, vUnCom, vProd, qTrib, vUnTrib, vFrete, vSeg, vDesc, vOutro, kCampos };
+    static const char* const kNomes[kCampos] = {"xProd",   "qCom",   "vUnCom", "vProd", "qTrib",
+                                                "vUnTrib", "vFrete", "vSeg",   "vDesc", "vOutro"};
+    const xmlNode* campo[kCampos] = {};
+    for (const xmlNode* c = prod->children; c; c = c->next)
+      if (Elemento(c))
+        for (int k = 0; k < kCampos; ++k)
+          if (!campo[k] && Chamado(c, kNomes[k])) {
+            campo[k] = c;
+            break;
+          }
+    auto obrigatorio = [&](int k) {
+      if (!campo[k]) Falta(kNomes[k], item);
+      return campo[k];
+    };
+    if (Texto(obrigatorio(xProd)).empty())
       throw Exception("O item " + std::to_string(item) + " do XML da NF-e tem a tag <xProd> vazia");
-    for (const char* tag : {"qCom", "vUnCom", "vProd", "qTrib"}) ConfereNumero(Obrigatorio(prod, tag, item), item);
-    for (const char* tag : {"vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro"})
-      if (const xmlNode* n = Filho(prod, tag)) ConfereNumero(n, item);
-    for (const char* tag : {"qCom", "qTrib"}) ConfereQuantidade(Filho(prod, tag), item);
+    for (int k : {qCom, vUnCom, vProd, qTrib}) ConfereNumero(obrigatorio(k), item);
+    for (int k : {vUnTrib, vFrete, vSeg, vDesc, vOutro})
+      if (campo[k]) ConfereNumero(campo[k], item);
+    for (int k : {qCom, qTrib}) ConfereQuantidade(campo[k], item);
     if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
   }
   return static_cast<int>(dets.size());
@@ -280,10 +296,16 @@ void TiraNaoElementos(xmlNode* n, TContagem& c) {
       xmlUnlinkNode(x);
       xmlFreeNode(x);
     } else if (x->type == XML_ELEMENT_NODE) {
-      if (Chamado(x, "NFe")) ++c.nfe;
-      else if (Chamado(x, "infNFe")) ++c.infNFe;
-      else if (Chamado(x, "protNFe")) ++c.protNFe;
-      else if (Chamado(x, "infProt")) ++c.infProt;
+      const char* nome = reinterpret_cast<const char*>(x->name);
+      switch (nome[0]) {   // told apart by the first letter before they are compared
+        case 'N': c.nfe += std::strcmp(nome, "NFe") == 0; break;
+        case 'i':
+          c.infNFe += std::strcmp(nome, "infNFe") == 0;
+          c.infProt += std::strcmp(nome, "infProt") == 0;
+          break;
+        case 'p': c.protNFe += std::strcmp(nome, "protNFe") == 0; break;
+        default: break;
+      }
       TiraNaoElementos(x->children, c);
     }
     x = prox;
