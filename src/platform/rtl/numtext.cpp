@@ -338,6 +338,75 @@ std::string FormatWithMask(std::string_view mask, const std::function<DecimalTex
   return Render(first, d, d.negative && !zero);
 }
 
+namespace {
+
+constexpr uint64_t kPot10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+// FormatDigitPlaces' text of `v` at `decimals` places worked out in whole numbers from its 15
+// significant digits (QuinzeDigitos): the digits kept, rounded half away from zero by the first
+// one dropped, make one number of at most 19 digits. False, `out` untouched, for a value that
+// does not allow it (the digits are then taken from their text).
+bool DigitPlacesInIntegers(double v, int decimals, int minInt, int minFrac, std::string& out) {
+  uint64_t m = 0;
+  int exp10 = 0;
+  if (decimals > 10 || minInt > 20 || !(v == 0 || QuinzeDigitos(std::fabs(v), m, exp10))) return false;
+  // v = m x 10^(exp10 - 14); kept: the digits down to 10^-decimals
+  const int escala = exp10 - 14 + decimals;
+  uint64_t r;
+  if (escala >= 0) {
+    if (escala > 4) return false;   // beyond 19 digits
+    r = m * kPot10[escala];
+  } else if (escala >= -15) {
+    const uint64_t passo = kPot10[-escala];
+    r = m / passo + (m % passo >= passo / 2 ? 1 : 0);
+  } else {
+    r = 0;   // every digit dropped, the first of them a leading zero
+  }
+  const uint64_t inteiros = r / kPot10[decimals];
+  uint64_t fracao = r % kPot10[decimals];
+  int casas = decimals;
+  while (casas > minFrac && fracao % 10 == 0) {
+    fracao /= 10;
+    --casas;
+  }
+  char buf[48];
+  char* p = buf;
+  if (std::signbit(v) && r != 0) *p++ = '-';
+  char digitos[20];
+  const int nInt = inteiros ? static_cast<int>(std::to_chars(digitos, digitos + 20, inteiros).ptr - digitos) : 0;
+  for (int k = nInt; k < minInt; ++k) *p++ = '0';
+  std::memcpy(p, digitos, static_cast<size_t>(nInt));
+  p += nInt;
+  if (casas > 0) {
+    *p++ = DecimalSeparator;
+    for (int k = casas - 1; k >= 0; --k, fracao /= 10) p[k] = static_cast<char>('0' + fracao % 10);
+    p += casas;
+  }
+  out.assign(buf, p);
+  return true;
+}
+
+}  // namespace
+
 bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
   int intCount = 0, fracCount = 0, minInt = 0, minFrac = 0;
   bool afterDot = false;
@@ -360,8 +429,9 @@ bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
   if (minInt < 0) minInt = intCount + minInt + 1;
   // As Render: the sign of a number that is not zero once rounded, the integer digits (at least
   // minInt), and the decimals without the trailing zeros beyond minFrac, after the separator.
-  // The digits are made in `out` and the rest put around them there.
   out.clear();
+  if (DigitPlacesInIntegers(v, fracCount, minInt, minFrac, out)) return true;
+  // The digits are made in `out` and the rest put around them there.
   bool negative = false;
   const size_t intLen = AppendDecimalDigits(out, v, fracCount, negative);
   const bool zero = out.find_first_not_of('0') == std::string::npos;

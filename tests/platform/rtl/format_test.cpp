@@ -83,9 +83,23 @@ TEST(FormatFloat, EmptyMaskAndSpecialValues) {
 TEST(FormatFloat, MasksOfDigitPlacesOnlyGiveWhatTheMaskLanguageGives) {
   const char* mascaras[] = {"########0.0000", "#######0.00", "###0.00", "#####0", "00", "000000", "0",
                             "#.##", ".00", "#", "0.#0#", "##0.0##", "#######0.000", "#############0"};
-  const double valores[] = {0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 1.005, 2.345, 2.355, 12.5, -12.5,
-                            999.9999, 99999.99995, 1234567.891, -1234567.891, 7891000100103.0, 1e-9,
-                            0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456};
+  std::vector<double> valores = {0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 1.005, 2.345, 2.355, 12.5, -12.5,
+                                 999.9999, 99999.99995, 1234567.891, -1234567.891, 7891000100103.0, 1e-9,
+                                 0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456, 9.999999999999999,
+                                 999999999999999.9, 99999999999999.95, 0.000000009999999999, 1e19, 1e300};
+  // and amounts, quantities and rates of every size, with ties at every decimal place
+  uint64_t x = 88172645463325252ull;
+  auto proximo = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const double v = static_cast<double>(proximo() % 100000000000ull) / std::pow(10.0, proximo() % 12);
+    valores.push_back(proximo() % 2 ? v : -v);
+    valores.push_back(std::ldexp(static_cast<double>(proximo() >> 11), static_cast<int>(proximo() % 90) - 100));
+  }
   for (const char* m : mascaras)
     for (double v : valores) {
       std::string rapido;
