@@ -83,7 +83,8 @@ bool QuinzeDigitos(double a, uint64_t& m, int& exp10) {
       ++e;
       continue;
     }
-    const double r = std::nearbyint(h);
+    // the nearest whole number; h + 0.5 is exact below 2^52, and a half is told below
+    const double r = static_cast<double>(static_cast<int64_t>(h + 0.5));
     if (std::fabs(h - r) == 0.5) return false;
     if (r >= 1e15) {   // 9.999999999999999 is 1.00000000000000e+01
       m = 100000000000000ull;
@@ -361,6 +362,32 @@ constexpr uint64_t kPot10[] = {1ull,
                                1000000000000000000ull,
                                10000000000000000000ull};
 
+// x / 10^k for k from 0 to 19, each a division by a constant (a multiplication).
+uint64_t DividePot10(uint64_t x, int k) {
+  switch (k) {
+    case 0: return x;
+    case 1: return x / 10ull;
+    case 2: return x / 100ull;
+    case 3: return x / 1000ull;
+    case 4: return x / 10000ull;
+    case 5: return x / 100000ull;
+    case 6: return x / 1000000ull;
+    case 7: return x / 10000000ull;
+    case 8: return x / 100000000ull;
+    case 9: return x / 1000000000ull;
+    case 10: return x / 10000000000ull;
+    case 11: return x / 100000000000ull;
+    case 12: return x / 1000000000000ull;
+    case 13: return x / 10000000000000ull;
+    case 14: return x / 100000000000000ull;
+    case 15: return x / 1000000000000000ull;
+    case 16: return x / 10000000000000000ull;
+    case 17: return x / 100000000000000000ull;
+    case 18: return x / 1000000000000000000ull;
+    default: return x / 10000000000000000000ull;
+  }
+}
+
 // FormatDigitPlaces' text of `v` at `decimals` places worked out in whole numbers from its 15
 // significant digits (QuinzeDigitos): the digits kept, rounded half away from zero by the first
 // one dropped, make one number of at most 19 digits. False, `out` untouched, for a value that
@@ -377,12 +404,13 @@ bool DigitPlacesInIntegers(double v, int decimals, int minInt, int minFrac, std:
     r = m * kPot10[escala];
   } else if (escala >= -15) {
     const uint64_t passo = kPot10[-escala];
-    r = m / passo + (m % passo >= passo / 2 ? 1 : 0);
+    r = DividePot10(m, -escala);
+    if (m - r * passo >= passo / 2) ++r;
   } else {
     r = 0;   // every digit dropped, the first of them a leading zero
   }
-  const uint64_t inteiros = r / kPot10[decimals];
-  uint64_t fracao = r % kPot10[decimals];
+  const uint64_t inteiros = DividePot10(r, decimals);
+  uint64_t fracao = r - inteiros * kPot10[decimals];
   int casas = decimals;
   while (casas > minFrac && fracao % 10 == 0) {
     fracao /= 10;
