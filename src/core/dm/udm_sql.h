@@ -22,11 +22,10 @@ namespace udm {
 inline std::string Num(std::string_view mask, double v) {
   std::string t;
   if (!std::isfinite(v) || !FormatDigitPlaces(mask, v, t)) return NumSQL(FormatFloat(mask, v));
-  std::string r;
-  r.reserve(t.size() + 1);
-  r += '0';
-  for (char c : t) r += c == DecimalSeparator ? '.' : c;
-  return r;
+  t.insert(t.begin(), '0');
+  for (char& c : t)
+    if (c == DecimalSeparator) c = '.';
+  return t;
 }
 // The date as a quoted "yyyy-mm-dd" text.
 inline std::string Data(TDateTime d) { return QuotedStr(FormatDateTime("yyyy-mm-dd", d)); }

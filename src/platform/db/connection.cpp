@@ -619,20 +619,24 @@ TSQLConnection::Result TSQLQuery::Execute() {
   std::string sql = ExpandedSQL();
   if (std::none_of(sql.begin(), sql.end(), [](unsigned char c) { return c > ' '; })) throw EDatabaseError((Name.empty() ? "A consulta" : Name) + ": sentença vazia");
   // Connecting runs AfterConnect, which may itself run statements through this very query;
-  // this statement, its text and its parameters stay as they were.
+  // this statement, its text and its parameters stay as they were: set aside while it runs, not
+  // copied (a statement may carry megabytes of values), and put back after it.
   TStringList savedSQL;
-  savedSQL.Assign(SQL);
-  auto savedParams = params_;
+  savedSQL.SwapLines(SQL);
+  std::map<std::string, TParam> savedParams;
+  savedParams.swap(params_);
+  auto putBack = [&] {
+    SQL.SwapLines(savedSQL);
+    params_.swap(savedParams);
+  };
   TSQLConnection::Result r;
   try {
     r = Connection->Run(sql);   // connects (or reconnects) first when it must
   } catch (...) {
-    SQL.Assign(savedSQL);
-    params_ = savedParams;
+    putBack();
     throw;
   }
-  SQL.Assign(savedSQL);
-  params_ = std::move(savedParams);
+  putBack();
   return r;
 }
 

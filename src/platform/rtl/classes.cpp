@@ -45,7 +45,10 @@ int TStringList::IndexOf(std::string_view s) const {
 }
 
 std::string TStringList::Text() const {
+  std::size_t total = 0;
+  for (const Item& it : items_) total += it.text.size() + 2;
   std::string out;
+  out.reserve(total);
   for (const Item& it : items_) {
     out += it.text;
     out += "\r\n";

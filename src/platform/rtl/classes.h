@@ -19,6 +19,8 @@ public:
   void Clear() { items_.clear(); }
   int IndexOf(std::string_view s) const;              // case-insensitive, like the toolkit's
   void Assign(const TStringList& other) { items_ = other.items_; }
+  // Exchanges the lines (with their objects) with those of `other`, copying none.
+  void SwapLines(TStringList& other) noexcept { items_.swap(other.items_); }
 
   // Objects: owned elsewhere unless OwnsObjects; stored as void* with a shared keeper.
   void SetObject(int index, std::shared_ptr<void> obj) { items_.at(index).obj = std::move(obj); }

@@ -8,10 +8,12 @@
 
 namespace {
 
-// The raw value of integer digits and four decimal digits, or EConvertError naming `texto`
-// when it is beyond the range (922337203685477,5807 is the largest amount).
+// The raw value of integer digits and four decimal digits, or EConvertError naming `texto()`
+// when it is beyond the range (922337203685477,5807 is the largest amount). The name is made
+// only then: amounts are converted by the thousand where nothing is out of range.
+template <class Texto>
 int64_t Raw(const std::string& inteiros, const std::string& decimais, bool negativo, bool arredonda,
-            const std::string& texto) {
+            const Texto& texto) {
   int64_t units = 0, raw = 0;
   bool fora = inteiros.size() > 15;
   if (!fora) {
@@ -21,12 +23,12 @@ int64_t Raw(const std::string& inteiros, const std::string& decimais, bool negat
     fora = __builtin_mul_overflow(-units, int64_t{10000}, &raw) || __builtin_sub_overflow(raw, frac, &raw) ||
            (!negativo && raw == std::numeric_limits<int64_t>::min());
   }
-  if (fora) throw EConvertError(texto + " está fora da faixa de valores monetários");
+  if (fora) throw EConvertError(texto() + " está fora da faixa de valores monetários");
   return negativo ? raw : -raw;
 }
 
 int64_t RawFromDecimal(const DecimalText& d, double original) {
-  return Raw(d.intPart, d.fracPart, d.negative, false, FloatToStr(original));
+  return Raw(d.intPart, d.fracPart, d.negative, false, [original] { return FloatToStr(original); });
 }
 
 }  // namespace
@@ -76,7 +78,7 @@ Currency StrToCurr(std::string_view s) {
   bool up = fp.size() > 4 && fp[4] >= '5';
   if (fp.size() > 4) fp.resize(4);
   fp.append(4 - fp.size(), '0');
-  return Currency::FromRaw(Raw(ip, fp, neg, up, "'" + std::string(s) + "'"));
+  return Currency::FromRaw(Raw(ip, fp, neg, up, [s] { return "'" + std::string(s) + "'"; }));
 }
 
 std::string FormatCurr(std::string_view mask, Currency c) {

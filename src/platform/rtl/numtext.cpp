@@ -6,6 +6,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,28 +48,107 @@ DecimalText RoundDigits(bool negative, std::string intDigits, std::string fracDi
 
 }  // namespace
 
+namespace {
+
+// 10^0 to 10^22, every one exact in a double.
+constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The 15 significant digits of `a` (positive) as "%.14e" gives them, the exact binary value
+// rounded to nearest: `m` from 10^14 to 10^15 - 1 and `exp10` with a = m × 10^(exp10 - 14), worked
+// out in a double. For 10^-8 <= a < 10^15 the product p = a × 10^(14 - exp10) takes an exact power
+// of ten and lies below 2^53, where the product as rounded, h, has every half between whole
+// numbers among its values: rounding is monotonic, so h and p round to the same whole number
+// unless h is itself a half. False there (p may be just above or below it, or on it) and outside
+// that range; the caller then takes the exact expansion.
+bool QuinzeDigitos(double a, uint64_t& m, int& exp10) {
+  if (!(a >= 1e-8 && a < 1e15)) return false;
+  // the exponent: by exact comparisons from 1 up; below 1 a guess the product corrects
+  int e = 0;
+  if (a >= 1) {
+    while (e < 14 && a >= kPotencias[e + 1]) ++e;
+  } else {
+    e = -1;
+    while (e > -8 && a * kPotencias[-e] < 1) --e;
+  }
+  for (int tentativa = 0; tentativa < 3; ++tentativa) {
+    const int k = 14 - e;
+    if (k < 0 || k > 22) return false;
+    const double h = a * kPotencias[k];
+    if (h < 1e14) {
+      --e;
+      continue;
+    }
+    if (h >= 1e15) {
+      ++e;
+      continue;
+    }
+    // the nearest whole number; h + 0.5 is exact below 2^52, and a half is told below
+    const double r = static_cast<double>(static_cast<int64_t>(h + 0.5));
+    if (std::fabs(h - r) == 0.5) return false;
+    if (r >= 1e15) {   // 9.999999999999999 is 1.00000000000000e+01
+      m = 100000000000000ull;
+      exp10 = e + 1;
+    } else {
+      m = static_cast<uint64_t>(r);
+      exp10 = e;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The `n` last decimal digits of `v` at p, zeros before them.
+void Digitos(char* p, uint32_t v, int n) {
+  static constexpr char kPares[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; n >= 2; v /= 100) {
+    n -= 2;
+    std::memcpy(p + n, kPares + 2 * (v % 100), 2);
+  }
+  if (n) p[0] = static_cast<char>('0' + v % 10);
+}
+
+}  // namespace
+
 size_t AppendDecimalDigits(std::string& out, double v, int decimals, bool& negative) {
   if (decimals < 0) decimals = 0;
-  // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale
-  char sci[32];
-  const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
-  negative = sci[0] == '-';
+  // d.dddddddddddddde[+-]XX: 15 significant digits, independent of the C locale; worked out in
+  // a double for the amounts and quantities of every day, else from the exact expansion
   char sig[16];
   int n = 0, exp10 = 0;
-  const char* p = sci + (negative ? 1 : 0);
-  const char* e = std::find(p, end, 'e');
-  if (e != end) {   // not "inf" nor "nan"
-    for (; p < e && n < 16; ++p)
-      if (*p >= '0' && *p <= '9') sig[n++] = *p;
-    std::from_chars(e + 1 + (e[1] == '+'), end, exp10);
+  uint64_t m = 0;
+  if (v == 0 || QuinzeDigitos(std::fabs(v), m, exp10)) {
+    negative = std::signbit(v);
+    // two halves of 7 and 8 digits, two digits at a time: two short chains of divisions
+    // instead of one of fifteen
+    Digitos(sig, static_cast<uint32_t>(m / 100000000), 7);
+    Digitos(sig + 7, static_cast<uint32_t>(m % 100000000), 8);
+    n = 15;
+  } else {
+    char sci[32];
+    const char* end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14).ptr;
+    negative = sci[0] == '-';
+    const char* p = sci + (negative ? 1 : 0);
+    const char* e = std::find(p, end, 'e');
+    if (e != end) {   // not "inf" nor "nan"
+      for (; p < e && n < 16; ++p)
+        if (*p >= '0' && *p <= '9') sig[n++] = *p;
+      std::from_chars(e + 1 + (e[1] == '+'), end, exp10);
+    }
   }
   const int intDigits = exp10 + 1;   // digits before the point; none (or fewer) below one
   const auto digit = [&](int k) { return k >= 0 && k < n ? sig[k] : '0'; };
 
   const size_t start = out.size();
-  out.push_back('0');   // room for the carry of the rounding
-  for (int k = 0; k < intDigits; ++k) out.push_back(digit(k));
-  for (int k = 0; k < decimals; ++k) out.push_back(digit(intDigits + k));
+  const int antes = std::max(intDigits, 0);
+  out.resize(start + 1 + static_cast<size_t>(antes + decimals));
+  char* d = out.data() + start;
+  *d++ = '0';   // room for the carry of the rounding
+  for (int k = 0; k < antes; ++k) *d++ = digit(k);
+  for (int k = 0; k < decimals; ++k) *d++ = digit(intDigits + k);
   if (digit(intDigits + decimals) >= '5') {
     size_t k = out.size() - 1;
     while (out[k] == '9') out[k--] = '0';   // the carry's room stops it at worst
@@ -259,6 +339,102 @@ std::string FormatWithMask(std::string_view mask, const std::function<DecimalTex
   return Render(first, d, d.negative && !zero);
 }
 
+namespace {
+
+constexpr uint64_t kPot10[] = {1ull,
+                               10ull,
+                               100ull,
+                               1000ull,
+                               10000ull,
+                               100000ull,
+                               1000000ull,
+                               10000000ull,
+                               100000000ull,
+                               1000000000ull,
+                               10000000000ull,
+                               100000000000ull,
+                               1000000000000ull,
+                               10000000000000ull,
+                               100000000000000ull,
+                               1000000000000000ull,
+                               10000000000000000ull,
+                               100000000000000000ull,
+                               1000000000000000000ull,
+                               10000000000000000000ull};
+
+// x / 10^k for k from 0 to 19, each a division by a constant (a multiplication).
+uint64_t DividePot10(uint64_t x, int k) {
+  switch (k) {
+    case 0: return x;
+    case 1: return x / 10ull;
+    case 2: return x / 100ull;
+    case 3: return x / 1000ull;
+    case 4: return x / 10000ull;
+    case 5: return x / 100000ull;
+    case 6: return x / 1000000ull;
+    case 7: return x / 10000000ull;
+    case 8: return x / 100000000ull;
+    case 9: return x / 1000000000ull;
+    case 10: return x / 10000000000ull;
+    case 11: return x / 100000000000ull;
+    case 12: return x / 1000000000000ull;
+    case 13: return x / 10000000000000ull;
+    case 14: return x / 100000000000000ull;
+    case 15: return x / 1000000000000000ull;
+    case 16: return x / 10000000000000000ull;
+    case 17: return x / 100000000000000000ull;
+    case 18: return x / 1000000000000000000ull;
+    default: return x / 10000000000000000000ull;
+  }
+}
+
+// FormatDigitPlaces' text of `v` at `decimals` places worked out in whole numbers from its 15
+// significant digits (QuinzeDigitos): the digits kept, rounded half away from zero by the first
+// one dropped, make one number of at most 19 digits. False, `out` untouched, for a value that
+// does not allow it (the digits are then taken from their text).
+bool DigitPlacesInIntegers(double v, int decimals, int minInt, int minFrac, std::string& out) {
+  uint64_t m = 0;
+  int exp10 = 0;
+  if (decimals > 10 || minInt > 20 || !(v == 0 || QuinzeDigitos(std::fabs(v), m, exp10))) return false;
+  // v = m x 10^(exp10 - 14); kept: the digits down to 10^-decimals
+  const int escala = exp10 - 14 + decimals;
+  uint64_t r;
+  if (escala >= 0) {
+    if (escala > 4) return false;   // beyond 19 digits
+    r = m * kPot10[escala];
+  } else if (escala >= -15) {
+    const uint64_t passo = kPot10[-escala];
+    r = DividePot10(m, -escala);
+    if (m - r * passo >= passo / 2) ++r;
+  } else {
+    r = 0;   // every digit dropped, the first of them a leading zero
+  }
+  const uint64_t inteiros = DividePot10(r, decimals);
+  uint64_t fracao = r - inteiros * kPot10[decimals];
+  int casas = decimals;
+  while (casas > minFrac && fracao % 10 == 0) {
+    fracao /= 10;
+    --casas;
+  }
+  char buf[48];
+  char* p = buf;
+  if (std::signbit(v) && r != 0) *p++ = '-';
+  char digitos[20];
+  const int nInt = inteiros ? static_cast<int>(std::to_chars(digitos, digitos + 20, inteiros).ptr - digitos) : 0;
+  for (int k = nInt; k < minInt; ++k) *p++ = '0';
+  std::memcpy(p, digitos, static_cast<size_t>(nInt));
+  p += nInt;
+  if (casas > 0) {
+    *p++ = DecimalSeparator;
+    for (int k = casas - 1; k >= 0; --k, fracao /= 10) p[k] = static_cast<char>('0' + fracao % 10);
+    p += casas;
+  }
+  out.assign(buf, p);
+  return true;
+}
+
+}  // namespace
+
 bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
   int intCount = 0, fracCount = 0, minInt = 0, minFrac = 0;
   bool afterDot = false;
@@ -281,19 +457,21 @@ bool FormatDigitPlaces(std::string_view mask, double v, std::string& out) {
   if (minInt < 0) minInt = intCount + minInt + 1;
   // As Render: the sign of a number that is not zero once rounded, the integer digits (at least
   // minInt), and the decimals without the trailing zeros beyond minFrac, after the separator.
-  std::string t;
-  bool negative = false;
-  const size_t intLen = AppendDecimalDigits(t, v, fracCount, negative);
-  const bool zero = t.find_first_not_of('0') == std::string::npos;
-  size_t fracLen = t.size() - intLen;
-  while (static_cast<int>(fracLen) > minFrac && t[intLen + fracLen - 1] == '0') --fracLen;
   out.clear();
-  if (negative && !zero) out += '-';
-  if (static_cast<int>(intLen) < minInt) out.append(static_cast<size_t>(minInt) - intLen, '0');
-  out.append(t, 0, intLen);
-  if (fracLen > 0) {
-    out += DecimalSeparator;
-    out.append(t, intLen, fracLen);
+  if (DigitPlacesInIntegers(v, fracCount, minInt, minFrac, out)) return true;
+  // The digits are made in `out` and the rest put around them there.
+  bool negative = false;
+  const size_t intLen = AppendDecimalDigits(out, v, fracCount, negative);
+  const bool zero = out.find_first_not_of('0') == std::string::npos;
+  size_t fracLen = out.size() - intLen;
+  while (static_cast<int>(fracLen) > minFrac && out[intLen + fracLen - 1] == '0') --fracLen;
+  out.resize(intLen + fracLen);
+  if (fracLen > 0) out.insert(out.begin() + static_cast<std::ptrdiff_t>(intLen), DecimalSeparator);
+  const size_t zeros = static_cast<int>(intLen) < minInt ? static_cast<size_t>(minInt) - intLen : 0;
+  const bool sign = negative && !zero;
+  if (zeros + sign > 0) {
+    out.insert(0, zeros + sign, '0');
+    if (sign) out[0] = '-';
   }
   return true;
 }

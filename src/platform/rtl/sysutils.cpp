@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -240,6 +241,12 @@ std::string U32ToUtf8(std::u32string_view s) {
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    // Documents are ASCII nearly throughout: eight bytes without a high bit pass at once.
+    for (uint64_t oito; i + 8 <= s.size(); i += 8) {
+      std::memcpy(&oito, s.data() + i, 8);
+      if (oito & 0x8080808080808080ull) break;
+    }
+    if (i == s.size()) break;
     size_t start = i;
     char32_t c = DecodeOne(s, i);
     if (c == 0xFFFD && !(i - start == 3 && s.substr(start, 3) == "\xEF\xBF\xBD")) return false;

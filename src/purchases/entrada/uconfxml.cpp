@@ -2,11 +2,13 @@
 #include "purchases/entrada/uconfxml.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -31,19 +33,25 @@ std::string_view Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n
 
 bool Elemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
 
+// An element of that name (names compare without being measured: every lookup below runs over
+// all the children of a group, a few hundred thousand times in a large note).
+bool Chamado(const xmlNode* n, const char* nome) {
+  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0;
+}
+
 // Element children of `pai` with that local name, in document order.
-std::vector<xmlNode*> Filhos(const xmlNode* pai, std::string_view nome) {
+std::vector<xmlNode*> Filhos(const xmlNode* pai, const char* nome) {
   std::vector<xmlNode*> r;
   if (!pai) return r;
   for (xmlNode* c = pai->children; c; c = c->next)
-    if (Elemento(c) && Nome(c) == nome) r.push_back(c);
+    if (Chamado(c, nome)) r.push_back(c);
   return r;
 }
 
-xmlNode* Filho(const xmlNode* pai, std::string_view nome) {
+xmlNode* Filho(const xmlNode* pai, const char* nome) {
   if (!pai) return nullptr;
   for (xmlNode* c = pai->children; c; c = c->next)
-    if (Elemento(c) && Nome(c) == nome) return c;
+    if (Chamado(c, nome)) return c;
   return nullptr;
 }
 
@@ -55,7 +63,12 @@ bool TextoDoCampo(const xmlNode* n, std::string& texto) {
     if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
       texto += reinterpret_cast<const char*>(c->content);
   }
-  texto = Trim(texto);
+  // trimmed as Trim does, in place
+  std::size_t inicio = 0, fim = texto.size();
+  while (inicio < fim && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
+  while (fim > inicio && static_cast<unsigned char>(texto[fim - 1]) <= ' ') --fim;
+  texto.erase(fim);
+  texto.erase(0, inicio);
   return true;
 }
 
@@ -82,7 +95,7 @@ std::string Onde(int item) { return item > 0 ? " do item " + std::to_string(item
   throw Exception("O XML da NF-e não tem a tag <" + std::string(tag) + ">");
 }
 
-xmlNode* Obrigatorio(const xmlNode* pai, std::string_view nome, int item = 0) {
+xmlNode* Obrigatorio(const xmlNode* pai, const char* nome, int item = 0) {
   xmlNode* n = Filho(pai, nome);
   if (!n) Falta(nome, item);
   return n;
@@ -123,7 +136,7 @@ void ConfereNumerosAbaixo(const xmlNode* n, int item) {
     if (!Elemento(c)) continue;
     bool temFilho = false;
     for (const xmlNode* g = c->children; g; g = g->next) temFilho = temFilho || Elemento(g);
-    const char inicial = Nome(c).empty() ? '\0' : Nome(c)[0];
+    const char inicial = static_cast<char>(c->name[0]);
     if (temFilho) ConfereNumerosAbaixo(c, item);
     else if (inicial == 'p' || inicial == 'q' || inicial == 'v') ConfereNumero(c, item);
   }
@@ -224,12 +237,28 @@ int ConfereItens(const xmlNode* infNFe) {
     if (!vistos.insert(item).second)
       throw Exception("O item " + std::to_string(item) + " aparece mais de uma vez no XML da NF-e");
     const xmlNode* prod = Obrigatorio(det, "prod", item);
-    if (Texto(Obrigatorio(prod, "xProd", item)).empty())
+    // The fields of prod judged here, each the first of its name, found in one pass over it.
+    enum { xProd, qCom, vUnCom, vProd, qTrib, vUnTrib, vFrete, vSeg, vDesc, vOutro, kCampos };
+    static const char* const kNomes[kCampos] = {"xProd",   "qCom",   "vUnCom", "vProd", "qTrib",
+                                                "vUnTrib", "vFrete", "vSeg",   "vDesc", "vOutro"};
+    const xmlNode* campo[kCampos] = {};
+    for (const xmlNode* c = prod->children; c; c = c->next)
+      if (Elemento(c))
+        for (int k = 0; k < kCampos; ++k)
+          if (!campo[k] && Chamado(c, kNomes[k])) {
+            campo[k] = c;
+            break;
+          }
+    auto obrigatorio = [&](int k) {
+      if (!campo[k]) Falta(kNomes[k], item);
+      return campo[k];
+    };
+    if (Texto(obrigatorio(xProd)).empty())
       throw Exception("O item " + std::to_string(item) + " do XML da NF-e tem a tag <xProd> vazia");
-    for (const char* tag : {"qCom", "vUnCom", "vProd", "qTrib"}) ConfereNumero(Obrigatorio(prod, tag, item), item);
-    for (const char* tag : {"vUnTrib", "vFrete", "vSeg", "vDesc", "vOutro"})
-      if (const xmlNode* n = Filho(prod, tag)) ConfereNumero(n, item);
-    for (const char* tag : {"qCom", "qTrib"}) ConfereQuantidade(Filho(prod, tag), item);
+    for (int k : {qCom, vUnCom, vProd, qTrib}) ConfereNumero(obrigatorio(k), item);
+    for (int k : {vUnTrib, vFrete, vSeg, vDesc, vOutro})
+      if (campo[k]) ConfereNumero(campo[k], item);
+    for (int k : {qCom, qTrib}) ConfereQuantidade(campo[k], item);
     if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
   }
   return static_cast<int>(dets.size());
@@ -253,33 +282,40 @@ int ConfereCobranca(const xmlNode* infNFe) {
   return static_cast<int>(dups.size());
 }
 
-// Comments and processing instructions go, so that the written text holds elements and their
-// texts only.
-void TiraNaoElementos(xmlNode* n) {
-  for (xmlNode* c = n; c;) {
-    xmlNode* prox = c->next;
-    if (c->type == XML_COMMENT_NODE || c->type == XML_PI_NODE) {
-      xmlUnlinkNode(c);
-      xmlFreeNode(c);
-    } else if (c->type == XML_ELEMENT_NODE) {
-      TiraNaoElementos(c->children);
-    }
-    c = prox;
-  }
-}
+// The elements a file holds once at most: its document and its protocol.
+struct TContagem {
+  int nfe = 0, infNFe = 0, protNFe = 0, infProt = 0;
+};
 
-// Elements of that name anywhere under `n`, `n` included.
-int Conta(const xmlNode* n, std::string_view nome) {
-  int r = 0;
-  for (; n; n = n->next)
-    if (Elemento(n)) r += (Nome(n) == nome) + Conta(n->children, nome);
-  return r;
+// Comments and processing instructions go, so that the written text holds elements and their
+// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on.
+void TiraNaoElementos(xmlNode* n, TContagem& c) {
+  for (xmlNode* x = n; x;) {
+    xmlNode* prox = x->next;
+    if (x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE) {
+      xmlUnlinkNode(x);
+      xmlFreeNode(x);
+    } else if (x->type == XML_ELEMENT_NODE) {
+      const char* nome = reinterpret_cast<const char*>(x->name);
+      switch (nome[0]) {   // told apart by the first letter before they are compared
+        case 'N': c.nfe += std::strcmp(nome, "NFe") == 0; break;
+        case 'i':
+          c.infNFe += std::strcmp(nome, "infNFe") == 0;
+          c.infProt += std::strcmp(nome, "infProt") == 0;
+          break;
+        case 'p': c.protNFe += std::strcmp(nome, "protNFe") == 0; break;
+        default: break;
+      }
+      TiraNaoElementos(x->children, c);
+    }
+    x = prox;
+  }
 }
 
 // The document of the file: the root itself, or the NFe inside an nfeProc.
 xmlNode* Documento(xmlDoc* doc) {
   xmlNode* raiz = xmlDocGetRootElement(doc);
-  return raiz && Nome(raiz) == "NFe" ? raiz : Filho(raiz, "NFe");
+  return raiz && Chamado(raiz, "NFe") ? raiz : Filho(raiz, "NFe");
 }
 
 // Leaves in the tree only the document and, around it, the protocol that authorised it: the
@@ -300,12 +336,154 @@ void SoODocumento(xmlDoc* doc) {
   }
 }
 
-std::string Escreve(xmlDoc* doc) {
-  TiraNaoElementos(doc->children);
+// The tree written as libxml2 writes it in UTF-8 with empty elements as a pair of tags (Escreve),
+// byte for byte, for what a parse leaves once TiraNaoElementos is done: elements with their
+// namespace declarations and attributes, and texts; in one pass into one buffer, where the
+// library's writer takes every byte through its output encoder and buffers. False, the text
+// unfinished, at anything else: the library writes that.
+class TEscrita {
+public:
+  // `previsto`: about the length of the text (that of the file read).
+  TEscrita(std::string& out, std::size_t previsto) : out_(out) { out_.resize(previsto + 64); }
+
+  bool Documento(const xmlDoc* doc) {
+    p_ = out_.data();
+    fim_ = p_ + out_.size();
+    Poe("<?xml version=");
+    Aspas(doc->version ? reinterpret_cast<const char*>(doc->version) : "1.0");
+    Poe(" encoding=\"UTF-8\"");
+    if (doc->standalone == 0) Poe(" standalone=\"no\"");
+    else if (doc->standalone == 1) Poe(" standalone=\"yes\"");
+    Poe("?>\n");
+    for (const xmlNode* n = doc->children; n; n = n->next) {
+      if (n->type != XML_ELEMENT_NODE || !No(n)) return false;
+      Poe('\n');
+    }
+    out_.resize(static_cast<std::size_t>(p_ - out_.data()));
+    return true;
+  }
+
+private:
+  bool No(const xmlNode* n) {
+    if (n->type == XML_TEXT_NODE) {
+      if (n->name != xmlStringText) return false;   // a text not to be escaped: none is parsed
+      if (n->content) Escapa(n->content, false);
+      return true;
+    }
+    if (n->type != XML_ELEMENT_NODE) return false;
+    Poe('<');
+    NomeQualificado(n->ns, n->name);
+    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+      if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
+      if (ns->prefix && std::strcmp(reinterpret_cast<const char*>(ns->prefix), "xml") == 0) continue;
+      Poe(ns->prefix ? " xmlns:" : " xmlns");
+      if (ns->prefix) Poe(reinterpret_cast<const char*>(ns->prefix));
+      Poe('=');
+      Aspas(reinterpret_cast<const char*>(ns->href));
+    }
+    for (const xmlAttr* a = n->properties; a; a = a->next) {
+      Poe(' ');
+      NomeQualificado(a->ns, a->name);
+      Poe("=\"");
+      for (const xmlNode* t = a->children; t; t = t->next) {
+        if (t->type != XML_TEXT_NODE) return false;
+        if (t->content) Escapa(t->content, true);
+      }
+      Poe('"');
+    }
+    Poe('>');
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (!No(c)) return false;
+    Poe("</");
+    NomeQualificado(n->ns, n->name);
+    Poe('>');
+    return true;
+  }
+
+  void NomeQualificado(const xmlNs* ns, const xmlChar* nome) {
+    if (ns && ns->prefix) {
+      Poe(reinterpret_cast<const char*>(ns->prefix));
+      Poe(':');
+    }
+    Poe(reinterpret_cast<const char*>(nome));
+  }
+
+  // A text's markup characters and carriage returns as references; in an attribute's value also
+  // the quote, line feeds and tabs.
+  void Escapa(const xmlChar* texto, bool atributo) {
+    const char* s = reinterpret_cast<const char*>(texto);
+    const char* inicio = s;
+    for (; *s; ++s) {
+      const char* ref;
+      switch (*s) {
+        case '<': ref = "&lt;"; break;
+        case '>': ref = "&gt;"; break;
+        case '&': ref = "&amp;"; break;
+        case '\r': ref = "&#13;"; break;
+        case '"': ref = atributo ? "&quot;" : nullptr; break;
+        case '\n': ref = atributo ? "&#10;" : nullptr; break;
+        case '\t': ref = atributo ? "&#9;" : nullptr; break;
+        default: ref = nullptr;
+      }
+      if (!ref) continue;
+      Poe(inicio, static_cast<std::size_t>(s - inicio));
+      Poe(ref);
+      inicio = s + 1;
+    }
+    Poe(inicio, static_cast<std::size_t>(s - inicio));
+  }
+
+  // In double quotes; in single ones when it holds a double quote and no single one; with
+  // double quotes made &quot; when it holds both.
+  void Aspas(const char* s) {
+    const bool duplas = std::strchr(s, '"') != nullptr;
+    if (duplas && !std::strchr(s, '\'')) {
+      Poe('\'');
+      Poe(s);
+      Poe('\'');
+      return;
+    }
+    Poe('"');
+    for (; *s; ++s) {
+      if (*s == '"') Poe("&quot;");
+      else Poe(*s);
+    }
+    Poe('"');
+  }
+
+  // The text is written into out_'s own bytes, grown when full, and cut to its length at the end.
+  void Cresce(std::size_t falta) {
+    const std::size_t usado = static_cast<std::size_t>(p_ - out_.data());
+    out_.resize(std::max(out_.size() * 2, usado + falta));
+    p_ = out_.data() + usado;
+    fim_ = out_.data() + out_.size();
+  }
+  void Poe(char c) {
+    if (p_ == fim_) Cresce(1);
+    *p_++ = c;
+  }
+  void Poe(const char* s) {   // names and markup: a few bytes
+    for (; *s; ++s) Poe(*s);
+  }
+  void Poe(const char* s, std::size_t n) {
+    if (static_cast<std::size_t>(fim_ - p_) < n) Cresce(n);
+    std::memcpy(p_, s, n);
+    p_ += n;
+  }
+
+  std::string& out_;
+  char* p_ = nullptr;
+  char* fim_ = nullptr;
+};
+
+// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's.
+std::string Escreve(xmlDoc* doc, std::size_t tamanho) {
+  std::string r;
+  if (TEscrita(r, tamanho).Documento(doc)) return r;
+  r.clear();
   xmlBuffer* buf = xmlBufferCreate();
   // Empty elements stay written as a pair of tags, as the reader searches them.
   xmlSaveCtxt* s = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
-  std::string r;
   if (s) {
     xmlSaveDoc(s, doc);
     xmlSaveClose(s);
@@ -336,8 +514,12 @@ TDocPtr Analisa(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   // Blank lines some systems put before the declaration are no content.
   while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) <= ' ') bytes.remove_prefix(1);
-  const std::string texto = IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
-  if (Trim(texto).empty()) throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
+  // Valid UTF-8 is parsed where it stands; only Windows-1252 text is converted into a copy.
+  const bool utf8 = IsValidUtf8(bytes);
+  const std::string convertido = utf8 ? std::string() : Cp1252ToUtf8(bytes);
+  const std::string_view texto = utf8 ? bytes : std::string_view(convertido);
+  if (std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+    throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
 
   std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!ctxt) throw Exception(std::string(kCarregamento) + "sem memória para ler o documento");
@@ -345,7 +527,7 @@ TDocPtr Analisa(std::string_view bytes) {
   ctxt->_private = &contexto;
   ctxt->sax->internalSubset = AoDoctype;
   TDocPtr doc(xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR |
+                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_COMPACT |
                                     XML_PARSE_NOWARNING),
               xmlFreeDoc);
   if (contexto.doctype || (doc && (doc->intSubset || doc->extSubset)))
@@ -364,8 +546,10 @@ TDocPtr Analisa(std::string_view bytes) {
 std::string TextoParaLeitor(std::string_view bytes) {
   try {
     TDocPtr doc = Analisa(bytes);
+    TContagem c;
+    TiraNaoElementos(doc->children, c);
     SoODocumento(doc.get());
-    return Escreve(doc.get());
+    return Escreve(doc.get(), bytes.size());
   } catch (const std::exception&) {
     return std::string(bytes);
   }
@@ -379,11 +563,13 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   if (!infNFe) throw Exception(std::string(kCarregamento) + "o arquivo não contém uma NF-e");
   // A file is one document: a second one beside or inside it (addressed to anybody) would lend
   // it what the reader finds there, its instalments first.
-  if (Conta(raiz, "NFe") > 1 || Conta(raiz, "infNFe") > 1)
+  TContagem conta;
+  TiraNaoElementos(doc->children, conta);
+  if (conta.nfe > 1 || conta.infNFe > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de uma NF-e");
   // Nor two protocols: the reader would take the first, whatever the second (a cancellation of
   // the same key) says.
-  if (Conta(raiz, "protNFe") > 1 || Conta(raiz, "infProt") > 1)
+  if (conta.protNFe > 1 || conta.infProt > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de um protocolo de autorização");
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
@@ -439,7 +625,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
   SoODocumento(doc.get());
-  r.texto = Escreve(doc.get());
+  r.texto = Escreve(doc.get(), bytes.size());
   return r;
 }
 

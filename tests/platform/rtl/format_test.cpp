@@ -1,6 +1,9 @@
 // Number texts: FormatFloat masks, the tie rule, Currency and the string conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -80,9 +83,23 @@ TEST(FormatFloat, EmptyMaskAndSpecialValues) {
 TEST(FormatFloat, MasksOfDigitPlacesOnlyGiveWhatTheMaskLanguageGives) {
   const char* mascaras[] = {"########0.0000", "#######0.00", "###0.00", "#####0", "00", "000000", "0",
                             "#.##", ".00", "#", "0.#0#", "##0.0##", "#######0.000", "#############0"};
-  const double valores[] = {0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 1.005, 2.345, 2.355, 12.5, -12.5,
-                            999.9999, 99999.99995, 1234567.891, -1234567.891, 7891000100103.0, 1e-9,
-                            0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456};
+  std::vector<double> valores = {0, -0.0, 0.5, -0.5, 0.004, -0.004, 0.005, 1.005, 2.345, 2.355, 12.5, -12.5,
+                                 999.9999, 99999.99995, 1234567.891, -1234567.891, 7891000100103.0, 1e-9,
+                                 0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456, 9.999999999999999,
+                                 999999999999999.9, 99999999999999.95, 0.000000009999999999, 1e19, 1e300};
+  // and amounts, quantities and rates of every size, with ties at every decimal place
+  uint64_t x = 88172645463325252ull;
+  auto proximo = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 1500; ++i) {
+    const double v = static_cast<double>(proximo() % 100000000000ull) / std::pow(10.0, proximo() % 12);
+    valores.push_back(proximo() % 2 ? v : -v);
+    valores.push_back(std::ldexp(static_cast<double>(proximo() >> 11), static_cast<int>(proximo() % 90) - 100));
+  }
   for (const char* m : mascaras)
     for (double v : valores) {
       std::string rapido;
@@ -94,6 +111,64 @@ TEST(FormatFloat, MasksOfDigitPlacesOnlyGiveWhatTheMaskLanguageGives) {
   for (const char* m : {"###,##0.00", "0.00;-0.00", "R$ 0.00", "0.0.0", "", "0%", "'x'0"})
     EXPECT_FALSE(FormatDigitPlaces(m, 1.5, nada)) << m;
   EXPECT_EQ(nada, "x");
+}
+
+// The 15 significant digits every number text starts from are worked out in integers where the
+// value allows: they are the digits of the exact expansion printf gives, rounded to nearest (the
+// even one on an exact tie), at every magnitude, near powers of ten and near halves.
+TEST(FormatFloat, TheFifteenDigitsAreThoseOfTheExactExpansion) {
+  // the digits of "%.14e", then half away from zero at `casas` places, leading zeros dropped
+  auto esperado = [](double v, int casas) {
+    char sci[64];
+    std::snprintf(sci, sizeof sci, "%.14e", v);
+    const char* p = sci + (sci[0] == '-');
+    std::string sig;
+    for (; *p != 'e'; ++p)
+      if (*p != '.') sig += *p;
+    const int inteiros = std::atoi(p + 1) + 1;
+    auto digito = [&](int k) { return k >= 0 && k < 15 ? sig[k] : '0'; };
+    std::string r = "0";
+    for (int k = 0; k < inteiros; ++k) r += digito(k);
+    for (int k = 0; k < casas; ++k) r += digito(inteiros + k);
+    if (digito(inteiros + casas) >= '5') {
+      std::size_t k = r.size() - 1;
+      while (r[k] == '9') r[k--] = '0';
+      ++r[k];
+    }
+    std::size_t primeiro = 0;
+    while (primeiro < r.size() - casas && r[primeiro] == '0') ++primeiro;
+    return std::string(sci[0] == '-' ? "-" : "+") + r.substr(primeiro, r.size() - casas - primeiro) + "|" +
+           r.substr(r.size() - casas);
+  };
+  auto obtido = [](double v, int casas) {
+    std::string r;
+    bool negativo = false;
+    const std::size_t inteiros = AppendDecimalDigits(r, v, casas, negativo);
+    return std::string(negativo ? "-" : "+") + r.substr(0, inteiros) + "|" + r.substr(inteiros);
+  };
+  std::vector<double> valores = {0, -0.0, 0.1 + 0.2, 1e15, 1e-8, 9.999999999999999, 999999999999999.9,
+                                 99999999999999.95, 0.000000009999999999, 123456789012345.5, 123456789012344.5,
+                                 1.000000000000005, 2.000000000000005e-5, 5e-324, 1e300, 120, 21.6, 1.65};
+  for (int e = -12; e <= 17; ++e) {
+    const double p = std::pow(10.0, e);
+    valores.insert(valores.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
+  }
+  uint64_t x = 88172645463325252ull;   // xorshift: the same values on every run
+  auto proximo = [&] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    valores.push_back(std::ldexp(static_cast<double>(proximo() >> 11), static_cast<int>(proximo() % 100) - 103));
+    valores.push_back(static_cast<double>(proximo() % 10000000000000ull) / std::pow(10.0, proximo() % 11));
+  }
+  for (double v : valores)
+    for (int casas : {0, 2, 4, 10}) {
+      ASSERT_EQ(obtido(v, casas), esperado(v, casas)) << v << " a " << casas;
+      ASSERT_EQ(obtido(-v, casas), esperado(-v, casas)) << -v << " a " << casas;
+    }
 }
 
 TEST(RoundTo, UsesTheTieRuleOfFormatFloat) {
@@ -142,6 +217,18 @@ TEST(Currency, AmountsBeyondTheRangeAreRefusedNeverWrapped) {
   }
   EXPECT_THROW(Currency(950000000000000.0), EConvertError);
   EXPECT_THROW(Currency(-9.5e14), EConvertError);
+  // the refusal names the amount as it was given
+  auto recusa = [](auto conversao) {
+    try {
+      conversao();
+    } catch (const EConvertError& e) {
+      return e.Message();
+    }
+    return std::string("aceito");
+  };
+  EXPECT_EQ(recusa([] { (void)StrToCurr(" 950000000000000,00"); }),
+            "' 950000000000000,00' está fora da faixa de valores monetários");
+  EXPECT_EQ(recusa([] { (void)Currency(-9.5e14); }), "-950000000000000 está fora da faixa de valores monetários");
   EXPECT_EQ(Currency(922337203685477.0).Raw(), 9223372036854770000);
   EXPECT_EQ(Currency::FromInt(922337203685477).Raw(), 9223372036854770000);
   EXPECT_THROW(Currency::FromInt(922337203685478), EConvertError);

@@ -66,6 +66,16 @@ TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_TRUE(IsValidUtf8("ação €"));
   for (const char* bad : {"\xC3", "\xC3(", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\x80"})
     EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+  // long ASCII runs pass in words: a sequence is judged wherever it falls among them, a cut one
+  // at the very end included
+  const std::string ascii(24, 'a');
+  for (std::size_t p = 0; p <= ascii.size(); ++p) {
+    for (const std::string bad : {"\xC3", "\xC3(", "\xC0\xAF", "\xED\xA0\x80", "\x80"})
+      EXPECT_FALSE(IsValidUtf8(ascii.substr(0, p) + bad + ascii.substr(p))) << p << " " << bad;
+    EXPECT_FALSE(IsValidUtf8(ascii.substr(0, p) + "\xE2\x82")) << p;
+    for (const std::string good : {"\xC3\xA7", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"})
+      EXPECT_TRUE(IsValidUtf8(ascii.substr(0, p) + good + ascii.substr(p))) << p << " " << good;
+  }
   EXPECT_EQ(Utf8ToU32("a\xC3"), U"a\uFFFD");
   EXPECT_EQ(U32ToUtf8(U"ç€😀"), "ç€😀");
 }

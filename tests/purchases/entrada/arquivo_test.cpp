@@ -4,6 +4,8 @@
 // refused with a message naming what is wrong, nothing is written and the file stays; the same
 // tricks around a sound note leave it importing as what its elements say.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 
 #include "core/pessoa/upessoa.h"
 #include "nfe/chave.h"
+#include "platform/rtl/cp1252.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentregras.h"
@@ -386,6 +389,45 @@ TEST_F(ArquivoFornecedor, APipeADeviceOrAFileTooBigIsRefusedAtOnceByTheImportAnd
   EXPECT_EQ(::lstat(zero.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_TRUE(FileExists(grande));
+}
+
+// The text the reader is given is the checked tree as libxml2 writes it (UTF-8, empty elements as
+// a pair of tags), byte for byte, whatever the declaration, the prefixes, the namespaces' texts
+// and the characters to escape in texts and attributes.
+TEST(TextoParaLeitor, IsTheTreeAsTheLibraryWritesIt) {
+  const std::string casos[] = {
+      NFeCompra{}.Xml(),
+      "<?xml version='1.1' standalone='yes'?>\n<p:a xmlns:p=\"u&quot;1\" xmlns:q='x\"y&apos;z' xmlns:r='k\"m' "
+      "xmlns=\"d&amp;&lt;\" xml:lang=\"pt\" b=\"x&#9;y&#10;z&#13;w&quot;q&lt;&gt;&amp;\xC3\xA9\" q:c=\"1\" d=''>"
+      "<b xmlns=\"\">t&#13;&lt;&gt;&amp;\"'\xC3\xA9\xE2\x82\xAC<![CDATA[<x>&]]>\r\n\t</b><c/><q:d>a\tb</q:d><e>"
+      "</e></p:a>",
+      "<?xml version=\"1.0\" standalone=\"no\"?><a x=\"\xF0\x9F\x98\x80\" y=\"a\tb\nc\">&#x1F600;\xC2\xA0]]&gt;</a>",
+      "<a/>",
+      "<a>" + std::string(2000, ' ') + [] {   // written longer than it was read
+        std::string b;
+        for (int i = 0; i < 500; ++i) b += "<b/>\r";
+        return b;
+      }() + "</a>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7\xE3o</a>",   // Windows-1252 bytes
+  };
+  for (const std::string& caso : casos) {
+    // as the check reads the file: UTF-8, else Windows-1252; the mark left out
+    std::string texto = caso.rfind("\xEF\xBB\xBF", 0) == 0 ? caso.substr(3) : caso;
+    if (!IsValidUtf8(texto)) texto = Cp1252ToUtf8(texto);
+    xmlDoc* doc = xmlReadMemory(texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR |
+                                    XML_PARSE_NOWARNING);
+    ASSERT_NE(doc, nullptr) << caso;
+    xmlBuffer* buf = xmlBufferCreate();
+    xmlSaveCtxt* s = xmlSaveToBuffer(buf, "UTF-8", XML_SAVE_NO_EMPTY);
+    xmlSaveDoc(s, doc);
+    xmlSaveClose(s);
+    const std::string esperado(reinterpret_cast<const char*>(xmlBufferContent(buf)),
+                               static_cast<std::size_t>(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+    xmlFreeDoc(doc);
+    EXPECT_EQ(TextoParaLeitor(caso), esperado) << caso;
+  }
 }
 
 }  // namespace
