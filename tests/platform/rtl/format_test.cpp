@@ -13,6 +13,17 @@
 
 namespace {
 
+// xorshift: the same values on every run
+struct Sorteio {
+  uint64_t x = 88172645463325252ull;
+  uint64_t operator()() {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  }
+};
+
 struct FloatCase { const char* mask; double value; const char* expected; };
 void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.mask << " of " << c.value; }
 
@@ -88,13 +99,7 @@ TEST(FormatFloat, MasksOfDigitPlacesOnlyGiveWhatTheMaskLanguageGives) {
                                  0.00005, 33.333, 120, -0.0049, 1e15, 123456789012.3456, 9.999999999999999,
                                  999999999999999.9, 99999999999999.95, 0.000000009999999999, 1e19, 1e300};
   // and amounts, quantities and rates of every size, with ties at every decimal place
-  uint64_t x = 88172645463325252ull;
-  auto proximo = [&] {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  Sorteio proximo;
   for (int i = 0; i < 1500; ++i) {
     const double v = static_cast<double>(proximo() % 100000000000ull) / std::pow(10.0, proximo() % 12);
     valores.push_back(proximo() % 2 ? v : -v);
@@ -153,13 +158,7 @@ TEST(FormatFloat, TheFifteenDigitsAreThoseOfTheExactExpansion) {
     const double p = std::pow(10.0, e);
     valores.insert(valores.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
   }
-  uint64_t x = 88172645463325252ull;   // xorshift: the same values on every run
-  auto proximo = [&] {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
-    return x;
-  };
+  Sorteio proximo;
   for (int i = 0; i < 20000; ++i) {
     valores.push_back(std::ldexp(static_cast<double>(proximo() >> 11), static_cast<int>(proximo() % 100) - 103));
     valores.push_back(static_cast<double>(proximo() % 10000000000000ull) / std::pow(10.0, proximo() % 11));
