@@ -23,6 +23,14 @@ namespace {
 
 std::string Moeda(double v) { return FormatFloat("###,##0.00", v); }
 
+// The list's "Estoque" is the stock of the branch the operator works in (the data module's
+// statement names branch 1 only as a placeholder): every product with a stock row there.
+std::string Lista(int fil) {
+  return "select p.PreCod,p.PreCba,p.PreDsc,p.PreVnd,p.PreVnP,p.PreDer,p.PreFor,e.PreQtd,p.PreUnd,e.PreMax "
+         "from cdpre000 p, cdpre00e e where e.PreCod=p.PreCod and e.PreFil=" +
+         std::to_string(fil) + " order by p.PreDsc";
+}
+
 }  // namespace
 
 std::string TfCntPrd::TextoEstoque(double qtd, const std::string& und) {
@@ -83,7 +91,9 @@ void TfCntPrd::FormClose(TObject*, TCloseAction&) {
 }
 
 void TfCntPrd::AbreLista() {
-  if (!cdsProd.Active()) prd::AbreLista(cdsProd);
+  if (cdsProd.Active()) return;
+  cdsProd.CommandText = Lista(DM->mLoja);
+  prd::AbreLista(cdsProd);
 }
 
 int TfCntPrd::Codigo() {

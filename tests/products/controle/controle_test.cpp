@@ -76,11 +76,20 @@ TEST_F(Controle, MonthsBranchFiguresAndSalesOfEveryBranchOrOne) {
     Rotina("TRCFIL", 100);
     f.dbgEst.CellClicked(1, 0);
     EXPECT_EQ(Vendas(f), (std::vector<double>{3.5, 0, 0, 0, 0}));   // unchanged
-    // The product list's stock column: branch 1's stock with the unit.
-    ASSERT_TRUE(f.cdsProd.Locate("PreCod", {Variant(1)}));
-    EXPECT_EQ(f.cdsProd.FieldByName("PreEst").AsString(), "5 Kg");
     drv.Key(VK_ESCAPE);
   });
+  // The product list's stock column: the stock, with its unit, of the branch the operator works in.
+  for (auto [fil, estoque] : {std::pair{1, "5 Kg"}, std::pair{2, "-5 Kg"}}) {
+    SCOPED_TRACE(fil);
+    Exec("update cdfil000 set FilAtu=if(FilCod=" + std::to_string(fil) + ",'S','N')");
+    Reconecta();
+    Abre([&](TfCntPrd& f) {
+      Carrega(f, "555");
+      ASSERT_TRUE(f.cdsProd.Locate("PreCod", {Variant(1)}));
+      EXPECT_EQ(f.cdsProd.FieldByName("PreEst").AsString(), estoque);
+      drv.Key(VK_ESCAPE);
+    });
+  }
   struct Estoque {
     double qtd;
     const char* texto;
