@@ -8,6 +8,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/pessoa/upessoa.h"
+#include "products/estoque/estoque.h"
 
 using namespace udm;
 
@@ -79,13 +80,15 @@ bool GravaTroca(TDM& dm, TTroca& t, std::string* recusa) {
       id = u.UltimoId();
     }
     if (mover != 0) {
-      const std::string E_S = mover > 0 ? "S" : "E";
-      const double q = std::fabs(mover);
-      if (!u.Executa("insert into cdpre00m set PreCod=" + std::to_string(t.cod) + ",PreFil=" + std::to_string(t.fil) +
-                     ",PreDat=" + Data(t.dat) + ",PreE_S=" + QuotedStr(E_S) + ",PreMov=" + QuotedStr("E") +
-                     ",PreQtd=" + q3(q) + ",PreUsu=" + QuotedStr(t.usu)))
-        return false;
-      if (!dm.FazEstoque(t.fil, E_S, t.cod, q)) u.Falhou();
+      estoque::TMovimento m;
+      m.cod = t.cod;
+      m.fil = t.fil;
+      m.dat = t.dat;
+      m.E_S = mover > 0 ? "S" : "E";
+      m.mov = "E";
+      m.qtd = std::fabs(mover);
+      m.usu = t.usu;
+      if (!estoque::RegistraMovimento(dm, m) || !dm.FazEstoque(t.fil, m.E_S, t.cod, m.qtd)) u.Falhou();
     }
     if (!u.Confirma()) return false;
     t.ide = static_cast<int>(id);
