@@ -238,7 +238,13 @@ private:
   void Espera(int ms);
   bool VinculosExigidos(int fil, int ord, int natureza);
   std::string CarregaArquivada(int fil, int ord, const std::string& arquivo);
-  bool GravaSituacao(int fil, int ord, const std::string& estado, const std::string& eventoXml = "");
+  // The state the authority gave, with its XML, under the note's lock, only while the stored
+  // state is one of `eram` (the states the answer was asked from) or already `estado`; "" when
+  // written, else what to tell the clerk.
+  std::string GravaSituacao(int fil, int ord, const std::string& eram, const std::string& estado,
+                            const std::string& eventoXml = "");
+  // A note marked sent whose batch the authority refused or never received goes back to typing.
+  void VoltaParaDigitacaoDoEnvio(int fil, int ord);
   void ConsultaDepoisDoEnvio(int fil, int ord, TObject* Sender);
   void FinalizaEnvio(int fil, int ord, const nfe::TSituacaoNota& s, TObject* Sender);
   void AbrePainel(const std::string& para, const std::string& titulo);

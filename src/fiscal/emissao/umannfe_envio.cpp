@@ -257,25 +257,38 @@ std::string TFManNfe::CarregaArquivada(int f, int o, const std::string& arquivo)
 }
 
 // State, date and protocol with the nfeProc as row 0, together; the next event's XML after row 0.
-bool TFManNfe::GravaSituacao(int f, int o, const std::string& estado, const std::string& eventoXml) {
+// The answer was asked while the note was in one of the states `eram`: another workstation may
+// have consulted, cancelled or sent it back meanwhile, and what it stored then is never
+// overwritten by an older answer.
+std::string TFManNfe::GravaSituacao(int f, int o, const std::string& eram, const std::string& estado,
+                                    const std::string& eventoXml) {
+  const std::string falha = "Operação não efetuada, tente novamente...";
   try {
     TTransacao t(*DM);
+    TTravaNota nota(t, f, o);
+    if (std::string recusa = nota.Recusa(eram + estado); !recusa.empty()) return recusa;
     NotaFiscal& nf = NFE->NotasFiscais()[0];
     const TProcNFe& p = nf.NFe().procNFe;
     std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado) + DataEmissao(nf);
     if (estado == "A" || estado == "G" || (estado == "C" && !p.nProt.empty() && eventoXml.empty()))
       sql += ",NotDte=" + QuotedStr(FormatDateTime("yyyy-mm-dd", p.dhRecbto)) + ",NotPrt=" + QuotedStr(p.nProt);
-    if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return false;
-    if (GravaXml(f, o, 0, nf.XMLOriginal()) != 0) return false;
+    if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return falha;
+    if (GravaXml(f, o, 0, nf.XMLOriginal()) != 0) return falha;
     if (!eventoXml.empty()) {
       DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnotxml" + Lista(f, o));
-      if (!TemLinha(DM->qrConsult) || GravaXml(f, o, Int(DM->qrConsult, "seq"), eventoXml) != 0) return false;
+      if (!TemLinha(DM->qrConsult) || GravaXml(f, o, Int(DM->qrConsult, "seq"), eventoXml) != 0) return falha;
     }
     t.Commit();
-    return true;
+    return "";
   } catch (const std::exception&) {
-    return false;
+    return falha;
   }
+}
+
+void TFManNfe::VoltaParaDigitacaoDoEnvio(int f, int o) {
+  DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotFil=" + std::to_string(f) +
+                   " and NotOrd=" + std::to_string(o) + " and NotSta=" + QuotedStr("S"),
+               'E');
 }
 
 // ---- generation, signing and sending --------------------------------------------------------------
@@ -345,13 +358,17 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   // decides whether the note is ever declared. Written under the note's lock, only while it is
   // still being typed: another workstation may have sent, authorised or deleted it while this one
   // built and signed it, and its identity, totals and stored XML are then left as they are and
-  // nothing is sent.
+  // nothing is sent. The note is marked sent ("S") in the same write, before anything goes out:
+  // a workstation that clicked at the same moment finds it sent and sends nothing of its own,
+  // and a program that dies while sending leaves a note to be consulted, never one to be sent
+  // again under another key.
   std::string recusa;
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, f, o);
     if (!(recusa = nota.Recusa("D")).empty()) throw Exception(recusa);
-    if (!DM->FazGeral("update cdnot000 set NotID= " + QuotedStr(id) + ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
+    if (!DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("S") + ",NotID= " + QuotedStr(id) +
+                          ",NotcNF=" + std::to_string(nf.NFe().Ide.cNF) +
                           ",NotcDV=" + std::to_string(nf.NFe().Ide.cDV) + DataEmissao(nf) +
                           ",NotAmb=" + (nf.NFe().Ide.tpAmb == taProducao ? "1" : "2") + "," +
                           emissao::Junta(emissao::ColunasTotais(emissao::TotaisNota(nf.NFe().Total.ICMSTot))) +
@@ -395,7 +412,8 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   try {
     enviou = NFE->WebServices().Enviar(1, false, false, false);
   } catch (const ENFeNaoEnviado& e) {
-    // Nothing reached the authority: the note stays as it was, to be sent again.
+    // Nothing reached the authority: the note goes back to being typed, to be sent again.
+    VoltaParaDigitacaoDoEnvio(f, o);
     FechaAco();
     RefrescaLista();
     ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + std::string(e.what()));
@@ -408,10 +426,8 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   const TRetornoWS ret = NFE->WebServices().Retorno;
   if (!enviou) {
     if (semResposta || ret.cStat == 103 || ret.cStat == 105) {
-      // Received with a receipt, or the answer never came: consulted later, never sent again.
-      DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("S") + " where NotFil=" + std::to_string(f) +
-                       " and NotOrd=" + std::to_string(o),
-                   'E');
+      // Received with a receipt, or the answer never came: it stays marked sent, to be consulted
+      // later, never sent again.
       RefrescaLista();
       FechaAco();
       ShowMessage("A NF-e foi enviada e aguarda a resposta da SEFAZ; consulte-a em seguida.\r\n" +
@@ -423,6 +439,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
       ConsultaDepoisDoEnvio(f, o, Sender);
       return;
     }
+    VoltaParaDigitacaoDoEnvio(f, o);
     FechaAco();
     // A status that grants the use, in an answer without the note's protocol, authorises
     // nothing: said as a consultation says it.
@@ -440,14 +457,12 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
       ConsultaDepoisDoEnvio(f, o, Sender);
       return;
     }
-    // The document was refused: it stays being typed, with the reason.
+    // The document was refused: it goes back to being typed, with the reason.
+    VoltaParaDigitacaoDoEnvio(f, o);
     FechaAco();
     ShowMessage("Ocorreu um problema no envio da NFe\r\n" + p.xMotivo + "\r\n" + std::to_string(p.cStat) + "\r\n" + p.xMsg);
     return;
   }
-  DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("S") + " where NotFil=" + std::to_string(f) +
-                   " and NotOrd=" + std::to_string(o),
-               'E');
   nf.GravarXML(id + ".xml");
   ArquivaXml(f, o);
   RefrescaLista();
@@ -483,10 +498,10 @@ void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Send
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
+  if (std::string erro = GravaSituacao(f, o, "S", s.estado, EventoDaConsulta(s, *NFE, nf)); !erro.empty()) {
     FechaAco();
     RefrescaLista();
-    ShowMessage("Operação não efetuada, tente novamente...");
+    ShowMessage(erro);
     return;
   }
   RefrescaLista();
@@ -548,9 +563,9 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
     ShowMessage(s.mensagem);
     return;
   }
-  if (!GravaSituacao(f, o, s.estado, EventoDaConsulta(s, *NFE, nf))) {
+  if (std::string erro = GravaSituacao(f, o, atual, s.estado, EventoDaConsulta(s, *NFE, nf)); !erro.empty()) {
     RefrescaLista();
-    ShowMessage("Operação não efetuada, tente novamente...");
+    ShowMessage(erro);
     return;
   }
   if (s.estado == "A" || s.estado == "C" || s.estado == "G") nf.GravarXML(chave + "-nfe.xml");
@@ -687,7 +702,7 @@ void TFManNfe::CancelaNFe() {
   const std::string nome = NomeDeArquivo(id + ".xml");
   nf.GravarXML(nome.empty() ? "NFe" + nf.NumID() + ".xml" : nome);
   if (s.estado == "C") {
-    if (!GravaSituacao(f, o, "C", ev.XMLProcEvento)) ShowMessage("Operação não efetuada, tente novamente...");
+    if (std::string erro = GravaSituacao(f, o, atual, "C", ev.XMLProcEvento); !erro.empty()) ShowMessage(erro);
   } else {
     ArquivaXml(f, o);
   }

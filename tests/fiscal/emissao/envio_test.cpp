@@ -7,6 +7,8 @@
 #include <set>
 #include <fstream>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/funcs/instalacao.h"
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/umannfe.h"
@@ -402,6 +404,65 @@ TEST_F(EnvioNfe, ANoteChangedOnAnotherWorkstationWhileItWasBuiltIsNeitherOverwri
       EXPECT_EQ(retrato(), outra.Resultado());
       EXPECT_EQ(drv.LastMessage(), c.mensagem);
     }
+  }
+}
+
+// The state a workstation stores is never one another workstation's later step replaced: a note
+// is marked sent before its batch leaves, so a second workstation sending it at the same moment
+// is refused instead of sending it under a key of its own; and an answer is written only while
+// the note is still in the state it was asked from (or already in the one it gives).
+TEST_F(EnvioNfe, TwoWorkstationsOnOneNoteNeverStoreAStateTheOtherOneReplaced) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  // What the other workstation's own sending finds at its lock while this one's batch is at the
+  // authority.
+  std::string outraAoEnviar = "não enviou";
+  Autoridade(103, 104, 100, 100);
+  sefaz->Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {
+    chave = SefazFalsa::Chaves(p).at(0);
+    try {
+      TTransacao t(outra.Modulo());
+      outraAoEnviar = TTravaNota(t, 1, 1).Recusa("D");
+    } catch (const std::exception& e) {
+      outraAoEnviar = e.what();
+    }
+    return R{SefazFalsa::RetEnviNFe(103, "Lote recebido", "351000000000001")};
+  });
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    t.cmdGerNFeClick(&t.cmdGerNFe);
+  });
+  EXPECT_EQ(outraAoEnviar, "A nota foi enviada à SEFAZ em outra estação; reabra a tela.");
+  EXPECT_EQ(Sta(), "A");
+
+  // A consultation of a note sent and still unanswered, against what another workstation stored
+  // after this one asked the authority.
+  struct Caso {
+    const char* nome;
+    const char* outraGrava;   // the state the other workstation stores
+    const char* estado;       // afterwards
+    const char* mensagem;     // the last message ("" none)
+  } casos[] = {
+      {"cancelada na outra", "C", "C", "A nota foi cancelada em outra estação; reabra a tela."},
+      {"devolvida à digitação na outra", "D", "D", "A nota foi devolvida à digitação em outra estação; reabra a tela."},
+      {"autorizada também na outra", "A", "A", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='S',NotPrt='' where NotOrd=1");
+    drv.Dialogs.clear();
+    Consulta(100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      outra.Em(Momento::AntesDaTrava, [&] {
+        return DM->FazGeral(std::string("update cdnot000 set NotSta='") + c.outraGrava + "' where NotOrd=1", 'E')
+                   ? "gravou"
+                   : "esperou";
+      });
+      t.cmdConsNfeClick(&t.cmdConsNfe);
+    });
+    EXPECT_EQ(outra.Resultado(), "gravou");
+    EXPECT_EQ(Sta(), c.estado);
+    EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.mensagem);
   }
 }
 
