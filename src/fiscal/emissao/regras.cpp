@@ -78,6 +78,17 @@ double AliquotaInterestadual(const TProd& p) {
 
 }  // namespace
 
+std::string RecusaDialogo(const TItemDialogo& e) {
+  const TProd& p = e.prod;
+  const TIUF& u = p.IUF;
+  const bool interestadual = e.nat.idDest == "2";
+  const std::string classe = interestadual && u.icmCod != 0 ? Trim(u.icmImp) : p.icmImp;
+  if (e.CRT == "1" || !interestadual || classe != "FF" || !(e.industria && p.TipIte == "04") || u.icmAlq > 0)
+    return "";
+  return "A substituição tributária do produto não pode ser calculada: informe a alíquota interna do Estado " +
+         Trim(u.est) + " no Imposto Interestadual do produto !!!";
+}
+
 TColunas ImpostosDialogo(const TItemDialogo& e) {
   TColunas c;
   auto add = [&](const char* n, std::string v) { c.push_back({n, std::move(v)}); };

@@ -65,6 +65,11 @@ struct TItemDialogo {
 };
 // PIS and COFINS, IPI and ICMS, in the order the dialog writes them.
 TColunas ImpostosDialogo(const TItemDialogo& e);
+// Why the item cannot be written as the dialog was given it, or "": an industry's own goods
+// under substitution sold to another state carry the substitution owed at the destination, which
+// needs the destination's internal rate from the product's row for that state; without it the
+// item would claim a substitution (CST 10/70) with none computed.
+std::string RecusaDialogo(const TItemDialogo& e);
 
 // ---- the import builder -------------------------------------------------------------------------
 struct TItemImportado {

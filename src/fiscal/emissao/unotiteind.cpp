@@ -131,6 +131,10 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   e.qtd = edtQtd.Value();
   e.emb = int(edtEmb.Value());
   e.tot = tot;
+  if (std::string falta = emissao::RecusaDialogo(e); !falta.empty()) {
+    ShowMessage(falta);
+    return;
+  }
   emissao::TColunas c = emissao::ColunasComuns(comum);
   for (const emissao::TColuna& x : emissao::ImpostosDialogo(e)) c.push_back(x);
   std::string sql = std::string(seq == 0 ? "insert into cdnot00d set " : "update cdnot00d set ") + emissao::Junta(c);

@@ -223,5 +223,46 @@ TEST_F(Interestadual, AnAgreementGoesWithTheItemOnlyWhereItBindsTheDestination) 
   EXPECT_EQ(Valor("select NotCnv from cdnot00d where NotOrd=1"), "0");
 }
 
+// An industry's own product under substitution sold to a state whose row has no internal rate
+// cannot carry the substitution owed there: the dialog says what is missing and writes nothing,
+// instead of an item that claims a substitution (CST 10) with none computed. With the rate the
+// same item is written.
+TEST_F(Interestadual, AnIndustrysSubstitutionWithoutTheDestinationsRateIsNotWritten) {
+  Estado(2, "RIO DE JANEIRO", "SUBST TRIB", "40", "0", "Protocolo 21/1991");
+  Exec("delete from cdnot00d where NotOrd=1");
+  for (auto [alq, escrito] : {std::pair{"0", false}, std::pair{"20", true}}) {
+    SCOPED_TRACE(alq);
+    Exec(std::string("update cdpre00i set PreIST=") + alq + " where PreCod=2");
+    drv.Dialogs.clear();
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+      t.cdsNotAfterScroll();
+      drv.Click(t.cmdPrd);
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        drv.Focus(d.edtCba);
+        drv.Type(Codigo(2));
+        drv.Key(VK_RETURN);
+        ASSERT_EQ(d.prod.cod, 2) << drv.LastMessage();
+        drv.Focus(d.edtQtd);
+        d.edtQtd.SelectAll();
+        drv.Type("2");
+        drv.Click(d.cmdOK);
+        EXPECT_EQ(d.ModalResult() == mrOk, escrito) << drv.LastMessage();
+        if (d.ModalResult() != mrOk) d.SetModalResult(mrCancel);
+      });
+      drv.Focus(t.dbgIte);
+      drv.Key(VK_INSERT);
+      t.SetModalResult(mrCancel);
+    });
+    EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), escrito ? 1 : 0);
+    if (!escrito)
+      EXPECT_EQ(drv.LastMessage(),
+                "A substituição tributária do produto não pode ser calculada: informe a alíquota interna do Estado RJ "
+                "no Imposto Interestadual do produto !!!");
+  }
+  EXPECT_EQ(Valor("select concat(NotICst,'|',NotISTAlq) from cdnot00d where NotOrd=1"), "10|20.0000");
+}
+
 }  // namespace
 }  // namespace quirel::test
