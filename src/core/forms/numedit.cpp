@@ -136,12 +136,30 @@ bool TNumEdit::Plausible(const std::u32string& text) const {
   return false;
 }
 
-bool TNumEdit::Confere() {
-  if (ReadsWhole()) return true;
-  ShowMessage("Valor inválido: " + Text() + " !!!");
-  SelectAll();
-  SetFocus();
+namespace {
+
+// Says why the edit's text is refused, keeps the text selected as typed and takes the focus back.
+bool Recusa(TCustomEdit& e, const std::string& porque) {
+  ShowMessage(porque + ": " + e.Text() + " !!!");
+  e.SelectAll();
+  e.SetFocus();
   return false;
+}
+
+}  // namespace
+
+bool TNumEdit::Confere() { return ReadsWhole() || Recusa(*this, "Valor inválido"); }
+
+bool LeInteiro(TCustomEdit& e, const std::string& porque, int64_t& valor, int64_t vazio, int64_t maximo) {
+  const std::string t = Trim(e.Text());
+  if (t.empty()) {
+    valor = vazio;
+    return true;
+  }
+  int64_t v = 0;
+  if (!Digits(t) || !TryStrToInt(t, v) || v > maximo) return Recusa(e, porque);
+  valor = v;
+  return true;
 }
 
 void TNumEdit::SetValue(double v) {

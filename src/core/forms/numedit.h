@@ -11,6 +11,8 @@
 // second decimal separator, a third decimal in a money edit) is refused with a beep, and leaving
 // the edit, so also its screen's OK, is refused while its text does not read whole.
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "platform/ui/stdctrls.h"
 
@@ -63,3 +65,11 @@ private:
   // The text could still read whole once more digits are typed at its end.
   bool Plausible(const std::u32string& text) const;
 };
+
+// The whole number typed in a plain edit, read whole or not at all: blanks around it are dropped,
+// an empty text gives `vazio` (where the screen takes an empty field as none), otherwise only
+// digits up to `maximo` read. Anything else (a letter, a sign, a number beyond `maximo`) is
+// refused as a numeric edit refuses its text: "<porque>: <text> !!!", the text kept and selected,
+// the focus back on the edit; false, and `valor` untouched.
+bool LeInteiro(TCustomEdit& e, const std::string& porque, int64_t& valor, int64_t vazio = 0,
+               int64_t maximo = std::numeric_limits<int32_t>::max());

@@ -1,6 +1,7 @@
 #include "products/etiquetas/uimpetq.h"
 
 #include "core/dm/udm.h"
+#include "core/forms/numedit.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
@@ -102,8 +103,11 @@ void TFImpEtq::PreparaProduto() {
 }
 
 void TFImpEtq::Button1Click(TObject*) {
+  // No quantity (or 0) prints nothing and closes; a quantity that does not read is said and
+  // stays typed, never taken as none or as another number.
+  int64_t qtd = 0;
+  if (!LeInteiro(edtQtd, "Quantidade inválida", qtd)) return;
   panQtd.SetVisible(false);
-  const int64_t qtd = StrToIntDef(Trim(edtQtd.Text()), 0);
   if (qtd > 0) ImprimeProduto(int(qtd));
   Close();
 }

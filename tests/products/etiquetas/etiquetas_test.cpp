@@ -424,6 +424,30 @@ TEST_F(ImpEtq, WithoutSettingsProductLabelsPrintNothingAndTheDefaultsAreWritten)
   EXPECT_TRUE(jobs.empty());
 }
 
+// A quantity of labels typed beyond what reads as a number of labels is said and stays typed, with
+// the window open: it is never taken as none (nothing printed, the window closed in silence) nor
+// as the other number its low digits make.
+TEST_F(ImpEtq, AQuantityThatDoesNotReadIsRefusedAndStaysTyped) {
+  Ini("[PRODUTO]\r\nMODO=DIRETO\r\nLING=PPLA\r\nTIPO=70X40X1\r\nIMPR=argox\r\n");
+  for (const char* qtd : {"4294967297", "2147483648", "99999999999999999999"}) {
+    SCOPED_TRACE(qtd);
+    drv.Dialogs.clear();
+    Abre([&](TFImpEtq& f) {
+      drv.Key(VK_F3);
+      drv.Focus(f.edtQtd);
+      drv.Type(qtd);
+      drv.Click(f.Button1);
+      EXPECT_EQ(drv.LastMessage(), std::string("Quantidade inválida: ") + qtd + " !!!");
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      EXPECT_TRUE(f.panQtd.Visible());
+      EXPECT_EQ(f.edtQtd.Text(), qtd);
+      EXPECT_EQ(drv.Focused(), &f.edtQtd);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(jobs.empty());
+  }
+}
+
 // A derived code's labels (the register's F5 page, F2 on the code's row) carry the derived code,
 // which the tills sell at the derived price, completed as product labels complete codes; never
 // the base product's barcode, which rings up the base item (here the kilo) at its own price.
