@@ -670,6 +670,11 @@ TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
   EscCancela(*this);
+  // The character of an Enter comes after its key-down.
+  OnKeyPress = [this](TObject*, TChar& Key) {
+    if (Key == 13 && engoleEnter_) Key = 0;
+    engoleEnter_ = false;
+  };
 }
 
 void TFPegTel::FormShow(TObject*) {
@@ -687,9 +692,15 @@ void TFPegTel::FormShow(TObject*) {
 void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN) return;
   Key = 0;
+  // An empty area code is the installation's; one typed that is not a number is said, never
+  // replaced by it.
+  int64_t ddd = 0;
+  if (!LeInteiro(edtDDD, "DDD inválido", ddd, StrToIntDef(dddPadrao, 0))) {
+    engoleEnter_ = true;
+    return;
+  }
   FTel.tip = Chave(cmbTip);
-  const std::string ddd = Trim(edtDDD.Text());
-  FTel.ddd = int(StrToIntDef(udm::SoDigitos(ddd) ? ddd : dddPadrao, 0));
+  FTel.ddd = int(ddd);
   FTel.num = Trim(edtNum.Text());
   FTel.obs = Trim(edtObs.Text());
   OK = "S";

@@ -126,7 +126,7 @@ public:
 
   TTel FTel;
   std::string OK = "N";
-  std::string dddPadrao = "11";   // for an area code that is not a number
+  std::string dddPadrao = "11";   // for an area code left empty
 
   TComboBox cmbTip{this, "cmbTip"};
   TEdit edtDDD{this, "edtDDD"};
@@ -135,6 +135,9 @@ public:
 
   void FormShow(TObject* Sender);
   void edtObsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+private:
+  bool engoleEnter_ = false;   // the Enter refused stays in the area code, not moving on
 };
 
 extern TfCliMan* fCliMan;

@@ -278,7 +278,7 @@ TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
     drv.OnModal("FPegTel", [&](TForm&) {
       EXPECT_EQ(FPegTel->edtDDD.Text(), "19");
       FPegTel->cmbTip.SetItemIndex(1);
-      FPegTel->edtDDD.SetText("x");   // not a number: the shop's area code
+      FPegTel->edtDDD.SetText("");   // none typed: the shop's area code
       FPegTel->edtNum.SetText("988887777");
       drv.Focus(FPegTel->edtObs);
       drv.Key(VK_RETURN);
@@ -291,6 +291,33 @@ TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
     EXPECT_EQ(drv.LastMessage(), "Confirma exclusão do número de telefone 988887777 ,\ndeste cliente??");
     EXPECT_EQ(t.cdsTel.RecordCount(), 0);
   });
+  EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+// An area code typed that is not a number is said, stays typed and writes nothing; it is never
+// replaced by the shop's area code in silence (that one is for an area code left empty).
+TEST_F(Clientes, AnAreaCodeThatIsNoNumberIsRefusedAndNothingIsWritten) {
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL') on duplicate key update TipDsc=values(TipDsc)");
+  for (const char* ddd : {"x", "1O", "-1"}) {
+    SCOPED_TRACE(ddd);
+    NaTela([&](TfCliMan& t) {
+      drv.Focus(t.dbgTel);
+      drv.OnModal("FPegTel", [&](TForm& f) {
+        drv.Focus(FPegTel->edtDDD);
+        drv.Type(ddd);
+        FPegTel->edtNum.SetText("34445555");
+        drv.Focus(FPegTel->edtObs);
+        drv.Key(VK_RETURN);
+        EXPECT_EQ(drv.LastMessage(), std::string("DDD inválido: ") + ddd + " !!!");
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(FPegTel->edtDDD.Text(), ddd);
+        EXPECT_EQ(drv.Focused(), &FPegTel->edtDDD);
+        drv.Key(VK_ESCAPE);
+      });
+      drv.Key(VK_INSERT);
+      EXPECT_EQ(t.cdsTel.RecordCount(), 0);
+    });
+  }
   EXPECT_EQ(Conta("cdpes00t"), 0);
 }
 
