@@ -277,22 +277,26 @@ void TfManCnvCli::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
   SetModalResult(mrCancel);
 }
 
-int TfManCnvCli::Codigo() const {
-  const std::string t = Trim(edtCli.Text());
-  return udm::SoDigitos(t) && t.size() <= 9 ? std::stoi(t) : 0;
+bool TfManCnvCli::Codigo(int& cod) {
+  int64_t v = 0;
+  if (!LeInteiro(edtCli, "Código do cliente inválido", v)) return false;
+  cod = int(v);
+  return true;
 }
 
 bool TfManCnvCli::Confere() {
-  const int cod = Codigo();
-  if (cod == 0) return false;
+  int cod = 0;
+  if (!Codigo(cod) || cod == 0) return false;
   DM->FazConsult("select CnvCli  from cdcnv00c  where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" +
                  std::to_string(cod));
   if (udm::TemLinha(DM->qrConsult)) {
     ShowMessage("Cliente já é conveniado");
     return false;
   }
-  edtCliNom.SetText(cliente->buscaCod(cod) == 0 ? cliente->nom : "");
-  return true;
+  const bool conhecido = cliente->buscaCod(cod) == 0;
+  edtCliNom.SetText(conhecido ? cliente->nom : "");
+  if (!conhecido) ShowMessage("Cliente não cadastrado !!!");
+  return conhecido;
 }
 
 void TfManCnvCli::edtCliKeyPress(TObject*, TChar& Key) {
@@ -317,15 +321,13 @@ void TfManCnvCli::edtCliExit(TObject*) {
 }
 
 void TfManCnvCli::btnOKClick(TObject*) {
-  const int cod = oque == "I" ? Codigo() : cli;
+  int cod = cli;
   if (oque == "I") {
+    // No code is no member to add; a code that does not read, is no customer's or is a member
+    // already is said, and stays typed.
+    if (!Codigo(cod)) return;
     if (cod == 0) return SetModalResult(mrCancel);
-    DM->FazConsult("select CnvCli  from cdcnv00c  where CnvCod=" + std::to_string(cnv) + "   and CnvCli=" +
-                   std::to_string(cod));
-    if (udm::TemLinha(DM->qrConsult)) {
-      ShowMessage("Cliente já é conveniado");
-      return edtCli.SetFocus();
-    }
+    if (!Confere()) return edtCli.SetFocus();
   }
   std::string sql = oque == "I" ? "insert into cdcnv00c set" : "update cdcnv00c set";
   sql += " CnvCod=" + std::to_string(cnv) + ",CnvCli=" + std::to_string(cod) +

@@ -102,7 +102,8 @@ public:
   }
 
 private:
-  int Codigo() const;   // the typed code, 0 when not a number
+  // The typed code, 0 when none; false, said, when it does not read.
+  bool Codigo(int& cod);
   bool Confere();       // a new member's code: known and not yet a member
 };
 

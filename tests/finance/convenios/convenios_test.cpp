@@ -96,6 +96,41 @@ TEST_F(Convenios, AMemberJoinsAnAgreementOnceAndARefusedSaveKeepsTheDialog) {
             (std::vector<std::string>{"1|2|A", "2|2|B"}));
 }
 
+// A member's code pasted that does not read as a code, or that is no customer's, is said and stays
+// typed: the dialog neither closes as if nothing had been typed nor adds a member of no customer.
+TEST_F(Convenios, AMemberCodeThatDoesNotReadOrIsNoCustomersIsRefused) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;
+  } casos[] = {{"1.234", "Código do cliente inválido: 1.234 !!!"},
+               {"12345678901", "Código do cliente inválido: 12345678901 !!!"},
+               {"99", "Cliente não cadastrado !!!"}};
+  NaTela([&](TFManCnv& t) {
+    ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
+    drv.ClickTab(t.pgc, 1);
+    drv.Focus(t.dbgCli);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      drv.OnModal("fManCnvCli", [&](TForm& f) {
+        auto& d = static_cast<TfManCnvCli&>(f);
+        drv.Clipboard = c.codigo;
+        drv.Key('V', ssCtrl);
+        d.edtLim.SetValue(100);
+        drv.Dialogs.clear();
+        d.btnOK.Click();
+        EXPECT_EQ(drv.LastMessage(), c.disse);
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(d.edtCli.Text(), c.codigo);
+        EXPECT_EQ(drv.Focused(), &d.edtCli);
+        drv.Key(VK_ESCAPE);
+      });
+      drv.Key(VK_INSERT);
+    }
+  });
+  EXPECT_EQ(Linhas("select CnvCod,CnvCli from cdcnv00c order by CnvCod,CnvCli"),
+            (std::vector<std::string>{"1|2", "2|2"}));
+}
+
 // An agreement or a member changed while another workstation deletes it: the save locks the row
 // and is refused with what became of it, nothing is made again, and the list shows what is there.
 TEST_F(Convenios, AnAgreementOrMemberDeletedOnAnotherWorkstationIsNotChangedAsIfItWereThere) {
