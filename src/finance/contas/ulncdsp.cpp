@@ -1,6 +1,7 @@
 #include "finance/contas/ulncdsp.h"
 
 #include <cctype>
+#include <limits>
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -26,7 +27,14 @@ const char* const kValorIncompativel = "Valor incompatível com o lançamento !!
 
 Currency ValorDe(const TNumEdit& e) { return Currency(e.Value()); }
 
-int Numero(const TEdit& e) { return StrToIntDef(SoNumeros(e.Text()), 0); }
+// The code typed, 0 when none. A number beyond any code is -1, which no supplier or account has
+// (so it is said unknown), never the other code its low digits would make.
+int Numero(const TEdit& e) {
+  const std::string d = SoNumeros(e.Text());
+  int64_t v = 0;
+  if (d.empty()) return 0;
+  return TryStrToInt(d, v) && v <= std::numeric_limits<int32_t>::max() ? int(v) : -1;
+}
 
 }  // namespace
 

@@ -325,16 +325,23 @@ TEST_F(Despesas, WithAGapInTheIdentifiersClosingRemovesOnlyItsOwnEntry) {
   EXPECT_EQ(Linhas("select ForIde,ForVal from cdfor00p"), std::vector<std::string>{"11|30"});
 }
 
+// A code of no supplier is refused, as is a number pasted beyond any code: never taken as the
+// supplier its low digits make (2^32 + 7 is not supplier 7).
 TEST_F(Despesas, AnExpenseNeverConfirmedLeavesNothingAndAnUnknownSupplierIsRefused) {
-  Detalhe([&](TFLncDspDet& d) {
-    d.edtEntFor.SetText("99");
-    drv.Key(VK_RETURN);
-    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
-    EXPECT_EQ(drv.Focused(), &d.edtEntFor);
-    EXPECT_EQ(d.labIde.Caption, "INC");
-    drv.Key(VK_ESCAPE);
-  });
-  EXPECT_EQ(Conta("cdent000"), 0);
+  for (const char* codigo : {"99", "4294967303"}) {
+    SCOPED_TRACE(codigo);
+    Detalhe([&](TFLncDspDet& d) {
+      drv.Clipboard = codigo;
+      drv.Key('V', ssCtrl);
+      ASSERT_EQ(d.edtEntFor.Text(), codigo);
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+      EXPECT_EQ(drv.Focused(), &d.edtEntFor);
+      EXPECT_EQ(d.labIde.Caption, "INC");
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Conta("cdent000"), 0);
+  }
 }
 
 TEST_F(Despesas, GravarWritesTheWholeExpenseOrNothing) {
