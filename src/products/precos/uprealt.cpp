@@ -314,7 +314,9 @@ void TFPreAlt::GravaPreco(bool especial) {
   // The tills get the price they sell by: the sale price, or the special one in special mode.
   const std::string& esp = DM->CliPel.esp;
   if (ckbCrgRap.Checked() && ((esp == "N" && !especial) || (esp == "S" && especial))) {
-    int r = DM->ToIte(StrToIntDef(Trim(edtCba.Text()), 0), Date());
+    // The load goes out for the product whose price was written, not for a code typed in the
+    // edit since it was loaded (the code can be left for the quick-load box without a look-up).
+    int r = DM->ToIte(StrToIntDef(cba_, 0), Date());
     if (r != 0) ShowMessage("Erro na Gravação da Carga Rápida (" + std::to_string(r) + ")");
   }
   int conjunto = 0;

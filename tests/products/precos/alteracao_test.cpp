@@ -111,6 +111,26 @@ TEST_F(Alteracao, CargaRapidaFollowsEachClickOnIt) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// The quick load goes out for the product whose price was written, also when another code was
+// typed over the loaded one and left for the quick-load box (where no look-up runs).
+TEST_F(Alteracao, TheQuickLoadIsForTheProductWhosePriceWasWritten) {
+  Modo("N");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    drv.Focus(f.edtCba);
+    drv.Type("7891000000035");   // another product's code, not looked up
+    drv.Click(f.ckbCrgRap);
+    drv.Click(f.ckbCrgRap);      // the quick load stays on
+    ASSERT_TRUE(f.ckbCrgRap.Checked());
+    Digita(f.edtVnd, "6,40");
+    drv.Focus(f.edtCba);
+  });
+  EXPECT_EQ(Linhas("select PreVnd from cdpre000 where PreCod in (1,3) order by PreCod"),
+            (std::vector<std::string>{"6,4", "6,1"}));
+  EXPECT_EQ(Linhas("select distinct PreCba,PreVnd from cdprecrg where PreSub=0"),
+            (std::vector<std::string>{"7891000000011|6,4"}));
+}
+
 // A price left as it was loaded (a Tab through it) is no change: nothing written, queued or sent,
 // and a product deactivated in the register opened from the price stays inactive.
 TEST_F(Alteracao, AnUnchangedPriceIsNoChangeAndLeavesADeactivatedProductInactive) {
