@@ -220,14 +220,17 @@ void TFMapFis::cmdImpClick(TObject*) {
 
 void TFMapFis::cmdPrdClick(TObject*) {
   if (!DM->UsuPode("RELMAPFISPRD")) return;
-  const TFiltro f = Filtro();
+  // The products of the coupons the map shows, of its branch and terminal; fiscal coupons only, as
+  // its heading says, whichever map it was opened from.
+  TFiltro fiscal = Filtro();
+  fiscal.fiscal = true;
+  const TFiltro& f = fiscal;
   TClientDataSet prd;
   AbreSql(prd,
           "select d.CupCod,d.CupInt,sum(d.CupQtd*d.CupEmb) as CupQtd,p.PreDsc,p.PreNcm,d.CupCst,d.CupVnd,d.CupUnd,"
           "sum(d.CupTot) as CupTot from cdcup000 c" + std::string(kItens) +
-              " left join cdpre000 p on (p.PreCod=d.CupInt) where c.CupDat>=" + DataSql(f.ini) +
-              " and c.CupDat<=" + DataSql(f.fim) +
-              " and c.CupCup<>0 and c.CupDev='N' group by CupInt,CupVnd order by PreDsc");
+              " left join cdpre000 p on (p.PreCod=d.CupInt)" + Periodo(fiscal) + Filtros(fiscal) +
+              " and c.CupDev='N' group by CupInt,CupVnd order by PreDsc");
   MostraRelatorio("MapFisPrd", &prd,
                   {{"dti", Dia(f.ini, "dd/mm/yyyy")},
                    {"dtf", Dia(f.fim, "dd/mm/yyyy")},
@@ -243,6 +246,7 @@ void TFMapFis::cmdPagClick(TObject*) {
   std::string sql = "select c.CupTip,p.PagEsp,sum(p.PagVal) as PagVal from cdcup00p p,cdcup000 c where c.CupDat>=" +
                     DataSql(f.ini) + " and c.CupDat<=" + DataSql(f.fim) +
                     (f.fil > 0 ? " and c.CupFil=" + std::to_string(f.fil) : std::string()) +
+                    (f.pdv > 0 ? " and c.CupPdv=" + std::to_string(f.pdv) : std::string()) +
                     " and c.CupDev='N' and c.CupCup<>0 and p.PagPdv=c.CupPdv and p.PagDHA=c.CupDHA and "
                     "p.PagTrn=c.CupTrn and p.PagFil=c.CupFil and p.PagDev='N' and " +
                     udm::PagamentoAtivo("p") + " group by c.CupTip,p.PagEsp";
@@ -256,7 +260,7 @@ void TFMapFis::cmdPagClick(TObject*) {
                       {"memVrs", "Sistema QUIREL V." + versao},
                       {"NomRel", "Demonstrativo de Faturamento"},
                       {"IniFim", "Operações do dia " + Dia(f.ini, "dd-mm-yyyy") + " ao dia " + Dia(f.fim, "dd-mm-yyyy")},
-                      {"NomOpe", f.fil > 0 ? "Filial : " + cmbFil.Text() : ""}};
+                      {"NomOpe", f.fil > 0 ? "Filial : " + cmbFil.Text() + (f.pdv > 0 ? " PDV : " + cmbPdv.Text() : "") : ""}};
   for (auto& [k, v] : VariaveisDemonstrativo(CalculaDemonstrativo(somas, 1))) {
     if (k == "Atend") v = "0";
     else if (k == "TktMedio") v = "0,00";

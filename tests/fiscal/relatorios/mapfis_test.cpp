@@ -3,6 +3,7 @@
 // items of the three tax classes, a coupon without stored XML): rows and summary of both views in
 // both modes under the branch and terminal filters, the payments statement's variables, the
 // printed map, and the accountant package read back and caught by the SMTP stand-in.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -276,6 +277,65 @@ TEST_F(MapFis, PrintedMapAndProducts) {
     EXPECT_NE(mapa.find(s), std::string::npos) << s << "\n" << mapa;
   std::string produtos = texto(pdfs[1]);
   EXPECT_NE(produtos.find("Mapa Fiscal de Saídas : Produtos"), std::string::npos) << produtos;
+}
+
+// The products and payments statements sum the coupons of the branch and terminal the map was
+// shown for, and say which; the products statement counts fiscal coupons only, as its heading
+// says, from either map.
+TEST_F(MapFis, TheProductsAndPaymentsStatementsSumTheMapsBranchAndTerminal) {
+  std::vector<std::string> pdfs;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    pdfs.push_back(drives.Path() + "/s" + std::to_string(pdfs.size()) + ".pdf");
+    r.SaveToPDF(pdfs.back());
+  });
+  struct Caso {
+    const char* nome;
+    const char* entrada;
+    int fil, pdv;
+    std::vector<std::string> produtos;   // each product line's total, then the statement's
+    const char *din, *crt, *ope;
+  } casos[] = {
+      {"todas", "memFscMapSai", 0, 0, {"10,00", "5,00", "20,00", "7,00", "1,00", "8,00", "51,00"}, "35,00", "8,00", ""},
+      {"BAIRRO", "memFscMapSai", 2, 0, {"8,00", "8,00"}, "0,00", "8,00", "Filial : BAIRRO"},
+      {"CENTRO, CAIXA 1", "memFscMapSai", 1, 1, {"10,00", "5,00", "20,00", "7,00", "42,00"}, "35,00", "0,00",
+       "Filial : CENTRO PDV : CAIXA 1"},
+      {"CENTRO, CAIXA 2", "memFscMapSai", 1, 2, {"1,00", "1,00"}, "0,00", "0,00", "Filial : CENTRO PDV : CAIXA 2"},
+      {"geral, CENTRO, CAIXA 1", "memFinRelMapGer", 1, 1, {"10,00", "5,00", "20,00", "7,00", "42,00"}, "35,00",
+       "0,00", "Filial : CENTRO PDV : CAIXA 1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    pdfs.clear();
+    std::map<std::string, std::string> v;
+    NaTela(c.entrada, [&](TFMapFis& t) {
+      t.cmbFil.SelectByUser(c.fil);
+      t.cmbPdv.SelectByUser(c.pdv);
+      t.cmdFlt.Click();
+      t.cmdPrd.Click();
+      t.cmdPag.Click();
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      v = std::map<std::string, std::string>(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+    });
+    EXPECT_EQ(v["VndDin"], c.din);
+    EXPECT_EQ(v["VndCrt"], c.crt);
+    EXPECT_EQ(v["NomOpe"], c.ope);
+    ASSERT_EQ(pdfs.size(), 2u);
+    const std::string txt = pdfs[0] + ".txt";
+    ASSERT_EQ(std::system(("pdftotext -layout " + pdfs[0] + " " + txt).c_str()), 0);
+    std::vector<std::string> valores;   // the last amount of each line that ends in one
+    for (const std::string& linha : SplitString(LoadFile(txt), '\n')) {
+      std::string l = Trim(linha);
+      size_t i = l.find_last_of(' ');
+      std::string ultimo = i == std::string::npos ? l : l.substr(i + 1);
+      if (ultimo.size() > 3 && ultimo[ultimo.size() - 3] == ',' && ultimo.find('/') == std::string::npos)
+        valores.push_back(ultimo);
+    }
+    std::vector<std::string> esperado = c.produtos;   // lines of one product in no set order
+    std::sort(valores.begin(), valores.end());
+    std::sort(esperado.begin(), esperado.end());
+    EXPECT_EQ(valores, esperado) << LoadFile(txt);
+  }
+  TReport::SetPreviewHandler(nullptr);
 }
 
 TEST_F(MapFis, AccountantPackageFromEitherView) {
