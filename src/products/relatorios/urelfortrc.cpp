@@ -1,5 +1,7 @@
 #include "products/relatorios/urelfortrc.h"
 
+#include <set>
+
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/forms/relatorio.h"
@@ -41,9 +43,14 @@ void TfRelForTrc::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfRelForTrc::btnImpTotClick(TObject*) {
   if (!DM->UsuPode("RELTRC")) return;
+  // A supplier of goods in more than one unit has a row for each: the suppliers are counted apart.
+  std::set<int> fornecedores;
+  if (cdsTrcTot.Active())
+    for (cdsTrcTot.First(); !cdsTrcTot.Eof(); cdsTrcTot.Next()) fornecedores.insert(udm::Int(cdsTrcTot, "ForCod"));
+  cdsTrcTot.First();
   MostraRelatorio("TrcTot", &cdsTrcTot,
                   {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
-                   {"dti", "Totais por fornecedor"}, {"dtf", ""}});
+                   {"dti", "Totais por fornecedor"}, {"dtf", ""}, {"NumFor", std::to_string(fornecedores.size())}});
   dbg.SetFocus();
 }
 

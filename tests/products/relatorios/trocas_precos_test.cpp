@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "platform/report/report.h"
 #include "products/etiquetas/uimpetq.h"
@@ -49,8 +50,9 @@ TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
   std::string totais, detalhes;
   Abre<TfRelForTrc>(fRelForTrc, {}, [&](TfRelForTrc& f) {
     ASSERT_EQ(f.cdsTrcTot.RecordCount(), 2);
-    EXPECT_EQ(f.dbg.CellText(1, 0) + "|" + f.dbg.CellText(1, 1) + "|" + f.dbg.CellText(1, 2),
-              "DISTRIBUIDORA SOL|3,000|6,00");
+    EXPECT_EQ(f.dbg.CellText(1, 0) + "|" + f.dbg.CellText(1, 1) + "|" + f.dbg.CellText(1, 2) + "|" +
+                  f.dbg.CellText(1, 3),
+              "DISTRIBUIDORA SOL|UN|3,000|6,00");
     GravaPdf("tot.pdf");
     drv.Click(f.btnImpTot);
     totais = TextoPdf(pdf_);
@@ -70,6 +72,36 @@ TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
   EXPECT_LT(detalhes.find("ATACADO LUA"), detalhes.find("SUCO UVA"));
   EXPECT_LT(detalhes.find("SUCO UVA"), detalhes.find("DISTRIBUIDORA SOL"));
   EXPECT_LT(detalhes.find("CERVEJA PILSEN"), detalhes.find("Total DISTRIBUIDORA SOL"));
+}
+
+// Goods exchanged in kilos and in units are totalled apart, on the screen and in both printouts:
+// a supplier has a row for each unit and is counted once.
+TEST_F(TrocasPrecos, ExchangedKilosAreNeverAddedToUnits) {
+  Exec("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreQtd,PreCst,PreUsu) values (4,'2024-03-08',1,5,2.5,2,'01')");
+  std::string totais, detalhes;
+  std::vector<std::string> linhas;
+  Abre<TfRelForTrc>(fRelForTrc, {}, [&](TfRelForTrc& f) {
+    for (int i = 1; i <= f.cdsTrcTot.RecordCount(); ++i)
+      linhas.push_back(f.dbg.CellText(i, 0) + "|" + f.dbg.CellText(i, 1) + "|" + f.dbg.CellText(i, 2) + "|" +
+                       f.dbg.CellText(i, 3));
+    GravaPdf("tot.pdf");
+    drv.Click(f.btnImpTot);
+    totais = TextoPdf(pdf_);
+    GravaPdf("det.pdf");
+    drv.Click(f.btnImpDet);
+    detalhes = TextoPdf(pdf_);
+    drv.Click(f.btnSair);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  EXPECT_EQ(linhas, (std::vector<std::string>{"DISTRIBUIDORA SOL|Kg|2,500|5,00", "DISTRIBUIDORA SOL|UN|3,000|6,00",
+                                              "ATACADO LUA|UN|4,000|8,00"}));
+  for (const char* s : {"Total: 2 fornecedores", "Quantidades: 2,500 Kg; 7,000 UN", "19,00"})
+    EXPECT_NE(totais.find(s), std::string::npos) << s << "\n" << totais;
+  for (const char* s : {"Total DISTRIBUIDORA SOL: 2,500 Kg; 3,000 UN", "Total ATACADO LUA: 4,000 UN",
+                        "Total geral: 2,500 Kg; 7,000 UN", "19,00"})
+    EXPECT_NE(detalhes.find(s), std::string::npos) << s << "\n" << detalhes;
+  for (const std::string* t : {&totais, &detalhes})
+    for (const char* soma : {"5,500", "9,500"}) EXPECT_EQ(t->find(soma), std::string::npos) << soma << "\n" << *t;
 }
 
 // A price set's members change within one second: the list keeps the order the rows were
