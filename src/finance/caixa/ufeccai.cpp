@@ -187,10 +187,13 @@ void TFFecCai::cmdEspFatClick(TObject*) {
   cdsDat.Close();
   cdsDat.Provider = &q;
   cdsDat.Open();
+  // The heading names the days listed, from the first of the month, and the branch summed.
   UltimasVariaveis = {{"NomCli", DM->CliPel.nomFan},
                       {"NomUsu", DM->Usuario.nom},
                       {"NomRel", "Espelho Diário de Faturamento"},
-                      {"IniFim", "Operações do dia " + cmbDat.Text()}};
+                      {"IniFim", "Operações do dia " + FormatDateTime("dd-mm-yyyy", EncodeDate(a, m, 1)) + " ao dia " +
+                                     FormatDateTime("dd-mm-yyyy", d) +
+                                     (Filial() > 0 ? " - Filial : " + cmbFil.Text() : std::string())}};
   MostraRelatorio("EspFat", &cdsDat, UltimasVariaveis);
   if (dbgCai.CanFocus()) dbgCai.SetFocus();
 }

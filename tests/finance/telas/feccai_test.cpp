@@ -2,6 +2,8 @@
 // coupon, a second branch numbered 3): the shift list and its totals, the shift's statement
 // through pdftotext, and a re-allocation of a coupon's payment forms through the drill-down.
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "core/menu/ambiente.h"
 #include "finance/caixa/ufeccai.h"
@@ -114,6 +116,43 @@ TEST_F(FecCai, ShiftListTotalsAndTheShiftStatement) {
   for (const char* s : {"Demonstrativo Individual de Faturamento", "PDV : 1 Data : 15/03/2024 Operador : ANA", "82,00",
                         "SANGRIA DO MEIO DIA", "100,00", "Sistema QUIREL V."})
     EXPECT_NE(texto.find(s), std::string::npos) << s;
+}
+
+// The daily mirror lists each day of the month up to the day chosen, of the branch chosen, and its
+// heading names those days and that branch.
+TEST_F(FecCai, TheDailyMirrorsHeadingNamesTheDaysAndBranchItSums) {
+  db.Exec("insert into cdcup000 set CupPdv=2,CupDHA='20240310080000',CupTrn=1,CupFil=3,CupTip='V',CupTot=9,"
+          "CupDev='N',CupDat='2024-03-10',CupHor='08:30:00',CupOpe='02'");
+  db.Exec("insert into cdcup000 set CupPdv=2,CupDHA='20240229080000',CupTrn=1,CupFil=3,CupTip='V',CupTot=4,"
+          "CupDev='N',CupDat='2024-02-29',CupHor='08:30:00',CupOpe='02'");
+  TReport::SetPreviewHandler([](TReport& r) { r.PrepareReport(); });
+  struct Caso {
+    int fil;
+    const char* cabecalho;
+    std::vector<std::string> dias;
+  } casos[] = {
+      {0, "Operações do dia 01-03-2024 ao dia 15-03-2024", {"10/03 9,00", "15/03 147,00"}},
+      {2, "Operações do dia 01-03-2024 ao dia 15-03-2024 - Filial : BAIRRO", {"10/03 9,00", "15/03 85,00"}},
+      {1, "Operações do dia 01-03-2024 ao dia 15-03-2024 - Filial : CENTRO", {"15/03 62,00"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.cabecalho);
+    NaTela([&](TFFecCai& t) {
+      ASSERT_GE(t.cmbDat.Items.IndexOf("15-03-2024 - sex"), 0);
+      t.cmbDat.SelectByUser(t.cmbDat.Items.IndexOf("15-03-2024 - sex"));
+      t.cmbFil.SelectByUser(c.fil);
+      t.cmdEspFat.Click();
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      std::map<std::string, std::string> v(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+      EXPECT_EQ(v["IniFim"], c.cabecalho);
+      std::vector<std::string> dias;
+      for (t.cdsDat.First(); !t.cdsDat.Eof(); t.cdsDat.Next())
+        dias.push_back(FormatDateTime("dd/mm", t.cdsDat.FieldByName("CupDat").AsDateTime()) + " " +
+                       FormatFloat("##0.00", t.cdsDat.FieldByName("CupToV").AsFloat()));
+      EXPECT_EQ(dias, c.dias);
+    });
+  }
+  TReport::SetPreviewHandler(nullptr);
 }
 
 TEST_F(FecCai, ReallocationThroughTheDrillDown) {
