@@ -61,6 +61,9 @@ std::vector<TMovSemana> Le(const std::string& sql) {
 
 }  // namespace
 
+// The week's entries are the items processed into stock, each by its own flag, as the entries
+// movement counts them: an entry still being typed moved no goods. Sales count the units they took
+// from stock (a pack sold is its units), as the entries do.
 bool MontaSemana(const std::string& tabela, TDateTime inicio, bool soGrupos, int grupo) {
   const std::string dti = Data(inicio), dtf = Data(inicio + 6);
   const std::string filtro = grupo != 0 ? " and p.PreGrp=" + std::to_string(grupo) : std::string();
@@ -68,10 +71,10 @@ bool MontaSemana(const std::string& tabela, TDateTime inicio, bool soGrupos, int
   std::vector<TMovSemana> ent = Le(
       "select DayOfWeek(e.EntDat) as dia,g.GrpDsc,p.PreGrp,s.GrpDsc as SbgDsc,p.PreSbg,sum(d.EntQtd*d.EntEmb) as qtd,"
       "sum(d.EntTot) as tot from cdent000 e,cdent00d d,cdpre000 p,cdgrp000 g,cdgrp001 s where e.EntDat between " +
-      dti + " and " + dtf + "  and d.EntIde=e.EntIde  and p.PreCod=d.EntCod  and g.GrpCod=p.PreGrp and s.GrpCod=p.PreSbg" +
+      dti + " and " + dtf + "  and d.EntIde=e.EntIde  and d.EntPrc='S'  and p.PreCod=d.EntCod  and g.GrpCod=p.PreGrp and s.GrpCod=p.PreSbg" +
       filtro + " group by e.EntDat,p.PreGrp" + porSbg);
   std::vector<TMovSemana> sai = Le(
-      "select DayOfWeek(d.CupDat) as dia,g.GrpDsc,p.PreGrp,s.GrpDsc as SbgDsc,p.PreSbg,sum(d.CupQtd) as qtd,"
+      "select DayOfWeek(d.CupDat) as dia,g.GrpDsc,p.PreGrp,s.GrpDsc as SbgDsc,p.PreSbg,sum(d.CupQtd*d.CupBai) as qtd,"
       "sum(d.CupTot) as tot from cdcup00d d,cdpre000 p,cdgrp000 g,cdgrp001 s where d.CupDat between " + dti + " and " +
       dtf + "  and d.CupDev='N'  and p.PreCod=d.CupInt  and g.GrpCod=p.PreGrp and s.GrpCod=p.PreSbg" + filtro +
       " group by d.CupDat,p.PreGrp" + porSbg);

@@ -52,11 +52,14 @@ protected:
     Exec("replace into cdgrp000 (GrpCod,GrpDsc) values (1,'MERCEARIA'),(2,'BEBIDAS')");
     Exec("replace into cdgrp001 (GrpCod,GrpDsc) values (1,'ARROZ E FEIJAO')");
     Produto(10, "7891000100103");
-    Exec("insert into cdent000 (EntIde,EntFil,EntDat,EntPrc) values (1,1,'2024-03-13','S'),(2,1,'2024-03-20','S')");
-    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntTot) values (1,1,1,10,2,12,48),"
-         "(1,2,1,10,1,12,24),(2,1,1,10,1,1,999)");
-    Exec("insert into cdcup00d (CupSeq,CupDat,CupInt,CupQtd,CupTot,CupDev) values (1,'2024-03-16',10,3,30.5,'N'),"
-         "(2,'2024-03-16',10,1,10,'S')");
+    // entry 3 of the week is still being typed: its goods moved nowhere
+    Exec("insert into cdent000 (EntIde,EntFil,EntDat,EntPrc) values (1,1,'2024-03-13','S'),(2,1,'2024-03-20','S'),"
+         "(3,1,'2024-03-14','N')");
+    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntTot,EntPrc) values "
+         "(1,1,1,10,2,12,48,'S'),(1,2,1,10,1,12,24,'S'),(2,1,1,10,1,1,999,'S'),(3,1,1,10,7,1,777,'N')");
+    // one pack of 3 sold on Saturday: 3 units out of stock
+    Exec("insert into cdcup00d (CupSeq,CupDat,CupInt,CupQtd,CupBai,CupTot,CupDev) values "
+         "(1,'2024-03-16',10,1,3,30.5,'N'),(2,'2024-03-16',10,1,1,10,'S')");
   }
   // Whether the data module's connection still reads the work table.
   bool Existe(const std::string& tabela) {
@@ -80,7 +83,7 @@ TEST_F(RelSemana, TheWeekIsPrintedFromItsTemplateAndNoWorkTableIsLeft) {
   for (const char* t : {"Grupos e Subgrupos", "Grupo: MERCEARIA", "ARROZ E FEIJAO", "Qua 13/03", "72,00", "30,50",
                         "36,000", "3,000"})
     EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
-  EXPECT_EQ(texto.find("999"), std::string::npos);
+  for (const char* fora : {"999", "777"}) EXPECT_EQ(texto.find(fora), std::string::npos) << fora << "\n" << texto;
   ASSERT_FALSE(tabela.empty());
   EXPECT_FALSE(Existe(tabela));
 
