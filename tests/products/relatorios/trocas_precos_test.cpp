@@ -44,21 +44,27 @@ protected:
       if (const char* d = std::getenv("QUIREL_KEEP_PDF")) r.SaveToPDF(d);
     });
   }
-};
-
-TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
+  // The exchange screen's rows as shown, and the text of its two printouts.
+  std::vector<std::string> linhas;
   std::string totais, detalhes;
-  Abre<TfRelForTrc>(fRelForTrc, {}, [&](TfRelForTrc& f) {
-    ASSERT_EQ(f.cdsTrcTot.RecordCount(), 2);
-    EXPECT_EQ(f.dbg.CellText(1, 0) + "|" + f.dbg.CellText(1, 1) + "|" + f.dbg.CellText(1, 2) + "|" +
-                  f.dbg.CellText(1, 3),
-              "DISTRIBUIDORA SOL|UN|3,000|6,00");
+  void ImprimeTrocas(TfRelForTrc& f) {
+    linhas.clear();
+    for (int i = 1; i <= f.cdsTrcTot.RecordCount(); ++i)
+      linhas.push_back(f.dbg.CellText(i, 0) + "|" + f.dbg.CellText(i, 1) + "|" + f.dbg.CellText(i, 2) + "|" +
+                       f.dbg.CellText(i, 3));
     GravaPdf("tot.pdf");
     drv.Click(f.btnImpTot);
     totais = TextoPdf(pdf_);
     GravaPdf("det.pdf");
     drv.Click(f.btnImpDet);
     detalhes = TextoPdf(pdf_);
+  }
+};
+
+TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
+  Abre<TfRelForTrc>(fRelForTrc, {}, [&](TfRelForTrc& f) {
+    ImprimeTrocas(f);
+    EXPECT_EQ(linhas, (std::vector<std::string>{"DISTRIBUIDORA SOL|UN|3,000|6,00", "ATACADO LUA|UN|4,000|8,00"}));
     EXPECT_EQ(drv.Focused(), &f.dbg);
     drv.Click(f.btnSair);
   });
@@ -78,18 +84,8 @@ TEST_F(TrocasPrecos, ExchangeTotalsAndDetails) {
 // a supplier has a row for each unit and is counted once.
 TEST_F(TrocasPrecos, ExchangedKilosAreNeverAddedToUnits) {
   Exec("insert into cdpre00t (PreCod,PreDat,PreFil,PreFor,PreQtd,PreCst,PreUsu) values (4,'2024-03-08',1,5,2.5,2,'01')");
-  std::string totais, detalhes;
-  std::vector<std::string> linhas;
   Abre<TfRelForTrc>(fRelForTrc, {}, [&](TfRelForTrc& f) {
-    for (int i = 1; i <= f.cdsTrcTot.RecordCount(); ++i)
-      linhas.push_back(f.dbg.CellText(i, 0) + "|" + f.dbg.CellText(i, 1) + "|" + f.dbg.CellText(i, 2) + "|" +
-                       f.dbg.CellText(i, 3));
-    GravaPdf("tot.pdf");
-    drv.Click(f.btnImpTot);
-    totais = TextoPdf(pdf_);
-    GravaPdf("det.pdf");
-    drv.Click(f.btnImpDet);
-    detalhes = TextoPdf(pdf_);
+    ImprimeTrocas(f);
     drv.Click(f.btnSair);
   });
   TReport::SetPreviewHandler(nullptr);
