@@ -1,0 +1,102 @@
+// A note of another branch than the one the operator works in: what goes into its items and its
+// document is the note's branch's own (its regime, whether it is an industry, its state, city,
+// registration), never the current branch's, and a branch outside São Paulo issues under its own
+// state.
+#include <string>
+
+#include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/unotiteind.h"
+#include "fiscal/emissao/nota_teste.h"
+#include "support/sample_shop.h"
+#include "support/screen_test.h"
+
+namespace quirel::test {
+namespace {
+
+class NotaDeOutraFilial : public TelaNfe {
+protected:
+  void SetUp() override {
+    TelaNfe::SetUp();
+    // Note 1 belongs to branch 2: a sale to a company of its own state, without items.
+    Exec("delete from cdnot00d where NotOrd=1");
+    Exec("update cdnot000 set NotFil=2,NotNat=2,NotTipPes=2,"
+         "NotCnt='S',NotCfn='N',NotIns='110042490114' where NotOrd=1");
+    // Product 2 is of the shop's own production.
+    Exec("update cdpre000 set PreTipIte='04' where PreCod=2");
+  }
+  static std::string Codigo(int cod) { return std::to_string(SampleShop::ProductAt(cod, 1).cba); }
+
+  // The issue screen with note 1 selected, the list showing every branch.
+  template <typename F>
+  void NaNota(F&& f) {
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      t.cmbFilNfe.SetItemIndex(0);
+      t.FiltraLista(nullptr);
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+      t.cdsNotAfterScroll();
+      ASSERT_EQ(t.cdsNot.FieldByName("NotFil").AsInteger(), 2);
+      f(t);
+      t.SetModalResult(mrCancel);
+    });
+  }
+
+  // Product `cod` typed in the item dialog of note 1 (2 at its price); the item written as
+  // "CFOP|situation|rate".
+  std::string Item(int cod) {
+    Exec("delete from cdnot00d where NotOrd=1");
+    NaNota([&](TFManNfe& t) {
+      drv.Click(t.cmdPrd);
+      ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+      drv.OnModal("fNotIteInd", [&](TForm& f) {
+        auto& d = static_cast<TfNotIteInd&>(f);
+        drv.Focus(d.edtCba);
+        drv.Type(Codigo(cod));
+        drv.Key(VK_RETURN);
+        ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
+        drv.Focus(d.edtQtd);
+        d.edtQtd.SelectAll();
+        drv.Type("2");
+        drv.Focus(d.edtVal);
+        drv.Click(d.cmdOK);
+        EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
+        if (d.ModalResult() != mrOk) d.SetModalResult(mrCancel);
+      });
+      drv.Focus(t.dbgIte);
+      drv.Key(VK_INSERT);
+    });
+    return Valor("select concat(ifnull(NotCFOP,''),'|',ifnull(NotICst,''),'|',format(NotIAlq,2)) from cdnot00d "
+                 "where NotOrd=1");
+  }
+};
+
+// The item dialog takes the regime and the industry of the note's branch: a Simples Nacional
+// branch's note typed where a branch of the normal regime is current carries the credit rate of
+// its own branch, not the product's internal rate; a normal-regime branch's note typed where a
+// Simples branch is current carries the product's rate, not the note's credit rate; an industry's
+// own product goes under the production natures of the branch that makes it.
+TEST_F(NotaDeOutraFilial, TheItemTakesTheRegimeAndTheIndustryOfTheNotesBranch) {
+  struct Caso {
+    const char* nome;
+    const char *crtAtual, *indAtual;   // the branch the operator works in (1)
+    const char *crtNota, *indNota;     // the note's branch (2)
+    const char* alqNota;               // the note's (and its branch's) credit rate
+    int cod;
+    const char* item;
+  } casos[] = {
+      {"nota de filial do Simples", "3", "N", "1", "N", "3.10", 1, "5102|101|3.10"},
+      {"nota de filial do regime normal", "1", "N", "3", "N", "0", 1, "5102|0|18.00"},
+      {"produção própria de filial industrial", "3", "N", "3", "S", "18", 2, "5101|0|18.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(std::string("update cdfil000 set FilCrt='") + c.crtAtual + "',FilInd='" + c.indAtual + "' where FilCod=1");
+    Exec(std::string("update cdfil000 set FilCrt='") + c.crtNota + "',FilInd='" + c.indNota + "',FilAlqICM=" +
+         c.alqNota + " where FilCod=2");
+    Exec(std::string("update cdnot000 set NotAlqICM=") + c.alqNota + " where NotOrd=1");
+    Reconecta();
+    EXPECT_EQ(Item(c.cod), c.item);
+  }
+}
+
+}  // namespace
+}  // namespace quirel::test
