@@ -98,5 +98,40 @@ TEST_F(NotaDeOutraFilial, TheItemTakesTheRegimeAndTheIndustryOfTheNotesBranch) {
   }
 }
 
+// Branch 2's note, built where branch 1 (in São Paulo) is current, is issued under branch 2's
+// state wherever it is: its key and cUF, the city where the tax falls due, the issuer's address,
+// registration and regime are branch 2's.
+TEST_F(NotaDeOutraFilial, TheDocumentCarriesTheStateAndTheDataOfTheNotesBranch) {
+  Exec(CertificadoDaFilial(size.seed, 2));
+  struct Caso {
+    const char *uf, *cUF, *cMun, *ie, *crt;
+  } casos[] = {
+      {"SP", "35", "3550308", "110042490114", "3"},
+      {"RJ", "33", "3304557", "81234567", "1"},
+      {"BA", "29", "2927408", "12345663", "3"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.uf);
+    Exec(std::string("update cdfil000 set FilMunIBG='") + c.cMun + "',FilIns='" + c.ie + "',FilCrt='" + c.crt +
+         "',FilAlqICM=3.1 where FilCod=2");
+    Exec(std::string("update cdnot000 set NotMunIBGE='") + c.cMun + "',NotAlqICM=3.1 where NotOrd=1");
+    Reconecta();
+    ASSERT_NE(Item(1), "");
+    std::string xml;
+    NaNota([&](TFManNfe& t) { xml = NotaAssinada(t, 2); });
+    ConfereDocumento(xml, drv.LastMessage());
+    EXPECT_EQ(Entre(xml, "cUF"), c.cUF);
+    EXPECT_EQ(xml.substr(xml.find("Id=\"NFe") + 7, 2), c.cUF);
+    EXPECT_EQ(Entre(xml, "cMunFG"), c.cMun);
+    const std::string emit = Entre(xml, "emit");
+    EXPECT_EQ(Entre(emit, "CNPJ"), SampleShop::BranchCnpj(2, size.seed));
+    EXPECT_EQ(Entre(emit, "UF"), c.uf);
+    EXPECT_EQ(Entre(emit, "cMun"), c.cMun);
+    EXPECT_EQ(Entre(emit, "IE"), c.ie);
+    EXPECT_EQ(Entre(emit, "CRT"), c.crt);
+    EXPECT_EQ(Entre(xml, "idDest"), "1");
+  }
+}
+
 }  // namespace
 }  // namespace quirel::test

@@ -24,14 +24,15 @@ inline std::string Entre(const std::string& xml, const std::string& tag) {
   return xml.substr(i, xml.find("</" + tag + ">", i) - i);
 }
 
-// The statement that gives branch 1 its certificate, carrying the branch's CNPJ.
-inline std::string CertificadoDaFilial(unsigned seed) {
-  const std::string cnpj = SampleShop::BranchCnpj(1, seed);
+// The statement that gives a branch (1 unless named) its certificate, carrying the branch's CNPJ.
+inline std::string CertificadoDaFilial(unsigned seed, int fil = 1) {
+  const std::string cnpj = SampleShop::BranchCnpj(fil, seed);
   OpcoesCertificado o;
   o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
   o.cnpjOtherName = cnpj;
-  return "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-         LiteralHex(AcCompartilhada().PFX(o)) + ")";
+  const std::string f = std::to_string(fil);
+  return "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (" + f + ",'0A" + f +
+         "B','1234','2099-12-31','1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
 }
 
 // The note selected in `t`'s list, built by the five steps and signed: its XML, "" when the
