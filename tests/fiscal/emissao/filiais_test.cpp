@@ -98,6 +98,25 @@ TEST_F(NotaDeOutraFilial, TheItemTakesTheRegimeAndTheIndustryOfTheNotesBranch) {
   }
 }
 
+// The header of an industry's note, changed where a branch that is no industry is current,
+// lists the natures of the note's branch: the note's own nature (one only an industry may take)
+// stays chosen and is saved as it was, instead of the first nature of the list taking its place.
+TEST_F(NotaDeOutraFilial, TheHeaderKeepsTheNatureOfAnIndustrysNote) {
+  Exec("update cdfil000 set FilInd='N' where FilCod=1");
+  Exec("update cdfil000 set FilInd='S' where FilCod=2");
+  Exec("update tbtip013 set TipCFn='N' where TipCod=2");
+  Reconecta();
+  NaNota([&](TFManNfe& t) {
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, "ALT");
+    EXPECT_EQ(t.cmbNat.Text(), "VENDA DE MERCADORIA A CONTRIBUINTE");
+    drv.Click(t.cmdCapOK);
+    EXPECT_NE(t.oque, "ALT") << drv.LastMessage();
+  });
+  EXPECT_EQ(Valor("select concat(NotFil,'|',NotNat) from cdnot000 where NotOrd=1"), "2|2");
+}
+
 // Branch 2's note, built where branch 1 (in São Paulo) is current, is issued under branch 2's
 // state wherever it is: its key and cUF, the city where the tax falls due, the issuer's address,
 // registration and regime are branch 2's.
