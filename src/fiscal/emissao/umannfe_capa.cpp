@@ -93,9 +93,12 @@ void TFManNfe::CapaPadrao() {
                       &edtPis, &edtCof})
     e->SetValue(0);
 
-  // The city a new note starts with is the installation's (NFe.ini [Emissao] CidadePadrao).
-  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf("SP"));
-  DM->PegaMunEst("SP", cmbCliCid);
+  // A new note starts in the state of the branch that issues it (São Paulo when its city is
+  // unknown), in the installation's city (NFe.ini [Emissao] CidadePadrao) when that state has it.
+  std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
+  if (uf.empty()) uf = "SP";
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
+  DM->PegaMunEst(uf, cmbCliCid);
   cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
 }
 

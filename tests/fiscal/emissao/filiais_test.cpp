@@ -4,6 +4,7 @@
 // state.
 #include <string>
 
+#include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "fiscal/emissao/nota_teste.h"
@@ -115,6 +116,34 @@ TEST_F(NotaDeOutraFilial, TheHeaderKeepsTheNatureOfAnIndustrysNote) {
     EXPECT_NE(t.oque, "ALT") << drv.LastMessage();
   });
   EXPECT_EQ(Valor("select concat(NotFil,'|',NotNat) from cdnot000 where NotOrd=1"), "2|2");
+}
+
+// A new note starts with its recipient in the state of the branch that issues it: the current
+// branch's, or the branch the list shows.
+TEST_F(NotaDeOutraFilial, ANewNoteStartsInTheStateOfItsBranch) {
+  const std::string sp = "3550308", rio = "3304557", salvador = "2927408";
+  struct Caso {
+    std::string filial1, filial2;
+    int lista;   // the branch the list shows (0: every branch)
+    const char* uf;
+  } casos[] = {{sp, rio, 0, "SP"}, {rio, sp, 0, "RJ"}, {salvador, sp, 0, "BA"}, {sp, rio, 2, "RJ"}, {sp, salvador, 2, "BA"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.uf) + " " + std::to_string(c.lista));
+    Exec("update cdfil000 set FilMunIBG='" + c.filial1 + "' where FilCod=1");
+    Exec("update cdfil000 set FilMunIBG='" + c.filial2 + "' where FilCod=2");
+    Reconecta();
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      for (int i = 0; i < t.cmbFilNfe.Items.Count(); ++i)
+        if (ChaveInt(t.cmbFilNfe, i) == c.lista) t.cmbFilNfe.SetItemIndex(i);
+      t.FiltraLista(nullptr);
+      drv.Focus(t.dbgNfe);
+      drv.Key(VK_INSERT);
+      ASSERT_EQ(t.oque, "INC");
+      EXPECT_EQ(t.cmbCliEst.Text(), c.uf);
+      EXPECT_GT(t.cmbCliCid.Items.Count(), 0);
+      t.SetModalResult(mrCancel);
+    });
+  }
 }
 
 // Branch 2's note, built where branch 1 (in São Paulo) is current, is issued under branch 2's
