@@ -6,7 +6,6 @@
 
 #include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/umannfe.h"
-#include "fiscal/emissao/unotiteind.h"
 #include "fiscal/emissao/nota_teste.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -48,22 +47,7 @@ protected:
     NaNota([&](TFManNfe& t) {
       drv.Click(t.cmdPrd);
       ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
-      drv.OnModal("fNotIteInd", [&](TForm& f) {
-        auto& d = static_cast<TfNotIteInd&>(f);
-        drv.Focus(d.edtCba);
-        drv.Type(Codigo(cod));
-        drv.Key(VK_RETURN);
-        ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
-        drv.Focus(d.edtQtd);
-        d.edtQtd.SelectAll();
-        drv.Type("2");
-        drv.Focus(d.edtVal);
-        drv.Click(d.cmdOK);
-        EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
-        if (d.ModalResult() != mrOk) d.SetModalResult(mrCancel);
-      });
-      drv.Focus(t.dbgIte);
-      drv.Key(VK_INSERT);
+      DigitaItem(t, Codigo(cod), cod);
     });
     return Valor("select concat(ifnull(NotCFOP,''),'|',ifnull(NotICst,''),'|',format(NotIAlq,2)) from cdnot00d "
                  "where NotOrd=1");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/unotiteind.h"
 #include "nfe/componente.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
@@ -83,6 +84,27 @@ protected:
     ScreenTest::TearDown();
   }
   virtual void Loja(SampleShop::Size&) const {}
+
+  // The item of code `codigo` (product `cod`) typed in the item dialog of `t`'s note, on its items
+  // page: 2 at its price and OK; the dialog cancelled when it refused.
+  void DigitaItem(TFManNfe& t, const std::string& codigo, int cod) {
+    drv.OnModal("fNotIteInd", [&](TForm& f) {
+      auto& d = static_cast<TfNotIteInd&>(f);
+      drv.Focus(d.edtCba);
+      drv.Type(codigo);
+      drv.Key(VK_RETURN);
+      ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
+      drv.Focus(d.edtQtd);
+      d.edtQtd.SelectAll();
+      drv.Type("2");
+      drv.Focus(d.edtVal);
+      drv.Click(d.cmdOK);
+      EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
+      if (d.ModalResult() != mrOk) d.SetModalResult(mrCancel);
+    });
+    drv.Focus(t.dbgIte);
+    drv.Key(VK_INSERT);
+  }
 };
 
 }  // namespace quirel::test
