@@ -295,7 +295,8 @@ TNatOp TDM::LoadNatOp(int fil, int cod, int /*dpes*/, const std::string& UF) {
     r.CFn = Txt(qrInterno, "TipCFn");
     r.Terc = LeTrib(qrInterno);
   }
-  if (CliPel.ind == "S" &&
+  // the production natures are those of a branch that is an industry: the note's, not the current one
+  if (emi.ind == "S" &&
       FazInterno("select n.TipCod,n.TipDsc,n.TipTnf,n.TipPes," + colunas + "tbtip013p" + juncao + onde, 'A') &&
       TemLinha(qrInterno))
     r.Prop = LeTrib(qrInterno);

@@ -29,7 +29,7 @@ std::string DescricaoVinculo(TDataSet& d);
 
 // A setting of the installation's NF-e file (NFe.ini), blanks around it removed; `padrao` when
 // missing. Section [Emissao]: AutXML (the CNPJ allowed to fetch every note's XML; empty: none),
-// CidadePadrao (a new note's city in the state "SP"), Portal (the national NF-e portal named in
+// CidadePadrao (a new note's city, in the state of the branch issuing it), Portal (the national NF-e portal named in
 // the e-mail), EmailArquivo (the archive mailbox of blind copies).
 std::string ConfigNFe(const std::string& secao, const std::string& chave, const std::string& padrao = "");
 

@@ -93,16 +93,21 @@ void TFManNfe::CapaPadrao() {
                       &edtPis, &edtCof})
     e->SetValue(0);
 
-  // The city a new note starts with is the installation's (NFe.ini [Emissao] CidadePadrao).
-  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf("SP"));
-  DM->PegaMunEst("SP", cmbCliCid);
+  // A new note starts in the state of the branch that issues it (São Paulo when its city is
+  // unknown), in the installation's city (NFe.ini [Emissao] CidadePadrao) when that state has it.
+  std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
+  if (uf.empty()) uf = "SP";
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
+  DM->PegaMunEst(uf, cmbCliCid);
   cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
 }
 
 void TFManNfe::CarregaNaturezas(const std::string& letra) {
   if (!cmbE_S.Enabled()) return;
   std::string sql = "select TipCod,TipDsc from tbtip013 where TipTnf=" + QuotedStr(letra);
-  if (DM->CliPel.ind == "N") sql += " and (   TipCFn=" + QuotedStr("S") + " or TipCFn=" + QuotedStr("A") + ")";
+  // the natures a branch that is no industry may take: the note's branch's, whichever the current one
+  if (DM->PegaDadosEmi(FilialCapa()).ind == "N")
+    sql += " and (   TipCFn=" + QuotedStr("S") + " or TipCFn=" + QuotedStr("A") + ")";
   sql += " order by TipTNf desc,TipCod";
   cmbNat.Clear();
   if (DM->FazGeral(sql, 'A'))
@@ -235,6 +240,7 @@ void TFManNfe::CarregaCapa() {
   if (!TemLinha(cdsCap)) return;
   TDataSet& c = cdsCap;
   cmbE_S.SetItemIndex(Txt(c, "NotE_S") == "E" ? 0 : 1);
+  Seleciona(cmbFil, Int(c, "NotFil"));   // before the natures, which are the note's branch's
   CarregaNaturezas(cmbE_S.Text().substr(0, 1));
   cmbE_S.SetEnabled(false);
   fNatOp = DM->LoadNatOp(Int(c, "NotFil"), Int(c, "NotNat"), Int(c, "NotTipPes"), Txt(c, "NotEst"));

@@ -43,7 +43,9 @@ bool TfNotIteInd::Busca() {
   buscado_ = SoNumeros(edtCba.Text());
   prod = DM->SeekProdIte(fil, buscado_);
   if (prod.cod != 0 && fNatOp.idDest == "2") prod = DM->PegaIUF(prod, fNatOp);
-  if (prod.icmImp != "II" && prod.icmImp != "FF" && DM->CliPel.CRT == "1") prod.icmAlq = alqICM;
+  // Under Simples Nacional the note's credit rate stands for the product's: the regime is the
+  // note's branch's, whichever branch the operator works in.
+  if (prod.icmImp != "II" && prod.icmImp != "FF" && DM->PegaDadosEmi(fil).CRT == "1") prod.icmAlq = alqICM;
   if (prod.cod == 0) {
     ShowMessage("Ítem não cadastrado");
     return false;
@@ -123,8 +125,9 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   emissao::TItemComum comum{fil, ord, prod.cod, SoNumeros(edtCba.Text()), edtUnd.Text(), int(edtEmb.Value()),
                             edtQtd.Value(), edtVal.Value(), tot, prod.cba};
   emissao::TItemDialogo e;
-  e.CRT = DM->PegaDadosEmi(fil).CRT;
-  e.industria = DM->CliPel.ind == "S";
+  const TCli emi = DM->PegaDadosEmi(fil);
+  e.CRT = emi.CRT;
+  e.industria = emi.ind == "S";
   e.nat = fNatOp;
   e.prod = prod;
   e.dPes = dPes;

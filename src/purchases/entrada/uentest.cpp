@@ -35,6 +35,13 @@ namespace {
 const std::string kCodCondicoes = "VPBT";
 const std::string kPastaTmp = "c:\\pelmo\\QUIREL\\tmp";
 
+// Whether the branch keeps the books of the normal regime, whose entries' accumulators feed its
+// SPED file (read from the branch row alone: a branch without its city is still judged).
+bool RegimeNormal(int fil) {
+  return DM->FazInterno("select FilCrt from cdfil000 where FilCod=" + std::to_string(fil), 'A') &&
+         TemLinha(DM->qrInterno) && Trim(Txt(DM->qrInterno, "FilCrt")) == "3";
+}
+
 // A date of the header, empty before 2000 (a never-set date).
 void MostraData(TDateEdit& e, TDateTime d) {
   if (d < EncodeDate(2000, 1, 1))
@@ -113,7 +120,6 @@ void TFEntEst::FormShow(TObject*) {
 
 void TFEntEst::Modo(int m) {
   cmdOK.SetVisible(m == 0 || m == 2);
-  const bool spd = DM->CliPel.CRT == "3";
   if (m == 1) {
     tsNew.TabVisible = true;
     for (TTabSheet* p : {&tsCapa, &tsFatur, &tsIte, &tsSpd}) p->TabVisible = false;
@@ -123,7 +129,6 @@ void TFEntEst::Modo(int m) {
   } else if (m == 0 || m == 2) {
     tsNew.TabVisible = false;
     for (TTabSheet* p : {&tsCapa, &tsFatur, &tsIte}) p->TabVisible = true;
-    tsSpd.TabVisible = spd;
     pgEntEst.SetActivePage(&tsCapa);
     if (m == 0) {
       edtForCod.SetEnabled(true);
@@ -133,6 +138,8 @@ void TFEntEst::Modo(int m) {
       CarregaCapa();
       edtForCod.SetEnabled(false);
     }
+    // the regime of the entry's branch (read with its header), not of the branch the operator works in
+    tsSpd.TabVisible = RegimeNormal(fil);
   }
   oque = m;
   pgEntEstChange(nullptr);

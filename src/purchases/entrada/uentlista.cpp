@@ -73,8 +73,16 @@ std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std
   const bool comProtocolo = !n.procNFe.chNFe.empty();
   if (n.Ide.tpAmb == nfe::taHomologacao || (comProtocolo && n.procNFe.tpAmb == nfe::taHomologacao))
     return kNotaHomologacao;
-  if (DM->PegaFil(xml.destinatario) == 0)
+  const int destino = DM->PegaFil(xml.destinatario);
+  if (destino == 0)
     return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
+  // The note of another branch is not this entry's: its stock, credits and books are that branch's.
+  const std::string filial = Trim(e.fil);
+  DM->FazConsult("select FilCod from cdfil000 where FilCGC=" + QuotedStr(xml.destinatario) +
+                 " and FilCod=" + std::to_string(StrToIntDef(filial, 0)));
+  if (!TemLinha(DM->qrConsult))
+    return "Esta Nota Fiscal Eletrônica é destinada à filial " + std::to_string(destino) + ", não à filial " + filial +
+           " desta entrada !!!";
   if (xml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
   // The entry's own note: its key when it has one, else its series (and the number below).
   const std::string chave = ChaveDaEntrada(e);

@@ -77,21 +77,7 @@ protected:
       ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
       for (int cod : cods) {
         SCOPED_TRACE(cod);
-        drv.OnModal("fNotIteInd", [&](TForm& f) {
-          auto& d = static_cast<TfNotIteInd&>(f);
-          drv.Focus(d.edtCba);
-          drv.Type(Codigo(cod));
-          drv.Key(VK_RETURN);
-          ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
-          drv.Focus(d.edtQtd);
-          d.edtQtd.SelectAll();
-          drv.Type("2");
-          drv.Focus(d.edtVal);
-          drv.Click(d.cmdOK);
-          EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
-        });
-        drv.Focus(t.dbgIte);
-        drv.Key(VK_INSERT);
+        DigitaItem(t, Codigo(cod), cod);
       }
       EXPECT_EQ(Conta("cdnot00d", "NotOrd=1"), int(cods.size()));
       xml = NotaAssinada(t);

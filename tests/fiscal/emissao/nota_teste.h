@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fiscal/emissao/umannfe.h"
+#include "fiscal/emissao/unotiteind.h"
 #include "nfe/componente.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "nfe/notasfiscais.h"
@@ -24,14 +25,15 @@ inline std::string Entre(const std::string& xml, const std::string& tag) {
   return xml.substr(i, xml.find("</" + tag + ">", i) - i);
 }
 
-// The statement that gives branch 1 its certificate, carrying the branch's CNPJ.
-inline std::string CertificadoDaFilial(unsigned seed) {
-  const std::string cnpj = SampleShop::BranchCnpj(1, seed);
+// The statement that gives a branch (1 unless named) its certificate, carrying the branch's CNPJ.
+inline std::string CertificadoDaFilial(unsigned seed, int fil = 1) {
+  const std::string cnpj = SampleShop::BranchCnpj(fil, seed);
   OpcoesCertificado o;
   o.cn = "LOJA EXEMPLO LTDA:" + cnpj;
   o.cnpjOtherName = cnpj;
-  return "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (1,'0A1B','1234','2099-12-31','1'," +
-         LiteralHex(AcCompartilhada().PFX(o)) + ")";
+  const std::string f = std::to_string(fil);
+  return "insert into cdfil00c (FilCod,FilSer,FilSen,FilVnc,FilTip,FilCrt) values (" + f + ",'0A" + f +
+         "B','1234','2099-12-31','1'," + LiteralHex(AcCompartilhada().PFX(o)) + ")";
 }
 
 // The note selected in `t`'s list, built by the five steps and signed: its XML, "" when the
@@ -82,6 +84,27 @@ protected:
     ScreenTest::TearDown();
   }
   virtual void Loja(SampleShop::Size&) const {}
+
+  // The item of code `codigo` (product `cod`) typed in the item dialog of `t`'s note, on its items
+  // page: 2 at its price and OK; the dialog cancelled when it refused.
+  void DigitaItem(TFManNfe& t, const std::string& codigo, int cod) {
+    drv.OnModal("fNotIteInd", [&](TForm& f) {
+      auto& d = static_cast<TfNotIteInd&>(f);
+      drv.Focus(d.edtCba);
+      drv.Type(codigo);
+      drv.Key(VK_RETURN);
+      ASSERT_EQ(d.prod.cod, cod) << drv.LastMessage();
+      drv.Focus(d.edtQtd);
+      d.edtQtd.SelectAll();
+      drv.Type("2");
+      drv.Focus(d.edtVal);
+      drv.Click(d.cmdOK);
+      EXPECT_EQ(d.ModalResult(), mrOk) << drv.LastMessage();
+      if (d.ModalResult() != mrOk) d.SetModalResult(mrCancel);
+    });
+    drv.Focus(t.dbgIte);
+    drv.Key(VK_INSERT);
+  }
 };
 
 }  // namespace quirel::test

@@ -68,9 +68,10 @@ TEST_F(Lista, DeletingRefusesAPaidTitleAndOtherwiseRemovesEverythingOfTheEntryTo
 }
 
 // Only the entry's own authorised note replaces its archive: every check an import makes of the
-// file, then supplier, key (or series and number), other entries, total and authorisation. The
-// question comes before anything is replaced; a "no" changes nothing; the archive replaced is
-// kept in the folder of deleted entries' XMLs, never lost.
+// file, then the entry's branch as recipient, supplier, key (or series and number), other
+// entries, total and authorisation. The question comes before anything is replaced; a "no"
+// changes nothing; the archive replaced is kept in the folder of deleted entries' XMLs, never
+// lost.
 TEST_F(Lista, AValidXmlReplacesTheArchiveAsItsBytesAfterEveryCheck) {
   NFeCompra n;
   struct Caso {
@@ -118,6 +119,9 @@ TEST_F(Lista, AValidXmlReplacesTheArchiveAsItsBytesAfterEveryCheck) {
       // judged by its tree, as an import is: a comment naming our CNPJ is no recipient
       {"comentario", comentario,
        "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada"},
+      // the note of another branch of the shop is no note of this entry's branch
+      {"outra filial", com([](NFeCompra& m) { m.destCNPJ = "99888777000247"; }),
+       "Esta Nota Fiscal Eletrônica é destinada à filial 2, não à filial 1 desta entrada !!!"},
   };
   Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntTot,EntPrc,EntDat) values "
        "(10,1,3,4321,120,'S','2024-03-01')");

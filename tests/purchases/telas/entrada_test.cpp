@@ -326,6 +326,37 @@ TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted)
             (std::vector<std::string>{"2", "2", "2", "2"}));
 }
 
+// The page of the entry's fiscal accumulators is there when the entry's own branch keeps the
+// books of the normal regime, whichever branch the operator works in: an entry of a normal-regime
+// branch opened where a Simples Nacional branch is current shows it, one of a Simples branch
+// opened where a normal-regime branch is current does not.
+TEST_F(Entrada, TheAccumulatorsPageFollowsTheRegimeOfTheEntrysBranch) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntFat,EntDat,EntVco,EntTot)"
+       " values (41,2,3,7,78,'M','M','N','V','2024-03-15',10,10)");
+  struct Caso {
+    const char *atual, *daEntrada;   // regime of the current branch (1) and of the entry's (2)
+    bool pagina;
+  } casos[] = {{"1", "3", true}, {"3", "1", false}, {"3", "3", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.atual) + "/" + c.daEntrada);
+    Exec(std::string("update cdfil000 set FilCrt='") + c.atual + "' where FilCod=1");
+    Exec(std::string("update cdfil000 set FilCrt='") + c.daEntrada + "' where FilCod=2");
+    Reconecta();
+    Abre<TFEntEst>(FEntEst,
+                   [](TFEntEst& f) {
+                     f.oque = 2;
+                     f.fil = 2;
+                     f.cdsCap.ParamByName("fil").SetAsInteger(2);
+                     f.cdsCap.ParamByName("ide").SetAsInteger(41);
+                   },
+                   [&](TFEntEst& f) {
+                     EXPECT_EQ(f.Ide(), 41);
+                     EXPECT_EQ(f.tsSpd.TabVisible, c.pagina);
+                     drv.Key(VK_ESCAPE);
+                   });
+  }
+}
+
 TEST(ItemManual, ApportionmentTaxesAndCostsFollowTheItemsValues) {
   struct Caso {
     const char* nome;

@@ -119,8 +119,9 @@ TEST_F(GeracaoSped, OutraFilialSoComSeusDocumentos) {
   ASSERT_EQ(c100.size(), 2u);
   EXPECT_EQ(c100[0].substr(0, 23), "|C100|0|1|40|55|00|1|00");
   EXPECT_EQ(c100[1].substr(0, 20), "|C100|1|0|40|55|00|1");
-  // Profile C of this branch, and its state.
+  // Profile C of this branch, and its state and city (Rio de Janeiro), not the head office's.
   EXPECT_EQ(linhas[0].substr(linhas[0].size() - 5), "|C|1|");
+  EXPECT_NE(linhas[0].find("|11222333000262||RJ||3304557|"), std::string::npos) << linhas[0];
   EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
 }
 
