@@ -111,13 +111,13 @@ std::string ExcluiNota(int fil, int ord) {
   }
 }
 
-std::string VoltaParaDigitacao(int fil, int ord) {
+std::string VoltaParaDigitacao(int fil, int ord, std::string_view de) {
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, fil, ord);
     // Already typed again (by another workstation): nothing to do.
     if (nota.Existe() && Trim(nota.Txt("NotSta")) == "D") return "";
-    if (std::string recusa = nota.Recusa("N"); !recusa.empty()) return recusa;
+    if (std::string recusa = nota.Recusa(de); !recusa.empty()) return recusa;
     if (!t.Executa("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotFil=" + std::to_string(fil) +
                    " and NotOrd=" + std::to_string(ord)) ||
         !t.Confirma())

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,9 +37,10 @@ std::string ConfigNFe(const std::string& secao, const std::string& chave, const 
 // Deletes a note being typed ("D", or "N" not authorised) with its items, links, correction
 // texts, stored XML and return marks, in one transaction. "" when done, else the message.
 std::string ExcluiNota(int fil, int ord);
-// Returns a note not authorised ("N") to typing ("D"), under the note's lock: refused when
+// Returns a note in one of the states `de` (not authorised "N"; sent "S" when its batch never
+// reached the authority or was refused) to typing ("D"), under the note's lock: refused when
 // another workstation sent or authorised it meanwhile. "" when done, else the message.
-std::string VoltaParaDigitacao(int fil, int ord);
+std::string VoltaParaDigitacao(int fil, int ord, std::string_view de = "N");
 inline constexpr const char* kOperacaoNaoEfetuada = "Operação não efetuada, tente novamente...";
 // Runs `grava` (writes to the note or its items through the data module) in one transaction
 // under the note's lock, only while the note is still in one of the states `permitidos`

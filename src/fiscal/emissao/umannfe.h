@@ -243,8 +243,6 @@ private:
   // written, else what to tell the clerk.
   std::string GravaSituacao(int fil, int ord, const std::string& eram, const std::string& estado,
                             const std::string& eventoXml = "");
-  // A note marked sent whose batch the authority refused or never received goes back to typing.
-  void VoltaParaDigitacaoDoEnvio(int fil, int ord);
   void ConsultaDepoisDoEnvio(int fil, int ord, TObject* Sender);
   void FinalizaEnvio(int fil, int ord, const nfe::TSituacaoNota& s, TObject* Sender);
   void AbrePainel(const std::string& para, const std::string& titulo);

@@ -285,12 +285,6 @@ std::string TFManNfe::GravaSituacao(int f, int o, const std::string& eram, const
   }
 }
 
-void TFManNfe::VoltaParaDigitacaoDoEnvio(int f, int o) {
-  DM->FazGeral("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotFil=" + std::to_string(f) +
-                   " and NotOrd=" + std::to_string(o) + " and NotSta=" + QuotedStr("S"),
-               'E');
-}
-
 // ---- generation, signing and sending --------------------------------------------------------------
 
 bool TFManNfe::VinculosExigidos(int f, int o, int natureza) {
@@ -413,7 +407,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     enviou = NFE->WebServices().Enviar(1, false, false, false);
   } catch (const ENFeNaoEnviado& e) {
     // Nothing reached the authority: the note goes back to being typed, to be sent again.
-    VoltaParaDigitacaoDoEnvio(f, o);
+    VoltaParaDigitacao(f, o, "S");
     FechaAco();
     RefrescaLista();
     ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + std::string(e.what()));
@@ -439,7 +433,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
       ConsultaDepoisDoEnvio(f, o, Sender);
       return;
     }
-    VoltaParaDigitacaoDoEnvio(f, o);
+    VoltaParaDigitacao(f, o, "S");
     FechaAco();
     // A status that grants the use, in an answer without the note's protocol, authorises
     // nothing: said as a consultation says it.
@@ -458,7 +452,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
       return;
     }
     // The document was refused: it goes back to being typed, with the reason.
-    VoltaParaDigitacaoDoEnvio(f, o);
+    VoltaParaDigitacao(f, o, "S");
     FechaAco();
     ShowMessage("Ocorreu um problema no envio da NFe\r\n" + p.xMotivo + "\r\n" + std::to_string(p.cStat) + "\r\n" + p.xMsg);
     return;

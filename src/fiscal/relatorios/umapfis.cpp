@@ -222,14 +222,13 @@ void TFMapFis::cmdPrdClick(TObject*) {
   if (!DM->UsuPode("RELMAPFISPRD")) return;
   // The products of the coupons the map shows, of its branch and terminal; fiscal coupons only, as
   // its heading says, whichever map it was opened from.
-  TFiltro fiscal = Filtro();
-  fiscal.fiscal = true;
-  const TFiltro& f = fiscal;
+  TFiltro f = Filtro();
+  f.fiscal = true;
   TClientDataSet prd;
   AbreSql(prd,
           "select d.CupCod,d.CupInt,sum(d.CupQtd*d.CupEmb) as CupQtd,p.PreDsc,p.PreNcm,d.CupCst,d.CupVnd,d.CupUnd,"
           "sum(d.CupTot) as CupTot from cdcup000 c" + std::string(kItens) +
-              " left join cdpre000 p on (p.PreCod=d.CupInt)" + Periodo(fiscal) + Filtros(fiscal) +
+              " left join cdpre000 p on (p.PreCod=d.CupInt)" + Periodo(f) + Filtros(f) +
               " and c.CupDev='N' group by CupInt,CupVnd order by PreDsc");
   MostraRelatorio("MapFisPrd", &prd,
                   {{"dti", Dia(f.ini, "dd/mm/yyyy")},

@@ -76,11 +76,10 @@ std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std
   const int destino = DM->PegaFil(xml.destinatario);
   if (destino == 0)
     return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
-  // The note of another branch is not this entry's: its stock, credits and books are that branch's.
+  // The note of another branch is not this entry's: its stock, credits and books are that branch's
+  // (the recipient names the branch as the import finds it).
   const std::string filial = Trim(e.fil);
-  DM->FazConsult("select FilCod from cdfil000 where FilCGC=" + QuotedStr(xml.destinatario) +
-                 " and FilCod=" + std::to_string(StrToIntDef(filial, 0)));
-  if (!TemLinha(DM->qrConsult))
+  if (destino != StrToIntDef(filial, 0))
     return "Esta Nota Fiscal Eletrônica é destinada à filial " + std::to_string(destino) + ", não à filial " + filial +
            " desta entrada !!!";
   if (xml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
