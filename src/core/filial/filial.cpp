@@ -1,5 +1,7 @@
 #include "core/filial/filial.h"
 
+#include "platform/fiscal/validador.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -228,12 +230,18 @@ std::string Confere(TDM& dm, TFilial& f) {
     std::string& v = f[c.chave];
     if (std::string erro = ConfereCampo(dm, c.chave, v); !erro.empty()) return erro;
   }
-  if (!f["UF"].empty()) {
-    std::string nome, uf, erro;
-    Municipio(dm, f["MUNICIPIO"], nome, uf, erro);
-    if (!SameText(uf, f["UF"]))
-      return "UF: " + f["UF"] + " não é o estado do município " + f["MUNICIPIO"] + " (" + nome + " - " + uf + ")";
+  std::string ufMunicipio;
+  {
+    std::string nome, erro;
+    Municipio(dm, f["MUNICIPIO"], nome, ufMunicipio, erro);
+    if (!f["UF"].empty() && !SameText(ufMunicipio, f["UF"]))
+      return "UF: " + f["UF"] + " não é o estado do município " + f["MUNICIPIO"] + " (" + nome + " - " + ufMunicipio + ")";
   }
+  // The state registration follows its state's rule, the one the SPED file checks it by: what
+  // the SPED would call invalid is refused here, where it is written.
+  if (const std::string uf = f["UF"].empty() ? ufMunicipio : f["UF"]; !f["IE"].empty() && !uf.empty())
+    if (const std::string e = ValidarIE(f["IE"], uf); !e.empty())
+      return "IE: " + e + " (\"" + f["IE"] + "\", " + UpperCase(uf) + ")";
   if (f["CODIGO"].empty()) f["CODIGO"] = "1";
   // A CNPJ is one branch's: the set-up never writes a second branch with another's.
   std::string erro;

@@ -1462,6 +1462,16 @@ std::vector<TPasso> MontaPassos() {
       "where ifnull(e.EntTipLnc,'')='' and ifnull(e.EntTip,'')<>'D' and length(x.EntXml)>0;",
       CopiaVersao("01010200"),
   });
+  // The accountant's city came from the column's default (a municipality of São Paulo) on every
+  // branch, so the SPED file named a city for an accountant nobody configured. The column starts
+  // empty now, and a branch without any of its accountant's identity (name, CPF, CRC, CNPJ) loses
+  // the city it never chose. Run again, the step changes nothing.
+  passo("01010201", {
+      "alter table cdfil000 alter column FilCntCid set default '';",
+      "update cdfil000 set FilCntCid='' where FilCntCid='3555406' and trim(ifnull(FilCntNom,''))='' "
+      "and trim(ifnull(FilCntCpf,''))='' and trim(ifnull(FilCntCrc,''))='' and trim(ifnull(FilCntCgc,''))='';",
+      CopiaVersao("01010201"),
+  });
   return p;
 }
 

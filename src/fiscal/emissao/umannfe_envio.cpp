@@ -813,6 +813,15 @@ void TFManNfe::cmdEmailClick(TObject*) {
       return;
     }
   }
+  // Without a mail server of the branch nothing can go out: the clerk is told that, and that the
+  // note itself is authorised, instead of the mail library's complaint about an empty address.
+  if (Trim(DM->PegaDadosEmi(f).smtHost).empty()) {
+    OutroEmail.clear();
+    ShowMessage("A NF-e " + Trim(Txt(cdsNot, "NotNum")) +
+                " está autorizada, mas não foi enviada por e-mail: nenhum servidor de e-mail (SMTP) está "
+                "configurado para a filial " + std::to_string(f) + ".");
+    return;
+  }
   // The attachments are made in a folder of this sending alone, which goes with them.
   TPastaTemporaria pasta;
   CriaAco(false);

@@ -87,8 +87,12 @@ std::string UnidadeEmbalagem(const std::string& unidade, int64_t embalagem) {
 
 }  // namespace
 
-std::string NomeArquivoSped(TDateTime dtIni) {
-  return "SpedFiscal-" + FormatDateTime("yyyymmm", dtIni) + ".txt";
+std::string NomeArquivoSped(TDateTime dtIni, int filial) {
+  return "SpedFiscal-" + FormatDateTime("yyyymmm", dtIni) + "-filial" + std::to_string(filial) + ".txt";
+}
+
+std::string CaminhoArquivoSped(const TPeriodoSped& periodo) {
+  return MapPath(std::string(kPastaSpedFiscal) + "\\") + NomeArquivoSped(periodo.SpdDti, periodo.SpdFil);
 }
 
 TCodVer VersaoLeiaute(TDateTime dtIni) {
@@ -241,7 +245,7 @@ private:
     SF_.SetDT_INI(p_.SpdDti);
     SF_.SetDT_FIN(p_.SpdDtf);
     SF_.SetPath(kPastaSpedFiscal);
-    SF_.SetArquivo(NomeArquivoSped(p_.SpdDti));
+    SF_.SetArquivo(NomeArquivoSped(p_.SpdDti, p_.SpdFil));
     std::string pasta = MapPath(SF_.Path());
     try {
       PastaDeTrabalho(pasta);

@@ -27,9 +27,13 @@ struct TPeriodoSped {
 // 'O' original file, 'V' file without movement, 'S' substitute file.
 enum class TModoGeracao : char { Original = 'O', Vazio = 'V', Substituto = 'S' };
 
-// The folder the files go to and the name of a period's file ("SpedFiscal-2024jan.txt").
+// The folder the files go to and the name of a branch's file of a period
+// ("SpedFiscal-2024jan-filial1.txt"): every branch writes into the same folder, so the branch is
+// part of the name, or one branch's file of a month would replace another's.
 inline constexpr const char* kPastaSpedFiscal = "c:\\pelmo\\quirel\\sped\\fiscal";
-std::string NomeArquivoSped(TDateTime dtIni);
+std::string NomeArquivoSped(TDateTime dtIni, int filial);
+// The full local name of the file (and, with ".log" for ".txt", of its messages) of a period row.
+std::string CaminhoArquivoSped(const TPeriodoSped& periodo);
 
 // The layout version of register 0000 for a period, by the official table (007 until 2013,
 // 008 for 2014, ... 014 from 2020).

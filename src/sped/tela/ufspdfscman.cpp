@@ -74,6 +74,13 @@ void TfSpedFscMan::Gera(sped::TModoGeracao modo) {
     ShowMessage("O período selecionado não tem data inicial e final.");
     return;
   }
+  // A file of the same branch and period already written (sent to the accountant, perhaps) is
+  // replaced only when the operator says so.
+  std::string destino = sped::CaminhoArquivoSped(p);
+  if (FileExists(destino) &&
+      MessageDlg("Já existe o arquivo SPED desta filial e período:\n" + destino + "\n\nSubstituir?",
+                 TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+    return;
   Mensagens.clear();
   Arquivo.clear();
   memMsg.SetLines(TStringList());

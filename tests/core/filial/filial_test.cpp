@@ -30,7 +30,7 @@ const std::string kBoa =
     "RAZAO=Mercadinho Bom Preço Ltda\r\n"
     "FANTASIA=Bom Preço\r\n"
     "CNPJ=11.222.333/0001-81\r\n"
-    "IE=123.456.789.110\r\n"
+    "IE=110.042.490.114\r\n"
     "ENDERECO=Rua das Flores\r\n"
     "NUMERO=120\r\n"
     "BAIRRO=Centro\r\n"
@@ -104,7 +104,7 @@ TEST_F(Filial, ABranchFromAFileIsOneTheProgramLoadsWhole) {
   ASSERT_EQ(Grava(kBoa, msg), TResultado::Incluida) << msg;
   EXPECT_EQ(msg, "Gravada a filial 1 - Mercadinho Bom Preço Ltda (CNPJ 11222333000181), filial atual deste computador.");
   EXPECT_EQ(Filiais(),
-            "1|Mercadinho Bom Preço Ltda|Bom Preço|Bom Preço|Bom Preço|S|11222333000181|123456789110|||1|Rua das Flores|"
+            "1|Mercadinho Bom Preço Ltda|Bom Preço|Bom Preço|Bom Preço|S|11222333000181|110042490114|||1|Rua das Flores|"
             "120|Centro|01310100|3550308|1133334444|contato@bompreco.com.br|2|55|4.00|1|1|1");
 
   // The data module's branch record after a connect, and the issuer's data with its city.
@@ -122,7 +122,7 @@ TEST_F(Filial, ABranchFromAFileIsOneTheProgramLoadsWhole) {
   EXPECT_EQ(emi.mun.nom, "São Paulo");
   EXPECT_EQ(emi.mun.est, "SP");
   EXPECT_EQ(emi.mun.codIBGE, "3550308");
-  EXPECT_EQ(emi.ins, "123456789110");
+  EXPECT_EQ(emi.ins, "110042490114");
   EXPECT_EQ(emi.cep, "01310100");
   // The supplier notes addressed to this CNPJ belong to the shop.
   EXPECT_EQ(m->PegaFil("11222333000181"), 1);
@@ -162,6 +162,7 @@ TEST_F(Filial, BadIdentitiesAreRefusedNamingTheFieldAndNothingIsWritten) {
       {"CRT", "4", "CRT"},
       {"MODELO", "57", "MODELO"},
       {"IE", "12A", "IE"},
+      {"IE", "110.042.490.115", "IE"},            // its state's check digit does not match
       {"FONE", "123", "FONE"},
       {"EMAIL", "contato@", "EMAIL"},
       {"EMAIL", "contato@bompreco.com.br>, x@y.com", "EMAIL"},
@@ -193,7 +194,7 @@ TEST_F(Filial, ASecondRunChangesNothingAndAFileCorrectsOneField) {
   // Keys named after the columns, in any case, read the same.
   const std::string porColuna =
       "[filial]\r\nFilRaz=Mercadinho Bom Preço Ltda\r\nfilfan=Bom Preço\r\nFILCGC=11222333000181\r\n"
-      "FilIns=123456789110\r\nFilEnd=Rua das Flores\r\nFilEndNum=120\r\nFilBai=Centro\r\nFilCep=01310100\r\n"
+      "FilIns=110042490114\r\nFilEnd=Rua das Flores\r\nFilEndNum=120\r\nFilBai=Centro\r\nFilCep=01310100\r\n"
       "FilMunIBG=3550308\r\nFilCrt=1\r\nFilTel=1133334444\r\nFilEma=contato@bompreco.com.br\r\nFilCod=1\r\n";
   EXPECT_EQ(Grava(porColuna, msg), TResultado::SemMudanca) << msg;
   EXPECT_EQ(Filiais(), escrita);

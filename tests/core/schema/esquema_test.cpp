@@ -468,6 +468,25 @@ TEST_F(EsquemaTest, EntriesTakenInFromTheirXmlAreMerchandise) {
   EXPECT_EQ(Lista("select EntIde,EntTipLnc from cdent000 order by EntIde"), esperado);
 }
 
+// A branch whose accountant was never configured names no accountant's city (the column's old
+// default); one whose accountant has an identity keeps the city, even that one; a new branch
+// starts without one. Run again, the step changes nothing.
+TEST_F(EsquemaTest, AnAccountantNeverConfiguredHasNoCity) {
+  Roda(Ate("01010200"));
+  Exec("insert into cdfil000 (FilCod) values (1),(2),(3),(4) on duplicate key update FilCod=values(FilCod)");
+  Exec("update cdfil000 set FilCntCid='3555406',FilCntNom='',FilCntCpf='',FilCntCrc='',FilCntCgc=''");
+  Exec("update cdfil000 set FilCntNom='JOSE CONTADOR' where FilCod=2");
+  Exec("update cdfil000 set FilCntCrc='SP123456' where FilCod=3");
+  Exec("update cdfil000 set FilCntCid='3550308' where FilCod=4");
+  Roda(esquema::Passos());
+  const std::vector<std::string> esperado = {"1|", "2|3555406", "3|3555406", "4|3550308"};
+  EXPECT_EQ(Lista("select FilCod,FilCntCid from cdfil000 where FilCod<=4 order by FilCod"), esperado);
+  RodaDeNovo("01010201", "01010200");
+  EXPECT_EQ(Lista("select FilCod,FilCntCid from cdfil000 where FilCod<=4 order by FilCod"), esperado);
+  Exec("insert into cdfil000 (FilCod) values (9)");
+  EXPECT_EQ(Lista("select FilCntCid from cdfil000 where FilCod=9"), std::vector<std::string>{""});
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them

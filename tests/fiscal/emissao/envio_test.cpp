@@ -177,6 +177,25 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_TRUE(ArquivosTmp().empty()) << ArquivosTmp().front();
 }
 
+// A branch without a mail server: the note is authorised and printed, and the clerk is told it
+// was not mailed and why, not the mail library's error about an empty address.
+TEST_F(EnvioNfe, WithoutAMailServerTheAuthorisedNoteIsSaidNotMailed) {
+  Exec("update cdfil000 set FilSmt='' where FilCod=1");
+  Reconecta();
+  Autoridade(103, 104, 100, 100);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdGerNFe);
+    EXPECT_EQ(Sta(), "A");
+    EXPECT_EQ(drv.LastMessage(), "A NF-e " + Valor("select NotNum from cdnot000 where NotOrd=1") +
+                                     " está autorizada, mas não foi enviada por e-mail: nenhum servidor de "
+                                     "e-mail (SMTP) está configurado para a filial 1.");
+  });
+  EXPECT_EQ(previas.size(), 1u);
+  EXPECT_TRUE(smtp->Mensagens().empty());
+  for (const auto& d : drv.Dialogs) EXPECT_EQ(d.request.text.find("Exception"), std::string::npos) << d.request.text;
+}
+
 TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
   struct Caso {
     const char* nome;

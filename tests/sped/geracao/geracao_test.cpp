@@ -74,7 +74,7 @@ protected:
 
 TEST_F(GeracaoSped, ArquivoDaFilialConfereComOGabaritoEComOConferidor) {
   auto linhas = Gera(1, 2024, 1);
-  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2024jan.txt");
+  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2024jan-filial1.txt");
   std::vector<std::string> gabarito;
   for (const auto& l : Split(LoadFile(Fixture("filial1_2024jan.txt")), '\n'))
     if (!l.empty()) gabarito.push_back(l);
@@ -159,7 +159,7 @@ TEST(GeracaoSpedFuncoes, CodigoDeBarrasSoEAN13Valido) {
 TEST_F(GeracaoSped, ArquivoVazioSeguidoDeOutroPeriodoNaoMistura) {
   // "GERAR VAZIO" of December, then "GERAR" of January with the same component.
   auto vazio = Gera(1, 2023, 12, TModoGeracao::Vazio);
-  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2023dez.txt");
+  EXPECT_EQ(arquivo, MapPath("c:\\pelmo\\quirel\\sped\\fiscal\\") + "SpedFiscal-2023dez-filial1.txt");
   EXPECT_EQ(Do(vazio, "0001"), std::vector<std::string>{"|0001|0|"});
   EXPECT_EQ(Do(vazio, "0150").size() + Do(vazio, "0200").size(), 0u);
   EXPECT_EQ(Do(vazio, "C001"), std::vector<std::string>{"|C001|1|"});

@@ -103,7 +103,7 @@ TEST_F(TelaSped, GerarEGerarVazioGravamOArquivoEMostramOsAvisos) {
       "este programa conhece.";
   EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
     drv.Click(t.cmdGerar);  // January of branch 1, the first row
-    EXPECT_EQ(t.Arquivo, Pasta() + "SpedFiscal-2024jan.txt");
+    EXPECT_EQ(t.Arquivo, Pasta() + "SpedFiscal-2024jan-filial1.txt");
     EXPECT_EQ(Todos(ConfereArquivo(t.Arquivo)), "");
     std::string bytes = LoadFile(t.Arquivo);
     // The month of branch 1: its 30 entries and 20 notes, nothing of branch 2.
@@ -131,6 +131,40 @@ TEST_F(TelaSped, GerarEGerarVazioGravamOArquivoEMostramOsAvisos) {
   EXPECT_EQ(Valor("select group_concat(SpdSta order by SpdFil, SpdRef) from cdspd0f0"), "G,N,N");
 }
 
+// Two branches of one shop write the same month into one folder: each keeps a file of its own,
+// and a branch's file of a period already there is replaced only when the operator says so.
+TEST_F(TelaSped, CadaFilialTemSeuArquivoEOMesmoSoESubstituidoAposPergunta) {
+  EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
+    drv.Click(t.cmdGerar);  // January of branch 1
+    const std::string filial1 = t.Arquivo;
+    EXPECT_EQ(filial1, Pasta() + "SpedFiscal-2024jan-filial1.txt");
+    const std::string bytes1 = LoadFile(filial1);
+    t.cds.Last();  // January of branch 2
+    drv.Click(t.cmdGerar);
+    EXPECT_EQ(t.Arquivo, Pasta() + "SpedFiscal-2024jan-filial2.txt");
+    EXPECT_EQ(drv.LastMessage().rfind("Arquivo SPED gravado:\n" + t.Arquivo, 0), 0u) << drv.LastMessage();
+    EXPECT_EQ(LoadFile(filial1), bytes1);
+    EXPECT_NE(LoadFile(t.Arquivo), bytes1);
+    const std::string bytes2 = LoadFile(t.Arquivo);
+
+    // Branch 2 again, "GERAR VAZIO": refused at the question, the file stays as it was.
+    const size_t antes = drv.Dialogs.size();
+    drv.Answer(mrNo);
+    drv.Click(t.cmdGerarVaz);
+    ASSERT_EQ(drv.Dialogs.size(), antes + 1);
+    EXPECT_EQ(drv.LastMessage(), "Já existe o arquivo SPED desta filial e período:\n" + Pasta() +
+                                     "SpedFiscal-2024jan-filial2.txt\n\nSubstituir?");
+    EXPECT_EQ(LoadFile(Pasta() + "SpedFiscal-2024jan-filial2.txt"), bytes2);
+    // Accepted: replaced by the file without movement; branch 1's untouched.
+    drv.Answer(mrYes);
+    drv.Click(t.cmdGerarVaz);
+    EXPECT_EQ(drv.LastMessage().rfind("Arquivo SPED gravado:\n" + Pasta() + "SpedFiscal-2024jan-filial2.txt", 0), 0u)
+        << drv.LastMessage();
+    EXPECT_NE(LoadFile(Pasta() + "SpedFiscal-2024jan-filial2.txt"), bytes2);
+    EXPECT_EQ(LoadFile(filial1), bytes1);
+  }));
+}
+
 TEST_F(TelaSped, FalhaNaGeracaoEAvisadaESemArquivo) {
   Exec("drop table cdent000");
   EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
@@ -142,7 +176,7 @@ TEST_F(TelaSped, FalhaNaGeracaoEAvisadaESemArquivo) {
               0u)
         << drv.LastMessage();
   }));
-  EXPECT_FALSE(FileExists(Pasta() + "SpedFiscal-2024jan.txt"));
+  EXPECT_FALSE(FileExists(Pasta() + "SpedFiscal-2024jan-filial1.txt"));
 }
 
 }  // namespace
