@@ -165,14 +165,40 @@ std::string TNFeComponente::GerarNomeArqSchema(const std::string& layout, double
   return PastaSchemas() + layout + "_v" + v + ".xsd";
 }
 
+std::string AutorizadoraNFe(const std::string& uf) {
+  // The states whose NF-e the shared authorities serve: SVAN for Maranhão, SVRS for the others
+  // listed; every other state runs its own.
+  static const char* const svrs[] = {"AC", "AL", "AP", "CE", "DF", "ES", "PA", "PB",
+                                     "PI", "RJ", "RN", "RO", "RR", "SC", "SE", "TO"};
+  const std::string u = UpperCase(Trim(uf));
+  if (u == "MA") return "SVAN";
+  for (const char* s : svrs)
+    if (u == s) return "SVRS";
+  return u;
+}
+
+std::string TNFeComponente::SecaoEnderecos(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb) {
+  const std::string u = UpperCase(Trim(uf));
+  return ModeloDFToPrefixo(modelo) + " " + (modelo == moNFe ? AutorizadoraNFe(u) : u) + " " + Ambiente(amb);
+}
+
 std::string TNFeComponente::Endereco(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb,
                                      const std::string& servico) const {
-  std::string secao = ModeloDFToPrefixo(modelo) + " " + UpperCase(uf) + " " + Ambiente(amb);
+  // A section under the state's own abbreviation wins (an installation may keep one); an NF-e of
+  // a state served by a shared authority otherwise finds that authority's one section.
+  const std::string propria = ModeloDFToPrefixo(modelo) + " " + UpperCase(Trim(uf)) + " " + Ambiente(amb);
+  const std::string comum = SecaoEnderecos(modelo, uf, amb);
+  auto le = [&](const std::string& arquivo) {
+    TIniFile ini(arquivo);
+    std::string url = Trim(ini.ReadString(propria, servico, ""));
+    if (url.empty() && comum != propria) url = Trim(ini.ReadString(comum, servico, ""));
+    return url;
+  };
   std::string instalada = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\webservices.ini");
-  if (FileExists(instalada)) return Trim(TIniFile(instalada).ReadString(secao, servico, ""));
+  if (FileExists(instalada)) return le(instalada);
   for (const auto& raiz : ResourceRoots()) {
     std::string p = IncludeTrailingPathDelimiter(raiz) + "nfe/webservices.ini";
-    if (FileExists(p)) return Trim(TIniFile(p).ReadString(secao, servico, ""));
+    if (FileExists(p)) return le(p);
   }
   return {};
 }

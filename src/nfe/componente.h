@@ -24,6 +24,10 @@ namespace nfe {
 
 class TNFe;
 class TNotasFiscais;
+// The authority that authorises the NF-e (model 55) of state `uf`: "SVRS" or "SVAN" for the states
+// they serve, else the state itself ("SP").
+std::string AutorizadoraNFe(const std::string& uf);
+
 class TNFeComponente;
 
 // The DANFE printer attached to a component (the report-engine DANFE, or a test's recorder).
@@ -149,8 +153,13 @@ public:
 
   // ---- addresses (resources/nfe/webservices.ini, the installation's copy winning) ----
   // The address named `servico` for the model, state and environment; "" when the file has none.
+  // A section under the state's abbreviation is read first; an NF-e of a state served by a shared
+  // authority (SVRS, SVAN) then finds that authority's section, "[NFe SVRS Producao]".
   std::string Endereco(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb,
                        const std::string& servico) const;
+  // The section a shop adds for the model, state and environment ("NFe SVRS Producao" for an
+  // NF-e of Rio de Janeiro; an NFC-e's is its state's own).
+  static std::string SecaoEnderecos(TdfModeloDF modelo, const std::string& uf, TdfTipoAmbiente amb);
   // The installation's settings file, mapped "c:\pelmo\quirel\ret\dat\NFe.ini": section
   // [NFCe] IdCSC and CSC of the branch, [WebServices] ArquivoCA. Read when the component is made.
   static std::string ArquivoNFeIni();

@@ -154,9 +154,14 @@ std::string TNFeWebServices::Chamar(const std::string& servico, const std::strin
                                     const std::string& uf, int modelo) {
   TdfTipoAmbiente amb = tpAmb == 1 ? taProducao : taHomologacao;
   std::string url = FComp.Endereco(modelo == 65 ? moNFCe : moNFe, uf, amb, servico);
+  // Only São Paulo's addresses ship: the clerk is told which section to add, and where, from the
+  // authority's published list.
   if (url.empty())
     throw ENFeNaoEnviado("Endereço do serviço " + servico + " não configurado para " + uf + " (" +
-                         (amb == taProducao ? "produção" : "homologação") + ") em webservices.ini");
+                         (amb == taProducao ? "produção" : "homologação") + ") em webservices.ini: acrescente a seção [" +
+                         TNFeComponente::SecaoEnderecos(modelo == 65 ? moNFCe : moNFe, uf, amb) +
+                         "] ao arquivo c:\\pelmo\\quirel\\ret\\dat\\webservices.ini, com os endereços que a "
+                         "SEFAZ publica.");
   const TCertificadoA1& cert = FComp.Certificado();
   THttpRequest req;
   req.Method = "POST";

@@ -3,6 +3,8 @@
 // time-outs and refusals; and the state a note takes from each answer.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fstream>
 
 #include "nfe/componente.h"
@@ -298,11 +300,38 @@ TEST_F(WebServices, RefusalsBeforeAnythingIsSent) {
     comp->WebServices().Enviar(1);
     ADD_FAILURE();
   } catch (const ENFeException& e) {
+    const bool producao = n.NFe().Ide.tpAmb == taProducao;
     EXPECT_EQ(e.Message(), "Endereço do serviço Autorizacao não configurado para PR (" +
-                               std::string(n.NFe().Ide.tpAmb == taProducao ? "produção" : "homologação") +
-                               ") em webservices.ini");
+                               std::string(producao ? "produção" : "homologação") +
+                               ") em webservices.ini: acrescente a seção [NFe PR " +
+                               (producao ? "Producao" : "Homologacao") +
+                               "] ao arquivo c:\\pelmo\\quirel\\ret\\dat\\webservices.ini, com os endereços que a "
+                               "SEFAZ publica.");
   }
   EXPECT_TRUE(sefaz.Pedidos().empty());
+}
+
+// The states served by a shared authority find its one section; every other state its own; a
+// section under a state's abbreviation wins over its authority's. NFC-e sections stay per state.
+TEST_F(WebServices, EachStateFindsTheSectionOfItsAuthority) {
+  std::string ini;
+  const char* const proprios[] = {"AM", "BA", "GO", "MG", "MS", "MT", "PE", "PR", "RS", "SP"};
+  for (const char* uf : proprios) ini += "[NFe " + std::string(uf) + " Producao]\nAutorizacao=https://" + uf + "/a\n";
+  ini += "[NFe SVRS Producao]\nAutorizacao=https://svrs/a\n[NFe SVAN Producao]\nAutorizacao=https://svan/a\n";
+  ini += "[NFe SC Producao]\nAutorizacao=https://sc-propria/a\n";
+  SaveFile(MapPath("c:\\pelmo\\quirel\\ret\\dat\\webservices.ini"), ini);
+  const std::map<std::string, std::string> esperado = {
+      {"AC", "svrs"}, {"AL", "svrs"}, {"AP", "svrs"}, {"CE", "svrs"}, {"DF", "svrs"}, {"ES", "svrs"},
+      {"PA", "svrs"}, {"PB", "svrs"}, {"PI", "svrs"}, {"RJ", "svrs"}, {"RN", "svrs"}, {"RO", "svrs"},
+      {"RR", "svrs"}, {"SC", "sc-propria"}, {"SE", "svrs"}, {"TO", "svrs"}, {"MA", "svan"},
+      {"AM", "AM"}, {"BA", "BA"}, {"GO", "GO"}, {"MG", "MG"}, {"MS", "MS"}, {"MT", "MT"},
+      {"PE", "PE"}, {"PR", "PR"}, {"RS", "RS"}, {"SP", "SP"}};
+  for (const auto& [uf, host] : esperado)
+    EXPECT_EQ(comp->Endereco(moNFe, uf, taProducao, "Autorizacao"), "https://" + host + "/a") << uf;
+  EXPECT_EQ(comp->Endereco(moNFe, "RJ", taHomologacao, "Autorizacao"), "");
+  EXPECT_EQ(comp->Endereco(moNFCe, "RJ", taProducao, "Autorizacao"), "");
+  EXPECT_EQ(TNFeComponente::SecaoEnderecos(moNFe, "rj", taHomologacao), "NFe SVRS Homologacao");
+  EXPECT_EQ(TNFeComponente::SecaoEnderecos(moNFCe, "RJ", taProducao), "NFCe RJ Producao");
 }
 
 TEST(SituacaoNota, EachAnswerGivesTheNotesStateAndMessage) {
