@@ -349,8 +349,8 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
       recusaProduto = excluido ? ProdutoExcluido(it.cCod(), it.pDsc) + "; escolha outro produto para o ítem."
                                : produto.Recusa();
     }
-    ok = recusa.empty() && recusaProduto.empty() && (!vincula || it.VincularProduto() == 0) && it.AtualizaCadastro() == 0 && t.Viva() &&
-         it.GravaEntrada(true) == 0;
+    ok = recusa.empty() && recusaProduto.empty() && (!vincula || it.VincularProduto() == 0) &&
+         it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
     if (ok) t.Commit();
   } catch (const std::exception&) {
     ok = false;

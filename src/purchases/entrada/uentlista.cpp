@@ -269,7 +269,8 @@ std::string TrocaFilialEntrada(int ide, int filNova) {
     if (!t.Abre("select EntXml from cdent00x where EntIde=" + id)) return t.ConexaoPerdida() ? kConexaoPerdida : falha;
     std::vector<std::string> arquivados;
     for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
-      if (!DM->qrGeral.FieldByName("EntXml").IsNull()) arquivados.push_back(DM->qrGeral.FieldByName("EntXml").AsString());
+      if (!DM->qrGeral.FieldByName("EntXml").IsNull())
+        arquivados.push_back(DM->qrGeral.FieldByName("EntXml").AsString());
     for (const std::string& xml : arquivados)
       if (const int destino = FilialDoXmlArquivado(xml); destino != 0)
         if (std::string recusa = RecusaFilialDaNota(destino, filNova); !recusa.empty()) return recusa;

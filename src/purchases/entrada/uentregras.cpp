@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "core/dm/transacao.h"
@@ -17,20 +18,19 @@ using namespace udm;
 
 namespace {
 
-// The products an import links (`cods`, each found by the note's look-up `busca`) held, shared,
-// in ascending code by one statement inside `t`: none of them is deleted until the import ends,
-// and one deleted since the look-up refuses the import, naming it. "" when every one is there.
-std::string TravaProdutosDaNota(TTransacao& t, std::vector<int> cods, const TBuscaNota& busca) {
-  std::sort(cods.begin(), cods.end());
-  cods.erase(std::unique(cods.begin(), cods.end()), cods.end());
-  if (cods.empty()) return "";
+// The products an import links (code and description, as the items were matched to them) held,
+// shared, in ascending code by one statement inside `t`: none of them is deleted until the import
+// ends, and one deleted since the items were matched refuses the import, naming it. "" when every
+// one is there.
+std::string TravaProdutosDaNota(TTransacao& t, const std::map<int, std::string>& produtos) {
+  if (produtos.empty()) return "";
   std::string lista;
-  for (int c : cods) lista += (lista.empty() ? "" : ",") + std::to_string(c);
+  for (const auto& [c, dsc] : produtos) lista += (lista.empty() ? "" : ",") + std::to_string(c);
   // Through the primary key: a count the server answers from a secondary index would lock only
   // that index's entries, not the rows a deletion locks first.
   const TTrava trava(t, "cdpre000 force index (primary)", "count(*) as n", "PreCod in (" + lista + ")", true);
   if (!trava.Lida()) return trava.Erro();
-  if (trava.Int("n") == static_cast<int64_t>(cods.size())) return "";
+  if (trava.Int("n") == static_cast<int64_t>(produtos.size())) return "";
   // Which one went: the first code, in order, that has no row now (a locking read too: a plain
   // one would still see the rows as the look-up saw them).
   if (!t.Abre("select PreCod from cdpre000 where PreCod in (" + lista + ") order by PreCod lock in share mode"))
@@ -38,12 +38,9 @@ std::string TravaProdutosDaNota(TTransacao& t, std::vector<int> cods, const TBus
   std::vector<int> presentes;
   for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
     presentes.push_back(static_cast<int>(Int(DM->qrGeral, "PreCod")));
-  for (int c : cods)
-    if (!std::binary_search(presentes.begin(), presentes.end(), c)) {
-      auto p = busca.produtos.find(c);
-      const std::string dsc = p != busca.produtos.end() && p->second ? p->second->dsc : "";
+  for (const auto& [c, dsc] : produtos)
+    if (!std::binary_search(presentes.begin(), presentes.end(), c))
       return ProdutoExcluido(c, dsc) + " durante a importação; nada foi gravado, importe a nota novamente.";
-    }
   return "";
 }
 
@@ -77,19 +74,19 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     // written: one deleted on another workstation since the look-up takes no item.
     std::vector<Lido> lidos;
     lidos.reserve(static_cast<std::size_t>(n));
-    std::vector<int> produtos;
+    std::map<int, std::string> produtos;
     for (int i = 0; i < n; ++i) {
       const nfe::TDetCollectionItem& det = doc.Det[i];
       if (progresso) progresso(i + 1, n);
       item.ite = det.Prod.nItem;
       item.CapturaOriginalXML(det);
       lidos.push_back({item.ite, item.oCod, item.oDsc(), item.CamposOriginal(), item.CamposEntrada()});
-      // A saved link to a product that was already gone when the look-up ran links nothing
-      // found now: its item keeps the signal of a product not registered, as before.
-      if (auto p = busca.produtos.find(item.cCod()); item.cCod() != 0 && p != busca.produtos.end() && p->second)
-        produtos.push_back(item.cCod());
+      // A saved link to a product that was gone already when the items were looked up is no
+      // deletion during this import: its item is written as before.
+      const auto p = busca.produtos.find(item.cCod());
+      if (item.cCod() != 0 && (p == busca.produtos.end() || p->second)) produtos.emplace(item.cCod(), item.pDsc);
     }
-    if (std::string recusa = TravaProdutosDaNota(t, produtos, busca); !recusa.empty()) throw Exception(recusa);
+    if (std::string recusa = TravaProdutosDaNota(t, produtos); !recusa.empty()) throw Exception(recusa);
     // The items go to the database in groups, one statement per table for each group. When a
     // group is refused, its items are written one by one so that the message names the item.
     const std::size_t kGrupo = 100;
