@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "purchases/entrada/uentprd.h"
+#include "purchases/entrada/uentregras.h"
 #include "products/busca/upreman.h"
 #include "fentestdet.form.h"
 #include "fentestind.form.h"
@@ -328,6 +329,9 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   // The register and the item are written together.
   bool ok = false;
   std::string recusa;
+  // The product's refusal: it could not be locked, or it is gone (`excluido`).
+  std::string recusaProduto;
+  bool excluido = false;
   // What storing the link marks in the item, put back when the transaction does not commit, so
   // that the next OK stores it again.
   const TEntPrd::TVinculo vinculoAntes = it.Vinculo();
@@ -336,8 +340,17 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
     // The item is rewritten whole, with the state it was shown in: an item shown unprocessed is
     // written only while its entry still is, or a processed item would go back to unprocessed.
     if (it.cPrc == "N") recusa = TTravaEntrada(t, it.ide).Recusa();
-    ok = recusa.empty() && (!vincula || it.VincularProduto() == 0) && it.AtualizaCadastro() == 0 && t.Viva() &&
-         it.GravaEntrada(true) == 0;
+    // The product chosen next, as every writer of a document's items takes it: one deleted on
+    // another workstation since the clerk chose it takes neither the item, nor the supplier's
+    // link (which would bring it back on the supplier's next note), nor register values.
+    if (recusa.empty() && it.cCod() != 0) {
+      const TTravaProduto produto(t, it.cCod());
+      excluido = produto.Lida() && !produto.Existe();
+      recusaProduto = excluido ? ProdutoExcluido(it.cCod(), it.pDsc) + "; escolha outro produto para o ítem."
+                               : produto.Recusa();
+    }
+    ok = recusa.empty() && recusaProduto.empty() && (!vincula || it.VincularProduto() == 0) &&
+         it.AtualizaCadastro() == 0 && t.Viva() && it.GravaEntrada(true) == 0;
     if (ok) t.Commit();
   } catch (const std::exception&) {
     ok = false;
@@ -346,6 +359,16 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   if (!recusa.empty()) {
     ShowMessage(recusa);
     SetModalResult(mrCancel);
+    return;
+  }
+  if (excluido) {
+    // The rest of the item stays as typed; only another product is to be chosen.
+    ShowMessage(recusaProduto);
+    cmdAltVncClick(nullptr);
+    return;
+  }
+  if (!recusaProduto.empty()) {
+    ShowMessage(recusaProduto);
     return;
   }
   if (!ok) {

@@ -1,6 +1,8 @@
 // Deleting, exporting, replacing the XML of, and moving an entry: each in one transaction.
 #include "purchases/entrada/uentlista.h"
 
+#include <vector>
+
 #include "core/dm/transacao.h"
 #include "core/dm/trava.h"
 #include "core/dm/udm.h"
@@ -67,6 +69,32 @@ std::string ChaveDaEntrada(const TNotaDaEntrada& e) {
   return "";
 }
 
+// The refusal of a note addressed to branch `destino` for an entry of branch `filial` ("" when it
+// is that branch's): its stock, ICMS credit and payables belong to the branch it names, so an
+// entry keeps the branch of its note, whether its XML comes in or the entry would move.
+std::string RecusaFilialDaNota(int destino, int filial) {
+  if (destino == filial) return "";
+  return "Esta Nota Fiscal Eletrônica é destinada à filial " + std::to_string(destino) + ", não à filial " +
+         std::to_string(filial) + " desta entrada !!!";
+}
+
+// The branch the archived XML of an entry is addressed to, its recipient as the import found
+// it; 0 when the archive names none of the shop's branches or cannot be read (an entry typed by
+// hand has none).
+int FilialDoXmlArquivado(const std::string& xml) {
+  if (xml.empty()) return 0;
+  nfe::TNFe n;
+  try {
+    // Read as the import and the reprocessing read it: the elements of its tree, not text
+    // inside comments.
+    n.SetXMLString(TextoParaLeitor(xml));
+  } catch (const std::exception&) {
+    return 0;
+  }
+  const std::string destinatario = SoNumeros(n.Dest.CNPJCPF);
+  return destinatario.empty() ? 0 : DM->PegaFil(destinatario);
+}
+
 // Why the document read from `arquivo` is not the entry's own authorised note ("" when it is).
 std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std::string& cpfj, TDateTime dat,
                          const nfe::TNFe& n, const TXmlFornecedor& xml) {
@@ -78,10 +106,7 @@ std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std
     return "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada";
   // The note of another branch is not this entry's: its stock, credits and books are that branch's
   // (the recipient names the branch as the import finds it).
-  const std::string filial = Trim(e.fil);
-  if (destino != StrToIntDef(filial, 0))
-    return "Esta Nota Fiscal Eletrônica é destinada à filial " + std::to_string(destino) + ", não à filial " + filial +
-           " desta entrada !!!";
+  if (std::string recusa = RecusaFilialDaNota(destino, StrToIntDef(Trim(e.fil), 0)); !recusa.empty()) return recusa;
   if (xml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
   // The entry's own note: its key when it has one, else its series (and the number below).
   const std::string chave = ChaveDaEntrada(e);
@@ -239,6 +264,17 @@ std::string TrocaFilialEntrada(int ide, int filNova) {
     TTravaEntrada cab(t, ide);
     if (std::string recusa = cab.Recusa(); !recusa.empty()) return recusa;
     const std::string ant = cab.Txt("EntFil"), forn = cab.Txt("EntFor");
+    // An entry taken in from its supplier's XML stays in the branch the note is addressed to, as
+    // the import put it there: read under the lock, so an XML swapped in meanwhile counts.
+    if (!t.Abre("select EntXml from cdent00x where EntIde=" + id)) return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+    std::vector<std::string> arquivados;
+    for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
+      if (!DM->qrGeral.FieldByName("EntXml").IsNull())
+        arquivados.push_back(DM->qrGeral.FieldByName("EntXml").AsString());
+    for (const std::string& xml : arquivados)
+      if (const int destino = FilialDoXmlArquivado(xml); destino != 0)
+        if (std::string recusa = RecusaFilialDaNota(destino, filNova); !recusa.empty()) return recusa;
+    if (!t.Ok()) return t.ConexaoPerdida() ? kConexaoPerdida : falha;
     for (const std::string& s : {"update cdent000 set EntFil=" + f + " where EntIde=" + id,
                                  "update cdent00d set EntFil=" + f + " where EntIde=" + id,
                                  "update cdent00do set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,

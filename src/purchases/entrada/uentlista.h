@@ -37,5 +37,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
 
 // Moves an unprocessed entry to another branch: header, items, the supplier's items, archive,
 // accumulators and the branch of its titles; refused, moving nothing, when another workstation
-// processed it.
+// processed it, and for an entry whose archived XML is addressed to another of the shop's
+// branches than `filNova` ("Esta Nota Fiscal Eletrônica é destinada à filial 1, não à filial 2
+// desta entrada !!!", as the XML swap says it). An entry typed by hand, without XML, moves.
 std::string TrocaFilialEntrada(int ide, int filNova);

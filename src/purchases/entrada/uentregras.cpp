@@ -1,7 +1,9 @@
 // Import of a supplier's NF-e into a complete entry, and the rules of the entry's pages.
 #include "purchases/entrada/uentregras.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "core/dm/transacao.h"
@@ -15,6 +17,32 @@
 using namespace udm;
 
 namespace {
+
+// The products an import links (code and description, as the items were matched to them) held,
+// shared, in ascending code by one statement inside `t`: none of them is deleted until the import
+// ends, and one deleted since the items were matched refuses the import, naming it. "" when every
+// one is there.
+std::string TravaProdutosDaNota(TTransacao& t, const std::map<int, std::string>& produtos) {
+  if (produtos.empty()) return "";
+  std::string lista;
+  for (const auto& [c, dsc] : produtos) lista += (lista.empty() ? "" : ",") + std::to_string(c);
+  // Through the primary key: a count the server answers from a secondary index would lock only
+  // that index's entries, not the rows a deletion locks first.
+  const TTrava trava(t, "cdpre000 force index (primary)", "count(*) as n", "PreCod in (" + lista + ")", true);
+  if (!trava.Lida()) return trava.Erro();
+  if (trava.Int("n") == static_cast<int64_t>(produtos.size())) return "";
+  // Which one went: the first code, in order, that has no row now (a locking read too: a plain
+  // one would still see the rows as the look-up saw them).
+  if (!t.Abre("select PreCod from cdpre000 where PreCod in (" + lista + ") order by PreCod lock in share mode"))
+    return t.ConexaoPerdida() ? kConexaoPerdida : "Erro na gravação da NFe : os produtos não puderam ser lidos";
+  std::vector<int> presentes;
+  for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next())
+    presentes.push_back(static_cast<int>(Int(DM->qrGeral, "PreCod")));
+  for (const auto& [c, dsc] : produtos)
+    if (!std::binary_search(presentes.begin(), presentes.end(), c))
+      return ProdutoExcluido(c, dsc) + " durante a importação; nada foi gravado, importe a nota novamente.";
+  return "";
+}
 
 // The transaction of an import: supplier, header, titles, archive, items and the pending
 // document, committed whole. kPerdida when the connection went: nothing of it was kept (or, for
@@ -37,14 +65,31 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
     item.UsaBusca(&busca);
     const int n = doc.Det.Count();
     if (progresso) progresso(0, n);
-    // The items go to the database in groups, one statement per table for each group. When a
-    // group is refused, its items are written one by one so that the message names the item.
-    const int kGrupo = 100;
     struct Lido {
       int ite;
       std::string cod, dsc;
       std::vector<std::pair<std::string, std::string>> original, entrada;
     };
+    // Every item is matched first, and the products they link are locked before any item is
+    // written: one deleted on another workstation since the look-up takes no item.
+    std::vector<Lido> lidos;
+    lidos.reserve(static_cast<std::size_t>(n));
+    std::map<int, std::string> produtos;
+    for (int i = 0; i < n; ++i) {
+      const nfe::TDetCollectionItem& det = doc.Det[i];
+      if (progresso) progresso(i + 1, n);
+      item.ite = det.Prod.nItem;
+      item.CapturaOriginalXML(det);
+      lidos.push_back({item.ite, item.oCod, item.oDsc(), item.CamposOriginal(), item.CamposEntrada()});
+      // A saved link to a product that was gone already when the items were looked up is no
+      // deletion during this import: its item is written as before.
+      const auto p = busca.produtos.find(item.cCod());
+      if (item.cCod() != 0 && (p == busca.produtos.end() || p->second)) produtos.emplace(item.cCod(), item.pDsc);
+    }
+    if (std::string recusa = TravaProdutosDaNota(t, produtos); !recusa.empty()) throw Exception(recusa);
+    // The items go to the database in groups, one statement per table for each group. When a
+    // group is refused, its items are written one by one so that the message names the item.
+    const std::size_t kGrupo = 100;
     std::vector<Lido> grupo;
     auto falha = [](const Lido& l) {
       return Exception("Erro na importação do ítem " + std::to_string(l.ite) + "\r\n" + " Cód : " + l.cod + "\r\n" +
@@ -67,13 +112,9 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
       }
       grupo.clear();
     };
-    for (int i = 0; i < n; ++i) {
-      const nfe::TDetCollectionItem& det = doc.Det[i];
-      if (progresso) progresso(i + 1, n);
-      item.ite = det.Prod.nItem;
-      item.CapturaOriginalXML(det);
-      grupo.push_back({item.ite, item.oCod, item.oDsc(), item.CamposOriginal(), item.CamposEntrada()});
-      if (static_cast<int>(grupo.size()) == kGrupo) grava();
+    for (Lido& l : lidos) {
+      grupo.push_back(std::move(l));
+      if (grupo.size() == kGrupo) grava();
     }
     grava();
     // A received document chosen from the pending list counts as entered only with the entry.
@@ -140,6 +181,11 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
   fornec.PFC = "F";
   fornec.buscaCod(cab.fornec().cod);
   return cab.ide;
+}
+
+std::string ProdutoExcluido(int cod, const std::string& dsc) {
+  const std::string nome = Trim(dsc);
+  return "O produto " + std::to_string(cod) + (nome.empty() ? "" : " - " + nome) + " foi excluído em outra estação";
 }
 
 int64_t Centavos(double valor) {

@@ -19,6 +19,9 @@ inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados 
 // Exception with the user's text; a document without authorisation asks Yes/No), then in one
 // transaction the supplier, header, titles, archive and every item (cdent00do and cdent00d), and
 // the pending received document `seqPendente` (cdentnfe.EntSeq, 0 for none) marked as entered.
+// Every product an item links is held from before the first item is written until the commit: one
+// deleted on another workstation since the items were matched refuses the import, naming it
+// (ProdutoExcluido, "... durante a importação; nada foi gravado, importe a nota novamente.").
 // Any refusal or failure leaves no row behind and the file in place; the file is deleted after
 // the commit. The note is entered once: a workstation that loses the race to another importing
 // the same note (under any access key) is told it was entered already; a connection lost on the
@@ -27,6 +30,11 @@ inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados 
 // entry's identifier; `fornec` (role "F") receives the supplier.
 int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa& fornec,
                    const TProgresso& progresso = {});
+
+// The product `cod` (described `dsc`, left out when empty) that another workstation deleted after
+// an item was matched or linked to it: "O produto 103 - ARROZ TIPO 1 foi excluído em outra
+// estação", which the import and the item dialog complete with what the clerk does next.
+std::string ProdutoExcluido(int cod, const std::string& dsc);
 
 // An amount in whole cents (half a cent away from zero): amounts are compared this way.
 int64_t Centavos(double valor);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/pessoa/upessoa.h"
 #include "products/busca/upreman.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentmanual.h"
@@ -243,6 +244,76 @@ TEST_F(Estacoes, NoItemIsWrittenForAProductDeletedOnAnotherWorkstation) {
     EXPECT_EQ(Scalar("select concat((select count(*) from cdpre000 where PreCod=103),'|',(select count(*) from cdpre00e "
                      "where PreCod=103))"),
               "0|0");
+  }
+}
+
+// A supplier's note imported while another workstation deletes a product one of its items links
+// (by the saved link or by barcode). Deleted after the items were matched and before the import
+// locks its products, the import is refused naming the product and leaves nothing of the note;
+// imported again, the item comes without a product. Deleted while the import holds its products,
+// the deletion waits and gives up, and the item keeps a product that is there.
+TEST_F(Estacoes, AnImportNeverWritesAnItemForAProductDeletedOnAnotherWorkstation) {
+  NFeCompra n;
+  n.nNF = 5678;
+  n.itens.resize(2);
+  n.itens[1].cProd = "B2";
+  n.itens[1].cEAN = "7891000000106";   // product 104's barcode
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    int excluido;
+    std::string importa, outra, itens;   // the import's message, the other's, then EntCod of the items
+  } casos[] = {
+      {"vínculo salvo, excluído antes da trava", Momento::AntesDaTrava, 103,
+       "O produto 103 - PRODUTO 103 foi excluído em outra estação durante a importação; nada foi gravado, importe a "
+       "nota novamente.",
+       "", "0,104"},
+      {"código de barras, excluído antes da trava", Momento::AntesDaTrava, 104,
+       "O produto 104 - PRODUTO 104 foi excluído em outra estação durante a importação; nada foi gravado, importe a "
+       "nota novamente.",
+       "", "103,0"},
+      {"excluído com a trava", Momento::ComATrava, 103, "", kEmUso, "103,104"},
+  };
+  const std::string orfaos =
+      "select concat((select count(*) from cdent00d d left join cdpre000 p on (p.PreCod=d.EntCod) where d.EntCod<>0 "
+      "and p.PreCod is null),'|',(select count(*) from cdpre00x x left join cdpre000 p on (p.PreCod=x.PreCod) where "
+      "p.PreCod is null))";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    for (int cod : {103, 104}) {
+      Exec("delete from cdpre000 where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00e where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00d where PreCod=" + std::to_string(cod));
+      Produto(cod, cod == 103 ? "7891000000103" : "7891000000106");
+    }
+    Exec("delete from cdpre00x");
+    Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',103,'CX',12,1)");
+    const std::string antes = Contagens();
+    const std::string arquivo = Arquivo(n);
+    outra_.Em(c.quando, [&] { return TFPreMan::ExcluiProduto(c.excluido); });
+    std::string importou;
+    TPessoa fornec;
+    try {
+      ImportaEntrada(arquivo, 1, 0, fornec);
+    } catch (const std::exception& e) {
+      importou = e.what();
+    }
+    EXPECT_EQ(importou, c.importa);
+    EXPECT_TRUE(outra_.Agiu());
+    EXPECT_EQ(outra_.Resultado().substr(0, c.outra.size()), c.outra);
+    EXPECT_EQ(Scalar(orfaos), "0|0");
+    if (!c.importa.empty()) {
+      // nothing of the note, the file kept; and it goes in again, the item without the product
+      EXPECT_EQ(Contagens(), antes);
+      EXPECT_EQ(Scalar("select count(*) from cdpre000 where PreCod=" + std::to_string(c.excluido)), "0");
+      ASSERT_TRUE(FileExists(arquivo));
+      EXPECT_GT(ImportaEntrada(arquivo, 1, 0, fornec), 0);
+    }
+    EXPECT_EQ(Scalar("select group_concat(EntCod order by EntIte) from cdent00d d join cdent000 e on "
+                     "(e.EntIde=d.EntIde) where e.EntNot=5678"),
+              c.itens);
+    EXPECT_EQ(Scalar(orfaos), "0|0");
   }
 }
 

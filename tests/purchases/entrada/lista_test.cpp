@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "purchases/entrada/uentlista.h"
+#include "purchases/entrada/uentmanual.h"
 #include "purchases/support/banco_compras.h"
 
 using quirel::test::BancoCompras;
@@ -188,6 +189,62 @@ TEST_F(Lista, MovingAnEntryToAnotherBranchMovesEveryTableOrNone) {
   EXPECT_EQ(Scalar(filiais), "111111");
   EXPECT_EQ(TrocaFilialEntrada(9, 2), "");
   EXPECT_EQ(Scalar(filiais), "222222");
+}
+
+// An entry taken in from its supplier's XML belongs to the branch the note is addressed to: moved
+// from the list or through the header's branch, it is refused as the XML swap refuses a note of
+// another branch, and nothing of it moves (the header's other changes neither). An entry typed by
+// hand, without XML, moves whole; so does one whose note is addressed to the branch it goes to.
+TEST_F(Lista, AnEntryStaysInTheBranchItsNoteIsAddressedTo) {
+  NFeCompra n;
+  NFeCompra daFilial2 = n;
+  daFilial2.destCNPJ = "99888777000247";
+  const std::string recusa = "Esta Nota Fiscal Eletrônica é destinada à filial 1, não à filial 2 desta entrada !!!";
+  auto pelaLista = [] { return TrocaFilialEntrada(9, 2); };
+  auto pelaCapa = [] {
+    TCapaEntrada c;
+    c.ide = 9;
+    c.forCod = 3;
+    c.forPes = 7;
+    c.fil = 2;
+    c.tot = 120;
+    c.nota = 1235;
+    c.dat = EncodeDate(2024, 3, 1);
+    return GravaCapaEntrada(c);
+  };
+  struct Caso {
+    const char* nome;
+    std::string xml;   // the archived XML; "" for an entry typed by hand
+    std::function<std::string()> move;
+    std::string mensagem, filiais, nota;
+  } casos[] = {
+      {"importada, pela lista", n.Xml(), pelaLista, recusa, "111111", "1234"},
+      {"importada, pela capa", n.Xml(), pelaCapa, recusa, "111111", "1234"},
+      {"digitada, pela lista", "", pelaLista, "", "222222", "1234"},
+      {"digitada, pela capa", "", pelaCapa, "", "222222", "1235"},
+      // a note of branch 2 taken into branch 1 before the import kept the recipient's branch
+      {"nota da filial 2, pela capa", daFilial2.Xml(), pelaCapa, "", "222222", "1235"},
+  };
+  const char* filiais =
+      "select concat((select EntFil from cdent000 where EntIde=9),(select min(EntFil) from cdent00d where EntIde=9),"
+      "(select min(EntFil) from cdent00do where EntIde=9),ifnull((select EntFil from cdent00x where EntIde=9),"
+      "(select EntFil from cdent000 where EntIde=9)),(select IcmFil from cdicm001 where IcmIde=9),"
+      "(select ForFil from cdfor00p where ForIde=9))";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdent000 set EntFil=1,EntNot=1234 where EntIde=9");
+    Exec("update cdent00d set EntFil=1 where EntIde=9");
+    Exec("update cdent00do set EntFil=1 where EntIde=9");
+    Exec("update cdicm001 set IcmFil=1 where IcmIde=9");
+    Exec("update cdfor00p set ForFil=1 where ForIde=9");
+    Exec("delete from cdent00x where EntIde=9");
+    if (!c.xml.empty())
+      Exec("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'nota-nfe.xml','S'," +
+           QuotedStr(c.xml) + ")");
+    EXPECT_EQ(c.move(), c.mensagem);
+    EXPECT_EQ(Scalar(filiais), c.filiais);
+    EXPECT_EQ(Scalar("select EntNot from cdent000 where EntIde=9"), c.nota);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ protected:
     return ide;
   }
 
+  // Entry `ide`'s archived note addressed to none of the shop's branches (as in an archive from
+  // before the branches' CNPJs were set): only such an imported entry still moves to another
+  // branch, one addressed to its branch stays there.
+  void NotaSemFilial(int ide) {
+    Exec("update cdent00x set EntXml=replace(EntXml,'<dest><CNPJ>99888777000166<','<dest><CNPJ>12345678000195<') "
+         "where EntIde=" + std::to_string(ide));
+  }
+
   // Opens the screen on March 2024 with the list shown.
   void Abre(const std::function<void(TFRelEntNot&)>& roteiro) {
     TelaCompras::Abre<TFRelEntNot>(FRelEntNot, {}, [&](TFRelEntNot& f) {
@@ -374,6 +382,7 @@ TEST_F(RelEntNot, AnEntryDeletedOrMovedAfterTheListWasLoadedIsNotReprocessedFrom
     NFeCompra n;
     const int ide = Importa(n, false);
     const std::string id = std::to_string(ide);
+    if (c.move) NotaSemFilial(ide);
     // the supplier's rows deleted by hand: a reprocessing would write them again from the XML
     Exec("delete from cdent00do where EntIde=" + id);
     Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1," + id + ",'000','9999',1,999)");
@@ -423,6 +432,7 @@ TEST_F(RelEntNot, TheDateAndSupplierRowsOfAnEntryChangedOnAnotherWorkstationAreL
     // Unprocessed, as only such an entry is deleted or moved; the list shows every entry.
     const int ide = Importa(NFeCompra(), false);
     const std::string id = std::to_string(ide);
+    if (c.move) NotaSemFilial(ide);
     ASSERT_EQ(Conta("cdent00do", "EntIde=" + id), 1);
     int listadas = -1;
     Abre([&](TFRelEntNot& f) {

@@ -20,6 +20,7 @@
 #include "products/busca/upreman.h"
 #include "purchases/support/tela_compras.h"
 #include "support/nomes_hostis.h"
+#include "support/outra_estacao.h"
 
 using quirel::test::NFeCompra;
 using quirel::test::TelaCompras;
@@ -578,6 +579,86 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
     EXPECT_EQ(Valor(vinculo), c.vinculo);
     if (!c.processadaAntes) ProcessaEntrada(ide, EncodeDate(2024, 3, 15), false);
     EXPECT_EQ(Linhas("select PreCod,PreVnd from cdpre000 where PreCod in (10,11) order by PreCod"), c.precos);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The item dialog links the product the clerk chose while another workstation deletes it, before
+// the dialog's write locks the entry or while the entry is locked: the product is locked after
+// the entry, so the item, the supplier's link and the register are refused, the product named,
+// and the dialog stays for another choice; nothing points at a product that is gone.
+TEST_F(Entrada, TheItemDialogRefusesAProductDeletedOnAnotherWorkstationAndNamesIt) {
+  quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
+  Produto(12, "7891000300107", "UN", 7.50, 30);
+  struct Caso {
+    const char* nome;
+    quirel::test::Momento quando;
+    bool ligado;           // the item came linked to product 10 ("Alterar Vínculo" first)
+    std::string antes;     // EntCod of the item, and the saved link, after the refusal
+  } casos[] = {
+      {"trocado, excluído antes da trava", quirel::test::Momento::AntesDaTrava, true, "10|10"},
+      {"trocado, excluído com a entrada travada", quirel::test::Momento::ComATrava, true, "10|10"},
+      {"sem vínculo, excluído antes da trava", quirel::test::Momento::AntesDaTrava, false, "0|-"},
+  };
+  const std::string orfaos =
+      "select concat((select count(*) from cdent00d d left join cdpre000 p on (p.PreCod=d.EntCod) where d.EntCod<>0 "
+      "and p.PreCod is null),'|',(select count(*) from cdpre00x x left join cdpre000 p on (p.PreCod=x.PreCod) where "
+      "p.PreCod is null))";
+  int nota = 3000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdpre00x");
+    if (c.ligado)
+      Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',10,'CX',12,1)");
+    Exec("delete from cdpre000 where PreCod=11");
+    Exec("delete from cdpre00e where PreCod=11");
+    Produto(11, "7891000200107", "UN", 10.49, 30);
+    NFeCompra n;
+    n.nNF = ++nota;
+    TPessoa fornec;
+    const int ide = ImportaEntrada(Arquivo(n), 1, 0, fornec);
+    ASSERT_GT(ide, 0);
+    auto estado = [&] {
+      return Valor("select concat((select EntCod from cdent00d where EntIde=" + std::to_string(ide) +
+                   "),'|',ifnull((select PreCod from cdpre00x where PreFor=3 and PreCodFor='A1'),'-'))");
+    };
+    ASSERT_EQ(estado(), c.antes);
+    drv.OnModal("FEntEstDet", [&](TForm&) {
+      TFEntEstDet& d = *FEntEstDet;
+      if (c.ligado) drv.Click(d.cmdAltVnc);
+      drv.Focus(d.edtpCba);
+      d.edtpCba.SetText("");
+      drv.Type("7891000200107");
+      drv.Focus(d.edtVndEfe);
+      ASSERT_EQ(d.edtpDsc.Text(), "PRODUTO 11");
+      outra.Em(c.quando, [] { return TFPreMan::ExcluiProduto(11); });
+      drv.Focus(d.edtQtd);   // saves: refused, the dialog stays for another product
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), "");
+      EXPECT_EQ(drv.LastMessage(),
+                "O produto 11 - PRODUTO 11 foi excluído em outra estação; escolha outro produto para o ítem.");
+      EXPECT_EQ(d.ModalResult(), mrNone);
+      EXPECT_EQ(d.edtpDsc.Text(), "SEM VINCULAÇÃO");
+      EXPECT_EQ(drv.Focused(), &d.edtpCba);
+      EXPECT_EQ(estado(), c.antes);
+      EXPECT_EQ(Valor(orfaos), "0|0");
+      // another product is chosen and saved
+      d.edtpCba.SetText("");
+      drv.Type("7891000300107");
+      drv.Focus(d.edtVndEfe);
+      EXPECT_EQ(d.edtpDsc.Text(), "PRODUTO 12");
+      drv.Focus(d.edtQtd);
+      EXPECT_EQ(d.ModalResult(), mrOk);
+    });
+    Existente(ide, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Key(VK_SPACE);   // the item dialog
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(estado(), "12|12");
+    EXPECT_EQ(Conta("cdpre000", "PreCod=11"), 0);
+    EXPECT_EQ(Valor(orfaos), "0|0");
   }
   EXPECT_TRUE(drv.Failures.empty());
 }
