@@ -254,8 +254,10 @@ TProdFor Vinculo(TDataSet* q) {
 }  // namespace
 
 TProdFor TDM::PegaIntFor(int frn, const std::string& codfor) {
-  FazDMConsult("select PreCod,PreUnd,PreEmb,PreInd from cdpre00x where PreFor=" + std::to_string(frn) +
-               "   and PreCodFor=" + QuotedStr(codfor));
+  // A link to a product that no longer exists (left by older versions) is no link: the item is
+  // matched again instead of pointing at nothing.
+  FazDMConsult("select x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from cdpre00x x join cdpre000 p on (p.PreCod=x.PreCod) "
+               "where x.PreFor=" + std::to_string(frn) + "   and x.PreCodFor=" + QuotedStr(codfor));
   return Vinculo(TemLinha(qrDMConsult) ? &qrDMConsult : nullptr);
 }
 
@@ -265,7 +267,8 @@ std::vector<TProdFor> TDM::PegaIntForLote(int frn, const std::vector<std::string
   TSQLQuery q(&dbQUIREL);
   q.ParamByName("frn").SetAsInteger(frn);
   q.SQL.Add(TabelaValores(q, codfor) +
-            " select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v");
+            " select t.n,x.PreCod,x.PreUnd,x.PreEmb,x.PreInd from t join cdpre00x x on x.PreFor=:frn and x.PreCodFor=t.v "
+            "join cdpre000 p on p.PreCod=x.PreCod");
   q.Open();
   for (q.First(); !q.Eof(); q.Next()) r.at(static_cast<size_t>(Int(q, "n"))) = Vinculo(&q);
   return r;

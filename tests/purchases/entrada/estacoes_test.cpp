@@ -317,6 +317,23 @@ TEST_F(Estacoes, AnImportNeverWritesAnItemForAProductDeletedOnAnotherWorkstation
   }
 }
 
+// A supplier link left pointing at a product that no longer exists (by older versions) is no link:
+// the import leaves the item for the clerk to link, as an item never linked, instead of writing an
+// item of a product that is not there.
+TEST_F(Estacoes, ASavedLinkToAMissingProductIsNoLink) {
+  NFeCompra n;
+  n.nNF = 5679;
+  n.itens.resize(1);
+  n.itens[0].cProd = "A1";
+  Exec("delete from cdpre00x");
+  Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',999,'CX',12,1)");
+  TPessoa fornec;
+  EXPECT_GT(ImportaEntrada(Arquivo(n), 1, 0, fornec), 0);
+  EXPECT_EQ(Scalar("select group_concat(EntCod) from cdent00d d join cdent000 e on (e.EntIde=d.EntIde) "
+                   "where e.EntNot=5679"),
+            "0");
+}
+
 // Replacing an entry's XML against deleting the entry or moving it to another branch. Deleted
 // or moved between the swap's checks and its write, the swap is refused and archives nothing:
 // no XML of an entry that is gone, none in the branch it left. Deleted or moved while the swap
