@@ -29,6 +29,12 @@ TfRelCrt::TfRelCrt(TComponent* owner) : TcsEZForm(owner) {
     for (int c = 0; c < 4; ++c)
       lblTot[l][c] = dynamic_cast<TLabel*>(FindComponent(std::string("lbl") + linhas[l] + colunas[c]));
   btnLis.OnClick = Method(this, &TfRelCrt::btnLisClick);
+  // Cancelled receivables in red.
+  dbg.OnDrawColumnCell = [this](TObject*, const TRect& r, int col, TColumn* c, unsigned st) {
+    if (!udm::TemLinha(cds) || !Cancelada()) return;
+    dbg.Canvas.Font.Color = clRed;   // drawn again: the grid has already drawn the cell
+    dbg.DefaultDrawColumnCell(r, col, c, st);
+  };
   dbg.OnKeyDown = Method(this, &TfRelCrt::dbgKeyDown);
   EscCancela(*this);
   OnShow = Method(this, &TfRelCrt::FormShow);
@@ -56,16 +62,22 @@ void TfRelCrt::FormShow(TObject*) {
 }
 
 std::string TfRelCrt::Sentenca() const {
+  // The receivable of a sale cancelled at the till (or of a payment row no longer active, as the
+  // cash closing leaves them out) is owed by nobody: it shows as cancelled ("C"), whatever the
+  // till left in its situation.
+  const std::string cancelado = "(v.CupDev='S' or not " + udm::PagamentoAtivo("p") + ")";
+  const std::string sit = "if(" + cancelado + ",'C',d.PagSit)";
   std::string s =
       "select d.PagFil,f.FilRed,d.PagPdv,d.PagDHA,d.PagTrn,d.PagSeq,c.CrtDsc,c.CrtD_C,tp.TipDsc as CrtD_CMsk,tp.TipAbr,"
       "c.CrtDia,c.CrtTxV,c.CrtAdm,a.CrtDsc as CrtAdmMsk,c.CrtBan,ba.TipDsc as CrtBanMsk,p.PagEsp,d.PagVal,d.PagTax,"
-      "d.PagLiq,v.CupDat,v.CupHor,d.PagDtv,d.PagDtb,d.PagDstLnc,d.PagSit,s.TipDsc as CrtSitMsk,d.PagDoc,d.PagCod,"
+      "d.PagLiq,v.CupDat,v.CupHor,d.PagDtv,d.PagDtb,d.PagDstLnc," + sit + " as PagSit,"
+      "ifnull(s.TipDsc,if(" + cancelado + ",'CANCELADO','')) as CrtSitMsk,d.PagDoc,d.PagCod,"
       "d.PagDtc from cdcup00pd d join cdcup00p p on (p.PagPdv=d.PagPdv and p.PagDHA=d.PagDHA and p.PagTrn=d.PagTrn "
       "and p.PagSeq=d.PagSeq) join cdcup000 v on (v.CupPdv=d.PagPdv and v.CupDHA=d.PagDHA and v.CupTrn=d.PagTrn) "
       "join cdcrt000 c on (c.CrtCod=d.PagCod) join tbtip014 tp on (tp.TipCod=c.CrtD_C) join cdfil000 f on "
       "(f.FilCod=d.PagFil) join cdcrtadm a on (a.CrtCod=c.CrtAdm) join tbtip022 ba on (ba.TipCod=c.CrtBan) "
       // A receivable whose situation has no name is still listed.
-      "left outer join tbtip005 s on (s.TipCod=d.PagSit) where 1=1";
+      "left outer join tbtip005 s on (s.TipCod=" + sit + ") where 1=1";
   const char* campos[] = {"v.CupDat", "d.PagDtc", "d.PagDtv", "d.PagDtb"};
   const int k = std::max(cmbFlt.ItemIndex(), 0);
   s += std::string(" and ") + campos[k] + ">=" + udm::Data(edtDti.Date()) + " and " + campos[k] + "<=" +
@@ -90,11 +102,15 @@ void TfRelCrt::btnLisClick(TObject*) {
   dbg.SetFocus();
 }
 
+bool TfRelCrt::Cancelada() { return Trim(udm::Txt(cds, "PagSit")) == "C"; }
+
 void TfRelCrt::Totaliza() {
   Debito = Credito = TTotal{};
   if (udm::TemLinha(cds)) {
     const int recno = cds.RecNo();
     for (cds.First(); !cds.Eof(); cds.Next()) {
+      // A cancelled receivable stays listed, in red, but nobody owes it.
+      if (Cancelada()) continue;
       TTotal& t = udm::Txt(cds, "CrtD_C") == "D" ? Debito : Credito;
       ++t.quant;
       t.val += cds.FieldByName("PagVal").AsCurrency();

@@ -37,7 +37,10 @@ public:
   void dbgKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // The statement LISTAR runs for the filters shown.
   std::string Sentenca() const;
+  // Totals of the rows listed, without the cancelled receivables.
   void Totaliza();
+  // The current row is a cancelled receivable (its sale or payment cancelled, or so marked).
+  bool Cancelada();
 };
 
 class TFOpeCrtInd : public TcsEZForm {

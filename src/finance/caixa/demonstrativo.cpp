@@ -47,6 +47,14 @@ std::vector<std::pair<std::string, std::string>> VariaveisDemonstrativo(const TD
           {"TktMedio", v(d.TktMedio)}};
 }
 
+std::string LinhasDeTurno(TDateTime ini, TDateTime fim, int fil, int pdv) {
+  return "from cdcup00p p join cdcup000 c on (c.CupPdv=p.PagPdv and c.CupDHA=p.PagDHA and c.CupTrn=p.PagTrn) "
+         "where c.CupDat>=" + QuotedStr(FormatDateTime("yyyy-mm-dd", ini)) +
+         " and c.CupDat<=" + QuotedStr(FormatDateTime("yyyy-mm-dd", fim)) + " and p.PagFil=c.CupFil" +
+         (fil > 0 ? " and c.CupFil=" + std::to_string(fil) : std::string()) +
+         (pdv > 0 ? " and c.CupPdv=" + std::to_string(pdv) : std::string());
+}
+
 std::vector<TSomaPag> LeSomas(TDM& dm, const TFiltroCaixa& f) {
   TSQLQuery& q = dm.qrFecCaiInd;
   const std::string dia = QuotedStr(FormatDateTime("yyyy-mm-dd", f.dia));
@@ -55,14 +63,20 @@ std::vector<TSomaPag> LeSomas(TDM& dm, const TFiltroCaixa& f) {
     std::string filial = f.fil > 0 ? " and p.PagFil=" + std::to_string(f.fil) : "";
     q.SQL[2] = "where p.PagPdv=" + std::to_string(f.pdv);
     q.SQL[3] = "  and p.PagDHA=" + QuotedStr(f.dha) + filial;
+    q.SQL[16] = "from cdcup00p p";
     q.SQL[17] = q.SQL[2];
     q.SQL[18] = q.SQL[3];
   } else {
     q.SQL[2] = "where c.CupDat=" + dia;
     q.SQL[3] = f.modo == 3 ? "  and c.CupFil=" + std::to_string(f.fil) : "";
-    q.SQL[17] = "where p.PagPdv=0";
+    // The shift rows (returns among them) of the shifts the day's statement sums, as each
+    // shift's own statement takes them: the branch's figures are the sum of its shifts'.
+    q.SQL[16] = LinhasDeTurno(f.dia, f.dia, f.modo == 3 ? f.fil : 0, 0);
+    q.SQL[17] = "";
     q.SQL[18] = "";
   }
+  // The shift rows are one row per code: the coupons joined above have types of their own.
+  q.SQL[22] = "group by p.PagEsp";
   std::vector<TSomaPag> r;
   try {
     q.Open();

@@ -38,6 +38,11 @@ struct TFiltroCaixa {
   std::string dha;
   TDateTime dia = 0;
 };
+// The "from ... where ..." of a shift's own rows ("INI", "FIM", "SAN", "DEV": the statement's "I"
+// rows) dated from `ini` to `fim` by their coupon, of branch `fil` and terminal `pdv` (0 for
+// all); the statements of a day or a period take their returns through it, so that they add up
+// to the statements of the shifts they sum. The payment rows are `p`, their coupons `c`.
+std::string LinhasDeTurno(TDateTime ini, TDateTime fim, int fil, int pdv);
 // Runs qrFecCaiInd with the mode's lines and returns its rows (empty when it failed).
 std::vector<TSomaPag> LeSomas(TDM& dm, const TFiltroCaixa& f);
 // The sale coupons the statement counts as attendances (valid coupons only).

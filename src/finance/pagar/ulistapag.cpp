@@ -34,6 +34,7 @@ TfListaPag::TfListaPag(TComponent* owner) : TcsEZForm(owner) {
   btnImp.OnClick = Method(this, &TfListaPag::btnImpClick);
   dbg.OnKeyDown = Method(this, &TfListaPag::dbgKeyDown);
   OnShow = Method(this, &TfListaPag::FormShow);
+  escolhas_.Acompanha({&edtDat});
 }
 
 bool TfListaPag::LeData(TDateEdit& e, TDateTime& d) {
@@ -79,6 +80,7 @@ void TfListaPag::Carrega() {
   if (panTop.Visible()) consulta_->ParamByName("dat").SetAsDate(d);
   cds.Open();
   Totaliza(false);
+  escolhas_.Carregou();
 }
 
 void TfListaPag::edtDatExit(TObject*) {
@@ -106,6 +108,8 @@ void TfListaPag::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TfListaPag::btnImpClick(TObject*) {
   if (!DM->UsuPode(permissaoImp_)) return;
+  // The heading is the day: a list read for another day is read again first.
+  if (!escolhas_.EmDia(cds, [this] { Carrega(); })) return;
   MostraRelatorio("RelCtaPag", &cds,
                   {{"NomRel", nomeRel_},
                    {"NomCli", DM->CliPel.nom},
@@ -168,6 +172,7 @@ TfPrvCtaPag::TfPrvCtaPag(TComponent* owner) : TfListaPag(owner) {
     return true;
   };
   OnShow = Method(this, &TfPrvCtaPag::FormShow);
+  escolhas_.Acompanha({&edtDat, &edtDtf});
 }
 
 void TfPrvCtaPag::FormShow(TObject*) {
@@ -211,6 +216,7 @@ void TfPrvCtaPag::Carrega() {
       "  and ((p.ForDtv<>p.ForDti) or (p.ForTip='DM')) order by ForRaz,ForDtv,p.ForDoc,p.ForDes,p.ForIde";
   cds.Open();
   AplicaFiltro();
+  escolhas_.Carregou();
 }
 
 void TfPrvCtaPag::AplicaFiltro() {
@@ -254,6 +260,9 @@ void TfPrvCtaPag::Espaco() {
 
 void TfPrvCtaPag::btnImpPrvClick(TObject*) {
   if (!DM->UsuPode("RELCTAPAG")) return;
+  // The heading is the period: a list read for another one (the initial date changed, whose
+  // leaving reads nothing) is read again first.
+  if (!escolhas_.EmDia(cds, [this] { Carrega(); })) return;
   // The printout keeps the branch chosen on screen and leaves out the cancelled titles.
   soAtivos_ = true;
   AplicaFiltro();

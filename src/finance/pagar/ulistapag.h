@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "platform/db/db.h"
 #include "platform/rtl/currency.h"
 #include "platform/ui/dbgrids.h"
@@ -45,6 +46,7 @@ protected:
   std::string nomeRel_;
   bool escFecha_ = false;       // Esc in the list closes the screen (position) or returns to the date
   TSQLQuery* consulta_ = nullptr;
+  TEscolhasDaLista escolhas_;   // the dates the list was read for
   virtual void Espaco() {}
 };
 

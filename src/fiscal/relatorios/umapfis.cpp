@@ -249,6 +249,11 @@ void TFMapFis::cmdPagClick(TObject*) {
                     " and c.CupDev='N' and c.CupCup<>0 and p.PagPdv=c.CupPdv and p.PagDHA=c.CupDHA and "
                     "p.PagTrn=c.CupTrn and p.PagFil=c.CupFil and p.PagDev='N' and " +
                     udm::PagamentoAtivo("p") + " group by c.CupTip,p.PagEsp";
+  // The returns ("I" rows) of the shifts whose coupons the statement sums, as each shift's own
+  // statement at the cash closing takes them, so that they lower the total here too.
+  sql = "(" + sql + ") union all (select 'I' as CupTip,p.PagEsp,sum(p.PagVal) as PagVal " +
+        LinhasDeTurno(f.ini, f.fim, f.fil, f.pdv) + " and " + udm::PagamentoAtivo("p") +
+        " and p.PagEsp in ('INI','FIM','SAN','DEV') group by p.PagEsp)";
   if (DM->FazInterno(sql, 'A'))
     for (DM->qrInterno.First(); !DM->qrInterno.Eof(); DM->qrInterno.Next())
       somas.push_back({udm::Txt(DM->qrInterno, "CupTip"), udm::Txt(DM->qrInterno, "PagEsp"),

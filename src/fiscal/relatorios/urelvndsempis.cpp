@@ -22,6 +22,7 @@ TFRelVndSemPis::TFRelVndSemPis(TComponent* owner) : TcsEZForm(owner) {
   dbg.OnKeyDown = Method(this, &TFRelVndSemPis::dbgKeyDown);
   OnShow = Method(this, &TFRelVndSemPis::FormShow);
   OnKeyDown = Method(this, &TFRelVndSemPis::FormKeyDown);
+  escolhas_.Acompanha({&cmbFil, &edtIni, &edtFim});
 }
 
 std::string TFRelVndSemPis::Sql(TDateTime ini, TDateTime fim, int filial) {
@@ -66,13 +67,14 @@ void TFRelVndSemPis::cmdFiltroClick(TObject*) {
   cds.Provider = &DM->qrProdMovRel;
   cds.CommandText = Sql(edtIni.Date(), edtFim.Date(), FilialDoItem(cmbFil));
   cds.Open();
+  escolhas_.Carregou();
   if (dbg.CanFocus()) dbg.SetFocus();
 }
 
 void TFRelVndSemPis::cmdListagemClick(TObject*) {
   if (!DM->UsuPode("RELSEGPIS")) return;
-  if (!cds.Active()) cmdFiltroClick(nullptr);
-  if (!cds.Active()) return;
+  // The heading is made of the choices: a list filtered by others is filtered again first.
+  if (!escolhas_.EmDia(cds, [this] { cmdFiltroClick(nullptr); })) return;
   std::string filial = FilialDoItem(cmbFil) > 0 ? "Filial : " + cmbFil.Text() : "";
   MostraRelatorio("DemVndSemPis", &cds,
                   {{"NomRel", "Demonstração de Segregação de PIS/COFINS"},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/stdctrls.h"
@@ -36,6 +37,9 @@ public:
 
   // The list statement for the period and branch (0: every branch).
   static std::string Sql(TDateTime ini, TDateTime fim, int filial);
+
+private:
+  TEscolhasDaLista escolhas_;   // what the list was filtered by
 };
 
 extern TFRelVndSemPis* FRelVndSemPis;

@@ -38,6 +38,7 @@ TfRelInv::TfRelInv(TComponent* owner) : TcsEZForm(owner) {
   cmbFil.SetItemIndex(cmbFil.Items.Count() > 1 ? 1 : 0);
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
   edtDat.SetDate(Date());
+  escolhas_.Acompanha({&cmbFil, &edtDat, &ckbZer, &ckbNeg, &ckbCst, &ckbOK});
 }
 
 // The scratch table goes with the screen.
@@ -72,6 +73,7 @@ void TfRelInv::btnExibirClick(TObject*) {
   arqTmp.abre();
   arqTmp.FFil = FilialDoItem(cmbFil);
   Abre();
+  escolhas_.Carregou();
   if (cds.IsEmpty()) AvisaSemPosicao();
 }
 
@@ -95,6 +97,9 @@ void TfRelInv::ckbZerClick(TObject*) {
 
 void TfRelInv::btnImprimirClick(TObject*) {
   if (!DM->UsuPode("RELINV")) return;
+  // The heading is made of the choices: a list shown for another branch, day or boxes is shown
+  // again first.
+  if (!escolhas_.EmDia(cds, [this] { btnExibirClick(nullptr); })) return;
   MostraRelatorio("RelInv", &cds,
                   {{"dtf", "Estoques em " + FormatDateTime("dd/mm/yyyy", edtDat.Date())},
                    {"NomRel", "Inventário de Estoque"},

@@ -2,6 +2,7 @@
 // TfRelInv: the inventory of a branch (or of every branch) on a date, taken from the daily
 // stock snapshots, filtered by problem kind, listed and printed.
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -34,6 +35,7 @@ public:
 
 private:
   double acumulado_ = 0;
+  TEscolhasDaLista escolhas_;   // what the list was shown for
   // Says so when the branch has no daily snapshot up to the date, and what writes them.
   void AvisaSemPosicao();
 };

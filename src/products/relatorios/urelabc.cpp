@@ -40,6 +40,7 @@ TFRelABC::TFRelABC(TComponent* owner) : TcsEZForm(owner) {
   menDbg.OnPopup = Method(this, &TFRelABC::menDbgPopup);
   OnShow = Method(this, &TFRelABC::FormShow);
   OnKeyDown = Method(this, &TFRelABC::FormKeyDown);
+  escolhas_.Acompanha({&edtIni, &edtFim, &cmbOrd, &edtLim, &cmbFil, &cmbQbr, &cmbIde, &cmbSbg});
 }
 
 void TFRelABC::FormShow(TObject*) {
@@ -93,6 +94,7 @@ void TFRelABC::Consulta(TObject*) {
   cdsAbc.CommandText = Sql();
   cdsAbc.Open();
   Filtra(nullptr);
+  escolhas_.Carregou();
 }
 
 void TFRelABC::cmbQbrClick(TObject*) {
@@ -136,7 +138,9 @@ void TFRelABC::memDbgCotClick(TObject*) {
 
 void TFRelABC::btnImpClick(TObject*) {
   if (!DM->UsuPode("RELABC")) return;
-  if (!cdsAbc.Active()) Consulta(nullptr);
+  // The heading is made of the choices: a list read for others (the initial date changed, a
+  // date typed and not yet left) is read again first.
+  if (!escolhas_.EmDia(cdsAbc, [this] { Consulta(nullptr); })) return;
   std::string filtro = cmbIde.ItemIndex() > 0 ? cmbQbr.Text() + " : " + cmbIde.Text() : "";
   if (cmbQbr.ItemIndex() == 0 && cmbSbg.ItemIndex() > 0)
     filtro += (filtro.empty() ? "" : " - ") + ("Subgrupo : " + cmbSbg.Text());

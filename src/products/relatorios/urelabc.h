@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "core/forms/numedit.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbgrids.h"
@@ -49,6 +50,9 @@ public:
   // The list statement and the client filter of the current choices.
   std::string Sql() const;
   std::string Filtro() const;
+
+private:
+  TEscolhasDaLista escolhas_;   // what the list was read for
 };
 
 extern TFRelABC* FRelABC;

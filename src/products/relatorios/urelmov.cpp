@@ -31,6 +31,7 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   OnShow = Method(this, &TFRelMov::FormShow);
   OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
   OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
+  escolhas_.Acompanha({&edtIni, &edtFim, &cmbFil, &cmbOrd, &cmbQbr, &cmbIde, &cmbSbg});
 }
 
 void TFRelMov::FormShow(TObject*) {
@@ -131,12 +132,13 @@ void TFRelMov::cmdFiltrarClick(TObject*) {
   cds.CommandText = Sql();
   cds.Open();
   cmbIdeClick(nullptr);
+  escolhas_.Carregou();
 }
 
 void TFRelMov::cmdImprimirClick(TObject*) {
   if (!DM->UsuPode("RELMOVVND")) return;
-  if (!cds.Active()) cmdFiltrarClick(nullptr);
-  if (!cds.Active()) return;
+  // The heading is made of the choices: a list filtered by others is filtered again first.
+  if (!escolhas_.EmDia(cds, [this] { cmdFiltrarClick(nullptr); })) return;
   const TFilialDoRelatorio filial = FilialDoRelatorio(cmbFil);
   MostraRelatorio("MovVnd", &cds,
                   {{"dti", "De " + FormatDateTime("dd-mm-yyyy", edtIni.Date()) + " a " +

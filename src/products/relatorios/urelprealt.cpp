@@ -32,6 +32,7 @@ TFRelPreAlt::TFRelPreAlt(TComponent* owner) : TcsEZForm(owner) {
   };
   OnShow = Method(this, &TFRelPreAlt::FormShow);
   OnKeyDown = Method(this, &TFRelPreAlt::FormKeyDown);
+  escolhas_.Acompanha({&edtDat, &cmbOrd, &ckbCnf});
 }
 
 void TFRelPreAlt::FormShow(TObject*) {
@@ -49,6 +50,7 @@ void TFRelPreAlt::Abre(TObject*) {
   cds.SetIndexFieldNames(cmbOrd.ItemIndex() == 1 ? "PreDsc;PreHor;PreSeq" : "PreHor;PreSeq");
   cds.ParamByName("dat").SetAsDate(edtDat.Date());
   cds.Open();
+  escolhas_.Carregou();
 }
 
 void TFRelPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
@@ -75,7 +77,8 @@ void TFRelPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
 
 void TFRelPreAlt::btnImpClick(TObject*) {
   if (!DM->UsuPode("RELALTPRE")) return;
-  if (!cds.Active()) Abre(nullptr);
+  // The heading is made of the choices: a day typed and not yet left is read first.
+  if (!escolhas_.EmDia(cds, [this] { Abre(nullptr); })) return;
   MostraRelatorio("AltPre", &cds,
                   {{"NomRel", "Relatório de Alteração de Preços"},
                    {"NomCli", DM->CliPel.nomFan},

@@ -3,6 +3,7 @@
 // (cdpre00a), by time or by name, or the shelf check (one row per barcode whose normal price
 // changed); F2 prints the shelf label of a row at its new price; printed with the template "AltPre".
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "platform/db/db.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
@@ -27,6 +28,9 @@ public:
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void Abre(TObject* Sender);
   void btnImpClick(TObject* Sender);
+
+private:
+  TEscolhasDaLista escolhas_;   // what the list was read for
 };
 
 extern TFRelPreAlt* FRelPreAlt;

@@ -39,6 +39,8 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
 
   ListaFiliais(cmbFil);
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);
+  escolhas_.Acompanha({&cmbAtv, &cmbQbr, &cmbIde, &cmbSbg, &cmbFil, &edtForCod, &ckbEstNeg, &ckbEstZer, &ckbEstPos,
+                       &ckbEstMin});
 }
 
 void TFRelPro::FormShow(TObject*) {
@@ -125,11 +127,13 @@ void TFRelPro::cmdFiltrarClick(TObject*) {
   cds.SetFiltered(!f.empty());
   cds.Open();
   cds.First();
+  escolhas_.Carregou();
 }
 
 void TFRelPro::cmdListagemClick(TObject*) {
   if (!DM->UsuPode("RELPRO")) return;
-  if (!cds.Active()) cmdFiltrarClick(nullptr);
+  // The heading is made of the choices: a list filtered by others is filtered again first.
+  if (!escolhas_.EmDia(cds, [this] { cmdFiltrarClick(nullptr); })) return;
   const std::string qbr = cmbQbr.Text();
   const std::string dti = cmbAtv.ItemIndex() == 2 ? "Filtro : " + qbr : "Filtro : " + cmbAtv.Text() + " - " + qbr;
   // The printed list goes by the break, each group in the list's order, and back afterwards.

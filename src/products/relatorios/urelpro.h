@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "core/forms/numedit.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/db/db.h"
@@ -58,6 +59,7 @@ public:
   std::string Filtro() const;
 
 private:
+  TEscolhasDaLista escolhas_;   // what the list was filtered by
   prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, false};
 };
 

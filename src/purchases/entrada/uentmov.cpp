@@ -39,6 +39,7 @@ TFMovEnt::TFMovEnt(TComponent* owner) : TcsEZForm(owner) {
   popEnt.OnPopup = Method(this, &TFMovEnt::popEntPopup);
   OnShow = Method(this, &TFMovEnt::FormShow);
   OnClose = Method(this, &TFMovEnt::FormClose);
+  escolhas_.Acompanha({&ckbNaoPrc, &edtDat, &cmbFil});
 }
 
 void TFMovEnt::FormShow(TObject*) {
@@ -81,6 +82,7 @@ void TFMovEnt::Carrega() {
   cdsEnt.Open();
   if (!cdsEnt.IsEmpty()) cdsEnt.SetRecNo(std::min(std::max(rec, 1), cdsEnt.RecordCount()));
   if (!ckbNaoPrc.Checked()) TotalDia();
+  escolhas_.Carregou();
 }
 
 void TFMovEnt::TotalDia() {
@@ -275,7 +277,9 @@ void TFMovEnt::btnImpClick(TObject*) {
                   {"dti", pendentes ? "Não Processados " : FormatDateTime("dd/mm/yyyy", edtDat.Date())},
                   {"NomCli", DM->CliPel.nomFan},
                   {"NomUsu", DM->Usuario.nom}};
-  if (!cdsEnt.Active()) Carrega();
+  // The heading names the day: a day typed and printed without leaving it (the button takes no
+  // focus) is read first.
+  if (!escolhas_.EmDia(cdsEnt, [this] { Carrega(); })) return;
   const int rec = cdsEnt.RecNo();
   MostraRelatorio("EntNot", &cdsEnt, v);
   if (rec > 0 && cdsEnt.Active() && !cdsEnt.IsEmpty()) cdsEnt.SetRecNo(rec);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/forms/escolhas.h"
 #include "platform/db/db.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/dbgrids.h"
@@ -57,6 +58,7 @@ public:
   void Carrega();
 
 private:
+  TEscolhasDaLista escolhas_;   // the mode, day and branch the list was read for
   bool Linha();
   void TotalDia();
 };

@@ -590,4 +590,51 @@ TEST_F(Formas, CardReceivablesByFilterWithTheirDebitAndCreditTotals) {
   });
 }
 
+// A card sale cancelled at the till leaves its receivable behind: it is listed as cancelled, in
+// red, and the totals count only what the acquirer owes, as the cash closing leaves the coupon
+// out. A payment row cancelled or pending at the closing is treated alike.
+TEST_F(Formas, ACancelledSalesCardReceivableIsListedAsCancelledAndLeftOutOfTheTotals) {
+  Exec("insert into cdcrt000 (CrtCod,CrtDsc,CrtD_C,CrtAdm,CrtBan) values (1,'REDE DEBITO','D',1,0),"
+       "(2,'REDE CREDITO','C',1,1)");
+  struct Rec {
+    int trn, cod;
+    double val, tax;
+    const char *cupDev, *pagSta, *sit;
+  } recs[] = {{1, 2, 94.27, 2.83, "N", "A", "A"},
+              {2, 2, 10.98, 0.33, "S", "A", "A"},    // the sale cancelled at the till
+              {3, 1, 20, 0.4, "N", "C", "A"},        // its payment row cancelled
+              {4, 1, 30, 0.6, "N", "A", "B"}};       // settled: owed and paid, still counted
+  for (const Rec& r : recs) {
+    const std::string k = "PagPdv=1,PagDHA='20240310080000',PagTrn=" + std::to_string(r.trn);
+    Exec("insert into cdcup000 set CupPdv=1,CupDHA='20240310080000',CupTrn=" + std::to_string(r.trn) +
+         ",CupDat='2024-03-10',CupHor='10:0" + std::to_string(r.trn) + ":00',CupDev='" + r.cupDev + "'");
+    Exec("insert into cdcup00p set " + k + ",PagSeq=1,PagEsp='CRT',PagSta='" + r.pagSta + "'");
+    Exec("insert into cdcup00pd set " + k + ",PagSeq=1,PagFil=1,PagCod=" + std::to_string(r.cod) + ",PagVal=" +
+         std::to_string(r.val) + ",PagTax=" + std::to_string(r.tax) + ",PagLiq=" + std::to_string(r.val - r.tax) +
+         ",PagDtv='2024-04-09',PagSit='" + r.sit + "'");
+  }
+  Abre<TfRelCrt>(fRelCrt, {}, [&](TfRelCrt& t) {
+    t.cmbFlt.SetItemIndex(0);
+    t.edtDti.SetText("10/03/2024");
+    t.edtDtf.SetText("10/03/2024");
+    t.btnLis.Click();
+    std::vector<std::string> linhas;
+    for (t.cds.First(); !t.cds.Eof(); t.cds.Next())
+      linhas.push_back(t.cds.FieldByName("PagSit").AsString() + " " + t.cds.FieldByName("CrtSitMsk").AsString());
+    EXPECT_EQ(linhas, (std::vector<std::string>{"A EM ABERTO", "C CANCELADO", "C CANCELADO", "B BAIXADO"}));
+    // debit: the settled 30,00; credit: the 94,27 owed, not the 105,25 of both sales
+    const std::vector<std::vector<std::string>> totais = {
+        {"1", "30,00", "0,60", "29,40"}, {"1", "94,27", "2,83", "91,44"}, {"2", "124,27", "3,43", "120,84"}};
+    for (int l = 0; l < 3; ++l)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(t.lblTot[l][c]->Caption, totais[l][c]) << l << " " << c;
+    // Space on the cancelled one opens nothing: there is no fee to try on it
+    t.cds.SetRecNo(2);
+    drv.Focus(t.dbg);
+    WORD k = VK_SPACE;
+    t.dbgKeyDown(&t.dbg, k, TShiftState());
+    EXPECT_EQ(k, VK_SPACE);
+    t.SetModalResult(mrCancel);
+  });
+}
+
 }  // namespace

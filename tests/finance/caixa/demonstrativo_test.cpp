@@ -61,8 +61,8 @@ TEST(Demonstrativo, FiguresFollowTheSumRows) {
         {"Feria", "787,50"},
         {"Atend", "3"},
         {"TktMedio", "233,17"}}},
-      // the branch and company statements carry no "I" rows: returns lower nothing there
-      {"filial sem linhas I",
+      // without "I" rows there are no returns to lower the sales
+      {"sem linhas I",
        {{"V", "DIN", R(1000)}, {"V", "TRC", R(0.01)}},
        1234,
        {{"VndDin", "999,99"}, {"Devol", "0,00"}, {"VndTot", "999,99"}, {"Atend", "1.234"}, {"TktMedio", "0,81"}}},
@@ -139,9 +139,10 @@ TEST_F(Caixa, SumsOfAShiftABranchAndTheCompanyOnAFixtureDay) {
             (M{{"VDIN", 60}, {"VTRC", 10}, {"RCHQ", 20}, {"SSAN", 100}, {"ISAN", 100}}));
   EXPECT_EQ(Somas(LeSomas(dm_, {2, 3, 2, "20240315080000", dia})),
             (M{{"VDEB", 70}, {"VDIN", 15}, {"SDEV", 8}, {"IDEV", 8}}));
-  EXPECT_EQ(Somas(LeSomas(dm_, {3, 3, 0, "", dia})), (M{{"VDEB", 70}, {"VDIN", 15}, {"SDEV", 8}}));
+  EXPECT_EQ(Somas(LeSomas(dm_, {3, 3, 0, "", dia})), (M{{"VDEB", 70}, {"VDIN", 15}, {"SDEV", 8}, {"IDEV", 8}}));
   EXPECT_EQ(Somas(LeSomas(dm_, {4, 0, 0, "", dia})),
-            (M{{"VDIN", 75}, {"VTRC", 10}, {"VDEB", 70}, {"RCHQ", 20}, {"SSAN", 100}, {"SDEV", 8}}));
+            (M{{"VDIN", 75}, {"VTRC", 10}, {"VDEB", 70}, {"RCHQ", 20}, {"SSAN", 100}, {"SDEV", 8}, {"ISAN", 100},
+               {"IDEV", 8}}));
   EXPECT_EQ(ContaAtendimentos(dm_, {2, 1, 1, "20240315080000", dia}), 1);   // the cancelled sale is not one
   EXPECT_EQ(ContaAtendimentos(dm_, {3, 3, 0, "", dia}), 2);
   EXPECT_EQ(ContaAtendimentos(dm_, {4, 0, 0, "", dia}), 3);
@@ -149,6 +150,76 @@ TEST_F(Caixa, SumsOfAShiftABranchAndTheCompanyOnAFixtureDay) {
   auto d = CalculaDemonstrativo(LeSomas(dm_, {2, 3, 2, "20240315080000", dia}), 2);
   EXPECT_EQ(d.VndTot, R(77));   // 70 + 15 - 8 returned
   EXPECT_EQ(d.TktMedio, R(38.5));
+}
+
+// The statement of a branch, and the company's, is the sum of the statements of the shifts it
+// sums, line by line, returns included: a shift that sold 186,96 and refunded 5,49 makes 181,47
+// in its own statement and in its branch's.
+TEST_F(Caixa, TheBranchAndCompanyStatementsAreTheSumOfTheirShifts) {
+  struct Turno {
+    int pdv;
+    const char* dha;
+    int fil;
+    double din, trc, deb, rec, dev;   // cash, change, debit card, a receipt in cash, a return
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Turno> turnos;
+    const char *devFilial1, *totFilial1;   // branch 1's Devol and VndTot
+  } casos[] = {
+      {"um turno", {{1, "20240315080000", 1, 200, 13.04, 0, 0, 5.49}}, "5,49", "181,47"},
+      {"dois turnos",
+       {{1, "20240315080000", 1, 200, 13.04, 0, 0, 5.49}, {2, "20240315133000", 1, 50, 0, 27.80, 10, 2.10}},
+       "7,59", "257,17"},
+      {"duas filiais",
+       {{1, "20240315080000", 1, 200, 13.04, 0, 0, 5.49}, {5, "20240315080000", 3, 50, 0, 27.80, 0, 0},
+        {6, "20240315100000", 3, 0, 0, 40, 12.5, 3.33}},
+       "5,49", "181,47"},
+  };
+  const TDateTime dia = EncodeDate(2024, 3, 15);
+  auto linhas = [](const TDemonstrativo& d) {
+    return std::vector<Currency>{d.VndDin, d.VndChq, d.VndCrt, d.VndTkt, d.VndCor, d.Devol, d.VndTot,
+                                 d.Descnt, d.RecDin, d.RecChq, d.RecCrt, d.RecTkt, d.RecTot, d.Feria};
+  };
+  auto soma = [](std::vector<Currency>& a, const std::vector<Currency>& b) {
+    if (a.empty()) a.resize(b.size());
+    for (size_t i = 0; i < b.size(); ++i) a[i] += b[i];
+  };
+  auto demonstrativo = [&](const TFiltroCaixa& f) { return CalculaDemonstrativo(LeSomas(dm_, f), 1); };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db_.Exec("delete from cdcup000");
+    db_.Exec("delete from cdcup00p");
+    std::map<int, std::vector<Currency>> filiais;
+    std::vector<Currency> empresa;
+    for (const Turno& t : c.turnos) {
+      Cupom(t.pdv, t.dha, 1, t.fil, "V", t.din - t.trc + t.deb);
+      Pag(t.pdv, t.dha, 1, 1, t.fil, "DIN", t.din);
+      Pag(t.pdv, t.dha, 1, 2, t.fil, "TRC", t.trc);
+      Pag(t.pdv, t.dha, 1, 3, t.fil, "DEB", t.deb);
+      Cupom(t.pdv, t.dha, 2, t.fil, "R", t.rec);
+      Pag(t.pdv, t.dha, 2, 1, t.fil, "DIN", t.rec);
+      // The return: a coupon with a reason carrying the refunded amount, and a refund the
+      // operator cancelled, which counts nowhere.
+      Cupom(t.pdv, t.dha, 3, t.fil, "S", 0);
+      Pag(t.pdv, t.dha, 3, 1, t.fil, "DEV", t.dev);
+      Pag(t.pdv, t.dha, 3, 2, t.fil, "DEV", 1, "C");
+      const auto turno = linhas(demonstrativo({2, t.fil, t.pdv, t.dha, dia}));
+      soma(filiais[t.fil], turno);
+      soma(empresa, turno);
+    }
+    for (auto& [fil, esperado] : filiais) {
+      SCOPED_TRACE("filial " + std::to_string(fil));
+      const TDemonstrativo d = demonstrativo({3, fil, 0, "", dia});
+      EXPECT_EQ(linhas(d), esperado);
+      if (fil == 1) {
+        auto v = Mapa(d);
+        EXPECT_EQ(v["Devol"], c.devFilial1);
+        EXPECT_EQ(v["VndTot"], c.totFilial1);
+      }
+    }
+    EXPECT_EQ(linhas(demonstrativo({4, 0, 0, "", dia})), empresa);
+  }
 }
 
 TEST_F(Caixa, ReallocationCancelsTheOldFormsAndActivatesTheNewOnesOnlyWhenTheyAddUp) {

@@ -301,4 +301,46 @@ TEST_F(Listas, TheForecastPrintoutKeepsTheBranchAndLeavesOutCancelledTitles) {
   EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\PrvCtaPag.fr3")));
 }
 
+// A date changed after the list was read is what "Imprimir" prints, heading and titles: the
+// forecast's initial date (leaving it reads nothing) and a day typed and printed by the button's
+// key without leaving the date. The list read for the earlier dates is read again first.
+TEST_F(Listas, ADateChangedAfterTheListWasReadIsReadAgainBeforePrinting) {
+  struct Caso {
+    const char *nome, *item, *tela;
+    std::string linhas;                       // the screen's list after printing
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"previsão, data inicial", "Baixas1", "fPrvCtaPag", "6,1",
+       {"Vencimentos de 19/03/2024 a 20/03/2024", "125,00"}, {"Vencimentos de 15/03", "155,00", "30,00"}},
+      {"incluídas no dia", "ContasIncludas1", "fMovPagEnt", "1,5",
+       {"01/03/2024", "BETA LTDA", "170,00"},
+       {"NF 300/2", "25,00"}},
+  };
+  const std::string pdf = drives.Path() + "/mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::remove(pdf.c_str());
+    NaTela(c.item, c.tela, [&](TfListaPag& t) {
+      if (auto* prv = dynamic_cast<TfPrvCtaPag*>(&t)) {
+        Periodo(*prv, "15/03/2024", "20/03/2024");
+        prv->cmbFil.SelectByUser(1);   // CENTRO
+        drv.Focus(t.edtDat);
+        t.edtDat.SetText("19/03/2024");
+        drv.Click(t.btnImp);
+      } else {
+        drv.Key(VK_RETURN);   // today, 15/03
+        drv.Focus(t.edtDat);
+        t.edtDat.SetText("01/03/2024");
+        t.btnImp.Click();
+      }
+      EXPECT_EQ(Linhas(t), c.linhas);
+    });
+    const std::string texto = quirel::test::TextoPDF(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(texto.find(x), std::string::npos) << x << "\n" << texto;
+    for (const std::string& x : c.ausente) EXPECT_EQ(texto.find(x), std::string::npos) << x << "\n" << texto;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

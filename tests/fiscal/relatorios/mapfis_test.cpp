@@ -251,6 +251,83 @@ TEST_F(MapFis, ThePaymentsStatementCountsTheReallocatedPaymentsOnceAsTheCashClos
   TReport::SetPreviewHandler(nullptr);
 }
 
+// The payments statement of the map is the sum of the cash closing's statements of the shifts
+// whose coupons it sums, line by line, returns included: a shift that sold 186,96 and refunded an
+// item of 5,49 makes 181,47, the map's own total.
+TEST_F(MapFis, ThePaymentsStatementIsTheSumOfItsShiftsStatements) {
+  TReport::SetPreviewHandler([](TReport& r) { r.PrepareReport(); });
+  struct Turno {
+    int pdv;
+    const char* dha;
+    int fil;
+    double din, trc, deb, dev;   // cash, change, debit card, the item returned and refunded
+  };
+  struct Caso {
+    const char* nome;
+    std::vector<Turno> turnos;
+  } casos[] = {
+      {"um turno", {{1, "20240315080000", 1, 200, 13.04, 0, 5.49}}},
+      {"dois turnos", {{1, "20240315080000", 1, 200, 13.04, 0, 5.49}, {2, "20240315133000", 1, 50, 0, 27.80, 2.10}}},
+      {"duas filiais", {{1, "20240315080000", 1, 200, 13.04, 0, 5.49}, {5, "20240315090000", 3, 40, 0, 12.5, 3.33}}},
+  };
+  const std::vector<std::string> somadas = {"VndDin", "VndChq", "VndCrt", "VndTkt", "VndCor", "Devol", "VndTot",
+                                            "Descnt", "RecDin", "RecChq", "RecCrt", "RecTkt", "RecTot", "Feria"};
+  auto linhas = [&](const TDemonstrativo& d) {
+    const std::vector<Currency> v = {d.VndDin, d.VndChq, d.VndCrt, d.VndTkt, d.VndCor, d.Devol, d.VndTot,
+                                     d.Descnt, d.RecDin, d.RecChq, d.RecCrt, d.RecTkt, d.RecTot, d.Feria};
+    return v;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdcup000", "cdcup00d", "cdcup00p", "cdcup00x", "cdcup00xc"}) db.Exec(std::string("delete from ") + t);
+    std::map<int, std::vector<Currency>> porFilial;   // branch 0: every branch
+    Currency total;
+    int cup = 300;
+    for (const Turno& t : c.turnos) {
+      const std::string k = std::to_string(t.pdv) + "," + QuotedStr(t.dha) + ",";
+      const std::string fil = std::to_string(t.fil);
+      const double venda = t.din - t.trc + t.deb;
+      // The sale with the item later returned, and the return's coupon (no fiscal number) with
+      // the refund; a refund the operator cancelled counts nowhere.
+      db.Exec("insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupHor,CupTip,CupDev,CupTot) values (" +
+              k + "1," + std::to_string(++cup) + "," + fil + ",'2024-03-15','10:00:00','V','N'," +
+              std::to_string(venda) + "),(" + k + "2,0," + fil + ",'2024-03-15','11:00:00','S','N',0)");
+      db.Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupSit,CupTot,CupQtd,CupEmb,"
+              "CupVnd,CupDev) values (" + k + "1,1," + fil + ",'2024-03-15',1,'T1'," + std::to_string(venda - t.dev) +
+              ",1,1,0,'N'),(" + k + "1,2," + fil + ",'2024-03-15',1,'T1'," + std::to_string(t.dev) + ",1,1,0,'S')");
+      db.Exec("insert into cdcup00p (PagPdv,PagDHA,PagTrn,PagSeq,PagFil,PagEsp,PagVal,PagDev,PagSta) values (" + k +
+              "1,1," + fil + ",'DIN'," + std::to_string(t.din) + ",'N','A'),(" + k + "1,2," + fil + ",'TRC'," +
+              std::to_string(t.trc) + ",'N','A'),(" + k + "1,3," + fil + ",'DEB'," + std::to_string(t.deb) +
+              ",'N','A'),(" + k + "2,1," + fil + ",'DEV'," + std::to_string(t.dev) + ",'N','A'),(" + k + "2,2," +
+              fil + ",'DEV',1,'N','C')");
+      const auto turno = linhas(CalculaDemonstrativo(LeSomas(*DM, {2, t.fil, t.pdv, t.dha, EncodeDate(2024, 3, 15)}), 1));
+      for (int f : {0, t.fil}) {
+        auto& soma = porFilial[f];
+        soma.resize(turno.size());
+        for (size_t i = 0; i < turno.size(); ++i) soma[i] += turno[i];
+      }
+      total += Currency(venda - t.dev);
+    }
+    for (auto& [fil, esperado] : porFilial) {
+      SCOPED_TRACE("filial " + std::to_string(fil));
+      std::map<std::string, std::string> v;
+      std::string totalMapa;
+      NaTela("memFscMapSai", [&](TFMapFis& t) {
+        t.cmbFil.SelectByUser(fil == 0 ? 0 : fil == 1 ? 1 : 2);
+        t.cmdFlt.Click();
+        t.cmdPag.Click();
+        totalMapa = t.edtCupTot.Text();
+        v = std::map<std::string, std::string>(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+      });
+      for (size_t i = 0; i < somadas.size(); ++i)
+        EXPECT_EQ(v[somadas[i]], FormatCurr("###,##0.00", esperado[i])) << somadas[i];
+      if (fil == 0) EXPECT_EQ(totalMapa, FormatCurr("###,###,##0.00", total));
+      EXPECT_EQ(v["VndTot"], totalMapa);
+    }
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 TEST_F(MapFis, PrintedMapAndProducts) {
   std::vector<std::string> pdfs;
   TReport::SetPreviewHandler([&](TReport& r) {

@@ -115,4 +115,42 @@ TEST_F(Segregacao, BothMenuEntriesOpenItAndThePrintedList) {
   EXPECT_EQ(texto.find("ARROZ"), std::string::npos);
 }
 
+// A branch or period chosen after FILTRAR is what IMPRIMIR prints, heading and sums: the list
+// filtered by the earlier choice is filtered again first.
+TEST_F(Segregacao, ABranchOrPeriodChangedAfterFilteringIsFilteredAgainBeforePrinting) {
+  struct Caso {
+    const char* nome;
+    int item;              // the branch chosen afterwards
+    TDateTime ini, fim;    // the period chosen afterwards
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"filial", 2, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31),
+       {"Filial : BAIRRO", "Período : 01/03/2024 a 31/03/2024", "15,00"}, {"CENTRO", "65,00"}},
+      {"período", 1, EncodeDate(2024, 3, 16), EncodeDate(2024, 3, 31),
+       {"Filial : CENTRO", "Período : 16/03/2024 a 31/03/2024", "5,00"}, {"65,00", "60,00"}},
+  };
+  const std::string pdf = drives.Path() + "/seg_mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NaTela("memFscSPDPISDemSemPIS", [&](TFRelVndSemPis& t) {
+      t.edtIni.SetDate(EncodeDate(2024, 3, 1));
+      t.edtFim.SetDate(EncodeDate(2024, 3, 31));
+      t.cmbFil.SelectByUser(1);   // CENTRO
+      t.cmdFiltro.Click();
+      t.cmbFil.SelectByUser(c.item);
+      t.edtIni.SetDate(c.ini);
+      t.edtFim.SetDate(c.fim);
+      t.cmdListagem.Click();
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    });
+    const std::string txt = drives.Path() + "/seg_mudou.txt";
+    ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
+    const std::string texto = LoadFile(txt);
+    for (const std::string& x : c.impresso) EXPECT_NE(texto.find(x), std::string::npos) << x << "\n" << texto;
+    for (const std::string& x : c.ausente) EXPECT_EQ(texto.find(x), std::string::npos) << x << "\n" << texto;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "products/auditoria/urelinv.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
+#include "support/texto_pdf.h"
 
 namespace {
 
@@ -170,6 +171,39 @@ TEST_F(RelInv, PageAndRunningTotalsAcrossPages) {
   EXPECT_TRUE(std::regex_search(
       paginas[1], std::regex("Total Acumulado +90,00 +Total da página +" + FormatFloat("0.00", 90 - linhas1))))
       << paginas[1];
+}
+
+// A date or branch changed after "Exibir" is what "Imprimir" prints, heading and rows: the list
+// shown for the earlier choice is shown again first.
+TEST_F(RelInv, ADateOrBranchChangedAfterShowingIsShownAgainBeforePrinting) {
+  struct Caso {
+    const char* nome;
+    const char* filial;
+    TDateTime dat;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      // product 4: 9 x 9 on 01/02, 4 x 2,50 on 10/03; 2 x 3 in branch 2
+      {"data", "CENTRO", EncodeDate(2024, 3, 1), {"Estoques em 01/03/2024", "81,00"}, {"10/03/2024", "10,00"}},
+      {"filial", "BAIRRO", EncodeDate(2024, 3, 10), {"Estoques em 10/03/2024", "6,00"}, {"10,00"}},
+  };
+  const std::string pdf = drives / "inventario_mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Abre<TfRelInv>(fRelInv, {}, [&](TfRelInv& f) {
+      f.edtDat.SetDate(EncodeDate(2024, 3, 10));
+      drv.Click(f.btnExibir);   // the fine ones: product 4, 10,00
+      ASSERT_EQ(f.cds.RecordCount(), 1);
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      f.edtDat.SetDate(c.dat);
+      drv.Click(f.btnImprimir);
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string texto = quirel::test::TextoPDF(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(texto.find(x), std::string::npos) << x << "\n" << texto;
+    for (const std::string& x : c.ausente) EXPECT_EQ(texto.find(x), std::string::npos) << x << "\n" << texto;
+  }
+  TReport::SetPreviewHandler(nullptr);
 }
 
 }  // namespace

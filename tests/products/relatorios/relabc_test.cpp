@@ -146,4 +146,45 @@ TEST_F(RelABC, PrintsTheListAsShown) {
   EXPECT_LT(t.find("SUCO UVA"), t.find("AGUA MINERAL"));
 }
 
+// A period changed after the list was read is what the printout names and sums: the initial
+// date (whose leaving reads nothing) or a final date typed and printed by the button's key
+// without leaving it; the list read for the earlier period is read again before printing.
+TEST_F(RelABC, APeriodChangedAfterTheListWasReadIsReadAgainBeforePrinting) {
+  struct Caso {
+    const char* nome;
+    TDateTime ini, fim;
+    bool pelaTecla;   // printed without leaving the date
+    const char* codigos;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"data inicial", EncodeDate(2024, 3, 12), EncodeDate(2024, 3, 31), false, "4",
+       {"De 12/03/2024 a 31/03/2024 - Filial : CENTRO", "Total: 1 produtos", "30,00"}, {"AGUA MINERAL"}},
+      {"data final", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 11), true, "1,2",
+       {"De 01/03/2024 a 11/03/2024 - Filial : CENTRO", "Total: 2 produtos"}, {"ARROZ"}},
+  };
+  const std::string pdf = drives / "abc_mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Abre<TFRelABC>(FRelABC, {}, [&](TFRelABC& f) {
+      Marco(f);
+      ASSERT_EQ(Codigos(f.cdsAbc), "1,4,2");
+      f.edtIni.SetDate(c.ini);
+      if (c.pelaTecla) {
+        drv.Focus(f.edtFim);
+        f.edtFim.SetDate(c.fim);
+        f.btnImp.Click();
+      } else {
+        drv.Click(f.btnImp);
+      }
+      EXPECT_EQ(Codigos(f.cdsAbc), c.codigos);
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string t = TextoPdf(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausente) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

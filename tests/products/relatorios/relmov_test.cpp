@@ -186,4 +186,42 @@ TEST_F(RelMov, TheBranchChosenIsTheSalesPrintedAndEachUnitIsTotalledApart) {
   });
 }
 
+// A branch or period chosen after FILTRAR is what IMPRIMIR prints, heading and rows: the list
+// filtered by the earlier choice is filtered again first, never printed under the new name.
+TEST_F(RelMov, ABranchOrPeriodChangedAfterFilteringIsFilteredAgainBeforePrinting) {
+  struct Caso {
+    const char* nome;
+    const char *filial, *depois;   // the branch filtered, the one chosen afterwards
+    TDateTime ini, fim;             // the period chosen afterwards (the first: March)
+    const char* codigos;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"filial", "TODAS", "PRAIA", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31), "1,3",
+       {"Filial: PRAIA", "De 01-03-2024 a 31-03-2024", "Quantidades: 5,000 UN"}, {"Todas as filiais", "Kg"}},
+      {"de volta a todas", "CENTRO", "TODAS", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31), "1,4,2,3",
+       {"Todas as filiais", "Quantidades: 10,000 Kg; 20,000 UN"}, {"Filial: CENTRO"}},
+      {"período", "TODAS", "TODAS", EncodeDate(2024, 4, 1), EncodeDate(2024, 4, 30), "3",
+       {"De 01-04-2024 a 30-04-2024", "Quantidades: 1,000 UN"}, {"De 01-03-2024", "Kg"}},
+  };
+  const std::string pdf = drives / "movvnd_mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+      drv.Click(f.cmdFiltrar);
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.depois));
+      Periodo(f, c.ini, c.fim);
+      drv.Click(f.cmdImprimir);
+      EXPECT_EQ(Codigos(f.cds), c.codigos);
+      f.Close();
+    });
+    const std::string t = TextoPdf(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausente) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

@@ -249,4 +249,38 @@ TEST_F(RelPro, TheBranchChosenIsTheStockPrintedAndEachUnitIsTotalledApart) {
   TReport::SetPreviewHandler(nullptr);
 }
 
+// A branch chosen after FILTRAR is what Listagem prints, heading and stock: the list filtered
+// for the earlier branch is filtered again first, never printed under the new branch's name.
+TEST_F(RelPro, ABranchChangedAfterFilteringIsFilteredAgainBeforePrinting) {
+  Exec("update cdpre00e set PreQtd=12.5 where PreCod=4 and PreFil=1");   // ARROZ, Kg
+  Exec("insert into cdpre00e (PreFil,PreCod,PreQtd) values (3,1,5),(3,4,31)");
+  struct Caso {
+    const char *filial, *depois;
+    std::string arroz;                       // the row's stock after printing
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"CENTRO", "PRAIA", "31", {"LOJA PRAIA", "Filial: PRAIA", "31,000 Kg; 5,000 UN"}, {"Filial: CENTRO", "12,500"}},
+      {"PRAIA", "TODAS", "43,5", {"Todas as filiais", "43,500 Kg; 9,000 UN"}, {"Filial: PRAIA", "31,000"}},
+      {"TODAS", "CENTRO", "12,5", {"Filial: CENTRO", "12,500 Kg; 8,000 UN"}, {"Todas as filiais", "43,500"}},
+  };
+  const std::string pdf = drives / "relpro_mudou.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.filial) + " -> " + c.depois);
+    Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
+      f.cmbQbr.SelectByUser(1);
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      drv.Click(f.cmdFiltrar);
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.depois));
+      drv.Click(f.cmdListagem);
+      EXPECT_EQ(Linha(f.cds, 4, {"PreQtd"}), c.arroz);
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string t = TextoPdf(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausente) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

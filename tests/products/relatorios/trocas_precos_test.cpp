@@ -195,4 +195,25 @@ TEST_F(TrocasPrecos, AMissingTemplateIsSaidByEveryScreen) {
   EXPECT_EQ(mostrados, 0);
 }
 
+// A day typed and printed by the button's key without leaving the date is the day printed, its
+// heading and its changes: the list of the earlier day is read again first.
+TEST_F(TrocasPrecos, ADayTypedAndPrintedWithoutLeavingTheDateIsTheDayPrinted) {
+  std::string impresso;
+  Abre<TFRelPreAlt>(FRelPreAlt, {}, [&](TFRelPreAlt& f) {
+    EXPECT_EQ(Codigos(f.cds), "3,2,1,2");
+    drv.Focus(f.edtDat);
+    f.edtDat.SetDate(EncodeDate(2024, 3, 13));
+    GravaPdf("alt_outro_dia.pdf");
+    f.btnImp.Click();
+    impresso = TextoPdf(pdf_);
+    EXPECT_EQ(f.cds.RecordCount(), 0);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  TReport::SetPreviewHandler(nullptr);
+  EXPECT_NE(impresso.find("Alterações de 13/03/2024 - QUARTA-FEIRA"), std::string::npos) << impresso;
+  for (const char* s : {"SEXTA-FEIRA", "TRIBUTACAO", "PRECO ESPECIAL", "5,90"})
+    EXPECT_EQ(impresso.find(s), std::string::npos) << s << "\n" << impresso;
+}
+
 }  // namespace

@@ -80,6 +80,27 @@ TEST_F(MovEnt, TheListShowsPendingOrADaysEntriesRefusesDeletingAPaidOneAndPrints
   EXPECT_EQ(Conta("cdent000"), 5);
 }
 
+// A day typed and printed at once (the print button takes no focus, so the day is never left)
+// is the day printed, heading and entries: the list of the day before is read again first.
+TEST_F(MovEnt, ADayTypedAndPrintedAtOnceIsTheDayPrinted) {
+  Abre<TFMovEnt>(FMovEnt, {}, [&](TFMovEnt& f) {
+    drv.Click(f.ckbNaoPrc);
+    drv.Focus(f.dbgEnt);
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"52"}));
+    drv.Focus(f.edtDat);
+    f.edtDat.SetText("14/03/2024");
+    drv.Click(f.btnImp);
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(Idents(f), (std::vector<std::string>{"53"}));
+    const std::string texto = TextoPDF(ultimoPdf);
+    for (const char* t : {"Relatório de Entrada de Notas", "14/03/2024", "000053", "400,00"})
+      EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+    EXPECT_EQ(texto.find("000052"), std::string::npos) << texto;
+    drv.Key(VK_ESCAPE);   // from the list back to the day
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 // Deleting an imported entry keeps the supplier's XML as received: the question says where,
 // the file is named by the note's access key (another document already kept under that name
 // stays, the new one then carries the entry's number too), and an entry whose XML cannot be
