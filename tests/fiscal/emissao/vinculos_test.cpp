@@ -137,6 +137,52 @@ TEST_F(Vinculos, AProductDeletionMeetsACouponsImportWithoutWaiting) {
   }
 }
 
+// The screen finds the coupon or the key not yet on the note and asks; another workstation
+// links it to the same note before this one's answer is written. The write looks again under the
+// note's lock and refuses with the screen's own message: the note keeps the other's link alone
+// and no item of the coupon comes in a second time.
+TEST_F(Vinculos, ALinkMadeOnAnotherWorkstationWhileTheQuestionWaitsIsNotMadeAgain) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const SampleShop::Coupon c = SampleShop::CouponAt(6, size);
+  const std::string chave = SampleShop::CouponAt(7, size).chave;
+  struct Caso {
+    const char* nome;
+    std::string link;   // the other workstation's link row (cdnot00i)
+    std::function<void(TFManNfe&)> aqui;
+    std::string mensagem;
+  } casos[] = {
+      {"cupom importado",
+       "NotSer=" + QuotedStr(std::to_string(c.pdv)) + ",NotNum=" + QuotedStr(std::to_string(c.num)) +
+           ",NotTip='ECF',NotImp='S',NotChv=" + QuotedStr(c.chave) + ",NotVal=" + std::to_string(c.tot),
+       [&](TFManNfe& t) { Cupom(t, 6); }, "Cupom já importado/vinculado !!!"},
+      {"chave vinculada", "NotChv=" + QuotedStr(chave) + ",NotTip='NFE',NotImp='N'",
+       [&](TFManNfe& t) {
+         Painel(t, 0);   // NF-e
+         drv.Focus(t.edtVncChv);
+         t.edtVncChv.SetText(chave);
+         drv.Focus(t.cmbTipImp);
+       },
+       "Documento já importado/vinculado !!!"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Exec("delete from cdnot00i where NotOrd=1");
+    const int itens = Itens();
+    Tela([&](TFManNfe& t) {
+      drv.Answer(mrYes);
+      outra.Em(Momento::AntesDaTrava, [&] {
+        return DM->FazGeral("insert into cdnot00i set NotFil=1,NotOrd=1," + k.link, 'E') ? "" : "falhou";
+      });
+      k.aqui(t);
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), "");
+      EXPECT_EQ(drv.LastMessage(), k.mensagem);
+    });
+    EXPECT_EQ(Itens(), itens);
+    EXPECT_EQ(Links(), 1);
+  }
+}
+
 TEST_F(Vinculos, AKeyIsLinkedOnceAndOnlyWhenValid) {
   const std::string chave = SampleShop::CouponAt(7, size).chave;
   Tela([&](TFManNfe& t) {
