@@ -431,19 +431,19 @@ TEST_F(Devolucao, TwoWorkstationsReturningTheSameEntryAtOnceNeverReturnItTwice) 
       close(pronto[1]);
       close(vai[0]);
       close(resposta[1]);
+      // Both go at once; a child that never got ready ends (its signal's pipe closes) and is reaped.
       char x = 'x';
-      ASSERT_EQ(read(pronto[0], &x, 1), 1);
-      ASSERT_EQ(write(vai[1], &x, 1), 1);
-      const std::string aqui = c.faz(1);
+      const bool juntas = read(pronto[0], &x, 1) == 1 && write(vai[1], &x, 1) == 1;
+      close(vai[1]);
+      const std::string aqui = juntas ? c.faz(1) : "";
       std::string ali;
       char buf[512];
       for (ssize_t n; (n = read(resposta[0], buf, sizeof buf)) > 0;) ali.append(buf, static_cast<size_t>(n));
       int estado = 0;
       waitpid(filho, &estado, 0);
       close(pronto[0]);
-      close(vai[1]);
       close(resposta[0]);
-      ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+      ASSERT_TRUE(juntas && WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
       EXPECT_EQ(std::multiset<std::string>({aqui, ali}), std::multiset<std::string>({"", c.recusa}))
           << "aqui: " << aqui << "\nali: " << ali;
       EXPECT_EQ(Valor("select count(*) from cdent00d d where d.EntIde=" + i + " and round(d.EntQtd,4)<(select "
