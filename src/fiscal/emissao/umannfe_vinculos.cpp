@@ -1,5 +1,7 @@
 // The imports and links tab of the NF-e issue screen: a till coupon's items imported into the
 // note, documents linked by their access key, the received-notes selection of returns.
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -228,11 +230,15 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
 
   // The items and the link row are written together: a refused item leaves neither, and none is
   // written for a product deleted meanwhile. The coupon is looked for again under the note's
-  // lock: another workstation may have imported it while the question waited.
+  // lock, and the coupon is locked and read again there (still valid): another workstation may
+  // have imported or cancelled it while the question waited.
   std::vector<int> produtos;
   for (itens.First(); !itens.Eof(); itens.Next()) produtos.push_back(Int(itens, "CupInt"));
   bool jaNaNota = false;
+  std::string cupomMudou;
   std::string recusa = ComNotaEProdutos(std::stoi(f), std::stoi(o), produtos, [&] {
+    TTransacao t(*DM);   // joins the note's
+    if (cupomMudou = TTravaCupom(t, std::stoi(pdv), cupDHA, cupTrn).Recusa(); !cupomMudou.empty()) return false;
     if (!JaVinculado(f, o, "NotSer=" + QuotedStr(pdv) + " and NotNum=" + QuotedStr(cup), jaNaNota) || jaNaNota)
       return false;
     TItemNfe item(std::stoi(f), DM->PegaDadosCli(Int(cdsNot, "NotCod")).pes, fNatOp, std::stoi(o));
@@ -264,6 +270,7 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
                               'E');
   });
   if (jaNaNota) recusa = "Cupom já importado/vinculado !!!";
+  else if (!cupomMudou.empty()) recusa = cupomMudou;
   if (!recusa.empty()) ShowMessage(recusa);
   labVer.SetVisible(false);
   pbImp.SetVisible(false);
