@@ -291,7 +291,11 @@ bool ReadOnlyStatement(std::string_view sql) {
 bool PlainRead(std::string_view sql) {
   if (!ReadOnlyStatement(sql)) return false;
   const std::string s = LowerCase(sql);
-  return s.find("select") != std::string::npos && s.find(" from ") != std::string::npos &&
+  bool tabelas = false;   // a "from" standing as a word, whatever blank surrounds it
+  for (size_t i = s.find("from"); !tabelas && i != std::string::npos; i = s.find("from", i + 4))
+    tabelas = i > 0 && !IsIdentChar(s[i - 1]) && (i + 4 == s.size() || !IsIdentChar(s[i + 4]));
+  const size_t inicio = s.find_first_not_of(" \t\r\n(");
+  return tabelas && inicio != std::string::npos && s.compare(inicio, 6, "select") == 0 &&
          s.find("for update") == std::string::npos && s.find("lock in share mode") == std::string::npos;
 }
 
