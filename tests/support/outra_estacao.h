@@ -1,8 +1,9 @@
 #pragma once
 // A second workstation on the test's database: a data module on a connection of its own that
 // acts at a chosen moment of the first workstation's next guarded write (core/dm/trava.h):
-// before the record's lock is taken (after the screen looked, before the write) or while the
-// first one holds it. Both run on the test's thread, one after the other, so every
+// before the record's lock is taken (after the screen looked, before the write), while the
+// first one holds it, or right after the first plain read of the first one's next transaction
+// (the moment its picture of the database is fixed: core/dm/transacao.h). Both run on the test's thread, one after the other, so every
 // interleaving is the same on every run. It waits one second for a row the other one holds.
 #include <functional>
 #include <memory>
@@ -14,7 +15,7 @@
 
 namespace quirel::test {
 
-enum class Momento { AntesDaTrava, ComATrava };
+enum class Momento { AntesDaTrava, ComATrava, AposPrimeiraLeitura };
 
 class OutraEstacao {
 public:
@@ -50,12 +51,14 @@ public:
   void Em(Momento quando, std::function<std::string()> acao) {
     agiu_ = false;
     resultado_.clear();
-    auto gancho = [this, acao = std::move(acao)](std::string_view) {
+    auto gancho = [this, acao = std::move(acao)] {
       Desarma();
       agiu_ = true;
       resultado_ = Faz(acao);
     };
-    (quando == Momento::AntesDaTrava ? TTrava::AntesDeTravar : TTrava::DepoisDeTravar) = gancho;
+    if (quando == Momento::AposPrimeiraLeitura) TTransacao::AposPrimeiraLeitura = gancho;
+    else (quando == Momento::AntesDaTrava ? TTrava::AntesDeTravar : TTrava::DepoisDeTravar) =
+        [gancho](std::string_view) { gancho(); };
   }
   bool Agiu() const { return agiu_; }
   const std::string& Resultado() const { return resultado_; }
@@ -64,6 +67,7 @@ private:
   static void Desarma() {
     TTrava::AntesDeTravar = nullptr;
     TTrava::DepoisDeTravar = nullptr;
+    TTransacao::AposPrimeiraLeitura = nullptr;
   }
   std::unique_ptr<TDM> dm_;
   bool agiu_ = false;

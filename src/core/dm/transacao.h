@@ -8,7 +8,14 @@
 // Leaving the scope without Commit/Confirma rolls everything back. A transaction already open
 // on the connection is joined: only the outermost one commits or rolls back, and a failure
 // marked in a joined one fails the outermost too.
+//
+// A guarded transaction (core/dm/trava.h) reads, after its locks, what was committed before they
+// were granted. The server runs it at REPEATABLE READ, where the first plain read (a select that
+// locks nothing) fixes the picture that every later plain read sees; so the unit takes all its
+// locks before that read, and a lock asked for after it is refused (TTrava): what the unit needs
+// to choose its locks is read before it begins, or by a locking read.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -35,6 +42,9 @@ public:
     if (propria_) {
       conn_.StartTransaction();   // EDatabaseError when the server cannot be reached
       Abertas()[&conn_] = this;
+      conn_.AfterFirstRead = [](TSQLConnection&) {
+        if (auto gancho = AposPrimeiraLeitura) gancho();   // a copy: the hook may clear itself
+      };
     } else if (auto it = Abertas().find(&conn_); it != Abertas().end()) {
       externa_ = it->second;
     }
@@ -47,6 +57,7 @@ public:
       } catch (...) {
       }
     }
+    conn_.AfterFirstRead = nullptr;
     Abertas().erase(&conn_);
   }
   TTransacao(const TTransacao&) = delete;
@@ -91,6 +102,11 @@ public:
     if (externa_) externa_->Falhou();
   }
   bool Ok() const { return !falhou_ && (!externa_ || externa_->Ok()) && Viva(); }
+  // The unit made its first plain read: a later lock would not be seen by its later plain reads.
+  bool Fotografada() const { return conn_.SnapshotTaken(); }
+  // Tests interleave a second workstation here; the program leaves it empty. It runs right after
+  // the first plain read of an outermost unit: the moment its picture of the database is fixed.
+  static inline std::function<void()> AposPrimeiraLeitura;
   // The data module the unit runs on.
   TDM& Modulo() const { return dm_; }
   // The key the server gave the last row inserted on this connection.

@@ -1,6 +1,7 @@
 #include "core/dm/trava.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/dm/udm.h"
 #include "platform/rtl/sysutils.h"
@@ -34,6 +35,16 @@ TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas,
   if (auto gancho = AntesDeTravar) gancho(tabela);
   if (!t.Ok()) {
     erro_ = t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
+    return;
+  }
+  if (t.Fotografada()) {
+    // The unit already fixed its picture of the database (core/dm/transacao.h): what it would
+    // read after this lock could miss what the lock waited for. A fault of the writer's order,
+    // refused rather than written on an old picture.
+    GravaLogErro("Ger", "trava de " + std::string(tabela) + " depois de uma leitura sem trava",
+                 std::runtime_error("ordem de leitura e trava"));
+    t.Falhou();
+    erro_ = kNaoLida;
     return;
   }
   const std::string sql = "select " + std::string(colunas) + " from " + std::string(tabela) + " where " +

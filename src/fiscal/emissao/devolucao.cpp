@@ -84,20 +84,23 @@ std::string OndeItens(int ide, int item) {
   return "d.EntIde=" + std::to_string(ide) + (item ? " and d.EntIte=" + std::to_string(item) : "");
 }
 
-// Inside the transaction, after the note and before the entry's items: the products of the
-// entry's items (one or all) locked, as every writer of a note's items takes them (comuns.h,
-// ComNotaEProdutos). "" while they are all there, else the message; `cods` holds them (an item
-// without a product has none to lock).
-std::string ProdutosEntrada(TTransacao& t, int ide, int item, std::set<int>& cods) {
+// Before the transaction: the products of the entry's items (one or all), which it locks after
+// the note and before the entry's items, as every writer of a note's items takes them (comuns.h,
+// ComNotaEProdutos). Read here, not inside, because a plain read there would fix the
+// transaction's picture before its locks (core/dm/transacao.h); an item whose product changed
+// meanwhile is found under the items' lock (ItensEntrada). False when the read failed; an item
+// without a product has none to lock.
+bool ProdutosEntrada(int ide, int item, std::set<int>& cods) {
   DM->FazConsult("select distinct d.EntCod from cdent00d d where " + OndeItens(ide, item));
-  if (!DM->qrConsult.Active()) return kFalha;
+  if (!DM->qrConsult.Active()) return false;
   for (DM->qrConsult.First(); !DM->qrConsult.Eof(); DM->qrConsult.Next())
     if (const int cod = Int(DM->qrConsult, "EntCod"); cod > 0) cods.insert(cod);
-  return TravaProdutos(t, std::vector<int>(cods.begin(), cods.end()));
+  return true;
 }
 
-// Inside the transaction: the entry's items (one or all), locked first so that what the other
-// notes carry is read after any workstation that held them has committed. False also when an
+// Inside the transaction, after the note and the products: the entry's items (one or all),
+// locked first so that what the other notes carry is read after any workstation that held them
+// has committed, by the transaction's first plain read. False also when an
 // item's product is not among `produtos`, the ones locked before (it changed meanwhile).
 bool ItensEntrada(int ide, int item, int ord, const std::set<int>& produtos, std::vector<TItemEntrada>& itens) {
   const std::string onde = OndeItens(ide, item);
@@ -247,11 +250,12 @@ std::string DevolucaoTotal(int ide, int ord) {
   const TNota n = Nota(ord);
   if (!n.achou) return kFalha;
   const int filEntrada = FilialEntrada(ide);
+  std::set<int> produtos;
+  if (!ProdutosEntrada(ide, 0, produtos)) return kFalha;
   std::string fora;   // the items with nothing left, named to the operator
   std::string msg = EmTransacao([&](TTransacao& t) -> std::string {
     if (std::string recusa = NotaAberta(t, n); !recusa.empty()) return recusa;
-    std::set<int> produtos;
-    if (std::string recusa = ProdutosEntrada(t, ide, 0, produtos); !recusa.empty()) return recusa;
+    if (std::string recusa = TravaProdutos(t, {produtos.begin(), produtos.end()}); !recusa.empty()) return recusa;
     std::vector<TItemEntrada> itens;
     if (!ItensEntrada(ide, 0, ord, produtos, itens)) return kFalha;
     bool algum = false;
@@ -279,10 +283,11 @@ std::string MarcaDevolucao(int ide, int item, int ord, double qtd) {
   const TNota n = Nota(ord);
   if (!n.achou) return kFalha;
   const int filEntrada = FilialEntrada(ide);
+  std::set<int> produtos;
+  if (!ProdutosEntrada(ide, item, produtos)) return kFalha;
   return EmTransacao([&](TTransacao& tr) -> std::string {
     if (std::string recusa = NotaAberta(tr, n); !recusa.empty()) return recusa;
-    std::set<int> produtos;
-    if (std::string recusa = ProdutosEntrada(tr, ide, item, produtos); !recusa.empty()) return recusa;
+    if (std::string recusa = TravaProdutos(tr, {produtos.begin(), produtos.end()}); !recusa.empty()) return recusa;
     std::vector<TItemEntrada> itens;
     if (!ItensEntrada(ide, item, ord, produtos, itens) || itens.empty()) return kFalha;
     const TItemEntrada& e = itens.front();

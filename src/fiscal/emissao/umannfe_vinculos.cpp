@@ -1,5 +1,7 @@
 // The imports and links tab of the NF-e issue screen: a till coupon's items imported into the
 // note, documents linked by their access key, the received-notes selection of returns.
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
@@ -18,6 +20,15 @@ using namespace udm;
 namespace {
 
 std::string Inteiro(const TNumEdit& e) { return FormatFloat("0", e.Value()); }
+
+// Inside the write, under the note's lock: whether note `f`/`o` already has a link row that
+// `onde` picks (`ja`); false when the read failed.
+bool JaVinculado(const std::string& f, const std::string& o, const std::string& onde, bool& ja) {
+  DM->FazConsult("select 1 from cdnot00i where NotFil=" + f + " and NotOrd=" + o + " and " + onde);
+  if (!DM->qrConsult.Active()) return false;
+  ja = TemLinha(DM->qrConsult);
+  return true;
+}
 
 }  // namespace
 
@@ -218,10 +229,18 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
   }
 
   // The items and the link row are written together: a refused item leaves neither, and none is
-  // written for a product deleted meanwhile.
+  // written for a product deleted meanwhile. The coupon is looked for again under the note's
+  // lock, and the coupon is locked and read again there (still valid): another workstation may
+  // have imported or cancelled it while the question waited.
   std::vector<int> produtos;
   for (itens.First(); !itens.Eof(); itens.Next()) produtos.push_back(Int(itens, "CupInt"));
-  const std::string recusa = ComNotaEProdutos(std::stoi(f), std::stoi(o), produtos, [&] {
+  bool jaNaNota = false;
+  std::string cupomMudou;
+  std::string recusa = ComNotaEProdutos(std::stoi(f), std::stoi(o), produtos, [&] {
+    TTransacao t(*DM);   // joins the note's
+    if (cupomMudou = TTravaCupom(t, std::stoi(pdv), cupDHA, cupTrn).Recusa(); !cupomMudou.empty()) return false;
+    if (!JaVinculado(f, o, "NotSer=" + QuotedStr(pdv) + " and NotNum=" + QuotedStr(cup), jaNaNota) || jaNaNota)
+      return false;
     TItemNfe item(std::stoi(f), DM->PegaDadosCli(Int(cdsNot, "NotCod")).pes, fNatOp, std::stoi(o));
     bool ok = true;
     for (itens.First(); ok && !itens.Eof(); itens.Next()) {
@@ -250,6 +269,8 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
                                   ",NotVal=" + NumSQL(FormatFloat("###,###,##0.00", soma.ToDouble())),
                               'E');
   });
+  if (jaNaNota) recusa = "Cupom já importado/vinculado !!!";
+  else if (!cupomMudou.empty()) recusa = cupomMudou;
   if (!recusa.empty()) ShowMessage(recusa);
   labVer.SetVisible(false);
   pbImp.SetVisible(false);
@@ -288,12 +309,16 @@ void TFManNfe::edtVncChvExit(TObject*) {
     volta();
     return;
   }
-  const std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
+  // Looked for again under the note's lock: another workstation may have linked it meanwhile.
+  bool jaNaNota = false;
+  std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
+    if (!JaVinculado(f, o, "NotChv=" + QuotedStr(chave), jaNaNota) || jaNaNota) return false;
     return DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotChv=" + QuotedStr(chave) +
                             ",NotTip=" + QuotedStr(ChaveTexto(cmbTipImp, cmbTipImp.ItemIndex())) + ",NotImp=" +
                             QuotedStr("N"),
                         'E');
   });
+  if (jaNaNota) recusa = "Documento já importado/vinculado !!!";
   if (!recusa.empty()) ShowMessage(recusa);
   AbreVinculos();
   volta();

@@ -1,6 +1,7 @@
 #include "fiscal/emissao/umannfeeve.h"
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/forms/relatorio.h"
@@ -35,6 +36,17 @@ std::string Documento(const std::string& doc) {
     return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12);
   if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
   return doc;
+}
+
+// Under the note's lock: "" while the note is still authorised, else what became of it ("A nota
+// foi cancelada em outra estação; reabra a tela." and its siblings) or why it could not be read.
+std::string AindaAutorizada(int fil, int ord) {
+  try {
+    TTransacao t(*DM);
+    return TTravaNota(t, fil, ord).Recusa("AI");
+  } catch (const std::exception&) {
+    return "Operação não efetuada, tente novamente...";
+  }
 }
 
 }  // namespace
@@ -135,6 +147,13 @@ void TFManNfeEve::Envia() {
   nfe::NotaFiscal& nf = NFE->NotasFiscais()[0];
   const std::string chave = SoNumeros(nf.NFe().infNFe.ID);
   const std::string f = std::to_string(fil), o = std::to_string(ord);
+  // The screen opened on an authorised note; another workstation may have cancelled it since.
+  // No letter goes out for a note that is no longer authorised.
+  if (std::string recusa = AindaAutorizada(fil, ord); !recusa.empty()) {
+    ShowMessage(recusa);
+    if (MudouEmOutraEstacao(recusa)) SetModalResult(mrCancel);
+    return;
+  }
   // The note's next letter: 1, 2, ... by the letters the authority accepted.
   DM->FazConsult("select count(*) as n from cdnot00e where NotFil=" + f + "   and NotOrd=" + o + "   and NotEve='CCE'");
   nfe::TEventoNFe ev;
@@ -159,6 +178,10 @@ void TFManNfeEve::Envia() {
   const std::string data = FormatDateTime("yyyy-mm-dd hh:nn:ss", ev.dhRegEvento);
   try {
     TTransacao t(*DM);
+    // The note's lock first: the numbers below are read after any other writer of its rows ended.
+    // The letter the authority accepted is registered whatever the note became since it was
+    // checked (the authority accepts no letter for a cancelled note).
+    if (TTravaNota nota(t, fil, ord); !nota.Existe()) throw Exception("");
     DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnotxml where NotFil=" + f + "   and NotOrd=" + o);
     if (!TemLinha(DM->qrConsult)) throw Exception("");
     const int seqXml = Int(DM->qrConsult, "seq");

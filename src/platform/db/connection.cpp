@@ -28,6 +28,7 @@ struct TSQLConnection::Impl {
   uint64_t failures = 0;       // operations refused because the connection was lost or not made
   uint64_t lastInsertId = 0;
   std::chrono::steady_clock::time_point lastUse{};
+  bool snapshot = false;       // the open transaction made its first plain read
 };
 
 namespace {
@@ -285,6 +286,19 @@ bool ReadOnlyStatement(std::string_view sql) {
   return word == "select" || word == "show" || word == "describe" || word == "desc" || word == "explain";
 }
 
+// A select that reads tables and locks nothing: at REPEATABLE READ the first one of a
+// transaction fixes the picture its later plain reads see.
+bool PlainRead(std::string_view sql) {
+  if (!ReadOnlyStatement(sql)) return false;
+  const std::string s = LowerCase(sql);
+  bool tabelas = false;   // a "from" standing as a word, whatever blank surrounds it
+  for (size_t i = s.find("from"); !tabelas && i != std::string::npos; i = s.find("from", i + 4))
+    tabelas = i > 0 && !IsIdentChar(s[i - 1]) && (i + 4 == s.size() || !IsIdentChar(s[i + 4]));
+  const size_t inicio = s.find_first_not_of(" \t\r\n(");
+  return tabelas && inicio != std::string::npos && s.compare(inicio, 6, "select") == 0 &&
+         s.find("for update") == std::string::npos && s.find("lock in share mode") == std::string::npos;
+}
+
 // How many times a statement refused by the server is run again before the refusal is
 // reported: deadlocks resolve at once; a lock wait has already waited the session's time, and
 // waiting again would only keep the clerk from hearing that the record is in use.
@@ -439,6 +453,7 @@ void TSQLConnection::StartTransaction() {
     Drop(e);   // nothing of the transaction ran yet: begin it on a new connection
   }
   d_->inTransaction = true;
+  d_->snapshot = false;
   d_->lastUse = std::chrono::steady_clock::now();
 }
 
@@ -477,6 +492,8 @@ void TSQLConnection::Rollback() {
 }
 
 bool TSQLConnection::InTransaction() const { return d_->inTransaction; }
+
+bool TSQLConnection::SnapshotTaken() const { return d_->inTransaction && d_->snapshot; }
 
 bool TSQLConnection::TransactionFailed() const { return d_->inTransaction && d_->transactionFailed; }
 
@@ -531,6 +548,10 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
     Result r;
     if (Send(sql, r)) {
       d_->lastUse = std::chrono::steady_clock::now();
+      if (d_->inTransaction && !d_->snapshot && PlainRead(sql)) {
+        d_->snapshot = true;
+        if (auto after = AfterFirstRead) after(*this);   // a copy: the hook may clear itself
+      }
       return r;
     }
     EDatabaseError e = ServerError(d_->mysql);

@@ -260,6 +260,11 @@ public:
   bool TransactionFailed() const;
   // The error number that failed the open transaction (0 while it has not failed).
   unsigned TransactionFailureCode() const;
+  // The open transaction made its first plain read (a select of tables that locks nothing): at
+  // the server's REPEATABLE READ that read fixed the picture every later plain read of it sees.
+  // AfterFirstRead runs right after that read (tests let another workstation act there).
+  bool SnapshotTaken() const;
+  std::function<void(TSQLConnection&)> AfterFirstRead;
   // How many operations so far were refused because the connection was lost or could not be
   // made (a read sent again on a new connection is not one). A piece of work compares it before
   // and after to tell a loss from its own refusals, also where a runner swallowed the error.

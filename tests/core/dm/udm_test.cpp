@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
@@ -295,6 +297,50 @@ TEST_F(DmTest, FazTransacaoCommitsOrRollsBackSilently) {
   EXPECT_TRUE(dm->FazTransacao("insert into t values (2)"));   // reconnects first
   EXPECT_EQ(dm->mLoja, 1);
   EXPECT_TRUE(LogFiles().empty());
+}
+
+// A guarded unit's picture of the database is fixed by its first plain read, never by a lock: the
+// moment for tests comes once, right after that read, and a row another connection commits before
+// it is seen. A lock asked for after that read is refused (what the unit read after it could be
+// older than what the lock waited for) and the unit writes nothing.
+TEST_F(DmTest, AGuardedUnitTakesItsLocksBeforeItsFirstPlainRead) {
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  db_.Exec("create table t (a int primary key, b int) engine=InnoDB");
+  db_.Exec("insert into t values (1,0),(2,0)");
+  int momentos = 0;
+  TTransacao::AposPrimeiraLeitura = [&] {
+    ++momentos;
+    db_.Exec("update t set b=7 where a=2");   // committed by another connection at that moment
+  };
+  {
+    TTransacao t(*dm);
+    TTrava um(t, "t", "b", "a=1");
+    EXPECT_EQ(momentos, 0) << "a lock fixes no picture";
+    EXPECT_FALSE(t.Fotografada());
+    dm->FazConsult("select b from t where a=2");
+    EXPECT_EQ(momentos, 1);
+    EXPECT_TRUE(t.Fotografada());
+    dm->FazConsult("select b from t where a=2");
+    EXPECT_EQ(momentos, 1) << "once a unit";
+    EXPECT_EQ(dm->qrConsult.FieldByName("b").AsInteger(), 0) << "the picture was fixed before the other's commit";
+    TTrava dois(t, "t", "b", "a=2");
+    EXPECT_FALSE(dois.Lida());
+    EXPECT_EQ(dois.Erro(), "A gravação não pôde ser feita, tente mais tarde; nada foi gravado");
+    EXPECT_FALSE(t.Executa("update t set b=1 where a=1"));
+    EXPECT_FALSE(t.Confirma());
+  }
+  TTransacao::AposPrimeiraLeitura = nullptr;
+  EXPECT_EQ(db_.Scalar("select b from t where a=1"), "0");
+  {
+    TTransacao t(*dm);
+    EXPECT_FALSE(t.Fotografada()) << "each unit starts without a picture";
+    TTrava dois(t, "t", "b", "a=2");
+    EXPECT_EQ(dois.Int("b"), 7);
+    EXPECT_TRUE(t.Executa("update t set b=8 where a=2"));
+    EXPECT_TRUE(t.Confirma());
+  }
+  EXPECT_EQ(db_.Scalar("select b from t where a=2"), "8");
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 // statement leave nothing behind; a total return builds a valid document carrying the returned
 // goods; a note taken in from its XML is returned, from either regime, with a document that
 // references it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "core/pessoa/upessoa.h"
@@ -334,6 +338,122 @@ TEST_F(Devolucao, TwoWorkstationsNeverReturnTogetherMoreThanWasReceived) {
     EXPECT_EQ(outra.Resultado(), "");
     EXPECT_EQ(devolvido(), emissao::Numero(q1, 4) + "|2");
     EXPECT_EQ(Conta("cdnot00dd", "NotIde=" + i + " and NotIte=1"), 1);
+  }
+}
+
+// The other workstation acts right after this one's first plain read, the moment this one's
+// picture of the database is fixed (at the server's REPEATABLE READ): this one reads what the
+// other notes carry only after it holds the note, the products and the entry's items, so its
+// picture is fixed under them and the other one waits for it and is told the record is in use.
+// A return that read before its locks carried, on a picture older than the other's commit, the
+// item a second time.
+TEST_F(Devolucao, AReturnReadsWhatOtherNotesCarryOnlyUnderItsLocks) {
+  using namespace emissao;
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const double q1 = a.items[0].qtd;
+  const std::string i = std::to_string(a.ide);
+  const std::string emUso =
+      "Registro em uso por outra estação: a espera de 1 s terminou e nada foi gravado. Aguarde a outra estação "
+      "concluir e repita a operação.";
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> outraFaz;   // on note 2
+    std::function<std::string()> aquiFaz;    // on note 1
+  } casos[] = {
+      {"devolução total contra devolução total", [&] { return DevolucaoTotal(a.ide, 2); },
+       [&] { return DevolucaoTotal(a.ide, 1); }},
+      {"marca da quantidade inteira contra marca", [&] { return MarcaDevolucao(a.ide, 1, 2, q1); },
+       [&] { return MarcaDevolucao(a.ide, 1, 1, q1); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdnot00d where NotIdeDev=" + i);
+    Exec("delete from cdnot00dd where NotIde=" + i);
+    outra.Em(Momento::AposPrimeiraLeitura, c.outraFaz);
+    EXPECT_EQ(c.aquiFaz(), "");
+    EXPECT_TRUE(outra.Agiu());
+    EXPECT_EQ(outra.Resultado(), emUso);
+    EXPECT_EQ(Valor("select concat(round(sum(NotCQt),4),'|',group_concat(distinct NotOrd)) from cdnot00d where "
+                    "NotIdeDev=" + i + " and NotIteDev=1"),
+              emissao::Numero(q1, 4) + "|1");
+  }
+}
+
+// Two workstations return the same entry at the same moment, each on a note of its own, round
+// after round: by "Devolução Total" or by marking the first item with its whole quantity. One
+// returns it and the other is told it is gone, and no received item is ever on the notes beyond
+// what was received. The other workstation is a process of its own, so the two really run at
+// once.
+TEST_F(Devolucao, TwoWorkstationsReturningTheSameEntryAtOnceNeverReturnItTwice) {
+  using namespace emissao;
+  const double q1 = a.items[0].qtd;
+  const std::string i = std::to_string(a.ide);
+  const std::string desc = Valor("select PreDsc from cdpre000 where PreCod=" + std::to_string(a.items[0].cod));
+  const TStringList params = DM->dbQUIREL.Params;
+  struct Caso {
+    const char* nome;
+    std::function<std::string(int nota)> faz;
+    std::string recusa;   // what the one that comes second is told
+  } casos[] = {
+      {"devolução total", [&](int nota) { return DevolucaoTotal(a.ide, nota); },
+       "Os ítens desta NF-e já foram devolvidos; nada foi alterado !!!"},
+      {"marca da quantidade inteira", [&](int nota) { return MarcaDevolucao(a.ide, 1, nota, q1); },
+       "Quantidade a devolver do Ítem 1 (" + desc + ") maior que a disponível (0,0000) !!!"},
+  };
+  // The other workstation, in a child process on a connection of its own: ready once connected,
+  // it acts on note 2 when told to and writes back what it was told.
+  auto outraEstacao = [&](const Caso& c, int pronto, int vai, int resposta) {
+    auto* outra = new OutraEstacao(params);   // never freed: the process ends with _exit
+    outra->Modulo().dbQUIREL.LockWaitSeconds = 20;
+    outra->Faz([] {
+      DM->FazConsult("select count(*) from cdnot000");
+      return std::string();
+    });
+    char x = 'x';
+    if (write(pronto, &x, 1) != 1 || read(vai, &x, 1) != 1) _exit(1);
+    const std::string r = outra->Faz([&] { return c.faz(2); });
+    if (write(resposta, r.data(), r.size()) != static_cast<ssize_t>(r.size())) _exit(1);
+    _exit(0);
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (int rodada = 1; rodada <= 25; ++rodada) {
+      SCOPED_TRACE("rodada " + std::to_string(rodada));
+      Exec("delete from cdnot00d where NotIdeDev=" + i);
+      Exec("delete from cdnot00dd where NotIde=" + i);
+      int pronto[2], vai[2], resposta[2];
+      ASSERT_EQ(pipe(pronto), 0);
+      ASSERT_EQ(pipe(vai), 0);
+      ASSERT_EQ(pipe(resposta), 0);
+      const pid_t filho = fork();
+      ASSERT_GE(filho, 0);
+      if (filho == 0) outraEstacao(c, pronto[1], vai[0], resposta[1]);
+      close(pronto[1]);
+      close(vai[0]);
+      close(resposta[1]);
+      // Both go at once; a child that never got ready ends (its signal's pipe closes) and is reaped.
+      char x = 'x';
+      const bool juntas = read(pronto[0], &x, 1) == 1 && write(vai[1], &x, 1) == 1;
+      close(vai[1]);
+      const std::string aqui = juntas ? c.faz(1) : "";
+      std::string ali;
+      char buf[512];
+      for (ssize_t n; (n = read(resposta[0], buf, sizeof buf)) > 0;) ali.append(buf, static_cast<size_t>(n));
+      int estado = 0;
+      waitpid(filho, &estado, 0);
+      close(pronto[0]);
+      close(resposta[0]);
+      ASSERT_TRUE(juntas && WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+      EXPECT_EQ(std::multiset<std::string>({aqui, ali}), std::multiset<std::string>({"", c.recusa}))
+          << "aqui: " << aqui << "\nali: " << ali;
+      EXPECT_EQ(Valor("select count(*) from cdent00d d where d.EntIde=" + i + " and round(d.EntQtd,4)<(select "
+                      "round(ifnull(sum(x.NotCQt),0),4) from cdnot00d x where x.NotIdeDev=d.EntIde and "
+                      "x.NotIteDev=d.EntIte)"),
+                "0")
+          << "an item returned beyond what was received";
+      EXPECT_EQ(Valor("select count(distinct NotOrd) from cdnot00d where NotIdeDev=" + i), "1");
+      if (HasFailure()) break;
+    }
   }
 }
 

@@ -888,6 +888,36 @@ TEST_F(EnvioNfe, ACorrectionLetterTakesTheNextSequenceAndKeepsItsProtocol) {
   EXPECT_EQ(previas, (std::vector<std::string>{"Carta de Correção Eletrônica", "Carta de Correção Eletrônica"}));
 }
 
+// The letter's screen opened on the authorised note; another workstation cancels the note before
+// the letter goes out. Under the note's lock the letter finds it cancelled: nothing goes to the
+// authority, nothing is registered, and the screen closes on the refusal.
+TEST_F(EnvioNfe, NoCorrectionLetterGoesOutForANoteCancelledOnAnotherWorkstation) {
+  ServicoFalso servico;
+  SetPortaServico(servico.Porta());
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  TModalResult resultado{};
+  drv.OnModal("FManNfeEve", [&](TForm& f) {
+    auto& e = static_cast<TFManNfeEve&>(f);
+    e.memJst.SetText("Endereco correto: Rua B, 10");
+    drv.Click(e.cmdOK);
+    ASSERT_EQ(e.cmdOK.Caption, "ENVIAR SEFAZ");
+    outra.Em(Momento::AntesDaTrava,
+             [] { return DM->FazGeral("update cdnot000 set NotSta='C' where NotOrd=1", 'E') ? "" : "falhou"; });
+    drv.Click(e.cmdOK);
+    resultado = e.ModalResult();
+  });
+  CartaDeCorrecao();
+  EXPECT_TRUE(outra.Agiu());
+  EXPECT_EQ(drv.LastMessage(), "A nota foi cancelada em outra estação; reabra a tela.");
+  EXPECT_EQ(resultado, mrCancel);
+  EXPECT_EQ(sefaz->Pedidos("RecepcaoEvento").size(), 0u);
+  EXPECT_EQ(Conta("cdnot00e", "NotOrd=1 and NotEve='CCE'"), 0);
+  EXPECT_EQ(Conta("cdnotxml", "NotOrd=1 and NotSeq>0"), 0);
+  EXPECT_EQ(Sta(), "C");
+}
+
 TEST_F(EnvioNfe, AnAcceptedCorrectionLetterPrintsAtOnceAndOnEveryLaterClick) {
   ServicoFalso servico;
   SetPortaServico(servico.Porta());

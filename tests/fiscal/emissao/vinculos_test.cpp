@@ -137,6 +137,58 @@ TEST_F(Vinculos, AProductDeletionMeetsACouponsImportWithoutWaiting) {
   }
 }
 
+// The screen finds the coupon or the key not yet on the note (the coupon valid) and asks;
+// another workstation links it to the same note, or cancels the coupon, before this one's answer
+// is written. The write looks again under the note's lock and refuses with the screen's own
+// message, or the coupon's refusal: the note keeps the other's link alone and no item of the
+// coupon comes in a second time.
+TEST_F(Vinculos, ALinkMadeOnAnotherWorkstationWhileTheQuestionWaitsIsNotMadeAgain) {
+  OutraEstacao outra(DM->dbQUIREL.Params);
+  const SampleShop::Coupon c = SampleShop::CouponAt(6, size);
+  const std::string chave = SampleShop::CouponAt(7, size).chave;
+  auto cupom = [&](TFManNfe& t) { Cupom(t, 6); };
+  struct Caso {
+    const char* nome;
+    std::string outraFaz;   // what the other workstation commits meanwhile
+    std::function<void(TFManNfe&)> aqui;
+    std::string mensagem;
+    int links;   // the note's links afterwards
+  } casos[] = {
+      {"cupom importado",
+       "insert into cdnot00i set NotFil=1,NotOrd=1,NotSer=" + QuotedStr(std::to_string(c.pdv)) + ",NotNum=" +
+           QuotedStr(std::to_string(c.num)) + ",NotTip='ECF',NotImp='S',NotChv=" + QuotedStr(c.chave) +
+           ",NotVal=" + std::to_string(c.tot),
+       cupom, "Cupom já importado/vinculado !!!", 1},
+      {"cupom cancelado", "update cdcup000 set CupDev='S' where CupCup=" + std::to_string(c.num), cupom,
+       "O cupom foi cancelado em outra estação; reabra a tela.", 0},
+      {"chave vinculada",
+       "insert into cdnot00i set NotFil=1,NotOrd=1,NotChv=" + QuotedStr(chave) + ",NotTip='NFE',NotImp='N'",
+       [&](TFManNfe& t) {
+         Painel(t, 0);   // NF-e
+         drv.Focus(t.edtVncChv);
+         t.edtVncChv.SetText(chave);
+         drv.Focus(t.cmbTipImp);
+       },
+       "Documento já importado/vinculado !!!", 1},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Exec("delete from cdnot00i where NotOrd=1");
+    Exec("update cdcup000 set CupDev='N' where CupCup=" + std::to_string(c.num));
+    const int itens = Itens();
+    Tela([&](TFManNfe& t) {
+      drv.Answer(mrYes);
+      outra.Em(Momento::AntesDaTrava, [&] { return DM->FazGeral(k.outraFaz, 'E') ? "" : "falhou"; });
+      k.aqui(t);
+      EXPECT_TRUE(outra.Agiu());
+      EXPECT_EQ(outra.Resultado(), "");
+      EXPECT_EQ(drv.LastMessage(), k.mensagem);
+    });
+    EXPECT_EQ(Itens(), itens);
+    EXPECT_EQ(Links(), k.links);
+  }
+}
+
 TEST_F(Vinculos, AKeyIsLinkedOnceAndOnlyWhenValid) {
   const std::string chave = SampleShop::CouponAt(7, size).chave;
   Tela([&](TFManNfe& t) {
