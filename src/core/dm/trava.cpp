@@ -30,14 +30,14 @@ std::string RecusaDocumento(const TTrava& r, std::string_view documento, bool pr
 }  // namespace
 
 TTrava::TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde,
-               bool compartilhada) {
+               bool compartilhada, TOrdem ordem) {
   // A copy runs: the hook may clear itself.
   if (auto gancho = AntesDeTravar) gancho(tabela);
   if (!t.Ok()) {
     erro_ = t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
     return;
   }
-  if (t.Fotografada()) {
+  if (t.Fotografada() && ordem == TOrdem::AntesDeLer) {
     // The unit already fixed its picture of the database (core/dm/transacao.h): what it would
     // read after this lock could miss what the lock waited for. A fault of the writer's order,
     // refused rather than written on an old picture.

@@ -27,8 +27,13 @@ public:
   // be written, and Recusa() says why. A shared lock (`compartilhada`) is for a row the write
   // only needs to stay as it is (a row it points at): no other workstation changes or deletes it
   // meanwhile, while writers that need the same only wait for those that change it.
+  // A lock is refused once the transaction has read without one (its picture is fixed), unless
+  // the writer says `depoisDeLer`: it locks rows it found by its earlier reads, and reads nothing
+  // of them afterwards but through locks (which always see what is committed), as an import
+  // locks the products it matched its items to before it writes the items.
+  enum class TOrdem { AntesDeLer, DepoisDeLer };
   TTrava(TTransacao& t, std::string_view tabela, std::string_view colunas, std::string_view onde,
-         bool compartilhada = false);
+         bool compartilhada = false, TOrdem ordem = TOrdem::AntesDeLer);
   virtual ~TTrava() = default;
 
   bool Lida() const { return erro_.empty(); }

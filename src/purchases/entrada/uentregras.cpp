@@ -28,7 +28,10 @@ std::string TravaProdutosDaNota(TTransacao& t, const std::map<int, std::string>&
   for (const auto& [c, dsc] : produtos) lista += (lista.empty() ? "" : ",") + std::to_string(c);
   // Through the primary key: a count the server answers from a secondary index would lock only
   // that index's entries, not the rows a deletion locks first.
-  const TTrava trava(t, "cdpre000 force index (primary)", "count(*) as n", "PreCod in (" + lista + ")", true);
+  // The items were matched by plain reads inside the transaction: this lock comes after them, and
+  // what follows reads the products only through locks.
+  const TTrava trava(t, "cdpre000 force index (primary)", "count(*) as n", "PreCod in (" + lista + ")", true,
+                     TTrava::TOrdem::DepoisDeLer);
   if (!trava.Lida()) return trava.Erro();
   if (trava.Int("n") == static_cast<int64_t>(produtos.size())) return "";
   // Which one went: the first code, in order, that has no row now (a locking read too: a plain
