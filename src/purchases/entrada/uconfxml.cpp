@@ -33,10 +33,21 @@ std::string_view Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n
 
 bool Elemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
 
-// An element of that name (names compare without being measured: every lookup below runs over
-// all the children of a group, a few hundred thousand times in a large note).
+const char* const kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+const char* const kNsAssinatura = "http://www.w3.org/2000/09/xmldsig#";
+
+bool NoNamespace(const xmlNode* n, const char* uri) {
+  return n->ns && n->ns->href && std::strcmp(reinterpret_cast<const char*>(n->ns->href), uri) == 0;
+}
+
+// An element of the NF-e: in its namespace, whatever prefix names it, or in none (files written
+// without the declaration).
+bool DaNFe(const xmlNode* n) { return !n->ns || NoNamespace(n, kNsNFe); }
+
+// An element of the NF-e of that local name (names compare without being measured: every lookup
+// below runs over all the children of a group, a few hundred thousand times in a large note).
 bool Chamado(const xmlNode* n, const char* nome) {
-  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0;
+  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0 && DaNFe(n);
 }
 
 // Element children of `pai` with that local name, in document order.
@@ -78,8 +89,9 @@ std::string Texto(const xmlNode* n) {
   return t;
 }
 
+// An attribute of the layout: unqualified, so "p:Id" is no Id.
 std::string Atributo(const xmlNode* n, const char* nome) {
-  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+  xmlChar* v = xmlGetNoNsProp(n, reinterpret_cast<const xmlChar*>(nome));
   if (!v) return "";
   std::string r = reinterpret_cast<const char*>(v);
   xmlFree(v);
@@ -282,17 +294,24 @@ int ConfereCobranca(const xmlNode* infNFe) {
   return static_cast<int>(dups.size());
 }
 
-// The elements a file holds once at most: its document and its protocol.
+// The elements a file holds once at most: its document and its protocol; and what goes from it
+// when it is written back: comments, and processing instructions inside the root element or
+// around it.
 struct TContagem {
   int nfe = 0, infNFe = 0, protNFe = 0, infProt = 0;
+  int comentarios = 0, instrucoesDentro = 0, instrucoesFora = 0;
 };
 
 // Comments and processing instructions go, so that the written text holds elements and their
-// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on.
-void TiraNaoElementos(xmlNode* n, TContagem& c) {
+// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on. `dentro`:
+// `n` lies inside the root element.
+void TiraNaoElementos(xmlNode* n, TContagem& c, bool dentro = false) {
   for (xmlNode* x = n; x;) {
     xmlNode* prox = x->next;
     if (x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE) {
+      if (x->type == XML_COMMENT_NODE) ++c.comentarios;
+      else if (dentro) ++c.instrucoesDentro;
+      else ++c.instrucoesFora;
       xmlUnlinkNode(x);
       xmlFreeNode(x);
     } else if (x->type == XML_ELEMENT_NODE) {
@@ -306,9 +325,29 @@ void TiraNaoElementos(xmlNode* n, TContagem& c) {
         case 'p': c.protNFe += std::strcmp(nome, "protNFe") == 0; break;
         default: break;
       }
-      TiraNaoElementos(x->children, c);
+      TiraNaoElementos(x->children, c, true);
     }
     x = prox;
+  }
+}
+
+// Every element of the file is the NF-e's (in its namespace or in none), or a signature with
+// whatever it holds: an element of another namespace carrying a name of the layout would be one
+// thing to the check, which reads the NF-e's names, and another to anyone reading names alone.
+void ConfereNamespaces(const xmlNode* n) {
+  for (; n; n = n->next) {
+    if (!Elemento(n)) continue;
+    if (DaNFe(n)) {
+      ConfereNamespaces(n->children);
+      continue;
+    }
+    if (NoNamespace(n, kNsAssinatura) && std::strcmp(reinterpret_cast<const char*>(n->name), "Signature") == 0)
+      continue;
+    std::string nome = n->ns && n->ns->prefix ? reinterpret_cast<const char*>(n->ns->prefix) + std::string(":") : "";
+    nome += reinterpret_cast<const char*>(n->name);
+    throw Exception("O XML da NF-e tem a tag <" + nome + "> de outro namespace (" +
+                    (n->ns && n->ns->href ? reinterpret_cast<const char*>(n->ns->href) : "") +
+                    "), que não faz parte da NF-e");
   }
 }
 
@@ -341,10 +380,18 @@ void SoODocumento(xmlDoc* doc) {
 // namespace declarations and attributes, and texts; in one pass into one buffer, where the
 // library's writer takes every byte through its output encoder and buffers. False, the text
 // unfinished, at anything else: the library writes that.
+//
+// For the NF-e reader (`paraLeitor`), which searches names and takes a field's text trimmed, the
+// same tree is written so that a search finds what the tree holds: the elements of the NF-e and
+// of the signature by their local names (a prefix would hide "<p:vProd>" from a search for
+// "<vProd"), elements of any other namespace left out, and a field's text trimmed of the blanks
+// the check trims (a carriage return written "&#13;" around a number is no blank to the reader).
 class TEscrita {
 public:
   // `previsto`: about the length of the text (that of the file read).
-  TEscrita(std::string& out, std::size_t previsto) : out_(out) { out_.resize(previsto + 64); }
+  TEscrita(std::string& out, std::size_t previsto, bool paraLeitor = false) : out_(out), leitor_(paraLeitor) {
+    out_.resize(previsto + 64);
+  }
 
   bool Documento(const xmlDoc* doc) {
     p_ = out_.data();
@@ -371,6 +418,7 @@ private:
       return true;
     }
     if (n->type != XML_ELEMENT_NODE) return false;
+    if (leitor_ && !DaNFe(n) && !NoNamespace(n, kNsAssinatura)) return true;
     Poe('<');
     NomeQualificado(n->ns, n->name);
     for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
@@ -383,7 +431,7 @@ private:
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
       Poe(' ');
-      NomeQualificado(a->ns, a->name);
+      NomeQualificado(a->ns, a->name, false);
       Poe("=\"");
       for (const xmlNode* t = a->children; t; t = t->next) {
         if (t->type != XML_TEXT_NODE) return false;
@@ -392,16 +440,30 @@ private:
       Poe('"');
     }
     Poe('>');
-    for (const xmlNode* c = n->children; c; c = c->next)
-      if (!No(c)) return false;
+    if (leitor_ && Folha(n)) {
+      std::string texto;
+      TextoDoCampo(n, texto);
+      Escapa(reinterpret_cast<const xmlChar*>(texto.c_str()), false);
+    } else {
+      for (const xmlNode* c = n->children; c; c = c->next)
+        if (!No(c)) return false;
+    }
     Poe("</");
     NomeQualificado(n->ns, n->name);
     Poe('>');
     return true;
   }
 
-  void NomeQualificado(const xmlNs* ns, const xmlChar* nome) {
-    if (ns && ns->prefix) {
+  // An element holding texts only (a field).
+  static bool Folha(const xmlNode* n) {
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (c->type != XML_TEXT_NODE || c->name != xmlStringText) return false;
+    return true;
+  }
+
+  // Names of elements and attributes; the reader's elements by their local names.
+  void NomeQualificado(const xmlNs* ns, const xmlChar* nome, bool elemento = true) {
+    if (ns && ns->prefix && !(leitor_ && elemento)) {
       Poe(reinterpret_cast<const char*>(ns->prefix));
       Poe(':');
     }
@@ -472,14 +534,17 @@ private:
   }
 
   std::string& out_;
+  const bool leitor_;
   char* p_ = nullptr;
   char* fim_ = nullptr;
 };
 
-// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's.
-std::string Escreve(xmlDoc* doc, std::size_t tamanho) {
+// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's. For the NF-e
+// reader as TEscrita writes it for the reader.
+std::string Escreve(xmlDoc* doc, std::size_t tamanho, bool paraLeitor) {
   std::string r;
-  if (TEscrita(r, tamanho).Documento(doc)) return r;
+  if (TEscrita(r, tamanho, paraLeitor).Documento(doc)) return r;
+  if (paraLeitor) throw Exception(std::string(kCarregamento) + "o documento não pôde ser lido");
   r.clear();
   xmlBuffer* buf = xmlBufferCreate();
   // Empty elements stay written as a pair of tags, as the reader searches them.
@@ -543,13 +608,38 @@ TDocPtr Analisa(std::string_view bytes) {
 
 }  // namespace
 
+std::string TextoArquivadoParaLeitor(std::string_view bytes) {
+  TDocPtr doc = Analisa(bytes);
+  TContagem c;
+  TiraNaoElementos(doc->children, c);
+  SoODocumento(doc.get());
+  return Escreve(doc.get(), bytes.size(), true);
+}
+
 std::string TextoParaLeitor(std::string_view bytes) {
+  try {
+    return TextoArquivadoParaLeitor(bytes);
+  } catch (const std::exception&) {
+    return std::string(bytes);
+  }
+}
+
+std::string DocumentoArquivado(std::string_view bytes) {
+  // Only markup that can begin a comment, a CDATA section or a processing instruction (besides
+  // the declaration) needs the tree: the common file is kept byte for byte.
+  std::string_view inicio = bytes;
+  if (inicio.substr(0, 3) == "\xEF\xBB\xBF") inicio.remove_prefix(3);
+  while (!inicio.empty() && static_cast<unsigned char>(inicio[0]) <= ' ') inicio.remove_prefix(1);
+  const std::size_t depoisDaDeclaracao =
+      inicio.substr(0, 5) == "<?xml" ? static_cast<std::size_t>(inicio.data() - bytes.data()) + 2 : 0;
+  if (bytes.find("<!--") == std::string_view::npos && bytes.find("<![CDATA[") == std::string_view::npos &&
+      bytes.find("<?", depoisDaDeclaracao) == std::string_view::npos)
+    return std::string(bytes);
   try {
     TDocPtr doc = Analisa(bytes);
     TContagem c;
     TiraNaoElementos(doc->children, c);
-    SoODocumento(doc.get());
-    return Escreve(doc.get(), bytes.size());
+    return Escreve(doc.get(), bytes.size(), false);
   } catch (const std::exception&) {
     return std::string(bytes);
   }
@@ -571,6 +661,13 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   // the same key) says.
   if (conta.protNFe > 1 || conta.infProt > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de um protocolo de autorização");
+  // The archive keeps the document without its comments (the signature's canonical form leaves
+  // them out, so it still verifies), but a processing instruction inside the signed element is
+  // part of what was signed: it could not go without breaking the signature, nor stay as
+  // something nobody judged. No emitter writes one.
+  if (conta.instrucoesDentro > 0)
+    throw Exception("O XML da NF-e não pode ter instruções de processamento (<?...?>) dentro do documento");
+  ConfereNamespaces(raiz);
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
     throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
@@ -625,7 +722,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
   SoODocumento(doc.get());
-  r.texto = Escreve(doc.get(), bytes.size());
+  r.texto = Escreve(doc.get(), bytes.size(), true);
   return r;
 }
 
@@ -643,6 +740,9 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
     throw Exception(TextoArquivoGrande(e.size, limite));
   }
   r.xml = LeDocumentoFornecedor(r.bytes, nfe);
+  r.arquivado = DocumentoArquivado(r.bytes);
+  if (static_cast<int64_t>(r.arquivado.size()) > limite)
+    throw Exception(TextoArquivoGrande(static_cast<int64_t>(r.arquivado.size()), limite));
   return r;
 }
 
