@@ -331,8 +331,9 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
   falsa.vNF = falsa.vProd = falsa.itens[0].vProd = "9999.00";
   const std::string xf = falsa.Xml();
   const std::string nfeFalsa = xf.substr(xf.find("<NFe "), xf.find("</NFe>") + 6 - xf.find("<NFe "));
-  const std::string item2 = "<det nItem=\"2\"><prod><cProd>X</cProd><xProd>ITEM FALSO</xProd><qCom>1.0000</qCom>"
-                            "<vUnCom>500.00</vUnCom><vProd>500.00</vProd></prod></det>";
+  // a CDATA text in the item's notes that a text search takes for the item's end and a second one
+  const std::string item2 = "obs</infAdProd></det><det nItem=\"2\"><prod><cProd>X</cProd><xProd>ITEM FALSO</xProd>"
+                            "<qCom>1.0000</qCom><vUnCom>500.00</vUnCom><vProd>500.00</vProd></prod><infAdProd>";
   const std::string ns = "xmlns:p=\"http://www.portalfiscal.inf.br/nfe\"";
   std::string outraChave = chave;
   outraChave[30] = outraChave[30] == '9' ? '0' : '9';
@@ -351,7 +352,7 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
       {"comentario com vNF", Troca(xml, "<vNF>", "<!--<vNF>7777.77</vNF>--><vNF>"), "", true},
       {"comentario dentro do numero", Troca(xml, "<vNF>120.00", "<vNF>12<!-- x -->0.00"), "", true},
       {"CDATA com mais um item",
-       assina(Troca(boa.Xml(), "</infNFe>", "<infAdic><infCpl><![CDATA[" + item2 + "]]></infCpl></infAdic></infNFe>")),
+       assina(Troca(boa.Xml(), "</imposto></det>", "</imposto><infAdProd><![CDATA[" + item2 + "]]></infAdProd></det>")),
        "", true},
       {"instrucao com vNF", Troca(xml, "<vNF>", "<?x <vNF>7777.77</vNF>?><vNF>"), kInstrucao, false},
       {"instrucao antes da raiz", Troca(xml, "<nfeProc", "<?xml-stylesheet href=\"a.xsl\"?><nfeProc"), "", true},
