@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/dm/udm.h"
@@ -19,6 +21,7 @@
 #include "nfe/chave.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
+#include "purchases/entrada/nomes_leiaute.h"
 
 namespace {
 
@@ -331,13 +334,46 @@ void TiraNaoElementos(xmlNode* n, TContagem& c, bool dentro = false) {
   }
 }
 
+std::string Minusculas(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+// A name of the layout spelt in another letter case ("VDESC" for "vDesc"): the layout's name;
+// nullptr for the layout's own names and for names it does not have.
+const std::string_view* OutraCaixa(std::string_view nome) {
+  struct TNomes {
+    std::unordered_set<std::string_view> exatos;
+    std::unordered_map<std::string, const std::string_view*> porMinusculas;
+  };
+  static const TNomes* const nomes = [] {
+    auto* t = new TNomes;
+    for (const std::string_view& n : leiaute::kNomesDeElementos) {
+      t->exatos.insert(n);
+      t->porMinusculas[Minusculas(n)] = &n;
+    }
+    return t;
+  }();
+  if (nomes->exatos.count(nome)) return nullptr;   // the common case, without a copy
+  auto it = nomes->porMinusculas.find(Minusculas(nome));
+  return it == nomes->porMinusculas.end() ? nullptr : it->second;
+}
+
 // Every element of the file is the NF-e's (in its namespace or in none), or a signature with
 // whatever it holds: an element of another namespace carrying a name of the layout would be one
 // thing to the check, which reads the NF-e's names, and another to anyone reading names alone.
+// Nor is a name of the layout spelt in another letter case ("VDESC"), which the tree does not take
+// for the layout's and the reader, finding names whatever their case, would.
 void ConfereNamespaces(const xmlNode* n) {
   for (; n; n = n->next) {
     if (!Elemento(n)) continue;
     if (DaNFe(n)) {
+      const std::string_view nome = Nome(n);
+      if (const std::string_view* doLeiaute = OutraCaixa(nome))
+        throw Exception("O XML da NF-e tem a tag <" + std::string(nome) + ">, que não é a tag <" +
+                        std::string(*doLeiaute) + "> do leiaute");
       ConfereNamespaces(n->children);
       continue;
     }
@@ -418,7 +454,9 @@ private:
       return true;
     }
     if (n->type != XML_ELEMENT_NODE) return false;
-    if (leitor_ && !DaNFe(n) && !NoNamespace(n, kNsAssinatura)) return true;
+    // What the check refuses is nobody's to the reader either (an archive made before it).
+    if (leitor_ && ((!DaNFe(n) && !NoNamespace(n, kNsAssinatura)) || (DaNFe(n) && OutraCaixa(Nome(n)))))
+      return true;
     Poe('<');
     NomeQualificado(n->ns, n->name);
     for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {

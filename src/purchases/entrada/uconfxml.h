@@ -16,7 +16,8 @@
 //    protocol ("Erro no carregamento do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
 //  - a processing instruction inside the root element (the signature covers those in infNFe);
-//  - an element of another namespace than the NF-e's, but for a signature;
+//  - an element of another namespace than the NF-e's, but for a signature, and a name of the
+//    layout spelt in another letter case;
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
 //    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
 //    qCom, vUnCom, vProd and qTrib;

@@ -374,6 +374,11 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
        false},
       {"vProd de outro namespace", Troca(xml, "<vProd>120.00</vProd>", "<vProd xmlns=\"urn:outro\">999.00</vProd><vProd>120.00</vProd>"),
        "O XML da NF-e tem a tag <vProd> de outro namespace (urn:outro), que não faz parte da NF-e", false},
+      // the reader finds names whatever their letter case; the layout does not
+      {"desconto em maiusculas", Troca(xml, "<vUnTrib>", "<VDESC>50.00</VDESC><vUnTrib>"),
+       "O XML da NF-e tem a tag <VDESC>, que não é a tag <vDesc> do leiaute", false},
+      {"vNF em outra caixa antes do vNF", Troca(xml, "<vNF>", "<VNF>7777.77</VNF><vNF>"),
+       "O XML da NF-e tem a tag <VNF>, que não é a tag <vNF> do leiaute", false},
   };
 
   // What the DANFE prints of a file, read as the entries list and the entries report read it.
