@@ -425,7 +425,10 @@ void SoODocumento(xmlDoc* doc) {
 class TEscrita {
 public:
   // `previsto`: about the length of the text (that of the file read).
-  TEscrita(std::string& out, std::size_t previsto, bool paraLeitor = false) : out_(out), leitor_(paraLeitor) {
+  // `filtra`: the tree was not checked (an archived document), so the reader is also kept from
+  // what the check refuses (elements of other namespaces, names of the layout in another case).
+  TEscrita(std::string& out, std::size_t previsto, bool paraLeitor = false, bool filtra = false)
+      : out_(out), leitor_(paraLeitor), filtra_(paraLeitor && filtra) {
     out_.resize(previsto + 64);
   }
 
@@ -455,7 +458,7 @@ private:
     }
     if (n->type != XML_ELEMENT_NODE) return false;
     // What the check refuses is nobody's to the reader either (an archive made before it).
-    if (leitor_ && ((!DaNFe(n) && !NoNamespace(n, kNsAssinatura)) || (DaNFe(n) && OutraCaixa(Nome(n)))))
+    if (filtra_ && ((!DaNFe(n) && !NoNamespace(n, kNsAssinatura)) || (DaNFe(n) && OutraCaixa(Nome(n)))))
       return true;
     Poe('<');
     NomeQualificado(n->ns, n->name);
@@ -479,9 +482,18 @@ private:
     }
     Poe('>');
     if (leitor_ && Folha(n)) {
-      std::string texto;
-      TextoDoCampo(n, texto);
-      Escapa(reinterpret_cast<const xmlChar*>(texto.c_str()), false);
+      if (!n->children || !n->children->next) {   // one text, the common field: trimmed where it is
+        std::string_view t = n->children && n->children->content
+                                 ? std::string_view(reinterpret_cast<const char*>(n->children->content))
+                                 : std::string_view();
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+        Escapa(t, false);
+      } else {
+        std::string texto;
+        TextoDoCampo(n, texto);
+        Escapa(texto, false);
+      }
     } else {
       for (const xmlNode* c = n->children; c; c = c->next)
         if (!No(c)) return false;
@@ -510,10 +522,12 @@ private:
 
   // A text's markup characters and carriage returns as references; in an attribute's value also
   // the quote, line feeds and tabs.
-  void Escapa(const xmlChar* texto, bool atributo) {
-    const char* s = reinterpret_cast<const char*>(texto);
+  void Escapa(const xmlChar* texto, bool atributo) { Escapa(reinterpret_cast<const char*>(texto), atributo); }
+  void Escapa(std::string_view texto, bool atributo) {
+    const char* s = texto.data();
+    const char* const fim = s + texto.size();
     const char* inicio = s;
-    for (; *s; ++s) {
+    for (; s != fim; ++s) {
       const char* ref;
       switch (*s) {
         case '<': ref = "&lt;"; break;
@@ -572,16 +586,16 @@ private:
   }
 
   std::string& out_;
-  const bool leitor_;
+  const bool leitor_, filtra_;
   char* p_ = nullptr;
   char* fim_ = nullptr;
 };
 
 // The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's. For the NF-e
 // reader as TEscrita writes it for the reader.
-std::string Escreve(xmlDoc* doc, std::size_t tamanho, bool paraLeitor) {
+std::string Escreve(xmlDoc* doc, std::size_t tamanho, bool paraLeitor, bool filtra = false) {
   std::string r;
-  if (TEscrita(r, tamanho, paraLeitor).Documento(doc)) return r;
+  if (TEscrita(r, tamanho, paraLeitor, filtra).Documento(doc)) return r;
   if (paraLeitor) throw Exception(std::string(kCarregamento) + "o documento não pôde ser lido");
   r.clear();
   xmlBuffer* buf = xmlBufferCreate();
@@ -651,7 +665,7 @@ std::string TextoArquivadoParaLeitor(std::string_view bytes) {
   TContagem c;
   TiraNaoElementos(doc->children, c);
   SoODocumento(doc.get());
-  return Escreve(doc.get(), bytes.size(), true);
+  return Escreve(doc.get(), bytes.size(), true, true);
 }
 
 std::string TextoParaLeitor(std::string_view bytes) {
@@ -670,9 +684,12 @@ std::string DocumentoArquivado(std::string_view bytes) {
   while (!inicio.empty() && static_cast<unsigned char>(inicio[0]) <= ' ') inicio.remove_prefix(1);
   const std::size_t depoisDaDeclaracao =
       inicio.substr(0, 5) == "<?xml" ? static_cast<std::size_t>(inicio.data() - bytes.data()) + 2 : 0;
-  if (bytes.find("<!--") == std::string_view::npos && bytes.find("<![CDATA[") == std::string_view::npos &&
-      bytes.find("<?", depoisDaDeclaracao) == std::string_view::npos)
-    return std::string(bytes);
+  // Comments and CDATA start "<!" (a DOCTYPE too, which the parse refuses), instructions "<?".
+  bool marcacao = false;
+  for (std::size_t p = bytes.find('<', depoisDaDeclaracao); p != std::string_view::npos && !marcacao;
+       p = bytes.find('<', p + 1))
+    marcacao = p + 1 < bytes.size() && (bytes[p + 1] == '!' || bytes[p + 1] == '?');
+  if (!marcacao) return std::string(bytes);
   try {
     TDocPtr doc = Analisa(bytes);
     TContagem c;
