@@ -387,6 +387,79 @@ void ConfereNamespaces(const xmlNode* n) {
   }
 }
 
+// The NF-e reader finds a group by the first tag of its name in the whole document, and a field by
+// the first tag of its name anywhere inside its group; the check takes each from its own place.
+// So that both take the same element:
+//  - the groups the reader looks for in the whole document stand only where the layout puts them;
+//  - inside any element, no element of the name of one of its own children comes, deeper down,
+//    before that child ("<prod><DI><vProd>" before prod's vProd would be the reader's vProd).
+struct TLugar {
+  const char* grupo;
+  const char* pais[2];
+};
+const TLugar kLugares[] = {
+    {"ide", {"infNFe"}},       {"emit", {"infNFe"}},     {"avulsa", {"infNFe"}},   {"dest", {"infNFe"}},
+    {"retirada", {"infNFe"}},  {"entrega", {"infNFe"}},  {"autXML", {"infNFe"}},   {"det", {"infNFe"}},
+    {"total", {"infNFe"}},     {"transp", {"infNFe"}},   {"cobr", {"infNFe"}},     {"pag", {"infNFe"}},
+    {"infAdic", {"infNFe"}},   {"exporta", {"infNFe"}},  {"compra", {"infNFe"}},   {"cana", {"infNFe"}},
+    {"infRespTec", {"infNFe"}}, {"fat", {"cobr"}},       {"dup", {"cobr"}},        {"detPag", {"pag"}},
+    {"infNFe", {"NFe"}},       {"infNFeSupl", {"NFe"}},  {"protNFe", {"nfeProc"}}, {"infProt", {"protNFe"}},
+};
+
+bool MesmoNome(const xmlNode* a, const xmlNode* b) {
+  return a->name == b->name || std::strcmp(reinterpret_cast<const char*>(a->name), reinterpret_cast<const char*>(b->name)) == 0;
+}
+
+[[noreturn]] void ForaDoLugar(const xmlNode* n, const xmlNode* pai) {
+  throw Exception("O XML da NF-e tem a tag <" + std::string(Nome(n)) + "> fora do lugar que o leiaute lhe dá (dentro de <" +
+                  (pai && Elemento(pai) ? std::string(Nome(pai)) : std::string("documento")) + ">)");
+}
+
+// `abaixo`: elements of the names in `pendentes` may not stand inside `n`'s subtree (n excluded);
+// `pai` names where they are.
+void ConfereAbaixo(const xmlNode* n, const std::vector<const xmlNode*>& pendentes, const xmlNode* pai) {
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (!Elemento(c) || !DaNFe(c)) continue;
+    for (const xmlNode* p : pendentes)
+      if (MesmoNome(c, p))
+        throw Exception("O XML da NF-e tem a tag <" + std::string(Nome(c)) + "> dentro de <" + std::string(Nome(n)) +
+                        ">, antes da tag <" + std::string(Nome(p)) + "> de <" + std::string(Nome(pai)) + ">");
+    ConfereAbaixo(c, pendentes, pai);
+  }
+}
+
+void ConfereLugares(const xmlNode* n) {
+  for (; n; n = n->next) {
+    if (!Elemento(n) || !DaNFe(n)) continue;   // a signature's insides are no NF-e's
+    for (const TLugar& l : kLugares)
+      if (std::strcmp(reinterpret_cast<const char*>(n->name), l.grupo) == 0) {
+        const xmlNode* pai = n->parent && Elemento(n->parent) ? n->parent : nullptr;
+        bool ok = false;
+        for (const char* p : l.pais) ok = ok || (p && pai && Chamado(pai, p));
+        if (!ok) ForaDoLugar(n, pai);
+        break;
+      }
+    // Each child's subtree holds none of the names whose first child is still to come (a name
+    // met before among the children is taken already).
+    std::vector<const xmlNode*> filhos, primeiros;
+    std::unordered_set<std::string_view> vistos;
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (Elemento(c) && DaNFe(c)) {
+        filhos.push_back(c);
+        if (vistos.insert(Nome(c)).second) primeiros.push_back(c);
+      }
+    std::vector<const xmlNode*> pendentes;
+    std::size_t proximo = 0;   // the first of `primeiros` after the child at hand
+    for (const xmlNode* f : filhos) {
+      if (proximo < primeiros.size() && primeiros[proximo] == f) ++proximo;
+      if (!f->children || proximo == primeiros.size()) continue;
+      pendentes.assign(primeiros.begin() + static_cast<std::ptrdiff_t>(proximo), primeiros.end());
+      ConfereAbaixo(f, pendentes, n);
+    }
+    ConfereLugares(n->children);
+  }
+}
+
 // The document of the file: the root itself, or the NFe inside an nfeProc.
 xmlNode* Documento(xmlDoc* doc) {
   xmlNode* raiz = xmlDocGetRootElement(doc);
@@ -660,17 +733,26 @@ TDocPtr Analisa(std::string_view bytes) {
 
 }  // namespace
 
-std::string TextoArquivadoParaLeitor(std::string_view bytes) {
+namespace {
+
+// The archived document for the reader; `lugares`: a group out of its place raises, as the check
+// refuses it.
+std::string ArquivadoParaLeitor(std::string_view bytes, bool lugares) {
   TDocPtr doc = Analisa(bytes);
   TContagem c;
   TiraNaoElementos(doc->children, c);
   SoODocumento(doc.get());
+  if (lugares) ConfereLugares(xmlDocGetRootElement(doc.get()));
   return Escreve(doc.get(), bytes.size(), true, true);
 }
 
+}  // namespace
+
+std::string TextoArquivadoParaLeitor(std::string_view bytes) { return ArquivadoParaLeitor(bytes, true); }
+
 std::string TextoParaLeitor(std::string_view bytes) {
   try {
-    return TextoArquivadoParaLeitor(bytes);
+    return ArquivadoParaLeitor(bytes, false);
   } catch (const std::exception&) {
     return std::string(bytes);
   }
@@ -776,7 +858,10 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     const xmlNode* infProt = Filho(Filho(raiz, "protNFe"), "infProt");
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
+  // What stands beside the document and its protocol is nobody's, and goes before the places are
+  // judged.
   SoODocumento(doc.get());
+  ConfereLugares(xmlDocGetRootElement(doc.get()));
   r.texto = Escreve(doc.get(), bytes.size(), true);
   return r;
 }

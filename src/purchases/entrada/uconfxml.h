@@ -18,6 +18,9 @@
 //  - a processing instruction inside the root element (the signature covers those in infNFe);
 //  - an element of another namespace than the NF-e's, but for a signature, and a name of the
 //    layout spelt in another letter case;
+//  - a group the reader looks for in the whole document (ide, emit, dest, det, total, cobr, dup,
+//    pag, protNFe ...) out of its place, and an element that, deeper inside a group, comes before
+//    the group's own child of its name (the reader takes the first tag of a name in its group);
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
 //    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
 //    qCom, vUnCom, vProd and qTrib;
@@ -67,9 +70,10 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
 // its tree, as the import read it, when it parses without a DOCTYPE; the bytes as they are
 // otherwise (an entry made before these checks still reads as it did).
 std::string TextoParaLeitor(std::string_view bytes);
-// The same for a reader that shows or exports the document (the DANFE of the entries list and of
-// the entries report): a text that does not parse raises Exception ("Erro no carregamento do XML
-// ..."), never read by text search.
+// The same for a reader that shows the document (the DANFE of the entries list and of the entries
+// report): a text that does not parse raises Exception ("Erro no carregamento do XML ..."), never
+// read by text search, and so does a group out of the place the layout gives it, which the reader
+// would take for the document's.
 std::string TextoArquivadoParaLeitor(std::string_view bytes);
 
 // A supplier's document as the archive keeps it and as it is exported: the bytes as they are when

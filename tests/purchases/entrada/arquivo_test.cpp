@@ -191,7 +191,7 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"parcela fora da cobranca",
        Troca(xml, "<transp>", "<infAdic><dup><nDup>9</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
                               "</infAdic><transp>"),
-       "Erro no carregamento do XML a leitura da NF-e não confere com o documento"},
+       "O XML da NF-e tem a tag <dup> fora do lugar que o leiaute lhe dá (dentro de <infAdic>)"},
       // identification
       {"nNF zero", Campo(xml, "nNF", "0"), "O número da NF-e em <nNF> não é válido: \"0\""},
       {"nNF longo", Campo(xml, "nNF", "1000000000"), "O número da NF-e em <nNF> não é válido: \"1000000000\""},
@@ -345,6 +345,7 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
     std::string xml;
     std::string mensagem;   // the import's refusal; "" when it enters the note
     bool verifica;          // the exported document still verifies
+    bool antigoRecusado = false;   // archived before, its DANFE is refused with the same message
   };
   const std::vector<Caso> casos = {
       {"como veio", xml, "", true},
@@ -379,6 +380,15 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
        "O XML da NF-e tem a tag <VDESC>, que não é a tag <vDesc> do leiaute", false},
       {"vNF em outra caixa antes do vNF", Troca(xml, "<vNF>", "<VNF>7777.77</VNF><vNF>"),
        "O XML da NF-e tem a tag <VNF>, que não é a tag <vNF> do leiaute", false},
+      // the reader takes the first tag of a group's name in the document, and of a field's name in
+      // its group
+      {"total antes do infNFe", Troca(xml, "<infNFe ", "<total><ICMSTot><vNF>9999.00</vNF></ICMSTot></total><infNFe "),
+       "O XML da NF-e tem a tag <total> fora do lugar que o leiaute lhe dá (dentro de <NFe>)", false, true},
+      {"emitente dentro do ide",
+       Troca(xml, "</ide>", "<emit><CNPJ>11222333000181</CNPJ><xNome>EMITENTE FALSO LTDA</xNome></emit></ide>"),
+       "O XML da NF-e tem a tag <emit> dentro de <ide>, antes da tag <emit> de <infNFe>", false, true},
+      {"vProd dentro de DI antes do vProd", Troca(xml, "<vProd>120.00</vProd>", "<DI><vProd>999.00</vProd></DI><vProd>120.00</vProd>"),
+       "O XML da NF-e tem a tag <vProd> dentro de <DI>, antes da tag <vProd> de <prod>", false, true},
   };
 
   // What the DANFE prints of a file, read as the entries list and the entries report read it.
@@ -468,10 +478,11 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
     q.ParamByName("x").SetAsBlob(c.xml);
     q.ExecSQL();
     const bool comInstrucao = c.mensagem == kInstrucao;   // the signature covered it
-    EXPECT_EQ(exportado(9, "antigo.xml", c.verifica && !comInstrucao), comoImpressa);
+    const std::string antigo = c.antigoRecusado ? c.mensagem : comoImpressa;
+    EXPECT_EQ(exportado(9, "antigo.xml", c.verifica && !comInstrucao), antigo);
     const std::string bruto = pasta_ / "bruto.xml";
     SaveFile(bruto, c.xml);
-    EXPECT_EQ(danfe(bruto), comoImpressa);
+    EXPECT_EQ(danfe(bruto), antigo);
   }
   EXPECT_TRUE(drv_.Dialogs.empty());
 }
