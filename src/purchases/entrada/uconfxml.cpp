@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <iterator>
 #include <vector>
 
 #include "core/dm/udm.h"
@@ -366,15 +367,19 @@ const std::string_view* OutraCaixa(std::string_view nome) {
 // thing to the check, which reads the NF-e's names, and another to anyone reading names alone.
 // Nor is a name of the layout spelt in another letter case ("VDESC"), which the tree does not take
 // for the layout's and the reader, finding names whatever their case, would.
-void ConfereNamespaces(const xmlNode* n) {
+// `aceitos`: names already judged, by their pointers in the parse's dictionary.
+void ConfereNamespaces(const xmlNode* n, std::unordered_set<const xmlChar*>& aceitos) {
   for (; n; n = n->next) {
     if (!Elemento(n)) continue;
     if (DaNFe(n)) {
-      const std::string_view nome = Nome(n);
-      if (const std::string_view* doLeiaute = OutraCaixa(nome))
-        throw Exception("O XML da NF-e tem a tag <" + std::string(nome) + ">, que não é a tag <" +
-                        std::string(*doLeiaute) + "> do leiaute");
-      ConfereNamespaces(n->children);
+      if (!aceitos.count(n->name)) {
+        const std::string_view nome = Nome(n);
+        if (const std::string_view* doLeiaute = OutraCaixa(nome))
+          throw Exception("O XML da NF-e tem a tag <" + std::string(nome) + ">, que não é a tag <" +
+                          std::string(*doLeiaute) + "> do leiaute");
+        if (n->doc && n->doc->dict) aceitos.insert(n->name);
+      }
+      ConfereNamespaces(n->children, aceitos);
       continue;
     }
     if (NoNamespace(n, kNsAssinatura) && std::strcmp(reinterpret_cast<const char*>(n->name), "Signature") == 0)
@@ -406,8 +411,11 @@ const TLugar kLugares[] = {
     {"infNFe", {"NFe"}},       {"infNFeSupl", {"NFe"}},  {"protNFe", {"nfeProc"}}, {"infProt", {"protNFe"}},
 };
 
+// Names of one parse come from its dictionary: the same name is the same pointer.
 bool MesmoNome(const xmlNode* a, const xmlNode* b) {
-  return a->name == b->name || std::strcmp(reinterpret_cast<const char*>(a->name), reinterpret_cast<const char*>(b->name)) == 0;
+  if (a->name == b->name) return true;
+  if (a->doc && a->doc->dict && a->doc == b->doc) return false;
+  return std::strcmp(reinterpret_cast<const char*>(a->name), reinterpret_cast<const char*>(b->name)) == 0;
 }
 
 [[noreturn]] void ForaDoLugar(const xmlNode* n, const xmlNode* pai) {
@@ -428,27 +436,39 @@ void ConfereAbaixo(const xmlNode* n, const std::vector<const xmlNode*>& pendente
   }
 }
 
-void ConfereLugares(const xmlNode* n) {
+// The groups of kLugares as the document's dictionary holds them (nullptr: not in it), so that each
+// element is told by pointers; without a dictionary, by their texts.
+struct TNomesDosLugares {
+  const xmlChar* nomes[std::size(kLugares)] = {};
+  bool porTexto = true;
+};
+
+void ConfereLugaresEm(const xmlNode* n, const TNomesDosLugares& lugares) {
+  std::vector<const xmlNode*> filhos, primeiros, pendentes;
   for (; n; n = n->next) {
     if (!Elemento(n) || !DaNFe(n)) continue;   // a signature's insides are no NF-e's
-    for (const TLugar& l : kLugares)
-      if (std::strcmp(reinterpret_cast<const char*>(n->name), l.grupo) == 0) {
-        const xmlNode* pai = n->parent && Elemento(n->parent) ? n->parent : nullptr;
-        bool ok = false;
-        for (const char* p : l.pais) ok = ok || (p && pai && Chamado(pai, p));
-        if (!ok) ForaDoLugar(n, pai);
-        break;
-      }
+    for (std::size_t k = 0; k < std::size(kLugares); ++k) {
+      if (lugares.porTexto ? std::strcmp(reinterpret_cast<const char*>(n->name), kLugares[k].grupo) != 0
+                           : n->name != lugares.nomes[k])
+        continue;
+      const xmlNode* pai = n->parent && Elemento(n->parent) ? n->parent : nullptr;
+      bool ok = false;
+      for (const char* p : kLugares[k].pais) ok = ok || (p && pai && Chamado(pai, p));
+      if (!ok) ForaDoLugar(n, pai);
+      break;
+    }
     // Each child's subtree holds none of the names whose first child is still to come (a name
     // met before among the children is taken already).
-    std::vector<const xmlNode*> filhos, primeiros;
-    std::unordered_set<std::string_view> vistos;
+    filhos.clear();
+    primeiros.clear();
     for (const xmlNode* c = n->children; c; c = c->next)
       if (Elemento(c) && DaNFe(c)) {
         filhos.push_back(c);
-        if (vistos.insert(Nome(c)).second) primeiros.push_back(c);
+        bool visto = false;
+        for (const xmlNode* p : primeiros)
+          if ((visto = MesmoNome(p, c))) break;
+        if (!visto) primeiros.push_back(c);
       }
-    std::vector<const xmlNode*> pendentes;
     std::size_t proximo = 0;   // the first of `primeiros` after the child at hand
     for (const xmlNode* f : filhos) {
       if (proximo < primeiros.size() && primeiros[proximo] == f) ++proximo;
@@ -456,8 +476,19 @@ void ConfereLugares(const xmlNode* n) {
       pendentes.assign(primeiros.begin() + static_cast<std::ptrdiff_t>(proximo), primeiros.end());
       ConfereAbaixo(f, pendentes, n);
     }
-    ConfereLugares(n->children);
+    ConfereLugaresEm(n->children, lugares);
   }
+}
+
+void ConfereLugares(const xmlNode* raiz) {
+  if (!raiz) return;
+  TNomesDosLugares lugares;
+  if (xmlDict* dict = raiz->doc ? raiz->doc->dict : nullptr) {
+    lugares.porTexto = false;
+    for (std::size_t k = 0; k < std::size(kLugares); ++k)
+      lugares.nomes[k] = xmlDictExists(dict, reinterpret_cast<const xmlChar*>(kLugares[k].grupo), -1);
+  }
+  ConfereLugaresEm(raiz, lugares);
 }
 
 // The document of the file: the root itself, or the NFe inside an nfeProc.
@@ -804,7 +835,8 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   // something nobody judged. No emitter writes one.
   if (conta.instrucoesDentro > 0)
     throw Exception("O XML da NF-e não pode ter instruções de processamento (<?...?>) dentro do documento");
-  ConfereNamespaces(raiz);
+  std::unordered_set<const xmlChar*> aceitos;
+  ConfereNamespaces(raiz, aceitos);
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
     throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
