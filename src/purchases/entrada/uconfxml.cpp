@@ -402,13 +402,15 @@ struct TLugar {
   const char* grupo;
   const char* pais[2];
 };
+// The protocol's place: a child of the root, whatever the wrapper is called (nfeProc, procNFe).
+const char* const kRaiz = "";
 const TLugar kLugares[] = {
     {"ide", {"infNFe"}},       {"emit", {"infNFe"}},     {"avulsa", {"infNFe"}},   {"dest", {"infNFe"}},
     {"retirada", {"infNFe"}},  {"entrega", {"infNFe"}},  {"autXML", {"infNFe"}},   {"det", {"infNFe"}},
     {"total", {"infNFe"}},     {"transp", {"infNFe"}},   {"cobr", {"infNFe"}},     {"pag", {"infNFe"}},
     {"infAdic", {"infNFe"}},   {"exporta", {"infNFe"}},  {"compra", {"infNFe"}},   {"cana", {"infNFe"}},
     {"infRespTec", {"infNFe"}}, {"fat", {"cobr"}},       {"dup", {"cobr"}},        {"detPag", {"pag"}},
-    {"infNFe", {"NFe"}},       {"infNFeSupl", {"NFe"}},  {"protNFe", {"nfeProc"}}, {"infProt", {"protNFe"}},
+    {"infNFe", {"NFe"}},       {"infNFeSupl", {"NFe"}},  {"protNFe", {kRaiz}},     {"infProt", {"protNFe"}},
 };
 
 // Names of one parse come from its dictionary: the same name is the same pointer.
@@ -453,7 +455,9 @@ void ConfereLugaresEm(const xmlNode* n, const TNomesDosLugares& lugares) {
         continue;
       const xmlNode* pai = n->parent && Elemento(n->parent) ? n->parent : nullptr;
       bool ok = false;
-      for (const char* p : kLugares[k].pais) ok = ok || (p && pai && Chamado(pai, p));
+      for (const char* p : kLugares[k].pais)
+        ok = ok || (p && pai &&
+                    (p == kRaiz ? pai->parent && pai->parent->type == XML_DOCUMENT_NODE : Chamado(pai, p)));
       if (!ok) ForaDoLugar(n, pai);
       break;
     }

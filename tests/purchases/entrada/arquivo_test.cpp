@@ -349,6 +349,7 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
   };
   const std::vector<Caso> casos = {
       {"como veio", xml, "", true},
+      {"envoltorio procNFe", Troca(Troca(xml, "<nfeProc ", "<procNFe "), "</nfeProc>", "</procNFe>"), "", true},
       {"comentario com outra NF-e", Troca(xml, "<NFe ", "<!--" + nfeFalsa + "--><NFe "), "", true},
       {"comentario com vNF", Troca(xml, "<vNF>", "<!--<vNF>7777.77</vNF>--><vNF>"), "", true},
       {"comentario dentro do numero", Troca(xml, "<vNF>120.00", "<vNF>12<!-- x -->0.00"), "", true},
