@@ -298,12 +298,11 @@ int ConfereCobranca(const xmlNode* infNFe) {
   return static_cast<int>(dups.size());
 }
 
-// The elements a file holds once at most: its document and its protocol; and what goes from it
-// when it is written back: comments, and processing instructions inside the root element or
-// around it.
+// The elements a file holds once at most: its document and its protocol; and the processing
+// instructions inside the root element, which the signature covers.
 struct TContagem {
   int nfe = 0, infNFe = 0, protNFe = 0, infProt = 0;
-  int comentarios = 0, instrucoesDentro = 0, instrucoesFora = 0;
+  int instrucoesDentro = 0;
 };
 
 // Comments and processing instructions go, so that the written text holds elements and their
@@ -313,9 +312,7 @@ void TiraNaoElementos(xmlNode* n, TContagem& c, bool dentro = false) {
   for (xmlNode* x = n; x;) {
     xmlNode* prox = x->next;
     if (x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE) {
-      if (x->type == XML_COMMENT_NODE) ++c.comentarios;
-      else if (dentro) ++c.instrucoesDentro;
-      else ++c.instrucoesFora;
+      if (x->type == XML_PI_NODE && dentro) ++c.instrucoesDentro;
       xmlUnlinkNode(x);
       xmlFreeNode(x);
     } else if (x->type == XML_ELEMENT_NODE) {
