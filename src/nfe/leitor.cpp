@@ -860,10 +860,34 @@ std::string TLeitor::rAtributo(std::string_view Atributo, std::string_view Tag) 
   const std::string_view G = FGrupo.Texto();
   const std::string comIgual = std::string(A) + "=";
   const std::string comBranco = std::string(A) + " ";
+  // An attribute's name stands inside a tag, outside any quoted value, after a blank (or right
+  // after the "<" for a name given with its element, "Reference URI="): "xId" or a value holding
+  // ' Id="..."' is no Id.
+  auto nomeAqui = [&](std::size_t p) {
+    if (A.back() == '=') return G.compare(p, A.size(), A) == 0;
+    return G.compare(p, comIgual.size(), comIgual) == 0 || G.compare(p, comBranco.size(), comBranco) == 0;
+  };
   auto procurarAtributo = [&](std::size_t de) {
-    if (A.back() == '=') return nfe::Procurar(G, A, de);
-    std::size_t p = nfe::Procurar(G, comIgual, de);
-    return p != npos ? p : nfe::Procurar(G, comBranco, de);
+    bool naTag = false;
+    char aspas = 0;
+    for (std::size_t p = 0; p < G.size(); ++p) {
+      const char c = G[p];
+      if (!naTag) {
+        naTag = c == '<';
+        continue;
+      }
+      if (aspas) {
+        if (c == aspas) aspas = 0;
+        continue;
+      }
+      if (p >= de) {
+        const unsigned char antes = static_cast<unsigned char>(G[p - 1]);
+        if ((antes <= ' ' || antes == '<') && nomeAqui(p)) return p;
+      }
+      if (c == '"' || c == '\'') aspas = c;
+      else if (c == '>') naTag = false;
+    }
+    return npos;
   };
   std::size_t a = nfe::Procurar(G, T);
   std::size_t b = procurarAtributo(0);

@@ -98,8 +98,9 @@ public:
   TValorLido rCampo(TdfTipoCampo Tipo, std::string_view TAG, std::string_view TAGparada = "");
   // The text of the "CNPJ" child, or of the "CPF" child when that one is blank.
   std::string rCampoCNPJCPF(std::string_view TAGparada = "");
-  // The decoded value of an attribute (name with or without "=") in Grupo; when `Tag` is given
-  // and occurs in Grupo, an occurrence before it is passed over. Empty when absent or empty.
+  // The decoded value of an attribute (name with or without "=") in Grupo: a name inside a tag,
+  // outside quoted values, after a blank (so "xId" is no "Id"); when `Tag` is given and occurs in
+  // Grupo, an occurrence before it is passed over. Empty when absent or empty.
   std::string rAtributo(std::string_view Atributo, std::string_view Tag = "");
   // 1-based position of the last occurrence of SubStr in S (overlapping ones count); 0 when none.
   static int64_t PosLast(std::string_view SubStr, std::string_view S);

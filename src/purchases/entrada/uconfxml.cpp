@@ -11,6 +11,9 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <iterator>
 #include <vector>
 
 #include "core/dm/udm.h"
@@ -19,6 +22,7 @@
 #include "nfe/chave.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
+#include "purchases/entrada/nomes_leiaute.h"
 
 namespace {
 
@@ -33,10 +37,21 @@ std::string_view Nome(const xmlNode* n) { return reinterpret_cast<const char*>(n
 
 bool Elemento(const xmlNode* n) { return n && n->type == XML_ELEMENT_NODE; }
 
-// An element of that name (names compare without being measured: every lookup below runs over
-// all the children of a group, a few hundred thousand times in a large note).
+const char* const kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+const char* const kNsAssinatura = "http://www.w3.org/2000/09/xmldsig#";
+
+bool NoNamespace(const xmlNode* n, const char* uri) {
+  return n->ns && n->ns->href && std::strcmp(reinterpret_cast<const char*>(n->ns->href), uri) == 0;
+}
+
+// An element of the NF-e: in its namespace, whatever prefix names it, or in none (files written
+// without the declaration).
+bool DaNFe(const xmlNode* n) { return !n->ns || NoNamespace(n, kNsNFe); }
+
+// An element of the NF-e of that local name (names compare without being measured: every lookup
+// below runs over all the children of a group, a few hundred thousand times in a large note).
 bool Chamado(const xmlNode* n, const char* nome) {
-  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0;
+  return Elemento(n) && std::strcmp(reinterpret_cast<const char*>(n->name), nome) == 0 && DaNFe(n);
 }
 
 // Element children of `pai` with that local name, in document order.
@@ -78,8 +93,9 @@ std::string Texto(const xmlNode* n) {
   return t;
 }
 
+// An attribute of the layout: unqualified, so "p:Id" is no Id.
 std::string Atributo(const xmlNode* n, const char* nome) {
-  xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(nome));
+  xmlChar* v = xmlGetNoNsProp(n, reinterpret_cast<const xmlChar*>(nome));
   if (!v) return "";
   std::string r = reinterpret_cast<const char*>(v);
   xmlFree(v);
@@ -282,17 +298,21 @@ int ConfereCobranca(const xmlNode* infNFe) {
   return static_cast<int>(dups.size());
 }
 
-// The elements a file holds once at most: its document and its protocol.
+// The elements a file holds once at most: its document and its protocol; and the processing
+// instructions inside the root element, which the signature covers.
 struct TContagem {
   int nfe = 0, infNFe = 0, protNFe = 0, infProt = 0;
+  int instrucoesDentro = 0;
 };
 
 // Comments and processing instructions go, so that the written text holds elements and their
-// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on.
-void TiraNaoElementos(xmlNode* n, TContagem& c) {
+// texts only; on the same walk the elements of `c` are counted, anywhere from `n` on. `dentro`:
+// `n` lies inside the root element.
+void TiraNaoElementos(xmlNode* n, TContagem& c, bool dentro = false) {
   for (xmlNode* x = n; x;) {
     xmlNode* prox = x->next;
     if (x->type == XML_COMMENT_NODE || x->type == XML_PI_NODE) {
+      if (x->type == XML_PI_NODE && dentro) ++c.instrucoesDentro;
       xmlUnlinkNode(x);
       xmlFreeNode(x);
     } else if (x->type == XML_ELEMENT_NODE) {
@@ -306,10 +326,170 @@ void TiraNaoElementos(xmlNode* n, TContagem& c) {
         case 'p': c.protNFe += std::strcmp(nome, "protNFe") == 0; break;
         default: break;
       }
-      TiraNaoElementos(x->children, c);
+      TiraNaoElementos(x->children, c, true);
     }
     x = prox;
   }
+}
+
+std::string Minusculas(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+// A name of the layout spelt in another letter case ("VDESC" for "vDesc"): the layout's name;
+// nullptr for the layout's own names and for names it does not have.
+const std::string_view* OutraCaixa(std::string_view nome) {
+  struct TNomes {
+    std::unordered_set<std::string_view> exatos;
+    std::unordered_map<std::string, const std::string_view*> porMinusculas;
+  };
+  static const TNomes* const nomes = [] {
+    auto* t = new TNomes;
+    for (const std::string_view& n : leiaute::kNomesDeElementos) {
+      t->exatos.insert(n);
+      t->porMinusculas[Minusculas(n)] = &n;
+    }
+    return t;
+  }();
+  if (nomes->exatos.count(nome)) return nullptr;   // the common case, without a copy
+  auto it = nomes->porMinusculas.find(Minusculas(nome));
+  return it == nomes->porMinusculas.end() ? nullptr : it->second;
+}
+
+// Every element of the file is the NF-e's (in its namespace or in none), or a signature with
+// whatever it holds: an element of another namespace carrying a name of the layout would be one
+// thing to the check, which reads the NF-e's names, and another to anyone reading names alone.
+// Nor is a name of the layout spelt in another letter case ("VDESC"), which the tree does not take
+// for the layout's and the reader, finding names whatever their case, would.
+// `aceitos`: names already judged, by their pointers in the parse's dictionary.
+void ConfereNamespaces(const xmlNode* n, std::unordered_set<const xmlChar*>& aceitos) {
+  for (; n; n = n->next) {
+    if (!Elemento(n)) continue;
+    if (DaNFe(n)) {
+      if (!aceitos.count(n->name)) {
+        const std::string_view nome = Nome(n);
+        if (const std::string_view* doLeiaute = OutraCaixa(nome))
+          throw Exception("O XML da NF-e tem a tag <" + std::string(nome) + ">, que não é a tag <" +
+                          std::string(*doLeiaute) + "> do leiaute");
+        if (n->doc && n->doc->dict) aceitos.insert(n->name);
+      }
+      ConfereNamespaces(n->children, aceitos);
+      continue;
+    }
+    if (NoNamespace(n, kNsAssinatura) && std::strcmp(reinterpret_cast<const char*>(n->name), "Signature") == 0)
+      continue;
+    std::string nome = n->ns && n->ns->prefix ? reinterpret_cast<const char*>(n->ns->prefix) + std::string(":") : "";
+    nome += reinterpret_cast<const char*>(n->name);
+    throw Exception("O XML da NF-e tem a tag <" + nome + "> de outro namespace (" +
+                    (n->ns && n->ns->href ? reinterpret_cast<const char*>(n->ns->href) : "") +
+                    "), que não faz parte da NF-e");
+  }
+}
+
+// The NF-e reader finds a group by the first tag of its name in the whole document, and a field by
+// the first tag of its name anywhere inside its group; the check takes each from its own place.
+// So that both take the same element:
+//  - the groups the reader looks for in the whole document stand only where the layout puts them;
+//  - inside any element, no element of the name of one of its own children comes, deeper down,
+//    before that child ("<prod><DI><vProd>" before prod's vProd would be the reader's vProd).
+struct TLugar {
+  const char* grupo;
+  const char* pais[2];
+};
+// The protocol's place: a child of the root, whatever the wrapper is called (nfeProc, procNFe).
+const char* const kRaiz = "";
+const TLugar kLugares[] = {
+    {"ide", {"infNFe"}},       {"emit", {"infNFe"}},     {"avulsa", {"infNFe"}},   {"dest", {"infNFe"}},
+    {"retirada", {"infNFe"}},  {"entrega", {"infNFe"}},  {"autXML", {"infNFe"}},   {"det", {"infNFe"}},
+    {"total", {"infNFe"}},     {"transp", {"infNFe"}},   {"cobr", {"infNFe"}},     {"pag", {"infNFe"}},
+    {"infAdic", {"infNFe"}},   {"exporta", {"infNFe"}},  {"compra", {"infNFe"}},   {"cana", {"infNFe"}},
+    {"infRespTec", {"infNFe"}}, {"fat", {"cobr"}},       {"dup", {"cobr"}},        {"detPag", {"pag"}},
+    {"infNFe", {"NFe"}},       {"infNFeSupl", {"NFe"}},  {"protNFe", {kRaiz}},     {"infProt", {"protNFe"}},
+};
+
+// Names of one parse come from its dictionary: the same name is the same pointer.
+bool MesmoNome(const xmlNode* a, const xmlNode* b) {
+  if (a->name == b->name) return true;
+  if (a->doc && a->doc->dict && a->doc == b->doc) return false;
+  return std::strcmp(reinterpret_cast<const char*>(a->name), reinterpret_cast<const char*>(b->name)) == 0;
+}
+
+[[noreturn]] void ForaDoLugar(const xmlNode* n, const xmlNode* pai) {
+  throw Exception("O XML da NF-e tem a tag <" + std::string(Nome(n)) + "> fora do lugar que o leiaute lhe dá (dentro de <" +
+                  (pai && Elemento(pai) ? std::string(Nome(pai)) : std::string("documento")) + ">)");
+}
+
+// `abaixo`: elements of the names in `pendentes` may not stand inside `n`'s subtree (n excluded);
+// `pai` names where they are.
+void ConfereAbaixo(const xmlNode* n, const std::vector<const xmlNode*>& pendentes, const xmlNode* pai) {
+  for (const xmlNode* c = n->children; c; c = c->next) {
+    if (!Elemento(c) || !DaNFe(c)) continue;
+    for (const xmlNode* p : pendentes)
+      if (MesmoNome(c, p))
+        throw Exception("O XML da NF-e tem a tag <" + std::string(Nome(c)) + "> dentro de <" + std::string(Nome(n)) +
+                        ">, antes da tag <" + std::string(Nome(p)) + "> de <" + std::string(Nome(pai)) + ">");
+    ConfereAbaixo(c, pendentes, pai);
+  }
+}
+
+// The groups of kLugares as the document's dictionary holds them (nullptr: not in it), so that each
+// element is told by pointers; without a dictionary, by their texts.
+struct TNomesDosLugares {
+  const xmlChar* nomes[std::size(kLugares)] = {};
+  bool porTexto = true;
+};
+
+void ConfereLugaresEm(const xmlNode* n, const TNomesDosLugares& lugares) {
+  std::vector<const xmlNode*> filhos, primeiros, pendentes;
+  for (; n; n = n->next) {
+    if (!Elemento(n) || !DaNFe(n)) continue;   // a signature's insides are no NF-e's
+    for (std::size_t k = 0; k < std::size(kLugares); ++k) {
+      if (lugares.porTexto ? std::strcmp(reinterpret_cast<const char*>(n->name), kLugares[k].grupo) != 0
+                           : n->name != lugares.nomes[k])
+        continue;
+      const xmlNode* pai = n->parent && Elemento(n->parent) ? n->parent : nullptr;
+      bool ok = false;
+      for (const char* p : kLugares[k].pais)
+        ok = ok || (p && pai &&
+                    (p == kRaiz ? pai->parent && pai->parent->type == XML_DOCUMENT_NODE : Chamado(pai, p)));
+      if (!ok) ForaDoLugar(n, pai);
+      break;
+    }
+    // Each child's subtree holds none of the names whose first child is still to come (a name
+    // met before among the children is taken already).
+    filhos.clear();
+    primeiros.clear();
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (Elemento(c) && DaNFe(c)) {
+        filhos.push_back(c);
+        bool visto = false;
+        for (const xmlNode* p : primeiros)
+          if ((visto = MesmoNome(p, c))) break;
+        if (!visto) primeiros.push_back(c);
+      }
+    std::size_t proximo = 0;   // the first of `primeiros` after the child at hand
+    for (const xmlNode* f : filhos) {
+      if (proximo < primeiros.size() && primeiros[proximo] == f) ++proximo;
+      if (!f->children || proximo == primeiros.size()) continue;
+      pendentes.assign(primeiros.begin() + static_cast<std::ptrdiff_t>(proximo), primeiros.end());
+      ConfereAbaixo(f, pendentes, n);
+    }
+    ConfereLugaresEm(n->children, lugares);
+  }
+}
+
+void ConfereLugares(const xmlNode* raiz) {
+  if (!raiz) return;
+  TNomesDosLugares lugares;
+  if (xmlDict* dict = raiz->doc ? raiz->doc->dict : nullptr) {
+    lugares.porTexto = false;
+    for (std::size_t k = 0; k < std::size(kLugares); ++k)
+      lugares.nomes[k] = xmlDictExists(dict, reinterpret_cast<const xmlChar*>(kLugares[k].grupo), -1);
+  }
+  ConfereLugaresEm(raiz, lugares);
 }
 
 // The document of the file: the root itself, or the NFe inside an nfeProc.
@@ -341,10 +521,21 @@ void SoODocumento(xmlDoc* doc) {
 // namespace declarations and attributes, and texts; in one pass into one buffer, where the
 // library's writer takes every byte through its output encoder and buffers. False, the text
 // unfinished, at anything else: the library writes that.
+//
+// For the NF-e reader (`paraLeitor`), which searches names and takes a field's text trimmed, the
+// same tree is written so that a search finds what the tree holds: the elements of the NF-e and
+// of the signature by their local names (a prefix would hide "<p:vProd>" from a search for
+// "<vProd"), elements of any other namespace left out, and a field's text trimmed of the blanks
+// the check trims (a carriage return written "&#13;" around a number is no blank to the reader).
 class TEscrita {
 public:
   // `previsto`: about the length of the text (that of the file read).
-  TEscrita(std::string& out, std::size_t previsto) : out_(out) { out_.resize(previsto + 64); }
+  // `filtra`: the tree was not checked (an archived document), so the reader is also kept from
+  // what the check refuses (elements of other namespaces, names of the layout in another case).
+  TEscrita(std::string& out, std::size_t previsto, bool paraLeitor = false, bool filtra = false)
+      : out_(out), leitor_(paraLeitor), filtra_(paraLeitor && filtra) {
+    out_.resize(previsto + 64);
+  }
 
   bool Documento(const xmlDoc* doc) {
     p_ = out_.data();
@@ -371,6 +562,9 @@ private:
       return true;
     }
     if (n->type != XML_ELEMENT_NODE) return false;
+    // What the check refuses is nobody's to the reader either (an archive made before it).
+    if (filtra_ && ((!DaNFe(n) && !NoNamespace(n, kNsAssinatura)) || (DaNFe(n) && OutraCaixa(Nome(n)))))
+      return true;
     Poe('<');
     NomeQualificado(n->ns, n->name);
     for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
@@ -383,7 +577,7 @@ private:
     }
     for (const xmlAttr* a = n->properties; a; a = a->next) {
       Poe(' ');
-      NomeQualificado(a->ns, a->name);
+      NomeQualificado(a->ns, a->name, false);
       Poe("=\"");
       for (const xmlNode* t = a->children; t; t = t->next) {
         if (t->type != XML_TEXT_NODE) return false;
@@ -392,16 +586,39 @@ private:
       Poe('"');
     }
     Poe('>');
-    for (const xmlNode* c = n->children; c; c = c->next)
-      if (!No(c)) return false;
+    if (leitor_ && Folha(n)) {
+      if (!n->children || !n->children->next) {   // one text, the common field: trimmed where it is
+        std::string_view t = n->children && n->children->content
+                                 ? std::string_view(reinterpret_cast<const char*>(n->children->content))
+                                 : std::string_view();
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+        Escapa(t, false);
+      } else {
+        std::string texto;
+        TextoDoCampo(n, texto);
+        Escapa(texto, false);
+      }
+    } else {
+      for (const xmlNode* c = n->children; c; c = c->next)
+        if (!No(c)) return false;
+    }
     Poe("</");
     NomeQualificado(n->ns, n->name);
     Poe('>');
     return true;
   }
 
-  void NomeQualificado(const xmlNs* ns, const xmlChar* nome) {
-    if (ns && ns->prefix) {
+  // An element holding texts only (a field).
+  static bool Folha(const xmlNode* n) {
+    for (const xmlNode* c = n->children; c; c = c->next)
+      if (c->type != XML_TEXT_NODE || c->name != xmlStringText) return false;
+    return true;
+  }
+
+  // Names of elements and attributes; the reader's elements by their local names.
+  void NomeQualificado(const xmlNs* ns, const xmlChar* nome, bool elemento = true) {
+    if (ns && ns->prefix && !(leitor_ && elemento)) {
       Poe(reinterpret_cast<const char*>(ns->prefix));
       Poe(':');
     }
@@ -410,10 +627,12 @@ private:
 
   // A text's markup characters and carriage returns as references; in an attribute's value also
   // the quote, line feeds and tabs.
-  void Escapa(const xmlChar* texto, bool atributo) {
-    const char* s = reinterpret_cast<const char*>(texto);
+  void Escapa(const xmlChar* texto, bool atributo) { Escapa(reinterpret_cast<const char*>(texto), atributo); }
+  void Escapa(std::string_view texto, bool atributo) {
+    const char* s = texto.data();
+    const char* const fim = s + texto.size();
     const char* inicio = s;
-    for (; *s; ++s) {
+    for (; s != fim; ++s) {
       const char* ref;
       switch (*s) {
         case '<': ref = "&lt;"; break;
@@ -472,14 +691,17 @@ private:
   }
 
   std::string& out_;
+  const bool leitor_, filtra_;
   char* p_ = nullptr;
   char* fim_ = nullptr;
 };
 
-// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's.
-std::string Escreve(xmlDoc* doc, std::size_t tamanho) {
+// The tree as text, after TiraNaoElementos and SoODocumento; `tamanho` the file's. For the NF-e
+// reader as TEscrita writes it for the reader.
+std::string Escreve(xmlDoc* doc, std::size_t tamanho, bool paraLeitor, bool filtra = false) {
   std::string r;
-  if (TEscrita(r, tamanho).Documento(doc)) return r;
+  if (TEscrita(r, tamanho, paraLeitor, filtra).Documento(doc)) return r;
+  if (paraLeitor) throw Exception(std::string(kCarregamento) + "o documento não pôde ser lido");
   r.clear();
   xmlBuffer* buf = xmlBufferCreate();
   // Empty elements stay written as a pair of tags, as the reader searches them.
@@ -543,13 +765,50 @@ TDocPtr Analisa(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// The archived document for the reader; `lugares`: a group out of its place raises, as the check
+// refuses it.
+std::string ArquivadoParaLeitor(std::string_view bytes, bool lugares) {
+  TDocPtr doc = Analisa(bytes);
+  TContagem c;
+  TiraNaoElementos(doc->children, c);
+  SoODocumento(doc.get());
+  if (lugares) ConfereLugares(xmlDocGetRootElement(doc.get()));
+  return Escreve(doc.get(), bytes.size(), true, true);
+}
+
+}  // namespace
+
+std::string TextoArquivadoParaLeitor(std::string_view bytes) { return ArquivadoParaLeitor(bytes, true); }
+
 std::string TextoParaLeitor(std::string_view bytes) {
+  try {
+    return ArquivadoParaLeitor(bytes, false);
+  } catch (const std::exception&) {
+    return std::string(bytes);
+  }
+}
+
+std::string DocumentoArquivado(std::string_view bytes) {
+  // Only markup that can begin a comment, a CDATA section or a processing instruction (besides
+  // the declaration) needs the tree: the common file is kept byte for byte.
+  std::string_view inicio = bytes;
+  if (inicio.substr(0, 3) == "\xEF\xBB\xBF") inicio.remove_prefix(3);
+  while (!inicio.empty() && static_cast<unsigned char>(inicio[0]) <= ' ') inicio.remove_prefix(1);
+  const std::size_t depoisDaDeclaracao =
+      inicio.substr(0, 5) == "<?xml" ? static_cast<std::size_t>(inicio.data() - bytes.data()) + 2 : 0;
+  // Comments and CDATA start "<!" (a DOCTYPE too, which the parse refuses), instructions "<?".
+  bool marcacao = false;
+  for (std::size_t p = bytes.find('<', depoisDaDeclaracao); p != std::string_view::npos && !marcacao;
+       p = bytes.find('<', p + 1))
+    marcacao = p + 1 < bytes.size() && (bytes[p + 1] == '!' || bytes[p + 1] == '?');
+  if (!marcacao) return std::string(bytes);
   try {
     TDocPtr doc = Analisa(bytes);
     TContagem c;
     TiraNaoElementos(doc->children, c);
-    SoODocumento(doc.get());
-    return Escreve(doc.get(), bytes.size());
+    return Escreve(doc.get(), bytes.size(), false);
   } catch (const std::exception&) {
     return std::string(bytes);
   }
@@ -571,6 +830,14 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   // the same key) says.
   if (conta.protNFe > 1 || conta.infProt > 1)
     throw Exception(std::string(kCarregamento) + "o arquivo contém mais de um protocolo de autorização");
+  // The archive keeps the document without its comments (the signature's canonical form leaves
+  // them out, so it still verifies), but a processing instruction inside the signed element is
+  // part of what was signed: it could not go without breaking the signature, nor stay as
+  // something nobody judged. No emitter writes one.
+  if (conta.instrucoesDentro > 0)
+    throw Exception("O XML da NF-e não pode ter instruções de processamento (<?...?>) dentro do documento");
+  std::unordered_set<const xmlChar*> aceitos;
+  ConfereNamespaces(raiz, aceitos);
   double versao = 0;
   if (!TryStrToFloat(Atributo(infNFe, "versao"), versao))
     throw Exception(std::string(kCarregamento) + "Não encontrei o atributo: versao");
@@ -624,8 +891,11 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
     const xmlNode* infProt = Filho(Filho(raiz, "protNFe"), "infProt");
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
   }
+  // What stands beside the document and its protocol is nobody's, and goes before the places are
+  // judged.
   SoODocumento(doc.get());
-  r.texto = Escreve(doc.get(), bytes.size());
+  ConfereLugares(xmlDocGetRootElement(doc.get()));
+  r.texto = Escreve(doc.get(), bytes.size(), true);
   return r;
 }
 
@@ -643,6 +913,9 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
     throw Exception(TextoArquivoGrande(e.size, limite));
   }
   r.xml = LeDocumentoFornecedor(r.bytes, nfe);
+  r.arquivado = DocumentoArquivado(r.bytes);
+  if (static_cast<int64_t>(r.arquivado.size()) > limite)
+    throw Exception(TextoArquivoGrande(static_cast<int64_t>(r.arquivado.size()), limite));
   return r;
 }
 

@@ -2,14 +2,25 @@
 // The supplier's NF-e file as its parsed tree has it (libxml2), checked before anything of it is
 // taken into an entry. The NF-e reader searches text, so a comment or a CDATA text holding tags
 // could pass for the document's own elements; here the recipient, the emitter and the access key
-// are read from the tree only, and the reader is given the document written back from that tree
-// (comments, processing instructions and CDATA sections gone, and of the root only the NFe and
-// its protocol kept), so that it finds what the tree holds and nothing else.
+// are read from the tree only (elements by local name in the NF-e's namespace, attributes
+// unqualified, texts with their character references resolved), and the reader is given the
+// document written back from that tree (comments, processing instructions and CDATA sections
+// gone, of the root only the NFe and its protocol kept, every element by its local name and every
+// field's text trimmed as the check trims it), so that it finds what the tree holds and nothing
+// else. Every reader of an archived supplier document goes through the same tree
+// (TextoArquivadoParaLeitor), and what is archived and exported is the document as judged
+// (DocumentoArquivado).
 //
 // Refused, each with a message naming what is wrong:
 //  - a text that is no well-formed XML, holds no NF-e or more than one, or more than one
 //    protocol ("Erro no carregamento do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
+//  - a processing instruction inside the root element (the signature covers those in infNFe);
+//  - an element of another namespace than the NF-e's, but for a signature, and a name of the
+//    layout spelt in another letter case;
+//  - a group the reader looks for in the whole document (ide, emit, dest, det, total, cobr, dup,
+//    pag, protNFe ...) out of its place, and an element that, deeper inside a group, comes before
+//    the group's own child of its name (the reader takes the first tag of a name in its group);
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
 //    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
 //    qCom, vUnCom, vProd and qTrib;
@@ -49,7 +60,8 @@ TXmlFornecedor LeDocumentoFornecedor(std::string_view bytes, nfe::TNFe& nfe);
 // device or a folder at that name is refused at once, never waited on nor read), and one larger
 // than the archive can take is refused by its size before it is read.
 struct TArquivoFornecedor {
-  std::string bytes;    // the file as read, archived as it is
+  std::string bytes;      // the file as read
+  std::string arquivado;  // what the archive keeps: DocumentoArquivado(bytes)
   TXmlFornecedor xml;
 };
 TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nfe);
@@ -58,6 +70,19 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
 // its tree, as the import read it, when it parses without a DOCTYPE; the bytes as they are
 // otherwise (an entry made before these checks still reads as it did).
 std::string TextoParaLeitor(std::string_view bytes);
+// The same for a reader that shows the document (the DANFE of the entries list and of the entries
+// report): a text that does not parse raises Exception ("Erro no carregamento do XML ..."), never
+// read by text search, and so does a group out of the place the layout gives it, which the reader
+// would take for the document's.
+std::string TextoArquivadoParaLeitor(std::string_view bytes);
+
+// A supplier's document as the archive keeps it and as it is exported: the bytes as they are when
+// they hold no comment, CDATA section or processing instruction (the common file, kept byte for
+// byte); otherwise the document written back from its tree (UTF-8) without comments and
+// processing instructions, CDATA sections as escaped text. The signature's canonical form (C14N
+// 1.0 without comments) is the same, so a signed document still verifies. Bytes that do not parse
+// are given back as they are.
+std::string DocumentoArquivado(std::string_view bytes);
 
 // The largest file the entry's archive (cdent00x.EntXml) can take on this server: the statement
 // that writes it carries the bytes twice over (hexadecimal) within the server's packet size, and

@@ -152,7 +152,7 @@ void TEntCab::Confere(const std::string& arquivo) {
   if (!FileExists(arquivo)) throw Exception("Arquivo não existe !!!");
   arqXML = arquivo;
   TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, FNFe);
-  FBytes = std::move(lido.bytes);
+  FBytes = std::move(lido.arquivado);
   const TXmlFornecedor& xml = lido.xml;
   const nfe::TNFe& n = FNFe;
   FChave = xml.chave;
@@ -167,7 +167,8 @@ void TEntCab::Confere(const std::string& arquivo) {
   ConfereDuplicata();
   FXmlVld = "S";
   if (CanceladaOuDenegada(n.procNFe.cStat)) throw Exception(kNotaCanceladaOuDenegada);
-  if (n.procNFe.cStat != 100) {
+  // An authorisation without its protocol number is none, as the XML swap judges it.
+  if (n.procNFe.cStat != 100 || Trim(n.procNFe.nProt).empty()) {
     TModalResult r = MessageDlg(std::string(kNotaSemChancela) + "\r\nDevo continuar a importação?",
                                 TMsgDlgType::mtConfirmation, mbYesNo);
     if (r != mrYes) throw Exception("Cancelado pelo Usuário");

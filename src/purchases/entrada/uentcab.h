@@ -107,6 +107,6 @@ private:
   nfe::TNFe FNFe;
   bool FTemDocumento = false;
   bool FSemPessoa = false;   // no person had the emitter's CPF/CNPJ
-  std::string FBytes;        // the file as read, archived as it is
+  std::string FBytes;        // what the archive keeps of the file (DocumentoArquivado)
   std::string FChave;        // infNFe's key
 };

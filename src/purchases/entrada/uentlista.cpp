@@ -180,7 +180,9 @@ bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo) {
                  std::to_string(ide));
   if (!TemLinha(DM->qrConsult) || DM->qrConsult.FieldByName("EntXml").IsNull()) return false;
   try {
-    SaveFile(arquivo, DM->qrConsult.FieldByName("EntXml").AsString());
+    // The document as it was judged: one archived before its comments were left out goes
+    // without them now.
+    SaveFile(arquivo, DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString()));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -232,7 +234,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
     for (DM->qrGeral.First(); !DM->qrGeral.Eof(); DM->qrGeral.Next()) {
       if (DM->qrGeral.FieldByName("EntXml").IsNull()) continue;
       const std::string antigo = DM->qrGeral.FieldByName("EntXml").AsString();
-      if (antigo == lido.bytes) continue;
+      if (antigo == lido.arquivado) continue;
       try {
         GuardaXml(ide, ChaveDaEntrada(vista), antigo, "substituido");
       } catch (const std::exception& e) {
@@ -240,7 +242,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
                "); nada foi trocado !!!";
       }
     }
-    Variant xml(lido.bytes);
+    Variant xml(lido.arquivado);
     xml.blob = true;
     if (!t.Executa("delete from cdent00x where EntIde=" + id) ||
         !t.Executa("insert into cdent00x set EntIde=" + id + ",EntFil=" + cab.Txt("EntFil") +

@@ -1,6 +1,7 @@
 #include "purchases/entrada/unfe.h"
 
 #include "nfe/notasfiscais.h"
+#include "purchases/entrada/uconfxml.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
@@ -24,8 +25,12 @@ TFNFe::~TFNFe() {
 
 int TFNFe::CarregaXML(const std::string& arquivo) {
   if (!FileExists(MapPath(arquivo))) return -1;
-  nfe.NotasFiscais().Clear();
-  nfe.NotasFiscais().LoadFromFile(arquivo, false);
+  nfe::TNotasFiscais& notas = nfe.NotasFiscais();
+  notas.Clear();
+  // A supplier's document is read through its parsed tree, as the import judged it: a comment or
+  // a CDATA text holding another NF-e, or tags of its own, is never read as the document's.
+  notas.LoadFromString(TextoArquivadoParaLeitor(LoadFile(MapPath(arquivo))), false);
+  for (int i = 0; i < notas.Count(); ++i) notas[i].NomeArq = arquivo;
   return 0;
 }
 

@@ -17,8 +17,9 @@ public:
   nfe::TNFeDANFE DANFE;
   nfe::TNFeMail FMail;
 
-  // Clears the collection and loads the file (without generating it again): 0; -1 when the file
-  // does not exist. An unreadable file raises the collection's error.
+  // Clears the collection and loads the supplier's document of the file (without generating it
+  // again), read through its parsed tree as the import reads it: 0; -1 when the file does not
+  // exist. A file that is no well-formed XML raises Exception ("Erro no carregamento do XML ...").
   int CarregaXML(const std::string& arquivo);
   // The DANFE of the loaded documents (of `arquivo` first, when one is named) in the preview,
   // without the billing box: 0, or -1 when the file does not exist.

@@ -63,7 +63,7 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo) {
   DM->FazConsult("select EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
   if (!TemLinha(DM->qrConsult)) return false;
   try {
-    SaveFile(arquivo, DM->qrConsult.FieldByName("EntXml").AsString());
+    SaveFile(arquivo, DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString()));
     return true;
   } catch (const std::exception&) {
     return false;

@@ -13,6 +13,7 @@
 #include "platform/ui/formfile.h"
 #include "purchases/entrada/uentest.h"
 #include "purchases/entrada/uentlista.h"
+#include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/unfe.h"
 #include "purchases/notas/reprocessa.h"
 #include "purchases/notas/urelacoent.h"
@@ -162,7 +163,7 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
       continue;
     }
     try {
-      SaveFile(IncludeTrailingPathDelimiter(dir) + nome, cds.FieldByName("EntXML").AsString());
+      SaveFile(IncludeTrailingPathDelimiter(dir) + nome, DocumentoArquivado(cds.FieldByName("EntXML").AsString()));
     } catch (const std::exception&) {
       falhas += "\r\n" + nome;
     }
@@ -176,7 +177,8 @@ void TFRelEntNot::memExpXMLClick(TObject*) {
   if (!Linha() || Txt(cds, "EntAut").empty()) return;
   dlgSalva.FileName = NomeDeArquivo(Txt(cds, "EntArq"));
   if (!dlgSalva.Execute()) return;
-  // The archived bytes as stored, whatever their line breaks and encoding.
+  // The archived document as judged (as stored, whatever its line breaks and encoding, unless it
+  // holds comments or CDATA).
   if (!ExportaXmlEntrada(Int(cds, "EntFil"), Int(cds, "EntIde"), dlgSalva.FileName))
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
 }

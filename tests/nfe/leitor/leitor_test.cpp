@@ -480,6 +480,12 @@ TEST(LeitorAtributo, ValoresDeAtributos) {
       {"<a b=\"sem fim>", "b", "", ""},
       {"<a b=semaspas>", "b", "", ""},
       {"<a b=\"1\">", "", "", ""},
+      // a name that only ends like the attribute's, one under a prefix, and the name inside
+      // another attribute's value or in a text are none of its
+      {"<infNFe xId=\"NFe999\" versao=\"4.00\" Id=\"NFe123\">", "Id=", "infNFe", "NFe123"},
+      {"<infNFe p:Id=\"NFe999\" Id=\"NFe123\">", "Id=", "infNFe", "NFe123"},
+      {"<infNFe a=\" Id=&quot;NFe999&quot;\" b=' Id=\"NFe998\"' Id=\"NFe123\">", "Id=", "infNFe", "NFe123"},
+      {"<obsCont><xTexto>de xCampo=\"falso\"</xTexto></obsCont>", "xCampo", "", ""},
   };
   for (const auto& c : casos) {
     TLeitor l;

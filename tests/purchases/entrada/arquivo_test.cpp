@@ -19,11 +19,16 @@
 
 #include "core/pessoa/upessoa.h"
 #include "nfe/chave.h"
+#include "nfe/notasfiscais.h"
 #include "platform/rtl/cp1252.h"
+#include "platform/xml/assinador.h"
+#include "platform/xml/certificado.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentlista.h"
 #include "purchases/entrada/uentregras.h"
+#include "purchases/entrada/unfe.h"
 #include "purchases/support/banco_compras.h"
+#include "support/certificados.h"
 
 using quirel::test::BancoCompras;
 using quirel::test::ItemCompra;
@@ -147,7 +152,8 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"comentario com o nosso CNPJ", Troca(xmlAlheia, "</ide>", "</ide><!--" + nosso + "-->"), kOutraLoja},
       {"CDATA com o nosso CNPJ", Troca(xmlAlheia, "<natOp>VENDA</natOp>", "<natOp><![CDATA[" + nosso + "]]></natOp>"),
        kOutraLoja},
-      {"instrucao com o nosso CNPJ", Troca(xmlAlheia, "</ide>", "</ide><?x " + nosso + "?>"), kOutraLoja},
+      {"instrucao com o nosso CNPJ", Troca(xmlAlheia, "</ide>", "</ide><?x " + nosso + "?>"),
+       "O XML da NF-e não pode ter instruções de processamento (<?...?>) dentro do documento"},
       {"DOCTYPE com entidade",
        Troca(Troca(xml, "?>", "?><!DOCTYPE nfeProc [<!ENTITY HOST \"HOST\">]>"),
              "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<xNome>DISTRIBUIDORA &HOST; LTDA</xNome>"),
@@ -185,7 +191,7 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"parcela fora da cobranca",
        Troca(xml, "<transp>", "<infAdic><dup><nDup>9</nDup><dVenc>2024-05-15</dVenc><vDup>120.00</vDup></dup>"
                               "</infAdic><transp>"),
-       "Erro no carregamento do XML a leitura da NF-e não confere com o documento"},
+       "O XML da NF-e tem a tag <dup> fora do lugar que o leiaute lhe dá (dentro de <infAdic>)"},
       // identification
       {"nNF zero", Campo(xml, "nNF", "0"), "O número da NF-e em <nNF> não é válido: \"0\""},
       {"nNF longo", Campo(xml, "nNF", "1000000000"), "O número da NF-e em <nNF> não é válido: \"1000000000\""},
@@ -276,7 +282,11 @@ TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfW
             (std::vector<std::string>{"1|3|" + n.Chave() + "|" + n.Chave()}));
   EXPECT_EQ(Linhas("select PesCod,PesNom,PesCPFJ from cdpes000"),
             (std::vector<std::string>{"7|DISTRIBUIDORA D'OESTE LTDA|11222333000181"}));
-  EXPECT_EQ(Scalar("select EntXml from cdent00x"), bytes);   // archived as it came
+  // archived as judged: without the comment, the CDATA's text escaped
+  const std::string arquivado = Scalar("select EntXml from cdent00x");
+  EXPECT_EQ(arquivado.find("<!--"), std::string::npos);
+  EXPECT_NE(arquivado.find("<infCpl>Pedido &lt;123&gt; &amp; cia</infCpl>"), std::string::npos);
+  EXPECT_EQ(arquivado, DocumentoArquivado(bytes));
 
   // groups beside the protocol are nobody's: the entry takes the document's instalment only
   NFeCompra q;
@@ -298,6 +308,200 @@ TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfW
   TPessoa g;
   ImportaEntrada(arq, 1, 0, g);
   EXPECT_EQ(Scalar("select PesCPFJ from cdpes000 where PesCod=" + std::to_string(g.codPes)), "12345678909");
+}
+
+// A supplier's document is entered, shown as a DANFE and exported to the accountant as its tree
+// says, however it spells it: a comment, a CDATA text or a processing instruction holding NF-e
+// elements is none of them, a character reference around a number and a prefix of the NF-e's
+// namespace change nothing, an attribute ending in "Id" is no Id. What cannot be read the same way
+// is refused. The same files archived before these checks (entry 9) are shown and exported as the
+// judged document too; a signed note still verifies once its comments and CDATA are gone.
+TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateverItsSpelling) {
+  const TCertificadoA1 cert = TCertificadoA1::CarregarPFX(quirel::test::AcCompartilhada().PFX(), "1234");
+  NFeCompra boa;   // note 1234 of R$ 120,00: two boxes of rice at 60,00
+  const std::string chave = boa.Chave();
+  auto assina = [&](const std::string& x) {
+    return AssinarXML(x, "NFe", "infNFe", cert, nfe::ModeloAssinatura("NFe" + chave, true, "", nfe::adSHA1));
+  };
+  const std::string xml = assina(boa.Xml());
+  // another note, whole, to hide in a comment
+  NFeCompra falsa;
+  falsa.nNF = 999999;
+  falsa.xNome = "EMITENTE FALSO LTDA";
+  falsa.vNF = falsa.vProd = falsa.itens[0].vProd = "9999.00";
+  const std::string xf = falsa.Xml();
+  const std::string nfeFalsa = xf.substr(xf.find("<NFe "), xf.find("</NFe>") + 6 - xf.find("<NFe "));
+  // a CDATA text in the item's notes that a text search takes for the item's end and a second one
+  const std::string item2 = "obs</infAdProd></det><det nItem=\"2\"><prod><cProd>X</cProd><xProd>ITEM FALSO</xProd>"
+                            "<qCom>1.0000</qCom><vUnCom>500.00</vUnCom><vProd>500.00</vProd></prod><infAdProd>";
+  const std::string ns = "xmlns:p=\"http://www.portalfiscal.inf.br/nfe\"";
+  std::string outraChave = chave;
+  outraChave[30] = outraChave[30] == '9' ? '0' : '9';
+  const char* const kInstrucao =
+      "O XML da NF-e não pode ter instruções de processamento (<?...?>) dentro do documento";
+
+  struct Caso {
+    std::string nome;
+    std::string xml;
+    std::string mensagem;   // the import's refusal; "" when it enters the note
+    bool verifica;          // the exported document still verifies
+    bool antigoRecusado = false;   // archived before, its DANFE is refused with the same message
+  };
+  const std::vector<Caso> casos = {
+      {"como veio", xml, "", true},
+      {"envoltorio procNFe", Troca(Troca(xml, "<nfeProc ", "<procNFe "), "</nfeProc>", "</procNFe>"), "", true},
+      {"comentario com outra NF-e", Troca(xml, "<NFe ", "<!--" + nfeFalsa + "--><NFe "), "", true},
+      {"comentario com vNF", Troca(xml, "<vNF>", "<!--<vNF>7777.77</vNF>--><vNF>"), "", true},
+      {"comentario dentro do numero", Troca(xml, "<vNF>120.00", "<vNF>12<!-- x -->0.00"), "", true},
+      {"CDATA com mais um item",
+       assina(Troca(boa.Xml(), "</imposto></det>", "</imposto><infAdProd><![CDATA[" + item2 + "]]></infAdProd></det>")),
+       "", true},
+      {"instrucao com vNF", Troca(xml, "<vNF>", "<?x <vNF>7777.77</vNF>?><vNF>"), kInstrucao, false},
+      {"instrucao antes da raiz", Troca(xml, "<nfeProc", "<?xml-stylesheet href=\"a.xsl\"?><nfeProc"), "", true},
+      {"retorno de carro em referencia",
+       Campo(Campo(Campo(Campo(xml, "vProd", "&#13;120.00"), "vUnCom", "&#13;60.0000000000&#13;"), "qCom",
+                   "\r\n&#13;2.0000"),
+             "vNF", "&#13;120.00"),
+       "", false},
+      {"prefixo do namespace da NF-e",
+       Troca(Troca(Troca(xml, "<vProd>120.00</vProd>", "<p:vProd " + ns + ">120.00</p:vProd>"), "<qCom>2.0000</qCom>",
+                   "<p:qCom " + ns + ">2.0000</p:qCom>"),
+             "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>",
+             "<p:xNome " + ns + ">Distribuidora D&apos;Oeste Ltda</p:xNome>"),
+       "", false},
+      {"atributo xId antes do Id", Troca(xml, "<infNFe versao=\"4.00\"", "<infNFe xId=\"NFe" + outraChave + "\" versao=\"4.00\""),
+       "", false},
+      {"Id dentro de outro atributo",
+       Troca(xml, "<infNFe versao=\"4.00\"", "<infNFe a=\" Id=&quot;NFe" + outraChave + "&quot;\" versao=\"4.00\""), "",
+       false},
+      {"vProd de outro namespace", Troca(xml, "<vProd>120.00</vProd>", "<vProd xmlns=\"urn:outro\">999.00</vProd><vProd>120.00</vProd>"),
+       "O XML da NF-e tem a tag <vProd> de outro namespace (urn:outro), que não faz parte da NF-e", false},
+      // the reader finds names whatever their letter case; the layout does not
+      {"desconto em maiusculas", Troca(xml, "<vUnTrib>", "<VDESC>50.00</VDESC><vUnTrib>"),
+       "O XML da NF-e tem a tag <VDESC>, que não é a tag <vDesc> do leiaute", false},
+      {"vNF em outra caixa antes do vNF", Troca(xml, "<vNF>", "<VNF>7777.77</VNF><vNF>"),
+       "O XML da NF-e tem a tag <VNF>, que não é a tag <vNF> do leiaute", false},
+      // the reader takes the first tag of a group's name in the document, and of a field's name in
+      // its group
+      {"total antes do infNFe", Troca(xml, "<infNFe ", "<total><ICMSTot><vNF>9999.00</vNF></ICMSTot></total><infNFe "),
+       "O XML da NF-e tem a tag <total> fora do lugar que o leiaute lhe dá (dentro de <NFe>)", false, true},
+      {"emitente dentro do ide",
+       Troca(xml, "</ide>", "<emit><CNPJ>11222333000181</CNPJ><xNome>EMITENTE FALSO LTDA</xNome></emit></ide>"),
+       "O XML da NF-e tem a tag <emit> dentro de <ide>, antes da tag <emit> de <infNFe>", false, true},
+      {"vProd dentro de DI antes do vProd", Troca(xml, "<vProd>120.00</vProd>", "<DI><vProd>999.00</vProd></DI><vProd>120.00</vProd>"),
+       "O XML da NF-e tem a tag <vProd> dentro de <DI>, antes da tag <vProd> de <prod>", false, true},
+  };
+
+  // What the DANFE prints of a file, read as the entries list and the entries report read it.
+  auto danfe = [](const std::string& arquivo) {
+    TFNFe v;
+    try {
+      if (v.CarregaXML(arquivo) != 0) return std::string("sem arquivo");
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    nfe::TNotasFiscais& notas = v.nfe.NotasFiscais();
+    std::string r = std::to_string(notas.Count()) + " NF-e";
+    for (int i = 0; i < notas.Count(); ++i) {
+      const nfe::TNFe& d = notas[i].NFe();
+      r += "|" + d.Emit.xNome + "|" + std::to_string(d.Ide.nNF) + "|" + d.infNFe.ID + "|" +
+           CurrToStr(d.Total.ICMSTot.vNF) + "|" + CurrToStr(d.Total.ICMSTot.vProd) + "|" + d.procNFe.nProt;
+      for (int j = 0; j < d.Det.Count(); ++j) {
+        const nfe::TProd& p = d.Det[j].Prod;
+        r += "|" + p.xProd + " " + CurrToStr(p.qCom) + " x " + FloatToStr(p.vUnCom) + " = " + CurrToStr(p.vProd);
+      }
+    }
+    return r;
+  };
+  // The entry as written: header, items, titles, supplier.
+  auto entrada = [&] {
+    std::vector<std::string> r;
+    for (const char* sql :
+         {"select concat_ws('|',EntFil,EntFor,EntNot,EntNotSer,EntVco,EntTot,EntChv,EntChvUni) from cdent000 "
+          "where EntIde<>9",
+          "select concat_ws('|',EntIte,EntDsc,EntCQtd,EntCUnt,EntCTot) from cdent00do order by EntIte",
+          "select concat_ws('|',ForTit,ForVal) from cdfor00p",
+          "select concat_ws('|',PesNom,ForRaz) from cdpes000 join cdfor000 on ForCad=PesCod"})
+      for (const std::string& l : Linhas(sql)) r.push_back(l);
+    return r;
+  };
+  // The exported file: no comment, instruction or CDATA left, its signature checked, and read
+  // by the DANFE as the note.
+  auto exportado = [&](int ide, const std::string& nome, bool verifica) {
+    const std::string arq = pasta_ / nome;
+    if (!ExportaXmlEntrada(1, ide, arq)) return std::string("não exportou");
+    const std::string x = LoadFile(arq);
+    std::string r;
+    const std::size_t declaracao = x.rfind("<?xml", 0) == 0 ? x.find("?>") : 0;
+    if (x.find("<!--") != std::string::npos || x.find("<?", declaracao) != std::string::npos ||
+        x.find("CDATA") != std::string::npos)
+      r += "com marcação que não é elemento|";
+    std::string erro;
+    if (verifica && !VerificarAssinaturaXML(x, "infNFe", erro)) r += "assinatura: " + erro + "|";
+    return r + danfe(arq);
+  };
+
+  // the note as it came, for reference
+  const std::string arq = pasta_ / "nota-nfe.xml";
+  SaveFile(arq, xml);
+  ASSERT_EQ(Importa(arq), "");
+  const std::vector<std::string> esperada = entrada();
+  ASSERT_EQ(esperada.size(), 4u);
+  const std::string comoImpressa = "1 NF-e|Distribuidora D'Oeste Ltda|1234|NFe" + chave +
+                                   "|120|120|135240000000001|ARROZ TIPO 1 5KG 2 x 60 = 120";
+  const int ideBoa = std::stoi(Scalar("select EntIde from cdent000"));
+  ASSERT_EQ(exportado(ideBoa, "boa.xml", true), comoImpressa);
+  // an entry made before these checks, whose archive holds each file as it came
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntNot,EntTot,EntPrc,EntDat) values "
+       "(9,1,3,1234,120,'N','2024-03-01')");
+
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdicm001"})
+      Exec(std::string("delete from ") + t + (std::string(t) == "cdent000" ? " where EntIde<>9" : ""));
+    SaveFile(arq, c.xml);
+    EXPECT_EQ(Importa(arq), c.mensagem);
+    if (c.mensagem.empty()) {
+      EXPECT_EQ(entrada(), esperada);
+      const int ide = std::stoi(Scalar("select EntIde from cdent000 where EntIde<>9"));
+      EXPECT_EQ(exportado(ide, "exportado.xml", c.verifica), comoImpressa);
+    } else {
+      EXPECT_TRUE(FileExists(arq));
+      EXPECT_EQ(Scalar("select count(*) from cdent000 where EntIde<>9"), "0");
+    }
+    // archived as it came, before these checks: the entries list's DANFE and export, and the
+    // entries report's DANFE of the archived bytes
+    Exec("delete from cdent00x");
+    TSQLConnection con;
+    db_.Configure(con);
+    TSQLQuery q(&con);
+    q.SQL.Add("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'nota.xml','S',:x)");
+    q.ParamByName("x").SetAsBlob(c.xml);
+    q.ExecSQL();
+    const bool comInstrucao = c.mensagem == kInstrucao;   // the signature covered it
+    const std::string antigo = c.antigoRecusado ? c.mensagem : comoImpressa;
+    EXPECT_EQ(exportado(9, "antigo.xml", c.verifica && !comInstrucao), antigo);
+    const std::string bruto = pasta_ / "bruto.xml";
+    SaveFile(bruto, c.xml);
+    EXPECT_EQ(danfe(bruto), antigo);
+  }
+  EXPECT_TRUE(drv_.Dialogs.empty());
+}
+
+// A protocol of status 100 without its number is no authorisation: the import asks as for a note
+// without one and, on yes, archives it as not validated.
+TEST_F(ArquivoFornecedor, AnAuthorisationWithoutItsProtocolNumberIsNone) {
+  NFeCompra n;
+  const std::string arq = pasta_ / "nota-nfe.xml";
+  SaveFile(arq, Troca(n.Xml(), "<nProt>135240000000001</nProt>", ""));
+  drv_.Answer(mrNo);
+  EXPECT_EQ(Importa(arq), "Cancelado pelo Usuário");
+  EXPECT_EQ(drv_.LastMessage().rfind("NF-e NÃO possui a chancela de autorização de uso pela RFB.\r\n", 0), 0u);
+  EXPECT_EQ(Scalar("select count(*) from cdent000"), "0");
+  drv_.Answer(mrYes);
+  EXPECT_EQ(Importa(arq), "");
+  EXPECT_EQ(Linhas("select EntNot,EntAut from cdent000 e join cdent00x x using (EntIde)"),
+            (std::vector<std::string>{"1234|N"}));
 }
 
 TEST_F(ArquivoFornecedor, AFileTooBigForTheArchiveIsRefusedAtOnceNamingTheLimitAndOneAtTheLimitIsArchivedWhole) {
@@ -391,10 +595,10 @@ TEST_F(ArquivoFornecedor, APipeADeviceOrAFileTooBigIsRefusedAtOnceByTheImportAnd
   EXPECT_TRUE(FileExists(grande));
 }
 
-// The text the reader is given is the checked tree as libxml2 writes it (UTF-8, empty elements as
-// a pair of tags), byte for byte, whatever the declaration, the prefixes, the namespaces' texts
-// and the characters to escape in texts and attributes.
-TEST(TextoParaLeitor, IsTheTreeAsTheLibraryWritesIt) {
+// A document archived without its comments is its tree as libxml2 writes it (UTF-8, empty
+// elements as a pair of tags), byte for byte, whatever the declaration, the prefixes, the
+// namespaces' texts and the characters to escape in texts and attributes.
+TEST(DocumentoArquivado, WithoutItsCommentsIsTheTreeAsTheLibraryWritesIt) {
   const std::string casos[] = {
       NFeCompra{}.Xml(),
       "<?xml version='1.1' standalone='yes'?>\n<p:a xmlns:p=\"u&quot;1\" xmlns:q='x\"y&apos;z' xmlns:r='k\"m' "
@@ -426,7 +630,7 @@ TEST(TextoParaLeitor, IsTheTreeAsTheLibraryWritesIt) {
                                static_cast<std::size_t>(xmlBufferLength(buf)));
     xmlBufferFree(buf);
     xmlFreeDoc(doc);
-    EXPECT_EQ(TextoParaLeitor(caso), esperado) << caso;
+    EXPECT_EQ(DocumentoArquivado(caso + "<!-- fora -->"), esperado) << caso;
   }
 }
 

@@ -176,6 +176,17 @@ TEST_F(Lista, AValidXmlReplacesTheArchiveAsItsBytesAfterEveryCheck) {
   EXPECT_EQ(Guardados(), (std::vector<std::string>{"entrada-9-substituido-entrada-9-2-nfe.xml:<terceiro/>",
                                                    "entrada-9-substituido-entrada-9-nfe.xml:<segundo/>",
                                                    "entrada-9-substituido-nfe.xml:<velho/>"}));
+  // a file whose comment holds another total is archived as it was judged, without the comment
+  std::string comentado = n.Xml();
+  comentado.insert(comentado.find("<vNF>"), "<!--<vNF>7777.77</vNF>-->");
+  arq = pasta_ / "quinta-nfe.xml";
+  SaveFile(arq, comentado);
+  EXPECT_EQ(Troca(arq), "");
+  const std::string arquivado = Scalar("select EntXml from cdent00x where EntIde=9");
+  EXPECT_EQ(arquivado.find("7777.77"), std::string::npos);
+  EXPECT_NE(arquivado.find("<vProd>120.00</vProd><vFrete>0.00</vFrete>"), std::string::npos);
+  ASSERT_TRUE(ExportaXmlEntrada(1, 9, pasta_ / "exportado.xml"));
+  EXPECT_EQ(LoadFile(pasta_ / "exportado.xml"), arquivado);
 }
 
 TEST_F(Lista, MovingAnEntryToAnotherBranchMovesEveryTableOrNone) {

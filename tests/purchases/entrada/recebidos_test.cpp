@@ -164,6 +164,11 @@ TEST_F(Recebidos, ASupplierTakesOnlyWhatAnImportWouldReadOfADocumentStillPending
       {"comentário com outro emitente",
        troca(xml, "<emit>", "<!--<emit><CNPJ>11222333000181</CNPJ><xNome>FALSO</xNome></emit>--><emit>"), "", "",
        "DISTRIBUIDORA D'OESTE LTDA|DISTRIBUIDORA D'OESTE LTDA|3"},
+      // the emitter's name under a prefix of the NF-e's namespace is its name still
+      {"nome do emitente com prefixo",
+       troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>",
+             "<p:xNome xmlns:p=\"http://www.portalfiscal.inf.br/nfe\">Distribuidora D&apos;Oeste Ltda</p:xNome>"),
+       "", "", "DISTRIBUIDORA D'OESTE LTDA|DISTRIBUIDORA D'OESTE LTDA|3"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
