@@ -174,6 +174,7 @@ TTotaisNota TotaisNota(const TICMSTot& i) {
   t.pis = i.vPIS.ToDouble();
   t.cof = i.vCOFINS.ToDouble();
   t.out = i.vOutro.ToDouble();
+  t.nf = i.vNF.ToDouble();
   return t;
 }
 
