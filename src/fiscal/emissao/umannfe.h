@@ -154,6 +154,9 @@ public:
   void dbgFatKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void pgNfeChange(TObject* Sender);
   void PintaLinha(TDBGrid& g, const TRect& Rect, int DataCol, TColumn* Column, unsigned State);
+  // The branch the list shows: the one its filter names, else the selected note's, else the
+  // header's; the homologation banner follows its environment.
+  int FilialListada();
 
   // ---- header (umannfe_capa.cpp)
   void CapaPadrao();

@@ -330,9 +330,23 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     ok = msg.empty();
     if (!ok) ShowMessage(msg);
   }
-  int64_t ord = nova && ok ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
+  if (nova && !ok) {
+    // Nothing was written: the header stays as typed, to be saved again.
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
+  int64_t ord = nova ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
   CarregaDestinatarios();
+  // The new note becomes the listed and selected one, ready for its items: a list filtered on
+  // another branch shows the new note's branch instead, so that no action of the list falls on
+  // a note of the branch it showed before.
+  if (ord) {
+    const int listada = ChaveInt(cmbFilNfe, cmbFilNfe.ItemIndex());
+    if (listada != 0 && listada != filial)
+      for (int i = 0; i < cmbFilNfe.Items.Count(); ++i)
+        if (ChaveInt(cmbFilNfe, i) == filial) cmbFilNfe.SetItemIndex(i);
+    cmbSit.SetItemIndex(0);
+  }
   AbreModo("");
-  // The new note becomes the selected one, ready for its items.
   if (ord && cdsNot.Locate("NotOrd", {Variant(ord)})) cdsNotAfterScroll();
 }
