@@ -165,6 +165,34 @@ TEST_F(NotaDeOutraFilial, TheDocumentCarriesTheStateAndTheDataOfTheNotesBranch) 
   }
 }
 
+// Each branch sells inside its own state at that state's internal rate: branch 2 in Rio de
+// Janeiro takes the rate and the tax code of the product's row for RJ (the rate the substitution
+// uses), never the rate of the product's one tax code made for São Paulo; without a row for its
+// state (none, or only São Paulo's) it keeps the product's own tax code and rate, as before.
+TEST_F(NotaDeOutraFilial, ABranchSellsInsideItsStateAtTheRateOfTheProductsRowForThatState) {
+  const std::string rio = "3304557";
+  Exec("update cdfil000 set FilMunIBG='" + rio + "',FilCrt='3',FilInd='N' where FilCod=2");
+  Exec("update cdnot000 set NotMunIBGE='" + rio + "',NotAlqICM=0 where NotOrd=1");
+  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values (6,'ISENTO RJ','II',0,100,0,'S')");
+  struct Caso {
+    const char* nome;
+    const char* linhas;   // the product's rows: (PreCod,PreEst,PreImp,PreIST,PreBst), "" none
+    const char* item;     // CFOP|situation|rate
+  } casos[] = {
+      {"sem linha", "", "5102|0|18.00"},
+      {"só a linha de SP", "(1,'SP',1,12,100)", "5102|0|18.00"},
+      {"linha do RJ", "(1,'RJ',1,20,100),(1,'SP',1,12,100)", "5102|0|20.00"},
+      {"linha do RJ, isento", "(1,'RJ',6,0,100)", "5102|40|0.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdpre00i");
+    if (*c.linhas) Exec(std::string("insert into cdpre00i (PreCod,PreEst,PreImp,PreIST,PreBst) values ") + c.linhas);
+    Reconecta();
+    EXPECT_EQ(Item(1), c.item);
+  }
+}
+
 // The homologation banner speaks of the branch the list shows, not of the one the clerk works
 // in: a branch in homologation listed from one in production shows it, a branch in production
 // listed from one in homologation hides it; with every branch listed, the selected note's branch.
