@@ -10,6 +10,7 @@
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
 #include "sped/tela/preenche_sped.h"
+#include "support/texto_pdf.h"
 #include "fiscal/emissao/umannfe.h"
 #include "core/servico/dwcliente.h"
 #include "nfe/componente.h"
@@ -181,9 +182,9 @@ std::vector<std::string> Campos(const std::string& linha) {
 
 // A sale whose item carries 5,40 of ST (100,00 of goods) and a return to the supplier with 12,00
 // of returned IPI (120,00 of goods), totalled by the items tab: the list shows, the issued-notes
-// summary sums and the SPED's C100 declares each note at its document's vNF (105,40 and 132,00),
-// never at its goods' total.
-TEST_F(TotalDoDocumento, TheNotesTotalIsItsDocumentsInTheListTheSummaryAndC100) {
+// summary and its package sum and the SPED's C100 declares each note at its document's vNF
+// (105,40 and 132,00), never at its goods' total.
+TEST_F(TotalDoDocumento, TheNotesTotalIsItsDocumentsInTheListTheSummaryThePackageAndC100) {
   const std::string colunas =
       "insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt,NotCod,NotCFOP,NotCQt,NotCVl,NotCUn,NotCEmb,NotTQt,NotTVl,"
       "NotTUn,NotTEmb,NotTot,NotICst,NotIBas,NotIAlq,NotIImp,NotISTBas,NotISTAlq,NotISTImp,NotPCst,NotCCst,NotIpiCod,"
@@ -224,6 +225,18 @@ TEST_F(TotalDoDocumento, TheNotesTotalIsItsDocumentsInTheListTheSummaryAndC100) 
     t.cmdFlt.Click();
     EXPECT_EQ(t.edtEmi.Text(), "3");
     EXPECT_EQ(t.edtEmiTot.Text(), FormatFloat("###,###,##0.00", soma));
+    // The accountant's package, into a folder: its printed list carries each note's total and
+    // the sum.
+    const std::string pasta = drives.Path() + "/contabil";
+    ForceDirectories(pasta);
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+    const std::string pdf = TextoPDF(pasta + "/NFEmitidas.pdf");
+    for (const std::string& v : {std::string("105,40"), std::string("132,00"), t.edtEmiTot.Text()})
+      EXPECT_NE(pdf.find(v), std::string::npos) << v << "\n" << pdf;
+    EXPECT_EQ(pdf.find("100,00"), std::string::npos) << pdf;
+    EXPECT_EQ(pdf.find("120,00"), std::string::npos) << pdf;
     t.SetModalResult(mrCancel);
   });
 
