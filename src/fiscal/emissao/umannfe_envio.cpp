@@ -308,7 +308,10 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   // The state as stored now: only a note being typed goes out (another workstation may have
   // sent it meanwhile).
   DM->FazConsult("select NotSta,NotNat,NotID from cdnot000" + Lista(f, o));
-  if (!TemLinha(DM->qrConsult) || Txt(DM->qrConsult, "NotSta") != "D") return;
+  if (!TemLinha(DM->qrConsult) || Txt(DM->qrConsult, "NotSta") != "D") {
+    RefrescaLista();   // the list shows what became of it
+    return;
+  }
   const bool enviadaAntes = !Trim(Txt(DM->qrConsult, "NotID")).empty();
   if (Sender && !VinculosExigidos(f, o, Int(DM->qrConsult, "NotNat"))) return;
 
