@@ -167,6 +167,7 @@ public:
   void cmbE_SExit(TObject* Sender);
   void cmbNatExit(TObject* Sender);
   void cmbCliEstClick(TObject* Sender);
+  void cmbFilClick(TObject* Sender);
   void edtCliCodKeyPress(TObject* Sender, TChar& Key);
   void edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtCliCodExit(TObject* Sender);

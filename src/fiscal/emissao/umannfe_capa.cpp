@@ -34,6 +34,7 @@ void TFManNfe::LigaCapa() {
   cmbNat.OnExit = Method(this, &TFManNfe::cmbNatExit);
   cmbNotFrt.OnExit = Method(this, &TFManNfe::cmbNatExit);
   cmbCliEst.OnClick = Method(this, &TFManNfe::cmbCliEstClick);
+  cmbFil.OnClick = Method(this, &TFManNfe::cmbFilClick);
   edtCliCod.OnKeyPress = Method(this, &TFManNfe::edtCliCodKeyPress);
   edtCliCod.OnKeyDown = Method(this, &TFManNfe::edtCliCodKeyDown);
   edtCliCod.OnExit = Method(this, &TFManNfe::edtCliCodExit);
@@ -135,6 +136,26 @@ void TFManNfe::cmbNatExit(TObject*) {
 }
 
 void TFManNfe::cmbCliEstClick(TObject*) { DM->PegaMunEst(cmbCliEst.Text(), cmbCliCid); }
+
+void TFManNfe::cmbFilClick(TObject*) {
+  // What the header shows by its branch follows the branch chosen: the natures that branch may
+  // take (the chosen one kept when it is among them) with its regime, and a new note's recipient
+  // not chosen yet starts in that branch's state and the installation's city.
+  const int natureza = ChaveInt(cmbNat, cmbNat.ItemIndex());
+  const bool es = cmbE_S.Enabled();
+  cmbE_S.SetEnabled(true);
+  CarregaNaturezas(cmbE_S.Text().substr(0, 1));
+  cmbE_S.SetEnabled(es);
+  for (int i = 0; i < cmbNat.Items.Count(); ++i)
+    if (ChaveInt(cmbNat, i) == natureza) cmbNat.SetItemIndex(i);
+  CarregaNatureza();
+  if (labIde.Caption != "INC" || destinatario_ != 0) return;
+  std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
+  if (uf.empty()) uf = "SP";
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
+  DM->PegaMunEst(uf, cmbCliCid);
+  cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
+}
 
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
   bool letra = Key < 128 && EhLetra(char(Key));

@@ -223,18 +223,23 @@ TEST_F(NotaDeOutraFilial, TheHomologationBannerFollowsTheListedBranch) {
 
 // A new note of branch 2 made while the list shows branch 1 becomes the listed and selected
 // note: the list shows branch 2, and "Itens" opens the new note, never branch 1's authorised one
-// that was selected before.
+// that was selected before. The header follows the branch chosen for it: its recipient starts in
+// branch 2's state (Rio de Janeiro).
 TEST_F(NotaDeOutraFilial, ANewNoteOfAnotherBranchBecomesTheListedAndSelectedNote) {
   Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNum,NotSer,NotMod,NotRaz,NotAmb) values "
        "(1,50,'A',1,1,55,'CLIENTE AUTORIZADO',2)");
+  Exec("update cdfil000 set FilMunIBG='3304557' where FilCod=2");
+  Reconecta();
   Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
     ASSERT_EQ(ChaveInt(t.cmbFilNfe, t.cmbFilNfe.ItemIndex()), 1);
     ASSERT_EQ(t.cdsNot.FieldByName("NotOrd").AsInteger(), 50);
     drv.Click(t.cmdNova);
     ASSERT_EQ(t.oque, "INC");
+    EXPECT_EQ(t.cmbCliEst.Text(), "SP");
     for (int i = 0; i < t.cmbFil.Items.Count(); ++i)
       if (ChaveInt(t.cmbFil, i) == 2) t.cmbFil.SelectByUser(i);
     ASSERT_EQ(t.FilialCapa(), 2);
+    EXPECT_EQ(t.cmbCliEst.Text(), "RJ");
     drv.Click(t.cmdCapOK);
     const int nova = std::stoi(Valor("select max(NotOrd) from cdnot000"));
     ASSERT_GT(nova, 50) << drv.LastMessage();
