@@ -12,6 +12,8 @@
 
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
+#include "platform/os/os.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -194,6 +196,30 @@ void ConversaoF(TDM& dm, const TEscrita& escreve) {
   }
 }
 
+// G: the notes whose total step 01010202 could not take from an authorised document (none is
+// stored: typed, sent and never answered, refused, denied, or issued before documents were
+// kept) keep the total they had; the step's log names each one, so that whoever looks after the
+// installation knows which totals are still the goods' alone. Written only when there is one.
+void ConversaoG(TDM& dm) {
+  const std::vector<TLinha> notas =
+      Le(dm, "select n.NotFil,n.NotOrd,ifnull(n.NotNum,0),ifnull(n.NotSta,''),format(ifnull(n.NotTot,0),2,'pt_BR') from cdnot000 n "
+             "where not exists (select 1 from cdnotxml x where x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and "
+             "x.NotSeq=0 and " + DocumentoAutorizado("x.NotXML") + ") order by n.NotFil,n.NotOrd");
+  if (notas.empty()) return;
+  std::string texto = "Passo 01010202: o total da nota (NotTot) passa a ser o vNF do documento autorizado.\r\n" +
+                      std::to_string(notas.size()) +
+                      " nota(s) sem documento autorizado guardado ficaram com o total que tinham:\r\n";
+  for (const TLinha& l : notas)
+    texto += "Filial " + l[0] + " ordem " + l[1] + " número " + l[2] + " situação " + l[3] + " total " + l[4] + "\r\n";
+  try {
+    // Beside the error logs; a log folder that is a link or another user's is not written into.
+    AppendFile(PastaDeTrabalho(TDM::LogDir()) + "Passo01010202_" + FormatDateTime("yyyymmddhhnnss", Now()) + ".log",
+               Utf8ToCp1252(texto));
+  } catch (const std::exception&) {
+    // a log that cannot be written does not stop the upgrade: the rows are as they were
+  }
+}
+
 std::set<std::string> Colunas(TDM& dm, const std::string& tabela) {
   std::set<std::string> r;
   for (const TLinha& l : Le(dm, "select lower(column_name) from information_schema.columns "
@@ -203,6 +229,13 @@ std::set<std::string> Colunas(TDM& dm, const std::string& tabela) {
 }
 
 }  // namespace
+
+std::string DocumentoAutorizado(const std::string& xml) {
+  const std::string prot = "locate('<protNFe'," + xml + ")";
+  return "(" + prot + ">0 and (locate('<cStat>100</cStat>'," + xml + "," + prot + ")>0 or locate('<cStat>150</cStat>'," +
+         xml + "," + prot + ")>0) and locate('</vNF>'," + xml + ")>locate('<vNF>'," + xml + ") and locate('<vNF>'," + xml +
+         ")>0)";
+}
 
 void RestauraGuardada(TDM& dm, const std::string& tabela) {
   const std::string ant = tabela + "_ant";
@@ -226,6 +259,7 @@ void Converte(TDM& dm, TConversao c, const std::function<void()>& aposEscrita) {
     case TConversao::D: ConversaoD(escreve); break;
     case TConversao::E: ConversaoE(dm, escreve); break;
     case TConversao::F: ConversaoF(dm, escreve); break;
+    case TConversao::G: ConversaoG(dm); break;
   }
 }
 

@@ -16,4 +16,8 @@ void Converte(TDM& dm, TConversao c, const std::function<void()>& aposEscrita = 
 // the new table (the columns both have) and drops the old one once the copy succeeded.
 void RestauraGuardada(TDM& dm, const std::string& tabela);
 
+// The SQL condition that the stored XML in column `xml` is an authorised document: an nfeProc
+// whose protocol grants the use (cStat 100, or 150 when authorised late).
+std::string DocumentoAutorizado(const std::string& xml);
+
 }  // namespace esquema

@@ -12,10 +12,10 @@ class TDM;
 namespace esquema {
 
 // Newest schema version: the number of the last step of the list.
-inline constexpr const char* VersaoAtual = "01010201";
+inline constexpr const char* VersaoAtual = "01010202";
 
 // Conversions that a few steps run in code after their statements (E runs before them).
-enum class TConversao { Nenhuma, A, B, C, D, E, F };
+enum class TConversao { Nenhuma, A, B, C, D, E, F, G };
 
 // One numbered step: statement texts in order, each ending in ";" (an entry without ";" joins
 // the following ones, see TDM::FazPasso), and the conversion it runs, if any.

@@ -8,6 +8,7 @@
 // the numbering stays right if the table is ever moved to InnoDB or another engine (where a
 // second-column auto-increment either is refused or counts across all groups).
 #include "core/menu/catalogo.h"
+#include "core/schema/conversoes.h"
 #include "core/schema/esquema.h"
 #include "core/schema/sementes.h"
 
@@ -1472,6 +1473,18 @@ std::vector<TPasso> MontaPassos() {
       "and trim(ifnull(FilCntCpf,''))='' and trim(ifnull(FilCntCrc,''))='' and trim(ifnull(FilCntCgc,''))='';",
       CopiaVersao("01010201"),
   });
+  // A note's total is its document's vNF, the substitution, the IPI and the returned IPI
+  // included: the header kept the goods' total alone, and the list, the issued-notes summary
+  // and package and the SPED's C100 declared less than the document. Notes keeping their
+  // authorised document take its vNF; the others are left as they are and named in the step's
+  // log (conversion G). Run again, the step changes nothing.
+  passo("01010202", {
+      std::string("update cdnot000 n join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+                  "set n.NotTot=cast(substr(x.NotXML,locate('<vNF>',x.NotXML)+5,"
+                  "locate('</vNF>',x.NotXML)-locate('<vNF>',x.NotXML)-5) as decimal(15,2)) where ") +
+          DocumentoAutorizado("x.NotXML") + ";",
+      CopiaVersao("01010202"),
+  }, TConversao::G);
   return p;
 }
 

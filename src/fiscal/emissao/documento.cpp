@@ -174,7 +174,31 @@ TTotaisNota TotaisNota(const TICMSTot& i) {
   t.pis = i.vPIS.ToDouble();
   t.cof = i.vCOFINS.ToDouble();
   t.out = i.vOutro.ToDouble();
+  t.nf = i.vNF.ToDouble();
   return t;
+}
+
+::TProd IntraEstadual(const ::TProd& prod, int fil) {
+  if (prod.cod == 0) return prod;
+  const std::string uf = Trim(DM->PegaDadosEmi(fil).mun.est);
+  if (uf.empty()) return prod;
+  DM->FazConsult("select r.PreImp,r.PreIST,r.PreBst,i.IcmImp,i.IcmBas,i.IcmSmp,i.IcmIss from cdpre00i r join cdicm000 i "
+                 "on (i.IcmCod=r.PreImp) where r.PreCod=" + std::to_string(prod.cod) + " and r.PreEst=" + QuotedStr(uf));
+  if (!TemLinha(DM->qrConsult)) return prod;
+  ::TProd p = prod;
+  TDataSet& q = DM->qrConsult;
+  p.icmCod = Int(q, "PreImp");
+  p.icmImp = Txt(q, "IcmImp");
+  p.icmBasSmp = Txt(q, "IcmSmp");
+  p.iss = Flt(q, "IcmIss");
+  p.icmAlq = Flt(q, "PreIST");
+  if (p.icmImp == "FF") {
+    const double bst = Flt(q, "PreBst");
+    p.icmBas = bst == 0 ? 100 : bst;
+  } else {
+    p.icmBas = Flt(q, "IcmBas");
+  }
+  return p;
 }
 
 int ModeloNota(int fil, int ord) {

@@ -31,6 +31,14 @@ std::string ItemDocumento(TDataSet& item, nfe::TdfCRT crt, int modelo, int natur
 // The header's totals (cdnot000) of a document's ICMSTot.
 TTotaisNota TotaisNota(const nfe::TICMSTot& t);
 
+// The product as branch `fil` sells it inside its own state. With a row for that state
+// (cdpre00i, the interstate window's) it takes the row's rate ("Alíquota", PreIST, the state's
+// internal rate the substitution uses) and the row's tax code ("ICMS IntraEst", PreImp) with its
+// kind and base (for substitution, the row's base figure, as the product's own); a branch whose
+// state has no row keeps the product's own tax code and rate. The tax code the product has is
+// one state's: a shop with branches in two states records the other's in that state's row.
+TProd IntraEstadual(const TProd& prod, int fil);
+
 // The model a note goes out in: its own once numbered, else its branch's (55 when none).
 int ModeloNota(int fil, int ord);
 // The model of a branch's notes: 65 (NFC-e) or 55.

@@ -1,6 +1,7 @@
 #include "fiscal/emissao/itemnfe.h"
 
 #include "core/dm/udm.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 
 TItemNfe::TItemNfe(int fil_, int pes, const TNatOp& nat, int ord_) : NatOp(nat), fil(fil_), ord(ord_), PesDst(pes) {
@@ -38,6 +39,8 @@ void TItemNfe::limpa() {
 
 std::string TItemNfe::Sentenca() {
   TProd p = DM->SeekProdIte(fil, Ean);
+  // Sold inside the state: the rate and base of the branch's state, when the product has them.
+  if (NatOp.idDest == "1") p = emissao::IntraEstadual(p, fil);
   emissao::TItemComum comum{fil, ord, Cod, Ean, Und, Emb, Qtd, Unt, Tot, Ean};
   emissao::TItemImportado imp;
   imp.CRT = CRT;

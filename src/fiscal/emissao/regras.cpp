@@ -491,7 +491,7 @@ TColunas ColunasPainel(const TPainelImpostos& p, int natureza) {
 }
 
 TColunas ColunasTotais(const TTotaisNota& t) {
-  return {{"NotVco", Numero(t.vco, 2)},      {"NotTot", Numero(t.vco, 2)},     {"NotBas", Numero(t.bas, 2)},
+  return {{"NotVco", Numero(t.vco, 2)},      {"NotTot", Numero(t.nf, 2)},      {"NotBas", Numero(t.bas, 2)},
           {"NotIcm", Numero(t.icm, 2)},      {"NotIpi", Numero(t.ipi, 2)},     {"NotPisTot", Numero(t.pis, 2)},
           {"NotCofTot", Numero(t.cof, 2)},   {"NotBasST", Numero(t.basST, 2)}, {"NotIcmST", Numero(t.icmST, 2)},
           {"NotOut", Numero(t.out, 2)}};

@@ -146,10 +146,13 @@ TColunas ColunasPainel(const TPainelImpostos& p, int natureza);
 // ---- the note's totals --------------------------------------------------------------------------
 struct TTotaisNota {
   double vco = 0, bas = 0, icm = 0, ipi = 0, basST = 0, icmST = 0, pis = 0, cof = 0, out = 0;
+  double nf = 0;   // the document's total (vNF)
 };
-// The header columns of the items' sums (what the items' XML groups carry): products and note
-// total are the items' totals; the IPI is the sum of the items' IPI values; other costs are the
-// returned goods' ST and IPI of a return to the supplier.
+// The header columns of the items' sums (what the items' XML groups carry): products are the
+// items' totals; the IPI is the sum of the items' IPI values; other costs are the returned
+// goods' ST and IPI of a return to the supplier. The note's total (NotTot) is the document's
+// vNF, ST, IPI and returned IPI included: the list, the issued-notes summary and package and
+// the SPED's C100 declare what the document says, not the goods alone.
 TColunas ColunasTotais(const TTotaisNota& t);
 
 // Natures 6 to 9 are returns; 6 and 8 return goods to a supplier.

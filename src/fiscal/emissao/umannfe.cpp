@@ -12,6 +12,7 @@
 #include "core/servico/controllerservicos.h"
 #include "core/servico/jsondataset.h"
 #include "fiscal/emissao/comuns.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/progresso/umstaco.h"
 #include "nfe/componente.h"
@@ -169,9 +170,12 @@ void TFManNfe::FormShow(TObject*) {
   AbreLista();
   AbreModo("");
   for (TSpeedButton* b : {&cmdStaSEFAZ, &cmdNova, &cmdPrd, &cmdPag, &cmdCapOK}) HabilitaBotao(*b, true);
+}
 
-  TCrtDig crt = DM->PegaCertDig(cdsNot.IsEmpty() ? fil : Int(cdsNot, "NotFil"));
-  for (TLabel* l : {&labHom1, &labHom2, &labHom3}) l->SetVisible(crt.Amb == 2);
+int TFManNfe::FilialListada() {
+  if (int f = ChaveInt(cmbFilNfe, cmbFilNfe.ItemIndex()); f > 0) return f;
+  if (cdsNot.Active() && !cdsNot.IsEmpty()) return Int(cdsNot, "NotFil");
+  return fil;
 }
 
 void TFManNfe::FormClose(TObject*, TCloseAction&) {
@@ -250,6 +254,17 @@ void TFManNfe::cdsNotAfterScroll() {
   for (TSpeedButton* b : {&cmdImpDanfe, &cmdEmail, &cmdCorr, &cmdCncNfe}) HabilitaBotao(*b, sta == "A" || sta == "I");
   if (linha) ListaEventos(Int(cdsNot, "NotFil"), Int(cdsNot, "NotOrd"));
   else dwmEventos.Close();
+  // The banner speaks of the notes listed, not of the branch the clerk works in: a branch in
+  // homologation listed from a branch in production shows it, and the other way round.
+  // Its environment is the rule the documents' tpAmb follows (emissao::Ambiente), whether or not
+  // the branch has a certificate.
+  try {
+    DM->FazDMConsult("select FilAmb from cdfil000 where FilCod=" + std::to_string(FilialListada()));
+    const bool homologacao = TemLinha(DM->qrDMConsult) && emissao::Ambiente(Txt(DM->qrDMConsult, "FilAmb")) == 2;
+    for (TLabel* l : {&labHom1, &labHom2, &labHom3}) l->SetVisible(homologacao);
+  } catch (const std::exception&) {
+    // unreadable: the banner stays as it was
+  }
 }
 
 void TFManNfe::popNfePopup(TObject*) {

@@ -154,6 +154,9 @@ public:
   void dbgFatKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void pgNfeChange(TObject* Sender);
   void PintaLinha(TDBGrid& g, const TRect& Rect, int DataCol, TColumn* Column, unsigned State);
+  // The branch the list shows: the one its filter names, else the selected note's, else the
+  // header's; the homologation banner follows its environment.
+  int FilialListada();
 
   // ---- header (umannfe_capa.cpp)
   void CapaPadrao();
@@ -164,6 +167,7 @@ public:
   void cmbE_SExit(TObject* Sender);
   void cmbNatExit(TObject* Sender);
   void cmbCliEstClick(TObject* Sender);
+  void cmbFilClick(TObject* Sender);
   void edtCliCodKeyPress(TObject* Sender, TChar& Key);
   void edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void edtCliCodExit(TObject* Sender);

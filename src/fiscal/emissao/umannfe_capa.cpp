@@ -34,6 +34,7 @@ void TFManNfe::LigaCapa() {
   cmbNat.OnExit = Method(this, &TFManNfe::cmbNatExit);
   cmbNotFrt.OnExit = Method(this, &TFManNfe::cmbNatExit);
   cmbCliEst.OnClick = Method(this, &TFManNfe::cmbCliEstClick);
+  cmbFil.OnClick = Method(this, &TFManNfe::cmbFilClick);
   edtCliCod.OnKeyPress = Method(this, &TFManNfe::edtCliCodKeyPress);
   edtCliCod.OnKeyDown = Method(this, &TFManNfe::edtCliCodKeyDown);
   edtCliCod.OnExit = Method(this, &TFManNfe::edtCliCodExit);
@@ -135,6 +136,26 @@ void TFManNfe::cmbNatExit(TObject*) {
 }
 
 void TFManNfe::cmbCliEstClick(TObject*) { DM->PegaMunEst(cmbCliEst.Text(), cmbCliCid); }
+
+void TFManNfe::cmbFilClick(TObject*) {
+  // What the header shows by its branch follows the branch chosen: the natures that branch may
+  // take (the chosen one kept when it is among them) with its regime, and a new note's recipient
+  // not chosen yet starts in that branch's state and the installation's city.
+  const int natureza = ChaveInt(cmbNat, cmbNat.ItemIndex());
+  const bool es = cmbE_S.Enabled();
+  cmbE_S.SetEnabled(true);
+  CarregaNaturezas(cmbE_S.Text().substr(0, 1));
+  cmbE_S.SetEnabled(es);
+  for (int i = 0; i < cmbNat.Items.Count(); ++i)
+    if (ChaveInt(cmbNat, i) == natureza) cmbNat.SetItemIndex(i);
+  CarregaNatureza();
+  if (labIde.Caption != "INC" || destinatario_ != 0) return;
+  std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
+  if (uf.empty()) uf = "SP";
+  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
+  DM->PegaMunEst(uf, cmbCliCid);
+  cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
+}
 
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
   bool letra = Key < 128 && EhLetra(char(Key));
@@ -330,9 +351,23 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     ok = msg.empty();
     if (!ok) ShowMessage(msg);
   }
-  int64_t ord = nova && ok ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
+  if (nova && !ok) {
+    // Nothing was written: the header stays as typed, to be saved again.
+    ShowMessage("Operação não efetuada, tente novamente...");
+    return;
+  }
+  int64_t ord = nova ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;
   CarregaDestinatarios();
+  // The new note becomes the listed and selected one, ready for its items: a list filtered on
+  // another branch shows the new note's branch instead, so that no action of the list falls on
+  // a note of the branch it showed before.
+  if (ord) {
+    const int listada = ChaveInt(cmbFilNfe, cmbFilNfe.ItemIndex());
+    if (listada != 0 && listada != filial)
+      for (int i = 0; i < cmbFilNfe.Items.Count(); ++i)
+        if (ChaveInt(cmbFilNfe, i) == filial) cmbFilNfe.SetItemIndex(i);
+    cmbSit.SetItemIndex(0);
+  }
   AbreModo("");
-  // The new note becomes the selected one, ready for its items.
   if (ord && cdsNot.Locate("NotOrd", {Variant(ord)})) cdsNotAfterScroll();
 }

@@ -308,7 +308,10 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   // The state as stored now: only a note being typed goes out (another workstation may have
   // sent it meanwhile).
   DM->FazConsult("select NotSta,NotNat,NotID from cdnot000" + Lista(f, o));
-  if (!TemLinha(DM->qrConsult) || Txt(DM->qrConsult, "NotSta") != "D") return;
+  if (!TemLinha(DM->qrConsult) || Txt(DM->qrConsult, "NotSta") != "D") {
+    RefrescaLista();   // the list shows what became of it
+    return;
+  }
   const bool enviadaAntes = !Trim(Txt(DM->qrConsult, "NotID")).empty();
   if (Sender && !VinculosExigidos(f, o, Int(DM->qrConsult, "NotNat"))) return;
 
@@ -435,6 +438,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     }
     VoltaParaDigitacao(f, o, "S");
     FechaAco();
+    RefrescaLista();   // back to typing: the list says so and "Gerar NF-e" is on again
     // A status that grants the use, in an answer without the note's protocol, authorises
     // nothing: said as a consultation says it.
     if (AutorizaUso(ret.cStat)) {
@@ -454,6 +458,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     // The document was refused: it goes back to being typed, with the reason.
     VoltaParaDigitacao(f, o, "S");
     FechaAco();
+    RefrescaLista();
     ShowMessage("Ocorreu um problema no envio da NFe\r\n" + p.xMotivo + "\r\n" + std::to_string(p.cStat) + "\r\n" + p.xMsg);
     return;
   }
@@ -529,11 +534,13 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
   if (!erro.empty()) {
     Aviso(erro, 5000);
     FechaAco();
+    RefrescaLista();
     return;
   }
   if (ConfiguraNFe(f, "S") != 0) {
     Aviso("Problemas com o certificado", 5000);
     FechaAco();
+    RefrescaLista();
     return;
   }
   NotaFiscal& nf = NFE->NotasFiscais()[0];
@@ -544,6 +551,7 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
     NFE->WebServices().Consultar(chave);
   } catch (const std::exception& e) {
     FechaAco();
+    RefrescaLista();   // what another workstation stored meanwhile shows all the same
     ShowMessage(nf.Msg().empty() ? std::string(e.what()) : nf.Msg());
     return;
   }

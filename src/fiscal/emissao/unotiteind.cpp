@@ -5,6 +5,7 @@
 #include "core/funcs/libfuncs.h"
 #include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/devolucao.h"
+#include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/regras.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -43,6 +44,8 @@ bool TfNotIteInd::Busca() {
   buscado_ = SoNumeros(edtCba.Text());
   prod = DM->SeekProdIte(fil, buscado_);
   if (prod.cod != 0 && fNatOp.idDest == "2") prod = DM->PegaIUF(prod, fNatOp);
+  // Inside the state: the rate and tax code of the note's branch's state, when the product has them.
+  if (prod.cod != 0 && fNatOp.idDest == "1") prod = emissao::IntraEstadual(prod, fil);
   // Under Simples Nacional the note's credit rate stands for the product's: the regime is the
   // note's branch's, whichever branch the operator works in.
   if (prod.icmImp != "II" && prod.icmImp != "FF" && DM->PegaDadosEmi(fil).CRT == "1") prod.icmAlq = alqICM;

@@ -44,9 +44,6 @@ int Procura(const TComboBox& cmb, int chave, const std::string& texto = "") {
   return -1;
 }
 
-// The state of this computer's branch ("" when unknown).
-std::string EstadoDaFilial() { return Trim(DM->PegaDadosEmi(DM->mLoja).mun.est); }
-
 // An agreement's states as the clerk reads them: "#SP#MG" is "SP, MG".
 std::string Estados(const std::string& rec) {
   std::string r;
@@ -67,11 +64,11 @@ std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
   } else if (est.size() != 2 || !Existe("select TipSlg from tbtip029 where TipSlg=" + QuotedStr(est))) {
     c = TCampoIUF::Estado;
     m = "Estado desconhecido: " + est + " !!!";
-  } else if (est == EstadoDaFilial()) {
-    // A sale inside the branch's own state takes the product's own taxes, never these.
-    c = TCampoIUF::Estado;
-    m = est + " é o Estado desta filial: informe um Estado de destino de outra UF !!!";
   } else if (l.imp <= 0) {
+    // Any state, the clerk's own included: the rows are the shop's, not this computer's. A row
+    // is what the branches of other states sell into that state with, and what a branch of
+    // that state sells inside it with (its rate and tax code, TDM::PegaIntraEstadual).
+
     c = TCampoIUF::Imposto;
     m = "Informe o ICMS IntraEst !!!";
   } else if (!Existe("select IcmCod from cdicm000 where IcmCod=" + std::to_string(l.imp))) {

@@ -1,9 +1,11 @@
 #pragma once
 // The interstate tax window TFImpIUF ("Cadastro de Imposto Interestadual"), opened from the
-// product register's interstate grid: one row of cdpre00i per product and destination state,
-// with what the NF-e item of a sale to that state takes (TDM::PegaIUF): the state's tax code
-// (PreImp), the adjusted MVA (PreMva), the rate (PreIST), the base figure (PreBst) and the
-// substitution agreement (PrePrt, cdcad001). Callers set `cod` and `acao` (1 a new state, 2
+// product register's interstate grid: one row of cdpre00i per product and state, with what the
+// NF-e item of a sale to that state from a branch of another state takes (TDM::PegaIUF): the
+// state's tax code (PreImp), the adjusted MVA (PreMva), the rate (PreIST), the base figure
+// (PreBst) and the substitution agreement (PrePrt, cdcad001); a branch of that state selling
+// inside it takes the row's rate and tax code (TDM::PegaIntraEstadual). Every state is taken,
+// whichever branch the clerk works in. Callers set `cod` and `acao` (1 a new state, 2
 // the row of state `est`) and show it modally; OK writes the row, Esc writes nothing.
 #include <string>
 

@@ -161,15 +161,20 @@ struct Sentencas {
            Notas() + " and n.NotMod<>65 order by COD_PART";
   }
   // The items of the period with every unit and pack they came or went in: one pass over the
-  // documents' items gives both the items (0200) and their conversions (0220).
+  // documents' items gives both the items (0200) and their conversions (0220). The rate is the
+  // branch's internal one: the product's row for the branch's state (cdpre00i, "Alíquota"),
+  // else its own tax code's, as the branch's sales inside its state are taxed.
   std::string Itens() const {
     return "select p.PreCod as COD_ITEM, p.PreDsc as DESCR_ITEM, p.PreCba as COD_BARRA, p.PreUnd "
-           "as UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, i.IcmAlq as ALIQ_ICMS, "
+           "as UNID_INV, p.PreTipIte as TIPO_ITEM, p.PreNcm as COD_NCM, "
+           "if(r.PreCod is null, i.IcmAlq, r.PreIST) as ALIQ_ICMS, "
            "t.UND, t.EMB from (select distinct d.EntCod as COD, d.EntUnd as UND, d.EntEmb as EMB "
            "from cdent000 e join cdent00d d on (d.EntIde=e.EntIde)" +
            Entradas() + " union select distinct d.CupInt, d.CupUnd, d.CupEmb" + Cupons() +
            CondicaoCupons() +
            ") t join cdpre000 p on (p.PreCod=t.COD) left join cdicm000 i on (i.IcmCod=p.PreImp) "
+           "left join cdpre00i r on (r.PreCod=p.PreCod and r.PreEst=(select m.CidEst from cdfil000 f "
+           "join tbcid000 m on (m.CidCod=f.FilMunIBG) where f.FilCod=" + fil + ")) "
            "order by COD_ITEM, t.UND, t.EMB";
   }
   static std::string Unidades() { return "select TipCod, TipDsc from tbtip003"; }

@@ -487,6 +487,42 @@ TEST_F(EsquemaTest, AnAccountantNeverConfiguredHasNoCity) {
   EXPECT_EQ(Lista("select FilCntCid from cdfil000 where FilCod=9"), std::vector<std::string>{""});
 }
 
+// Notes keeping their authorised document take its vNF as their total (the substitution, the IPI
+// and the returned IPI included, which the goods' total left out). A note without one keeps its
+// total and is named in the step's log: typed, sent and never answered (a signed document without
+// protocol), denied (a protocol that grants no use), or keeping only an event. Run again, the step
+// changes nothing.
+TEST_F(EsquemaTest, NotesTakeTheTotalOfTheirAuthorisedDocument) {
+  Roda(Ate("01010201"));
+  auto proc = [](const char* vNF, int cStat) {
+    return std::string("<nfeProc><NFe><infNFe><total><ICMSTot><vProd>1.00</vProd><vNF>") + vNF +
+           "</vNF></ICMSTot></total></infNFe></NFe><protNFe><infProt><cStat>" + std::to_string(cStat) +
+           "</cStat></infProt></protNFe></nfeProc>";
+  };
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNum,NotTot) values (1,1,'A',1,457.44),(1,2,'C',2,120),"
+       "(1,3,'D',0,50),(1,4,'S',4,80),(2,5,'A',5,100),(1,6,'G',6,30),(2,7,'I',7,10)");
+  Exec("insert into cdnotxml (NotFil,NotOrd,NotSeq,NotXML) values (1,1,0,'" + proc("482.49", 100) + "'),(1,2,0,'" +
+       proc("132.00", 100) + "'),(1,4,0,'<NFe><infNFe><total><ICMSTot><vNF>90.00</vNF></ICMSTot></total></infNFe></NFe>'),"
+       "(2,5,1,'" + proc("140.00", 100) + "'),(1,6,0,'" + proc("35.00", 302) + "'),(2,7,0,'" + proc("12.34", 150) + "')");
+  Roda(esquema::Passos());
+  const std::vector<std::string> esperado = {"1|1|482.49", "1|2|132.00", "1|3|50.00", "1|4|80.00",
+                                             "2|5|100.00", "1|6|30.00",  "2|7|12.34"};
+  const std::string totais = "select NotFil,NotOrd,format(NotTot,2) from cdnot000 order by NotOrd";
+  EXPECT_EQ(Lista(totais), esperado);
+  // the log names the notes left as they were, and only those
+  std::vector<std::string> logs;
+  for (auto& e : std::filesystem::directory_iterator(TDM::LogDir()))
+    if (e.path().filename().string().rfind("Passo01010202_", 0) == 0) logs.push_back(LoadFile(e.path().string()));
+  ASSERT_EQ(logs.size(), 1u);
+  for (const char* nota : {"Filial 1 ordem 3 ", "Filial 1 ordem 4 ", "Filial 2 ordem 5 ", "Filial 1 ordem 6 "})
+    EXPECT_NE(logs[0].find(nota), std::string::npos) << nota << logs[0];
+  for (const char* nota : {"ordem 1 ", "ordem 2 ", "ordem 7 "}) EXPECT_EQ(logs[0].find(nota), std::string::npos) << nota;
+  EXPECT_NE(logs[0].find("4 nota(s) sem documento autorizado"), std::string::npos) << logs[0];
+  EXPECT_NE(logs[0].find(" situa\xe7\xe3o S total 80,00\r\n"), std::string::npos) << logs[0];
+  RodaDeNovo("01010202", "01010201");
+  EXPECT_EQ(Lista(totais), esperado);
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them

@@ -111,6 +111,16 @@ protected:
                      t.SetModalResult(mrCancel);
                    });
   }
+  // The list's row of note 1, still selected, shows the state stored, and "Gerar NF-e" is on
+  // only for a note being typed (a refused note is one again).
+  void ListaMostraOGravado(TFManNfe& t) {
+    ASSERT_TRUE(t.cdsNot.Active());
+    EXPECT_EQ(t.cdsNot.FieldByName("NotOrd").AsInteger(), 1);
+    const std::string sta = Sta();
+    EXPECT_EQ(t.cdsNot.FieldByName("NotSta").AsString(), sta);
+    EXPECT_EQ(t.cdsNot.FieldByName("TipDsc").AsString(), Valor("select TipDsc from tbtip012 where TipCod='" + sta + "'"));
+    EXPECT_EQ(t.cmdGerNFe.Enabled(), sta == "D");
+  }
   static void Nota(TFManNfe& t, int ord) {
     ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)})) << ord;
     t.cdsNotAfterScroll();
@@ -229,6 +239,7 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
     Tela([&](TFManNfe& t) {
       Nota(t, 1);
       t.cmdGerNFeClick(&t.cmdGerNFe);
+      ListaMostraOGravado(t);
     });
     EXPECT_EQ(Sta(), c.estado);
     if (*c.mensagem) EXPECT_EQ(drv.LastMessage().rfind(c.mensagem, 0), 0u) << drv.LastMessage();
@@ -290,6 +301,7 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
     Tela([&](TFManNfe& t) {
       Nota(t, 1);
       t.cmdConsNfeClick(nullptr);
+      ListaMostraOGravado(t);
     });
     EXPECT_EQ(Sta(), c.depois) << drv.LastMessage();
     EXPECT_EQ(drv.LastMessage(), c.mensagem);

@@ -165,5 +165,95 @@ TEST_F(NotaDeOutraFilial, TheDocumentCarriesTheStateAndTheDataOfTheNotesBranch) 
   }
 }
 
+// Each branch sells inside its own state at that state's internal rate: branch 2 in Rio de
+// Janeiro takes the rate and the tax code of the product's row for RJ (the rate the substitution
+// uses), never the rate of the product's one tax code made for São Paulo; without a row for its
+// state (none, or only São Paulo's) it keeps the product's own tax code and rate, as before.
+TEST_F(NotaDeOutraFilial, ABranchSellsInsideItsStateAtTheRateOfTheProductsRowForThatState) {
+  const std::string rio = "3304557";
+  Exec("update cdfil000 set FilMunIBG='" + rio + "',FilCrt='3',FilInd='N' where FilCod=2");
+  Exec("update cdnot000 set NotMunIBGE='" + rio + "',NotAlqICM=0 where NotOrd=1");
+  Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss,IcmSmp) values (6,'ISENTO RJ','II',0,100,0,'S')");
+  struct Caso {
+    const char* nome;
+    const char* linhas;   // the product's rows: (PreCod,PreEst,PreImp,PreIST,PreBst), "" none
+    const char* item;     // CFOP|situation|rate
+  } casos[] = {
+      {"sem linha", "", "5102|0|18.00"},
+      {"só a linha de SP", "(1,'SP',1,12,100)", "5102|0|18.00"},
+      {"linha do RJ", "(1,'RJ',1,20,100),(1,'SP',1,12,100)", "5102|0|20.00"},
+      {"linha do RJ, isento", "(1,'RJ',6,0,100)", "5102|40|0.00"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdpre00i");
+    if (*c.linhas) Exec(std::string("insert into cdpre00i (PreCod,PreEst,PreImp,PreIST,PreBst) values ") + c.linhas);
+    Reconecta();
+    EXPECT_EQ(Item(1), c.item);
+  }
+}
+
+// The homologation banner speaks of the branch the list shows, not of the one the clerk works
+// in: a branch in homologation listed from one in production shows it, a branch in production
+// listed from one in homologation hides it; with every branch listed, the selected note's branch.
+TEST_F(NotaDeOutraFilial, TheHomologationBannerFollowsTheListedBranch) {
+  struct Caso {
+    const char *amb1, *amb2;   // FilAmb of branches 1 (current) and 2
+    int lista;                 // the branch the list shows (0: every branch, note 1 of branch 2 selected)
+    bool banner;
+  } casos[] = {{"1", "2", 1, false}, {"1", "2", 2, true}, {"1", "2", 0, true},
+               {"2", "1", 1, true},  {"2", "1", 2, false}, {"2", "1", 0, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.amb1) + c.amb2 + " " + std::to_string(c.lista));
+    Exec(std::string("update cdfil000 set FilAmb='") + c.amb1 + "' where FilCod=1");
+    Exec(std::string("update cdfil000 set FilAmb='") + c.amb2 + "' where FilCod=2");
+    Reconecta();
+    Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+      for (int i = 0; i < t.cmbFilNfe.Items.Count(); ++i)
+        if (ChaveInt(t.cmbFilNfe, i) == c.lista) t.cmbFilNfe.SelectByUser(i);
+      if (c.lista == 0) {
+        ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+        t.cdsNotAfterScroll();
+      }
+      for (TLabel* l : {&t.labHom1, &t.labHom2, &t.labHom3}) EXPECT_EQ(l->Visible(), c.banner);
+      t.SetModalResult(mrCancel);
+    });
+  }
+}
+
+// A new note of branch 2 made while the list shows branch 1 becomes the listed and selected
+// note: the list shows branch 2, and "Itens" opens the new note, never branch 1's authorised one
+// that was selected before. The header follows the branch chosen for it: its recipient starts in
+// branch 2's state (Rio de Janeiro).
+TEST_F(NotaDeOutraFilial, ANewNoteOfAnotherBranchBecomesTheListedAndSelectedNote) {
+  Exec("insert into cdnot000 (NotFil,NotOrd,NotSta,NotNum,NotSer,NotMod,NotRaz,NotAmb) values "
+       "(1,50,'A',1,1,55,'CLIENTE AUTORIZADO',2)");
+  Exec("update cdfil000 set FilMunIBG='3304557' where FilCod=2");
+  Reconecta();
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    ASSERT_EQ(ChaveInt(t.cmbFilNfe, t.cmbFilNfe.ItemIndex()), 1);
+    ASSERT_EQ(t.cdsNot.FieldByName("NotOrd").AsInteger(), 50);
+    drv.Click(t.cmdNova);
+    ASSERT_EQ(t.oque, "INC");
+    EXPECT_EQ(t.cmbCliEst.Text(), "SP");
+    for (int i = 0; i < t.cmbFil.Items.Count(); ++i)
+      if (ChaveInt(t.cmbFil, i) == 2) t.cmbFil.SelectByUser(i);
+    ASSERT_EQ(t.FilialCapa(), 2);
+    EXPECT_EQ(t.cmbCliEst.Text(), "RJ");
+    drv.Click(t.cmdCapOK);
+    const int nova = std::stoi(Valor("select max(NotOrd) from cdnot000"));
+    ASSERT_GT(nova, 50) << drv.LastMessage();
+    EXPECT_EQ(Valor("select NotFil from cdnot000 where NotOrd=" + std::to_string(nova)), "2");
+    EXPECT_EQ(ChaveInt(t.cmbFilNfe, t.cmbFilNfe.ItemIndex()), 2);
+    EXPECT_EQ(t.cdsNot.FieldByName("NotOrd").AsInteger(), nova);
+    EXPECT_TRUE(t.cmdGerNFe.Enabled());
+    drv.Click(t.cmdPrd);
+    ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+    EXPECT_EQ(t.cdsCap.FieldByName("NotOrd").AsInteger(), nova);
+    EXPECT_EQ(t.cdsCap.FieldByName("NotFil").AsInteger(), 2);
+    t.SetModalResult(mrCancel);
+  });
+}
+
 }  // namespace
 }  // namespace quirel::test

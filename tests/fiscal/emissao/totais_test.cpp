@@ -3,10 +3,14 @@
 // they change the groups), items written as the item dialog writes them, the note totalled by
 // the items tab and built by the issue screen. Each document is signed and valid against the
 // NF-e 4.00 schema, its ICMSTot is the sum of what its items' groups carry, and the note's
-// stored totals are the document's.
+// stored totals are the document's (its total the vNF, ST and IPI included).
 #include <map>
 
 #include "fiscal/emissao/regras.h"
+#include "fiscal/relatorios/ureleminot.h"
+#include "platform/os/os.h"
+#include "sped/tela/preenche_sped.h"
+#include "support/texto_pdf.h"
 #include "fiscal/emissao/umannfe.h"
 #include "core/servico/dwcliente.h"
 #include "nfe/componente.h"
@@ -52,7 +56,8 @@ struct Caso {
 std::map<std::string, long long> Gravados(TestDatabase& db) {
   const char* campos[][2] = {{"vProd", "NotVco"}, {"vBC", "NotBas"},   {"vICMS", "NotIcm"},
                              {"vBCST", "NotBasST"}, {"vST", "NotIcmST"}, {"vIPI", "NotIpi"},
-                             {"vPIS", "NotPisTot"}, {"vCOFINS", "NotCofTot"}, {"vOutro", "NotOut"}};
+                             {"vPIS", "NotPisTot"}, {"vCOFINS", "NotCofTot"}, {"vOutro", "NotOut"},
+                             {"vNF", "NotTot"}};
   std::map<std::string, long long> r;
   for (auto& c : campos)
     r[c[0]] = std::stoll(db.Scalar(std::string("select round(") + c[1] + "*100) from cdnot000 where NotOrd=1"));
@@ -149,6 +154,112 @@ TEST_F(TotaisNota, EveryTaxClassDestinationAndRegimeGivesTotalsThatAreTheSumsOfI
     for (auto [campo, v] : esperados) EXPECT_EQ(escrita::TotalEmCentavos(xml, campo), v) << campo;
     for (auto [campo, v] : Gravados(db)) EXPECT_EQ(v, escrita::TotalEmCentavos(xml, campo)) << "gravado " << campo;
   }
+}
+
+// The notes of March of the sample shop (branch 1, production, authorised, keeping their
+// documents): the list, the issued-notes summary and the SPED file read them.
+class TotalDoDocumento : public TelaNfe {
+protected:
+  void Loja(SampleShop::Size& s) const override {
+    s.nfeNotes = 0;
+    s.notes = 3;
+    s.notesXml = true;
+    s.year = 2024;
+    s.month = 3;
+  }
+};
+
+// C100's fields, REG first.
+std::vector<std::string> Campos(const std::string& linha) {
+  std::vector<std::string> r(1);
+  for (char c : linha.substr(1)) {
+    if (c == '|') r.emplace_back();
+    else r.back() += c;
+  }
+  r.pop_back();
+  return r;
+}
+
+// A sale whose item carries 5,40 of ST (100,00 of goods) and a return to the supplier with 12,00
+// of returned IPI (120,00 of goods), totalled by the items tab: the list shows, the issued-notes
+// summary and its package sum and the SPED's C100 declares each note at its document's vNF
+// (105,40 and 132,00), never at its goods' total.
+TEST_F(TotalDoDocumento, TheNotesTotalIsItsDocumentsInTheListTheSummaryThePackageAndC100) {
+  const std::string colunas =
+      "insert into cdnot00d (NotFil,NotOrd,NotSeq,NotInt,NotCod,NotCFOP,NotCQt,NotCVl,NotCUn,NotCEmb,NotTQt,NotTVl,"
+      "NotTUn,NotTEmb,NotTot,NotICst,NotIBas,NotIAlq,NotIImp,NotISTBas,NotISTAlq,NotISTImp,NotPCst,NotCCst,NotIpiCod,"
+      "NotIpiBasDev,NotIpiValDev) values ";
+  const std::string cba = std::to_string(SampleShop::ProductAt(1, size.seed).cba);
+  Exec(colunas + "(1,1,1,1," + cba + ",'5401',1,100,'UN',1,1,100,'UN',1,100,'10',100,18,18,130,18,5.40,'01','01','99',0,0)");
+  Exec(colunas + "(1,2,1,1," + cba + ",'5202',1,120,'UN',1,1,120,'UN',1,120,'00',120,18,21.60,0,0,0,'01','01','99',120,12)");
+  Exec("update cdnot000 set NotNat=2 where NotFil=1 and NotOrd=1");
+  Exec("update cdnot000 set NotNat=6 where NotFil=1 and NotOrd=2");
+  const std::string terceira = Valor("select format(NotTot,2,'pt_BR') from cdnot000 where NotFil=1 and NotOrd=3");
+  const double soma = 105.40 + 132.00 + std::stod(Valor("select NotTot from cdnot000 where NotFil=1 and NotOrd=3"));
+
+  Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+    for (int ord : {1, 2}) {
+      // Totalled while typed, as the items tab does before the note is sent.
+      Exec("update cdnot000 set NotSta='D' where NotFil=1 and NotOrd=" + std::to_string(ord));
+      t.RefrescaLista();
+      ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)}));
+      t.cdsNotAfterScroll();
+      drv.Click(t.cmdPrd);
+      ASSERT_EQ(t.pgNfe.ActivePage(), &t.tsIte);
+      t.AbreModo("");
+      Exec("update cdnot000 set NotSta='A' where NotFil=1 and NotOrd=" + std::to_string(ord));
+    }
+    t.RefrescaLista();
+    std::map<int, std::string> lista;
+    for (t.cdsNot.First(); !t.cdsNot.Eof(); t.cdsNot.Next())
+      lista[t.cdsNot.FieldByName("NotOrd").AsInteger()] = t.cdsNot.FieldByName("NotTot").DisplayText();
+    EXPECT_EQ(lista, (std::map<int, std::string>{{1, "105,40"}, {2, "132,00"}, {3, terceira}}));
+    t.SetModalResult(mrCancel);
+  });
+  EXPECT_EQ(Valor("select concat(format(NotVco,2),'|',format(NotTot,2)) from cdnot000 where NotOrd=1"), "100.00|105.40");
+  EXPECT_EQ(Valor("select concat(format(NotVco,2),'|',format(NotTot,2)) from cdnot000 where NotOrd=2"), "120.00|132.00");
+
+  Abre<TFRelEmiNot>(FRelEmiNot, nullptr, [&](TFRelEmiNot& t) {
+    t.edtIni.SetDate(EncodeDate(2024, 3, 1));
+    t.edtFim.SetDate(EncodeDate(2024, 3, 31));
+    t.cmdFlt.Click();
+    EXPECT_EQ(t.edtEmi.Text(), "3");
+    EXPECT_EQ(t.edtEmiTot.Text(), FormatFloat("###,###,##0.00", soma));
+    // The accountant's package, into a folder: its printed list carries each note's total and
+    // the sum.
+    const std::string pasta = drives.Path() + "/contabil";
+    ForceDirectories(pasta);
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+    const std::string pdf = TextoPDF(pasta + "/NFEmitidas.pdf");
+    for (const std::string& v : {std::string("105,40"), std::string("132,00"), t.edtEmiTot.Text()})
+      EXPECT_NE(pdf.find(v), std::string::npos) << v << "\n" << pdf;
+    EXPECT_EQ(pdf.find("100,00"), std::string::npos) << pdf;
+    EXPECT_EQ(pdf.find("120,00"), std::string::npos) << pdf;
+    t.SetModalResult(mrCancel);
+  });
+
+  sped::TPeriodoSped p;
+  p.SpdFil = 1;
+  p.SpdDti = EncodeDate(2024, 3, 1);
+  p.SpdDtf = EncodeDate(2024, 3, 31);
+  p.SpdRef = "2403";
+  sped::TSPEDFiscal sf;
+  std::vector<std::string> mensagens;
+  const std::string arquivo = sped::GeraSped(sf, p, *DM, sped::TModoGeracao::Original, mensagens);
+  std::map<std::string, std::string> c100;   // NUM_DOC -> VL_DOC of the notes issued
+  std::string texto = LoadFile(arquivo), linha;
+  for (char c : texto) {
+    if (c != '\n') {
+      if (c != '\r') linha += c;
+      continue;
+    }
+    if (linha.rfind("|C100|1|0|", 0) == 0) c100[Campos(linha)[7]] = Campos(linha)[11];
+    linha.clear();
+  }
+  EXPECT_EQ(c100["000000001"], "105,40") << texto;
+  EXPECT_EQ(c100["000000002"], "132,00");
 }
 
 }  // namespace

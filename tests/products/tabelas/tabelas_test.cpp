@@ -359,8 +359,8 @@ TEST_F(Tabelas, TheInterstateGridStoresChangesAndDeletesAStatesTaxes) {
 
 // Values that cannot be right are refused naming the field, the field takes the focus and
 // nothing is written; what the lists do not offer (a state or an agreement nobody registered,
-// a tax code deleted meanwhile) is refused when the row is written. The branch's own state is
-// no destination, and an agreement is taken only for a state it binds.
+// a tax code deleted meanwhile) is refused when the row is written. An agreement is taken only
+// for a state it binds.
 TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
   Produto(1, 7891000000011, "GUARANA 2L");
   Exec("update cdfil000 set FilMunIBG='3550308' where FilCod=1");   // the branch is in São Paulo
@@ -375,8 +375,6 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
   } casos[] = {
       {"sem estado", "", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
        "Informe o Estado de destino !!!"},
-      {"o Estado da filial", "SAO PAULO", [](TFImpIUF& w) -> TWinControl& { return w.cmbUF; }, nullptr,
-       "SP é o Estado desta filial: informe um Estado de destino de outra UF !!!"},
       {"convênio de outros Estados", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.cmbPrt; }, nullptr,
        "Protocolo 28/2009 não abrange o Estado BA (Estados do acordo: SP, MG) !!!", "Protocolo 28/2009"},
       {"alíquota acima de 100", "BAHIA", [](TFImpIUF& w) -> TWinControl& { return w.edtAlq; }, "100,01",
@@ -418,8 +416,6 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
       {{1, "BA", 99, 0, 12, 0, 0}, "ICMS IntraEst desconhecido: código 99 !!!", TCampoIUF::Imposto},
       {{1, "BA", 1, 0, 12, 0, 77}, "Convênio/Protocolo desconhecido: código 77 !!!", TCampoIUF::Convenio},
       {{1, "BA", 1, -1, 12, 0, 0}, "MVA Ajst deve estar entre 0 e 999,999 !!!", TCampoIUF::Mva},
-      {{1, "SP", 1, 0, 12, 100, 0}, "SP é o Estado desta filial: informe um Estado de destino de outra UF !!!",
-       TCampoIUF::Estado},
       {{1, "RJ", 1, 0, 12, 100, 1}, "Protocolo 28/2009 não abrange o Estado RJ (Estados do acordo: SP, MG) !!!",
        TCampoIUF::Convenio},
   };
@@ -430,6 +426,33 @@ TEST_F(Tabelas, TheInterstateWindowRefusesWhatCannotBeRight) {
   EXPECT_EQ(Conta("cdpre00i"), 0);
   EXPECT_EQ(GravaIUF({1, "BA", 1, 0, 12, 0, 2}, true), "");   // Protocolo 21/1991 binds Bahia
   EXPECT_EQ(Conta("cdpre00i"), 1);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The rows are the shop's, not the workstation's: at a computer of a São Paulo branch the clerk
+// types the row of São Paulo (what a branch there sells inside the state with, and the other
+// branches into it) as any other state's, through the window and by GravaIUF alike.
+TEST_F(Tabelas, TheInterstateWindowTakesTheStateOfTheClerksBranch) {
+  Produto(1, 7891000000011, "GUARANA 2L");
+  Exec("update cdfil000 set FilMunIBG='3550308' where FilCod=1");   // the branch is in São Paulo
+  Reconecta();
+  Registro(2, 1, [&](TFPreCad& f) {
+    drv.Key(VK_F6);
+    drv.Focus(f.dbgIUF);
+    drv.OnModal("FImpIUF", [&](TForm& t) {
+      auto& w = static_cast<TFImpIUF&>(t);
+      Escolhe(w.cmbUF, "SAO PAULO");
+      Digita(w.edtAlq, "18");
+      drv.Click(w.cmdOK);
+      EXPECT_EQ(w.ModalResult(), mrOk) << drv.LastMessage();
+    });
+    drv.Key(VK_INSERT);
+    EXPECT_EQ(f.cdsIUF.RecordCount(), 1);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select PreCod,PreEst,PreIST from cdpre00i"), std::vector<std::string>{"1|SP|18"});
+  EXPECT_EQ(GravaIUF({1, "SP", 1, 0, 20, 100, 0}, false), "");
+  EXPECT_EQ(Valor("select PreIST from cdpre00i where PreCod=1 and PreEst='SP'"), "20");
   EXPECT_TRUE(drv.Failures.empty());
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -115,6 +116,27 @@ TEST_F(NotasSped, ConsumerNotesNameNoParticipantAndTheirBuyersGetNone) {
   for (const auto& l : Do(regs, "0150")) participantes.insert(l[1]);
   EXPECT_EQ(participantes, nomeados);
   EXPECT_EQ(participantes.count("900"), 0u);
+}
+
+// 0200's ALIQ_ICMS is the branch's internal rate: for a branch in Rio de Janeiro, the rate of the
+// product's row for RJ; for a product with no row for RJ (none, or only São Paulo's), the rate of
+// its own tax code, as before.
+TEST_F(NotasSped, TheItemsRateIsTheOneOfTheProductsRowForTheBranchsState) {
+  std::map<std::string, std::string> antes;   // COD_ITEM -> ALIQ_ICMS with the branch in São Paulo
+  for (const auto& l : Do(Gera(1), "0200")) antes[l[1]] = l[11];
+  ASSERT_GE(antes.size(), 3u);
+  auto it = antes.begin();
+  const std::string comRJ = (it++)->first, soSP = (it++)->first, semLinha = it->first;
+  Exec("insert into cdpre00i (PreCod,PreEst,PreImp,PreIST,PreBst) values (" + comRJ + ",'RJ',1,20,100),(" + comRJ +
+       ",'SP',1,12,100),(" + soSP + ",'SP',1,7,100)");
+  Exec("update cdfil000 set FilMunIBG='3304557' where FilCod=1");
+  Reconecta();
+  std::map<std::string, std::string> depois;
+  for (const auto& l : Do(Gera(1), "0200")) depois[l[1]] = l[11];
+  EXPECT_EQ(depois[comRJ], "20,00");
+  EXPECT_EQ(depois[soSP], antes[soSP]);
+  EXPECT_EQ(depois[semLinha], antes[semLinha]);
+  EXPECT_NE(antes[comRJ], "20,00");
 }
 
 TEST_F(NotasSped, ANoteBelongsToTheMonthOfItsIssue) {
