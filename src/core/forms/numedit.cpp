@@ -90,15 +90,14 @@ bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
   if (comma != std::string_view::npos) {
     fraction = body.substr(comma + 1);
     if (!Digits(fraction)) return false;   // a second separator, a point or anything else after it
-  } else if (size_t point = body.find('.'); point != std::string_view::npos && body.find('.', point + 1) == body.npos) {
-    // A lone point: thousands when three digits close the text of an edit that cannot take three
-    // decimals, otherwise the decimal separator of the numeric keypad.
-    std::string_view after = body.substr(point + 1);
-    if (!(after.size() == 3 && decimals < 3 && point >= 1 && point <= 3)) {
-      before = body.substr(0, point);
-      fraction = after;
-      if (!Digits(fraction)) return false;
-    }
+  } else if (size_t point = body.find('.'); decimals >= 3 && point != std::string_view::npos &&
+                                             body.find('.', point + 1) == body.npos) {
+    // A lone point in an edit of three or more decimals (weights, quantities) is the decimal
+    // separator ("1.250" kg). In a money edit a point only ever groups thousands: read as a
+    // decimal point, "1.2.3" cut to "1.23" paid 1,23 for 1.250,00.
+    before = body.substr(0, point);
+    fraction = body.substr(point + 1);
+    if (!Digits(fraction)) return false;
   }
   if (before.find('.') != std::string_view::npos) {
     if (!Grouped(before, whole)) return false;
@@ -239,8 +238,17 @@ void TNumEdit::MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretP
   TCustomEdit::MouseDown(b, s, x, y, caretPos, gainedFocus);
 }
 
+void TNumEdit::KeyDown(WORD& key, TShiftState shift) {
+  keypadDecimal_ = key == VK_DECIMAL;
+  TCustomEdit::KeyDown(key, shift);
+}
+
 void TNumEdit::DefaultKeyPress(TChar& key) {
   const TChar sep = TChar(DecimalSeparator);
+  // The numeric keypad's decimal key types the decimal separator, whatever character the
+  // keyboard layout gives it: in a money edit a point groups thousands only.
+  if (keypadDecimal_ && key == '.') key = sep;
+  keypadDecimal_ = false;
   auto refuse = [&key] {
     key = 0;
     MessageBeep(0);

@@ -699,6 +699,13 @@ void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
     engoleEnter_ = true;
     return;
   }
+  // A phone is its number: without one, nothing is saved.
+  if (SoNumeros(edtNum.Text()).empty()) {
+    ShowMessage("Telefone sem número: digite o número !!!");
+    edtNum.SetFocus();
+    engoleEnter_ = true;
+    return;
+  }
   FTel.tip = Chave(cmbTip);
   FTel.ddd = int(ddd);
   FTel.num = Trim(edtNum.Text());
