@@ -519,7 +519,7 @@ void TfCliMan::btnReimpClick(TObject*) {
     }
     if (cup.Falhou()) ShowMessage("Erro na criaçao do Cupom : " + cup.MsgErro());
   } catch (const std::exception& e) {
-    ShowMessage(std::string("Erro na criaçao do Cupom : ") + e.what());
+    ShowMessage("Erro na criaçao do Cupom : " + ExceptionText(e));
   }
   MostraMovimento();
 }
