@@ -123,7 +123,12 @@ double TNumEdit::Value() const {
   std::string t = Text();
   if (!Name.empty() && t == Name) return 0;
   double v = 0;
-  return ReadWhole(t, FDecimals, v) ? v : ParseValue(t);
+  if (ReadWhole(t, FDecimals, v)) return v;
+  // A money text with a point that groups nothing ("1.23", "12.5") is refused on leaving; a
+  // screen that reads it before (a key handler) gets the point as a decimal point, never the
+  // digits run together (123, 125).
+  if (FDecimals < 3 && ReadWhole(t, 3, v)) return v;
+  return ParseValue(t);
 }
 
 bool TNumEdit::Plausible(const std::u32string& text) const {

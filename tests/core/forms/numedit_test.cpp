@@ -222,13 +222,13 @@ TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
     const char* typed;   // "k" is the keypad's decimal key, giving "." as a US layout does
     const char* text;    // what the edit holds
     bool leaves;
-    double value;
+    double value;        // what Value() reads, also before a refused text is left
   };
   const Case cases[] = {
       {"1.250,00", "1.250,00", true, 1250}, {"1.250", "1.250", true, 1250},  {"1250", "1250", true, 1250},
       {"1,23", "1,23", true, 1.23},         {"12k5", "12,5", true, 12.5},    {"2,500", "2,50", true, 2.5},
-      {"1.2.3", "1.23", false, 0},          {"1.23", "1.23", false, 0},      {"12.5", "12.5", false, 0},
-      {"1.2", "1.2", false, 0},             {"1.250.0", "1.250.0", false, 0},
+      {"1.2.3", "1.23", false, 1.23},       {"1.23", "1.23", false, 1.23},   {"12.5", "12.5", false, 12.5},
+      {"1.2", "1.2", false, 1.2},           {"1.250.0", "1.250.0", false, 12500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -253,6 +253,8 @@ TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
       EXPECT_EQ(drv.Focused(), &f->num);
       EXPECT_EQ(drv.LastMessage(), std::string("Valor inválido: ") + c.text + " !!!");
       EXPECT_TRUE(f->log.empty());
+      // Read before leaving (by a key handler), the point is no thousands point either.
+      EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
     }
   }
 }
