@@ -90,15 +90,14 @@ bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
   if (comma != std::string_view::npos) {
     fraction = body.substr(comma + 1);
     if (!Digits(fraction)) return false;   // a second separator, a point or anything else after it
-  } else if (size_t point = body.find('.'); point != std::string_view::npos && body.find('.', point + 1) == body.npos) {
-    // A lone point: thousands when three digits close the text of an edit that cannot take three
-    // decimals, otherwise the decimal separator of the numeric keypad.
-    std::string_view after = body.substr(point + 1);
-    if (!(after.size() == 3 && decimals < 3 && point >= 1 && point <= 3)) {
-      before = body.substr(0, point);
-      fraction = after;
-      if (!Digits(fraction)) return false;
-    }
+  } else if (size_t point = body.find('.'); decimals >= 3 && point != std::string_view::npos &&
+                                             body.find('.', point + 1) == body.npos) {
+    // A lone point in an edit of three or more decimals (weights, quantities) is the decimal
+    // separator ("1.250" kg). In a money edit a point only ever groups thousands: read as a
+    // decimal point, "1.2.3" cut to "1.23" paid 1,23 for 1.250,00.
+    before = body.substr(0, point);
+    fraction = body.substr(point + 1);
+    if (!Digits(fraction)) return false;
   }
   if (before.find('.') != std::string_view::npos) {
     if (!Grouped(before, whole)) return false;
@@ -124,7 +123,12 @@ double TNumEdit::Value() const {
   std::string t = Text();
   if (!Name.empty() && t == Name) return 0;
   double v = 0;
-  return ReadWhole(t, FDecimals, v) ? v : ParseValue(t);
+  if (ReadWhole(t, FDecimals, v)) return v;
+  // A money text with a point that groups nothing ("1.23", "12.5") is refused on leaving; a
+  // screen that reads it before (a key handler) gets the point as a decimal point, never the
+  // digits run together (123, 125).
+  if (FDecimals < 3 && ReadWhole(t, 3, v)) return v;
+  return ParseValue(t);
 }
 
 bool TNumEdit::Plausible(const std::u32string& text) const {
@@ -239,8 +243,17 @@ void TNumEdit::MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretP
   TCustomEdit::MouseDown(b, s, x, y, caretPos, gainedFocus);
 }
 
+void TNumEdit::KeyDown(WORD& key, TShiftState shift) {
+  keypadDecimal_ = key == VK_DECIMAL;
+  TCustomEdit::KeyDown(key, shift);
+}
+
 void TNumEdit::DefaultKeyPress(TChar& key) {
   const TChar sep = TChar(DecimalSeparator);
+  // The numeric keypad's decimal key types the decimal separator, whatever character the
+  // keyboard layout gives it: in a money edit a point groups thousands only.
+  if (keypadDecimal_ && key == '.') key = sep;
+  keypadDecimal_ = false;
   auto refuse = [&key] {
     key = 0;
     MessageBeep(0);

@@ -4,12 +4,12 @@
 // shows with thousands separators whenever the control does not have the focus, and leaving it
 // is refused while the value lies outside a range. The text is the only storage of the value.
 //
-// What was typed is never cut: the text reads whole or not at all. A point followed by three
-// digits (then the comma, another such point, or the end in an edit of fewer than three
-// decimals) groups thousands ("2.500,00", "1.234.567,89", "2.500"); a lone point otherwise is the
-// decimal separator of the numeric keypad ("2.5"). A key that would make the text unreadable (a
-// second decimal separator, a third decimal in a money edit) is refused with a beep, and leaving
-// the edit, so also its screen's OK, is refused while its text does not read whole.
+// What was typed is never cut: the text reads whole or not at all. A point before three digits
+// (then the comma, another such point, or the end) groups thousands ("2.500,00", "2.500"); in a
+// money edit (fewer than three decimals) no other point reads ("1.23", "12.5"), in one of three
+// or more a lone point is the decimal separator ("1.250" kg); the keypad's decimal key types the
+// comma. A key that would make the text unreadable (a second decimal separator, a third decimal
+// in a money edit) is refused with a beep, and leaving the edit is refused while it does not read.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -38,6 +38,7 @@ public:
 
   void DoEnter() override;
   void DoExit() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
   void DefaultKeyPress(TChar& key) override;
   void MouseDown(TMouseButton b, TShiftState s, int x, int y, int caretPos, bool gainedFocus) override;
 
@@ -59,6 +60,7 @@ protected:
 private:
   uint8_t FDecimals = 2;
   bool FShowSeparator = true;
+  bool keypadDecimal_ = false;   // the key being typed is the numeric keypad's decimal key
   std::string Fixed(double v) const;
   bool InRange() const;
   bool ReadsWhole() const;

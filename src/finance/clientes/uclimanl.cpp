@@ -519,7 +519,7 @@ void TfCliMan::btnReimpClick(TObject*) {
     }
     if (cup.Falhou()) ShowMessage("Erro na criaçao do Cupom : " + cup.MsgErro());
   } catch (const std::exception& e) {
-    ShowMessage(std::string("Erro na criaçao do Cupom : ") + e.what());
+    ShowMessage("Erro na criaçao do Cupom : " + ExceptionText(e));
   }
   MostraMovimento();
 }
@@ -696,6 +696,13 @@ void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   // replaced by it.
   int64_t ddd = 0;
   if (!LeInteiro(edtDDD, "DDD inválido", ddd, StrToIntDef(dddPadrao, 0))) {
+    engoleEnter_ = true;
+    return;
+  }
+  // A phone is its number: without one, nothing is saved.
+  if (SoNumeros(edtNum.Text()).empty()) {
+    ShowMessage("Telefone sem número: digite o número !!!");
+    edtNum.SetFocus();
     engoleEnter_ = true;
     return;
   }

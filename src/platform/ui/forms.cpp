@@ -357,7 +357,9 @@ std::string ExceptionText(const std::exception& e) {
   }
   if (dynamic_cast<const Exception*>(&e)) return e.what();
   if (dynamic_cast<const std::bad_alloc*>(&e)) return "Memória insuficiente; a operação não foi concluída.";
-  return std::string("Erro interno do programa; a operação não foi concluída.\n\nDetalhe: ") + e.what();
+  // Any other failure's text is the library's ("vector::_M_range_check", "std::bad_cast"), which
+  // tells the clerk nothing: it goes to the log (HandleException), the clerk gets the sentence.
+  return "Erro interno do programa; a operação não foi concluída.";
 }
 
 void TApplication::HandleException(const std::exception& e) {

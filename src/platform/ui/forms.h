@@ -210,8 +210,8 @@ private:
 };
 
 // The text the error dialog shows for a failure that escaped an event handler: the program's
-// own messages as they are (they are written for the clerk), anything else in Portuguese with
-// its detail (a database error, a refused lock, an internal fault).
+// own messages as they are, a database error in Portuguese with the server's words as detail,
+// anything else (no memory, an internal fault) as a Portuguese sentence, no library's text.
 std::string ExceptionText(const std::exception& e);
 
 extern TApplication* Application;

@@ -150,7 +150,13 @@ bool TCustomMaskEdit::TypeChar(TChar c) {
     return true;
   }
   if (i > 0 && !pos_[size_t(i - 1)].kind && pos_[size_t(i - 1)].literal == c && buf_.SelLength() == 0) return true;
+  // A caret put into the blank part of the mask (a click into an empty-looking box, or past what
+  // was typed) types into the first blank place of that part: the characters go where the
+  // clerk reads them from, none is lost at the mask's end.
   while (i < n && !pos_[size_t(i)].kind) ++i;
+  if (i >= n || buf_.text[size_t(i)] == blank_)
+    for (int j = i - 1; j >= 0 && (!pos_[size_t(j)].kind || buf_.text[size_t(j)] == blank_); --j)
+      if (pos_[size_t(j)].kind) i = j;
   if (i >= n || !Accepts(pos_[size_t(i)], c)) {
     buf_.SetCaret(at, false);
     return false;

@@ -77,10 +77,10 @@ public:
 // navigation of the base forms. The mask is the toolkit's: "mask;save literals;blank", with
 // 0 (digit), 9 (digit or blank), L/l (letter), A/a (letter or digit), C/c (any character),
 // # (digit, sign or blank), > and < (upper and lower case from there on), \ (next character
-// literal); everything else is a literal the caret skips. Typing overwrites the position at
-// the caret; Backspace and Delete blank positions. Text gives blanks as spaces (literals only
-// when saved), EditText as the operator sees it. Without a mask it is a plain edit.
-// (Definitions in mask.cpp.)
+// literal); everything else is a literal the caret skips. Typing overwrites the place at the
+// caret, or the first of the blank places the caret stands in; Backspace and Delete blank places.
+// Text gives blanks as spaces (literals only when saved), EditText as the operator sees it.
+// Without a mask it is a plain edit. (Definitions in mask.cpp.)
 class TCustomMaskEdit : public TCustomEdit {
 public:
   explicit TCustomMaskEdit(TComponent* owner, std::string_view name = {}) : TCustomEdit(owner, name) {}

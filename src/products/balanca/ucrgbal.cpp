@@ -253,7 +253,7 @@ void TFCrgBal::btnGerarClick(TObject*) {
     bal.GerarArquivos(MapPath(edtDir.Text()));
     ShowMessage("Arquivo gerado com sucesso!");
   } catch (const std::exception& e) {
-    ShowMessage(std::string("Ocorreu o seguinte erro:") + "\r\n" + e.what());
+    ShowMessage("Ocorreu o seguinte erro:\r\n" + ExceptionText(e));
     return;
   }
   SetModalResult(mrOk);

@@ -20,6 +20,7 @@
 #include "products/cadastro/estatistica.h"
 #include "products/cadastro/nutricao.h"
 #include "products/cadastro/ucrgbaldet.h"
+#include "products/etiquetas/etiquetas.h"
 #include "fprecad.form.h"
 
 TFPreCad* FPreCad = nullptr;
@@ -550,6 +551,15 @@ void TFPreCad::cmdOKClick(TObject*) {
   SetModalResult(mrNone);
   if (!ValidaCombos()) return;
   if (Trim(edtDsc.Text()).empty()) {
+    AtivaAba("CadBas");
+    edtDsc.SetFocus();
+    return;
+  }
+  // A pasted line break, CR or other control character would end up in the tills' files and in
+  // every label printed; the clerk mends the description instead.
+  if (etiquetas::TemControles(edtDsc.Text())) {
+    ShowMessage("A descrição tem caracteres de controle (quebra de linha, tabulação ou outro caractere "
+                "invisível), provavelmente colados: apague-os e grave de novo !!!");
     AtivaAba("CadBas");
     edtDsc.SetFocus();
     return;

@@ -11,7 +11,13 @@ namespace {
 const std::string STX = "\x02";
 const std::string Q = "\"";   // QUOTE
 
-std::string Aspas(const std::string& s) { return Q + s + Q; }
+// The texts of a label without their control characters, before any is cut or centred, so the
+// widths count what prints. The information lines keep their CR LF separators: each line is
+// cleaned when it is split off.
+TDados Limpos(TDados d) {
+  for (std::string* t : {&d.dsc, &d.imp, &d.nomFan, &d.nomEtq}) *t = SemControles(*t);
+  return d;
+}
 
 // The commands that open each label of the PPLA product layouts.
 void AbreRotuloPPLA(TComandos& c) {
@@ -34,7 +40,7 @@ std::string BarrasPPLA(std::string registro, const TCodigoBarras& c) {
 // 14 digits of an ITF-14), narrow bar 2 and wide 4, 60 high, with the digits printed below.
 std::string BarrasBPLB(const std::string& xy, const TCodigoBarras& c) {
   const char* tipo = c.simbologia == TSimbologia::EAN8 ? "E80" : c.simbologia == TSimbologia::ITF14 ? "2" : "E30";
-  return "B" + xy + ",0," + tipo + ",2,4,60,B," + Aspas(c.digitos) + "\n";
+  return "B" + xy + ",0," + tipo + ",2,4,60,B," + TextoBPLB(c.digitos) + "\n";
 }
 
 bool SoDigitos(const std::string& s) {
@@ -86,38 +92,84 @@ TCodigoBarras CodigoDeBarras(const std::string& cba) {
 
 std::string Preco(double val) { return FormatFloat("###,##0.00", val); }
 
-TComandos GondolaPPLA(const TDados& d, const std::string& tipo) {
+namespace {
+// The length of the control character starting at `i` (0 when none): a C0 control or DEL, or a
+// C1 control (U+0080 to U+009F, two bytes in UTF-8).
+size_t Controle(std::string_view t, size_t i) {
+  const auto c = static_cast<unsigned char>(t[i]);
+  if (c < 0x20 || c == 0x7F) return 1;
+  if (c == 0xC2 && i + 1 < t.size()) {
+    const auto n = static_cast<unsigned char>(t[i + 1]);
+    if (n >= 0x80 && n <= 0x9F) return 2;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string SemControles(std::string_view texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (size_t i = 0; i < texto.size();) {
+    if (const size_t n = Controle(texto, i)) {
+      i += n;
+      continue;
+    }
+    r += texto[i++];
+  }
+  return r;
+}
+
+bool TemControles(std::string_view texto) {
+  for (size_t i = 0; i < texto.size(); ++i)
+    if (Controle(texto, i)) return true;
+  return false;
+}
+
+std::string TextoPPLA(std::string_view texto) { return SemControles(texto); }
+
+std::string TextoBPLB(std::string_view texto) {
+  std::string r = Q;
+  for (char c : SemControles(texto)) {
+    if (c == '"' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r + Q;
+}
+
+TComandos GondolaPPLA(const TDados& dados, const std::string& tipo) {
+  const TDados d = Limpos(dados);
   TComandos c;
   for (const char* s : {"n", "M0500", "O0220", "V0", "f326", "L"}) c.push_back(STX + s + "\n");
   c.push_back("D11\n");
   c.push_back("A2\n");
   if (tipo == "CC") {
     c.push_back("1X1100000940003L408001\n");
-    c.push_back("1911A0600990001" + Centra(Copy(d.nomFan, 1, 50), 25) + "\n");
+    c.push_back("1911A0600990001" + TextoPPLA(Centra(Copy(d.nomFan, 1, 50), 25)) + "\n");
   }
   c.push_back(BarrasPPLA("1F4201900400291", CodigoDeBarras(d.cba)));
-  c.push_back("1911A1000700001" + Centra(Copy(d.dsc, 1, 50), 17) + "\n");
-  c.push_back("1922A1800090067R$ " + Preco(d.val) + "\n");
+  c.push_back("1911A1000700001" + TextoPPLA(Centra(Copy(d.dsc, 1, 50), 17)) + "\n");
+  c.push_back("1922A1800090067" + TextoPPLA("R$ " + Preco(d.val)) + "\n");
   c.push_back(STX + "Q0001\n");
   c.push_back("E\n");
   return c;
 }
 
-TComandos GondolaBPLB(const TDados& d, const std::string& tipo) {
+TComandos GondolaBPLB(const TDados& dados, const std::string& tipo) {
+  const TDados d = Limpos(dados);
   TComandos c;
   CabecalhoBPLB(c);
   const std::string D = Centra(Copy(d.dsc, 1, 45), 22), S = Centra(Copy(d.nomFan, 1, 22), 11);
   const std::string preco = Preco(d.val);
   if (tipo == "SC") {
-    c.push_back("A050,020,0,4,1,2,N," + Aspas(D) + "\n");
-    c.push_back("A020,080,0,5,2,2,N," + Aspas("$ " + preco) + "\n");
+    c.push_back("A050,020,0,4,1,2,N," + TextoBPLB(D) + "\n");
+    c.push_back("A020,080,0,5,2,2,N," + TextoBPLB("$ " + preco) + "\n");
     c.push_back(BarrasBPLB("580,110", CodigoDeBarras(d.cba)));
   }
   if (tipo == "CC") {
     c.push_back("LO35,35,740,2\n");
-    c.push_back("A040,015,0,3,2,1,N," + Aspas(S) + "\n");
-    c.push_back("A040,045,0,4,1,2,N," + Aspas(D) + "\n");
-    c.push_back("A040,100,0,5,1,2,N," + Aspas("R$ " + preco) + "\n");
+    c.push_back("A040,015,0,3,2,1,N," + TextoBPLB(S) + "\n");
+    c.push_back("A040,045,0,4,1,2,N," + TextoBPLB(D) + "\n");
+    c.push_back("A040,100,0,5,1,2,N," + TextoBPLB("R$ " + preco) + "\n");
     c.push_back(BarrasBPLB("540,110", CodigoDeBarras(d.cba)));
   }
   c.push_back("P1\n");
@@ -126,11 +178,13 @@ TComandos GondolaBPLB(const TDados& d, const std::string& tipo) {
 
 int Pares(int qtd) { return qtd > 0 ? (qtd + 1) / 2 : 0; }
 
-TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
+TComandos ProdutoPPLA50x25(const TDados& dados, int qtd) {
+  const TDados d = Limpos(dados);
   TComandos c;
   for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
-  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 26), L1 = Trim(Copy(d.dsc, 1, 40)),
-                    L2 = Trim(Copy(d.dsc, 41, 30)), preco = Preco(d.val);
+  const std::string T = TextoPPLA(Centra(Copy(d.nomEtq, 1, 40), 26)), L1 = TextoPPLA(Trim(Copy(d.dsc, 1, 40))),
+                    L2 = TextoPPLA(Trim(Copy(d.dsc, 41, 30))), preco = TextoPPLA(Preco(d.val)),
+                    imp = TextoPPLA(d.imp);
   const TCodigoBarras cod = CodigoDeBarras(d.cba);
   for (int par = 0; par < Pares(qtd); ++par) {
     AbreRotuloPPLA(c);
@@ -145,27 +199,29 @@ TComandos ProdutoPPLA50x25(const TDados& d, int qtd) {
     c.push_back(BarrasPPLA("1F5209000500545", cod));
     if (d.comPreco) c.push_back("191300200500855" + preco + "\n");
     if (!d.imp.empty()) {
-      c.push_back("191100100150045" + d.imp + "\n");
-      c.push_back("191100100150545" + d.imp + "\n");
+      c.push_back("191100100150045" + imp + "\n");
+      c.push_back("191100100150545" + imp + "\n");
     }
     c.push_back("E\n");
   }
   return c;
 }
 
-TComandos ProdutoPPLA70x40(const TDados& d, int qtd) {
+TComandos ProdutoPPLA70x40(const TDados& dados, int qtd) {
+  const TDados d = Limpos(dados);
   TComandos c;
   for (const char* s : {"m", "M0250", "L"}) c.push_back(STX + s + "\n");
-  const std::string T = Centra(Copy(d.nomEtq, 1, 40), 35), preco = Preco(d.val);
+  const std::string T = TextoPPLA(Centra(Copy(d.nomEtq, 1, 40), 35)), preco = TextoPPLA("R$ " + Preco(d.val)),
+                    imp = TextoPPLA(d.imp);
   const TCodigoBarras cod = CodigoDeBarras(d.cba);
   // The description is placed by its length as stored, blanks included.
   const int64_t brancos = 20 - Length(d.dsc) / 2;
-  const std::string D = (brancos > 0 ? std::string(size_t(brancos), ' ') : std::string()) + Trim(d.dsc);
+  const std::string D = TextoPPLA((brancos > 0 ? std::string(size_t(brancos), ' ') : std::string()) + Trim(d.dsc));
   std::vector<std::string> info;
   if (!d.inf.empty()) {
     std::string s = StringReplace(d.inf, "\r\n", "|&|") + "|&|";
     for (size_t ini = 0, fim; (fim = s.find("|&|", ini)) != std::string::npos; ini = fim + 3)
-      info.push_back(s.substr(ini, fim - ini));
+      info.push_back(TextoPPLA(s.substr(ini, fim - ini)));
   }
   for (int n = 0; n < qtd; ++n) {
     AbreRotuloPPLA(c);
@@ -180,14 +236,15 @@ TComandos ProdutoPPLA70x40(const TDados& d, int qtd) {
     c.push_back("191100103700045" + T + "\n");
     c.push_back("191100203450020" + D + "\n");
     c.push_back(BarrasPPLA("1F5210000700020", cod));
-    if (d.comPreco) c.push_back("191300302000070R$ " + preco + "\n");
-    if (!d.imp.empty()) c.push_back("191100100150045" + d.imp + "\n");
+    if (d.comPreco) c.push_back("191300302000070" + preco + "\n");
+    if (!d.imp.empty()) c.push_back("191100100150045" + imp + "\n");
     c.push_back("E\n");
   }
   return c;
 }
 
-TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
+TComandos ProdutoBPLB50x25(const TDados& dados, int qtd) {
+  const TDados d = Limpos(dados);
   TComandos c;
   CabecalhoBPLB(c);
   c.push_back("Q192,24\n");
@@ -195,27 +252,27 @@ TComandos ProdutoBPLB50x25(const TDados& d, int qtd) {
                     L2 = Trim(Copy(d.dsc, 31, 30)), preco = "R$ " + Preco(d.val), I1 = Copy(d.imp, 1, 18),
                     I2 = Copy(d.imp, 19, 30);
   const TCodigoBarras cod = CodigoDeBarras(d.cba);
-  c.push_back("A045,005,1,1,1,1,N," + Aspas(S) + "\n");
-  c.push_back("A445,005,1,1,1,1,N," + Aspas(S) + "\n");
-  c.push_back("A050,010,0,2,1,2,N," + Aspas(L1) + "\n");
-  c.push_back("A450,010,0,2,1,2,N," + Aspas(L1) + "\n");
-  c.push_back("A050,045,0,2,1,2,N," + Aspas(L2) + "\n");
-  c.push_back("A450,045,0,2,1,2,N," + Aspas(L2) + "\n");
+  c.push_back("A045,005,1,1,1,1,N," + TextoBPLB(S) + "\n");
+  c.push_back("A445,005,1,1,1,1,N," + TextoBPLB(S) + "\n");
+  c.push_back("A050,010,0,2,1,2,N," + TextoBPLB(L1) + "\n");
+  c.push_back("A450,010,0,2,1,2,N," + TextoBPLB(L1) + "\n");
+  c.push_back("A050,045,0,2,1,2,N," + TextoBPLB(L2) + "\n");
+  c.push_back("A450,045,0,2,1,2,N," + TextoBPLB(L2) + "\n");
   if (!d.imp.empty()) {
     if (d.comPreco) {
-      c.push_back("A050,100,0,2,1,2,N," + Aspas(preco) + "\n");
-      c.push_back("A450,100,0,2,1,2,N," + Aspas(preco) + "\n");
+      c.push_back("A050,100,0,2,1,2,N," + TextoBPLB(preco) + "\n");
+      c.push_back("A450,100,0,2,1,2,N," + TextoBPLB(preco) + "\n");
     }
     c.push_back(BarrasBPLB("200,080", cod));
     c.push_back(BarrasBPLB("600,080", cod));
-    c.push_back("A060,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
-    c.push_back("A060,168,0,1,1,1,N," + Aspas("     " + I2) + "\n");
-    c.push_back("A460,155,0,1,1,1,N," + Aspas("Imp: " + I1) + "\n");
-    c.push_back("A460,168,0,1,1,1,N," + Aspas("     " + I2) + "\n");
+    c.push_back("A060,155,0,1,1,1,N," + TextoBPLB("Imp: " + I1) + "\n");
+    c.push_back("A060,168,0,1,1,1,N," + TextoBPLB("     " + I2) + "\n");
+    c.push_back("A460,155,0,1,1,1,N," + TextoBPLB("Imp: " + I1) + "\n");
+    c.push_back("A460,168,0,1,1,1,N," + TextoBPLB("     " + I2) + "\n");
   } else {
     if (d.comPreco) {
-      c.push_back("A050,120,0,2,1,2,N," + Aspas(preco) + "\n");
-      c.push_back("A450,120,0,2,1,2,N," + Aspas(preco) + "\n");
+      c.push_back("A050,120,0,2,1,2,N," + TextoBPLB(preco) + "\n");
+      c.push_back("A450,120,0,2,1,2,N," + TextoBPLB(preco) + "\n");
     }
     c.push_back(BarrasBPLB("200,100", cod));
     c.push_back(BarrasBPLB("600,100", cod));

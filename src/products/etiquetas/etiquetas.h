@@ -50,6 +50,23 @@ TCodigoBarras CodigoDeBarras(const std::string& cba);
 // The price as the labels print it: "###,##0.00".
 std::string Preco(double val);
 
+// Printer streams carry text, never commands: every text a label prints goes through the field
+// helper of its language. Control characters (a line break, CR, STX, TAB, any C0 or C1 control
+// and DEL) would end the command or start one of their own in both languages, so they are
+// dropped.
+std::string SemControles(std::string_view texto);
+// True when the text holds a character SemControles drops.
+bool TemControles(std::string_view texto);
+// A PPLA text field runs to the end of its line: the text without its control characters.
+std::string TextoPPLA(std::string_view texto);
+// A BPLB text field is quoted: the text without its control characters, each backslash and
+// double quote in it preceded by a backslash (as the language reads them inside a quoted field),
+// between double quotes.
+std::string TextoBPLB(std::string_view texto);
+
+// The most labels one product run prints; more is a code scanned into the quantity by mistake.
+constexpr int kMaxEtiquetas = 9999;
+
 TComandos GondolaPPLA(const TDados& d, const std::string& tipo);
 TComandos GondolaBPLB(const TDados& d, const std::string& tipo);
 // Two-across labels print pairs: an odd quantity prints one more label, never one less.

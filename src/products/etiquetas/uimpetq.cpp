@@ -18,6 +18,18 @@ namespace {
 const char* const kGondola = "GONDOLA";
 const char* const kProduto = "PRODUTO";
 
+// Why a label was not printed, in words for the clerk; a failure of the system below (no
+// memory, a library fault) also goes to the program's log with its own text.
+std::string NaoImpressa(const std::exception& e) {
+  if (!dynamic_cast<const Exception*>(&e) && Application->OnLogException) {
+    try {
+      Application->OnLogException(e);
+    } catch (...) {
+    }
+  }
+  return "Etiqueta não impressa: " + ExceptionText(e);
+}
+
 }  // namespace
 
 TFImpEtq::TFImpEtq(TComponent* owner) : TcsEZForm(owner) {
@@ -104,9 +116,10 @@ void TFImpEtq::PreparaProduto() {
 
 void TFImpEtq::Button1Click(TObject*) {
   // No quantity (or 0) prints nothing and closes; a quantity that does not read is said and
-  // stays typed, never taken as none or as another number.
+  // stays typed, never taken as none or as another number. Nor is one beyond a label run (a
+  // barcode scanned into the field), whose job would not even fit in memory.
   int64_t qtd = 0;
-  if (!LeInteiro(edtQtd, "Quantidade inválida", qtd)) return;
+  if (!LeInteiro(edtQtd, "Quantidade inválida", qtd, 0, etiquetas::kMaxEtiquetas)) return;
   panQtd.SetVisible(false);
   if (qtd > 0) ImprimeProduto(int(qtd));
   Close();
@@ -160,7 +173,7 @@ bool TFImpEtq::ImprimeGondola() {
         enviado = Envia(c, "PELMO Etiq", cmds);
     }
   } catch (const std::exception& e) {
-    ShowMessage("Etiqueta não impressa: " + std::string(e.what()));
+    ShowMessage(NaoImpressa(e));
   }
   GravaCfg(kGondola, c);
   // Only a label that reached the printer leaves the queue.
@@ -184,7 +197,7 @@ bool TFImpEtq::ImprimeProduto(int qtd) {
         enviado = Envia(c, "EtqPROD", cmds);
     }
   } catch (const std::exception& e) {
-    ShowMessage("Etiqueta não impressa: " + std::string(e.what()));
+    ShowMessage(NaoImpressa(e));
   }
   c.TIPO = modelo;
   GravaCfg(kProduto, c);

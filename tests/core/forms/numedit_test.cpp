@@ -10,8 +10,10 @@
 namespace {
 
 // A text reads whole or not at all: thousands points (a point before three digits that end the
-// text or come before the comma), the comma or a lone keypad point for the decimals, no more
-// decimals than the edit takes. What does not read whole falls back to the lenient reading below.
+// text or come before the comma), the comma for the decimals (or, in an edit of three or more
+// decimals, a lone point), no more decimals than the edit takes. In a money edit a point that
+// does not open a group of three digits is refused, as a third decimal is. What does not read
+// whole falls back to the lenient reading below.
 TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
   struct Case {
     const char* text;
@@ -20,7 +22,9 @@ TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
     double value;
   };
   for (auto c : {Case{"2.500,00", 2, true, 2500}, Case{"2,500", 2, false, 0}, Case{"2,500", 3, true, 2.5},
-                 Case{"2.5", 2, true, 2.5}, Case{"1.234.567,89", 2, true, 1234567.89},
+                 Case{"2.5", 2, false, 0}, Case{"1.234.567,89", 2, true, 1234567.89},
+                 Case{"1.23", 2, false, 0}, Case{"1.2.3", 2, false, 0}, Case{"12.5", 1, false, 0},
+                 Case{"2.5", 3, true, 2.5}, Case{"1.250", 3, true, 1.25},
                  Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5}, Case{"1.500,000", 3, true, 1500},
                  Case{"1.000", 0, true, 1000}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
                  Case{"2,50,0", 2, false, 0}, Case{"1234.567", 2, false, 0}, Case{"-1.234,5", 2, true, -1234.5},
@@ -78,7 +82,8 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     const char* clipboard = "";   // what Ctrl+V ("\x16" typed) pastes
   };
   std::vector<Case> cases = {
-      {"a point stays as typed: the keypad's decimal point", 2, "", 0, 0, "12.5", "12.5", 4, 0},
+      {"a point stays as typed, the start of a group of thousands", 2, "", 0, 0, "12.5", "12.5", 4, 0},
+      {"a point after an unfinished group refused", 2, "", 0, 0, "1.2.3", "1.23", 4, 1},
       {"thousands points and the comma", 2, "", 0, 0, "2.500,00", "2.500,00", 8, 0},
       {"millions", 2, "", 0, 0, "1.234.567,89", "1.234.567,89", 12, 0},
       {"a third decimal refused, never cut", 2, "", 0, 0, "2,500", "2,50", 4, 1},
@@ -206,6 +211,52 @@ TEST(NumEditRange, LeavingIsRefusedWhileTheTextDoesNotReadWhole) {
   EXPECT_EQ(f->log.size(), 1u);
   EXPECT_DOUBLE_EQ(f->num.Value(), 1234567);
   EXPECT_EQ(f->num.DisplayText(), "1.234.567,00");
+}
+
+// What the clerk types into a money edit is the amount meant or is refused on leaving, never
+// read as another amount: "1.2.3" (the third point refused by its key) leaves "1.23", which does
+// not read as 1,23 but keeps the edit, as "12.5" does; the numeric keypad's decimal key types
+// the comma whatever character its layout gives it.
+TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
+  struct Case {
+    const char* typed;   // "k" is the keypad's decimal key, giving "." as a US layout does
+    const char* text;    // what the edit holds
+    bool leaves;
+    double value;        // what Value() reads, also before a refused text is left
+  };
+  const Case cases[] = {
+      {"1.250,00", "1.250,00", true, 1250}, {"1.250", "1.250", true, 1250},  {"1250", "1250", true, 1250},
+      {"1,23", "1,23", true, 1.23},         {"12k5", "12,5", true, 12.5},    {"2,500", "2,50", true, 2.5},
+      {"1.2.3", "1.23", false, 1.23},       {"1.23", "1.23", false, 1.23},   {"12.5", "12.5", false, 12.5},
+      {"1.2", "1.2", false, 1.2},           {"1.250.0", "1.250.0", false, 12500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->Show();
+    for (char ch : std::string(c.typed)) {
+      if (ch == 'k') {
+        Application->DispatchKey(VK_DECIMAL, {}, '.');
+        Application->DispatchKeyUp(VK_DECIMAL, {});
+      } else {
+        drv.Type(std::string(1, ch));
+      }
+    }
+    EXPECT_EQ(f->num.Text(), c.text);
+    drv.Key(VK_RETURN);
+    if (c.leaves) {
+      EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
+      EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
+      EXPECT_TRUE(drv.Dialogs.empty());
+    } else {
+      EXPECT_EQ(drv.Focused(), &f->num);
+      EXPECT_EQ(drv.LastMessage(), std::string("Valor inválido: ") + c.text + " !!!");
+      EXPECT_TRUE(f->log.empty());
+      // Read before leaving (by a key handler), the point is no thousands point either.
+      EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
+    }
+  }
 }
 
 TEST(NumEditRange, LeavingIsRefusedOutsideTheRange) {

@@ -294,6 +294,31 @@ TEST_F(Clientes, APhoneIsAddedChangedAndDeletedOnTheSameRow) {
   EXPECT_EQ(Conta("cdpes00t"), 0);
 }
 
+// The number box of the phone dialog looks empty: a click anywhere in it and the number typed
+// fill it from its first place, and the phone is saved with that number. A phone without a
+// number is refused, saying so, and writes nothing.
+TEST_F(Clientes, APhoneTakesTheNumberTypedAfterAClickAndIsNeverSavedWithoutOne) {
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL') on duplicate key update TipDsc=values(TipDsc)");
+  NaTela([&](TfCliMan& t) {
+    drv.Focus(t.dbgTel);
+    drv.OnModal("FPegTel", [&](TForm& f) {
+      drv.Focus(FPegTel->edtDDD);
+      drv.Type("19");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+      EXPECT_EQ(drv.LastMessage(), "Telefone sem número: digite o número !!!");
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      EXPECT_EQ(drv.Focused(), &FPegTel->edtNum);
+      drv.ClickAt(FPegTel->edtNum, 7);
+      drv.Type("988887777");
+      drv.Focus(FPegTel->edtObs);
+      drv.Key(VK_RETURN);
+    });
+    drv.Key(VK_INSERT);
+  });
+  EXPECT_EQ(Linhas("select PesDDD,PesTel from cdpes00t"), std::vector<std::string>{"19|988887777"});
+}
+
 // An area code typed that is not a number is said, stays typed and writes nothing; it is never
 // replaced by the shop's area code in silence (that one is for an area code left empty).
 TEST_F(Clientes, AnAreaCodeThatIsNoNumberIsRefusedAndNothingIsWritten) {

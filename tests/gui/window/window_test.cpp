@@ -30,6 +30,8 @@
 #include "platform/ui/menus.h"
 #include "platform/db/db.h"
 #include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/stdctrls.h"
 
 namespace {
 
@@ -252,6 +254,58 @@ TEST_F(Window, AfterAPreviewOrAMessageClosesTheScreenHasTheKeyboardAgain) {
   }
   f->edtCod.OnKeyDown = nullptr;
   TReport::SetPreviewHandler(nullptr);
+}
+
+// The phone box of the customer's phone dialog looks empty (its blanks are spaces): a click
+// anywhere in it and the digits typed fill it from its first place, as the model takes them,
+// and the window shows them there.
+TEST(WindowMask, DigitsTypedAfterAClickIntoAnEmptyLookingMaskFillItFromTheStart) {
+  App();
+  auto driver = std::make_unique<QtDriver>();
+  Application->Reset();
+  class Fone : public TcsEZForm {
+  public:
+    TEdit edtDDD{this};
+    TMaskEdit edtNum{this};
+    Fone() {
+      Name = "Fone";
+      Width = 300;
+      Height = 80;
+      edtDDD.SetParent(this);
+      edtNum.SetParent(this);
+      edtNum.Width = 100;
+      edtNum.SetEditMask("!#########9999;0; ");
+    }
+  };
+  auto f = NewForm<Fone>();
+  f->Show();
+  QApplication::processEvents();
+  auto* le = qobject_cast<QLineEdit*>(driver->WindowOf(f.get())->WidgetOf(&f->edtNum));
+  ASSERT_NE(le, nullptr);
+  for (int x : {le->width() / 2, le->width() - 4}) {
+    SCOPED_TRACE(x);
+    f->edtNum.SetText("");
+    f->edtDDD.SetFocus();
+    QApplication::processEvents();
+    QPointF at(x, le->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, le->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(le, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, le->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(le, &release);
+    ASSERT_EQ(QApplication::focusWidget(), le);
+    ASSERT_GT(f->edtNum.CaretPos(), 0);   // the click put the caret inside the blanks
+    for (char d : std::string("988887777")) {
+      QKeyEvent k(QEvent::KeyPress, Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
+      QApplication::sendEvent(QApplication::focusWidget(), &k);
+      QKeyEvent r(QEvent::KeyRelease, Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
+      QApplication::sendEvent(QApplication::focusWidget(), &r);
+    }
+    EXPECT_EQ(Trim(f->edtNum.Text()), "988887777");
+    EXPECT_EQ(le->text().trimmed(), "988887777");
+    EXPECT_EQ(le->cursorPosition(), 9);
+  }
+  f.reset();
+  QApplication::processEvents();
 }
 
 // Qt's own dialogs and standard buttons speak Portuguese once the window is installed.

@@ -44,6 +44,49 @@ TEST(MaskEdit, TypingFillsThePositionsAndSkipsTheLiterals) {
   }
 }
 
+// A masked edit takes what is typed wherever the caret was put: a click into the blank part of
+// the mask (an empty-looking phone box, past what was typed) types into the first blank place
+// of that part, so no digit is lost at the mask's end; a click on a place that holds a
+// character overwrites it there.
+TEST(MaskEdit, TypingAfterAClickFillsTheFirstBlankPlacesOfTheRunClickedInto) {
+  struct Case {
+    const char* what;
+    const char* mask;
+    const char* text;   // set before the click
+    int click;          // the caret position clicked
+    const char* keys;
+    const char* edit;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"empty phone, click in the middle", "!#########9999;0; ", "", 6, "988887777", "988887777    ", 0},
+      {"empty phone, click at the end", "!#########9999;0; ", "", 13, "988887777", "988887777    ", 0},
+      {"phone begun, click past it", "!#########9999;0; ", "1199", 11, "88", "119988       ", 0},
+      {"date: click on the year after the day", "!99/99/9999;1;_", "15", 7, "032024", "15/03/2024", 0},
+      {"date: a filled place is overwritten where clicked", "!99/99/9999;1;_", "  /03/2024", 3, "1",
+       "__/13/2024", 0},
+      {"date: a blank place between filled ones stays where clicked", "!99/99/9999;1;_", "15/  /2024", 3, "04",
+       "15/04/2024", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScriptedDriver drv;
+    TForm f;
+    TEdit outro{&f, "outro"};
+    outro.SetParent(&f);
+    TMaskEdit e{&f, "e"};
+    e.SetParent(&f);
+    e.SetEditMask(c.mask);
+    e.SetText(c.text);
+    f.Show();
+    drv.Focus(outro);
+    drv.ClickAt(e, c.click);
+    drv.Type(c.keys);
+    EXPECT_EQ(e.EditText(), c.edit);
+    EXPECT_EQ(drv.Beeps, c.beeps);
+  }
+}
+
 TEST(DateEdit, DatesInAndOutAndTheCheckOnExit) {
   TScriptedDriver drv;
   TForm f;

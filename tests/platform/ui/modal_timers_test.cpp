@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "platform/db/db.h"
 #include "platform/ui/comctrls.h"
@@ -130,7 +131,8 @@ TEST(Timers, AnExceptionInAHandlerIsShownAndTheTimerGoesOn) {
 }
 
 // A failure escaping a handler is logged and shown in the error dialog, in Portuguese: the
-// program's own messages as they are, the rest as the detail of a Portuguese sentence.
+// program's own messages as they are, a database error with the server's words as the detail of
+// a Portuguese sentence, and no library's text ("std::bad_cast", "vector::_M_range_check").
 TEST(Handlers, AFailureIsLoggedAndShownInPortuguese) {
   struct Case {
     std::function<void()> fail;
@@ -139,7 +141,9 @@ TEST(Handlers, AFailureIsLoggedAndShownInPortuguese) {
   std::vector<Case> cases = {
       {[] { throw Exception("Arquivo não encontrado"); }, "Arquivo não encontrado"},
       {[] { throw std::out_of_range("vector::_M_range_check"); },
-       "Erro interno do programa; a operação não foi concluída.\n\nDetalhe: vector::_M_range_check"},
+       "Erro interno do programa; a operação não foi concluída."},
+      {[] { throw std::bad_cast(); }, "Erro interno do programa; a operação não foi concluída."},
+      {[] { throw std::bad_array_new_length(); }, "Memória insuficiente; a operação não foi concluída."},
       {[] { throw EDatabaseError("Table 'qtest.cdxyz000' doesn't exist", 1146); },
        "Erro no banco de dados; a operação não foi concluída.\n\nTable 'qtest.cdxyz000' doesn't exist (erro 1146)"},
       {[] { throw EDatabaseError("Registro em uso por outra estação: ...", 1205); },
@@ -159,6 +163,7 @@ TEST(Handlers, AFailureIsLoggedAndShownInPortuguese) {
     ASSERT_EQ(drv.Dialogs.size(), 1u) << c.shown;
     EXPECT_EQ(drv.Dialogs[0].request.type, TMsgDlgType::mtError);
     EXPECT_EQ(drv.Dialogs[0].request.text, c.shown);
+    EXPECT_EQ(drv.Dialogs[0].request.text.find("std::"), std::string::npos);
     EXPECT_EQ(logged.size(), 1u) << c.shown;
     Application->OnLogException = nullptr;
   }

@@ -62,6 +62,57 @@ TEST_F(Registro_, AFailedSaveWritesNothingSaysSoAndKeepsWhatWasTyped) {
   EXPECT_EQ(Linhas("select PreCod from cdpre00e"), (std::vector<std::string>{c, c}));
 }
 
+// A description holding a control character is refused on saving, saying why, with nothing
+// written and the text kept for mending: pasted (a TAB, an STX; the edit pastes a copied text up
+// to its first line break) or stored so by an import (a line break, CR LF), which the register
+// does not save back. A double quote is a character like any other ("32\"" is typed at the
+// register) and saves.
+TEST_F(Registro_, ADescriptionWithControlCharactersIsRefused) {
+  const char* const motivo =
+      "A descrição tem caracteres de controle (quebra de linha, tabulação ou outro caractere invisível), "
+      "provavelmente colados: apague-os e grave de novo !!!";
+  struct Caso {
+    std::string texto;
+    bool colado;   // pasted into a new product; otherwise stored in product 5, opened to change
+  } casos[] = {{"ARROZ\tTIPO 1", true}, {"ARROZ\x02" "E", true}, {"ARROZ\r\nTIPO 1", false}, {"ARROZ\nTIPO 1", false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    drv.Dialogs.clear();
+    if (!c.colado) {
+      Exec("delete from cdpre00e");
+      Exec("delete from cdpre000");
+      Produto(5, 7891000055120, c.texto);
+    }
+    TModalResult r = Registro(c.colado ? 1 : 2, c.colado ? 0 : 5, [&](TFPreCad& f) {
+      if (c.colado) {
+        Digita(f.edtCba, "7891000055120");
+        drv.Clipboard = c.texto;
+        drv.Focus(f.edtDsc);
+        drv.Key('V', ssCtrl);
+      }
+      ASSERT_EQ(f.edtDsc.Text(), c.texto);
+      drv.Click(f.cmdOK);
+      EXPECT_EQ(drv.LastMessage(), motivo);
+      EXPECT_EQ(f.ModalResult(), mrNone);
+      EXPECT_EQ(drv.Focused(), &f.edtDsc);
+      EXPECT_EQ(f.edtDsc.Text(), c.texto);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_NE(r, mrOk);
+    EXPECT_EQ(Linhas("select PreDsc from cdpre000"),
+              c.colado ? std::vector<std::string>{} : std::vector<std::string>{c.texto});
+  }
+  Exec("delete from cdpre00e");
+  Exec("delete from cdpre000");
+  TModalResult r = Registro(1, 0, [&](TFPreCad& f) {
+    Digita(f.edtCba, "7891000055120");
+    Digita(f.edtDsc, "TV LED 32\" SMART");
+    drv.Click(f.cmdOK);
+  });
+  EXPECT_EQ(r, mrOk);
+  EXPECT_EQ(Linhas("select PreDsc from cdpre000"), std::vector<std::string>{"TV LED 32\" SMART"});
+}
+
 TEST_F(Registro_, TakenBarcodesAskForTheNearestFreeOneAndWeighedGoodsGetAShortCode) {
   Produto(1, 11, "A GRANEL 1", "Kg");
   Produto(2, 12, "A GRANEL 2", "Kg");

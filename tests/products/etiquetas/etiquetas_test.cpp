@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <regex>
+#include <stdexcept>
 
 #include "platform/os/os.h"
 #include "platform/print/rawjob.h"
@@ -115,6 +118,74 @@ TEST(Etiquetas, StreamsOfEveryLanguageKindAndModel) {
   }
   // What the printer receives is Windows-1252: "Ã" is one byte.
   EXPECT_EQ(Bytes({"A\"ELÃ\"\n"}), "A\"EL\xC3\"\n");
+}
+
+// Printer streams carry text, never commands. A description (and the shop's names and the
+// "Imp" text) with a double quote, a line break, CR LF, STX or a command after a quote goes
+// through every layout as the stream of the plain text it prints: the same commands, each one
+// line, no control character but the STX that opens a PPLA command, and every BPLB text a
+// well-formed quoted field (a quote or backslash inside it escaped with a backslash).
+TEST(Etiquetas, TextsCarryNoCommandsInAnyLayout) {
+  struct Caso {
+    const char* nome;
+    std::string texto, impresso;   // typed, and the plain text the label prints
+  } casos[] = {
+      {"aspas", "TV LED 32\" SMART", "TV LED 32\" SMART"},
+      {"quebra de linha", "ARROZ\nTIPO 1", "ARROZTIPO 1"},
+      {"CR LF", "ARROZ\r\nTIPO 1", "ARROZTIPO 1"},
+      {"STX", "ARROZ\x02" "E TIPO 1", "ARROZE TIPO 1"},
+      {"comando depois da aspa", "TV 32\"\nP9999\n" "\x02" "Q9999\nN", "TV 32\"P9999Q9999N"},
+      {"barra invertida antes da aspa final", "CABO 1/2\\", "CABO 1/2\\"},
+      {"controles C1 e DEL", "ARROZ\xC2\x85\x7F 1", "ARROZ 1"},
+  };
+  struct Layout {
+    const char* nome;
+    bool bplb;
+    std::function<TComandos(const TDados&)> gera;
+  };
+  const Layout layouts[] = {
+      {"PPLA gôndola CC", false, [](const TDados& d) { return Gondola("PPLA", d, "CC"); }},
+      {"BPLB gôndola CC", true, [](const TDados& d) { return Gondola("BPLB", d, "CC"); }},
+      {"BPLB gôndola SC", true, [](const TDados& d) { return Gondola("BPLB", d, "SC"); }},
+      {"PPLA 50X25X2", false, [](const TDados& d) { return Produto("PPLA", "50X25X2", d, 2); }},
+      {"PPLA 70X40X1", false, [](const TDados& d) { return Produto("PPLA", "70X40X1", d, 1); }},
+      {"BPLB 50X25X2", true, [](const TDados& d) { return Produto("BPLB", "50X25X2", d, 2); }},
+  };
+  // A BPLB text or barcode command: its parameters, then one quoted field, then LF.
+  const std::regex campoBPLB(R"(^[AB][0-9A-Z,]*,"([^"\\]|\\.)*"\n$)");
+  auto com = [](const std::string& t) {
+    TDados d = Arroz();
+    d.dsc = d.nomFan = d.nomEtq = d.imp = t;
+    return d;
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const Layout& l : layouts) {
+      SCOPED_TRACE(l.nome);
+      const TComandos cmds = l.gera(com(c.texto));
+      EXPECT_EQ(Junta(cmds), Junta(l.gera(com(c.impresso))));
+      for (const std::string& cmd : cmds) {
+        ASSERT_FALSE(cmd.empty());
+        EXPECT_EQ(cmd.back(), '\n');
+        for (size_t i = 0; i + 1 < cmd.size(); ++i)
+          EXPECT_FALSE(static_cast<unsigned char>(cmd[i]) < 0x20 && !(i == 0 && cmd[i] == '\x02'))
+              << "controle " << int(cmd[i]) << " em " << cmd;
+        if (l.bplb && (cmd[0] == 'A' || cmd[0] == 'B')) EXPECT_TRUE(std::regex_match(cmd, campoBPLB)) << cmd;
+      }
+    }
+  }
+  // What the printers receive for the quote: escaped in BPLB's quoted field, as typed in PPLA.
+  TDados tv = Arroz();
+  tv.dsc = "TV LED 32\" SMART";
+  EXPECT_EQ(Gondola("BPLB", tv, "SC")[5], "A050,020,0,4,1,2,N,\"" + B(14) + "TV LED 32\\\" SMART\"\n");
+  EXPECT_EQ(Gondola("PPLA", tv, "SC")[9], "1911A1000700001" + B(9) + "TV LED 32\" SMART\n");
+  // The information lines keep their CR LF separators; what else they hold is cleaned.
+  TDados inf = Arroz(), infLimpo = Arroz();
+  inf.inf = "LOTE\x02" "12\r\nVAL\n10";
+  infLimpo.inf = "LOTE12\r\nVAL10";
+  EXPECT_EQ(Junta(Produto("PPLA", "70X40X1", inf, 1)), Junta(Produto("PPLA", "70X40X1", infLimpo, 1)));
+  EXPECT_EQ(TextoBPLB("A\\\"B\r\n"), "\"A\\\\\\\"B\"");
+  EXPECT_EQ(TextoPPLA("\x02" "E\r\nA"), "EA");
 }
 
 TEST(Etiquetas, EAN13CompletionOfShortCodes) {
@@ -246,7 +317,9 @@ struct Job {
 class Sink : public IRawJobSink {
 public:
   Sink(std::vector<Job>& jobs, bool& recusa) : jobs_(jobs), recusa_(recusa) {}
+  std::function<void()> falha;   // runs when the job opens (a failure of the system below)
   bool OpenPrinter(const std::string& d) override {
+    if (falha) falha();
     if (recusa_) return false;
     jobs_.push_back({d, "", ""});
     return true;
@@ -274,10 +347,15 @@ class ImpEtq : public ScreenTest {
 protected:
   std::vector<Job> jobs;
   bool recusa = false;
+  std::function<void()> falha;
 
   void SetUp() override {
     ScreenTest::SetUp();
-    SetRawJobSinkFactory([this](const std::string&) { return std::make_unique<Sink>(jobs, recusa); });
+    SetRawJobSinkFactory([this](const std::string&) {
+      auto s = std::make_unique<Sink>(jobs, recusa);
+      s->falha = falha;
+      return s;
+    });
     Exec("update cdfil000 set FilFan='MERCADO BOA VISTA',FilEtq='BOA VISTA' where FilCod=1");
     Reconecta();
     Exec("insert into cdpre00et (PreCod,PreDat,PreVnd,PreImp) values (7,'2024-03-15',1025.90,'N')");
@@ -446,6 +524,67 @@ TEST_F(ImpEtq, AQuantityThatDoesNotReadIsRefusedAndStaysTyped) {
     });
     EXPECT_TRUE(jobs.empty());
   }
+}
+
+// A label run has at most 9.999 labels: a barcode scanned into "QTD:" (99999999) is refused as
+// any quantity that does not read, before a job is built; 9.999 itself prints.
+TEST_F(ImpEtq, AQuantityBeyondALabelRunIsRefused) {
+  Ini("[PRODUTO]\r\nMODO=DIRETO\r\nLING=BPLB\r\nTIPO=50X25X2\r\nIMPR=argox\r\n");
+  for (const char* qtd : {"99999999", "10000"}) {
+    SCOPED_TRACE(qtd);
+    drv.Dialogs.clear();
+    Abre([&](TFImpEtq& f) {
+      drv.Key(VK_F3);
+      drv.Focus(f.edtQtd);
+      drv.Type(qtd);
+      drv.Click(f.Button1);
+      EXPECT_EQ(drv.LastMessage(), std::string("Quantidade inválida: ") + qtd + " !!!");
+      EXPECT_TRUE(f.panQtd.Visible());
+      EXPECT_EQ(f.edtQtd.Text(), qtd);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(jobs.empty());
+  }
+  Abre([&](TFImpEtq& f) {
+    drv.Key(VK_F3);
+    f.edtQtd.SetText("9999");
+    drv.Click(f.Button1);
+  });
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_NE(jobs[0].bytes.find("\nP5000\n"), std::string::npos);
+}
+
+// A failure below the window (no memory, a library fault) is told in Portuguese, never with
+// the exception's own text ("std::bad_alloc"); the shelf label stays queued.
+TEST_F(ImpEtq, AFailureOfTheSystemIsToldInPortuguese) {
+  Ini("[GONDOLA]\r\nMODO=DIRETO\r\n[PRODUTO]\r\nMODO=DIRETO\r\n");
+  struct Caso {
+    const char* nome;
+    std::function<void()> falha;
+    std::string mensagem;
+  } casos[] = {
+      {"memória", [] { throw std::bad_alloc(); },
+       "Etiqueta não impressa: Memória insuficiente; a operação não foi concluída."},
+      {"erro interno", [] { throw std::length_error("basic_string::_M_create"); },
+       "Etiqueta não impressa: Erro interno do programa; a operação não foi concluída."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    falha = c.falha;
+    drv.Dialogs.clear();
+    Abre([&](TFImpEtq& f) {
+      drv.Click(f.Label1);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      drv.Key(VK_F3);
+      f.edtQtd.SetText("2");
+      drv.Click(f.Button1);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    EXPECT_EQ(drv.Dialogs.size(), 2u);
+    for (const auto& d : drv.Dialogs) EXPECT_EQ(d.request.text.find("std::"), std::string::npos);
+    EXPECT_EQ(Marca(), "N");
+  }
+  falha = nullptr;
 }
 
 // A derived code's labels (the register's F5 page, F2 on the code's row) carry the derived code,
