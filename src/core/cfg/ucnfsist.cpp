@@ -303,7 +303,7 @@ void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec) {
         rec.NumSer.clear();
       }
     } catch (const std::exception& e) {
-      ShowMessage(e.what());
+      ShowMessage(ExceptionText(e));
     }
   }
   // "W": the Windows certificate store does not exist here; nothing is loaded.

@@ -27,7 +27,7 @@ bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis&
     rep.ShowReport();
     ok = true;
   } catch (const std::exception& e) {
-    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+    MessageDlg(ExceptionText(e), TMsgDlgType::mtError, mbOK);
   }
   DM->ExcluiReport(nome);
   return ok;

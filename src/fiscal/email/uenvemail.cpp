@@ -225,7 +225,7 @@ bool TfEnvEmail::enviar() {
     return true;
   } catch (const std::exception& e) {
     Hide();
-    if (mstErro) MessageDlg(std::string("Exception - ") + e.what(), TMsgDlgType::mtError, mbOK);
+    if (mstErro) MessageDlg(std::string("Exception - ") + ExceptionText(e), TMsgDlgType::mtError, mbOK);
     return false;
   }
 }

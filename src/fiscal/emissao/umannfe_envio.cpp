@@ -334,7 +334,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     NFE->NotasFiscais().Assinar();
   } catch (const std::exception& e) {
     FechaAco();
-    ShowMessage(std::string(e.what()) + "\r\n" + nf.Alertas());
+    ShowMessage(ExceptionText(e) + "\r\n" + nf.Alertas());
     return;
   }
   nf.GravarXML();
@@ -345,7 +345,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     NFE->NotasFiscais().Validar();
   } catch (const std::exception& e) {
     FechaAco();
-    ShowMessage(nf.ErroValidacaoCompleto().empty() ? std::string(e.what()) : nf.ErroValidacaoCompleto());
+    ShowMessage(nf.ErroValidacaoCompleto().empty() ? ExceptionText(e) : nf.ErroValidacaoCompleto());
     return;
   }
 
@@ -413,11 +413,11 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
     VoltaParaDigitacao(f, o, "S");
     FechaAco();
     RefrescaLista();
-    ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + std::string(e.what()));
+    ShowMessage("A NF-e não foi enviada: não foi possível conectar à SEFAZ.\r\n" + ExceptionText(e));
     return;
   } catch (const std::exception& e) {
     // Anything else may have reached the authority.
-    falha = e.what();
+    falha = ExceptionText(e);
     semResposta = true;
   }
   const TRetornoWS ret = NFE->WebServices().Retorno;
@@ -480,7 +480,7 @@ void TFManNfe::ConsultaDepoisDoEnvio(int f, int o, TObject* Sender) {
     const TRetornoWS& r = NFE->WebServices().Retorno;
     FechaAco();
     RefrescaLista();
-    ShowMessage((nf.Msg().empty() ? std::string(e.what()) : nf.Msg()) + "\r\n" + r.xMotivo + "\r\n" + r.xMsg);
+    ShowMessage((nf.Msg().empty() ? ExceptionText(e) : nf.Msg()) + "\r\n" + r.xMotivo + "\r\n" + r.xMsg);
     return;
   }
   const TProcNFe& p = nf.NFe().procNFe;
@@ -552,7 +552,7 @@ void TFManNfe::cmdConsNfeClick(TObject*) {
   } catch (const std::exception& e) {
     FechaAco();
     RefrescaLista();   // what another workstation stored meanwhile shows all the same
-    ShowMessage(nf.Msg().empty() ? std::string(e.what()) : nf.Msg());
+    ShowMessage(nf.Msg().empty() ? ExceptionText(e) : nf.Msg());
     return;
   }
   const TProcNFe& p = nf.NFe().procNFe;
@@ -683,7 +683,7 @@ void TFManNfe::CancelaNFe() {
     }
   } catch (const std::exception& e) {
     termina();
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     return;
   }
   Status("CONSULTANDO CANCELAMENTO (" + std::to_string(ev.cStat) + ")");
@@ -729,7 +729,7 @@ void TFManNfe::cmdStaSEFAZClick(TObject*) {
     const TRetornoWS& r = NFE->WebServices().Retorno;
     texto = std::to_string(r.cStat) + " - " + r.xMotivo;
   } catch (const std::exception& e) {
-    texto = e.what();
+    texto = ExceptionText(e);
   }
   FechaAco();
   ShowMessage(texto);
@@ -765,7 +765,7 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
   try {
     NFE->NotasFiscais().Imprimir();
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
   }
   FechaAco();
 }
@@ -858,7 +858,7 @@ void TFManNfe::cmdEmailClick(TObject*) {
     if (!DANFE->ArquivoPDF.empty() && DANFE->ArquivoPDF != pdf) std::rename(DANFE->ArquivoPDF.c_str(), pdf.c_str());
   } catch (const std::exception& e) {
     limpa();
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     return;
   }
   TStringList corpo;

@@ -57,7 +57,7 @@ bool TFManNfe::MontaDocumento() {
     GeraPagamentos();
     return true;
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     return false;
   }
 }

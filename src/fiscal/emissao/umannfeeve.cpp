@@ -167,7 +167,7 @@ void TFManNfeEve::Envia() {
   try {
     ok = NFE->WebServices().EnviarEvento(ev, 1);
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     return;
   }
   if (!ok || (ev.cStat != 135 && ev.cStat != 136)) {

@@ -363,7 +363,7 @@ void TFEntEst::panChvClick(TObject*) {
     dlg.ShowModal();
     arquivo = Trim(dlg.FPath);
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     SetModalResult(mrCancel);
     return;
   }
@@ -746,7 +746,7 @@ void TFEntEst::cmdPrcClick(TObject*) {
                     [this](int p, int m) { Progresso(p, m); });
   } catch (const std::exception& e) {
     prbImp.SetVisible(false);
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
   }
   prbImp.SetVisible(false);
   CarregaCapa();

@@ -158,7 +158,7 @@ std::string ExcluiEntrada(int ide) {
       try {
         GuardaXml(ide, chave, xml);
       } catch (const std::exception& e) {
-        return std::string("O XML da entrada não pôde ser guardado (") + e.what() + "); nada foi excluído !!!";
+        return std::string("O XML da entrada não pôde ser guardado (") + ExceptionText(e) + "); nada foi excluído !!!";
       }
     }
     for (const std::string& s : {"delete from cdent000  where EntIde=" + id,
@@ -209,7 +209,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
     // Read and judged as an import reads and judges it.
     lido = LeArquivoFornecedor(arquivo, n);
   } catch (const std::exception& e) {
-    return std::string("Erro ao importar NF-e : ") + e.what();
+    return std::string("Erro ao importar NF-e : ") + ExceptionText(e);
   }
   if (std::string recusa = ConfereTroca(vista, ide, Flt(q, "EntTot"), cpfj, dat, n, lido.xml); !recusa.empty())
     return recusa;
@@ -238,7 +238,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
       try {
         GuardaXml(ide, ChaveDaEntrada(vista), antigo, "substituido");
       } catch (const std::exception& e) {
-        return std::string("O XML arquivado da entrada não pôde ser guardado (") + e.what() +
+        return std::string("O XML arquivado da entrada não pôde ser guardado (") + ExceptionText(e) +
                "); nada foi trocado !!!";
       }
     }

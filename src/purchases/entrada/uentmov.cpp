@@ -242,7 +242,7 @@ void TFMovEnt::popDanfeClick(TObject*) {
   try {
     pasta = std::make_unique<TPastaTemporaria>();
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
     return;
   }
   const std::string arquivo =
@@ -255,7 +255,7 @@ void TFMovEnt::popDanfeClick(TObject*) {
     TFNFe v;
     v.ExibeDANFE(arquivo);
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
   }
 }
 

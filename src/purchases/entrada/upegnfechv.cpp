@@ -34,7 +34,7 @@ void TFPegNfeChv::edtChaveNFeKeyDown(TObject*, WORD& Key, TShiftState) {
     SetModalResult(FPath.empty() ? mrCancel : mrOk);
   } catch (const std::exception& e) {
     // Refused: the message, and the dialog stays for another key.
-    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+    MessageDlg(ExceptionText(e), TMsgDlgType::mtError, mbOK);
     edtChaveNFe.SetFocus();
   }
 }

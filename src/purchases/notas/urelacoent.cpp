@@ -28,7 +28,7 @@ bool TFRelAcoEnt::Visualiza() {
     Rel.ShowReport();
     ok = true;
   } catch (const std::exception& e) {
-    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+    MessageDlg(ExceptionText(e), TMsgDlgType::mtError, mbOK);
   }
   DM->ExcluiReport(modelo_);
   return ok;

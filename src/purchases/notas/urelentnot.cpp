@@ -194,7 +194,7 @@ void TFRelEntNot::memExiDNFClick(TObject*) {
     TFNFe v;
     if (v.CarregaXML(arquivo) == 0) v.ExibeDANFE();
   } catch (const std::exception& e) {
-    ShowMessage(e.what());
+    ShowMessage(ExceptionText(e));
   }
 }
 

@@ -105,7 +105,7 @@ void TfRelMovFinEst::cmdImpClick(TObject*) {
     rep.CsvSeparator = ';';
     rep.ShowReport();
   } catch (const std::exception& e) {
-    MessageDlg(e.what(), TMsgDlgType::mtError, mbOK);
+    MessageDlg(ExceptionText(e), TMsgDlgType::mtError, mbOK);
   }
   DM->ExcluiReport(nome);
 }

@@ -92,7 +92,7 @@ void TfSpedFscMan::Gera(sped::TModoGeracao modo) {
     CONTRIB = DM->PegaDadosContr(p.SpdFil);
     Arquivo = sped::GeraSped(SF, p, *DM, modo, Mensagens, [this](const std::string& s) { Status(s); });
   } catch (const std::exception& e) {
-    erro = e.what();
+    erro = ExceptionText(e);
   }
   cmdGerar.SetEnabled(true);
   cmdGerarVaz.SetEnabled(true);

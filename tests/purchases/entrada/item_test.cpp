@@ -113,7 +113,7 @@ TEST_F(Item, ASavedLinkWinsAndUnlinkingRemovesOnlyThatProductsSupplierCode) {
 
 // The import looks up what a whole note needs at once (BuscaNota); each item must end exactly as
 // its own one-row look-ups would have left it: links compared as the server compares codes
-// (letter case, accents, blanks at the end), a link winning over a barcode and kept for a
+// (letter case, accents, blanks at the end), a link winning over a barcode and none for a
 // product no longer registered, of two products with one barcode the one the look-up meets
 // first, inactive products, alternative codes, a product's own barcode before another's
 // alternative code of the same number, GTIN-14 and a 14-digit code with a leading zero.
@@ -135,7 +135,7 @@ TEST_F(Item, TheWholeNotesLookUpsMatchEveryItemAsItsOwnLookUpsDo) {
       {"AB-1", "SEM GTIN", "SEM GTIN", 30},
       {"ab-1 ", "SEM GTIN", "SEM GTIN", 30},
       {"cafe", "SEM GTIN", "SEM GTIN", 20},
-      {"FORA", "SEM GTIN", "SEM GTIN", 999},
+      {"FORA", "SEM GTIN", "SEM GTIN", 0},                // its product is gone
       {"LIGADO", "7892222222222", "SEM GTIN", 10},
       {"LIGADO", "SEM GTIN", "SEM GTIN", 10},
       {"OUTRO", "SEM GTIN", "SEM GTIN", 0},              // another supplier's link
