@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/dm/udm.h"
 #include "core/pessoa/upessoa.h"
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   char nome[] = "bench_entry_progress";
   char* qtArgv[] = {nome, nullptr};
   QApplication app(qtArgc, qtArgv);
+  // The offscreen platform's notes ("does not support raise()") are no figures.
+  qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+    if (t != QtDebugMsg && t != QtInfoMsg && t != QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(m));
+  });
 
   const std::string tmp =
       std::filesystem::temp_directory_path() / ("quirel-bench-entrada-tela-" + std::to_string(getpid()));
@@ -122,6 +127,37 @@ int main(int argc, char** argv) {
     };
     const bench::Comparacao prc =
         bench::Intercalar(rapido ? 0 : 1, rodadas, [&] { return processa(true); }, [&] { return processa(false); });
+
+    // One message pump with the screen open on an entry's items: with nothing changed, and after
+    // one step of the bar (medians of many, in microseconds).
+    double vazio = 0, passo = 0;
+    {
+      const int ide = importa(false).second;
+      auto f = NewForm<TFEntEst>();
+      f->oque = 2;
+      f->fil = 1;
+      f->cdsCap.ParamByName("fil").SetAsInteger(1);
+      f->cdsCap.ParamByName("ide").SetAsInteger(ide);
+      f->Show();
+      f->pgEntEst.SetActivePage(&f->tsIte);
+      f->pgEntEstChange(nullptr);
+      f->prbImp.SetMax(1000);
+      f->prbImp.SetVisible(true);
+      for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+      std::vector<double> v, p;
+      for (int i = 0; i < 200; ++i) {
+        v.push_back(1000 * bench::Cronometrar([&] { Application->ProcessMessages(); }));
+        p.push_back(1000 * bench::Cronometrar([&] {
+          f->prbImp.SetPosition(i + 1);
+          Application->ProcessMessages();
+        }));
+      }
+      vazio = bench::Mediana(v);
+      passo = bench::Mediana(p);
+      f->Hide();
+      f.reset();
+      QApplication::processEvents();
+    }
     limpa();
     DM = nullptr;
 
@@ -133,6 +169,8 @@ int main(int argc, char** argv) {
     bench::MostrarRodadas(prc);
     std::printf("processamento com a barra de progresso da tela: %.1f ms; sem ela: %.1f ms\n", prc.Lado(),
                 prc.Regua());
+    std::printf("uma volta de mensagens com a tela nos itens: %.0f µs sem mudança; %.0f µs com um passo da barra\n",
+                vazio, passo);
     std::printf("razão com a barra de progresso: %.2f (meta: < 1.2)\n", imp.Razao());
     std::printf("razão com a barra de progresso (processar): %.2f (meta: < 1.2)\n", prc.Razao());
   }
