@@ -76,19 +76,30 @@ int main(int argc, char** argv) {
       for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p"})
         bench::compra::Exec(dm, std::string("delete from ") + t);
     };
+    double naBarraImp = 0, naBarraPrc = 0;   // inside the screen's progress, all rounds
+    // A screen as the clerk finds it when starting the work: shown, laid out and painted, with
+    // nothing left pending for the first pump inside the clock.
+    auto assenta = [] {
+      for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        Application->ProcessMessages();
+      }
+    };
     // A new entry's screen, as the menu opens it, on the method page the import starts from.
     auto nova = NewForm<TFEntEst>();
     nova->oque = 1;
     nova->fil = 1;
     nova->Show();
-    QApplication::processEvents();
+    assenta();
     auto importa = [&](bool tela) {
       limpa();
       SaveFile(arquivo, xml);
       TPessoa f;
+      if (tela) assenta();
       int ide = 0;
       const double ms = bench::Cronometrar([&] {
-        ide = tela ? ImportaEntrada(arquivo, 1, 0, f, [&](int p, int m) { nova->Progresso(p, m); })
+        ide = tela ? ImportaEntrada(arquivo, 1, 0, f,
+                                    [&](int p, int m) { naBarraImp += bench::Cronometrar([&] { nova->Progresso(p, m); }); })
                    : ImportaEntrada(arquivo, 1, 0, f);
       });
       return std::make_pair(ms, ide);
@@ -110,9 +121,10 @@ int main(int argc, char** argv) {
       f->Show();
       f->pgEntEst.SetActivePage(&f->tsIte);
       f->pgEntEstChange(nullptr);
-      QApplication::processEvents();
+      assenta();
       const double ms = bench::Cronometrar([&] {
-        if (tela) ProcessaEntrada(ide, Date(), false, [&](int p, int m) { f->Progresso(p, m); });
+        if (tela)
+          ProcessaEntrada(ide, Date(), false, [&](int p, int m) { naBarraPrc += bench::Cronometrar([&] { f->Progresso(p, m); }); });
         else ProcessaEntrada(ide, Date(), false);
       });
       dm.FazConsult("select EntPrc from cdent000 where EntIde=" + std::to_string(ide));
@@ -143,7 +155,7 @@ int main(int argc, char** argv) {
       f->pgEntEstChange(nullptr);
       f->prbImp.SetMax(1000);
       f->prbImp.SetVisible(true);
-      for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+      assenta();
       std::vector<double> v, p;
       for (int i = 0; i < 200; ++i) {
         v.push_back(1000 * bench::Cronometrar([&] { Application->ProcessMessages(); }));
@@ -169,6 +181,9 @@ int main(int argc, char** argv) {
     bench::MostrarRodadas(prc);
     std::printf("processamento com a barra de progresso da tela: %.1f ms; sem ela: %.1f ms\n", prc.Lado(),
                 prc.Regua());
+    const double voltas = double(imp.lado.size() + size_t(imp.aquecimento));
+    std::printf("dentro da barra da tela, por rodada: %.1f ms ao importar, %.1f ms ao processar\n",
+                naBarraImp / voltas, naBarraPrc / voltas);
     std::printf("uma volta de mensagens com a tela nos itens: %.0f µs sem mudança; %.0f µs com um passo da barra\n",
                 vazio, passo);
     std::printf("razão com a barra de progresso: %.2f (meta: < 1.2)\n", imp.Razao());

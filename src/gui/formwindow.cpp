@@ -428,7 +428,8 @@ uint64_t FormWindow::PlaceKey(TControl* c, QWidget* w) const {
     << c->Font << c->Caption << uint64_t(dynamic_cast<TWinControl*>(c) && w->layout())
     << uint64_t(w->minimumSize().width()) << uint64_t(w->minimumSize().height());
   if (sb) k << uint64_t(sb->ShowCaption) << uint64_t(sb->Glyph.Empty());
-  if (measured || dynamic_cast<TButton*>(c) || sb) k << w->font().key();
+  // The widget's font is the model's (ApplyFontAndColors) with the letters PlaceNow narrowed.
+  if (measured || dynamic_cast<TButton*>(c) || sb) k << uint64_t(w->font().stretch());
   if (lb) {
     k << static_cast<QLabel*>(w)->text() << uint64_t(lb->AutoSize) << uint64_t(lb->WordWrap) << uint64_t(lb->Alignment);
     // The room beside a caption: where its placed siblings stand, and its parent's width.
