@@ -351,6 +351,16 @@ QWidget* FormWindow::CreateExtra(TControl* c, QWidget* host) {
   return w;
 }
 
+// Every kind SyncExtra below looks at, asked once per control: a refresh need not try them all
+// on every control.
+bool FormWindow::IsExtra(TControl* c) {
+  return dynamic_cast<TTabSheet*>(c) || dynamic_cast<TFloatingPanel*>(c) || dynamic_cast<TPageControl*>(c) ||
+         dynamic_cast<TTreeView*>(c) || dynamic_cast<TStringGrid*>(c) || dynamic_cast<TListBox*>(c) ||
+         dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TRadioButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+         dynamic_cast<TProgressBar*>(c) || dynamic_cast<TBevel*>(c) || dynamic_cast<TChart*>(c) ||
+         dynamic_cast<TDirectoryEdit*>(c) || dynamic_cast<TFilenameEdit*>(c) || dynamic_cast<TBitBtn*>(c);
+}
+
 bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
   // Only what differs is set (see SyncLook).
   auto common = [&](QWidget* target) {

@@ -124,10 +124,11 @@ uint64_t StyleKey(const TControl* c, bool background) {
   return (Key() << c->Font << uint64_t(c->Color) << uint64_t(background)).h;
 }
 
-void ApplyFontAndColors(QWidget* w, const TControl* c, bool background) {
-  const qulonglong key = StyleKey(c, background);
-  if (w->property("quirelStyle").toULongLong() == key) return;
-  w->setProperty("quirelStyle", key);
+// `last`: the key the widget was last set from (0 never), kept by the window beside the control.
+void ApplyFontAndColors(QWidget* w, const TControl* c, bool background, uint64_t& last) {
+  const uint64_t key = StyleKey(c, background) | 1;
+  if (last == key) return;
+  last = key;
   w->setFont(ToQFont(c->Font));
   QPalette pal = w->palette();
   if (c->Font.Color != clWindowText) {
@@ -660,6 +661,7 @@ void FormWindow::KeepClearOfMainToolBar(const QRect& screen) {
 
 void FormWindow::SyncControl(TControl* c, QWidget* w) {
   Shown& shown = shown_[c];
+  cur_ = &shown;
   changed_ = shown.changes != c->Changes();
   shown.changes = c->Changes();
   SyncLook(c, w);
@@ -694,7 +696,8 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     }
     return;
   }
-  if (SyncExtra(c, w)) return;
+  if (cur_->extra < 0) cur_->extra = IsExtra(c);
+  if (cur_->extra && SyncExtra(c, w)) return;
   if (w->isHidden() == visible) w->setVisible(visible);
   if (w->isEnabled() != c->Enabled()) w->setEnabled(c->Enabled());
   if (!c->Hint.empty() && w->toolTip() != Q(c->Hint)) w->setToolTip(Q(c->Hint));
@@ -707,9 +710,9 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     const Qt::Alignment al = HAlign(lbl->Alignment) | Qt::AlignVCenter;
     if (q->alignment() != al) q->setAlignment(al);
     if (q->wordWrap() != lbl->WordWrap) q->setWordWrap(lbl->WordWrap);
-    ApplyFontAndColors(q, c, !lbl->Transparent && c->Color != clBtnFace);
+    ApplyFontAndColors(q, c, !lbl->Transparent && c->Color != clBtnFace, cur_->style);
   } else if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
-    ApplyFontAndColors(w, c, c->Color != clWindow);
+    ApplyFontAndColors(w, c, c->Color != clWindow, cur_->style);
     bool focused = e->Focused();
     if (auto* le = dynamic_cast<QLineEdit*>(w)) {
       QString shown = Q(focused ? e->EditText() : e->DisplayText());
@@ -758,14 +761,14 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     auto* q = static_cast<QPushButton*>(w);
     if (q->text() != Q(b->Caption)) q->setText(Q(b->Caption));
     if (q->isDefault() != b->Default) q->setDefault(b->Default);
-    ApplyFontAndColors(q, c, false);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* cb = dynamic_cast<TCheckBox*>(c)) {
     auto* q = static_cast<QCheckBox*>(w);
     if (q->text() != Q(cb->Caption)) q->setText(Q(cb->Caption));
     if (q->isChecked() != cb->Checked()) q->setChecked(cb->Checked());
     const Qt::LayoutDirection dir = cb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
     if (q->layoutDirection() != dir) q->setLayoutDirection(dir);
-    ApplyFontAndColors(q, c, false);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* cmb = dynamic_cast<TComboBox*>(c)) {
     auto* q = static_cast<QComboBox*>(w);
     bool same = q->count() == cmb->Items.Count();
@@ -777,12 +780,12 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     }
     if (q->currentIndex() != cmb->ItemIndex()) q->setCurrentIndex(cmb->ItemIndex());
     if (q->isEditable() && q->lineEdit()->text() != Q(cmb->Text())) q->lineEdit()->setText(Q(cmb->Text()));
-    ApplyFontAndColors(q, c, false);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* gb = dynamic_cast<TGroupBox*>(c)) {
     if (static_cast<QGroupBox*>(w)->title() != Q(gb->Caption)) static_cast<QGroupBox*>(w)->setTitle(Q(gb->Caption));
-    ApplyFontAndColors(w, c, false);
+    ApplyFontAndColors(w, c, false, cur_->style);
   } else if (auto* pan = dynamic_cast<TPanel*>(c)) {
-    ApplyFontAndColors(w, c, !pan->ParentBackground || c->Color != clBtnFace);
+    ApplyFontAndColors(w, c, !pan->ParentBackground || c->Color != clBtnFace, cur_->style);
     if (pan->ControlCount() == 0)
       if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly); cap && cap->text() != Q(pan->Caption))
         cap->setText(Q(pan->Caption));
@@ -922,7 +925,7 @@ void FormWindow::Sync(bool repaintAll) {
     lastH_ = form_->Height;
     if (form_->Width > 0 && form_->Height > 0) resize(form_->Width, form_->Height);
   }
-  ApplyFontAndColors(this, form_, form_->Color != clBtnFace);
+  ApplyFontAndColors(this, form_, form_->Color != clBtnFace, formStyle_);
   for (auto& [c, w] : widgets_) SyncControl(c, w);
   PlaceFloating();
   SyncMenu();

@@ -61,8 +61,12 @@ private:
     uint64_t placeKey = 0;
     QRect placedAt;
     uint64_t look = 0;      // a control's own key where the widget cannot be asked (tool button width, picture, panels)
+    uint64_t style = 0;     // its font and colours (ApplyFontAndColors)
+    int extra = -1;         // whether SyncExtra knows its kind (worked out once)
   };
   std::unordered_map<TControl*, Shown> shown_;
+  Shown* cur_ = nullptr;   // the control being synced (SyncControl)
+  uint64_t formStyle_ = 0;
   bool repaintAll_ = true;
   bool changed_ = false;    // the control being synced was invalidated since it was last shown
   int placements_ = 0;
@@ -95,6 +99,7 @@ private:
   // grids, radio groups, picture buttons, progress bars, file edits and floating panels.
   QWidget* CreateExtra(TControl* c, QWidget* host);
   bool SyncExtra(TControl* c, QWidget* w);
+  static bool IsExtra(TControl* c);   // one of the kinds SyncExtra looks at
   void MouseExtra(TControl* c, QObject* o, QEvent* e);
   void PlaceFloating();
   static void DetachExtra(QWidget* w);
