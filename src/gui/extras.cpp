@@ -147,7 +147,9 @@ public:
     model_.g_ = nullptr;
     model_.Reset();
   }
-  void SyncFromModel() {
+  // The cells are painted again when the grid's version moved or `repaint` says so (the grid
+  // was invalidated, or everything repaints).
+  void SyncFromModel(bool repaint) {
     TStringGrid* g = model_.g_;
     if (!g) return;
     if (g->Version() != version_) {
@@ -156,8 +158,9 @@ public:
       for (int c = 0; c < g->ColCount(); ++c) setColumnWidth(c, g->ColWidths(c));
       verticalHeader()->setDefaultSectionSize(g->DefaultRowHeight);
       if (g->Row() >= 0 && g->Col() >= 0) scrollTo(model_.index(g->Row(), g->Col()));
+      repaint = true;
     }
-    viewport()->update();
+    if (repaint) viewport()->update();
   }
 
 private:
@@ -348,12 +351,23 @@ QWidget* FormWindow::CreateExtra(TControl* c, QWidget* host) {
   return w;
 }
 
+// Every kind SyncExtra below looks at, asked once per control: a refresh need not try them all
+// on every control.
+bool FormWindow::IsExtra(TControl* c) {
+  return dynamic_cast<TTabSheet*>(c) || dynamic_cast<TFloatingPanel*>(c) || dynamic_cast<TPageControl*>(c) ||
+         dynamic_cast<TTreeView*>(c) || dynamic_cast<TStringGrid*>(c) || dynamic_cast<TListBox*>(c) ||
+         dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TRadioButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+         dynamic_cast<TProgressBar*>(c) || dynamic_cast<TBevel*>(c) || dynamic_cast<TChart*>(c) ||
+         dynamic_cast<TDirectoryEdit*>(c) || dynamic_cast<TFilenameEdit*>(c) || dynamic_cast<TBitBtn*>(c);
+}
+
 bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
+  // Only what differs is set (see SyncLook).
   auto common = [&](QWidget* target) {
     bool visible = c->Visible();
     if (target->isHidden() == visible) target->setVisible(visible);
     if (target->isEnabled() != c->Enabled()) target->setEnabled(c->Enabled());
-    if (!c->Hint.empty()) target->setToolTip(Q(c->Hint));
+    if (!c->Hint.empty() && target->toolTip() != Q(c->Hint)) target->setToolTip(Q(c->Hint));
   };
   if (dynamic_cast<TTabSheet*>(c)) {
     // The stack shows the active page; only the availability follows the sheet.
@@ -375,21 +389,21 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
       if (q->bar && i < q->bar->count()) {
         if (q->bar->tabText(i) != Q(s->Caption)) q->bar->setTabText(i, Q(s->Caption));
         if (q->bar->isTabVisible(i) != s->TabVisible) q->bar->setTabVisible(i, s->TabVisible);
-        q->bar->setTabEnabled(i, s->Enabled());
+        if (q->bar->isTabEnabled(i) != s->Enabled()) q->bar->setTabEnabled(i, s->Enabled());
       }
       if (i < int(q->buttons.size())) {
         QPushButton* b = q->buttons[size_t(i)];
-        b->setText(Q(s->Caption));
-        b->setVisible(s->TabVisible);
-        b->setChecked(i == active);
+        if (b->text() != Q(s->Caption)) b->setText(Q(s->Caption));
+        if (b->isHidden() == s->TabVisible) b->setVisible(s->TabVisible);
+        if (b->isChecked() != (i == active)) b->setChecked(i == active);
       }
     }
     if (q->bar) {
       QSignalBlocker block(q->bar);
       if (active >= 0 && q->bar->currentIndex() != active) q->bar->setCurrentIndex(active);
-      q->bar->setVisible(anyTab);
+      if (q->bar->isHidden() == anyTab) q->bar->setVisible(anyTab);
     }
-    if (q->buttonRow) q->buttonRow->setVisible(anyTab);
+    if (q->buttonRow && q->buttonRow->isHidden() == anyTab) q->buttonRow->setVisible(anyTab);
     if (TTabSheet* s = pc->ActivePage())
       if (QWidget* pw = WidgetOf(s); pw && q->stack->currentWidget() != pw) q->stack->setCurrentWidget(pw);
     return true;
@@ -401,7 +415,7 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
   }
   if (dynamic_cast<TStringGrid*>(c)) {
     common(w);
-    static_cast<StringGridView*>(w)->SyncFromModel();
+    static_cast<StringGridView*>(w)->SyncFromModel(repaintAll_ || changed_);
     return true;
   }
   if (auto* lb = dynamic_cast<TListBox*>(c)) {
@@ -416,21 +430,29 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
       QListWidgetItem* it = q->item(i);
       if (it->text() != Q(lb->Items[i])) it->setText(Q(lb->Items[i]));
       bool sel = lb->Selected(i);
-      it->setBackground(sel ? QApplication::palette().highlight() : QBrush());
-      it->setForeground(sel ? QApplication::palette().highlightedText() : QBrush());
+      const QBrush back = sel ? QApplication::palette().highlight() : QBrush();
+      QBrush fore = sel ? QApplication::palette().highlightedText() : QBrush();
+      if (cl && !cl->ItemEnabled(i)) fore = QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+      // An item's setters repaint the list even when given what it has.
+      if (it->background() != back) it->setBackground(back);
+      if (it->foreground() != fore) it->setForeground(fore);
       if (cl) {
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(cl->Checked(i) ? Qt::Checked : Qt::Unchecked);
-        if (!cl->ItemEnabled(i)) it->setForeground(QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+        if (!(it->flags() & Qt::ItemIsUserCheckable)) it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        const Qt::CheckState st = cl->Checked(i) ? Qt::Checked : Qt::Unchecked;
+        if (it->checkState() != st) it->setCheckState(st);
       }
     }
-    if (lb->ItemIndex() >= 0) q->scrollToItem(q->item(lb->ItemIndex()));
+    // Brought into view when the current item changed, not on every refresh (the operator may
+    // have scrolled away from it).
+    if (lb->ItemIndex() >= 0 && (shown_[c].look != uint64_t(lb->ItemIndex()) + 1 || repaintAll_))
+      q->scrollToItem(q->item(lb->ItemIndex()));
+    shown_[c].look = uint64_t(lb->ItemIndex()) + 1;
     return true;
   }
   if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
     common(w);
     auto* q = static_cast<QGroupBox*>(w);
-    q->setTitle(Q(rg->Caption));
+    if (q->title() != Q(rg->Caption)) q->setTitle(Q(rg->Caption));
     for (QRadioButton* rb : q->findChildren<QRadioButton*>()) {
       int i = rb->property("quirelItem").toInt();
       if (i < rg->Items.Count() && rb->text() != Q(rg->Items[i])) rb->setText(Q(rg->Items[i]));
@@ -441,9 +463,10 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
   if (auto* rb = dynamic_cast<TRadioButton*>(c)) {
     common(w);
     auto* q = static_cast<QRadioButton*>(w);
-    q->setText(Q(rb->Caption));
-    q->setChecked(rb->Checked());
-    q->setLayoutDirection(rb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    if (q->text() != Q(rb->Caption)) q->setText(Q(rb->Caption));
+    if (q->isChecked() != rb->Checked()) q->setChecked(rb->Checked());
+    const Qt::LayoutDirection dir = rb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
+    if (q->layoutDirection() != dir) q->setLayoutDirection(dir);
     return true;
   }
   if (auto* sb = dynamic_cast<TSpeedButton*>(c)) {
@@ -452,14 +475,16 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
     const TPicture& pic = sb->ShownGlyph();
     size_t& h = pictureHash_[c];
     SetIcon(q, pic, h);
-    q->setText(sb->ShowCaption || pic.Empty() ? Q(sb->Caption) : QString());
-    q->setToolButtonStyle(pic.Empty() ? Qt::ToolButtonTextOnly
-                          : sb->Caption.empty() || !sb->ShowCaption ? Qt::ToolButtonIconOnly
-                          : sb->Layout == blGlyphTop ? Qt::ToolButtonTextUnderIcon
-                                                     : Qt::ToolButtonTextBesideIcon);
-    q->setAutoRaise(sb->Flat);
-    q->setCheckable(sb->GroupIndex != 0);
-    q->setChecked(sb->Down());
+    const QString text = sb->ShowCaption || pic.Empty() ? Q(sb->Caption) : QString();
+    if (q->text() != text) q->setText(text);
+    const Qt::ToolButtonStyle style = pic.Empty() ? Qt::ToolButtonTextOnly
+                                      : sb->Caption.empty() || !sb->ShowCaption ? Qt::ToolButtonIconOnly
+                                      : sb->Layout == blGlyphTop ? Qt::ToolButtonTextUnderIcon
+                                                                 : Qt::ToolButtonTextBesideIcon;
+    if (q->toolButtonStyle() != style) q->setToolButtonStyle(style);
+    if (q->autoRaise() != sb->Flat) q->setAutoRaise(sb->Flat);
+    if (q->isCheckable() != (sb->GroupIndex != 0)) q->setCheckable(sb->GroupIndex != 0);
+    if (q->isChecked() != sb->Down()) q->setChecked(sb->Down());
     return true;
   }
   if (auto* pb = dynamic_cast<TProgressBar*>(c)) {

@@ -41,6 +41,16 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// A picture's identity without reading all of its bytes on every refresh: where they are, how
+// many, and a sample of them.
+size_t PictureKey(const TPicture& p) {
+  const std::string& png = p.Png();
+  size_t h = std::hash<const void*>{}(png.data()) ^ (png.size() * 0x9e3779b97f4a7c15ull);
+  const size_t passo = std::max<size_t>(1, png.size() / 64);
+  for (size_t i = 0; i < png.size(); i += passo) h = h * 131 + static_cast<unsigned char>(png[i]);
+  return h;
+}
+
 Qt::Alignment HAlign(TAlignment a) {
   return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
 }
@@ -97,16 +107,28 @@ TMouseButton ButtonOf(Qt::MouseButton b) {
                                  : TMouseButton::mbLeft;
 }
 
-QString StyleKey(const TControl* c) {
-  const TFont& f = c->Font;
-  return Q(f.Name) + QString::number(f.Size) + QString::number(f.Style) + QString::number(f.Color) + ":" +
-         QString::number(c->Color);
+// A running hash of the model state a widget was last set from: equal keys, nothing to redo.
+struct Key {
+  uint64_t h = 1469598103934665603ull;
+  Key& operator<<(uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return *this;
+  }
+  Key& operator<<(std::string_view t) { return *this << uint64_t(std::hash<std::string_view>{}(t)); }
+  Key& operator<<(const std::string& t) { return *this << std::string_view(t); }
+  Key& operator<<(const QString& t) { return *this << uint64_t(qHash(t)); }
+  Key& operator<<(const TFont& f) { return *this << f.Name << uint64_t(f.Size) << uint64_t(f.Style) << uint64_t(f.Color); }
+};
+
+uint64_t StyleKey(const TControl* c, bool background) {
+  return (Key() << c->Font << uint64_t(c->Color) << uint64_t(background)).h;
 }
 
-void ApplyFontAndColors(QWidget* w, const TControl* c, bool background) {
-  QString key = StyleKey(c);
-  if (w->property("quirelStyle").toString() == key) return;
-  w->setProperty("quirelStyle", key);
+// `last`: the key the widget was last set from (0 never), kept by the window beside the control.
+void ApplyFontAndColors(QWidget* w, const TControl* c, bool background, uint64_t& last) {
+  const uint64_t key = StyleKey(c, background) | 1;
+  if (last == key) return;
+  last = key;
   w->setFont(ToQFont(c->Font));
   QPalette pal = w->palette();
   if (c->Font.Color != clWindowText) {
@@ -159,6 +181,7 @@ void FormWindow::Detach() {
   widgets_.clear();
   controls_.clear();
   placed_.clear();
+  shown_.clear();
   form_ = nullptr;
 }
 
@@ -173,6 +196,7 @@ void FormWindow::Forget(TControl* c) {
   widgets_.erase(it);
   pictureHash_.erase(c);
   placed_.erase(c);
+  shown_.erase(c);
 }
 
 QWidget* FormWindow::WidgetOf(TControl* c) const {
@@ -191,21 +215,21 @@ void FormWindow::Register(TControl* c, QWidget* w) {
   }
 }
 
-std::string FormWindow::StructureSignature() const {
-  std::string sig;
+uint64_t FormWindow::StructureSignature() const {
+  Key sig;
   std::function<void(const TWinControl*)> walk = [&](const TWinControl* p) {
     for (int i = 0; i < p->ControlCount(); ++i) {
       const TControl* c = p->Controls(i);
-      sig += std::to_string(reinterpret_cast<uintptr_t>(c)) + ":" + std::to_string(int(c->Align)) + ",";
+      sig << uint64_t(reinterpret_cast<uintptr_t>(c)) << uint64_t(c->Align);
       if (auto* w = dynamic_cast<const TWinControl*>(c)) {
-        sig += "(";
+        sig << uint64_t('(');
         walk(w);
-        sig += ")";
+        sig << uint64_t(')');
       }
     }
   };
   if (form_) walk(form_);
-  return sig;
+  return sig.h;
 }
 
 void FormWindow::Build() {
@@ -218,6 +242,7 @@ void FormWindow::Build() {
     widgets_.clear();
     controls_.clear();
     placed_.clear();
+    shown_.clear();
     content_->hide();
     content_->deleteLater();
   }
@@ -225,7 +250,7 @@ void FormWindow::Build() {
   layout()->addWidget(content_);
   structureSig_ = StructureSignature();
   if (form_) BuildChildren(form_, content_, true);
-  menuSig_.clear();
+  menuSig_ = 0;
   SyncMenu();
 }
 
@@ -392,7 +417,48 @@ QRect FormWindow::DesignRect(TControl* c, QWidget* w) {
   return QRect(left, c->Top, std::max(width, 0), std::max(height, 0));
 }
 
+uint64_t FormWindow::PlaceKey(TControl* c, QWidget* w) const {
+  // What DesignRect and PlaceControl read. A control whose design leaves a size out takes it
+  // from the widget's own measure, which may depend on anything it shows: worked out every time.
+  auto* lb = dynamic_cast<TLabel*>(c);
+  auto* sb = dynamic_cast<TSpeedButton*>(c);
+  const bool measured = lb || dynamic_cast<TCheckBox*>(c);
+  if (!measured && (c->Width <= 0 || c->Height <= 0)) return 0;
+  Key k;
+  k << uint64_t(c->Left) << uint64_t(c->Top) << uint64_t(c->Width) << uint64_t(c->Height) << uint64_t(c->Align)
+    << c->Font << c->Caption << uint64_t(dynamic_cast<TWinControl*>(c) && w->layout())
+    << uint64_t(w->minimumSize().width()) << uint64_t(w->minimumSize().height());
+  if (sb) k << uint64_t(sb->ShowCaption) << uint64_t(sb->Glyph.Empty());
+  // The widget's font is the model's (ApplyFontAndColors) with the letters PlaceNow narrowed.
+  if (measured || dynamic_cast<TButton*>(c) || sb) k << uint64_t(w->font().stretch());
+  if (lb) {
+    k << static_cast<QLabel*>(w)->text() << uint64_t(lb->AutoSize) << uint64_t(lb->WordWrap) << uint64_t(lb->Alignment);
+    // The room beside a caption: where its placed siblings stand, and its parent's width.
+    if (const TWinControl* p = c->Parent()) {
+      k << uint64_t(p->Width) << uint64_t(dynamic_cast<const TForm*>(p) != nullptr);
+      for (int i = 0; i < p->ControlCount(); ++i) {
+        const TControl* o = p->Controls(i);
+        k << uint64_t(o->Left) << uint64_t(o->Top) << uint64_t(o->Width) << uint64_t(o->Height) << uint64_t(o->Align)
+          << uint64_t(o->Visible());
+      }
+    }
+  }
+  return k.h | 1;   // never 0, which says "work it out"
+}
+
 void FormWindow::PlaceControl(TControl* c, QWidget* w) {
+  // Placing measures text in the window's font: done again only when what it reads changed
+  // (or the widget was moved from where it was put).
+  Shown& shown = shown_[c];
+  const uint64_t key = PlaceKey(c, w);
+  if (key != 0 && key == shown.placeKey && w->geometry() == shown.placedAt) return;
+  ++placements_;
+  PlaceNow(c, w);
+  shown.placeKey = key == 0 ? 0 : PlaceKey(c, w);   // the letters may have been narrowed
+  shown.placedAt = w->geometry();
+}
+
+void FormWindow::PlaceNow(TControl* c, QWidget* w) {
   QRect r = DesignRect(c, w);
   if (auto* lb = dynamic_cast<TLabel*>(c); lb && lb->AutoSize && !lb->WordWrap) {
     // Letters narrowed just enough for the caption to fit its room (never below 3/4).
@@ -594,6 +660,10 @@ void FormWindow::KeepClearOfMainToolBar(const QRect& screen) {
 }
 
 void FormWindow::SyncControl(TControl* c, QWidget* w) {
+  Shown& shown = shown_[c];
+  cur_ = &shown;
+  changed_ = shown.changes != c->Changes();
+  shown.changes = c->Changes();
   SyncLook(c, w);
   if (placed_.count(c)) PlaceControl(c, w);   // the screen may move or resize it at run time
 }
@@ -602,10 +672,17 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
   bool visible = c->Visible();
   if (auto* tbtn = dynamic_cast<TToolButton*>(c)) {
     if (w->isHidden() == visible) w->setVisible(visible);
-    w->setEnabled(tbtn->Usable());
+    if (w->isEnabled() != tbtn->Usable()) w->setEnabled(tbtn->Usable());
     if (auto* q = dynamic_cast<QToolButton*>(w)) {
-      q->setText(Q(tbtn->Caption));
       auto* bar = dynamic_cast<TToolBar*>(tbtn->Parent());
+      // Caption, picture and least width are worked out again only when one of them changed.
+      const uint64_t look = (Key() << tbtn->Caption << uint64_t(tbtn->ImageIndex) << uint64_t(bar ? bar->ButtonWidth : 0)
+                             << uint64_t(bar && bar->Images ? bar->Images->Count() : 0) << uint64_t(q->toolButtonStyle()))
+                                .h;
+      Shown& shown = shown_[c];
+      if (shown.look == look) return;
+      shown.look = look;
+      if (q->text() != Q(tbtn->Caption)) q->setText(Q(tbtn->Caption));
       if (bar && bar->Images && tbtn->ImageIndex >= 0) {
         QPixmap px = ToPixmap(bar->Images->Get(tbtn->ImageIndex));
         if (!px.isNull() && q->icon().isNull()) q->setIcon(QIcon(px));
@@ -619,42 +696,49 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     }
     return;
   }
-  if (SyncExtra(c, w)) return;
+  if (cur_->extra < 0) cur_->extra = IsExtra(c);
+  if (cur_->extra && SyncExtra(c, w)) return;
   if (w->isHidden() == visible) w->setVisible(visible);
   if (w->isEnabled() != c->Enabled()) w->setEnabled(c->Enabled());
-  if (!c->Hint.empty()) w->setToolTip(Q(c->Hint));
+  if (!c->Hint.empty() && w->toolTip() != Q(c->Hint)) w->setToolTip(Q(c->Hint));
 
+  // Only what differs is set: a widget's setter lays out, measures or repaints even when it is
+  // given what it has.
   if (auto* lbl = dynamic_cast<TLabel*>(c)) {
     auto* q = static_cast<QLabel*>(w);
     if (q->text() != Q(lbl->Caption)) q->setText(Q(lbl->Caption));
-    q->setAlignment(HAlign(lbl->Alignment) | Qt::AlignVCenter);
-    q->setWordWrap(lbl->WordWrap);
-    ApplyFontAndColors(q, c, !lbl->Transparent && c->Color != clBtnFace);
+    const Qt::Alignment al = HAlign(lbl->Alignment) | Qt::AlignVCenter;
+    if (q->alignment() != al) q->setAlignment(al);
+    if (q->wordWrap() != lbl->WordWrap) q->setWordWrap(lbl->WordWrap);
+    ApplyFontAndColors(q, c, !lbl->Transparent && c->Color != clBtnFace, cur_->style);
   } else if (auto* e = dynamic_cast<TCustomEdit*>(c)) {
-    ApplyFontAndColors(w, c, c->Color != clWindow);
+    ApplyFontAndColors(w, c, c->Color != clWindow, cur_->style);
     bool focused = e->Focused();
     if (auto* le = dynamic_cast<QLineEdit*>(w)) {
       QString shown = Q(focused ? e->EditText() : e->DisplayText());
       if (le->text() != shown) le->setText(shown);
-      le->setAlignment(HAlign(e->Alignment) | Qt::AlignVCenter);
-      le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
-      le->setReadOnly(e->ReadOnly);
-      le->setFrame(e->BorderStyle != bsNone);
+      const Qt::Alignment al = HAlign(e->Alignment) | Qt::AlignVCenter;
+      if (le->alignment() != al) le->setAlignment(al);
+      const QLineEdit::EchoMode echo = e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal;
+      if (le->echoMode() != echo) le->setEchoMode(echo);
+      if (le->isReadOnly() != e->ReadOnly) le->setReadOnly(e->ReadOnly);
+      if (le->hasFrame() != (e->BorderStyle != bsNone)) le->setFrame(e->BorderStyle != bsNone);
       if (focused) {
         int caret = e->CaretPos();
         int anchor = caret == e->SelStart() ? e->SelStart() + e->SelLength() : e->SelStart();
         if (e->SelLength() == 0) le->setCursorPosition(caret);
         else le->setSelection(anchor, caret - anchor);
-      } else {
+      } else if (le->hasSelectedText()) {
         le->deselect();
       }
     } else if (auto* m = dynamic_cast<QPlainTextEdit*>(w)) {
       std::string text = e->Text();
       QString t = Q(text).replace("\r\n", "\n");
       if (m->toPlainText() != t) m->setPlainText(t);
-      m->setReadOnly(e->ReadOnly);
+      if (m->isReadOnly() != e->ReadOnly) m->setReadOnly(e->ReadOnly);
       auto* memo = dynamic_cast<TMemo*>(e);
-      m->setLineWrapMode(memo && !memo->WordWrap ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      const auto wrap = memo && !memo->WordWrap ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth;
+      if (m->lineWrapMode() != wrap) m->setLineWrapMode(wrap);
       if (focused) {
         // The model counts CR LF as two characters, the window's text as one.
         std::u32string u = Utf8ToU32(text);
@@ -675,15 +759,16 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     }
   } else if (auto* b = dynamic_cast<TButton*>(c)) {
     auto* q = static_cast<QPushButton*>(w);
-    q->setText(Q(b->Caption));
-    q->setDefault(b->Default);
-    ApplyFontAndColors(q, c, false);
+    if (q->text() != Q(b->Caption)) q->setText(Q(b->Caption));
+    if (q->isDefault() != b->Default) q->setDefault(b->Default);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* cb = dynamic_cast<TCheckBox*>(c)) {
     auto* q = static_cast<QCheckBox*>(w);
-    q->setText(Q(cb->Caption));
-    q->setChecked(cb->Checked());
-    q->setLayoutDirection(cb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
-    ApplyFontAndColors(q, c, false);
+    if (q->text() != Q(cb->Caption)) q->setText(Q(cb->Caption));
+    if (q->isChecked() != cb->Checked()) q->setChecked(cb->Checked());
+    const Qt::LayoutDirection dir = cb->Alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight;
+    if (q->layoutDirection() != dir) q->setLayoutDirection(dir);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* cmb = dynamic_cast<TComboBox*>(c)) {
     auto* q = static_cast<QComboBox*>(w);
     bool same = q->count() == cmb->Items.Count();
@@ -695,29 +780,38 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     }
     if (q->currentIndex() != cmb->ItemIndex()) q->setCurrentIndex(cmb->ItemIndex());
     if (q->isEditable() && q->lineEdit()->text() != Q(cmb->Text())) q->lineEdit()->setText(Q(cmb->Text()));
-    ApplyFontAndColors(q, c, false);
+    ApplyFontAndColors(q, c, false, cur_->style);
   } else if (auto* gb = dynamic_cast<TGroupBox*>(c)) {
-    static_cast<QGroupBox*>(w)->setTitle(Q(gb->Caption));
-    ApplyFontAndColors(w, c, false);
+    if (static_cast<QGroupBox*>(w)->title() != Q(gb->Caption)) static_cast<QGroupBox*>(w)->setTitle(Q(gb->Caption));
+    ApplyFontAndColors(w, c, false, cur_->style);
   } else if (auto* pan = dynamic_cast<TPanel*>(c)) {
-    ApplyFontAndColors(w, c, !pan->ParentBackground || c->Color != clBtnFace);
-    if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly)) cap->setText(Q(pan->Caption));
+    ApplyFontAndColors(w, c, !pan->ParentBackground || c->Color != clBtnFace, cur_->style);
+    if (pan->ControlCount() == 0)
+      if (auto* cap = w->findChild<QLabel*>("caption", Qt::FindDirectChildrenOnly); cap && cap->text() != Q(pan->Caption))
+        cap->setText(Q(pan->Caption));
   } else if (auto* img = dynamic_cast<TImage*>(c)) {
     auto* q = static_cast<QLabel*>(w);
     auto* fundo = dynamic_cast<StretchedPicture*>(w);
     if (fundo && img->Stretch && !img->Proportional && !img->Picture.Empty()) {
-      fundo->SetPicture(img->Picture.Png());
+      Shown& shown = shown_[c];
+      if (const uint64_t k = PictureKey(img->Picture) | 1; shown.look != k) {
+        shown.look = k;
+        fundo->SetPicture(img->Picture.Png());
+      }
       if (!q->pixmap().isNull()) q->setPixmap(QPixmap());
       pictureHash_.erase(c);
       return;
     }
-    if (fundo) fundo->SetPicture({});
+    if (fundo) {
+      fundo->SetPicture({});
+      shown_[c].look = 0;
+    }
     // A proportional picture is scaled to its box keeping its shape, so a photograph is never
     // drawn stretched: enlarged only when stretched, reduced whenever larger than the box.
     QPixmap px = ToPixmap(img->Picture);
     bool proporcional = img->Proportional && !px.isNull() &&
                         (img->Stretch || px.width() > q->width() || px.height() > q->height());
-    size_t h = std::hash<std::string>{}(img->Picture.Png()) ^ (img->Stretch ? 1 : 0) ^ (img->Proportional ? 2 : 0) ^
+    size_t h = PictureKey(img->Picture) ^ (img->Stretch ? 1 : 0) ^ (img->Proportional ? 2 : 0) ^
                (proporcional ? std::hash<int>{}(q->width() * 65536 + q->height()) << 2 : 0);
     auto it = pictureHash_.find(c);
     if (it == pictureHash_.end() || it->second != h) {
@@ -731,27 +825,38 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
       }
       q->setAlignment(img->Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     }
-  } else if (dynamic_cast<TStatusBar*>(c)) {
-    w->update();
+  } else if (auto* bar = dynamic_cast<TStatusBar*>(c)) {
+    // Its panels are painted from the model: again when their texts or sizes changed, the bar
+    // was invalidated, or everything repaints.
+    Key k;
+    k << bar->Font << uint64_t(bar->SimplePanel) << bar->SimpleText;
+    for (int i = 0; i < bar->Panels.Count(); ++i) {
+      const TStatusPanel& p = bar->Panels[i];
+      k << p.Text << uint64_t(p.Width) << uint64_t(p.Style) << uint64_t(p.Alignment);
+    }
+    Shown& shown = shown_[c];
+    if (repaintAll_ || changed_ || shown.look != k.h) w->update();
+    shown.look = k.h;
   } else if (auto* gv = dynamic_cast<GridView*>(w)) {
-    gv->SyncFromModel();
+    gv->SyncFromModel(repaintAll_ || changed_);
   }
 }
 
 void FormWindow::SyncMenu() {
   if (!form_) return;
   TMainMenu* menu = form_->Menu;
-  std::string sig;
+  Key key;
   std::function<void(TMenuItem*)> walk = [&](TMenuItem* it) {
     for (int i = 0; i < it->Count(); ++i) {
       TMenuItem* m = it->Items(i);
-      sig += m->Caption + "|" + (m->Visible ? "v" : "h") + (m->Enabled ? "e" : "d") + (m->Checked ? "c" : "") +
-             std::to_string(m->ShortCut) + "," + std::to_string(m->ImageIndex) + "(";
+      key << m->Caption << uint64_t(m->Visible) << uint64_t(m->Enabled) << uint64_t(m->Checked) << uint64_t(m->ShortCut)
+          << uint64_t(m->ImageIndex) << uint64_t('(');
       walk(m);
-      sig += ")";
+      key << uint64_t(')');
     }
   };
   if (menu) walk(&menu->Items);
+  const uint64_t sig = key.h;
   if (sig == menuSig_ && (menuBar_ != nullptr) == (menu != nullptr)) return;
   menuSig_ = sig;
   if (!menu) {
@@ -810,8 +915,9 @@ void FormWindow::SyncMenu() {
   }
 }
 
-void FormWindow::Sync() {
+void FormWindow::Sync(bool repaintAll) {
   if (!form_) return;
+  repaintAll_ = repaintAll;
   if (StructureSignature() != structureSig_) Build();
   if (windowTitle() != Q(form_->Caption)) setWindowTitle(Q(form_->Caption));
   if ((form_->Width != lastW_ || form_->Height != lastH_) && !isMaximized() && form_->WindowState != wsMaximized) {
@@ -819,7 +925,7 @@ void FormWindow::Sync() {
     lastH_ = form_->Height;
     if (form_->Width > 0 && form_->Height > 0) resize(form_->Width, form_->Height);
   }
-  ApplyFontAndColors(this, form_, form_->Color != clBtnFace);
+  ApplyFontAndColors(this, form_, form_->Color != clBtnFace, formStyle_);
   for (auto& [c, w] : widgets_) SyncControl(c, w);
   PlaceFloating();
   SyncMenu();

@@ -3,7 +3,9 @@
 // bar, side strips, client area) as the toolkit aligned them, the others at their design
 // position (Left/Top/Width/Height in the parent); where no control of a parent has one, in
 // rows with a label beside the field it names. Group boxes framed. Input is forwarded to the model; Sync shows the model.
+#include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,7 +25,15 @@ public:
   void Detach();                     // the model form is going away
   void Forget(TControl* c);          // a model control is going away
   void Place();                      // size, position and state before the first show
-  void Sync();
+  // Shows the model. Every control's state is compared with its widget's and only what differs
+  // is set, so a control that did not change is neither laid out, measured nor repainted
+  // again. Pictures the model paints itself (grids, status bar) repaint when their data, cursor
+  // or panels changed or their control was invalidated; `repaintAll` (after input, a timer, a
+  // dialog) repaints them anyway, since their handlers may paint from any state.
+  void Sync(bool repaintAll = true);
+  // Placements actually worked out (measured) since the window was made: tests see that an
+  // unchanged control is not measured again.
+  int Placements() const { return placements_; }
   void StartManualDrag();            // moving a borderless window without the window manager
   QWidget* WidgetOf(TControl* c) const;
 
@@ -38,12 +48,28 @@ private:
   TForm* form_;
   QWidget* content_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
-  std::string menuSig_;
-  std::string structureSig_;
+  uint64_t menuSig_ = 0;
+  uint64_t structureSig_ = 0;
   std::unordered_map<TControl*, QWidget*> widgets_;
   std::unordered_map<QObject*, TControl*> controls_;
   std::unordered_map<TControl*, size_t> pictureHash_;
   std::unordered_set<TControl*> placed_;   // standing at their design position
+  // What the window last showed of each control: its change count, and the inputs and the
+  // result of its placement.
+  struct Shown {
+    uint64_t changes = ~0ull;
+    uint64_t placeKey = 0;
+    QRect placedAt;
+    uint64_t look = 0;      // a control's own key where the widget cannot be asked (tool button width, picture, panels)
+    uint64_t style = 0;     // its font and colours (ApplyFontAndColors)
+    int extra = -1;         // whether SyncExtra knows its kind (worked out once)
+  };
+  std::unordered_map<TControl*, Shown> shown_;
+  Shown* cur_ = nullptr;   // the control being synced (SyncControl)
+  uint64_t formStyle_ = 0;
+  bool repaintAll_ = true;
+  bool changed_ = false;    // the control being synced was invalidated since it was last shown
+  int placements_ = 0;
   int lastW_ = 0, lastH_ = 0;
   bool dragging_ = false;
   QPoint dragOffset_;
@@ -55,6 +81,7 @@ private:
   void SyncControl(TControl* c, QWidget* w);
   void SyncLook(TControl* c, QWidget* w);
   void PlaceControl(TControl* c, QWidget* w);
+  void PlaceNow(TControl* c, QWidget* w);
  public:
   // Where a control with a design position stands in its parent's widget: its Left/Top/Width/
   // Height, a missing size taken from the widget, a label that sizes itself as wide as its text.
@@ -64,13 +91,15 @@ private:
   // A window that would open over the main window's tool bar stands below it where the screen
   // has the room (the cash statement covered the buttons the clerk came from).
   void KeepClearOfMainToolBar(const QRect& screen);
-  std::string StructureSignature() const;
+  uint64_t StructureSignature() const;
+  uint64_t PlaceKey(TControl* c, QWidget* w) const;
   bool HandleKey(QEvent* e);
   bool HandleMouse(TControl* c, QObject* o, QEvent* e);
   // The controls beyond the first screens' (extras.cpp): page controls, trees, lists, string
   // grids, radio groups, picture buttons, progress bars, file edits and floating panels.
   QWidget* CreateExtra(TControl* c, QWidget* host);
   bool SyncExtra(TControl* c, QWidget* w);
+  static bool IsExtra(TControl* c);   // one of the kinds SyncExtra looks at
   void MouseExtra(TControl* c, QObject* o, QEvent* e);
   void PlaceFloating();
   static void DetachExtra(QWidget* w);

@@ -185,8 +185,10 @@ void QtDriver::RunMainLoop() {
   while (!Application->Terminated()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// A long operation pumps messages between its steps: the windows show what changed since they
+// last showed the model (a progress step, the bar alone), not everything again.
 void QtDriver::ProcessMessages() {
-  Sync();
+  Sync(false);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -198,15 +200,21 @@ void QtDriver::Wake() {
 void QtDriver::Invalidate() {
   if (syncPending_) return;
   syncPending_ = true;
-  QMetaObject::invokeMethod(this, [this] { Sync(); }, Qt::QueuedConnection);
+  // A model change outside input (a setter run by a long operation): what changed is shown, once
+  // for any number of changes, unless a sync came first.
+  QMetaObject::invokeMethod(
+      this, [this] {
+        if (syncPending_) Sync(false);
+      },
+      Qt::QueuedConnection);
 }
 
-void QtDriver::Sync() {
+void QtDriver::Sync(bool repaintAll) {
   syncPending_ = false;
   std::vector<FormWindow*> ws;
   for (auto& [f, w] : windows_) ws.push_back(w);
   for (FormWindow* w : ws)
-    if (w->Form() && w->isVisible()) w->Sync();
+    if (w->Form() && w->isVisible()) w->Sync(repaintAll);
 }
 
 void QtDriver::TimersChanged() { ArmTimer(); }

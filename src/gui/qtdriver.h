@@ -35,8 +35,10 @@ public:
   bool ShowFileDialog(TFileDialogRequest& r) override;
   TMenuItem* ShowPopupMenu(TPopupMenu& m, int x, int y) override;
 
-  // Brings every window up to date with the model.
-  void Sync();
+  // Brings every window up to date with the model (FormWindow::Sync): after input, timers and
+  // dialogs with `repaintAll`, so pictures painted by handlers from any state repaint; a pump
+  // of messages (ProcessMessages) and a change outside input show only what changed.
+  void Sync(bool repaintAll = true);
   FormWindow* WindowOf(TForm* f) const;
 
 private:

@@ -211,12 +211,13 @@ int LarguraDeData(TCustomDBGrid* g, TColumn* col, int visivel) {
 
 }  // namespace
 
-void GridView::SyncFromModel() {
+void GridView::SyncFromModel(bool repaint) {
   TCustomDBGrid* g = model_.Grid();
   if (!g) return;
   uint64_t v = g->DataVersion();
   auto cols = g->VisibleColumns();
   if (v != version_ || int(cols.size()) != columns_) {
+    repaint = true;
     version_ = v;
     columns_ = int(cols.size());
     model_.Reset();
@@ -224,8 +225,17 @@ void GridView::SyncFromModel() {
     for (int i = 0; i < columns_; ++i)
       setColumnWidth(i, std::max(cols[i]->Width, dados ? LarguraDeData(g, cols[i], i) : 0));
   }
-  horizontalHeader()->setVisible(g->Options & dgTitles);
-  if (TDataSet* ds = g->DataSet(); ds && ds->Active() && ds->RecNo() > 0)
-    scrollTo(model_.index(ds->RecNo() - 1, std::max(0, g->SelectedIndex())));
+  const bool titles = g->Options & dgTitles;
+  if (horizontalHeader()->isVisibleTo(this) != titles) horizontalHeader()->setVisible(titles);
+  TDataSet* ds = g->DataSet();
+  const int row = ds && ds->Active() ? ds->RecNo() : -1;
+  const int column = std::max(0, g->SelectedIndex());
+  if (row != row_ || column != column_) {
+    row_ = row;
+    column_ = column;
+    repaint = true;
+  }
+  if (!repaint) return;
+  if (row > 0) scrollTo(model_.index(row - 1, column));
   viewport()->update();
 }

@@ -67,12 +67,15 @@ class GridView : public QTableView {
 public:
   GridView(TCustomDBGrid* grid, QWidget* parent);
   void Detach();
-  // Follows the dataset: rows, columns, current row.
-  void SyncFromModel();
+  // Follows the dataset: rows, columns, current row. The cells are painted again when the data
+  // or the current cell changed, or when `repaint` says so (the grid was invalidated, or
+  // everything repaints).
+  void SyncFromModel(bool repaint = true);
   TCustomDBGrid* Grid() const { return model_.Grid(); }
 
 private:
   GridModel model_;
   uint64_t version_ = ~0ull;
   int columns_ = -1;
+  int row_ = -1, column_ = -1;
 };

@@ -84,7 +84,7 @@ void TFAtuNCM::Atualiza() {
   Application->ProcessMessages();
   const bool ok = AtualizaTabelaNCM(*DM, lista, [this](int feitos) {
     prb.SetPosition(feitos);
-    Application->ProcessMessages();
+    Application->ShowProgress(feitos, prb.Max());
   });
   prb.SetPosition(0);
   if (!ok) {

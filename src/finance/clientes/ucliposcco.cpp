@@ -39,7 +39,7 @@ void TfCliPosCco::btnLisClick(TObject*) {
   std::vector<TLinhaPosicao> linhas = PosicaoContas(*DM, Date(), Total, [this](int feito, int total) {
     pgb.SetMax(std::max(total, 1));
     pgb.SetPosition(feito);
-    Application->ProcessMessages();
+    Application->ShowProgress(feito, total);
   });
   cds.EmptyDataSet();
   for (const TLinhaPosicao& l : linhas) {

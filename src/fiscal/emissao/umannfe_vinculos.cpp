@@ -201,7 +201,7 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
   bool recusado = false;
   for (itens.First(); !itens.Eof(); itens.Next()) {
     pbImp.StepBy(1);
-    Application->ProcessMessages();
+    Application->ShowProgress(pbImp.Position(), pbImp.Max());
     soma += Currency(Flt(itens, "CupTot"));
     if (Trim(Txt(itens, "PreNcm")).size() < 4) {
       ShowMessage("O produto " + Trim(Txt(itens, "PreDsc")) + "\r\n" + " está sem o NCM/SH, acerte o cadastro e tente novamente");

@@ -105,7 +105,7 @@ void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vect
   try {
     GravaZip(caminho, entradas, [&](double feito) {
       janela.Caption = legenda + " - compactando " + std::to_string(int(feito * 100)) + "%";
-      Application->ProcessMessages();
+      Application->ShowProgress(int(feito * 100), 100);
     });
   } catch (...) {
     janela.Caption = legenda;

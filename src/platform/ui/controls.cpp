@@ -110,7 +110,10 @@ void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
   if (EndPress(b, s, x, y)) Click();
 }
 
-void TControl::Invalidate() { Application->Driver().Invalidate(); }
+void TControl::Invalidate() {
+  ++changes_;
+  Application->Driver().Invalidate();
+}
 
 // ---- TWinControl --------------------------------------------------------------------------
 TWinControl::TWinControl(TComponent* owner, std::string_view name) : TControl(owner, name) {}

@@ -3,6 +3,7 @@
 // control shares. Screens hold their controls as members; properties that carry behaviour
 // (text, visibility, focus) go through setters, plain appearance is plain fields that the
 // window reads after every event.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,9 +88,12 @@ public:
   // True while a left click is giving this control the focus.
   bool LButtonDown() const { return lButtonDown_; }
 
-  // Asks the window to repaint this control soon.
+  // Asks the window to repaint this control soon. The property setters call it, so its count
+  // (Changes) tells the window which controls changed since it last showed them; plain fields
+  // (Caption, Color, Font ...) the window compares itself.
   void Invalidate();
   void Repaint() { Invalidate(); }
+  uint64_t Changes() const { return changes_; }
   // Whether a left click gives this control the focus.
   virtual bool FocusOnClick() const { return false; }
 
@@ -103,6 +107,7 @@ protected:
   bool enabled_ = true;
   bool lButtonDown_ = false;
   bool mousePressed_ = false;
+  uint64_t changes_ = 0;
 };
 
 class TWinControl : public TControl {

@@ -332,6 +332,7 @@ void TApplication::Reset() {
   mainForm_ = nullptr;
   activeForm_ = nullptr;
   modal_.clear();
+  progressPace_ = TProgressPace();
   NoteInput();
 }
 
@@ -346,6 +347,21 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() { Driver().ProcessMessages(); }
+
+void TApplication::ShowProgress(int pos, int max) {
+  if (progressPace_.Due(pos, max)) ProcessMessages();
+}
+
+bool TProgressPace::Due(int pos, int max) {
+  const uint64_t now = GetTickCount();
+  // A clock set back (tests set it) counts as time passed.
+  const bool due = pos <= 0 || pos >= max || !shown_ || now < last_ || now - last_ >= kIntervalMs;
+  if (due) {
+    shown_ = true;
+    last_ = now;
+  }
+  return due;
+}
 
 std::string ExceptionText(const std::exception& e) {
   if (auto* db = dynamic_cast<const EDatabaseError*>(&e)) {

@@ -116,6 +116,22 @@ std::unique_ptr<T> NewForm(A&&... args) {
   return f;
 }
 
+// The pace at which a long operation shows its progress. Its callback sets its bar on every
+// step (model setters, cheap) and pumps messages only when the step is due: the first and the
+// last always, any other when a 25th of a second has passed on the model's clock since the last
+// one shown, so the window repaints at most that often whatever the number of items, and the
+// work is not slowed by showing itself.
+class TProgressPace {
+public:
+  static constexpr uint64_t kIntervalMs = 40;
+  // Whether step `pos` of `max` is to be shown now (and, when it is, noted as shown).
+  bool Due(int pos, int max);
+
+private:
+  bool shown_ = false;
+  uint64_t last_ = 0;
+};
+
 class TApplication : public TComponent {
 public:
   TApplication();
@@ -140,6 +156,10 @@ public:
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
+  // The message pump of a long operation's progress callback, step `pos` of `max`: messages are
+  // processed when the step is due (TProgressPace, one for the whole program, since one
+  // operation runs at a time).
+  void ShowProgress(int pos, int max);
 
   // The installed driver (a harmless one that refuses modal screens and dialogs when none is).
   UIDriver& Driver() const;
@@ -199,6 +219,7 @@ private:
   friend class TForm;
   friend class TTimer;
   UIDriver* driver_ = nullptr;
+  TProgressPace progressPace_;
   TForm* mainForm_ = nullptr;
   TForm* activeForm_ = nullptr;
   bool terminated_ = false;

@@ -236,7 +236,7 @@ void TFCrgBal::crgBALProgresso(const std::string& Mensagem, int32_t ProgressoAtu
   panAnd.Caption = Mensagem;
   pbr.SetMax(ProgressoTotal);
   pbr.SetPosition(ProgressoAtual);
-  Application->ProcessMessages();
+  Application->ShowProgress(ProgressoAtual, ProgressoTotal);
 }
 
 void TFCrgBal::btnGerarClick(TObject*) {

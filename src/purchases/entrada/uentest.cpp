@@ -299,7 +299,7 @@ void TFEntEst::Progresso(int pos, int max) {
   prbImp.SetMax(std::max(1, max));
   prbImp.SetPosition(pos);
   prbImp.SetVisible(pos < max);
-  Application->ProcessMessages();
+  Application->ShowProgress(pos, max);
 }
 
 void TFEntEst::ReavaliaItens() {

@@ -106,6 +106,8 @@ public:
   void CarregaCapa();
   // Recomputes the items total and whether processing is offered.
   void TotalizaItens();
+  // The bar the screen's long work (import, re-evaluation, processing) reports its items to.
+  void Progresso(int pos, int max);
 
 private:
   int FIde = 0;
@@ -119,7 +121,6 @@ private:
   void AbreCapa(int f, int ide);
   bool Importa(const std::string& arquivo, int seqPendente);
   void AposImportar();
-  void Progresso(int pos, int max);
   void ReavaliaItens();
   void AbreItens();
   void EditaItemImportado(bool enter);

@@ -277,7 +277,7 @@ void TFRelEntNot::cmdReprClick(TObject*) {
     prbRep.SetMax(std::max(1, max));
     prbRep.SetPosition(pos);
     prbRep.SetVisible(pos < max);
-    Application->ProcessMessages();
+    Application->ShowProgress(pos, max);
   });
   prbRep.SetVisible(false);
   ShowMessage(ResumoReprocesso(r));

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/db/db.h"
 #include "platform/ui/comctrls.h"
@@ -282,3 +284,57 @@ TEST(Dialogs, AModalScreenWithoutScriptStopsTheTest) {
   EXPECT_TRUE(Application->ModalForms().empty());
 }
 }  // namespace
+
+// A long operation's progress callback sets its bar on every step and pumps messages through the
+// one shared pace: whatever the number of items, at most 25 pumps a second of the model's clock,
+// the first and the last step always shown; items slower than the pace are each shown.
+namespace {
+class PumpRecorder : public TScriptedDriver {
+public:
+  TProgressBar* bar = nullptr;
+  std::vector<std::pair<uint64_t, int>> shown;   // tick and the bar's position at each pump
+  void ProcessMessages() override {
+    shown.emplace_back(Tick(), bar->Position());
+    TScriptedDriver::ProcessMessages();
+  }
+};
+}  // namespace
+
+TEST(ProgressPace, ShowsTheFirstAndLastStepAndAtMostTwentyFiveASecond) {
+  struct Case {
+    const char* name;
+    int items;
+    double secondsPerItem;
+    size_t most;   // pumps allowed
+  } cases[] = {
+      {"many quick items (20 s)", 20000, 0.001, 20 * 25 + 2},
+      {"quick items, less than a pace apart in all", 30, 0.001, 2},
+      {"slow items: every one shown", 12, 0.1, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PumpRecorder drv;
+    TForm f;
+    TProgressBar bar(&f);
+    bar.SetParent(&f);
+    drv.bar = &bar;
+    auto step = [&](int pos) {
+      bar.SetMax(c.items);
+      bar.SetPosition(pos);
+      Application->ShowProgress(pos, c.items);
+    };
+    step(0);
+    for (int i = 1; i <= c.items; ++i) {
+      drv.Advance(c.secondsPerItem);
+      step(i);
+    }
+    ASSERT_FALSE(drv.shown.empty());
+    EXPECT_EQ(drv.shown.front().second, 0);
+    EXPECT_EQ(drv.shown.back().second, c.items);   // the bar full when the work ends
+    EXPECT_LE(drv.shown.size(), c.most);
+    if (c.secondsPerItem >= 0.04) EXPECT_EQ(drv.shown.size(), size_t(c.items) + 1);
+    // Between the first and the last, pumps stand a 25th of a second apart at least.
+    for (size_t k = 1; k + 1 < drv.shown.size(); ++k)
+      EXPECT_GE(drv.shown[k].first - drv.shown[k - 1].first, TProgressPace::kIntervalMs);
+  }
+}
