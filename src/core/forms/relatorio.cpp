@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "platform/report/report.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
 
 bool MostraRelatorio(const std::string& nome, TDataSet* dados, const TVariaveis& variaveis,
                      const std::function<void(TReport&)>& prepara) {

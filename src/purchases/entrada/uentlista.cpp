@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "nfe/nfe.h"
+#include "platform/ui/forms.h"
 #include "platform/os/os.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
