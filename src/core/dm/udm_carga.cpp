@@ -120,7 +120,9 @@ int TDM::ToIte(int64_t cba, TDateTime dat) {
           "replace into cdprecrg set PreFil=" + std::to_string(fil) + ",PreTer=" + std::to_string(ter) +
           ",PreCod=" + std::to_string(cod) +
           ",PreCba=" + FormatFloat("00000000000000", static_cast<double>(Int64(d, "PreAlt"))) + ",PreSub=" + codigo +
-          ",PreDsc=" + QuotedStr(Copy(Copy(dsc, 1, 30) + " " + Txt(d, "PreRef"), 1, 40)) + ",PreUnd=" + QuotedStr(undAlt) +
+          // the tills' description holds 40 characters, where the server always cut it
+          ",PreDsc=" + QuotedStr(Copy(Copy(dsc, 1, 30) + " " + Txt(d, "PreRef"), 1, 40)) +
+          ",PreUnd=" + QuotedStr(undAlt) +
           ",PreTip=" + QuotedStr(tipAltUnd) + ",PreCst=" + Num("######0.000", custoAlt) +
           ",PreVnd=" + Num("######0.000", preco) + ",PreVnP=" + Num("######0.000", preco) + ",PreImp=" + icmImp +
           ",PreDat=" + Data(dat) + ",PreBai=" + FormatFloat("00000", bai) +
