@@ -102,7 +102,7 @@ inline void Semeia(TDM& dm, int produtos, int itens) {
   Exec(dm, std::string("insert into cdfil000 (FilCod,FilRaz,FilCGC,FilCrt,FilAtu) values (1,'Mercado','") +
                kDestino + "','3','S')");
   Exec(dm, "replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','N'),('CX','CAIXA','N')");
-  Exec(dm, "insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'TRIBUTADO 18','18',18,100)");
+  Exec(dm, "insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'TRIBUTADO','18',18,100)");
   Exec(dm, std::string("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (1,'DISTRIBUIDORA','") + kEmitente +
                "')");
   Exec(dm, "insert into cdfor000 (ForCod,ForCad,ForCRT) values (1,1,'3')");

@@ -149,6 +149,7 @@ bool TDM::FechaDB() {
 }
 
 bool TDM::Runner(TSQLQuery& q, std::string_view sentenca, char E_A, const char* prefixo) {
+  const bool jaFalhou = dbQUIREL.TransactionFailed();
   try {
     q.Close();
     q.SQL.Clear();
@@ -159,6 +160,10 @@ bool TDM::Runner(TSQLQuery& q, std::string_view sentenca, char E_A, const char* 
   } catch (const std::exception& e) {
     GravaLogErro(prefixo, sentenca, e);
     q.Close();
+    // A value its column cannot hold was refused and the write undone: the clerk hears which
+    // field, once (the later statements of that transaction repeat the refusal).
+    if (auto* d = dynamic_cast<const EDatabaseError*>(&e); d && ValueRefusedError(d->ErrorCode) && !jaFalhou)
+      ShowError(d->Message());
     return false;
   }
 }

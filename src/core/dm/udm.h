@@ -80,7 +80,8 @@ public:
   void dbQUIRELAfterConnect();
   bool AbreDB();
   bool FechaDB();
-  // Runners: "E" executes, any other letter opens. Failures are logged, never shown.
+  // Runners: "E" executes, any other letter opens. Failures are logged; only a value refused
+  // by its column (ValueRefusedError) is also shown, through ShowError, naming the field.
   void FazConsult(std::string_view sentenca);
   bool FazGeral(std::string_view sentenca, char E_A);
   bool FazInterno(std::string_view sentenca, char E_A);

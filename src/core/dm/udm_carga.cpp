@@ -37,6 +37,16 @@ bool TDM::DadosProdInt(int cod) {
   return true;
 }
 
+namespace {
+// The leading digits of a text as a number, 0 when it starts with none.
+int NumeroInicial(const std::string& t) {
+  int n = 0;
+  for (size_t i = t.find_first_not_of(' '); i < t.size() && t[i] >= '0' && t[i] <= '9' && n < 100000; ++i)
+    n = n * 10 + (t[i] - '0');
+  return n;
+}
+}  // namespace
+
 int TDM::ToIte(int64_t cba, TDateTime dat) {
   DadosProd(cba);
   AbreSeFechada(qrSis);
@@ -69,7 +79,9 @@ int TDM::ToIte(int64_t cba, TDateTime dat) {
     impostos = ",PrePISCod=" + std::to_string(Int(p, "PrePISCod")) + ",PrePISAlq=" + Num("####0.0000", Flt(p, "PrePISAlq")) +
                ",PreCOFCod=" + std::to_string(Int(p, "PreCOFCod")) + ",PreCOFAlq=" + Num("####0.0000", Flt(p, "PreCOFAlq")) +
                ",PreOri=" + QuotedStr(Txt(p, "PreOri"));
-  std::string icmImp = QuotedStr(Txt(p, "IcmImp"));
+  // The tills' column is a number: a tax code's letters ("FF", "II") load as 0 and its leading
+  // digits as their number, as the server always read the text into it.
+  std::string icmImp = std::to_string(NumeroInicial(Txt(p, "IcmImp")));
   std::string dsc = Txt(p, "PreDsc"), und = Copy(Txt(p, "PreUnd"), 1, 2), tip = Txt(p, "PreTip");
   std::string ncm = Txt(p, "PreNcm");
   std::string codigo = FormatFloat("00000000000000", static_cast<double>(cba));
@@ -108,7 +120,9 @@ int TDM::ToIte(int64_t cba, TDateTime dat) {
           "replace into cdprecrg set PreFil=" + std::to_string(fil) + ",PreTer=" + std::to_string(ter) +
           ",PreCod=" + std::to_string(cod) +
           ",PreCba=" + FormatFloat("00000000000000", static_cast<double>(Int64(d, "PreAlt"))) + ",PreSub=" + codigo +
-          ",PreDsc=" + QuotedStr(Copy(dsc, 1, 30) + " " + Txt(d, "PreRef")) + ",PreUnd=" + QuotedStr(undAlt) +
+          // the tills' description holds 40 characters, where the server always cut it
+          ",PreDsc=" + QuotedStr(Copy(Copy(dsc, 1, 30) + " " + Txt(d, "PreRef"), 1, 40)) +
+          ",PreUnd=" + QuotedStr(undAlt) +
           ",PreTip=" + QuotedStr(tipAltUnd) + ",PreCst=" + Num("######0.000", custoAlt) +
           ",PreVnd=" + Num("######0.000", preco) + ",PreVnP=" + Num("######0.000", preco) + ",PreImp=" + icmImp +
           ",PreDat=" + Data(dat) + ",PreBai=" + FormatFloat("00000", bai) +

@@ -224,9 +224,11 @@ int TPessoa::grava() {
                   ",PesInsMun=" + QuotedStr(insmun) + ",PesSuf=" + QuotedStr(suframa) +
                   ",PesTip=" + std::to_string(pes) + ",PesEnd=" + QuotedStr(ender) +
                   ",PesEndNum=" + QuotedStr(endnum) + ",PesCmp=" + QuotedStr(cmp) + ",PesBai=" + QuotedStr(bairro) +
-                  ",PesEst=" + QuotedStr(est) + ",PesCidIBGE=" + QuotedStr(cidIBGE) + ",PesCep=" + QuotedStr(cep) +
-                  ",PesEma=" + QuotedStr(email) +
-                  ",PesDti=" + QuotedStr(FormatDateTime("yyyy-mm-dd 00:00:00", dti)) + ",PesUsi=" + QuotedStr(FUsi);
+                  ",PesEst=" + QuotedStr(est) + ",PesCidIBGE=" + QuotedStr(cidIBGE) +
+                  ",PesCep=" + (cep.empty() ? std::string("0") : QuotedStr(cep)) + ",PesEma=" + QuotedStr(email) +
+                  // no date is the zero timestamp the column always took for it
+                  ",PesDti=" + QuotedStr(dti == 0 ? "0000-00-00 00:00:00" : FormatDateTime("yyyy-mm-dd 00:00:00", dti)) +
+                  ",PesUsi=" + QuotedStr(FUsi);
   if (!GravaLinha("cdpes000", "PesCod", "select max(PesCod) as codigo from cdpes000", codPes, p)) return -1;
 
   if (PFC == "C") {

@@ -28,6 +28,29 @@
 namespace esquema {
 namespace {
 
+// The upgrade runs as the servers the steps were written for: not strict. Its historical steps
+// and conversions meet an old shop's rows (over-long texts, numbers typed as '', zero dates)
+// that a strict session would refuse, and an old database must still reach the newest version.
+// The program's own work afterwards runs strict again (platform/db).
+class TSemModoEstrito {
+public:
+  explicit TSemModoEstrito(TDM& dm) : conn_(dm.dbQUIREL), antes_(conn_.Strict()) { Muda(false); }
+  ~TSemModoEstrito() { Muda(antes_); }
+  TSemModoEstrito(const TSemModoEstrito&) = delete;
+  TSemModoEstrito& operator=(const TSemModoEstrito&) = delete;
+
+private:
+  void Muda(bool estrito) {
+    try {
+      conn_.SetStrict(estrito);
+    } catch (const std::exception&) {
+      // the session takes the mode when it opens again
+    }
+  }
+  TSQLConnection& conn_;
+  bool antes_;
+};
+
 // Rows of a select through the lookup runner, whose errors reach the caller.
 std::vector<std::string> Coluna(TDM& dm, const std::string& sql) {
   std::vector<std::string> r;
@@ -208,6 +231,7 @@ bool FalhaTolerada(const std::string& sentenca, unsigned codigo) {
 
 bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::string& num, IProgresso* progresso,
                  const std::string& instalada) {
+  const TSemModoEstrito naoEstrito(dm);
   if (progresso) progresso->Inicio(instalada, num);
   TFimPasso fim(progresso, num);
   if (!RodaSentencas(dm, entradas).houve) {
@@ -218,6 +242,7 @@ bool AplicaPasso(TDM& dm, const std::vector<std::string>& entradas, const std::s
 }
 
 TResultado Atualiza(TDM& dm, const std::vector<TPasso>& passos, IProgresso* progresso) {
+  const TSemModoEstrito naoEstrito(dm);
   TResultado r;
   std::string versao = dm.PegaVersaoBD();
   r.versaoLida = versao;

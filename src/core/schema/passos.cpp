@@ -1485,6 +1485,24 @@ std::vector<TPasso> MontaPassos() {
           DocumentoAutorizado("x.NotXML") + ";",
       CopiaVersao("01010202"),
   }, TConversao::G);
+  // Every column a price or a cost is copied into holds what the product's own columns hold
+  // (eleven whole digits), so a price of 123.456,78 is not stored 99.999,999 on its stock
+  // movements: the movement rows take the product's and the stock row's kind, DOUBLE(15,4) and
+  // signed as they are; the entries' items, the supplier's original items, the stock row's sale
+  // cost and the shelf-label queue keep their decimals and sign and gain whole digits. The
+  // display precision grows, the type stays: the tills read the same.
+  passo("01010203", {
+      "alter table cdpre00m modify PreCst DOUBLE(15,4) DEFAULT 0, modify PreCsm DOUBLE(15,4) DEFAULT 0, "
+      "modify PreCsv DOUBLE(15,4) DEFAULT 0, modify PreVnd DOUBLE(15,4) DEFAULT 0;",
+      "alter table cdent00d modify EntCstVnd DOUBLE(15,4) DEFAULT 0.00, "
+      "modify EntVndEfe DOUBLE(13,2) UNSIGNED DEFAULT 0.00;",
+      "alter table cdent00do modify EntCUnt DOUBLE(17,6) UNSIGNED NOT NULL DEFAULT 0, "
+      "modify EntTUnt DOUBLE(17,6) UNSIGNED NOT NULL DEFAULT 0;",
+      "alter table cdpre00e modify PreCsv DOUBLE(16,5) UNSIGNED DEFAULT 0;",
+      "alter table cdpre00et modify PreVnd DECIMAL(13,2) UNSIGNED DEFAULT 0.00, "
+      "modify PreVnp DECIMAL(13,2) UNSIGNED DEFAULT 0.00;",
+      CopiaVersao("01010203"),
+  });
   return p;
 }
 

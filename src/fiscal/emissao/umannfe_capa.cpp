@@ -329,7 +329,8 @@ void TFManNfe::cmdCapOKClick(TObject*) {
          ",NotCGC=" + QuotedStr(SoNumeros(edtCliCpf.Text())) + ",NotIns=" + QuotedStr(edtCliIns.Text()) +
          ",NotInsMun=" + QuotedStr(edtCliInsMun.Text()) + ",NotEnd=" + QuotedStr(edtCliEnd.Text()) +
          ",NotEndNum=" + QuotedStr(edtCliEndNum.Text()) + ",NotBai=" + QuotedStr(edtCliBai.Text()) +
-         ",NotMunIBGE=" + QuotedStr(mun.codIBGE) + ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
+         ",NotMunIBGE=" + (mun.codIBGE.empty() ? std::string("0") : QuotedStr(mun.codIBGE)) +
+         ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
          ",NotEma=" + QuotedStr(Trim(edtCliEma.Text())) + ",NotE_S=" + QuotedStr(cmbE_S.Text().substr(0, 1)) +
          ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text()) +
          // the branch's environment from the first moment: the list tells a test note at once

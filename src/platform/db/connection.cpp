@@ -243,6 +243,12 @@ std::string ExpandParams(std::string_view sql, const std::map<std::string, TPara
 
 namespace {
 
+// The session's sql_mode, from the server's: never NO_BACKSLASH_ESCAPES; strict or not as asked.
+std::string SessionSqlMode(bool strict) {
+  const std::string sem = "REPLACE(REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), 'STRICT_TRANS_TABLES', '')";
+  return strict ? "CONCAT(" + sem + ", ',STRICT_TRANS_TABLES')" : "REPLACE(" + sem + ", 'STRICT_ALL_TABLES', '')";
+}
+
 // Errors after which the connection cannot carry another statement: the server went away
 // (restart, kill, idle time-out) before or while the statement ran.
 bool ConnectionLost(unsigned e) {
@@ -297,6 +303,35 @@ bool PlainRead(std::string_view sql) {
   const size_t inicio = s.find_first_not_of(" \t\r\n(");
   return tabelas && inicio != std::string::npos && s.compare(inicio, 6, "select") == 0 &&
          s.find("for update") == std::string::npos && s.find("lock in share mode") == std::string::npos;
+}
+
+// The column a refusal names: "... column 'X' at row 1", "... column `db`.`t`.`X` at row 1",
+// "Field 'X' doesn't have a default value".
+std::string RefusedColumn(std::string_view m) {
+  std::string_view s;
+  if (size_t i = m.find("for column "); i != std::string_view::npos) {
+    s = m.substr(i + 11);
+    if (size_t j = s.rfind(" at row"); j != std::string_view::npos) s = s.substr(0, j);
+    if (size_t k = s.find_last_of('.'); k != std::string_view::npos && s.find_first_of("`'") != std::string_view::npos)
+      s = s.substr(k + 1);
+  } else if (size_t f = m.find("Field '"); f != std::string_view::npos) {
+    s = m.substr(f + 7);
+    s = s.substr(0, s.find('\''));
+  }
+  std::string c;
+  for (char ch : s)
+    if (ch != '`' && ch != '\'' && ch != '"') c += ch;
+  return Trim(c);
+}
+
+// The value an "incorrect value" refusal quotes: "Incorrect date value: '' for column ...".
+std::string RefusedValue(std::string_view m) {
+  size_t i = m.find("value: '");
+  if (i == std::string_view::npos) return {};
+  std::string_view s = m.substr(i + 8);
+  size_t j = s.rfind("' for column");
+  if (j == std::string_view::npos) j = s.rfind('\'');
+  return std::string(s.substr(0, j == std::string_view::npos ? s.size() : j));
 }
 
 // How many times a statement refused by the server is run again before the refusal is
@@ -362,7 +397,8 @@ void TSQLConnection::Open() {
   // would let a quote end the literal, so the session never runs with it.
   // A row locked by another workstation is waited for a few seconds, not the server's 50 (three
   // times over, with the retries): then the clerk hears that the record is in use.
-  const std::string session = "SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, 'NO_BACKSLASH_ESCAPES', ''), "
+  // A value that does not fit its column fails its statement (strict mode) instead of being cut.
+  const std::string session = "SET SESSION sql_mode = " + SessionSqlMode(strict_) + ", "
                               "SESSION innodb_lock_wait_timeout = " + std::to_string(std::max(1, LockWaitSeconds));
   if (mysql_query(m, session.c_str()) != 0) throw failed();
   MY_CHARSET_INFO cs;
@@ -378,6 +414,12 @@ void TSQLConnection::Open() {
   // (their errors are theirs to swallow): then there is no connection to hand back.
   if (!d_->mysql)
     throw Failed(EDatabaseError("A conexão com o banco de dados foi perdida ao conectar", CR_SERVER_LOST));
+}
+
+void TSQLConnection::SetStrict(bool strict) {
+  strict_ = strict;
+  if (!d_->mysql) return;   // applied when the session opens
+  Run("SET SESSION sql_mode = " + SessionSqlMode(strict_));
 }
 
 void TSQLConnection::Close() {
@@ -501,6 +543,37 @@ unsigned TSQLConnection::TransactionFailureCode() const { return TransactionFail
 
 bool ConnectionLostError(unsigned errorCode) { return ConnectionLost(errorCode); }
 
+bool ValueRefusedError(unsigned e) {
+  switch (e) {
+    case 1264:   // out of range
+    case 1265:   // data truncated
+    case 1292:   // incorrect (date, time, number) value
+    case 1364:   // no default value for a column the statement left out
+    case 1366:   // incorrect value for the column's kind
+    case 1406:   // text too long
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string ValueRefusedMessage(unsigned e, std::string_view serverMessage) {
+  const std::string coluna = RefusedColumn(serverMessage);
+  const std::string campo = coluna.empty() ? "" : " " + coluna;
+  const char* nada = "; nada foi gravado.";
+  switch (e) {
+    case 1406:
+      return "O texto informado é longo demais para o campo" + campo + nada;
+    case 1364:
+      return "O campo" + campo + " não foi informado e não tem valor padrão" + nada;
+    case 1292: case 1366:
+      return "O valor '" + RefusedValue(serverMessage) + "' não é válido" +
+             (coluna.empty() ? std::string() : " para o campo" + campo) + nada;
+    default:
+      return "O valor informado não cabe no campo" + campo + nada;
+  }
+}
+
 int64_t TSQLConnection::ExecuteDirect(std::string_view sql) { return Run(sql).affected; }
 
 bool TSQLConnection::Send(std::string_view sql, Result& r) {
@@ -584,6 +657,16 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
         continue;
       }
       if (e.ErrorCode == 1205) throw RecordInUse(LockWaitSeconds);
+    }
+    if (ValueRefusedError(e.ErrorCode)) {
+      // Nothing is kept of a write that could not take its value whole: in a transaction the
+      // whole of it goes, as a refusal of the server does.
+      EDatabaseError p(ValueRefusedMessage(e.ErrorCode, e.Message()), e.ErrorCode);
+      if (d_->inTransaction) {
+        mysql_rollback(d_->mysql);
+        FailTransaction(p.Message(), p.ErrorCode);
+      }
+      throw p;
     }
     throw Failed(e);
   }

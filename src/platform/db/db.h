@@ -222,6 +222,13 @@ class TSQLQuery;
 // Whether an error number means the connection is gone (server restart, kill, time-out, a lost
 // answer): nothing of an open transaction was kept.
 bool ConnectionLostError(unsigned errorCode);
+// Whether the server refused a value for its column (strict mode): out of range, too long,
+// truncated, no default, an incorrect number or date. Such a refusal reaches callers in
+// Portuguese, naming the column ("O valor informado não cabe no campo PreVnd; nada foi
+// gravado."), and fails the open transaction, undone whole.
+bool ValueRefusedError(unsigned errorCode);
+// The Portuguese text of such a refusal, from the server's message.
+std::string ValueRefusedMessage(unsigned errorCode, std::string_view serverMessage);
 
 // A connection. Params holds Name=Value lines as the toolkit's did: HostName, Database,
 // User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
@@ -291,8 +298,16 @@ public:
   // (innodb_lock_wait_timeout, set when the session opens). Past it the statement is refused
   // with error 1205 and the message that the record is in use, never waited for again.
   int LockWaitSeconds = 5;
+  // The session runs the server in strict mode (STRICT_TRANS_TABLES added to its sql_mode when it
+  // opens): a value that does not fit its column fails its statement instead of being cut in
+  // silence. SetStrict(false) turns it off for this session (and the ones it opens again) until
+  // it is turned back on: only the schema upgrade, whose historical steps were written for the
+  // tills' non-strict servers, runs so.
+  bool Strict() const { return strict_; }
+  void SetStrict(bool strict);
 
 private:
+  bool strict_ = true;
   void Prepare();                   // connected and usable, or the failed transaction raised
   bool Alive();
   bool Send(std::string_view sql, Result& r);

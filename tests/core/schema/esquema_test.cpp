@@ -523,6 +523,40 @@ TEST_F(EsquemaTest, NotesTakeTheTotalOfTheirAuthorisedDocument) {
   EXPECT_EQ(Lista(totais), esperado);
 }
 
+// The upgrade runs as the servers its steps were written for, not strict, so an old shop's rows
+// never stop it; the program's work around it is strict, and after the widening step a movement
+// row keeps a price above 99.999,999 whole.
+TEST_F(EsquemaTest, TheUpgradeRunsNotStrictAndTheProgramStrictAroundIt) {
+  class Modos : public Registro {
+  public:
+    explicit Modos(TDM& dm) : dm_(dm) {}
+    void Inicio(const std::string& instalada, const std::string& passo) override {
+      Registro::Inicio(instalada, passo);
+      modos.push_back(dm_.dbQUIREL.Run("select @@session.sql_mode").rows[0][0].AsString());
+    }
+    std::vector<std::string> modos;
+
+  private:
+    TDM& dm_;
+  };
+  auto estrita = [&] {
+    const std::string m = bd_->dm->dbQUIREL.Run("select @@session.sql_mode").rows[0][0].AsString();
+    return m.find("STRICT_TRANS_TABLES") != std::string::npos;
+  };
+  EXPECT_TRUE(estrita());
+  Roda(Ate("01010202"));
+  EXPECT_TRUE(estrita());
+  Exec("insert into cdpre00m (PreCod,PreFil,PreVnd) values (1,1,99999.999)");
+  Modos m(*bd_->dm);
+  Roda(esquema::Passos(), &m);
+  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203"}));
+  EXPECT_EQ(m.modos[0].find("STRICT_TRANS_TABLES"), std::string::npos) << m.modos[0];
+  EXPECT_TRUE(estrita());
+  EXPECT_TRUE(bd_->dm->FazGeral("insert into cdpre00m set PreCod=2,PreFil=1,PreCst=234567.891,PreVnd=123456.78", 'E'));
+  EXPECT_EQ(Lista("select PreCod,PreCst,PreVnd from cdpre00m order by PreCod"),
+            (std::vector<std::string>{"1|0|99999,999", "2|234567,891|123456,78"}));
+}
+
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
   Roda(Ate("01010130"));
   // the tables as an installation had them before the steps that recreate them

@@ -179,6 +179,76 @@ TEST_F(DbTest, ServerErrorsCarryMessageAndNumber) {
   EXPECT_EQ(db_.Scalar("select CliNom from cdcli000"), "x");
 }
 
+// The session runs strict: a value its column cannot hold fails the statement, in Portuguese and
+// naming the column, instead of being cut; inside a transaction the whole of it is undone.
+TEST_F(DbTest, AValueItsColumnCannotHoldIsRefusedInPortugueseAndTheTransactionUndone) {
+  db_.Exec("create table cdpre00m (PreCod int not null, PreVnd double(8,3) unsigned default 0, PreUsu char(3) default '',"
+           " PreDat date, PreQtd double(15,4) default 0, PreRef char(20) not null)");
+  std::string mode = conn_.Run("select @@session.sql_mode").rows[0][0].AsString();
+  EXPECT_NE(mode.find("STRICT_TRANS_TABLES"), std::string::npos) << mode;
+  EXPECT_EQ(mode.find("NO_BACKSLASH_ESCAPES"), std::string::npos) << mode;
+  struct Caso {
+    const char* sentenca;
+    unsigned codigo;
+    const char* mensagem;
+  } casos[] = {
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreVnd=123456.78", 1264,
+       "O valor informado não cabe no campo PreVnd; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreVnd=-1", 1264,
+       "O valor informado não cabe no campo PreVnd; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreUsu='ABCD'", 1406,
+       "O texto informado é longo demais para o campo PreUsu; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1", 1364,
+       "O campo PreRef não foi informado e não tem valor padrão; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreQtd=''", 1366,
+       "O valor '' não é válido para o campo PreQtd; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreDat='31/12/2024'", 1292,
+       "O valor '31/12/2024' não é válido para o campo PreDat; nada foi gravado."},
+      {"insert into cdpre00m set PreCod=1,PreRef='',PreQtd='1,5'", 1265,
+       "O valor informado não cabe no campo PreQtd; nada foi gravado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sentenca);
+    for (bool transacao : {false, true}) {
+      if (transacao) {
+        conn_.StartTransaction();
+        conn_.ExecuteDirect("insert into cdpre00m set PreCod=9,PreRef='antes'");
+      }
+      try {
+        conn_.ExecuteDirect(c.sentenca);
+        ADD_FAILURE() << "gravado";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode, c.codigo);
+        EXPECT_EQ(e.Message(), c.mensagem);
+      }
+      if (transacao) {
+        // the transaction is failed: nothing more of it goes, and its commit says why
+        EXPECT_TRUE(conn_.TransactionFailed());
+        EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=10,PreRef=''"), EDatabaseError);
+        try {
+          conn_.Commit();
+          ADD_FAILURE() << "confirmada";
+        } catch (const EDatabaseError& e) {
+          EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_FALSE(conn_.InTransaction());
+      }
+      EXPECT_EQ(db_.Scalar("select count(*) from cdpre00m"), "0");
+    }
+  }
+  // Reconnected, the session is strict again; turned off (the schema upgrade), the server cuts.
+  conn_.Close();
+  EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=1,PreRef='',PreVnd=123456.78"), EDatabaseError);
+  conn_.SetStrict(false);
+  conn_.ExecuteDirect("insert into cdpre00m set PreCod=1,PreRef='',PreVnd=123456.78");
+  EXPECT_EQ(db_.Scalar("select PreVnd from cdpre00m"), "99999,999");
+  conn_.Close();
+  conn_.ExecuteDirect("insert into cdpre00m set PreCod=2,PreRef='',PreUsu='ABCD'");
+  EXPECT_EQ(db_.Scalar("select PreUsu from cdpre00m where PreCod=2"), "ABC");
+  conn_.SetStrict(true);
+  EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=3,PreRef='',PreUsu='ABCD'"), EDatabaseError);
+}
+
 TEST_F(DbTest, ClosedConnectionReconnectsOnTheNextStatementAndRunsAfterConnect) {
   conn_.ExecuteDirect("insert into cdcli000 (CliCod, CliNom) values (1,'Ana'),(2,'Bia'),(3,'Caio')");
   conn_.Close();

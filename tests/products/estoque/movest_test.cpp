@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "products/busca/upreman.h"
+#include "products/estoque/estoque.h"
 #include "products/estoque/umovest.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -95,6 +96,37 @@ TEST_F(MovEst, EntriesExitsAndCountsMoveTheStockAndKeepTheirRow) {
   EXPECT_DOUBLE_EQ(std::stod(Valor("select cast(PreVnd as char) from cdpre00m")), p.vnd);
 }
 
+// A count keeps on its movement row the product's price and the stock row's costs whole, however
+// large the product holds them; a value no column holds is refused, in Portuguese, and nothing
+// of the movement is written.
+TEST_F(MovEst, ACountKeepsPricesAndCostsWholeAndWhatNoColumnHoldsIsRefused) {
+  const std::string c = std::to_string(p.cod);
+  Exec("update cdpre000 set PreVnd=123456.78 where PreCod=" + c);
+  Exec("update cdpre00e set PreCst=123456.78,PreCsm=234567.891,PreCsv=99999999.125 where PreCod=" + c);
+  Registra(1, "A", std::to_string(p.cba), "10");
+  EXPECT_EQ(drv.LastMessage(), "");
+  EXPECT_EQ(Linhas("select PreE_S,PreQtd,PreCst,PreCsm,PreCsv,PreVnd from cdpre00m"),
+            (std::vector<std::string>{"S|2,5|123456,78|234567,891|99999999,125|123456,78"}));
+  EXPECT_DOUBLE_EQ(Saldo(), 10);
+
+  Exec("delete from cdpre00m");
+  dmMessages.clear();
+  estoque::TMovimento m;
+  m.cod = p.cod;
+  m.fil = 1;
+  m.dat = EncodeDate(2024, 3, 15);
+  m.E_S = "A";
+  m.mov = "I";
+  m.qtd = 7;
+  m.cst = 123456.78;
+  m.vnd = 1e12;   // beyond any price a product holds
+  m.usu = "01";
+  EXPECT_EQ(estoque::GravaMovimento(*DM, m), estoque::TGravacao::Falhou);
+  EXPECT_EQ(dmMessages, (std::vector<std::string>{"O valor informado não cabe no campo PreVnd; nada foi gravado."}));
+  EXPECT_EQ(Valor("select count(*) from cdpre00m"), "0");
+  EXPECT_DOUBLE_EQ(Saldo(), 10);
+}
+
 TEST_F(MovEst, ACountTakesTheBalanceStoredWhenItIsWritten) {
   Abre<TfMovEstInd>(
       fMovEstInd,
@@ -126,7 +158,7 @@ TEST_F(MovEst, NoMovementWithoutAProductAndNoneHalfWritten) {
   EXPECT_EQ(Conta("cdpre00m"), 0);
   // A product whose tax code is gone is not loaded either.
   drv.Dialogs.clear();
-  Exec("update cdpre000 set PreImp=999 where PreCod=" + std::to_string(SampleShop::ProductAt(4).cod));
+  Exec("update cdpre000 set PreImp=255 where PreCod=" + std::to_string(SampleShop::ProductAt(4).cod));
   Registra(1, "E", std::to_string(SampleShop::ProductAt(4).cba), "3");
   EXPECT_EQ(drv.LastMessage(), "Produto não cadastrado...");
   EXPECT_EQ(Conta("cdpre00m"), 0);

@@ -140,6 +140,19 @@ TEST_F(TrfEst, AThreeItemTransferIsProcessedOnceMovingBothBranches) {
   });
 }
 
+// An item keeps its product's price and cost whole, however large, and so do its totals.
+TEST_F(TrfEst, AnItemKeepsLargePricesAndCostsWhole) {
+  Exec("update cdpre000 set PreVnd=123456.78,PreCst=234567.89 where PreCod=" + std::to_string(P(3).cod));
+  NovaTransferencia([&](TfTrfEstInd& f) {
+    drv.Answer(mrYes);
+    drv.Click(f.cmdPrc);
+    EXPECT_FALSE(f.cmdPrc.Enabled());
+  });
+  EXPECT_EQ(Linhas("select TrfCst,TrfVnd,TrfToC,TrfToV,TrfPrc from cdtrf00d where TrfCod=" + std::to_string(P(3).cod)),
+            (std::vector<std::string>{"234567,89|123456,78|938271,56|493827,12|S"}));
+  EXPECT_EQ(Estoque(), (std::vector<std::string>{"1|1|98", "2|1|98,765", "3|1|96", "1|3|12", "2|3|11,235", "3|3|14"}));
+}
+
 // A transfer processed on another workstation while this one has it open: an item added or the
 // header saved afterwards is refused, so the stock moved is exactly what the transfer keeps,
 // between the branches it names.

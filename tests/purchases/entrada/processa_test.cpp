@@ -101,6 +101,29 @@ TEST_F(Processa, ANewPriceQueuesLabelHistoryAndQuickLoadAndTheSupplierEanBecomes
   EXPECT_TRUE(drv_.Dialogs.empty());   // the quick load went through
 }
 
+// Prices and costs far above what the old columns held reach the product, its stock row, the
+// price history, the label queue and the quick load whole.
+TEST_F(Processa, LargePricesAndCostsReachEveryTableWhole) {
+  Exec("insert into cdter000 (TerCod,TerTip,TerObs,TerFil) values (1,'P','CAIXA 1',1)");
+  Exec("insert into cdgrp000 (GrpCod,GrpDsc) values (1,'MERCEARIA')");
+  Exec("insert into cdgrp001 (GrpCod,GrpDsc) values (1,'GRAOS')");
+  Exec("insert into cdmar000 (MarCod,MarDsc) values (1,'SOL')");
+  Produto(10, "7891000100103", "UN", 100000, 30);
+  Exec("update cdpre000 set PreGrp=1,PreSbg=1,PreMar=1");
+  ItemEnt(1, 10, 2, 1, 1234567.89, 123456789.01);   // its sale cost 1234568,39
+  ASSERT_EQ(Erro(), "");
+  EXPECT_EQ(Linhas("select PreVnd,PreCst from cdpre000 where PreCod=10"),
+            (std::vector<std::string>{"123456789,01|1234567,89"}));
+  EXPECT_EQ(Linhas("select PreCst,PreCsm,PreCsv from cdpre00e where PreCod=10"),
+            (std::vector<std::string>{"1234567,89|1234567,89|1234568,39"}));
+  EXPECT_EQ(Linhas("select PrePre,PrePos from cdpre00a"),
+            (std::vector<std::string>{"100000|123456789,01"}));
+  EXPECT_EQ(Linhas("select PreVnd from cdpre00et"), (std::vector<std::string>{"123456789,01"}));
+  EXPECT_EQ(Linhas("select distinct PreVnd from cdprecrg where PreCod=10"),
+            (std::vector<std::string>{"123456789,01"}));
+  EXPECT_TRUE(drv_.Dialogs.empty());
+}
+
 TEST_F(Processa, ThePriceSetIsAskedFirstAndNeverGetsAZeroPriceNorLosesItsSpecialPrice) {
   for (int cod : {10, 11, 12}) Produto(cod, std::to_string(7891000000000LL + cod), "UN", 5, 30);
   Exec("update cdpre000 set PreVnP=4.5 where PreCod in (10,11)");

@@ -27,9 +27,9 @@ protected:
          "(2,'Mercado Sol Bairro','Sol Bairro','BAIRRO','99888777000247','3','N')");
     Exec("replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','N'),('CX','CAIXA','N'),"
          "('KG','QUILO','P')");
-    Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'TRIBUTADO 18','18',18,100),"
-         "(2,'SUBSTITUICAO','FF',0,100),(3,'ISENTO','II',0,100),(4,'REDUZIDO 18','09',18,50),"
-         "(5,'TRIBUTADO 07','07',7,100)");
+    Exec("insert into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas) values (1,'TRIBUTADO','18',18,100),"
+         "(2,'SUBSTITUIC','FF',0,100),(3,'ISENTO','II',0,100),(4,'REDUZIDO 1','09',18,50),"
+         "(5,'TRIBUTADO','07',7,100)");
     Reconecta();
   }
 

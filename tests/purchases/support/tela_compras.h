@@ -23,8 +23,8 @@ protected:
     Exec("update cdfil000 set FilCGC='99888777000247',FilCrt='3' where FilCod=2");
     Exec("replace into tbtip003 (TipCod,TipDsc,TipTip) values ('UN','UNIDADE','N'),('CX','CAIXA','N'),"
          "('KG','QUILO','P')");
-    Exec("replace into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss) values (1,'TRIBUTADO 18','18',18,100,1),"
-         "(2,'SUBSTITUICAO','FF',0,100,1),(3,'ISENTO','II',0,100,1),(5,'TRIBUTADO 07','07',7,100,1)");
+    Exec("replace into cdicm000 (IcmCod,IcmDsc,IcmImp,IcmAlq,IcmBas,IcmIss) values (1,'TRIBUTADO','18',18,100,1),"
+         "(2,'SUBSTITUIC','FF',0,100,1),(3,'ISENTO','II',0,100,1),(5,'TRIBUTADO','07',7,100,1)");
     Reconecta();
     // Every preview becomes a PDF in the work folder, named by the report's title.
     TReport::SetPreviewHandler([this](TReport& r) {
