@@ -109,10 +109,8 @@ int main(int argc, char** argv) {
     nova->Hide();
     nova.reset();
 
-    // Processing: a fresh import each round (outside the clock), the screen open on it as the
-    // clerk has it (an existing entry, the items page), then the entry processed.
-    auto processa = [&](bool tela) {
-      const int ide = importa(false).second;
+    // The entry screen open on entry `ide`'s items, as the clerk has it.
+    auto AbreNosItens = [](int ide) {
       auto f = NewForm<TFEntEst>();
       f->oque = 2;
       f->fil = 1;
@@ -121,6 +119,14 @@ int main(int argc, char** argv) {
       f->Show();
       f->pgEntEst.SetActivePage(&f->tsIte);
       f->pgEntEstChange(nullptr);
+      return f;
+    };
+
+    // Processing: a fresh import each round (outside the clock), the screen open on it as the
+    // clerk has it (an existing entry, the items page), then the entry processed.
+    auto processa = [&](bool tela) {
+      const int ide = importa(false).second;
+      auto f = AbreNosItens(ide);
       assenta();
       const double ms = bench::Cronometrar([&] {
         if (tela)
@@ -145,14 +151,7 @@ int main(int argc, char** argv) {
     double vazio = 0, passo = 0;
     {
       const int ide = importa(false).second;
-      auto f = NewForm<TFEntEst>();
-      f->oque = 2;
-      f->fil = 1;
-      f->cdsCap.ParamByName("fil").SetAsInteger(1);
-      f->cdsCap.ParamByName("ide").SetAsInteger(ide);
-      f->Show();
-      f->pgEntEst.SetActivePage(&f->tsIte);
-      f->pgEntEstChange(nullptr);
+      auto f = AbreNosItens(ide);
       f->prbImp.SetMax(1000);
       f->prbImp.SetVisible(true);
       assenta();

@@ -6,6 +6,7 @@
 // stored totals are the document's (its total the vNF, ST and IPI included).
 #include <map>
 
+#include "platform/rtl/sysutils.h"
 #include "fiscal/emissao/regras.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
@@ -169,17 +170,6 @@ protected:
   }
 };
 
-// C100's fields, REG first.
-std::vector<std::string> Campos(const std::string& linha) {
-  std::vector<std::string> r(1);
-  for (char c : linha.substr(1)) {
-    if (c == '|') r.emplace_back();
-    else r.back() += c;
-  }
-  r.pop_back();
-  return r;
-}
-
 // A sale whose item carries 5,40 of ST (100,00 of goods) and a return to the supplier with 12,00
 // of returned IPI (120,00 of goods), totalled by the items tab: the list shows, the issued-notes
 // summary and its package sum and the SPED's C100 declares each note at its document's vNF
@@ -249,14 +239,13 @@ TEST_F(TotalDoDocumento, TheNotesTotalIsItsDocumentsInTheListTheSummaryThePackag
   std::vector<std::string> mensagens;
   const std::string arquivo = sped::GeraSped(sf, p, *DM, sped::TModoGeracao::Original, mensagens);
   std::map<std::string, std::string> c100;   // NUM_DOC -> VL_DOC of the notes issued
-  std::string texto = LoadFile(arquivo), linha;
-  for (char c : texto) {
-    if (c != '\n') {
-      if (c != '\r') linha += c;
-      continue;
-    }
-    if (linha.rfind("|C100|1|0|", 0) == 0) c100[Campos(linha)[7]] = Campos(linha)[11];
-    linha.clear();
+  const std::string texto = LoadFile(arquivo);
+  for (std::string linha : SplitString(texto, '\n')) {
+    // "|C100|1|0|...": field 0 is what stands before the first bar, REG is field 1
+    linha = Trim(linha);
+    if (linha.rfind("|C100|1|0|", 0) != 0) continue;
+    const std::vector<std::string> campos = SplitString(linha, '|');
+    c100[campos.at(8)] = campos.at(12);
   }
   EXPECT_EQ(c100["000000001"], "105,40") << texto;
   EXPECT_EQ(c100["000000002"], "132,00");

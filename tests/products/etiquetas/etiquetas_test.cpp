@@ -502,12 +502,13 @@ TEST_F(ImpEtq, WithoutSettingsProductLabelsPrintNothingAndTheDefaultsAreWritten)
   EXPECT_TRUE(jobs.empty());
 }
 
-// A quantity of labels typed beyond what reads as a number of labels is said and stays typed, with
-// the window open: it is never taken as none (nothing printed, the window closed in silence) nor
-// as the other number its low digits make.
+// A quantity of labels typed beyond what reads as a number of labels, or beyond a label run
+// (9.999: a barcode scanned into "QTD:" reads 99999999), is said and stays typed, with the window
+// open, before any job is built: it is never taken as none (nothing printed, the window closed in
+// silence) nor as the other number its low digits make.
 TEST_F(ImpEtq, AQuantityThatDoesNotReadIsRefusedAndStaysTyped) {
   Ini("[PRODUTO]\r\nMODO=DIRETO\r\nLING=PPLA\r\nTIPO=70X40X1\r\nIMPR=argox\r\n");
-  for (const char* qtd : {"4294967297", "2147483648", "99999999999999999999"}) {
+  for (const char* qtd : {"4294967297", "2147483648", "99999999999999999999", "99999999", "10000"}) {
     SCOPED_TRACE(qtd);
     drv.Dialogs.clear();
     Abre([&](TFImpEtq& f) {
@@ -526,25 +527,9 @@ TEST_F(ImpEtq, AQuantityThatDoesNotReadIsRefusedAndStaysTyped) {
   }
 }
 
-// A label run has at most 9.999 labels: a barcode scanned into "QTD:" (99999999) is refused as
-// any quantity that does not read, before a job is built; 9.999 itself prints.
-TEST_F(ImpEtq, AQuantityBeyondALabelRunIsRefused) {
+// The largest label run, 9.999 labels, prints.
+TEST_F(ImpEtq, TheLargestLabelRunPrints) {
   Ini("[PRODUTO]\r\nMODO=DIRETO\r\nLING=BPLB\r\nTIPO=50X25X2\r\nIMPR=argox\r\n");
-  for (const char* qtd : {"99999999", "10000"}) {
-    SCOPED_TRACE(qtd);
-    drv.Dialogs.clear();
-    Abre([&](TFImpEtq& f) {
-      drv.Key(VK_F3);
-      drv.Focus(f.edtQtd);
-      drv.Type(qtd);
-      drv.Click(f.Button1);
-      EXPECT_EQ(drv.LastMessage(), std::string("Quantidade inválida: ") + qtd + " !!!");
-      EXPECT_TRUE(f.panQtd.Visible());
-      EXPECT_EQ(f.edtQtd.Text(), qtd);
-      drv.Key(VK_ESCAPE);
-    });
-    EXPECT_TRUE(jobs.empty());
-  }
   Abre([&](TFImpEtq& f) {
     drv.Key(VK_F3);
     f.edtQtd.SetText("9999");
