@@ -685,6 +685,7 @@ private:
     for (; *s; ++s) Poe(*s);
   }
   void Poe(const char* s, std::size_t n) {
+    if (n == 0) return;   // an empty text may come as a null pointer, which memcpy must not see
     if (static_cast<std::size_t>(fim_ - p_) < n) Cresce(n);
     std::memcpy(p_, s, n);
     p_ += n;
