@@ -313,7 +313,9 @@ private:
     r.FONE = k.FONE;
     r.FAX.clear();
     r.EMAIL = k.EMAIL;
-    r.COD_MUN = Municipio(k.COD_MUN, "Contador da filial " + fil_, msg_);
+    // An accountant never configured has no city: 0, which the register's own check reports;
+    // "not a number" is for a city typed wrong.
+    r.COD_MUN = Trim(k.COD_MUN).empty() ? 0 : Municipio(k.COD_MUN, "Contador da filial " + fil_, msg_);
   }
 
   void Participantes() {
