@@ -86,9 +86,9 @@ int FilialDoXmlArquivado(const std::string& xml) {
   if (xml.empty()) return 0;
   nfe::TNFe n;
   try {
-    // Read as the import and the reprocessing read it: the elements of its tree, not text
-    // inside comments.
-    n.SetXMLString(TextoParaLeitor(xml));
+    // Read as the import judged it: the elements of its tree in their layout places, never text
+    // inside comments nor a group out of its place.
+    n.SetXMLString(TextoArquivadoParaLeitor(xml));
   } catch (const std::exception&) {
     return 0;
   }
