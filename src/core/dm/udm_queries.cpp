@@ -145,7 +145,7 @@ const std::vector<TConsultaNomeada>& ConsultasNomeadas() {
        "  and " + udm::PagamentoAtivo("p") + " and (p.PagEsp='INI' or",
        "       p.PagEsp='FIM' or",
        "       p.PagEsp='SAN' or p.PagEsp='DEV')",
-       "group by CupTip,p.PagEsp",
+       "group by p.PagEsp",
        ")"},
        {}},
       {"qrDetCai",

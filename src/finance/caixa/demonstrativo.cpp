@@ -75,8 +75,6 @@ std::vector<TSomaPag> LeSomas(TDM& dm, const TFiltroCaixa& f) {
     q.SQL[17] = "";
     q.SQL[18] = "";
   }
-  // The shift rows are one row per code: the coupons joined above have types of their own.
-  q.SQL[22] = "group by p.PagEsp";
   std::vector<TSomaPag> r;
   try {
     q.Open();

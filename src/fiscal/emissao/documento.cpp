@@ -180,10 +180,12 @@ TTotaisNota TotaisNota(const TICMSTot& i) {
 
 ::TProd IntraEstadual(const ::TProd& prod, int fil) {
   if (prod.cod == 0) return prod;
-  const std::string uf = Trim(DM->PegaDadosEmi(fil).mun.est);
-  if (uf.empty()) return prod;
-  DM->FazConsult("select r.PreImp,r.PreIST,r.PreBst,i.IcmImp,i.IcmBas,i.IcmSmp,i.IcmIss from cdpre00i r join cdicm000 i "
-                 "on (i.IcmCod=r.PreImp) where r.PreCod=" + std::to_string(prod.cod) + " and r.PreEst=" + QuotedStr(uf));
+  // The branch's state (its city's) and the product's row for it, in one statement: it runs for
+  // every item of a note.
+  DM->FazConsult("select r.PreImp,r.PreIST,r.PreBst,i.IcmImp,i.IcmBas,i.IcmSmp,i.IcmIss from cdfil000 f "
+                 "join tbcid000 m on (m.CidCod=f.FilMunIBG) join cdpre00i r on (r.PreEst=m.CidEst) "
+                 "join cdicm000 i on (i.IcmCod=r.PreImp) where f.FilCod=" + std::to_string(fil) +
+                 " and r.PreCod=" + std::to_string(prod.cod) + " and trim(m.CidEst)<>''");
   if (!TemLinha(DM->qrConsult)) return prod;
   ::TProd p = prod;
   TDataSet& q = DM->qrConsult;

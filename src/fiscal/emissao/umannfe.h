@@ -160,7 +160,9 @@ public:
 
   // ---- header (umannfe_capa.cpp)
   void CapaPadrao();
+  void DestinoPadrao();
   void CarregaNaturezas(const std::string& letra);
+  void ListaNaturezas(const std::string& letra);
   bool ValidaDestinatario(int codigo);
   void CarregaCapa();
   void cmdCapOKClick(TObject* Sender);

@@ -94,8 +94,12 @@ void TFManNfe::CapaPadrao() {
                       &edtPis, &edtCof})
     e->SetValue(0);
 
-  // A new note starts in the state of the branch that issues it (São Paulo when its city is
-  // unknown), in the installation's city (NFe.ini [Emissao] CidadePadrao) when that state has it.
+  DestinoPadrao();
+}
+
+// A new note starts in the state of the branch that issues it (São Paulo when its city is
+// unknown), in the installation's city (NFe.ini [Emissao] CidadePadrao) when that state has it.
+void TFManNfe::DestinoPadrao() {
   std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
   if (uf.empty()) uf = "SP";
   cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
@@ -105,6 +109,10 @@ void TFManNfe::CapaPadrao() {
 
 void TFManNfe::CarregaNaturezas(const std::string& letra) {
   if (!cmbE_S.Enabled()) return;
+  ListaNaturezas(letra);
+}
+
+void TFManNfe::ListaNaturezas(const std::string& letra) {
   std::string sql = "select TipCod,TipDsc from tbtip013 where TipTnf=" + QuotedStr(letra);
   // the natures a branch that is no industry may take: the note's branch's, whichever the current one
   if (DM->PegaDadosEmi(FilialCapa()).ind == "N")
@@ -142,19 +150,10 @@ void TFManNfe::cmbFilClick(TObject*) {
   // take (the chosen one kept when it is among them) with its regime, and a new note's recipient
   // not chosen yet starts in that branch's state and the installation's city.
   const int natureza = ChaveInt(cmbNat, cmbNat.ItemIndex());
-  const bool es = cmbE_S.Enabled();
-  cmbE_S.SetEnabled(true);
-  CarregaNaturezas(cmbE_S.Text().substr(0, 1));
-  cmbE_S.SetEnabled(es);
-  for (int i = 0; i < cmbNat.Items.Count(); ++i)
-    if (ChaveInt(cmbNat, i) == natureza) cmbNat.SetItemIndex(i);
+  ListaNaturezas(cmbE_S.Text().substr(0, 1));
+  Seleciona(cmbNat, natureza);
   CarregaNatureza();
-  if (labIde.Caption != "INC" || destinatario_ != 0) return;
-  std::string uf = Trim(DM->PegaDadosEmi(FilialCapa()).mun.est);
-  if (uf.empty()) uf = "SP";
-  cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(uf));
-  DM->PegaMunEst(uf, cmbCliCid);
-  cmbCliCid.SetItemIndex(DM->AchaCmb(ConfigNFe("Emissao", "CidadePadrao"), cmbCliCid.Items));
+  if (labIde.Caption == "INC" && destinatario_ == 0) DestinoPadrao();
 }
 
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {

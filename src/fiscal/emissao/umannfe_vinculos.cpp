@@ -21,8 +21,8 @@ namespace {
 
 std::string Inteiro(const TNumEdit& e) { return FormatFloat("0", e.Value()); }
 
-// Inside the write, under the note's lock: whether note `f`/`o` already has a link row that
-// `onde` picks (`ja`); false when the read failed.
+// Whether note `f`/`o` already has a link row that `onde` picks (`ja`), asked before the question
+// and again inside the write under the note's lock; false when the read failed.
 bool JaVinculado(const std::string& f, const std::string& o, const std::string& onde, bool& ja) {
   DM->FazConsult("select 1 from cdnot00i where NotFil=" + f + " and NotOrd=" + o + " and " + onde);
   if (!DM->qrConsult.Active()) return false;
@@ -173,9 +173,7 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
   cupDat = Dat(DM->qrConsult, "CupDat");
   Application->ProcessMessages();
 
-  DM->FazConsult("select NotFil,NotOrd,NotVal,NotImp from cdnot00i where NotFil=" + f + "   and NotOrd=" + o +
-                 "   and NotSer=" + QuotedStr(pdv) + "   and NotNum=" + QuotedStr(cup));
-  if (TemLinha(DM->qrConsult)) {
+  if (bool ja = false; JaVinculado(f, o, "NotSer=" + QuotedStr(pdv) + " and NotNum=" + QuotedStr(cup), ja) && ja) {
     ShowMessage("Cupom já importado/vinculado !!!");
     volta();
     return;
@@ -298,9 +296,8 @@ void TFManNfe::edtVncChvExit(TObject*) {
   }
   labVer.SetVisible(true);
   pbImp.SetVisible(true);
-  DM->FazConsult("select NotFil,NotOrd,NotVal,NotImp from cdnot00i where NotFil=" + f + "   and NotOrd=" + o +
-                 "   and NotChv=" + QuotedStr(chave));
-  if (TemLinha(DM->qrConsult)) {
+  const std::string daChave = "NotChv=" + QuotedStr(chave);
+  if (bool ja = false; JaVinculado(f, o, daChave, ja) && ja) {
     ShowMessage("Documento já importado/vinculado !!!");
     volta();
     return;
@@ -312,7 +309,7 @@ void TFManNfe::edtVncChvExit(TObject*) {
   // Looked for again under the note's lock: another workstation may have linked it meanwhile.
   bool jaNaNota = false;
   std::string recusa = ComNotaAberta(std::stoi(f), std::stoi(o), [&] {
-    if (!JaVinculado(f, o, "NotChv=" + QuotedStr(chave), jaNaNota) || jaNaNota) return false;
+    if (!JaVinculado(f, o, daChave, jaNaNota) || jaNaNota) return false;
     return DM->FazGeral("insert into cdnot00i set  NotFil=" + f + ",NotOrd=" + o + ",NotChv=" + QuotedStr(chave) +
                             ",NotTip=" + QuotedStr(ChaveTexto(cmbTipImp, cmbTipImp.ItemIndex())) + ",NotImp=" +
                             QuotedStr("N"),

@@ -292,10 +292,9 @@ bool ReadOnlyStatement(std::string_view sql) {
   return word == "select" || word == "show" || word == "describe" || word == "desc" || word == "explain";
 }
 
-// A select that reads tables and locks nothing: at REPEATABLE READ the first one of a
-// transaction fixes the picture its later plain reads see.
+// A read-only statement that is a select of tables locking nothing: at REPEATABLE READ the first
+// one of a transaction fixes the picture its later plain reads see.
 bool PlainRead(std::string_view sql) {
-  if (!ReadOnlyStatement(sql)) return false;
   const std::string s = LowerCase(sql);
   bool tabelas = false;   // a "from" standing as a word, whatever blank surrounds it
   for (size_t i = s.find("from"); !tabelas && i != std::string::npos; i = s.find("from", i + 4))
@@ -621,7 +620,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
     Result r;
     if (Send(sql, r)) {
       d_->lastUse = std::chrono::steady_clock::now();
-      if (d_->inTransaction && !d_->snapshot && PlainRead(sql)) {
+      if (d_->inTransaction && !d_->snapshot && readOnly && PlainRead(sql)) {
         d_->snapshot = true;
         if (auto after = AfterFirstRead) after(*this);   // a copy: the hook may clear itself
       }

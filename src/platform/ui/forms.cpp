@@ -378,13 +378,17 @@ std::string ExceptionText(const std::exception& e) {
   return "Erro interno do programa; a operação não foi concluída.";
 }
 
-void TApplication::HandleException(const std::exception& e) {
-  // Logged first, so that a failure is on record even when no dialog can show it.
+void TApplication::LogException(const std::exception& e) {
   try {
     if (OnLogException) OnLogException(e);
     else std::fprintf(stderr, "quirel: erro num tratador de evento: %s\n", e.what());
   } catch (...) {
   }
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  // Logged first, so that a failure is on record even when no dialog can show it.
+  LogException(e);
   try {
     TDialogRequest r;
     r.type = TMsgDlgType::mtError;

@@ -171,6 +171,9 @@ public:
   // output) and shown in the error dialog in Portuguese (ExceptionText), so no button fails
   // in silence.
   void HandleException(const std::exception& e);
+  // The logging half of HandleException, for a screen that tells the clerk a failure in its own
+  // words: OnLogException (else stderr); a failure of the log itself is swallowed.
+  void LogException(const std::exception& e);
   std::function<void(const std::exception&)> OnLogException;
   template <class F>
   void Guard(F&& fn) {

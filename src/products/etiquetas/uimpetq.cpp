@@ -21,12 +21,7 @@ const char* const kProduto = "PRODUTO";
 // Why a label was not printed, in words for the clerk; a failure of the system below (no
 // memory, a library fault) also goes to the program's log with its own text.
 std::string NaoImpressa(const std::exception& e) {
-  if (!dynamic_cast<const Exception*>(&e) && Application->OnLogException) {
-    try {
-      Application->OnLogException(e);
-    } catch (...) {
-    }
-  }
+  if (!dynamic_cast<const Exception*>(&e)) Application->LogException(e);
   return "Etiqueta não impressa: " + ExceptionText(e);
 }
 

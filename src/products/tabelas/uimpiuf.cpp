@@ -67,7 +67,7 @@ std::string ConfereIUF(const TLinhaIUF& l, TCampoIUF* campo) {
   } else if (l.imp <= 0) {
     // Any state, the clerk's own included: the rows are the shop's, not this computer's. A row
     // is what the branches of other states sell into that state with, and what a branch of
-    // that state sells inside it with (its rate and tax code, TDM::PegaIntraEstadual).
+    // that state sells inside it with (its rate and tax code, emissao::IntraEstadual).
 
     c = TCampoIUF::Imposto;
     m = "Informe o ICMS IntraEst !!!";

@@ -4,7 +4,7 @@
 // NF-e item of a sale to that state from a branch of another state takes (TDM::PegaIUF): the
 // state's tax code (PreImp), the adjusted MVA (PreMva), the rate (PreIST), the base figure
 // (PreBst) and the substitution agreement (PrePrt, cdcad001); a branch of that state selling
-// inside it takes the row's rate and tax code (TDM::PegaIntraEstadual). Every state is taken,
+// inside it takes the row's rate and tax code (emissao::IntraEstadual). Every state is taken,
 // whichever branch the clerk works in. Callers set `cod` and `acao` (1 a new state, 2
 // the row of state `est`) and show it modally; OK writes the row, Esc writes nothing.
 #include <string>

@@ -332,13 +332,6 @@ void TiraNaoElementos(xmlNode* n, TContagem& c, bool dentro = false) {
   }
 }
 
-std::string Minusculas(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return r;
-}
-
 // A name of the layout spelt in another letter case ("VDESC" for "vDesc"): the layout's name;
 // nullptr for the layout's own names and for names it does not have.
 const std::string_view* OutraCaixa(std::string_view nome) {
@@ -350,12 +343,12 @@ const std::string_view* OutraCaixa(std::string_view nome) {
     auto* t = new TNomes;
     for (const std::string_view& n : leiaute::kNomesDeElementos) {
       t->exatos.insert(n);
-      t->porMinusculas[Minusculas(n)] = &n;
+      t->porMinusculas[LowerCase(n)] = &n;
     }
     return t;
   }();
   if (nomes->exatos.count(nome)) return nullptr;   // the common case, without a copy
-  auto it = nomes->porMinusculas.find(Minusculas(nome));
+  auto it = nomes->porMinusculas.find(LowerCase(nome));
   return it == nomes->porMinusculas.end() ? nullptr : it->second;
 }
 

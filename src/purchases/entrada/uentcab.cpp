@@ -39,6 +39,8 @@ const char* const kNotaSemChancela =
     "com o fornecedor a\r\n fim de que nos forneça o XML correto,que é OBRIGATÓRIO,conforme o\r\n Ajuste SINIEF "
     "Nº 8, DE 9 DE JULHO DE 2010.";
 
+bool NotaChancelada(const nfe::TNFe& n) { return n.procNFe.cStat == 100 && !Trim(n.procNFe.nProt).empty(); }
+
 bool CanceladaOuDenegada(int cStat) {
   for (int c : {101, 110, 205, 233, 234, 301, 302})
     if (cStat == c) return true;
@@ -168,7 +170,7 @@ void TEntCab::Confere(const std::string& arquivo) {
   FXmlVld = "S";
   if (CanceladaOuDenegada(n.procNFe.cStat)) throw Exception(kNotaCanceladaOuDenegada);
   // An authorisation without its protocol number is none, as the XML swap judges it.
-  if (n.procNFe.cStat != 100 || Trim(n.procNFe.nProt).empty()) {
+  if (!NotaChancelada(n)) {
     TModalResult r = MessageDlg(std::string(kNotaSemChancela) + "\r\nDevo continuar a importação?",
                                 TMsgDlgType::mtConfirmation, mbYesNo);
     if (r != mrYes) throw Exception("Cancelado pelo Usuário");

@@ -24,6 +24,9 @@ class TPessoa;
 extern const char* const kNotaHomologacao;
 extern const char* const kNotaCanceladaOuDenegada;
 extern const char* const kNotaSemChancela;
+// An authorised note: a protocol of cStat 100 that carries its number. The import and the XML
+// swap judge a supplier's file by it.
+bool NotaChancelada(const nfe::TNFe& n);
 bool CanceladaOuDenegada(int cStat);
 
 // The text of a supplier's field as the register keeps it: accented letters as their plain

@@ -126,7 +126,7 @@ std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std
     return "Total da Nota difere da capa da nota lançada em " + FormatDateTime("dd-mm-yyyy", dat) + "\r\n";
   if (CanceladaOuDenegada(n.procNFe.cStat)) return kNotaCanceladaOuDenegada;
   // Authorised: the status of use granted and the protocol's number.
-  if (n.procNFe.cStat != 100 || Trim(n.procNFe.nProt).empty()) return kNotaSemChancela;
+  if (!NotaChancelada(n)) return kNotaSemChancela;
   return "";
 }
 

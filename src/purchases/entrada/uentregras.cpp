@@ -107,6 +107,11 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
       }
       if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
           !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {
+        // A refusal that ended the transaction (a value no column holds) leaves nothing to try
+        // item by item: the group is named, not its first item.
+        if (!t.Viva())
+          throw Exception("Erro na importação dos ítens " + std::to_string(grupo.front().ite) + " a " +
+                          std::to_string(grupo.back().ite));
         for (const Lido& l : grupo) {
           if (!t.Viva()) throw falha(l);
           if (!DM->FazInterno("replace cdent00do set " + ListaSet(l.original), 'E')) throw falha(l);

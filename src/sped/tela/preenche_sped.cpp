@@ -559,7 +559,7 @@ std::string GeraSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TMod
                      const std::function<void(const std::string&)>& status) {
   PreencheSped(SF, periodo, dm, modo, mensagens, status);
   if (status) status("Salvando Arquivo SPED");
-  std::string nome = MapPath(SF.Path()) + SF.Arquivo();
+  const std::string nome = CaminhoArquivoSped(periodo);
   SF.SaveFileTXT();
   // The messages stay beside the file, for whoever opens it later; a file without any has no
   // log, and an older log of the same period goes.
