@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "core/dm/udm.h"
@@ -30,6 +31,28 @@ class TVigiaConexao {
 public:
   explicit TVigiaConexao(TDM& dm) : conn_(dm.dbQUIREL), inicio_(dm.dbQUIREL.ConnectionFailures()) {}
   bool Perdida() const { return conn_.ConnectionFailures() != inicio_; }
+
+private:
+  const TSQLConnection& conn_;
+  uint64_t inicio_;
+};
+
+// The failure message of a piece of work without its advice to try again ("tente novamente",
+// "tente mais tarde" and the comma or line break before it), for a failure trying again cannot
+// mend: "Operação não efetuada, tente novamente..." -> "Operação não efetuada...".
+std::string SemTentarDeNovo(std::string_view falha);
+
+// Watches the data module's connection over a piece of work for the message that tells its
+// failure: a value the server refused for its column (told to the clerk already, naming the
+// field) is refused again however often the work is tried, so the message then goes without its
+// advice to try again; a lost connection or a record another workstation held keeps it.
+class TVigiaFalha {
+public:
+  explicit TVigiaFalha(TDM& dm) : conn_(dm.dbQUIREL), inicio_(dm.dbQUIREL.ValueRefusals()) {}
+  bool ValorRecusado() const { return conn_.ValueRefusals() != inicio_; }
+  std::string Mensagem(std::string_view falha) const {
+    return ValorRecusado() ? SemTentarDeNovo(falha) : std::string(falha);
+  }
 
 private:
   const TSQLConnection& conn_;

@@ -1,7 +1,9 @@
 #include "core/dm/udm.h"
 
+#include <cstring>
 #include <iostream>
 
+#include "core/dm/transacao.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
@@ -220,4 +222,23 @@ bool TDM::FazTransacao(std::string_view sentenca, TErroSql& erro) {
       return false;
     }
   }
+}
+
+std::string SemTentarDeNovo(std::string_view falha) {
+  std::string m(falha);
+  const std::string lower = LowerCase(m);
+  size_t t = lower.find("tente ");
+  if (t == std::string::npos) return m;
+  size_t fim = t + 6;
+  for (const char* resto : {"novamente mais tarde", "novamente", "mais tarde"})
+    if (lower.compare(fim, std::strlen(resto), resto) == 0) {
+      fim += std::strlen(resto);
+      break;
+    }
+  if (fim == t + 6) return m;   // "tente" of another advice ("tente outro produto")
+  // the separator before it: ", ", ",\r\n" or a blank
+  size_t ini = t;
+  while (ini > 0 && (m[ini - 1] == ' ' || m[ini - 1] == '\r' || m[ini - 1] == '\n')) --ini;
+  if (ini > 0 && m[ini - 1] == ',') --ini;
+  return m.substr(0, ini) + m.substr(fim);
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -26,9 +27,13 @@ struct TSQLConnection::Impl {
   unsigned mbMaxLen = 4;
   uint64_t connects = 0;       // counts successful connects, so a query notices a reconnect
   uint64_t failures = 0;       // operations refused because the connection was lost or not made
+  uint64_t valueRefusals = 0;  // statements refused for a value their column cannot hold
   uint64_t lastInsertId = 0;
   std::chrono::steady_clock::time_point lastUse{};
   bool snapshot = false;       // the open transaction made its first plain read
+  // Whether a column name is a text column in every table of the database that has it (lower
+  // case), as the text rule asked the server; kept for the session.
+  std::map<std::string, int> textColumns;   // TSQLConnection::TextKind
 };
 
 namespace {
@@ -316,6 +321,9 @@ std::string RefusedColumn(std::string_view m) {
   } else if (size_t f = m.find("Field '"); f != std::string_view::npos) {
     s = m.substr(f + 7);
     s = s.substr(0, s.find('\''));
+  } else if (size_t c = m.find("Column '"); c != std::string_view::npos) {
+    s = m.substr(c + 8);
+    s = s.substr(0, s.find('\''));
   }
   std::string c;
   for (char ch : s)
@@ -331,6 +339,17 @@ std::string RefusedValue(std::string_view m) {
   size_t j = s.rfind("' for column");
   if (j == std::string_view::npos) j = s.rfind('\'');
   return std::string(s.substr(0, j == std::string_view::npos ? s.size() : j));
+}
+
+// "Incorrect string value: ..." (1366): a text the column's set cannot hold, or one too long for
+// a text kind that counts bytes (tinytext holds 255 bytes), which the server would cut at a byte
+// inside a letter.
+bool IncorrectString(std::string_view m) { return m.find("Incorrect string value") != std::string_view::npos; }
+
+// A valid UTF-8 statement refused for an incorrect string: the text is too long for a kind
+// that counts bytes (a character its column's set cannot hold is told apart by that set).
+bool TooLongForItsBytes(const EDatabaseError& e, std::string_view sql) {
+  return e.ErrorCode == 1366 && IncorrectString(e.Message()) && IsValidUtf8(sql);
 }
 
 // How many times a statement refused by the server is run again before the refusal is
@@ -404,6 +423,7 @@ void TSQLConnection::Open() {
   mysql_get_character_set_info(m, &cs);
   d_->mbMaxLen = cs.mbmaxlen ? cs.mbmaxlen : 4;
   d_->mysql = m;
+  d_->textColumns.clear();   // the database may have changed since
   d_->inTransaction = false;
   d_->transactionFailed = false;
   d_->lastUse = std::chrono::steady_clock::now();
@@ -482,6 +502,8 @@ EDatabaseError TSQLConnection::Failed(EDatabaseError e) {
 
 uint64_t TSQLConnection::ConnectionFailures() const { return d_->failures; }
 
+uint64_t TSQLConnection::ValueRefusals() const { return d_->valueRefusals; }
+
 void TSQLConnection::StartTransaction() {
   for (int attempt = 0;; ++attempt) {
     Prepare();
@@ -556,9 +578,40 @@ bool ValueRefusedError(unsigned e) {
   }
 }
 
+namespace {
+// The namings of the writers running now, innermost last.
+std::vector<const std::map<std::string, std::string>*>& ColumnLabelStack() {
+  thread_local std::vector<const std::map<std::string, std::string>*> stack;
+  return stack;
+}
+}  // namespace
+
+TColumnLabels::TColumnLabels(std::initializer_list<std::pair<std::string_view, std::string>> labels) {
+  for (const auto& [column, label] : labels) labels_[LowerCase(column)] = label;
+  ColumnLabelStack().push_back(&labels_);
+}
+
+TColumnLabels::~TColumnLabels() {
+  auto& stack = ColumnLabelStack();
+  if (auto it = std::find(stack.rbegin(), stack.rend(), &labels_); it != stack.rend()) stack.erase(std::next(it).base());
+}
+
+void TColumnLabels::Set(std::string_view column, std::string label) { labels_[LowerCase(column)] = std::move(label); }
+
+std::string TColumnLabels::Label(std::string_view column) {
+  const std::string key = LowerCase(column);
+  const auto& stack = ColumnLabelStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (auto f = (*it)->find(key); f != (*it)->end()) return f->second;
+  return {};
+}
+
 std::string ValueRefusedMessage(unsigned e, std::string_view serverMessage) {
   const std::string coluna = RefusedColumn(serverMessage);
-  const std::string campo = coluna.empty() ? "" : " " + coluna;
+  // The column as the server knows it, and, where the writer named it, as the clerk knows it.
+  std::string campo = coluna.empty() ? "" : " " + coluna;
+  if (std::string rotulo = coluna.empty() ? "" : TColumnLabels::Label(coluna); !rotulo.empty())
+    campo += " (" + rotulo + ")";
   const char* nada = "; nada foi gravado.";
   switch (e) {
     case 1406:
@@ -627,6 +680,15 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
       return r;
     }
     EDatabaseError e = ServerError(d_->mysql);
+    if (strict_ && (e.ErrorCode == 1406 || TooLongForItsBytes(e, sql))) {
+      // A text longer than its column: kept as the column's first characters, as the shops'
+      // servers keep it, when that is all the server would change (below).
+      Result cut;
+      if (RunCuttingTexts(sql, cut, e)) {
+        d_->lastUse = std::chrono::steady_clock::now();
+        return cut;
+      }
+    }
     if (ConnectionLost(e.ErrorCode)) {
       Drop(e);
       if (d_->transactionFailed) throw Failed(EDatabaseError(d_->failure, d_->failureCode));
@@ -661,6 +723,7 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
       // Nothing is kept of a write that could not take its value whole: in a transaction the
       // whole of it goes, as a refusal of the server does.
       EDatabaseError p(ValueRefusedMessage(e.ErrorCode, e.Message()), e.ErrorCode);
+      ++d_->valueRefusals;
       if (d_->inTransaction) {
         mysql_rollback(d_->mysql);
         FailTransaction(p.Message(), p.ErrorCode);
@@ -669,6 +732,94 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
     }
     throw Failed(e);
   }
+}
+
+// The text rule. The shops' servers run non-strict, and the tills rely on what such a server does
+// with a text longer than its column: it keeps the column's first characters, counted as
+// characters (never bytes, so no letter is split). This program's sessions run strict so that a
+// number or a date is never changed in silence; a statement refused only for a text too long
+// (1406) runs once more as the shops' server runs it, inside a savepoint (a transaction of its
+// own outside one), and stands only when every value the server changed is a text it cut. A
+// number out of range, a date it could not read, a value left to its default undo it, and the
+// refusal names that value. `e` is then what stopped the statement.
+bool TSQLConnection::RunCuttingTexts(std::string_view sql, Result& r, EDatabaseError& e) {
+  const bool inTx = d_->inTransaction;
+  Result tmp;
+  auto fail = [&] {
+    e = ServerError(d_->mysql);
+    return false;
+  };
+  if (!Send(inTx ? "SAVEPOINT quirel_texto" : "START TRANSACTION", tmp)) return fail();
+  auto undo = [&] { Send(inTx ? "ROLLBACK TO SAVEPOINT quirel_texto" : "ROLLBACK", tmp); };
+  if (!Send("SET SESSION sql_mode = " + SessionSqlMode(false) + ", SESSION max_error_count = 65535", tmp)) {
+    fail();
+    if (!ConnectionLost(e.ErrorCode)) undo();
+    return false;
+  }
+  std::optional<EDatabaseError> failure;
+  Result warnings;
+  if (!Send(sql, r) || !Send("SHOW WARNINGS", warnings)) failure = ServerError(d_->mysql);
+  // strict again before anything else goes
+  if (!Send("SET SESSION sql_mode = " + SessionSqlMode(true), tmp) && !failure) failure = ServerError(d_->mysql);
+  if (failure) {
+    e = *failure;
+    if (!ConnectionLost(e.ErrorCode)) undo();
+    return false;
+  }
+  // Notes (a decimal rounded to its places) pass in strict mode too; warnings strict mode does
+  // not refuse (deprecated syntax, say) pass as well.
+  std::optional<EDatabaseError> refused;
+  for (const auto& w : warnings.rows) {
+    if (w.size() < 3 || SameText(w[0].AsString(), "Note")) continue;
+    const unsigned code = static_cast<unsigned>(w[1].AsInteger());
+    const std::string message = w[2].AsString();
+    if (code == 1265 && TextColumn(RefusedColumn(message)) != TextKind::None) continue;   // the text it cut
+    if (code == 1366 && IncorrectString(message) && IsValidUtf8(sql) &&
+        TextColumn(RefusedColumn(message)) == TextKind::Utf8mb4)
+      continue;   // a text kind that counts bytes, cut at its last whole character
+    if (code == 1048) refused = EDatabaseError(message, 1364);   // a null left to the default
+    else if (ValueRefusedError(code)) refused = EDatabaseError(message, code);
+    if (refused) break;
+  }
+  if (refused) {
+    undo();
+    e = *refused;
+    return false;
+  }
+  if (!Send(inTx ? "RELEASE SAVEPOINT quirel_texto" : "COMMIT", tmp)) {
+    fail();
+    if (!ConnectionLost(e.ErrorCode)) undo();
+    return false;
+  }
+  return true;
+}
+
+// Whether every column of that name in the database holds text the server cuts by characters
+// (char, varchar and the text kinds, not of the binary set), and in which set: bytes and
+// numbers are never cut. A column no table of the database has (a temporary table's) is not
+// known to be text.
+TSQLConnection::TextKind TSQLConnection::TextColumn(const std::string& column) {
+  if (column.empty()) return TextKind::None;
+  const std::string key = LowerCase(column);
+  if (auto it = d_->textColumns.find(key); it != d_->textColumns.end()) return static_cast<TextKind>(it->second);
+  Result r;
+  if (!Send("select DATA_TYPE, ifnull(CHARACTER_SET_NAME, '') from information_schema.COLUMNS"
+            " where TABLE_SCHEMA = database() and COLUMN_NAME = " + QuotedStr(column),
+            r))
+    return TextKind::None;   // not known: the statement is refused as strict refuses it
+  TextKind kind = r.rows.empty() ? TextKind::None : TextKind::Utf8mb4;
+  for (const auto& row : r.rows) {
+    const std::string type = LowerCase(row[0].AsString());
+    const std::string set = LowerCase(row[1].AsString());
+    if (!(type == "char" || type == "varchar" || type == "tinytext" || type == "text" || type == "mediumtext" ||
+          type == "longtext") ||
+        set == "binary")
+      kind = TextKind::None;
+    else if (kind == TextKind::Utf8mb4 && set != "utf8mb4")
+      kind = TextKind::Other;
+  }
+  d_->textColumns[key] = static_cast<int>(kind);
+  return kind;
 }
 
 uint64_t TSQLConnection::LastInsertId() const { return d_->lastInsertId; }

@@ -227,8 +227,27 @@ bool ConnectionLostError(unsigned errorCode);
 // Portuguese, naming the column ("O valor informado não cabe no campo PreVnd; nada foi
 // gravado."), and fails the open transaction, undone whole.
 bool ValueRefusedError(unsigned errorCode);
-// The Portuguese text of such a refusal, from the server's message.
+// The Portuguese text of such a refusal, from the server's message: the column, and what the
+// clerk knows it by when a writer named it (TColumnLabels).
 std::string ValueRefusedMessage(unsigned errorCode, std::string_view serverMessage);
+
+// What the clerk knows a column by, for the refusals of the server: the screen's label of the
+// field or where the value came from ("o número do endereço do emitente no XML"). A writer names
+// the columns it fills for as long as it writes; the refusal then says "... no campo PesEndNum
+// (o número do endereço do emitente no XML) ...". An inner naming wins over an outer one.
+class TColumnLabels {
+public:
+  TColumnLabels(std::initializer_list<std::pair<std::string_view, std::string>> labels = {});
+  ~TColumnLabels();
+  TColumnLabels(const TColumnLabels&) = delete;
+  TColumnLabels& operator=(const TColumnLabels&) = delete;
+  void Set(std::string_view column, std::string label);   // names one more (or again)
+  // What the writers running now call the column ("" when none names it).
+  static std::string Label(std::string_view column);
+
+private:
+  std::map<std::string, std::string> labels_;
+};
 
 // A connection. Params holds Name=Value lines as the toolkit's did: HostName, Database,
 // User_Name, Password, Port, ConnectTimeout. Opening a query on a closed connection connects
@@ -276,6 +295,9 @@ public:
   // made (a read sent again on a new connection is not one). A piece of work compares it before
   // and after to tell a loss from its own refusals, also where a runner swallowed the error.
   uint64_t ConnectionFailures() const;
+  // How many statements so far were refused for a value their column cannot hold (strict mode):
+  // a refusal that the same work meets again, however often it is tried.
+  uint64_t ValueRefusals() const;
 
   // Runs one statement and returns the affected row count.
   int64_t ExecuteDirect(std::string_view sql);
@@ -303,6 +325,11 @@ public:
   // silence. SetStrict(false) turns it off for this session (and the ones it opens again) until
   // it is turned back on: only the schema upgrade, whose historical steps were written for the
   // tills' non-strict servers, runs so.
+  //
+  // Texts are the exception, as the shops' servers keep them: a statement refused only because a
+  // text is longer than its column runs again as such a server runs it, and stands when all the
+  // server changed was to keep each such text's first characters (counted as characters, so no
+  // letter is split); if it would also change a number or a date, it is undone and refused.
   bool Strict() const { return strict_; }
   void SetStrict(bool strict);
 
@@ -311,6 +338,9 @@ private:
   void Prepare();                   // connected and usable, or the failed transaction raised
   bool Alive();
   bool Send(std::string_view sql, Result& r);
+  bool RunCuttingTexts(std::string_view sql, Result& r, EDatabaseError& e);
+  enum class TextKind { None, Utf8mb4, Other };
+  TextKind TextColumn(const std::string& column);
   void Drop(const EDatabaseError& cause);   // the server dropped the connection
   void FailTransaction(std::string message, unsigned code);
   EDatabaseError Failed(EDatabaseError e);   // counted when the connection is what failed

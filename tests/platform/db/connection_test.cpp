@@ -196,8 +196,6 @@ TEST_F(DbTest, AValueItsColumnCannotHoldIsRefusedInPortugueseAndTheTransactionUn
        "O valor informado não cabe no campo PreVnd; nada foi gravado."},
       {"insert into cdpre00m set PreCod=1,PreRef='',PreVnd=-1", 1264,
        "O valor informado não cabe no campo PreVnd; nada foi gravado."},
-      {"insert into cdpre00m set PreCod=1,PreRef='',PreUsu='ABCD'", 1406,
-       "O texto informado é longo demais para o campo PreUsu; nada foi gravado."},
       {"insert into cdpre00m set PreCod=1", 1364,
        "O campo PreRef não foi informado e não tem valor padrão; nada foi gravado."},
       {"insert into cdpre00m set PreCod=1,PreRef='',PreQtd=''", 1366,
@@ -246,7 +244,125 @@ TEST_F(DbTest, AValueItsColumnCannotHoldIsRefusedInPortugueseAndTheTransactionUn
   conn_.ExecuteDirect("insert into cdpre00m set PreCod=2,PreRef='',PreUsu='ABCD'");
   EXPECT_EQ(db_.Scalar("select PreUsu from cdpre00m where PreCod=2"), "ABC");
   conn_.SetStrict(true);
-  EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=3,PreRef='',PreUsu='ABCD'"), EDatabaseError);
+  EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=3,PreRef='',PreVnd=123456.78"), EDatabaseError);
+}
+
+// A text longer than its column is kept as the column's first characters, as the shops'
+// non-strict servers keep it, whatever writes it (a plain statement, a transaction, several
+// rows, a copy from a wider column); a number, a date or bytes the same statement would change
+// refuse it whole, naming that value.
+TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCut) {
+  db_.Exec("create table cdpes000 (PesCod int primary key, PesNom char(6) default '', PesEndNum varchar(4) default '',"
+           " PesVal double(8,2) default 0, PesDat date, PesObs tinytext, PesBin varbinary(4) default '')");
+  db_.Exec("create table cdfor000 (ForCod int primary key, ForNom char(60) default '')");
+  db_.Exec("insert into cdfor000 values (1,'COMERCIO DE ALIMENTOS ÁGUA BOA'), (2,'ÇÃÕ')");
+  struct Caso {
+    const char* sentenca;
+    const char* nome;   // what PesNom of row 1 keeps; nullptr: refused
+    const char* recusa;
+  } casos[] = {
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO'", "SUPERM", nullptr},
+      // counted in characters: accented letters at the cut stay whole
+      {"insert into cdpes000 set PesCod=1, PesNom='AÇÚCAR CRISTAL'", "AÇÚCAR", nullptr},
+      {"insert into cdpes000 set PesCod=1, PesNom='ÁÉÍÓÚÇÃ'", "ÁÉÍÓÚÇ", nullptr},
+      {"insert into cdpes000 set PesCod=1, PesNom='😀😀😀😀😀😀😀'", "😀😀😀😀😀😀", nullptr},
+      // several texts of one row, and several rows of one statement
+      {"insert into cdpes000 (PesCod, PesNom, PesEndNum) values (1,'RODOVIA SP 55','KM 120 GALPAO 3'), (2,'X','12345')",
+       "RODOVI", nullptr},
+      {"insert into cdpes000 (PesCod, PesNom) select ForCod, ForNom from cdfor000", "COMERC", nullptr},
+      {"insert into cdpes000 set PesCod=1, PesObs=repeat('á', 300), PesNom='ANTONIO CARLOS'", "ANTONI", nullptr},
+      // what else the statement would change refuses it, naming that
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO', PesVal=1234567", nullptr,
+       "O valor informado não cabe no campo PesVal; nada foi gravado."},
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO', PesDat='31/12/2024'", nullptr,
+       "O valor informado não cabe no campo PesDat; nada foi gravado."},
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO', PesVal=''", nullptr,
+       "O valor '' não é válido para o campo PesVal; nada foi gravado."},
+      {"insert into cdpes000 (PesCod, PesNom, PesVal) values (1,'SUPERMERCADO',1), (2,'X',1234567)", nullptr,
+       "O valor informado não cabe no campo PesVal; nada foi gravado."},
+      // half a letter (a text cut by bytes before it came) is no text to keep
+      {"insert into cdpes000 set PesCod=1, PesNom='CAF\xC3'", nullptr,
+       "O valor '\\xC3' não é válido para o campo PesNom; nada foi gravado."},
+      // bytes are never cut
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO', PesBin='abcde'", nullptr,
+       "O valor informado não cabe no campo PesBin; nada foi gravado."},
+      {"insert into cdpes000 set PesCod=1, PesBin='abcde'", nullptr,
+       "O valor informado não cabe no campo PesBin; nada foi gravado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sentenca);
+    for (bool transacao : {false, true}) {
+      SCOPED_TRACE(transacao ? "na transação" : "sozinha");
+      db_.Exec("delete from cdpes000");
+      if (transacao) {
+        conn_.StartTransaction();
+        conn_.ExecuteDirect("insert into cdpes000 set PesCod=9, PesNom='ANTES'");
+      }
+      try {
+        conn_.ExecuteDirect(c.sentenca);
+        EXPECT_EQ(c.recusa, nullptr) << "gravado";
+      } catch (const EDatabaseError& e) {
+        EXPECT_EQ(c.recusa ? c.recusa : "", e.Message());
+      }
+      if (transacao) {
+        EXPECT_EQ(conn_.TransactionFailed(), c.recusa != nullptr);
+        if (c.recusa) {
+          EXPECT_THROW(conn_.Commit(), EDatabaseError);
+        } else {
+          conn_.ExecuteDirect("insert into cdpes000 set PesCod=10, PesNom='DEPOIS DE CORTAR'");
+          conn_.Commit();
+          EXPECT_EQ(db_.Scalar("select PesNom from cdpes000 where PesCod=10"), "DEPOIS");
+          EXPECT_EQ(db_.Scalar("select PesNom from cdpes000 where PesCod=9"), "ANTES");
+        }
+      }
+      if (c.recusa) {
+        EXPECT_EQ(db_.Scalar("select count(*) from cdpes000"), "0");
+      } else {
+        EXPECT_EQ(db_.Scalar("select PesNom from cdpes000 where PesCod=1"), c.nome);
+      }
+    }
+  }
+  db_.Exec("delete from cdpes000");
+  // an update cuts the same way, and several texts of a row each to its own width
+  conn_.ExecuteDirect("insert into cdpes000 set PesCod=1");
+  EXPECT_EQ(conn_.ExecuteDirect("update cdpes000 set PesNom='MERCADO SÃO JOÃO', PesEndNum='S/N KM 4' where PesCod=1"), 1);
+  EXPECT_EQ(db_.Scalar("select concat(PesNom, '|', PesEndNum) from cdpes000"), "MERCAD|S/N ");
+  // a text kind that counts bytes keeps its last whole letter
+  db_.Exec("delete from cdpes000");
+  conn_.ExecuteDirect("insert into cdpes000 set PesCod=1, PesObs=concat('a', repeat('á', 300))");
+  EXPECT_EQ(db_.Scalar("select concat(char_length(PesObs), '/', length(PesObs)) from cdpes000"), "128/255");
+  // the session stays strict after a cut: a number alone is still refused
+  EXPECT_THROW(conn_.ExecuteDirect("update cdpes000 set PesVal=1234567"), EDatabaseError);
+  EXPECT_EQ(db_.Scalar("select PesVal from cdpes000"), "0");
+  // a temporary table's columns are not known to be text: its writers cut their own texts
+  conn_.ExecuteDirect("create temporary table tmp_sem (Dsc char(3))");
+  EXPECT_THROW(conn_.ExecuteDirect("insert into tmp_sem set Dsc='ABCD'"), EDatabaseError);
+}
+
+// A writer that knows what the clerk calls a column names it; the refusal says both.
+TEST_F(DbTest, ARefusalNamesTheFieldAsTheWriterCallsIt) {
+  db_.Exec("create table cdent00d (EntIde int, EntBasIcm double(10,4) default 0, EntQtd double(10,4) default 0)");
+  auto recusa = [&](const std::string& sentenca) {
+    try {
+      conn_.ExecuteDirect(sentenca);
+    } catch (const EDatabaseError& e) {
+      return e.Message();
+    }
+    return std::string("gravado");
+  };
+  const std::string base = "insert into cdent00d set EntIde=1, EntBasIcm=1000000";
+  EXPECT_EQ(recusa(base), "O valor informado não cabe no campo EntBasIcm; nada foi gravado.");
+  {
+    TColumnLabels fora({{"EntBasIcm", "a base do ICMS"}, {"EntQtd", "a quantidade"}});
+    {
+      TColumnLabels item({{"entbasicm", "a base do ICMS do item 3 no XML"}});
+      EXPECT_EQ(recusa(base), "O valor informado não cabe no campo EntBasIcm (a base do ICMS do item 3 no XML); nada foi gravado.");
+      EXPECT_EQ(recusa("insert into cdent00d set EntQtd=''"),
+                "O valor '' não é válido para o campo EntQtd (a quantidade); nada foi gravado.");
+    }
+    EXPECT_EQ(recusa(base), "O valor informado não cabe no campo EntBasIcm (a base do ICMS); nada foi gravado.");
+  }
+  EXPECT_EQ(recusa(base), "O valor informado não cabe no campo EntBasIcm; nada foi gravado.");
 }
 
 TEST_F(DbTest, ClosedConnectionReconnectsOnTheNextStatementAndRunsAfterConnect) {
