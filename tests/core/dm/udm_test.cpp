@@ -344,3 +344,48 @@ TEST_F(DmTest, AGuardedUnitTakesItsLocksBeforeItsFirstPlainRead) {
 }
 
 }  // namespace
+
+// A failure message advises trying again only where that can help: a value the server refused
+// for its column is refused again on every try, while a lost connection or a held record may
+// pass. The advice goes with the comma or line break before it; what follows stays.
+TEST_F(DmTest, AFailureAdvisesTryingAgainOnlyWhenTryingAgainCanHelp) {
+  const std::pair<const char*, const char*> mensagens[] = {
+      {"Operação não efetuada, tente novamente...", "Operação não efetuada..."},
+      {"Configurações não atualizadas, tente novamente !!!", "Configurações não atualizadas !!!"},
+      {"O arquivo XML não pode ser arquivado neste instante,\r\ntente mais tarde !!!",
+       "O arquivo XML não pode ser arquivado neste instante !!!"},
+      {"Produto não pode ser ativado agora, tente novamente mais tarde", "Produto não pode ser ativado agora"},
+      {"A gravação não pôde ser feita, tente mais tarde; nada foi gravado", "A gravação não pôde ser feita; nada foi gravado"},
+      {"Erro na operação, Tente Novamente", "Erro na operação"},
+      // other advice stays
+      {"O produto X está sem o NCM/SH, acerte o cadastro e tente outra vez", "O produto X está sem o NCM/SH, acerte o cadastro e tente outra vez"},
+      {"Sem conselho algum !!!", "Sem conselho algum !!!"},
+  };
+  for (const auto& [antes, depois] : mensagens) EXPECT_EQ(SemTentarDeNovo(antes), depois) << antes;
+
+  WriteServerDat("[SERVER]\r\nPRIMARIO=" + TestDatabase::Host() + "\r\nDB=" + db_.Name() + "\r\n");
+  auto dm = Create();
+  db_.Exec("create table t (a int primary key, b double(6,2) default 0) engine=InnoDB");
+  const std::string falha = "Operação não efetuada, tente novamente...";
+  {
+    // a key another row has is no value refusal: the advice stays
+    TVigiaFalha vigia(*dm);
+    EXPECT_TRUE(dm->FazGeral("insert into t set a=1", 'E'));
+    EXPECT_FALSE(dm->FazGeral("insert into t set a=1", 'E'));
+    EXPECT_EQ(vigia.Mensagem(falha), falha);
+  }
+  {
+    TVigiaFalha vigia(*dm);
+    TTransacao t(*dm);
+    EXPECT_FALSE(t.Executa("update t set b=123456789 where a=1"));
+    EXPECT_FALSE(t.Confirma());
+    EXPECT_TRUE(vigia.ValorRecusado());
+    EXPECT_EQ(vigia.Mensagem(falha), "Operação não efetuada...");
+  }
+  // the refusal was told once, naming the field
+  ASSERT_FALSE(errors_.empty());
+  EXPECT_EQ(errors_.back(), "O valor informado não cabe no campo b; nada foi gravado.");
+  // a later piece of work starts clean
+  TVigiaFalha depois(*dm);
+  EXPECT_EQ(depois.Mensagem(falha), falha);
+}
