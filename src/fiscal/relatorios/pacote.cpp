@@ -2,12 +2,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
+#include "core/dm/udm_sql.h"
 #include "core/menu/instancia.h"
+#include "finance/comum/telas.h"
 #include "fiscal/email/uenvemail.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
@@ -114,7 +117,7 @@ void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vect
   janela.Caption = legenda;
 }
 
-void EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
+bool EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
                  const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto) {
   TInstancia<TfEnvEmail> env(fEnvEmail);
   env->cli = emi;
@@ -124,7 +127,36 @@ void EnviaPacote(const TCli& emi, const std::string& para, const std::string& co
   env->corpo = &corpo;
   env->cco = "S";
   env->assunto = assunto;
-  env->enviar();
+  return env->enviar();
+}
+
+std::string SqlCabecalhoFilial(const std::string& a, const std::string& codigo) {
+  return "concat('Filial : ',coalesce(nullif(trim(" + a + ".FilRed),''),cast(" + codigo + " as char)),if(coalesce(trim(" +
+         a + ".FilRaz),'')<>'',concat(' - ',trim(" + a + ".FilRaz)),''),if(coalesce(trim(" + a +
+         ".FilCGC),'')<>'',concat(' - CNPJ: ',trim(" + a + ".FilCGC)),''))";
+}
+
+TCabecalhoFilial CabecalhoFilial(int fil) {
+  TCabecalhoFilial r;
+  TClientDataSet q;
+  AbreSql(q, "select " + SqlCabecalhoFilial("f", "f.FilCod") +
+                 " as FilCab,coalesce(nullif(trim(f.FilFan),''),nullif(trim(f.FilRaz),''),trim(f.FilRed)) as FilNome,"
+                 "trim(f.FilRed) as FilRed from cdfil000 f" +
+                 (fil > 0 ? " where f.FilCod=" + std::to_string(fil) : std::string()) + " order by f.FilCod");
+  std::vector<std::string> nomes;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const std::string nome = udm::Txt(q, "FilNome");
+    if (!nome.empty() && std::find(nomes.begin(), nomes.end(), nome) == nomes.end()) nomes.push_back(nome);
+    if (fil > 0) {
+      r.filial = udm::Txt(q, "FilCab");
+      r.red = udm::Txt(q, "FilRed");
+    }
+  }
+  for (const std::string& n : nomes) r.nomCli += (r.nomCli.empty() ? "" : " / ") + n;
+  if (fil == 0) r.filial = "Todas as filiais";
+  else if (r.filial.empty()) r.filial = "Filial : " + std::to_string(fil);
+  if (r.red.empty() && fil > 0) r.red = std::to_string(fil);
+  return r;
 }
 
 void ImprimeRelatorio(const std::string& nome, TDataSet* dados,
@@ -145,4 +177,12 @@ void ImprimeRelatorio(const std::string& nome, TDataSet* dados,
     throw;
   }
   DM->ExcluiReport(nome);
+}
+
+TLinhasPorFilial::TLinhasPorFilial(TClientDataSet& cds, const std::string& campo) : cds_(cds) {
+  if (cds_.Active()) cds_.SetIndexFieldNames(campo);
+}
+
+TLinhasPorFilial::~TLinhasPorFilial() {
+  if (cds_.Active()) cds_.SetIndexFieldNames("");
 }

@@ -20,15 +20,46 @@ void GravaZip(const std::string& caminho, const std::vector<TEntradaZip>& entrad
 
 class TStringList;
 class TDataSet;
+class TClientDataSet;
 class TForm;
 struct TCli;
 
 // GravaZip with the compression's progress in the window's caption, which stays painted.
 void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vector<TEntradaZip>& entradas);
 // Mails a package through the mail sender with the issuer's server: to `para` (copy `copia`),
-// the archive's blind copy, the attachments and the body lines given.
-void EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
+// the archive's blind copy, the attachments and the body lines given. True when the server took
+// it (the sender showed why not otherwise).
+bool EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
                  const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto);
+
+// A package names one establishment (its CNPJ and company name in the mail, its mail server, its
+// accountant), so the documents of a list of several branches travel one package per branch.
+// The branch line of a report, for the branch table aliased `a` (its code read from `codigo`
+// when the branch has no short name): "Filial : CENTRO - LOJA CENTRO LTDA - CNPJ: 11222333000181",
+// the parts the branch lacks left out. As an SQL expression, so that a list heads each branch's
+// rows with it (the column FilCab).
+std::string SqlCabecalhoFilial(const std::string& a, const std::string& codigo);
+// What a printed report says of the branch whose rows it holds (0: every branch): `nomCli`, the
+// name above its pages, the branch's trade name (its company or short name when it has none) or,
+// for every branch, each branch's, " / " between them; `filial`, the branch line above, or
+// "Todas as filiais"; `red`, the branch's short name for messages ("" for every branch).
+struct TCabecalhoFilial {
+  std::string nomCli, filial, red;
+};
+TCabecalhoFilial CabecalhoFilial(int fil);
+// While it lives, the rows of `cds` (a list without an order of its own) come branch by branch by
+// the column `campo`, each branch's rows in the list's order, so that a printed list heads each
+// branch's rows once; afterwards the list's order comes back, at its first row.
+class TLinhasPorFilial {
+public:
+  TLinhasPorFilial(TClientDataSet& cds, const std::string& campo);
+  ~TLinhasPorFilial();
+  TLinhasPorFilial(const TLinhasPorFilial&) = delete;
+  TLinhasPorFilial& operator=(const TLinhasPorFilial&) = delete;
+
+private:
+  TClientDataSet& cds_;
+};
 
 // The body lines of an accountant package's mail: the greeting, the sentence that presents the
 // attachments, the issuer's CNPJ and company name, and the period ("dd/mm/yyyy a dd/mm/yyyy"),

@@ -1,5 +1,7 @@
 #include "fiscal/relatorios/umapfis.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "core/dm/udm.h"
@@ -44,6 +46,9 @@ const char* const kClasses =
     "sum(if(d.CupSit<>'II' and d.CupSit<>'FF',d.CupTot,0)) as CupTrb,sum(d.CupTot) as CupTot";
 const char* const kItens =
     " left join cdcup00d d on ( d.CupPdv=c.CupPdv and d.CupDHA=c.CupDHA and d.CupTrn=c.CupTrn and d.CupDev='N')";
+// The coupon's branch and the line that heads its rows in the printed reports.
+std::string ColunasFilial() { return ",c.CupFil," + SqlCabecalhoFilial("fil", "c.CupFil") + " as FilCab"; }
+const char* const kFilial = " left join cdfil000 fil on (fil.FilCod=c.CupFil)";
 
 
 }  // namespace
@@ -131,26 +136,27 @@ TFMapFis::TFiltro TFMapFis::Filtro() const {
 // filter too.
 std::string TFMapFis::SqlCupons(const TFiltro& f) {
   return std::string("(select c.CupDat,c.CupHor,c.CupPdv,c.CupCup,c.CupDev,x.CupChv,") + kClasses +
-         ",c.CupDHA,c.CupTrn from cdcup000 c" + kItens +
-         " left join cdcup00x x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) +
-         Filtros(f) +
+         ",c.CupDHA,c.CupTrn" + ColunasFilial() + " from cdcup000 c" + kItens +
+         " left join cdcup00x x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + kFilial +
+         Periodo(f) + Filtros(f) +
          " group by c.CupPdv,c.CupDHA,c.CupTrn) union all (select c.CupDat,c.CupHor,c.CupPdv,c.CupCup+1 as CupCup,"
-         "' ' as CupDev,x.CupChv,0 as CupSub,0 as CupIse,0 as CupTrb,0 as CupTot,c.CupDHA,c.CupTrn from cdcup000 c "
-         "join cdcup00xc x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" +
-         Periodo(f) + Filtros(f) + ") order by CupPdv,CupCup,CupDHA,CupTrn";
+         "' ' as CupDev,x.CupChv,0 as CupSub,0 as CupIse,0 as CupTrb,0 as CupTot,c.CupDHA,c.CupTrn" + ColunasFilial() +
+         " from cdcup000 c join cdcup00xc x on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" +
+         kFilial + Periodo(f) + Filtros(f) + ") order by CupPdv,CupCup,CupDHA,CupTrn";
 }
 
 std::string TFMapFis::SqlDias(const TFiltro& f) {
-  return std::string("select c.CupDat,c.CupPdv,") + kClasses + " from cdcup000 c" + kItens + Periodo(f) + Filtros(f) +
-         " and c.CupDev='N' group by c.CupPdv,c.CupDat order by c.CupDat,c.CupPdv";
+  return std::string("select c.CupDat,c.CupPdv,") + kClasses + ColunasFilial() + " from cdcup000 c" + kItens +
+         kFilial + Periodo(f) + Filtros(f) +
+         " and c.CupDev='N' group by c.CupFil,c.CupPdv,c.CupDat order by c.CupDat,c.CupPdv";
 }
 
 std::string TFMapFis::SqlXml(const TFiltro& f) {
-  return "(select c.CupPdv,c.CupCup,x.CupChv,x.CupXML from cdcup000 c left join cdcup00x x on "
+  return "(select c.CupFil,c.CupPdv,c.CupCup,x.CupChv,x.CupXML from cdcup000 c left join cdcup00x x on "
          "( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) + Filtros(f) +
-         ") union all (select c.CupPdv,c.CupCup+1 as CupCup,x.CupChv,x.CupXML from cdcup000 c join cdcup00xc x on "
-         "( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) + Filtros(f) +
-         ") order by CupPdv,CupCup";
+         ") union all (select c.CupFil,c.CupPdv,c.CupCup+1 as CupCup,x.CupChv,x.CupXML from cdcup000 c join cdcup00xc x "
+         "on ( x.CupPdv=c.CupPdv and x.CupDHA=c.CupDHA and x.CupTrn=c.CupTrn)" + Periodo(f) + Filtros(f) +
+         ") order by CupFil,CupPdv,CupCup";
 }
 
 void TFMapFis::MostraColunas(bool analitico) {
@@ -170,6 +176,8 @@ void TFMapFis::cmdFltClick(TObject*) {
   const TFiltro f = Filtro();
   MostraColunas(analitico);
   const TResumo r = AbreMapa(cds, f, analitico);
+  resumo_ = r;
+  filtro_ = f;
   edtNumCup.SetText(FormatFloat("###,###,##0", analitico ? r.cupons : 0));
   edtCupSub.SetText(FormatCurr("###,###,##0.00", r.sub));
   edtCupIse.SetText(FormatCurr("###,###,##0.00", r.ise));
@@ -197,25 +205,30 @@ TFMapFis::TResumo TFMapFis::AbreMapa(TClientDataSet& cds, const TFiltro& f, bool
   return r;
 }
 
-void TFMapFis::Imprime(bool analitico) {
-  const std::string pdf = mostrar ? "" : PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\")) + "MapaFiscal.pdf";
-  mostrar = true;
-  ImprimeRelatorio(analitico ? "MapFisAna" : "MapFisSnt", &cds,
+void TFMapFis::Imprime(TClientDataSet& mapa, bool analitico, int fil, const TResumo& r, const std::string& pdf) {
+  // The rows are headed by their branch (FilCab); the page by the branch of the map, or by every
+  // branch's name.
+  const TCabecalhoFilial cab = CabecalhoFilial(fil);
+  TLinhasPorFilial porFilial(mapa, "CupFil");
+  ImprimeRelatorio(analitico ? "MapFisAna" : "MapFisSnt", &mapa,
                    {{"dti", Dia(edtIni.Date(), "dd/mm/yyyy")},
                     {"dtf", Dia(edtFim.Date(), "dd/mm/yyyy")},
                     {"NomRel", tipMov == "G" ? "Relatório de Mapa Geral de Vendas" : "Relatório de Mapa Fiscal de Saídas"},
-                    {"NomCli", DM->CliPel.nomFan},
+                    {"NomCli", cab.nomCli},
+                    {"NomFil", fil == 0 ? cab.filial : ""},
                     {"NomUsu", DM->Usuario.nom},
-                    {"Subst", edtCupSub.Text()},
-                    {"Isentas", edtCupIse.Text()},
-                    {"Tribut", edtCupTrb.Text()},
-                    {"Total", edtCupTot.Text()}},
+                    {"Subst", FormatCurr("###,###,##0.00", r.sub)},
+                    {"Isentas", FormatCurr("###,###,##0.00", r.ise)},
+                    {"Tribut", FormatCurr("###,###,##0.00", r.trb)},
+                    {"Total", FormatCurr("###,###,##0.00", r.sub + r.ise + r.trb)}},
                    pdf);
 }
 
 void TFMapFis::cmdImpClick(TObject*) {
   if (!DM->UsuPode("RELMAPFIS") || !cds.Active()) return;
-  Imprime(cmbDet.ItemIndex() != 1);
+  const std::string pdf = mostrar ? "" : PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\")) + "MapaFiscal.pdf";
+  mostrar = true;
+  Imprime(cds, cmbDet.ItemIndex() != 1, filtro_.fil, resumo_, pdf);
 }
 
 void TFMapFis::cmdPrdClick(TObject*) {
@@ -224,17 +237,20 @@ void TFMapFis::cmdPrdClick(TObject*) {
   // its heading says, whichever map it was opened from.
   TFiltro f = Filtro();
   f.fiscal = true;
+  // Each branch's products apart, under the branch's heading.
   TClientDataSet prd;
   AbreSql(prd,
           "select d.CupCod,d.CupInt,sum(d.CupQtd*d.CupEmb) as CupQtd,p.PreDsc,p.PreNcm,d.CupCst,d.CupVnd,d.CupUnd,"
-          "sum(d.CupTot) as CupTot from cdcup000 c" + std::string(kItens) +
-              " left join cdpre000 p on (p.PreCod=d.CupInt)" + Periodo(f) + Filtros(f) +
-              " and c.CupDev='N' group by CupInt,CupVnd order by PreDsc");
+          "sum(d.CupTot) as CupTot" + ColunasFilial() + " from cdcup000 c" + kItens +
+              " left join cdpre000 p on (p.PreCod=d.CupInt)" + kFilial + Periodo(f) + Filtros(f) +
+              " and c.CupDev='N' group by c.CupFil,CupInt,CupVnd order by c.CupFil,PreDsc");
+  const TCabecalhoFilial cab = CabecalhoFilial(f.fil);
   MostraRelatorio("MapFisPrd", &prd,
                   {{"dti", Dia(f.ini, "dd/mm/yyyy")},
                    {"dtf", Dia(f.fim, "dd/mm/yyyy")},
                    {"NomRel", "Mapa Fiscal de Saídas : Produtos"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", cab.nomCli},
+                   {"NomFil", f.fil == 0 ? cab.filial : ""},
                    {"NomUsu", DM->Usuario.nom}});
 }
 
@@ -259,7 +275,9 @@ void TFMapFis::cmdPagClick(TObject*) {
       somas.push_back({udm::Txt(DM->qrInterno, "CupTip"), udm::Txt(DM->qrInterno, "PagEsp"),
                        Currency(udm::Flt(DM->qrInterno, "PagVal"))});
   const std::string versao = FMain ? FMain->stMain.Panels[1].Text : "";
-  UltimasVariaveis = {{"NomCli", DM->CliPel.nomFan},
+  // The statement sums the chosen branch, or every branch: its heading names them, not the
+  // clerk's own branch.
+  UltimasVariaveis = {{"NomCli", CabecalhoFilial(f.fil).nomCli},
                       {"NomUsu", DM->Usuario.nom},
                       {"memVrs", "Sistema QUIREL V." + versao},
                       {"NomRel", "Demonstrativo de Faturamento"},
@@ -280,33 +298,64 @@ void TFMapFis::cmdPagClick(TObject*) {
 void TFMapFis::cmdEnvClick(TObject*) {
   if (tipMov != "F" || !cds.Active()) return;
   const TFiltro f = Filtro();
-  int fil = f.fil > 0 ? f.fil : DM->mLoja;
-  TCli emi = DM->PegaDadosEmi(fil);
-  if (Trim(emi.CntEma).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
-  const std::string tmp = PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
-  // The coupons' XML of the same filters, whichever view is shown.
+  const bool analitico = cmbDet.ItemIndex() != 1;
+  // The coupons' XML of the same filters, whichever view is shown, by branch: a package speaks for
+  // one establishment (its CNPJ and company name, its mail server, its accountant), so the map of
+  // every branch goes one package per branch.
   TClientDataSet xml;
   AbreSql(xml, SqlXml(f));
-  std::vector<TEntradaZip> entradas;
+  std::vector<int> filiais;
+  std::map<int, std::vector<TEntradaZip>> porFilial;
   std::string semXml;
   for (xml.First(); !xml.Eof(); xml.Next()) {
+    const int fil = udm::Int(xml, "CupFil");
+    if (std::find(filiais.begin(), filiais.end(), fil) == filiais.end()) filiais.push_back(fil);
     std::string x = udm::Txt(xml, "CupXML");
     if (x.empty()) semXml += (semXml.empty() ? "" : ", ") + udm::Txt(xml, "CupCup");
-    else entradas.push_back({"CFe" + StringReplace(udm::Txt(xml, "CupChv"), " ", "") + ".xml", std::move(x)});
+    else porFilial[fil].push_back({"CFe" + StringReplace(udm::Txt(xml, "CupChv"), " ", "") + ".xml", std::move(x)});
+  }
+  if (filiais.empty()) filiais.push_back(f.fil > 0 ? f.fil : DM->mLoja);
+  const bool varias = filiais.size() > 1;
+  // Every branch's accountant is checked before anything is written.
+  std::vector<std::pair<TCli, TCabecalhoFilial>> emissores;
+  for (int fil : filiais) {
+    emissores.emplace_back(DM->PegaDadosEmi(fil), CabecalhoFilial(fil));
+    if (Trim(emissores.back().first.CntEma).empty())
+      return ShowMessage(varias ? "Email do contador da filial " + emissores.back().second.red + " ainda não configurado !!!"
+                                : "Email do contador ainda não configurado !!!");
   }
   if (!semXml.empty()) ShowMessage("Verifique XML dos cupons " + semXml);
   // A package without a document is no package: nothing is written or mailed.
-  if (entradas.empty()) return ShowMessage("Nenhum XML de cupom no período: nada foi enviado ao contador.");
-  // 1. The map as shown, to PDF; 2. the zip.
-  mostrar = false;
-  Imprime(cmbDet.ItemIndex() != 1);
-  GravaZipNaJanela(*this, tmp + "MapaFiscal.zip", entradas);
-  cds.First();
-  // 3. The mail to the accountant of the chosen branch (the current one for "TODOS").
-  TStringList corpo;
-  CorpoPacote(corpo, "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
-              "Anexo, estão os arquivos e um breve resumo das operações de venda de nossa empresa :", emi,
-              Dia(f.ini, "dd/mm/yyyy") + " a " + Dia(f.fim, "dd/mm/yyyy"));
-  EnviaPacote(emi, emi.CntEma, emi.CntECC, {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"}, corpo,
-              "Movimentação de Venda ref " + Dia(f.ini, "dd-mm-yyyy") + " - " + Dia(f.fim, "dd-mm-yyyy"));
+  if (porFilial.empty()) return ShowMessage("Nenhum XML de cupom no período: nada foi enviado ao contador.");
+  const std::string tmp = PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
+  for (size_t i = 0; i < filiais.size(); ++i) {
+    const int fil = filiais[i];
+    const TCli& emi = emissores[i].first;
+    const std::string& red = emissores[i].second.red;
+    if (porFilial[fil].empty()) {
+      ShowMessage("Nenhum XML de cupom da filial " + red + " no período: nada foi enviado ao seu contador.");
+      continue;
+    }
+    // 1. The map of this branch as shown, to PDF; 2. the zip.
+    if (varias) {
+      TFiltro daFilial = f;
+      daFilial.fil = fil;
+      TClientDataSet mapa;
+      const TResumo r = AbreMapa(mapa, daFilial, analitico);
+      Imprime(mapa, analitico, fil, r, tmp + "MapaFiscal.pdf");
+    } else {
+      Imprime(cds, analitico, fil, resumo_, tmp + "MapaFiscal.pdf");
+    }
+    GravaZipNaJanela(*this, tmp + "MapaFiscal.zip", porFilial[fil]);
+    cds.First();
+    // 3. The mail to this branch's accountant.
+    TStringList corpo;
+    CorpoPacote(corpo, "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",",
+                "Anexo, estão os arquivos e um breve resumo das operações de venda de nossa empresa :", emi,
+                Dia(f.ini, "dd/mm/yyyy") + " a " + Dia(f.fim, "dd/mm/yyyy"));
+    if (!EnviaPacote(emi, emi.CntEma, emi.CntECC, {tmp + "MapaFiscal.pdf", tmp + "MapaFiscal.zip"}, corpo,
+                     "Movimentação de Venda ref " + Dia(f.ini, "dd-mm-yyyy") + " - " + Dia(f.fim, "dd-mm-yyyy")) &&
+        varias)
+      ShowMessage("O pacote da filial " + red + " não foi enviado.");
+  }
 }

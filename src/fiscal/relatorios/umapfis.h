@@ -68,7 +68,11 @@ public:
   std::vector<std::pair<std::string, std::string>> UltimasVariaveis;
 
 private:
-  void Imprime(bool analitico);
+  // The printed map of the rows of `mapa` (per coupon or per day) with the sums `r`, headed for
+  // branch `fil` (0: every branch); previewed, or written to `pdf`.
+  void Imprime(TClientDataSet& mapa, bool analitico, int fil, const TResumo& r, const std::string& pdf);
+  TFiltro filtro_;   // what the map shown was read with
+  TResumo resumo_;   // and its sums
   // The per-day view hides the columns only coupons have.
   void MostraColunas(bool analitico);
 };

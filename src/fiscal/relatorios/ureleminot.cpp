@@ -1,6 +1,9 @@
 #include "fiscal/relatorios/ureleminot.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -133,8 +136,9 @@ std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std
       "n.NotDat,n.NotDte,n.NotDtEmi, n.NotcNF,n.NotcDV, n.NotMod,n.NotSer,n.NotNum,n.NotNfe,n.NotImp,n.NotEmi, "
       "n.NotVco,n.NotBas,n.NotAlqICM,n.NotIcm,n.NotIpi, n.NotBasST,n.NotIcmST,n.NotPisTot,n.NotCofTot, "
       "n.NotFrt,n.NotOut,n.NotDsc,n.NotTot,n.NotObs, n.NotPrt, x.NotXML, if(" + producao + ",0,1) as NotHom, if(" +
-      producao + ",'PRD','HOM') as NotAmbRed from cdnot000 n "
+      producao + ",'PRD','HOM') as NotAmbRed, " + SqlCabecalhoFilial("fil", "n.NotFil") + " as FilCab from cdnot000 n "
       "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
+      "left outer join cdfil000 fil on (fil.FilCod=n.NotFil) "
       "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
       "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDtEmi>=" +
       QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDtEmi<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
@@ -155,27 +159,15 @@ void TFRelEmiNot::cmdFltClick(TObject*) {
   if (!parte.empty() && cmbNom.ItemIndex() >= 0)
     if (auto g = cmbNom.Items.Object<TGener>(cmbNom.ItemIndex())) codigo = g->ipar();
   AbreSql(cds, Sql(FilialDoItem(cmbFil), edtIni.Date(), edtFim.Date(), parte, codigo));
-  int emi = 0, cnc = 0, dng = 0, aut = 0;
-  Currency tEmi, tCnc, tDng, tAut;
-  for (cds.First(); !cds.Eof(); cds.Next()) {
-    if (Teste(cds)) continue;   // a rehearsal: no note of the shop's
-    Currency v(udm::Flt(cds, "NotTot"));
-    std::string sta = udm::Txt(cds, "NotSta");
-    ++emi;
-    tEmi += v;
-    if (sta == "A") { ++aut; tAut += v; }
-    else if (sta == "C") { ++cnc; tCnc += v; }
-    else if (sta == "G") { ++dng; tDng += v; }
-  }
-  cds.First();
-  edtEmi.SetText(Conta(emi));
-  edtEmiTot.SetText(Moeda(tEmi));
-  edtCnc.SetText(Conta(cnc));
-  edtCncTot.SetText(Moeda(tCnc));
-  edtDng.SetText(Conta(dng));
-  edtDngTot.SetText(Moeda(tDng));
-  edtAut.SetText(Conta(aut));
-  edtAutTot.SetText(Moeda(tAut));
+  const TResumo r = Resume(cds);
+  edtEmi.SetText(r.qEmit);
+  edtEmiTot.SetText(r.tEmit);
+  edtCnc.SetText(r.qCanc);
+  edtCncTot.SetText(r.tCanc);
+  edtDng.SetText(r.qDeneg);
+  edtDngTot.SetText(r.tDeneg);
+  edtAut.SetText(r.qAutor);
+  edtAutTot.SetText(r.tAutor);
   cmdImp.SetEnabled(!cds.IsEmpty());
   cmdEnv.SetEnabled(!cds.IsEmpty());
   if (dbg.CanFocus()) dbg.SetFocus();
@@ -187,25 +179,53 @@ std::string TFRelEmiNot::PastaPacote() const {
   return PastaDeTrabalho(MapPath("c:\\pelmo\\tmp\\"));
 }
 
+TFRelEmiNot::TResumo TFRelEmiNot::Resume(TDataSet& notas) {
+  int emi = 0, cnc = 0, dng = 0, aut = 0;
+  Currency tEmi, tCnc, tDng, tAut;
+  for (notas.First(); !notas.Eof(); notas.Next()) {
+    if (Teste(notas)) continue;   // a rehearsal: no note of the shop's
+    Currency v(udm::Flt(notas, "NotTot"));
+    std::string sta = udm::Txt(notas, "NotSta");
+    ++emi;
+    tEmi += v;
+    if (sta == "A") { ++aut; tAut += v; }
+    else if (sta == "C") { ++cnc; tCnc += v; }
+    else if (sta == "G") { ++dng; tDng += v; }
+  }
+  notas.First();
+  return {Conta(emi), Conta(cnc), Conta(dng), Conta(aut), Moeda(tEmi), Moeda(tCnc), Moeda(tDng), Moeda(tAut)};
+}
+
 void TFRelEmiNot::cmdImpClick(TObject*) {
   if (!DM->UsuPode("RELMAPFIS")) return;
   const std::string pdf = mostrar ? "" : PastaPacote() + "NFEmitidas.pdf";
   mostrar = true;
+  Imprime(FilialDoItem(cmbFil), {edtEmi.Text(), edtCnc.Text(), edtDng.Text(), edtAut.Text(), edtEmiTot.Text(),
+                                 edtCncTot.Text(), edtDngTot.Text(), edtAutTot.Text()},
+          pdf);
+}
+
+void TFRelEmiNot::Imprime(int fil, const TResumo& r, const std::string& pdf) {
+  // The rows are headed by their branch (FilCab); the page by the branch of the list, or by
+  // every branch's name.
+  const TCabecalhoFilial cab = CabecalhoFilial(fil);
   const bool parte = cmbDet.ItemIndex() > 0;
+  TLinhasPorFilial porFilial(cds, "NotFil");
   ImprimeRelatorio("NotEmi", &cds,
                    {{"dti", parte ? cmbNom.Text() : ""},
                     {"dtf", "Período : " + Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy")},
                     {"NomRel", "Relatório de Emissão de Notas Fiscais"},
-                    {"NomCli", DM->CliPel.nomFan},
+                    {"NomCli", cab.nomCli},
+                    {"NomFil", fil == 0 ? cab.filial : ""},
                     {"NomUsu", DM->Usuario.nom},
-                    {"qEmit", edtEmi.Text()},
-                    {"qCanc", edtCnc.Text()},
-                    {"qDeneg", edtDng.Text()},
-                    {"qAutor", edtAut.Text()},
-                    {"tEmit", edtEmiTot.Text()},
-                    {"tCanc", edtCncTot.Text()},
-                    {"tDeneg", edtDngTot.Text()},
-                    {"tAutor", edtAutTot.Text()}},
+                    {"qEmit", r.qEmit},
+                    {"qCanc", r.qCanc},
+                    {"qDeneg", r.qDeneg},
+                    {"qAutor", r.qAutor},
+                    {"tEmit", r.tEmit},
+                    {"tCanc", r.tCanc},
+                    {"tDeneg", r.tDeneg},
+                    {"tAutor", r.tAutor}},
                    pdf);
 }
 
@@ -235,76 +255,134 @@ std::string TFRelEmiNot::EventoCancelamento(int fil, int ord) {
 
 void TFRelEmiNot::Pacote() {
   if (!cds.Active() || cds.IsEmpty()) return;
-  // Who it goes to, checked before anything is written.
-  int fil = FilialDoItem(cmbFil);
-  if (fil == 0) fil = DM->mLoja;
-  TCli emi = DM->PegaDadosEmi(fil);
-  std::string para, copia, saudacao;
-  const std::string nome = Trim(cmbNom.Text());
-  if (DstEma == "C") {
-    para = emi.CntEma;
-    copia = emi.CntECC;
-    saudacao = "Prezado(a) Contador(a) " + Trim(emi.CntNom) + ",";
-    if (Trim(para).empty()) return ShowMessage("Email do contador ainda não configurado !!!");
-  } else if (DstEma == "L" || DstEma == "F") {
-    int cod = 0;
-    if (auto g = cmbNom.Items.Object<TGener>(cmbNom.ItemIndex())) cod = g->ipar();
-    if (DstEma == "L") {
-      TCli c = DM->PegaDadosCli(cod);
-      para = c.email;
-      copia = c.emaCC;
-      saudacao = "Prezado Cliente " + nome + ",";
-      if (Trim(para).empty()) return ShowMessage("Cliente não possui email cadastrado !!!");
-    } else {
-      TFor f = DM->PegaDadosFor(cod);
-      para = f.email;
-      copia = f.emaCC;
-      saudacao = "Prezado Fornecedor " + nome + ",";
-      if (Trim(para).empty()) return ShowMessage("Fornecedor não possui email cadastrado !!!");
-    }
-  } else if (DstEma == "O") {
-    para = Trim(edtOutEma.Text());
-    saudacao = "Prezado " + Trim(edtOutNom.Text()) + ",";
-    if (!EmailValido(para) || Trim(edtOutNom.Text()).empty())
-      return ShowMessage("Dados inconsistentes para envio deste email !!!");
-    panOut.HideFloating();
-  }
+  // The branches whose notes the list holds. A package speaks for one establishment (its CNPJ and
+  // company name in the mail, its mail server, its accountant), so a list of several branches is
+  // mailed as one package per branch, each with that branch's notes and printed list only.
+  std::vector<int> filiais;
+  for (cds.First(); !cds.Eof(); cds.Next())
+    if (!Teste(cds) && std::find(filiais.begin(), filiais.end(), udm::Int(cds, "NotFil")) == filiais.end())
+      filiais.push_back(udm::Int(cds, "NotFil"));
+  cds.First();
+  std::sort(filiais.begin(), filiais.end());
+  if (filiais.empty()) filiais.push_back(FilialDoItem(cmbFil) > 0 ? FilialDoItem(cmbFil) : DM->mLoja);
+  const bool varias = filiais.size() > 1;
 
-  // The stored XML of every listed note, and of a cancelled one its cancellation event; a note
-  // without XML is named and left out.
-  std::vector<TEntradaZip> entradas;
+  // Who it goes to, checked for every branch before anything is written.
+  struct TDestino {
+    int fil;
+    TCli emi;
+    std::string para, copia, saudacao;
+    TCabecalhoFilial cab;
+  };
+  std::vector<TDestino> destinos;
+  const std::string nome = Trim(cmbNom.Text());
+  for (int fil : filiais) {
+    TDestino d{fil, DM->PegaDadosEmi(fil), "", "", "", CabecalhoFilial(fil)};
+    if (DstEma == "C") {
+      d.para = d.emi.CntEma;
+      d.copia = d.emi.CntECC;
+      d.saudacao = "Prezado(a) Contador(a) " + Trim(d.emi.CntNom) + ",";
+      if (Trim(d.para).empty())
+        return ShowMessage(varias ? "Email do contador da filial " + d.cab.red + " ainda não configurado !!!"
+                                  : "Email do contador ainda não configurado !!!");
+    } else if (DstEma == "L" || DstEma == "F") {
+      int cod = 0;
+      if (auto g = cmbNom.Items.Object<TGener>(cmbNom.ItemIndex())) cod = g->ipar();
+      if (DstEma == "L") {
+        TCli c = DM->PegaDadosCli(cod);
+        d.para = c.email;
+        d.copia = c.emaCC;
+        d.saudacao = "Prezado Cliente " + nome + ",";
+        if (Trim(d.para).empty()) return ShowMessage("Cliente não possui email cadastrado !!!");
+      } else {
+        TFor f = DM->PegaDadosFor(cod);
+        d.para = f.email;
+        d.copia = f.emaCC;
+        d.saudacao = "Prezado Fornecedor " + nome + ",";
+        if (Trim(d.para).empty()) return ShowMessage("Fornecedor não possui email cadastrado !!!");
+      }
+    } else if (DstEma == "O") {
+      d.para = Trim(edtOutEma.Text());
+      d.saudacao = "Prezado " + Trim(edtOutNom.Text()) + ",";
+      if (!EmailValido(d.para) || Trim(edtOutNom.Text()).empty())
+        return ShowMessage("Dados inconsistentes para envio deste email !!!");
+    }
+    destinos.push_back(std::move(d));
+  }
+  if (DstEma == "O") panOut.HideFloating();
+
+  // The stored XML of every listed note, and of a cancelled one its cancellation event, by
+  // branch; a note without XML is named and left out.
+  std::map<int, std::vector<TEntradaZip>> porFilial;
+  std::vector<TEntradaZip> todas;
   std::vector<std::string> semXml;
   for (cds.First(); !cds.Eof(); cds.Next()) {
     // A note issued in homologation is no document of the shop's: it never goes to anybody.
     if (Teste(cds)) continue;
+    auto& entradas = porFilial[udm::Int(cds, "NotFil")];
     std::string xml = udm::Txt(cds, "NotXML");
     const std::string base = StringReplace(udm::Txt(cds, "NotID"), " ", "", true);
     if (xml.empty()) semXml.push_back("Verifique XMl da nota " + udm::Txt(cds, "NotNum"));
     else entradas.push_back({base + ".xml", xml});
-    if (udm::Txt(cds, "NotSta") != "C") continue;
-    std::string evento = EventoCancelamento(udm::Int(cds, "NotFil"), udm::Int(cds, "NotOrd"));
-    if (evento.empty()) semXml.push_back("Verifique XML do cancelamento da nota " + udm::Txt(cds, "NotNum"));
-    else entradas.push_back({base + "-cancelamento.xml", std::move(evento)});
+    if (udm::Txt(cds, "NotSta") == "C") {
+      std::string evento = EventoCancelamento(udm::Int(cds, "NotFil"), udm::Int(cds, "NotOrd"));
+      if (evento.empty()) semXml.push_back("Verifique XML do cancelamento da nota " + udm::Txt(cds, "NotNum"));
+      else entradas.push_back({base + "-cancelamento.xml", std::move(evento)});
+    }
   }
   cds.First();
+  for (int fil : filiais)
+    for (const TEntradaZip& e : porFilial[fil]) todas.push_back(e);
   for (const std::string& m : semXml) ShowMessage(m);
   // A package without a document is no package: nothing is written or mailed.
-  if (entradas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
-  // The PDF, then the zip.
-  mostrar = false;
-  cmdImpClick(nullptr);
+  if (todas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
+  const std::string pdf = PastaPacote() + "NFEmitidas.pdf";
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
-  GravaZipNaJanela(*this, zip, entradas);
   if (DstEma == "G") {
+    // Files for the operator: the whole list, each branch's notes under its own heading.
+    mostrar = false;
+    cmdImpClick(nullptr);
+    GravaZipNaJanela(*this, zip, todas);
     panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());
   }
 
-  TStringList corpo;
   const std::string per = Dia(edtIni.Date(), "dd-mm-yyyy") + " - " + Dia(edtFim.Date(), "dd-mm-yyyy");
-  CorpoPacote(corpo, saudacao, "Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :",
-              emi, Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"));
-  EnviaPacote(emi, para, copia, {PastaPacote() + "NFEmitidas.pdf", zip}, corpo, "Movimentação ref " + per);
+  for (const TDestino& d : destinos) {
+    const std::vector<TEntradaZip>& entradas = porFilial[d.fil];
+    if (entradas.empty()) {
+      ShowMessage("Nenhum XML de nota da filial " + d.cab.red + " no período: o pacote dessa filial não foi gerado.");
+      continue;
+    }
+    // The PDF of this branch's notes alone, with their summary, then the zip.
+    if (DM->UsuPode("RELMAPFIS")) {
+      if (varias) {
+        cds.OnFilterRecord = [fil = d.fil](TDataSet& n) { return udm::Int(n, "NotFil") == fil; };
+        cds.SetFiltered(true);
+      }
+      try {
+        Imprime(d.fil, Resume(cds), pdf);
+      } catch (...) {
+        TiraFiltroDaFilial();
+        throw;
+      }
+      TiraFiltroDaFilial();
+    }
+    GravaZipNaJanela(*this, zip, entradas);
+    TStringList corpo;
+    CorpoPacote(corpo, d.saudacao,
+                "Anexo, estão os arquivos XML e um breve resumo das notas emitidas pela nossa empresa :", d.emi,
+                Dia(edtIni.Date(), "dd/mm/yyyy") + " a " + Dia(edtFim.Date(), "dd/mm/yyyy"));
+    if (!EnviaPacote(d.emi, d.para, d.copia, {pdf, zip}, corpo, "Movimentação ref " + per) && varias)
+      ShowMessage("O pacote da filial " + d.cab.red + " não foi enviado.");
+  }
+}
+
+void TFRelEmiNot::TiraFiltroDaFilial() {
+  if (!cds.Filtered() && !cds.OnFilterRecord) return;
+  cds.SetFiltered(false);
+  cds.OnFilterRecord = nullptr;
+  cds.First();
 }
 
 void TFRelEmiNot::cmdEnvClick(TObject*) { Pacote(); }

@@ -58,8 +58,21 @@ public:
   // The folder the package goes to ("c:\pelmo\tmp\" mapped, or the chosen folder for "G").
   std::string PastaPacote() const;
 
+  // The summary of the notes of `notas` (those issued in homologation left out), as the boxes
+  // show it.
+  struct TResumo {
+    std::string qEmit, qCanc, qDeneg, qAutor, tEmit, tCanc, tDeneg, tAutor;
+  };
+  static TResumo Resume(TDataSet& notas);
+
 private:
+  // The package: written into the folder ("G") or mailed, one package per branch of the list.
   void Pacote();
+  // The printed list of the rows of `cds` with the summary `r`, headed for branch `fil` (0: every
+  // branch); previewed, or written to `pdf`.
+  void Imprime(int fil, const TResumo& r, const std::string& pdf);
+  // Every row of the list again, after a branch's package read its own.
+  void TiraFiltroDaFilial();
   // The accepted cancellation event (its procEventoNFe) kept with a note; "" when none is.
   static std::string EventoCancelamento(int fil, int ord);
   std::string pasta_;          // the folder chosen for "G"

@@ -3,6 +3,7 @@
 #include "core/dm/udm.h"
 #include "finance/comum/filiais.h"
 #include "core/forms/relatorio.h"
+#include "fiscal/relatorios/pacote.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -75,12 +76,14 @@ void TFRelVndSemPis::cmdListagemClick(TObject*) {
   if (!DM->UsuPode("RELSEGPIS")) return;
   // The heading is made of the choices: a list filtered by others is filtered again first.
   if (!escolhas_.EmDia(cds, [this] { cmdFiltroClick(nullptr); })) return;
-  std::string filial = FilialDoItem(cmbFil) > 0 ? "Filial : " + cmbFil.Text() : "";
+  // The list sums the chosen branch's sales or every branch's: its heading names them, never the
+  // clerk's own branch over another's.
+  const TCabecalhoFilial cab = CabecalhoFilial(FilialDoItem(cmbFil));
   MostraRelatorio("DemVndSemPis", &cds,
                   {{"NomRel", "Demonstração de Segregação de PIS/COFINS"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", cab.nomCli},
                    {"NomUsu", DM->Usuario.nom},
-                   {"NomFil", filial},
+                   {"NomFil", cab.filial},
                    {"Periodo", "Período : " + FormatDateTime("dd/mm/yyyy", edtIni.Date()) + " a " +
                                    FormatDateTime("dd/mm/yyyy", edtFim.Date())}});
 }

@@ -417,13 +417,22 @@ TEST_F(EmiNot, NotesIssuedInHomologationAreListedApartAndNeverSent) {
   EXPECT_NE(texto.find("270,00"), std::string::npos) << texto;
 }
 
+// Without the accountant's address nothing is written; a list of several branches (one package
+// each) names the branch whose accountant is missing.
 TEST_F(EmiNot, StopsBeforeWritingAnything) {
   db.Exec("update cdfil000 set FilCntEma='' where FilCod=1");
   NaTela([&](TFRelEmiNot& t) {
-    t.cmdFlt.Click();
-    t.cmdEnv.Click();
-    EXPECT_EQ(drv.LastMessage(), "Email do contador ainda não configurado !!!");
-    EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip"));
+    const std::pair<int, const char*> casos[] = {
+        {0, "Email do contador da filial CENTRO ainda não configurado !!!"},
+        {1, "Email do contador ainda não configurado !!!"}};
+    for (auto [fil, mensagem] : casos) {
+      SCOPED_TRACE(fil);
+      t.cmbFil.SelectByUser(fil);
+      t.cmdFlt.Click();
+      t.cmdEnv.Click();
+      EXPECT_EQ(drv.LastMessage(), mensagem);
+      EXPECT_FALSE(FileExists(MapPath("c:\\pelmo\\tmp\\") + "NotEmitidas.zip"));
+    }
   });
   EXPECT_TRUE(smtp.Mensagens().empty());
 }

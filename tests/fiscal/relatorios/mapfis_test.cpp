@@ -422,24 +422,27 @@ TEST_F(MapFis, AccountantPackageFromEitherView) {
     t.cmdFlt.Click();
     t.cmdEnv.Click();
     EXPECT_EQ(drv.LastMessage(), "Verifique XML dos cupons 200");
-    EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"),
-              (std::vector<std::string>{"CFeK1.xml", "CFeK2.xml", "CFeK3.xml", "CFeK4.xml", "CFeK5.xml", "CFeK6.xml",
-                                        "CFeK7.xml"}));
     EXPECT_TRUE(FileExists(tmp + "MapaFiscal.pdf"));
-    ASSERT_EQ(smtp.Mensagens().size(), 1u);
-    // "TODOS": the current branch's accountant.
-    EXPECT_EQ(smtp.Mensagens()[0].para,
-              (std::vector<std::string>{"contador@escritorio.test", "arquivo@quirel.test"}));
-    EXPECT_NE(smtp.Mensagens()[0].dados.find("MapaFiscal.zip"), std::string::npos);
+    // "TODOS": each branch's coupons to its own accountant.
+    ASSERT_EQ(smtp.Mensagens().size(), 2u);
+    const std::pair<std::vector<std::string>, std::vector<std::string>> porFilial[] = {
+        {{"contador@escritorio.test", "arquivo@quirel.test"}, {"CFeK1.xml", "CFeK2.xml", "CFeK3.xml", "CFeK4.xml"}},
+        {{"bairro@escritorio.test", "arquivo@quirel.test"}, {"CFeK5.xml", "CFeK6.xml", "CFeK7.xml"}}};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(smtp.Mensagens()[i].para, porFilial[i].first);
+      const std::string zip = tmp + "recebido.zip";
+      SaveFile(zip, pacote_teste::Anexo(smtp.Mensagens()[i], "MapaFiscal.zip"));
+      EXPECT_EQ(NomesZip(zip), porFilial[i].second);
+    }
     // The other branch: its own coupons and its own accountant.
     t.cmbFil.SelectByUser(2);
     t.cmbDet.SelectByUser(0);
     t.cmdFlt.Click();
     t.cmdEnv.Click();
     EXPECT_EQ(NomesZip(tmp + "MapaFiscal.zip"), (std::vector<std::string>{"CFeK5.xml", "CFeK6.xml", "CFeK7.xml"}));
-    ASSERT_EQ(smtp.Mensagens().size(), 2u);
-    EXPECT_EQ(smtp.Mensagens()[1].para[0], "bairro@escritorio.test");
-    std::string corpo = Corpo(smtp.Mensagens()[1]);
+    ASSERT_EQ(smtp.Mensagens().size(), 3u);
+    EXPECT_EQ(smtp.Mensagens()[2].para[0], "bairro@escritorio.test");
+    std::string corpo = Corpo(smtp.Mensagens()[2]);
     for (const char* s : {"Prezado(a) Contador(a) ANA CONTADORA,", "CNPJ: 44555666000199",
                           "Nome Empresarial : LOJA BAIRRO LTDA", "Período : 01/03/2024 a 31/03/2024"})
       EXPECT_NE(corpo.find(s), std::string::npos) << s;

@@ -1,6 +1,6 @@
 #pragma once
-// What the package tests read back: the test CA of the SMTP stand-in, the HTML body of a caught
-// message, and the entries of a zip.
+// What the package tests read back: the test CA of the SMTP stand-in, the HTML body and the
+// attachments of a caught message, and the entries of a zip.
 #include <zip.h>
 
 #include <map>
@@ -20,6 +20,17 @@ inline quirel::test::AutoridadeTeste& AC() {
 // The decoded HTML body of a caught message.
 inline std::string Corpo(const quirel::test::SmtpFalso::Mensagem& m) {
   auto p = m.dados.find("text/html");
+  if (p == std::string::npos) return "<ausente>";
+  auto ini = m.dados.find("\r\n\r\n", p) + 4;
+  auto fim = m.dados.find("\r\n--", ini);
+  std::string r;
+  Base64Decode(m.dados.substr(ini, fim - ini), r);
+  return r;
+}
+
+// The decoded bytes of the attachment named `nome` of a caught message ("<ausente>" without it).
+inline std::string Anexo(const quirel::test::SmtpFalso::Mensagem& m, const std::string& nome) {
+  auto p = m.dados.find("filename=\"" + nome + "\"");
   if (p == std::string::npos) return "<ausente>";
   auto ini = m.dados.find("\r\n\r\n", p) + 4;
   auto fim = m.dados.find("\r\n--", ini);
