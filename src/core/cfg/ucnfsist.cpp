@@ -384,7 +384,8 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   col("FilCntEst", QuotedStr(cmbCntEst.Text()));
   col("FilCntCid", QuotedStr(CidIBGE));
   s += ",FilAmb   =" + std::to_string(std::max(0, cmbAmb.ItemIndex()));
-  s += ",FilNotSer=" + numero(edtNotSer, tsDFe, "Série", "a série da NF-e");
+  const std::string serie = numero(edtNotSer, tsDFe, "Série", "a série da NF-e");
+  s += ",FilNotSer=" + serie;
   s += ",FilNfeVer=" + QuotedStr(cmbVrsNFe.Text());
   // The next numbers are the counters every note issued takes: written only when the operator
   // changed them, and then only while they are still the ones the screen loaded, so a save never
@@ -420,19 +421,17 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
 
   const std::string falha = "Configurações não atualizadas, tente novamente !!!";
   std::string erro;
-  {
-    try {
-      TTransacao t(*DM);
-      TTrava filial(t, "cdfil000", "FilNFeNPr,FilNfeNHo", "FilCod=" + std::to_string(fil));
-      if (!filial.Lida()) erro = filial.Erro();
-      for (const Contador& c : mudados)
-        if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
-          erro = std::string("O próximo número de NF-e em ") + c.ambiente +
-                 " foi alterado em outra estação; reabra a tela.";
-      if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
-    } catch (const std::exception&) {
-      erro = falha;
-    }
+  try {
+    TTransacao t(*DM);
+    TTrava filial(t, "cdfil000", "FilNFeNPr,FilNfeNHo", "FilCod=" + std::to_string(fil));
+    if (!filial.Lida()) erro = filial.Erro();
+    for (const Contador& c : mudados)
+      if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
+        erro = std::string("O próximo número de NF-e em ") + c.ambiente +
+               " foi alterado em outra estação; reabra a tela.";
+    if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
+  } catch (const std::exception&) {
+    erro = falha;
   }
   cmdTstCfg.SetEnabled(erro.empty());
   if (!erro.empty()) {
