@@ -10,6 +10,7 @@
 #include "core/funcs/funcoes.h"
 #include "core/funcs/instalacao.h"
 #include "core/forms/filiais.h"
+#include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
@@ -276,7 +277,11 @@ void TFCfgSist::AbreCertificados() {
   cdsCrt.Open();
 }
 
-void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec) {
+void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec, std::string* motivo) {
+  auto avisa = [motivo](const std::string& texto) {
+    if (motivo) *motivo = texto;
+    else ShowMessage(texto);
+  };
   if (edtCrtSen.Text().empty()) {
     edtCrtSen.SetFocus();
     return;
@@ -285,7 +290,9 @@ void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec) {
   rec.NumSer.clear();
   if (letra == "O") {
     try {
-      const std::string bytes = LoadFile(edtCrtPFX.Text());
+      // The path as the installation writes it ("c:\pelmo\quirel\cert\loja1.pfx") names the
+      // same file here as everywhere else.
+      const std::string bytes = LoadFile(MapPath(edtCrtPFX.Text()));
       TCertificadoA1 c = TCertificadoA1::CarregarPFX(bytes, rec.Sen);
       edtCrtSer.SetText(c.NumeroSerie());
       rec.NumSer = c.NumeroSerie();
@@ -296,14 +303,14 @@ void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec) {
       // The branch's CNPJ may be stored with its punctuation.
       const std::string cnpj = SoNumeros(c.CNPJ());
       if (cnpj.empty() || cnpj != SoNumeros(DadosFilial(fil).CPFJ)) {
-        ShowMessage("CNPJ do certificado não coincide com o CNPJ cadastrado !");
+        avisa("CNPJ do certificado não coincide com o CNPJ cadastrado !");
         rec.NumSer.clear();
       } else if (rec.Valid < Now()) {
-        ShowMessage("Certificado esta vencido e não pode ser utilizado !");
+        avisa("Certificado esta vencido e não pode ser utilizado !");
         rec.NumSer.clear();
       }
     } catch (const std::exception& e) {
-      ShowMessage(ExceptionText(e));
+      avisa(ExceptionText(e));
     }
   }
   // "W": the Windows certificate store does not exist here; nothing is loaded.
@@ -320,22 +327,41 @@ void TFCfgSist::cmdPesquisarPFXClick(TObject*) {
 
 void TFCfgSist::edtCrtSenExit(TObject*) {
   TWinControl* para = ActiveControl();
-  if (para == &cmdPesquisarCertificado || para == &cmdPesquisarPFX) return;
+  // The save checks the certificate itself and says in one message what became of it.
+  if (para == &cmdPesquisarCertificado || para == &cmdPesquisarPFX || para == &btnSalvarConfig) return;
   ChecaCertificado(edtCrtPFX.Text().empty() ? "W" : "O", crt);
 }
 
 void TFCfgSist::btnSalvarConfigClick(TObject*) {
-  // Series and next numbers go in unquoted: only digits may, anything else fails the save.
-  auto numero = [](const TEdit& e, std::string& sql) {
+  // Number columns take only a number, whatever the server's mode: an empty field stores what a
+  // shop means by it (no SMTP port: 0, the mail sender's default) or is refused, and so is one
+  // that is not a number, naming the field as its page shows it, before anything is written.
+  std::string recusa;
+  TEdit* corrigir = nullptr;
+  TTabSheet* abaCorrigir = nullptr;
+  auto numero = [&](TEdit& e, TTabSheet& aba, const char* rotulo, const char* falta) {
     const std::string t = Trim(e.Text());
-    if (t.empty() || SoNumeros(t) != t) return false;
-    sql += t;
-    return true;
+    const std::string campo = std::string("campo \"") + rotulo + "\" da aba \"" + aba.Caption + "\"";
+    std::string motivo;
+    if (t.empty() && !*falta) return std::string("0");
+    if (t.empty())
+      motivo = std::string("Informe ") + falta + " (" + campo + ").";
+    else if (SoNumeros(t) != t || (e.MaxLength > 0 && t.size() > size_t(e.MaxLength)))
+      motivo = "O " + campo + " aceita só um número" +
+               (e.MaxLength > 0 ? " de até " + std::to_string(e.MaxLength) + " algarismos" : std::string()) + ".";
+    else
+      return t;
+    if (recusa.empty()) {
+      recusa = motivo;
+      corrigir = &e;
+      abaCorrigir = &aba;
+    }
+    return std::string("0");
   };
   std::string s = "update cdfil000 set  FilEma=" + QuotedStr(edtEma.Text());
   auto col = [&s](const char* nome, const std::string& valor) { s += std::string(",") + nome + "=" + valor; };
   col("FilSmt", QuotedStr(edtSmtpHost.Text()));
-  col("FilSmtPrt", QuotedStr(edtSmtpPort.Text()));
+  col("FilSmtPrt", numero(edtSmtpPort, tsEma, "Porta", ""));
   col("FilSmtUsr", QuotedStr(edtSmtpUser.Text()));
   col("FilSmtSen", QuotedStr(edtSmtpPass.Text()));
   col("FilCntNom", QuotedStr(edtCntNom.Text()));
@@ -358,8 +384,8 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   col("FilCntEst", QuotedStr(cmbCntEst.Text()));
   col("FilCntCid", QuotedStr(CidIBGE));
   s += ",FilAmb   =" + std::to_string(std::max(0, cmbAmb.ItemIndex()));
-  s += ",FilNotSer=";
-  bool valido = numero(edtNotSer, s);
+  const std::string serie = numero(edtNotSer, tsDFe, "Série", "a série da NF-e");
+  s += ",FilNotSer=" + serie;
   s += ",FilNfeVer=" + QuotedStr(cmbVrsNFe.Text());
   // The next numbers are the counters every note issued takes: written only when the operator
   // changed them, and then only while they are still the ones the screen loaded, so a save never
@@ -369,34 +395,43 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
     TEdit& edt;
     std::string& carregado;
     const char* ambiente;
+    const char* rotulo;
+    const char* falta;
   };
   std::vector<Contador> mudados;
-  for (const Contador& c : {Contador{"FilNFeNPr", edtNFePrd, nprCarregado_, "produção"},
-                            Contador{"FilNfeNHo", edtNFeHom, nhoCarregado_, "homologação"}}) {
+  for (const Contador& c :
+       {Contador{"FilNFeNPr", edtNFePrd, nprCarregado_, "produção", "Próx NFe PROD",
+                 "o próximo número de NF-e em produção"},
+        Contador{"FilNfeNHo", edtNFeHom, nhoCarregado_, "homologação", "Próx NFe HOMOLOG",
+                 "o próximo número de NF-e em homologação"}}) {
     if (Trim(c.edt.Text()) == c.carregado) continue;
-    s += std::string(",") + c.coluna + "=";
-    valido = numero(c.edt, s) && valido;
+    s += std::string(",") + c.coluna + "=" + numero(c.edt, tsDFe, c.rotulo, c.falta);
     mudados.push_back(c);
   }
   s += ",FilModPag =" + QuotedStr(ChaveItem(cmbModPagto));
   s += ",FilModFrt =" + QuotedStr(ChaveItem(cmbModFrete));
   s += " where FilCod=" + std::to_string(fil);
 
+  if (!recusa.empty()) {
+    ShowMessage(recusa);
+    pgCfgEma.SetActivePage(abaCorrigir);
+    if (corrigir->CanFocus()) corrigir->SetFocus();
+    return;
+  }
+
   const std::string falha = "Configurações não atualizadas, tente novamente !!!";
-  std::string erro = valido ? "" : falha;
-  if (erro.empty()) {
-    try {
-      TTransacao t(*DM);
-      TTrava filial(t, "cdfil000", "FilNFeNPr,FilNfeNHo", "FilCod=" + std::to_string(fil));
-      if (!filial.Lida()) erro = filial.Erro();
-      for (const Contador& c : mudados)
-        if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
-          erro = std::string("O próximo número de NF-e em ") + c.ambiente +
-                 " foi alterado em outra estação; reabra a tela.";
-      if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
-    } catch (const std::exception&) {
-      erro = falha;
-    }
+  std::string erro;
+  try {
+    TTransacao t(*DM);
+    TTrava filial(t, "cdfil000", "FilNFeNPr,FilNfeNHo", "FilCod=" + std::to_string(fil));
+    if (!filial.Lida()) erro = filial.Erro();
+    for (const Contador& c : mudados)
+      if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
+        erro = std::string("O próximo número de NF-e em ") + c.ambiente +
+               " foi alterado em outra estação; reabra a tela.";
+    if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
+  } catch (const std::exception&) {
+    erro = falha;
   }
   cmdTstCfg.SetEnabled(erro.empty());
   if (!erro.empty()) {
@@ -405,27 +440,25 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   }
   for (const Contador& c : mudados) c.carregado = Trim(c.edt.Text());
 
-  const bool certificado = GravaCertificado();
+  // One message says how the save went, and why a certificate on the page was not stored.
+  const std::string certificado = GravaCertificado();
   if (pgCfgEma.ActivePage() == &tsCrt) AbreCertificados();
-  ShowMessage(certificado ? "Configurações gravadas com sucesso !!!"
-                          : "Configurações gravadas, mas o certificado não foi gravado !!!");
+  ShowMessage(certificado.empty() ? "Configurações gravadas com sucesso !!!"
+                                  : "Configurações gravadas, mas o certificado não foi gravado !!!\r\n" + certificado);
 }
 
-bool TFCfgSist::GravaCertificado() {
+std::string TFCfgSist::GravaCertificado() {
   // A file or a serial on the page is a certificate to store, whatever was typed first: the
   // file is read here again with the password as it is now.
-  if (Trim(edtCrtSer.Text()).empty() && Trim(edtCrtPFX.Text()).empty()) return true;
+  if (Trim(edtCrtSer.Text()).empty() && Trim(edtCrtPFX.Text()).empty()) return "";
   const std::string letra = edtCrtPFX.Text().empty() ? "W" : "O";
   if (edtCrtSen.Text().empty()) {
-    ShowMessage("Certificado não pode ser carregado e não sera gravado\r\nInforme a senha do certificado.");
     if (pgCfgEma.ActivePage() == &tsCrt && edtCrtSen.CanFocus()) edtCrtSen.SetFocus();
-    return false;
+    return "Informe a senha do certificado.";
   }
-  ChecaCertificado(letra, crt);
-  if (crt.NumSer.empty()) {
-    ShowMessage("Certificado não pode ser carregado e não sera gravado");
-    return false;
-  }
+  std::string motivo;
+  ChecaCertificado(letra, crt, &motivo);
+  if (crt.NumSer.empty()) return motivo.empty() ? "Certificado não pode ser carregado e não sera gravado" : motivo;
   TSQLQuery& ins = DM->qrCrtDigInc;
   try {
     TTransacao t(*DM);
@@ -444,10 +477,9 @@ bool TFCfgSist::GravaCertificado() {
     t.Commit();
   } catch (const std::exception& e) {
     GravaLogErro("Con", "", e);
-    ShowMessage("Erro na gravaçao dos dados do certificado!!!");
-    return false;
+    return "Erro na gravaçao dos dados do certificado!!!";
   }
-  return true;
+  return "";
 }
 
 void TFCfgSist::dbgCrtKeyDown(TObject*, WORD& Key, TShiftState) {

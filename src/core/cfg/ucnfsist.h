@@ -81,16 +81,17 @@ public:
   // Loads the settings of branch `fil` into the pages.
   void CarregaFilial();
   // Checks the certificate of the page: letter "O" a PFX file, "W" the Windows store (which
-  // loads nothing here). Fills `rec` (NumSer empty when no usable certificate was read).
-  void ChecaCertificado(const std::string& letra, TCrtDig& rec);
+  // loads nothing here). Fills `rec` (NumSer empty when no usable certificate was read). What
+  // makes it unusable is shown, or put into `motivo` when one is given.
+  void ChecaCertificado(const std::string& letra, TCrtDig& rec, std::string* motivo = nullptr);
 
 private:
   bool carregando_ = false;
   std::string cidCarregada_, estCarregado_;   // the accountant's city and state as loaded
   std::string nprCarregado_, nhoCarregado_;   // the next NF-e numbers as loaded (production, homologation)
-  // Reads and stores the certificate of the page, when a file or a serial is given; false with
-  // the reason shown when none could be stored.
-  bool GravaCertificado();
+  // Reads and stores the certificate of the page, when a file or a serial is given; "" when
+  // stored or none was given, else why it was not stored (for the save's one message).
+  std::string GravaCertificado();
   void AbreCertificados();
   void SomenteA1();
 };

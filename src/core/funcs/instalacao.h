@@ -6,6 +6,8 @@
 //                       "https://" (or "http://") address, or a file
 //   [EMAIL] Suporte     recipient of the configuration's test e-mail
 //           SuporteCC   its copy recipient
+//           ArquivoCA   CA file (PEM) for the mail server's certificate, a path written as the
+//                       installation writes its paths ("c:\pelmo\quirel\cert\ac.pem")
 #include <string>
 
 std::string ArquivoInstalacao();

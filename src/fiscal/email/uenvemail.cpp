@@ -213,7 +213,8 @@ bool TfEnvEmail::enviar() {
       cfg.Usuario = cli.smtUser;
       cfg.Senha = cli.smtPass;
     }
-    cfg.ArquivoCA = ConfigInstalacao("EMAIL", "ArquivoCA");
+    // Named as the installation names its files ("c:\pelmo\quirel\cert\ac.pem"), as in NFe.ini.
+    cfg.ArquivoCA = MapPath(ConfigInstalacao("EMAIL", "ArquivoCA"));
 
     Status("Conectando...");
     try {

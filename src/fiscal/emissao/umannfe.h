@@ -250,7 +250,9 @@ private:
   std::string GravaSituacao(int fil, int ord, const std::string& eram, const std::string& estado,
                             const std::string& eventoXml = "");
   void ConsultaDepoisDoEnvio(int fil, int ord, TObject* Sender);
-  void FinalizaEnvio(int fil, int ord, const nfe::TSituacaoNota& s, TObject* Sender);
+  // `gravado`: the state already stored from the protocol the batch brought ("S" when none).
+  void FinalizaEnvio(int fil, int ord, const nfe::TSituacaoNota& s, TObject* Sender,
+                     const std::string& gravado = "S");
   void AbrePainel(const std::string& para, const std::string& titulo);
   void FechaPainel();
   std::string serieCarregada_;   // the certificate the component holds

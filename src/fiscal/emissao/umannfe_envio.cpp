@@ -160,7 +160,7 @@ int TFManNfe::ConfiguraNFe(int f, const std::string& certificado) {
         throw Exception("Certificado de cartão ou token (A3) não disponível neste sistema: " + crt.NumSer);
       TConfiguracoes& c = NFE->Configuracoes;
       if (crt.NumSer != serieCarregada_ || c.Certificados.PFXDados.empty()) {
-        c.Certificados.PFXDados = crt.PFXDados.empty() && !crt.PFX.empty() ? LoadFile(crt.PFX) : crt.PFXDados;
+        c.Certificados.PFXDados = crt.PFXDados.empty() && !crt.PFX.empty() ? LoadFile(MapPath(crt.PFX)) : crt.PFXDados;
         c.Certificados.Senha = crt.Sen;
       }
       const TCertificadoA1& a1 = NFE->Certificado();
@@ -471,12 +471,34 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
 void TFManNfe::ConsultaDepoisDoEnvio(int f, int o, TObject* Sender) {
   NotaFiscal& nf = NFE->NotasFiscais()[0];
   const std::string chave = nf.NumID();
+  // The note's own protocol in the batch's answer is the authority's decision on it: stored at
+  // once (state, date and protocol with the nfeProc), so that a consultation that fails, or that
+  // answers without it, never leaves an authorised note waiting as sent.
+  const TProcNFe recebido = nf.NFe().procNFe;
+  std::string gravado = "S";
+  TSituacaoNota doRecebido;
+  if (recebido.chNFe == chave && TNFeComponente::CstatConfirmada(recebido.cStat) && !Trim(recebido.nProt).empty()) {
+    doRecebido = SituacaoPorCStat("S", recebido.cStat, recebido.xMotivo, true);
+    if (std::string erro = GravaSituacao(f, o, "S", doRecebido.estado); !erro.empty()) {
+      FechaAco();
+      RefrescaLista();
+      ShowMessage(erro);
+      return;
+    }
+    gravado = doRecebido.estado;
+    RefrescaLista();
+  }
   Status("CONSULTANDO DOCUMENTO");
   Espera(10000);
   try {
     EsqueceProtocolo(nf);
     NFE->WebServices().Consultar(chave);
   } catch (const std::exception& e) {
+    if (gravado != "S") {
+      nf.NFe().procNFe = recebido;
+      FinalizaEnvio(f, o, doRecebido, Sender, gravado);
+      return;
+    }
     const TRetornoWS& r = NFE->WebServices().Retorno;
     FechaAco();
     RefrescaLista();
@@ -486,10 +508,16 @@ void TFManNfe::ConsultaDepoisDoEnvio(int f, int o, TObject* Sender) {
   const TProcNFe& p = nf.NFe().procNFe;
   const TRetornoWS& r = NFE->WebServices().Retorno;
   bool daNota = p.chNFe == chave && p.cStat != 0;
-  FinalizaEnvio(f, o, SituacaoConsulta("S", daNota ? p.cStat : r.cStat, daNota ? p.xMotivo : r.xMotivo, daNota), Sender);
+  TSituacaoNota s = SituacaoConsulta(gravado, daNota ? p.cStat : r.cStat, daNota ? p.xMotivo : r.xMotivo, daNota);
+  if (gravado != "S" && (!daNota || s.estado == gravado)) {
+    // Nothing newer about the note: the protocol in hand stands, whatever else was answered.
+    if (!daNota) nf.NFe().procNFe = recebido;
+    s = doRecebido;
+  }
+  FinalizaEnvio(f, o, s, Sender, gravado);
 }
 
-void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Sender) {
+void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Sender, const std::string& gravado) {
   NotaFiscal& nf = NFE->NotasFiscais()[0];
   if (s.estado == "S" || s.estado.empty()) {
     FechaAco();
@@ -497,11 +525,13 @@ void TFManNfe::FinalizaEnvio(int f, int o, const TSituacaoNota& s, TObject* Send
     ShowMessage(s.mensagem);
     return;
   }
-  if (std::string erro = GravaSituacao(f, o, "S", s.estado, EventoDaConsulta(s, *NFE, nf)); !erro.empty()) {
-    FechaAco();
-    RefrescaLista();
-    ShowMessage(erro);
-    return;
+  if (s.estado != gravado) {
+    if (std::string erro = GravaSituacao(f, o, gravado, s.estado, EventoDaConsulta(s, *NFE, nf)); !erro.empty()) {
+      FechaAco();
+      RefrescaLista();
+      ShowMessage(erro);
+      return;
+    }
   }
   RefrescaLista();
   if (s.estado != "A") {

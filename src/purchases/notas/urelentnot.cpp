@@ -163,7 +163,7 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
       continue;
     }
     try {
-      SaveFile(IncludeTrailingPathDelimiter(dir) + nome, DocumentoArquivado(cds.FieldByName("EntXML").AsString()));
+      SaveFile(IncludeTrailingPathDelimiter(MapPath(dir)) + nome, DocumentoArquivado(cds.FieldByName("EntXML").AsString()));
     } catch (const std::exception&) {
       falhas += "\r\n" + nome;
     }

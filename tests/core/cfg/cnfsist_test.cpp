@@ -10,6 +10,7 @@
 #include "fiscal/email/uenvemail.h"
 #include "platform/net/base64.h"
 #include "platform/net/smtp.h"
+#include "platform/os/os.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/xml/certificado.h"
 #include "support/certificados.h"
@@ -275,10 +276,11 @@ TEST_F(CfgSist, CertificatesAreCheckedAndOnlyAValidA1OfTheBranchIsStored) {
   const std::string outroCnpj = "CNPJ do certificado não coincide com o CNPJ cadastrado !";
   const std::string venc = "Certificado esta vencido e não pode ser utilizado !";
   const std::string semCert = "Configurações gravadas, mas o certificado não foi gravado !!!";
+  // One message at the save: the settings stored, and why the certificate was not.
   const Caso casos[] = {
-      {"outro CNPJ", outra, "1234", {outroCnpj, outroCnpj, naoGrava, semCert}, false},
-      {"vencido", vencido, "1234", {venc, venc, naoGrava, semCert}, false},
-      {"sem CNPJ", sem, "1234", {outroCnpj, outroCnpj, naoGrava, semCert}, false},
+      {"outro CNPJ", outra, "1234", {outroCnpj, semCert + "\r\n" + outroCnpj}, false},
+      {"vencido", vencido, "1234", {venc, semCert + "\r\n" + venc}, false},
+      {"sem CNPJ", sem, "1234", {outroCnpj, semCert + "\r\n" + outroCnpj}, false},
       {"válido", bom, "1234", {"Configurações gravadas com sucesso !!!"}, true},
   };
   for (const Caso& c : casos) {
@@ -329,9 +331,8 @@ TEST_F(CfgSist, CertificatesAreCheckedAndOnlyAValidA1OfTheBranchIsStored) {
     f.edtCrtSer.SetText("0A1B2C");
     f.edtCrtPFX.SetText("");
     drv.Click(f.btnSalvarConfig);
-    ASSERT_GE(drv.Dialogs.size(), 2u);
-    EXPECT_EQ(drv.Dialogs[drv.Dialogs.size() - 2].request.text, naoGrava);
-    EXPECT_EQ(drv.LastMessage(), semCert);
+    ASSERT_EQ(drv.Dialogs.size(), 2u);
+    EXPECT_EQ(drv.LastMessage(), semCert + "\r\n" + naoGrava);
   });
   EXPECT_EQ(Conta("cdfil00c"), 0);
 }
@@ -381,8 +382,7 @@ TEST_F(CfgSist, TheCertificateIsStoredWhateverTheOrderOfPasswordAndFileAndWithIt
        },
        {gravado}, true},
       {"o caminho digitado sem a senha", [&](TFCfgSist& f) { Texto(f.edtCrtPFX, arquivo); },
-       {"Certificado não pode ser carregado e não sera gravado\r\nInforme a senha do certificado.",
-        "Configurações gravadas, mas o certificado não foi gravado !!!"},
+       {"Configurações gravadas, mas o certificado não foi gravado !!!\r\nInforme a senha do certificado."},
        false},
   };
   for (const Caso& c : casos) {
@@ -403,6 +403,109 @@ TEST_F(CfgSist, TheCertificateIsStoredWhateverTheOrderOfPasswordAndFileAndWithIt
     EXPECT_EQ(Linhas("select FilSer from cdfil00c"),
               std::vector<std::string>{c.grava ? o.serialHex : o.serialHex.substr(0, 32)});
     if (c.grava) EXPECT_EQ(Valor("select hex(FilCrt) from cdfil00c"), Hex(pfx));
+  }
+}
+
+// The file named as the installation names its files ("c:\pelmo\quirel\cert\loja1.pfx") is
+// the one read, typed before or after the password; one that cannot be read is said once, by the
+// save's own message, whatever field was left last.
+TEST_F(CfgSist, ACertificatePathInWindowsFormIsReadAndAFailureIsSaidOnce) {
+  drv.SetNow(Agora());
+  const std::string pfx = AC().PFX();
+  SaveFile(MapPath("c:\\pelmo\\quirel\\cert\\loja1.pfx"), pfx);
+  const std::string ausente = "c:\\pelmo\\quirel\\cert\\loja2.pfx";
+  const std::string naoAbre = "Configurações gravadas, mas o certificado não foi gravado !!!\r\n"
+                              "Não foi possível abrir o arquivo " + MapPath(ausente);
+  struct Caso {
+    const char* nome;
+    std::string caminho;
+    bool senhaPorUltimo;   // typed after the path, the save clicked straight from it
+    std::string mensagem;
+  } casos[] = {
+      {"senha, depois o caminho", "c:\\pelmo\\quirel\\cert\\loja1.pfx", false, "Configurações gravadas com sucesso !!!"},
+      {"caminho, depois a senha", "C:\\PELMO\\Quirel\\cert\\Loja1.pfx", true, "Configurações gravadas com sucesso !!!"},
+      {"arquivo ausente, senha antes", ausente, false, naoAbre},
+      {"arquivo ausente, senha por último", ausente, true, naoAbre},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdfil00c");
+    drv.Dialogs.clear();
+    Tela([&](TFCfgSist& f) {
+      drv.ClickTab(f.pgCfgEma, 3);
+      if (!c.senhaPorUltimo) Texto(f.edtCrtSen, "1234");
+      Texto(f.edtCrtPFX, c.caminho);
+      if (c.senhaPorUltimo) Texto(f.edtCrtSen, "1234");
+      drv.Click(f.btnSalvarConfig);
+    });
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, std::vector<std::string>{c.mensagem});
+    const bool grava = c.mensagem == "Configurações gravadas com sucesso !!!";
+    EXPECT_EQ(Conta("cdfil00c"), grava ? 1 : 0);
+    if (grava) {
+      EXPECT_EQ(Valor("select hex(FilCrt) from cdfil00c"), Hex(pfx));
+    }
+  }
+}
+
+// Number fields take only numbers, whatever the server's mode: the SMTP port of a shop that mails
+// nothing is left empty and stored as 0; an empty series or next number, or text that is not a
+// number, is refused naming the field as the page shows it, and nothing of the screen is written
+// (neither the other settings nor the certificate on the page).
+TEST_F(CfgSist, NumberFieldsAreStoredAsAShopMeansThemOrRefusedByTheirNameBeforeAnythingIsWritten) {
+  drv.SetNow(Agora());
+  SaveFile(drives / "loja.pfx", AC().PFX());
+  Exec("update cdfil000 set FilEma='loja@quirel.test',FilSmtPrt=587,FilNotSer=1,FilNfeNPr=120,FilNfeNHo=45 "
+       "where FilCod=1");
+  struct Caso {
+    const char* nome;
+    TEdit TFCfgSist::*edit;
+    const char* texto;
+    std::string mensagem;   // the one message of the save
+    const char* gravado;    // e-mail, port, series and next numbers afterwards
+  } casos[] = {
+      {"porta vazia", &TFCfgSist::edtSmtpPort, "", "Configurações gravadas com sucesso !!!",
+       "vendas@quirel.test|0|1|120|45"},
+      {"porta com letras", &TFCfgSist::edtSmtpPort, "58a",
+       "O campo \"Porta\" da aba \"Email Geral\" aceita só um número de até 5 algarismos.",
+       "loja@quirel.test|587|1|120|45"},
+      {"série vazia", &TFCfgSist::edtNotSer, "", "Informe a série da NF-e (campo \"Série\" da aba \"DF-e\").",
+       "loja@quirel.test|587|1|120|45"},
+      {"série com letras", &TFCfgSist::edtNotSer, "1A",
+       "O campo \"Série\" da aba \"DF-e\" aceita só um número de até 3 algarismos.", "loja@quirel.test|587|1|120|45"},
+      {"próxima de produção vazia", &TFCfgSist::edtNFePrd, "",
+       "Informe o próximo número de NF-e em produção (campo \"Próx NFe PROD\" da aba \"DF-e\").",
+       "loja@quirel.test|587|1|120|45"},
+      {"próxima de homologação vazia", &TFCfgSist::edtNFeHom, " ",
+       "Informe o próximo número de NF-e em homologação (campo \"Próx NFe HOMOLOG\" da aba \"DF-e\").",
+       "loja@quirel.test|587|1|120|45"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdfil000 set FilEma='loja@quirel.test',FilSmtPrt=587 where FilCod=1");
+    Exec("delete from cdfil00c");
+    drv.Dialogs.clear();
+    const bool grava = c.mensagem == "Configurações gravadas com sucesso !!!";
+    Tela([&](TFCfgSist& f) {
+      Texto(f.edtEma, "vendas@quirel.test");
+      drv.ClickTab(f.pgCfgEma, 3);
+      Texto(f.edtCrtSen, "1234");
+      Texto(f.edtCrtPFX, drives / "loja.pfx");
+      Texto(f.*c.edit, c.texto);
+      drv.Click(f.btnSalvarConfig);
+      // A refused field is shown to be corrected.
+      if (!grava) {
+        EXPECT_EQ(drv.Focused(), &(f.*c.edit));
+      }
+    });
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, std::vector<std::string>{c.mensagem});
+    EXPECT_EQ(Valor("select concat(FilEma,'|',FilSmtPrt,'|',FilNotSer,'|',FilNfeNPr,'|',FilNfeNHo) from cdfil000 "
+                    "where FilCod=1"),
+              c.gravado);
+    EXPECT_EQ(Conta("cdfil00c"), grava ? 1 : 0);
   }
 }
 

@@ -226,9 +226,12 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
        "A resposta da SEFAZ (código 100) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."},
       {"recibo 150 sem protocolo", 103, 150, 0, 0, "D",
        "A resposta da SEFAZ (código 150) não trouxe o protocolo de autorização desta NF-e: a nota não foi autorizada."},
-      {"consulta sem a nota", 103, 104, 100, 217, "D",
+      // a duplicate the consultation does not find: nothing in hand tells of the note
+      {"duplicidade, consulta sem a nota", 104, 0, 204, 217, "D",
        "A SEFAZ não conhece esta NF-e (217 - Consulta 217).\r\nEla volta para digitação e será enviada novamente, "
        "com o mesmo número e a mesma chave, quando for gerada."},
+      // the protocol the receipt brought stands, whatever the consultation says
+      {"protocolo em mãos, consulta sem a nota", 103, 104, 100, 217, "A", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -249,6 +252,70 @@ TEST_F(EnvioNfe, EachAnswerOfTheRoadGivesItsState) {
   std::set<std::string> chaves;
   for (const auto& p : sefaz->Pedidos("Autorizacao")) chaves.insert(SefazFalsa::Chaves(p).at(0));
   EXPECT_EQ(chaves.size(), 1u);
+}
+
+// The batch's answer authorised the note with its protocol, and the consultation that follows
+// fails or answers without it: the protocol in hand is kept. The note is authorised with its date
+// and protocol, its nfeProc archived, and it is printed and mailed as any authorised note.
+TEST_F(EnvioNfe, AProtocolReceivedIsKeptWhateverTheConsultationAnswers) {
+  const std::string webservices = MapPath("c:\\pelmo\\quirel\\ret\\dat\\webservices.ini");
+  const std::string enderecos = LoadFile(webservices);
+  struct Caso {
+    const char* nome;
+    std::function<void(TFManNfe&)> consulta;   // sets up the failing consultation
+  } casos[] = {
+      {"conexão recusada",
+       [&](TFManNfe&) {
+         std::string ini = enderecos;
+         const std::string url = sefaz->Url("ConsultaProtocolo");
+         for (size_t p = ini.find(url); p != std::string::npos; p = ini.find(url, p))
+           ini.replace(p, url.size(), "https://127.0.0.1:1/ws/nfeconsultaprotocolo4.asmx");
+         SaveFile(webservices, ini);
+       }},
+      {"tempo esgotado",
+       [&](TFManNfe& t) {
+         t.NFE->WebServices().TimeoutMs = 1200;
+         sefaz->Roteirizar("ConsultaProtocolo", [](const SefazFalsa::Pedido&) {
+           R r{SefazFalsa::RetConsSitNFe(100, "Autorizado o uso da NF-e", "")};
+           r.atrasoMs = 2500;
+           return r;
+         });
+       }},
+      {"erro HTTP", [&](TFManNfe&) { sefaz->Roteirizar("ConsultaProtocolo", [](const SefazFalsa::Pedido&) {
+                        R r{"<erro/>"};
+                        r.status = 500;
+                        return r;
+                      }); }},
+      {"consumo indevido", [&](TFManNfe&) { Consulta(656); }},
+      {"chave desconhecida", [&](TFManNfe&) { Consulta(217); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SaveFile(webservices, enderecos);
+    Exec("update cdnot000 set NotSta='D',NotID='',NotPrt='',NotDte=null where NotOrd=1");
+    Exec("delete from cdnotxml");
+    drv.Dialogs.clear();
+    previas.clear();
+    const size_t mensagens = smtp->Mensagens().size();
+    Autoridade(103, 104, 100, 100);
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      c.consulta(t);
+      drv.Click(t.cmdGerNFe);
+      ListaMostraOGravado(t);
+    });
+    EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+    EXPECT_EQ(Valor("select concat(NotPrt,'|',NotDte) from cdnot000 where NotOrd=1"), "135240000000001|2024-03-15");
+    const std::string proc = Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=0");
+    EXPECT_EQ(escrita::ValidarEsquema(proc, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(proc.find("<nProt>135240000000001</nProt>"), std::string::npos);
+    EXPECT_NE(proc.find("<chNFe>" + chave + "</chNFe>"), std::string::npos);
+    // the road went on as for any authorised note
+    EXPECT_EQ(previas.size(), 1u);
+    EXPECT_EQ(smtp->Mensagens().size(), mensagens + 1);
+    // and no failure of the consultation is shown over an authorised note
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  }
 }
 
 TEST_F(EnvioNfe, AnAnswerThatNeverCameLeavesTheNoteSentToBeConsultedNotSentAgain) {

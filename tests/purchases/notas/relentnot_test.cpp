@@ -157,6 +157,21 @@ TEST_F(RelEntNot, TheListCountsAndTotalsAndEveryExportWritesTheArchivedBytesAsSt
   });
 }
 
+// The export folder typed as the installation writes its paths names the folder every other
+// part of the program maps that way.
+TEST_F(RelEntNot, TheExportFolderTypedInWindowsFormIsTheMappedFolder) {
+  NFeCompra n;
+  Importa(n);
+  const std::string dir = MapPath("c:\\pelmo\\xml\\");
+  ForceDirectories(dir);
+  Abre([&](TFRelEntNot& f) {
+    f.edtDir.SetText("C:\\Pelmo\\XML");
+    drv.Click(f.cmdExpNot);
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  });
+  EXPECT_EQ(LoadFile(dir + "nota1234-nfe.xml"), n.Xml());
+}
+
 // The archived file's stored name, hostile: the export for the SPED file writes it under its
 // own file name inside the chosen folder (one with nothing usable left is named among the
 // failures), the single export only proposes that name, the DANFE goes through a private folder
