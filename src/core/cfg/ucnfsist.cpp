@@ -292,7 +292,7 @@ void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec, std::st
     try {
       // The path as the installation writes it ("c:\pelmo\quirel\cert\loja1.pfx") names the
       // same file here as everywhere else.
-      const std::string bytes = LoadFile(MapPath(edtCrtPFX.Text()));
+      const std::string bytes = LoadRegularFile(MapPath(edtCrtPFX.Text()));
       TCertificadoA1 c = TCertificadoA1::CarregarPFX(bytes, rec.Sen);
       edtCrtSer.SetText(c.NumeroSerie());
       rec.NumSer = c.NumeroSerie();

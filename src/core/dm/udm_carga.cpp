@@ -229,7 +229,7 @@ int TDM::IncXmlEnt(int ide, const std::string& arq) {
     // the file's own name, without its folder (a Windows path keeps its case here)
     std::string nome = arq.substr(arq.find_last_of("\\/") == std::string::npos ? 0 : arq.find_last_of("\\/") + 1);
     qrIncEntXML.ParamByName("xmlNom").SetAsString(nome);
-    qrIncEntXML.ParamByName("xmlArq").SetAsBlob(LoadFile(MapPath(arq)));
+    qrIncEntXML.ParamByName("xmlArq").SetAsBlob(LoadRegularFile(MapPath(arq)));
     qrIncEntXML.ExecSQL();
     return 0;
   } catch (...) {

@@ -64,7 +64,7 @@ std::vector<TItemNCM> TListaNCM::ObterLista() const {
     texto = std::move(r.Body);
   } else {
     try {
-      texto = LoadFile(MapPath(origem));
+      texto = LoadRegularFile(MapPath(origem));
     } catch (const Exception& e) {
       throw ENCMConexao(e.Message());
     }

@@ -69,7 +69,7 @@ void TFImpRecAvu::FormShow(TObject*) {
   const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
   if (FileExists(logo)) {
     try {
-      CarregaPicture(LoadFile(logo), imgLogo.Picture);
+      CarregaPicture(LoadRegularFile(logo), imgLogo.Picture);
     } catch (const std::exception&) {
     }
   }

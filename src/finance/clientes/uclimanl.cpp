@@ -644,7 +644,7 @@ void TfCliMan::mnuArqClick(TObject*) {
   if (cliente->cod <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
   try {
-    bytes = LoadFile(dlgFot.FileName);
+    bytes = LoadRegularFile(dlgFot.FileName);
   } catch (const std::exception&) {
     ShowMessage("Arquivo não pode ser lido : " + dlgFot.FileName);
     return;

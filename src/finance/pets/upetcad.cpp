@@ -162,7 +162,7 @@ void TFPetCad::mnuArqClick(TObject*) {
   if (cod_ <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
   try {
-    bytes = LoadFile(dlgFot.FileName);
+    bytes = LoadRegularFile(dlgFot.FileName);
   } catch (const std::exception&) {
     ShowMessage("Arquivo não pode ser lido : " + dlgFot.FileName);
     return;

@@ -160,7 +160,7 @@ int TFManNfe::ConfiguraNFe(int f, const std::string& certificado) {
         throw Exception("Certificado de cartão ou token (A3) não disponível neste sistema: " + crt.NumSer);
       TConfiguracoes& c = NFE->Configuracoes;
       if (crt.NumSer != serieCarregada_ || c.Certificados.PFXDados.empty()) {
-        c.Certificados.PFXDados = crt.PFXDados.empty() && !crt.PFX.empty() ? LoadFile(MapPath(crt.PFX)) : crt.PFXDados;
+        c.Certificados.PFXDados = crt.PFXDados.empty() && !crt.PFX.empty() ? LoadRegularFile(MapPath(crt.PFX)) : crt.PFXDados;
         c.Certificados.Senha = crt.Sen;
       }
       const TCertificadoA1& a1 = NFE->Certificado();

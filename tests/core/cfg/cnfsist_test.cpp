@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <sys/stat.h>
+
 #include "core/funcs/instalacao.h"
 #include "fiscal/email/uenvemail.h"
 #include "platform/net/base64.h"
@@ -426,7 +428,13 @@ TEST_F(CfgSist, ACertificatePathInWindowsFormIsReadAndAFailureIsSaidOnce) {
       {"caminho, depois a senha", "C:\\PELMO\\Quirel\\cert\\Loja1.pfx", true, "Configurações gravadas com sucesso !!!"},
       {"arquivo ausente, senha antes", ausente, false, naoAbre},
       {"arquivo ausente, senha por último", ausente, true, naoAbre},
+      // a pipe at that name is refused at once, never waited on
+      {"um pipe", "c:\\pelmo\\quirel\\cert\\fila.pfx", false,
+       "Configurações gravadas, mas o certificado não foi gravado !!!\r\n" +
+           MapPath("c:\\pelmo\\quirel\\cert\\fila.pfx") +
+           " não é um arquivo comum (um pipe, dispositivo ou pasta não é lido)"},
   };
+  ASSERT_EQ(mkfifo(MapPath("c:\\pelmo\\quirel\\cert\\fila.pfx").c_str(), 0600), 0);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Exec("delete from cdfil00c");
