@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "core/forms/csezform.h"
@@ -41,6 +42,19 @@ QApplication& App() {
   static char name[] = "gui_window_test";
   static char* argv[] = {name, nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt's file dialogs keep their settings under the user's configuration folder: the test's own
+  // (mkdtemp), so two checkouts' runs at once share no file.
+  static struct Configuracao {
+    std::string pasta = (std::filesystem::temp_directory_path() / "quirel-gui-config-XXXXXX").string();
+    Configuracao() {
+      if (!::mkdtemp(pasta.data())) pasta.clear();
+    }
+    ~Configuracao() {
+      std::error_code e;
+      if (!pasta.empty()) std::filesystem::remove_all(pasta, e);
+    }
+  } config;
+  if (!config.pasta.empty()) setenv("XDG_CONFIG_HOME", config.pasta.c_str(), 1);
   // Kept to the end of the process: Qt's own teardown at exit must not run after it.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
