@@ -20,6 +20,7 @@
 #include "support/newest_schema.h"
 
 #include "../comum/connector.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -75,9 +76,8 @@ int main(int argc, char** argv) {
     kClientes = 500;
     kMovimentos = 7500;
   }
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-cli-position-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+  const bench::PastaPropria pasta("cli-position");
+  setenv("QUIREL_DRIVES", pasta.Caminho().c_str(), 1);
   quirel::test::NewestSchemaDatabase db;
   auto tp = Relogio::now();
   Preenche(db);
@@ -103,7 +103,6 @@ int main(int argc, char** argv) {
         return ms;
       },
       [&] { return bench::PeloConnector(db, {agrupado}, false); });
-  std::filesystem::remove_all(tmp);
   bench::MostrarRegua("um SELECT agrupado dos mesmos saldos enviado pelo Connector/C, guardado e lido linha a linha");
   bench::MostrarRodadas(c);
   std::printf("linhas da posição: %zu\n", linhas);

@@ -13,20 +13,19 @@
 #include "products/cadastro/inicial.h"
 #include "support/newest_schema.h"
 
+#include "pasta.h"
 #include "rapido.h"
 
 namespace bench {
 
 class Ambiente {
 public:
-  Ambiente(const std::string& nome, int argc, char** argv, int rodadasPadrao) {
+  Ambiente(const std::string& nome, int argc, char** argv, int rodadasPadrao) : pasta(nome), tmp(pasta.Caminho()) {
     TDM::ShowMessage = [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); };
     TDM::ShowError = TDM::ShowMessage;
     rapido = Rapido(argc, argv);
     rodadas = rapido ? 1 : argc > 1 ? std::atoi(argv[1]) : rodadasPadrao;
     if (rodadas < 1) rodadas = 1;
-    tmp = std::filesystem::temp_directory_path() / ("quirel-" + nome + "-" + std::to_string(getpid()));
-    std::filesystem::create_directories(tmp);
     setenv("QUIREL_DRIVES", tmp.c_str(), 1);
     dm.dbQUIREL.Params.Assign(db.Params());
     if (!produtos::GravaConjuntoInicial(dm)) {
@@ -34,12 +33,12 @@ public:
       std::exit(1);
     }
   }
-  ~Ambiente() { std::filesystem::remove_all(tmp); }
   Ambiente(const Ambiente&) = delete;
   Ambiente& operator=(const Ambiente&) = delete;
 
   bool rapido = false;   // small sizes and one round
   int rodadas = 1;
+  PastaPropria pasta;   // the program's drives, removed at the end
   std::string tmp;
   quirel::test::NewestSchemaDatabase db;
   TDM dm{TDM::NoConnect};

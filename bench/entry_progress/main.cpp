@@ -35,6 +35,7 @@
 
 #include "../comum/medicao.h"
 #include "../comum/nota_compra.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 int main(int argc, char** argv) {
@@ -55,9 +56,8 @@ int main(int argc, char** argv) {
     if (t != QtDebugMsg && t != QtInfoMsg && t != QtWarningMsg) std::fprintf(stderr, "%s\n", qPrintable(m));
   });
 
-  const std::string tmp =
-      std::filesystem::temp_directory_path() / ("quirel-bench-entrada-tela-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
+  const bench::PastaPropria pasta("bench-entrada-tela");
+  const std::string& tmp = pasta.Caminho();
   setenv("QUIREL_DRIVES", tmp.c_str(), 1);
 
   int rc = 0;
@@ -188,6 +188,5 @@ int main(int argc, char** argv) {
     std::printf("razão com a barra de progresso: %.2f (meta: < 1.2)\n", imp.Razao());
     std::printf("razão com a barra de progresso (processar): %.2f (meta: < 1.2)\n", prc.Razao());
   }
-  std::filesystem::remove_all(tmp);
   return rc;
 }

@@ -29,6 +29,7 @@
 #include "support/sample_shop.h"
 
 #include "../comum/medicao.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -86,9 +87,8 @@ int main(int argc, char** argv) {
   TDM::ShowError = TDM::ShowMessage;
   const bool rapido = bench::Rapido(argc, argv);
   int rodadas = rapido ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-product-search-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
+  const bench::PastaPropria pasta("product-search");
+  setenv("QUIREL_DRIVES", pasta.Caminho().c_str(), 1);
 
   quirel::test::NewestSchemaDatabase db;
   TDM dm(TDM::NoConnect);
@@ -166,7 +166,6 @@ int main(int argc, char** argv) {
   }
   mysql_close(m);
   DM = nullptr;
-  std::filesystem::remove_all(tmp);
   std::printf("prefixo \"%s\": %zu produtos; código de barras -> %d (esperado %d); alternativo -> %d (esperado %d)\n",
               prefixo.c_str(), linhasLista, achadoCba, alvo.cod, achadoAlt, SampleShop::AltCodeAt(777, loja).cod);
   std::printf("busca mais lenta: %.2f ms (meta: abaixo de 50 ms)\n", pior);

@@ -33,6 +33,7 @@
 
 #include "../comum/medicao.h"
 #include "../comum/nota_compra.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     kProdutos = 2000;
     kItens = 6;   // the items name products 300, 600 ... 300 n
   }
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-compra-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
+  const bench::PastaPropria pasta("bench-compra");
+  const std::string& tmp = pasta.Caminho();
   setenv("QUIREL_DRIVES", tmp.c_str(), 1);
 
   int rc = 0;
@@ -194,6 +195,5 @@ int main(int argc, char** argv) {
     std::printf("razão sobre o piso: %.2f (meta: < 2)\n", c[1].Razao());
     if (ligados != kItens) rc = 1;
   }
-  std::filesystem::remove_all(tmp);
   return rc;
 }

@@ -5,7 +5,8 @@
 // milliseconds, the medians of interleaved rounds, and their ratio; then the same with both PDFs
 // written into a folder in memory (tmpfs: the engine's sync waits for no disk there, the direct
 // drawing does not sync), where the disk no longer hides the engine: its ratio is the last line.
-//   report_render [output prefix] [--rapido]   (quick: one round)
+//   report_render [output prefix] [--rapido]   (quick: one round; without a prefix the PDFs go
+//   into a folder of the run's own, removed at the end)
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -22,6 +23,7 @@
 #include "platform/report/report.h"
 
 #include "../comum/medicao.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -94,7 +96,10 @@ int main(int argc, char** argv) {
   const bool rapido = bench::Rapido(argc, argv);
   const char* src = std::getenv("QUIREL_SOURCE_DIR");
   std::string tpl = std::string(src ? src : QUIREL_SOURCE_DIR_DEFAULT) + "/resources/reports/Exemplo.fr3";
-  std::string out = argc > 1 ? argv[1] : "/tmp/quirel-bench-report";
+  // Each run writes into folders of its own: two runs on one machine at once (two checkouts' CI)
+  // wrote the same fixed names and one failed.
+  const bench::PastaPropria emDisco("bench-report"), emMemoria("bench-report", bench::PastaEmMemoria());
+  std::string out = argc > 1 ? argv[1] : emDisco.Caminho() + "/relatorio";
   const int rodadas = rapido ? 1 : 9;
 
   TClientDataSet cds;
@@ -132,10 +137,7 @@ int main(int argc, char** argv) {
         });
   };
   const bench::Comparacao c = comparar(out, true);
-  const std::string emMemoria =
-      (bench::PastaEmMemoria() / ("quirel-bench-report-" + std::to_string(::getpid()))).string();
-  const bench::Comparacao m = comparar(emMemoria, false);
-  for (const char* lado : {"-engine.pdf", "-cairo.pdf"}) std::remove((emMemoria + lado).c_str());
+  const bench::Comparacao m = comparar(emMemoria.Caminho() + "/relatorio", false);
 
   bench::MostrarRegua("cairo desenha os mesmos textos direto numa superfície PDF, uma linha cada, numa só fonte, "
                       "todas dentro da página (em colunas de 80 linhas), e o PDF é gravado como o do motor "
@@ -145,7 +147,7 @@ int main(int argc, char** argv) {
   std::printf("  report engine to PDF:         %8.1f ms\n", c.Lado());
   std::printf("  cairo directly, line by line: %8.1f ms\n", c.Regua());
   std::printf("razão motor / cairo direto: %.2f (meta: abaixo de 2)\n", c.Razao());
-  std::printf("em memória (%s), sem esperar o disco:\n", emMemoria.c_str());
+  std::printf("em memória (%s), sem esperar o disco:\n", emMemoria.Caminho().c_str());
   bench::MostrarRodadas(m);
   std::printf("  report engine to PDF:         %8.1f ms\n", m.Lado());
   std::printf("  cairo directly, line by line: %8.1f ms\n", m.Regua());

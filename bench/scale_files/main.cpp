@@ -21,6 +21,7 @@
 #include "products/scale/cargabal.h"
 
 #include "../comum/medicao.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace fs = std::filesystem;
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
   const int produtos = rapido ? 500 : argc > 1 ? std::atoi(argv[1]) : 50000;
   if (rapido) kRepeticoes = 1;
   double pior = 0, piorMemoria = 0;
-  const std::string nome = "quirel-bench-balanca-" + std::to_string(getpid());
-  const fs::path raiz = fs::temp_directory_path() / nome, memoria = bench::PastaEmMemoria() / nome;
+  const bench::PastaPropria emDisco("bench-balanca"), emMemoria("bench-balanca", bench::PastaEmMemoria());
+  const fs::path raiz = emDisco.Caminho(), memoria = emMemoria.Caminho();
   for (const fs::path& p : {raiz, memoria}) {
     fs::create_directories(p / "carga");
     fs::create_directories(p / "fwrite");
@@ -175,8 +176,6 @@ int main(int argc, char** argv) {
     pior = std::max(pior, c.Razao());
     piorMemoria = std::max(piorMemoria, mem.Razao());
   }
-  fs::remove_all(raiz);
-  fs::remove_all(memoria);
   std::printf("medianas de %d rodadas intercaladas por modelo e meio (%d de aquecimento fora da conta)\n",
               kRepeticoes, rapido ? 0 : 1);
   std::printf("razão escritor / fwrite (o maior dos modelos): %.2f (meta: abaixo de 2)\n", pior);

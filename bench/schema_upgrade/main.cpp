@@ -20,6 +20,7 @@
 #include "support/test_database.h"
 
 #include "../comum/medicao.h"
+#include "../comum/pasta.h"
 #include "../comum/rapido.h"
 
 namespace {
@@ -60,16 +61,14 @@ int main(int argc, char** argv) {
   int rodadas = rapido ? 1 : argc > 1 ? std::atoi(argv[1]) : 5;
   if (rodadas < 1) rodadas = 1;
 
-  std::string tmp = std::filesystem::temp_directory_path() / ("quirel-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  setenv("QUIREL_DRIVES", tmp.c_str(), 1);
-  std::string arquivo = tmp + "/banco_novo.sql";
+  const bench::PastaPropria pasta("schema-upgrade");
+  setenv("QUIREL_DRIVES", pasta.Caminho().c_str(), 1);
+  std::string arquivo = pasta.Caminho() + "/banco_novo.sql";
   std::string texto;
   for (const std::string& s : esquema::SentencasBancoNovo()) texto += s + ";\n";
   SaveFile(arquivo, texto);
 
   bench::Comparacao c = bench::Intercalar(rapido ? 0 : 1, rodadas, PeloPrograma, [&] { return PeloCliente(arquivo); });
-  std::filesystem::remove_all(tmp);
   bench::MostrarRegua("as mesmas sentenças, de um arquivo SQL, enviadas pelo cliente mariadb a um banco vazio "
                       "(o programa cliente iniciado dentro da conta)");
   bench::MostrarRodadas(c);

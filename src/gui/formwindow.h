@@ -94,6 +94,7 @@ private:
   uint64_t StructureSignature() const;
   uint64_t PlaceKey(TControl* c, QWidget* w) const;
   bool HandleKey(QEvent* e);
+  friend class QtDriver;   // types the keys held back while a modal screen opened (RunModal)
   bool HandleMouse(TControl* c, QObject* o, QEvent* e);
   // The controls beyond the first screens' (extras.cpp): page controls, trees, lists, string
   // grids, radio groups, picture buttons, progress bars, file edits and floating panels.

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/graphics.h"
@@ -47,6 +48,11 @@ Qt::Alignment AlignmentOf(unsigned flags) {
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 }  // namespace
 
+QString TextoQueCabe(const QFontMetrics& fm, const QString& texto, int largura) {
+  if (fm.horizontalAdvance(texto) <= largura) return texto;
+  return fm.elidedText(texto, Qt::ElideRight, std::max(largura, 0));
+}
+
 void Replay(QPainter& p, const std::vector<TCanvasOp>& ops) {
   for (const TCanvasOp& op : ops) {
     switch (op.kind) {
@@ -67,11 +73,27 @@ void Replay(QPainter& p, const std::vector<TCanvasOp>& ops) {
         if (op.kind == TCanvasOp::TextOut) {
           r = QRect(op.x, op.y, fm.horizontalAdvance(text) + 1, fm.height());
           align = Qt::AlignLeft | Qt::AlignTop;
-          if (op.rect.Width() > 0) p.setClipRect(ToQRect(op.rect));
+          if (op.rect.Width() > 0) {
+            const QRect clip = ToQRect(op.rect);
+            p.setClipRect(clip);
+            // A text that runs past its clip starts at the clip's left edge, cut visibly at its
+            // end: clipped at its start, "123.456,78" read "3.456,78".
+            if (r.left() < clip.left() || r.right() > clip.right()) {
+              r.moveLeft(std::max(r.left(), clip.left()));
+              text = TextoQueCabe(fm, text, clip.right() + 1 - r.left());
+            }
+          }
         } else {
           r = ToQRect(op.rect);
           align = AlignmentOf(op.flags);
           p.setClipRect(r);
+          // A text wider than its box (a value in a narrow column) shows its beginning and an
+          // ellipsis where it is cut, whatever its alignment: right-aligned, the box cut off its
+          // first digits and showed another number ("3.456,78" for "123.456,78").
+          if ((op.flags & DT_SINGLELINE) && fm.horizontalAdvance(text) > r.width()) {
+            text = TextoQueCabe(fm, text, r.width());
+            align = Qt::AlignLeft | (align & Qt::AlignVertical_Mask);
+          }
         }
         if (op.textBackground != clNone) {
           QRect bg = op.kind == TCanvasOp::TextOut ? r : fm.boundingRect(r, int(align), text);

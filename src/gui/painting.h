@@ -2,6 +2,8 @@
 // Colours, fonts and pictures of the model in Qt terms, and the replay of a recorded canvas.
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QString>
 #include <QPixmap>
 #include <vector>
 
@@ -13,7 +15,11 @@ QColor ToQColor(TColor c);
 QFont ToQFont(const TFont& f);
 // The picture decoded (cached by its bytes); a null pixmap when it cannot be decoded.
 QPixmap ToPixmap(const TPicture& p);
-// Draws what a handler recorded on a model canvas.
+// `texto` as it fits in `largura` pixels of `fm`'s font: whole, or its beginning with an ellipsis
+// where it is cut (empty when not even that fits), never its end alone.
+QString TextoQueCabe(const QFontMetrics& fm, const QString& texto, int largura);
+// Draws what a handler recorded on a model canvas; a text too wide for its box shows its
+// beginning, cut visibly (TextoQueCabe).
 void Replay(QPainter& p, const std::vector<TCanvasOp>& ops);
 // Installs text measuring of the model canvas with Qt's fonts.
 void InstallMeasuring();

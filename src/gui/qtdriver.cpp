@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <dlfcn.h>
+
+#include <vector>
 
 #include "gui/ativacao.h"
 #include "gui/formwindow.h"
@@ -111,6 +115,47 @@ void DropKeysTypedBefore() {
   qApp->removeEventFilter(&drop);
 }
 
+// A key typed before a modal screen showed, held back to be typed into it.
+struct TeclaGuardada {
+  QEvent::Type tipo;
+  int tecla = 0;
+  Qt::KeyboardModifiers modificadores;
+  QString texto;
+  bool repetida = false;
+  QString confirmado;   // an input method's committed text
+};
+
+// What the window system holds already (sync reads it all in), taken out of its way and kept:
+// the keys typed while the program opened a screen (the letter that opens a search, then the
+// rest of the word). Typed into the parent window once the screen shows, the window system would
+// drop them as input to a window the screen blocks ("ALUG" searched "AUG").
+std::vector<TeclaGuardada> GuardaTeclasDigitadasAntes() {
+  struct Guarda : QObject {
+    std::vector<TeclaGuardada> teclas;
+    bool eventFilter(QObject*, QEvent* e) override {
+      switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+          auto* k = static_cast<QKeyEvent*>(e);
+          teclas.push_back({e->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), {}});
+          return true;
+        }
+        case QEvent::InputMethod: {
+          auto* im = static_cast<QInputMethodEvent*>(e);
+          if (!im->commitString().isEmpty()) teclas.push_back({e->type(), 0, {}, {}, false, im->commitString()});
+          return true;
+        }
+        case QEvent::ShortcutOverride: return true;
+        default: return false;
+      }
+    }
+  } guarda;
+  qApp->installEventFilter(&guarda);
+  QGuiApplication::sync();
+  qApp->removeEventFilter(&guarda);
+  return std::move(guarda.teclas);
+}
+
 }  // namespace
 
 QtDriver::QtDriver() {
@@ -147,6 +192,13 @@ void QtDriver::ShowForm(TForm& f) {
   }
   w->setWindowModality(f.Modal() ? Qt::ApplicationModal : Qt::NonModal);
   w->Place();
+  // A modal screen shows when its loop starts (RunModal), after its OnShow: until then the
+  // window it opens over takes what is typed, to be typed into the screen.
+  if (f.Modal()) return;
+  Show(w, f);
+}
+
+void QtDriver::Show(FormWindow* w, TForm& f) {
   if (f.WindowState == wsMaximized) {
     // Also the whole screen where no window manager maximises.
     w->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
@@ -176,6 +228,23 @@ void QtDriver::ControlDestroyed(TControl& c) {
 }
 
 void QtDriver::RunModal(TForm& f) {
+  if (FormWindow* w = WindowOf(&f); w && !w->isVisible()) {
+    // What was typed while the screen was being opened goes into it, in order, as a window
+    // system that hands type-ahead to the window that has the keyboard when it is read does.
+    const std::vector<TeclaGuardada> antes = GuardaTeclasDigitadasAntes();
+    Show(w, f);
+    for (const TeclaGuardada& t : antes) {
+      if (f.ModalDone() || WindowOf(&f) != w) break;
+      if (t.tipo == QEvent::InputMethod) {
+        QInputMethodEvent e;
+        e.setCommitString(t.confirmado);
+        w->HandleKey(&e);
+      } else {
+        QKeyEvent e(t.tipo, t.tecla, t.modificadores, t.texto, t.repetida);
+        w->HandleKey(&e);
+      }
+    }
+  }
   QEventLoop loop;
   while (!f.ModalDone()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   Sync();

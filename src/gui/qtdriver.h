@@ -48,4 +48,5 @@ private:
   QMessageBox* openBox_ = nullptr;
   void TimerFired();
   void ArmTimer();
+  void Show(FormWindow* w, TForm& f);
 };

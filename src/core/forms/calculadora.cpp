@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/forms/numedit.h"
 #include "core/menu/instancia.h"
 #include "platform/ui/formfile.h"
 #include "platform/rtl/sysutils.h"
@@ -10,6 +11,9 @@
 TFCalculadora* FCalculadora = nullptr;
 
 namespace {
+// The decimals an amount of the account may carry (the result shows up to six).
+constexpr int kDecimais = 6;
+
 class Conta {
 public:
   explicit Conta(std::u32string t) : t_(std::move(t)) {}
@@ -71,12 +75,14 @@ private:
     }
     std::string n;
     while (i_ < t_.size() && ((t_[i_] >= U'0' && t_[i_] <= U'9') || t_[i_] == U',' || t_[i_] == U'.')) {
-      // Thousands points are dropped; the comma is the decimal separator.
-      if (t_[i_] != U'.') n += char(t_[i_]);
+      n += char(t_[i_]);
       ++i_;
     }
+    // Read as the price fields read what is typed: thousands points group ("1.250,00"), a point
+    // before one or two digits is the decimal one ("12.5"); any other point is no number, never
+    // its digits run together ("1.2.3" is not 123).
     double v;
-    if (n.empty() || !TryStrToFloat(n, v)) return std::nullopt;
+    if (n.empty() || !LeNumeroDigitado(n, kDecimais, false, v)) return std::nullopt;
     return v;
   }
 };

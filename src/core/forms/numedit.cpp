@@ -78,9 +78,9 @@ bool Grouped(std::string_view s, std::string& out) {
 
 }  // namespace
 
-bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
-  value = 0;
-  std::string_view body = text;
+bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, double& valor) {
+  valor = 0;
+  std::string_view body = texto;
   const bool negative = !body.empty() && body[0] == '-';
   if (negative) body.remove_prefix(1);
   if (body.empty()) return true;
@@ -90,14 +90,18 @@ bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
   if (comma != std::string_view::npos) {
     fraction = body.substr(comma + 1);
     if (!Digits(fraction)) return false;   // a second separator, a point or anything else after it
-  } else if (size_t point = body.find('.'); decimals >= 3 && point != std::string_view::npos &&
-                                             body.find('.', point + 1) == body.npos) {
-    // A lone point in an edit of three or more decimals (weights, quantities) is the decimal
-    // separator ("1.250" kg). In a money edit a point only ever groups thousands: read as a
-    // decimal point, "1.2.3" cut to "1.23" paid 1,23 for 1.250,00.
-    before = body.substr(0, point);
-    fraction = body.substr(point + 1);
-    if (!Digits(fraction)) return false;
+  } else if (size_t point = body.find('.'); point != std::string_view::npos &&
+                                            body.find('.', point + 1) == std::string_view::npos) {
+    // A lone point is the decimal separator when one or two digits follow it ("12.5", "1.25":
+    // no group of thousands has fewer than three), and any lone point in an edit of three or more
+    // decimals (weights, quantities: "1.250" kg). Three digits after it group thousands in money
+    // ("2.500"); anything else does not read ("1.2.3" cut to "1.23" once paid 1,23 for 1.250,00).
+    const size_t depois = body.size() - point - 1;
+    if (pontoDecimal || depois == 1 || depois == 2) {
+      before = body.substr(0, point);
+      fraction = body.substr(point + 1);
+      if (!Digits(fraction)) return false;
+    }
   }
   if (before.find('.') != std::string_view::npos) {
     if (!Grouped(before, whole)) return false;
@@ -106,11 +110,15 @@ bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
     whole = before;
   }
   if (whole.empty() && fraction.empty()) return false;   // a separator alone is no number
-  if (int(fraction.size()) > decimals) return false;
+  if (int(fraction.size()) > decimais) return false;
   std::string acc = (whole.empty() ? "0" : whole) + DecimalSeparator + (fraction.empty() ? "0" : fraction);
-  if (!TryStrToFloat(acc, value)) return false;
-  if (negative) value = -value;
+  if (!TryStrToFloat(acc, valor)) return false;
+  if (negative) valor = -valor;
   return true;
+}
+
+bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
+  return LeNumeroDigitado(text, decimals, decimals >= 3, value);
 }
 
 bool TNumEdit::ReadsWhole() const {
@@ -124,10 +132,19 @@ double TNumEdit::Value() const {
   if (!Name.empty() && t == Name) return 0;
   double v = 0;
   if (ReadWhole(t, FDecimals, v)) return v;
-  // A money text with a point that groups nothing ("1.23", "12.5") is refused on leaving; a
-  // screen that reads it before (a key handler) gets the point as a decimal point, never the
-  // digits run together (123, 125).
-  if (FDecimals < 3 && ReadWhole(t, 3, v)) return v;
+  // A text that does not read whole is refused on leaving; a screen that reads it before (a key
+  // handler) gets the first point that groups no thousands as the decimal point, never the digits
+  // run together: "1.2.3" is 1,23 and "1.250.0" 1.250,0, not 123 and 12500.
+  if (t.find(DecimalSeparator) == std::string::npos) {
+    for (size_t p = t.find('.'); p != std::string::npos; p = t.find('.', p + 1)) {
+      const bool grupo = t.size() >= p + 4 && Digits(std::string_view(t).substr(p + 1, 3)) &&
+                         (p + 4 == t.size() || t[p + 4] == '.');
+      if (!grupo) {
+        t[p] = DecimalSeparator;
+        break;
+      }
+    }
+  }
   return ParseValue(t);
 }
 
@@ -303,10 +320,14 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
   // 3. A digit or separator goes in only when the text can still read whole: a second decimal
   // separator, a separator leaving more decimals than the edit takes, a digit beyond them, are
   // refused, never cut. A digit typed inside full decimals takes the place of the last one.
+  // A point typed before any comma stays as typed even where the text no longer reads ("1.2.3"):
+  // dropped, the digits after it would make another amount ("1.23", 1,23) that reads; kept, the
+  // text is refused on leaving and mended.
   if (key == sep || key == '.' || (key >= '0' && key <= '9')) {
     std::u32string typed = text;
     typed.replace(size_t(selStart), size_t(selLen), 1, key);
-    if (Plausible(text) && !Plausible(typed)) {
+    const bool pontoAntesDaVirgula = key == '.' && typed.find(sep) == std::u32string::npos;
+    if (Plausible(text) && !Plausible(typed) && !pontoAntesDaVirgula) {
       auto at = text.find(sep);
       std::u32string shorter = text.substr(0, text.size() - 1);
       if (key >= '0' && key <= '9' && at != std::u32string::npos && selStart > int(at) && selLen == 0 &&

@@ -4,15 +4,17 @@
 // shows with thousands separators whenever the control does not have the focus, and leaving it
 // is refused while the value lies outside a range. The text is the only storage of the value.
 //
-// What was typed is never cut: the text reads whole or not at all. A point before three digits
-// (then the comma, another such point, or the end) groups thousands ("2.500,00", "2.500"); in a
-// money edit (fewer than three decimals) no other point reads ("1.23", "12.5"), in one of three
-// or more a lone point is the decimal separator ("1.250" kg); the keypad's decimal key types the
-// comma. A key that would make the text unreadable (a second decimal separator, a third decimal
-// in a money edit) is refused with a beep, and leaving the edit is refused while it does not read.
+// What was typed is never cut: the text reads whole or not at all (LeNumeroDigitado). A point
+// before three digits (then the comma, another such point, or the end) groups thousands
+// ("2.500,00", "2.500"); a lone point followed by one or two digits is the decimal separator
+// ("12.5", "1.25"), and in an edit of three or more decimals any lone point is ("1.250" kg); no
+// other point reads ("1.2.3"). The keypad's decimal key types the comma. A key that would make
+// the text unreadable (a second decimal separator, a third decimal in a money edit) is refused
+// with a beep, and leaving the edit is refused while it does not read.
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/stdctrls.h"
 
@@ -67,6 +69,15 @@ private:
   // The text could still read whole once more digits are typed at its end.
   bool Plausible(const std::u32string& text) const;
 };
+
+// A number typed by a person, read whole or not at all: an optional "-", digits that thousands
+// points may group (a point before three digits that end the number or come before the comma),
+// then the decimal comma and at most `decimais` decimals. A lone point followed by one or two
+// digits is the decimal separator ("12.5", "1.25"), and so is any lone point when `pontoDecimal`
+// (quantities, weights: "1.250"); any other point ("1.2.3", "1.2345") does not read, never taken
+// as its digits run together. "" and "-" read as 0. The rule of the numeric edit and of every
+// other box where an amount is typed (the calculator).
+bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, double& valor);
 
 // The whole number typed in a plain edit, read whole or not at all: blanks around it are dropped,
 // an empty text gives `vazio` (where the screen takes an empty field as none), otherwise only

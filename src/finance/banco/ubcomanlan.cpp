@@ -149,12 +149,19 @@ void TfBcoManLan::edtDatKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfBcoManLan::edtDatExit(TObject*) {
-  if (ActiveControl() == &cmbBco || ModalResult() != mrNone) return;
+  // Leaving for an entry opened from the menu: its day is read already.
+  if (ActiveControl() == &cmbBco || ModalResult() != mrNone || !FazOque.empty()) return;
+  CarregaData();
+}
+
+// The day in the date box read with its entries (a weekend moved to Monday, saying so); false,
+// with the focus in the box, when the box holds no date.
+bool TfBcoManLan::CarregaData() {
   TDateTime d = edtDat.Date();
   if (d == 0) {
     ShowMessage("Data inválida !!!");
     edtDat.SetFocus();
-    return;
+    return false;
   }
   if (DayOfWeek(d) == 1) {
     ShowMessage("Data é Domingo, alterada para Segunda-Feira");
@@ -166,6 +173,7 @@ void TfBcoManLan::edtDatExit(TObject*) {
   edtDat.SetDate(d);
   dia_ = d;
   CarregaDia(0);
+  return true;
 }
 
 // Reads the day's entries (the cursor on row `posicao`, the last one for -1), the balance and
@@ -281,7 +289,12 @@ void TfBcoManLan::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TfBcoManLan::mnuIncClick(TObject*) {
-  if (!cds.Active()) return;
+  // The menu is there before the day is: an entry included from it goes to the bank chosen and
+  // the day in the date box, read first when the list does not show them yet.
+  if (!cds.Active() || edtDat.Date() != dia_) {
+    cmbBcoExit(this);
+    if (!CarregaData()) return;
+  }
   AbrePainel("I");
 }
 

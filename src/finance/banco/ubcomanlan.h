@@ -88,6 +88,7 @@ private:
   TDateTime dia_ = 0;
   TLancBco Atual();
   void CarregaDia(int posicao);
+  bool CarregaData();
   void MostraSaldo();
   void MostraAtual();
   void AbrePainel(const std::string& oque);

@@ -55,11 +55,17 @@ void TFCtlInd::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
   SetModalResult(mrAbort);
 }
 
-int TFCtlInd::Fornecedor() const { return std::stoi(Numero(edtFor.Text()).substr(0, 9)); }
+// A number beyond any code is -1, which no supplier has, never the code its first digits make.
+int TFCtlInd::Fornecedor() const {
+  const std::string n = Numero(edtFor.Text());
+  return n.size() > 9 ? -1 : std::stoi(n);
+}
 
+// A letter opens the supplier search; digits are the code itself, typed into the box (a digit
+// that opened the search lost the code typed after it, whose keys went nowhere).
 void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) {
   const bool letra = (Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z') || Key >= 0xC0;
-  if (!letra && !(digitoPesquisa_ && Key >= '1' && Key <= '9')) return;
+  if (!letra) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = Fornec->pesquisa(c); cod > 0) edtFor.SetText(std::to_string(cod));
@@ -67,17 +73,32 @@ void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) {
 
 void TFCtlInd::edtForExit(TObject*) {
   if (ModalResult() != mrNone) return;   // leaving with Esc checks nothing
-  TFor f = DM->PegaDadosFor(Fornecedor());
+  ControladoraAceita();
+}
+
+bool TFCtlInd::ControladoraAceita() {
+  const int cod = Fornecedor();
+  TFor f = DM->PegaDadosFor(cod);
+  if (cod != 0 && f.cod == 0) {
+    // A code of no supplier is said as typed, and stays there to be mended.
+    ShowMessage("Fornecedor não conhecido: " + Trim(edtFor.Text()) + " !!!");
+    edtForNom.SetText("");
+    edtCGC.SetText("");
+    edtFor.SelectAll();
+    edtFor.SetFocus();
+    return false;
+  }
   if (!f.CPFJ.empty()) {
     edtForNom.SetText(f.nom);
     edtCGC.SetText(MascaraCNPJ(f.CPFJ));
-    return;
+    return true;
   }
   ShowMessage("Controladora não possui CNPJ/MF");
   edtFor.SetText("0");
   edtForNom.SetText("");
   edtCGC.SetText("");
   edtFor.SetFocus();
+  return false;
 }
 
 void TFCtlInd::btnConfirmaClick(TObject*) {
@@ -86,6 +107,8 @@ void TFCtlInd::btnConfirmaClick(TObject*) {
     ShowMessage("Controladora não selecionada");
     return edtFor.SetFocus();
   }
+  // A code typed and confirmed without leaving the box is checked as leaving it checks.
+  if (!ControladoraAceita()) return;
   std::string cod = edtCod.Text(), sql;
   if (oque == "I") {
     DM->FazConsult(ProximoCodigo());
@@ -126,7 +149,6 @@ std::string TFCrtIndAdm::Atribuicoes(const std::string& cod) const {
 
 TFBcoIndMan::TFBcoIndMan(TComponent* owner) : TFCtlInd(owner) {
   LoadFormFile(*this, formfiles::fbcoindman, formfiles::fbcoindman_file);
-  digitoPesquisa_ = true;
   for (TEdit* e : {&edtAge, &edtCta, &edtBco}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
 }
 

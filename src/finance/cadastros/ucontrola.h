@@ -22,7 +22,7 @@ public:
 
   TEdit edtCod{this, "edtCod"};         // read-only
   TEdit edtDsc{this, "edtDsc"};         // upper case, 20 characters
-  TEdit edtFor{this, "edtFor"};         // the supplier's code
+  TEdit edtFor{this, "edtFor"};         // the supplier's code, typed (a letter opens the search)
   TEdit edtForNom{this, "edtForNom"};   // read-only
   TEdit edtCGC{this, "edtCGC"};         // read-only
   TButton btnConfirma{this, "btnConfirma"};
@@ -41,8 +41,10 @@ protected:
   virtual std::string Atribuicoes(const std::string& cod) const = 0;
   // The refusal of a record another workstation deleted.
   virtual std::string Sumiu() const = 0;
-  bool digitoPesquisa_ = false;   // a digit 1 to 9 also opens the search
   int Fornecedor() const;
+  // The controlling supplier typed: its name and CNPJ shown; false after saying why it cannot be
+  // (a code no supplier has, kept as typed; a supplier without a CNPJ, the code back to 0).
+  bool ControladoraAceita();
 };
 
 class TFCrtIndAdm : public TFCtlInd {

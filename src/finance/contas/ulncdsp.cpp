@@ -113,10 +113,11 @@ void TFLncDspDet::edtCntPerKeyPress(TObject*, TChar& Key) {
   edtCntPer.SetText(TDM::ConvRef(ref));
 }
 
+// A letter opens the supplier search; digits are the code itself, typed into the box and taken
+// on leaving it (a digit that opened the search lost the code typed after it).
 void TFLncDspDet::edtEntForKeyPress(TObject*, TChar& Key) {
-  const bool digito = Key >= '1' && Key <= '9';
   const bool letra = Key < 128 && EhLetra(static_cast<char>(Key));
-  if (!digito && !letra) return;
+  if (!letra) return;
   const char32_t car = Key;
   Key = 0;
   // The expense's supplier is fixed once its header is written (its titles carry it).
@@ -151,7 +152,11 @@ bool TFLncDspDet::ConfirmaFornecedor() {
   }
   edtForNom.SetText(Fornec->nom);
   if (Fornec->cod == 0) {
-    ShowMessage("Fornecedor não conhecido !!!");
+    // A code typed that no supplier has is named, and stays typed to be mended.
+    const std::string digitado = Trim(edtEntFor.Text());
+    ShowMessage(Numero(edtEntFor) == 0 ? "Fornecedor não conhecido !!!"
+                                       : "Fornecedor não conhecido: " + digitado + " !!!");
+    edtEntFor.SelectAll();
     edtEntFor.SetFocus();
     return false;
   }

@@ -186,8 +186,10 @@ void TFManCnv::EscKeyDown(TObject*, WORD& Key, TShiftState) {
   Opera("NB");
 }
 
+// A letter opens the customer search; digits are the code itself, typed into the box (a digit
+// that opened the search lost the code typed after it).
 void TFManCnv::edtAdmKeyPress(TObject*, TChar& Key) {
-  if (!Letra(Key) && !(Key >= '1' && Key <= '9')) return;
+  if (!Letra(Key)) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = cliente->pesquisa(c); cod > 0) edtAdm.SetText(std::to_string(cod));
@@ -295,13 +297,14 @@ bool TfManCnvCli::Confere() {
   }
   const bool conhecido = cliente->buscaCod(cod) == 0;
   edtCliNom.SetText(conhecido ? cliente->nom : "");
-  if (!conhecido) ShowMessage("Cliente não cadastrado !!!");
+  if (!conhecido) ShowMessage("Cliente não cadastrado: " + Trim(edtCli.Text()) + " !!!");
   return conhecido;
 }
 
+// A letter opens the customer search; digits are the code itself, typed into the box and checked
+// on leaving it (a digit that opened the search lost the code typed after it).
 void TfManCnvCli::edtCliKeyPress(TObject*, TChar& Key) {
-  if (!Letra(Key) && !(Key >= '1' && Key <= '9')) return;
-  if (!Trim(edtCli.Text()).empty() && !Letra(Key)) return;   // digits typed after the first
+  if (!Letra(Key)) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = cliente->pesquisa(c); cod > 0) edtCli.SetText(std::to_string(cod));

@@ -284,7 +284,9 @@ void TFPreAlt::GravaPreco(bool especial) {
   // A sale price of 0,00 (a slip, or a field emptied) is asked before it is recorded and sent to
   // the tills.
   if (!especial && novo == Currency() && !ConfirmaNao("Confirma o preço de venda 0,00 para " + labDsc.Caption + " ?")) {
-    // Nothing recorded: back to the price, whose next exit is handled again.
+    // Nothing recorded: the price before is back in its field (an empty one would be asked about
+    // again at every click), ready to be typed over.
+    edtVnd.SetValue(antes.ToDouble());
     edtVnd.SetFocus();
     LigaPrecos();
     return;

@@ -3,6 +3,9 @@
 // on leaving.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "core/forms/calculadora.h"
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
 #include "platform/ui/scripted.h"
@@ -10,10 +13,10 @@
 namespace {
 
 // A text reads whole or not at all: thousands points (a point before three digits that end the
-// text or come before the comma), the comma for the decimals (or, in an edit of three or more
-// decimals, a lone point), no more decimals than the edit takes. In a money edit a point that
-// does not open a group of three digits is refused, as a third decimal is. What does not read
-// whole falls back to the lenient reading below.
+// text or come before the comma), the comma for the decimals (or a lone point before one or two
+// digits, or, in an edit of three or more decimals, any lone point), no more decimals than the
+// edit takes. In a money edit any other point is refused, as a third decimal is. What does not
+// read whole falls back to the lenient reading below.
 TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
   struct Case {
     const char* text;
@@ -22,8 +25,11 @@ TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
     double value;
   };
   for (auto c : {Case{"2.500,00", 2, true, 2500}, Case{"2,500", 2, false, 0}, Case{"2,500", 3, true, 2.5},
-                 Case{"2.5", 2, false, 0}, Case{"1.234.567,89", 2, true, 1234567.89},
-                 Case{"1.23", 2, false, 0}, Case{"1.2.3", 2, false, 0}, Case{"12.5", 1, false, 0},
+                 Case{"2.5", 2, true, 2.5}, Case{"1.234.567,89", 2, true, 1234567.89},
+                 Case{"1.23", 2, true, 1.23}, Case{"1.2.3", 2, false, 0}, Case{"12.5", 1, true, 12.5},
+                 Case{"12.5", 0, false, 0}, Case{"1.25", 1, false, 0}, Case{"1234.56", 2, true, 1234.56},
+                 Case{"-12.5", 2, true, -12.5}, Case{"1.2345", 2, false, 0}, Case{"1.234.56", 2, false, 0},
+                 Case{"1.2,5", 2, false, 0},
                  Case{"2.5", 3, true, 2.5}, Case{"1.250", 3, true, 1.25},
                  Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5}, Case{"1.500,000", 3, true, 1500},
                  Case{"1.000", 0, true, 1000}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
@@ -33,6 +39,23 @@ TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
     double v = -1;
     EXPECT_EQ(TNumEdit::ReadWhole(c.text, c.decimals, v), c.whole) << c.text << " " << c.decimals;
     if (c.whole) EXPECT_DOUBLE_EQ(v, c.value) << c.text << " " << c.decimals;
+  }
+}
+
+// The price fields' calculator reads its amounts by the numeric edit's rule: a point before one
+// or two digits is the decimal point, points before three group thousands, any other point is
+// no amount (never its digits run together: "1.2.3" was 123).
+TEST(NumEditValue, TheCalculatorReadsItsAmountsByTheSameRule) {
+  struct Case {
+    const char* conta;
+    std::optional<double> valor;
+  };
+  for (auto c : {Case{"12,50*2+1", 26}, Case{"12.5*2", 25}, Case{"1.25+1", 2.25}, Case{"1.250,00+1", 1251},
+                 Case{"2.500*2", 5000}, Case{"1.2.3", std::nullopt}, Case{"1.2345*1", std::nullopt},
+                 Case{"(1.5+0,5)*3", 6}}) {
+    const std::optional<double> v = AvaliaConta(c.conta);
+    ASSERT_EQ(v.has_value(), c.valor.has_value()) << c.conta;
+    if (v) EXPECT_DOUBLE_EQ(*v, *c.valor) << c.conta;
   }
 }
 
@@ -83,7 +106,7 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
   };
   std::vector<Case> cases = {
       {"a point stays as typed, the start of a group of thousands", 2, "", 0, 0, "12.5", "12.5", 4, 0},
-      {"a point after an unfinished group refused", 2, "", 0, 0, "1.2.3", "1.23", 4, 1},
+      {"a second point kept as typed: the text does not read, never another amount", 2, "", 0, 0, "1.2.3", "1.2.3", 5, 0},
       {"thousands points and the comma", 2, "", 0, 0, "2.500,00", "2.500,00", 8, 0},
       {"millions", 2, "", 0, 0, "1.234.567,89", "1.234.567,89", 12, 0},
       {"a third decimal refused, never cut", 2, "", 0, 0, "2,500", "2,50", 4, 1},
@@ -214,9 +237,10 @@ TEST(NumEditRange, LeavingIsRefusedWhileTheTextDoesNotReadWhole) {
 }
 
 // What the clerk types into a money edit is the amount meant or is refused on leaving, never
-// read as another amount: "1.2.3" (the third point refused by its key) leaves "1.23", which does
-// not read as 1,23 but keeps the edit, as "12.5" does; the numeric keypad's decimal key types
-// the comma whatever character its layout gives it.
+// read as another amount: a point before one or two digits is the decimal point ("12.5" is 12,5,
+// as the keypad's decimal key makes it), one before three groups thousands ("1.250"); "1.2.3"
+// stays as typed and keeps the edit; the numeric keypad's decimal key types the comma whatever
+// character its layout gives it.
 TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
   struct Case {
     const char* typed;   // "k" is the keypad's decimal key, giving "." as a US layout does
@@ -227,8 +251,9 @@ TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
   const Case cases[] = {
       {"1.250,00", "1.250,00", true, 1250}, {"1.250", "1.250", true, 1250},  {"1250", "1250", true, 1250},
       {"1,23", "1,23", true, 1.23},         {"12k5", "12,5", true, 12.5},    {"2,500", "2,50", true, 2.5},
-      {"1.2.3", "1.23", false, 1.23},       {"1.23", "1.23", false, 1.23},   {"12.5", "12.5", false, 12.5},
-      {"1.2", "1.2", false, 1.2},           {"1.250.0", "1.250.0", false, 12500},
+      {"1.2.3", "1.2.3", false, 1.23},      {"1.23", "1.23", true, 1.23},    {"12.5", "12.5", true, 12.5},
+      {"1.2", "1.2", true, 1.2},            {"1.250.0", "1.250.0", false, 1250},
+      {"1234.56", "1234.56", true, 1234.56},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

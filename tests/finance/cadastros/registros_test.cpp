@@ -1,6 +1,8 @@
 // The finance registers: reasons, acquirers, bank accounts and electronic payment forms. What
 // each delete guard lets through, the controlling supplier's CNPJ, the instalment bands, the
 // rates as typed, and a refused save that keeps its screen open with a message.
+#include <algorithm>
+
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/ucontrola.h"
 #include "finance/cadastros/ucrtman.h"
@@ -366,6 +368,52 @@ TEST_F(Registros, ABankAccountStoresItsNumbersAndListsOnlyWithItsSupplier) {
   });
   EXPECT_EQ(Linhas("select BcoCod,BcoNom,BcoFor,BcoBco,BcoAge,BcoCta,BcoLan,BcoChq from cdbco000 where BcoFor=7"),
             std::vector<std::string>{"2|CONTA MOVIMENTO|7|341|0123|45678-9|0|0"});
+}
+
+// The controlling supplier's code typed digit by digit and left with Tab is that code: taken with
+// its name and CNPJ when a supplier has it, else refused naming it and kept as typed. No search
+// opens on a digit (it took the first digit and lost the rest).
+TEST_F(Registros, AControllingSupplierCodeTypedIsTakenOrRefusedNamingIt) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;     // "" when taken
+    const char* nome;      // shown beside it
+    const char* gravado;   // the account's supplier afterwards, "" when nothing was saved
+  } casos[] = {{"7", "", "REDE PAGAMENTOS SA", "7"}, {"78", "Fornecedor não conhecido: 78 !!!", "", ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    Exec("delete from cdbco000");
+    drv.Dialogs.clear();
+    Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan&) {
+      drv.OnModal("FBcoIndMan", [&](TForm& f) {
+        auto& cad = static_cast<TFBcoIndMan&>(f);
+        drv.Type("conta movimento");
+        drv.Focus(cad.edtFor);
+        cad.edtFor.SelectAll();
+        drv.Type(c.codigo);
+        drv.Key(VK_TAB);
+        EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+        EXPECT_EQ(cad.edtFor.Text(), c.codigo);
+        EXPECT_EQ(cad.edtForNom.Text(), c.nome);
+        if (*c.disse) {
+          EXPECT_EQ(drv.Focused(), &cad.edtFor);
+          // confirming without leaving the box refuses it too
+          cad.btnConfirma.Click();
+          EXPECT_EQ(f.ModalResult(), mrNone);
+          EXPECT_EQ(drv.LastMessage(), c.disse);
+          drv.Key(VK_ESCAPE);
+          return;
+        }
+        EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
+        cad.btnConfirma.Click();
+        EXPECT_EQ(f.ModalResult(), mrOk);
+      });
+      drv.Key(VK_INSERT);
+    });
+    EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);   // no search opened
+    EXPECT_EQ(Valor("select ifnull(group_concat(BcoFor),'') from cdbco000"), c.gravado);
+  }
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 // ---- payment forms

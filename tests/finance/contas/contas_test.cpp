@@ -2,6 +2,8 @@
 // codes new groups and accounts take, what the detail screen writes, and the account search.
 // Expenses: the header's identifier, the removal of an incomplete expense, "GRAVAR" as one unit,
 // the account checks and the reference period.
+#include <algorithm>
+
 #include "core/dm/uobj.h"
 #include "finance/contas/despesa.h"
 #include "finance/contas/ucntger.h"
@@ -335,13 +337,67 @@ TEST_F(Despesas, AnExpenseNeverConfirmedLeavesNothingAndAnUnknownSupplierIsRefus
       drv.Key('V', ssCtrl);
       ASSERT_EQ(d.edtEntFor.Text(), codigo);
       drv.Key(VK_RETURN);
-      EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+      EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido: " + std::string(codigo) + " !!!");
       EXPECT_EQ(drv.Focused(), &d.edtEntFor);
       EXPECT_EQ(d.labIde.Caption, "INC");
       drv.Key(VK_ESCAPE);
     });
     EXPECT_EQ(Conta("cdent000"), 0);
   }
+}
+
+// The supplier's code typed digit by digit and left with Tab is that supplier, the header written
+// as on Enter; a code no supplier has is refused naming it and stays typed. No search opens on a
+// digit (it took the first digit, the rest went nowhere, and the expense ended on supplier 0).
+TEST_F(Despesas, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingIt) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;   // "" when taken
+    const char* nome;
+    int cabecalhos;      // expense headers written
+  } casos[] = {{"7", "", "IMOBILIARIA CENTRO LTDA", 1}, {"78", "Fornecedor não conhecido: 78 !!!", "", 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    drv.Dialogs.clear();
+    Detalhe([&](TFLncDspDet& d) {
+      drv.Type(c.codigo);
+      drv.Key(VK_TAB);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_EQ(d.edtEntFor.Text(), c.codigo);
+      EXPECT_EQ(d.edtForNom.Text(), c.nome);
+      EXPECT_EQ(drv.Focused(), *c.disse ? static_cast<TWinControl*>(&d.edtEntFor) : &d.edtEntTot);
+      EXPECT_EQ(Conta("cdent000", "EntFor=" + std::string(c.codigo)), c.cabecalhos);
+      drv.Key(VK_ESCAPE);
+    });
+  }
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// Every letter typed into the expense account's box searches: the first opens the search with
+// it, the ones typed after it go on into the search's text ("ALUG" searches "ALUG").
+TEST_F(Despesas, EveryLetterTypedIntoTheAccountSearches) {
+  Detalhe([&](TFLncDspDet& d) {
+    Cabecalho(d, 100);
+    drv.Focus(d.edtEntCntGer);
+    d.edtEntCntGer.SetText("");
+    drv.OnModal("fEscCntGer", [&](TForm& f) {
+      auto& e = static_cast<TfEscCntGer&>(f);
+      drv.Type("lug");
+      EXPECT_EQ(e.edtPsq.Text(), "ALUG");
+      ASSERT_TRUE(e.cds.Active());
+      for (e.cds.First(); !e.cds.Eof(); e.cds.Next())
+        EXPECT_EQ(e.cds.FieldByName("CntDsc").AsString().substr(0, 4), "ALUG");
+      drv.Key(VK_RETURN);   // the contains search, then the grid
+      ASSERT_TRUE(e.cds.Locate("CntCod", {Variant(950)}));
+      drv.Key(VK_RETURN);   // picks it
+    });
+    drv.Type("a");
+    EXPECT_EQ(d.edtEntCntGer.Text(), "950");
+    EXPECT_EQ(d.edtCntDsc.Text(), "ALUGUEL");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Despesas, GravarWritesTheWholeExpenseOrNothing) {

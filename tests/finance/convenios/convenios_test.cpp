@@ -1,6 +1,8 @@
 // Agreements: the pages each kind of agreement shows, the vouchers of the agreement shown (with
 // their value in words), members added once per agreement, and saves refused by the server that
 // keep what was typed.
+#include <algorithm>
+
 #include "core/dm/udm_sql.h"
 #include "finance/convenios/umancnv.h"
 #include "support/outra_estacao.h"
@@ -104,7 +106,7 @@ TEST_F(Convenios, AMemberCodeThatDoesNotReadOrIsNoCustomersIsRefused) {
     const char* disse;
   } casos[] = {{"1.234", "Código do cliente inválido: 1.234 !!!"},
                {"12345678901", "Código do cliente inválido: 12345678901 !!!"},
-               {"99", "Cliente não cadastrado !!!"}};
+               {"99", "Cliente não cadastrado: 99 !!!"}};
   NaTela([&](TFManCnv& t) {
     ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
     drv.ClickTab(t.pgc, 1);
@@ -129,6 +131,50 @@ TEST_F(Convenios, AMemberCodeThatDoesNotReadOrIsNoCustomersIsRefused) {
   });
   EXPECT_EQ(Linhas("select CnvCod,CnvCli from cdcnv00c order by CnvCod,CnvCli"),
             (std::vector<std::string>{"1|2", "2|2"}));
+}
+
+// A member's code typed digit by digit and left with Tab is that customer, shown by name; a code
+// no customer has is refused naming it and stays typed. No search opens on a digit (it took the
+// first digit and lost the rest). The same holds for the agreement's administrator.
+TEST_F(Convenios, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;   // "" when taken
+    const char* nome;
+  } casos[] = {{"3", "", "MARIA PRADO"}, {"78", "Cliente não cadastrado: 78 !!!", ""}};
+  NaTela([&](TFManCnv& t) {
+    ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
+    drv.ClickTab(t.pgc, 1);
+    drv.Focus(t.dbgCli);
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      drv.Dialogs.clear();
+      drv.OnModal("fManCnvCli", [&](TForm& f) {
+        auto& d = static_cast<TfManCnvCli&>(f);
+        drv.Type(c.codigo);
+        drv.Key(VK_TAB);
+        EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+        EXPECT_EQ(d.edtCli.Text(), c.codigo);
+        EXPECT_EQ(d.edtCliNom.Text(), c.nome);
+        if (*c.disse) EXPECT_EQ(drv.Focused(), &d.edtCli);
+        else EXPECT_NE(drv.Focused(), &d.edtCli);   // on to the next field
+        f.SetModalResult(mrCancel);
+      });
+      drv.Key(VK_INSERT);
+    }
+    // the administrator: "3" typed, then Enter
+    drv.ClickTab(t.pgc, 0);
+    drv.Focus(t.dbgCnv);
+    drv.Key(VK_SPACE);
+    drv.Focus(t.edtAdm);
+    t.edtAdm.SelectAll();
+    drv.Type("3");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(t.edtAdm.Text(), "3");
+    EXPECT_EQ(t.edtAdmNom.Text(), "MARIA PRADO");
+  });
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 // An agreement or a member changed while another workstation deletes it: the save locks the row

@@ -1,5 +1,7 @@
 // The bank ledger screen: a weekend day moves to Monday, an entry included through the history
-// search posts its balance, reconciling marks it, and deleting the day's last entry empties it.
+// search posts its balance, reconciling marks it, and deleting the day's last entry empties it;
+// a reconciled entry stays reconciled when changed, and "Incluir" of the grid's menu works before
+// the day was read.
 #include <functional>
 
 #include "core/menu/ambiente.h"
@@ -183,6 +185,95 @@ TEST_F(BcoManLan, AnAmountTypedWithThousandsPointsIsRecordedWholeOrRefused) {
     });
     Item("memTesBcoLan")->Click();
     EXPECT_EQ(db.Scalar("select ifnull(group_concat(BanVal),'') from qrl081"), c.gravado);
+  }
+}
+
+// A reconciled entry stays reconciled whatever of it is changed: its amount, or its day (the
+// entry moves to that day as it is, mark included).
+TEST_F(BcoManLan, AReconciledEntryKeepsItsMarkWhenChanged) {
+  struct Caso {
+    const char* nome;
+    const char* data;    // typed in the entry
+    const char* valor;
+    const char* gravado;   // the entry afterwards: day, amount, mark
+    const char* saldo;     // the bank's balance on the entry's day
+  };
+  const Caso casos[] = {
+      {"valor", "18/03/2024", "150,00", "2024-03-18|150.00|S", "650.00"},
+      {"data", "19/03/2024", "120,50", "2024-03-19|120.50|S", "620.50"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db.Exec("delete from qrl081");
+    db.Exec("delete from qrl080s where Data>'2024-03-01'");
+    drv.OnModal("fBcoManLan", [&](TForm& f) {
+      auto& t = static_cast<TfBcoManLan&>(f);
+      t.cmbBco.SelectByUser(1);
+      drv.Focus(t.edtDat);
+      t.edtDat.SetText("18/03/2024");
+      drv.Focus(t.dbg);
+      drv.Key(VK_INSERT);
+      t.edtHis.SetText("1");
+      drv.Focus(t.edtVal);
+      t.edtVal.SetText("120,50");
+      t.btnOK.Click();
+      ASSERT_TRUE(drv.Popup(t.dbg, "mnuCnc"));
+      ASSERT_EQ(t.lblFlg.Caption, "Conciliado");
+      drv.Key(VK_SPACE);
+      ASSERT_EQ(t.FazOque, "A");
+      t.edtLanDat.SetText(c.data);
+      drv.Focus(t.edtVal);
+      t.edtVal.SetText(c.valor);
+      t.btnOK.Click();
+      EXPECT_EQ(t.FazOque, "");
+      // the entry where it is now shows its mark
+      drv.Focus(t.edtDat);
+      t.edtDat.SetText(c.data);
+      drv.Focus(t.dbg);
+      ASSERT_EQ(t.cds.RecordCount(), 1);
+      EXPECT_EQ(t.lblFlg.Caption, "Conciliado");
+      EXPECT_TRUE(t.mnuCnc.Checked);
+      f.SetModalResult(mrCancel);
+    });
+    Item("memTesBcoLan")->Click();
+    EXPECT_EQ(db.Scalar("select group_concat(concat(BanDat,'|',BanVal,'|',BanFlg)) from qrl081"), c.gravado);
+    EXPECT_EQ(db.Scalar("select format(Saldo,2) from qrl080s where Banco=341 order by Data desc limit 1"), c.saldo);
+  }
+}
+
+// "Incluir" of the grid's menu, with the bank chosen and the day typed but the day not read yet
+// (the focus still in the bank list or in the date box), includes on that bank and day.
+TEST_F(BcoManLan, IncluirFromTheMenuBeforeTheDayWasReadIncludesOnTheDayTyped) {
+  struct Caso {
+    const char* nome;
+    bool naData;   // the focus in the date box (else in the bank list)
+  };
+  const Caso casos[] = {{"foco no banco", false}, {"foco na data", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db.Exec("delete from qrl081");
+    db.Exec("delete from qrl080s where Data>'2024-03-01'");
+    drv.OnModal("fBcoManLan", [&](TForm& f) {
+      auto& t = static_cast<TfBcoManLan&>(f);
+      t.cmbBco.SelectByUser(1);
+      if (c.naData) drv.Focus(t.edtDat);
+      t.edtDat.SetText("15/03/2024");
+      ASSERT_TRUE(drv.Popup(t.dbg, "mnuInc"));
+      ASSERT_EQ(t.FazOque, "I");
+      EXPECT_EQ(drv.Focused(), &t.edtLanDat);
+      EXPECT_EQ(t.edtLanDat.Text(), "15/03/2024");
+      EXPECT_EQ(t.lblSaldo.Caption, "500,00");
+      t.edtHis.SetText("1");
+      drv.Focus(t.edtVal);
+      t.edtVal.SetText("80,00");
+      t.btnOK.Click();
+      EXPECT_EQ(t.cds.RecordCount(), 1);
+      EXPECT_EQ(t.lblSaldo.Caption, "580,00");
+      f.SetModalResult(mrCancel);
+    });
+    Item("memTesBcoLan")->Click();
+    EXPECT_EQ(db.Scalar("select group_concat(concat(BanBco,'|',BanDat,'|',BanVal)) from qrl081"),
+              "341|2024-03-15|80.00");
   }
 }
 

@@ -4,7 +4,8 @@
 // background stretched over the window is drawn as the label draws it, at every size, without
 // the full-size picture held; a window
 // that would open over the main window's tool bar opens below it; a grid's date and time
-// columns are as wide as their dates and times, whatever width the design gave them.
+// columns are as wide as their dates and times, whatever width the design gave them; a value
+// too wide for its cell shows its beginning, never its end alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -341,6 +342,86 @@ TEST(Grades, DateAndTimeColumnsAreAsWideAsTheirTextsOthersKeepTheirWidth) {
   EXPECT_EQ(v->columnWidth(3), 40);
   f.reset();
   QApplication::processEvents();
+}
+
+// A value too wide for its cell (a price of 123.456,78 in a narrow column) shows its beginning,
+// cut visibly with an ellipsis, whatever its alignment: clipped from the left, a right-aligned
+// value showed its end alone, "3.456,78", another number. Drawn as the grids draw a cell (a
+// DrawText of the default drawing, or a text a screen's hook places itself in the cell).
+TEST(Grades, AValueTooWideForItsCellShowsItsBeginningNeverItsEndAlone) {
+  App();
+  TFont font;
+  const QFontMetrics fm(ToQFont(font));
+  const QString valor = QStringLiteral("123.456,78");
+  const int inteiro = fm.horizontalAdvance(valor);
+  // At every width: the whole value, or its beginning and the ellipsis, within the width.
+  for (int w = 0; w <= inteiro + 2; ++w) {
+    SCOPED_TRACE(w);
+    const QString s = TextoQueCabe(fm, valor, w);
+    if (w >= inteiro) {
+      EXPECT_EQ(s, valor);
+      continue;
+    }
+    EXPECT_LE(fm.horizontalAdvance(s), w);
+    EXPECT_TRUE(s.isEmpty() || (s.endsWith(QChar(0x2026)) && valor.startsWith(s.chopped(1)))) << s.toStdString();
+  }
+
+  const int largura = inteiro * 2 / 3, altura = 18;
+  // What of the value shows in the cell: its first characters, up to the ellipsis.
+  const int comecoVisivel = fm.horizontalAdvance(TextoQueCabe(fm, valor, largura).chopped(1)) - 1;
+  ASSERT_GT(comecoVisivel, fm.horizontalAdvance(QStringLiteral("12")));
+  auto desenha = [&](const TCanvasOp& op) {
+    QImage img(largura + 40, altura, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    Replay(p, {op});
+    return img;
+  };
+  // The value drawn whole from the cell's left edge: what its beginning looks like.
+  TCanvasOp inteira;
+  inteira.kind = TCanvasOp::DrawText;
+  inteira.rect = TRect{0, 0, largura + 40, altura};
+  inteira.text = valor.toStdString();
+  inteira.flags = DT_SINGLELINE | DT_VCENTER;
+  inteira.font = font;
+  inteira.textBackground = clNone;
+  const QImage comeco = desenha(inteira);
+
+  struct Caso {
+    const char* nome;
+    TCanvasOp::Kind kind;
+    unsigned flags;
+    int x;   // where a hook places its text (right-aligned by its own measure)
+  };
+  const Caso casos[] = {
+      {"à direita", TCanvasOp::DrawText, DT_RIGHT, 0},
+      {"centrado", TCanvasOp::DrawText, DT_CENTER, 0},
+      {"à esquerda", TCanvasOp::DrawText, 0, 0},
+      {"posto à direita pelo desenho da tela", TCanvasOp::TextOut, 0, largura - inteiro},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TCanvasOp op = inteira;
+    op.kind = c.kind;
+    op.rect = TRect{0, 0, largura, altura};
+    op.flags = DT_SINGLELINE | DT_VCENTER | c.flags;
+    op.x = c.x;
+    op.y = (altura - fm.height()) / 2;
+    if (c.kind == TCanvasOp::TextOut) {
+      inteira.kind = TCanvasOp::TextOut;   // the same text placed at the left edge
+      inteira.x = 0;
+      inteira.y = op.y;
+      inteira.rect = TRect{0, 0, largura + 40, altura};
+    }
+    const QImage esperado = c.kind == TCanvasOp::TextOut ? desenha(inteira) : comeco;
+    const QImage img = desenha(op);
+    // The cell begins with the value's first characters, as drawn whole.
+    for (int x = 0; x < comecoVisivel; ++x)
+      for (int y = 0; y < altura; ++y) ASSERT_EQ(img.pixel(x, y), esperado.pixel(x, y)) << x << "," << y;
+    // Nothing beyond the cell.
+    for (int x = largura; x < img.width(); ++x)
+      for (int y = 0; y < altura; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb()) << x << "," << y;
+  }
 }
 
 }  // namespace

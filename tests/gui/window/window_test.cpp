@@ -13,9 +13,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "core/forms/csezform.h"
@@ -40,6 +42,19 @@ QApplication& App() {
   static char name[] = "gui_window_test";
   static char* argv[] = {name, nullptr};
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt's file dialogs keep their settings under the user's configuration folder: the test's own
+  // (mkdtemp), so two checkouts' runs at once share no file.
+  static struct Configuracao {
+    std::string pasta = (std::filesystem::temp_directory_path() / "quirel-gui-config-XXXXXX").string();
+    Configuracao() {
+      if (!::mkdtemp(pasta.data())) pasta.clear();
+    }
+    ~Configuracao() {
+      std::error_code e;
+      if (!pasta.empty()) std::filesystem::remove_all(pasta, e);
+    }
+  } config;
+  if (!config.pasta.empty()) setenv("XDG_CONFIG_HOME", config.pasta.c_str(), 1);
   // Kept to the end of the process: Qt's own teardown at exit must not run after it.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
@@ -205,6 +220,76 @@ TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
   Click(W(f->btnOk));
   EXPECT_EQ(answer, mrNo);
   EXPECT_EQ(f->clicks, 1);   // nor did it press the button behind the question
+}
+
+// A search window opened by the letter typed into a code box, with that letter in its text.
+class Busca : public TForm {
+public:
+  TEdit edtPsq{this};
+  std::string visto;   // the text once four letters are in
+  Busca() {
+    Name = "Busca";
+    Width = 300;
+    Height = 100;
+    edtPsq.SetParent(this);
+    edtPsq.CharCase = ecUpperCase;
+    OnShow = [this](TObject*) {
+      edtPsq.SetFocus();
+      edtPsq.SetSelStart(int(edtPsq.TextLength()));
+    };
+    edtPsq.OnChange = [this](TObject*) {
+      if (edtPsq.TextLength() < 4) return;
+      visto = edtPsq.Text();
+      SetModalResult(mrOk);
+    };
+  }
+};
+
+// Keys as the window system delivers them while the program opens a screen: to the window that
+// had the keyboard when they were typed (the one the screen opens over).
+class DigitadoAntes : public QObject {
+public:
+  DigitadoAntes(QWindow* janela, QString texto) : janela_(janela), texto_(std::move(texto)) {}
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    for (QChar c : texto_) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(janela_, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(janela_, &release);
+    }
+    return true;
+  }
+
+private:
+  QWindow* janela_;
+  QString texto_;
+};
+
+// A letter typed into a code box opens a search with it; the letters typed right after it, while
+// the search was being opened, go on into the search's text: "alug" searches "ALUG", not "AUG"
+// (the window system gave them to the box's window, which the search then blocked).
+TEST_F(Window, LettersTypedWhileASearchOpensGoIntoIt) {
+  std::unique_ptr<DigitadoAntes> resto;
+  std::string visto;
+  f->edtCod.OnKeyPress = [&](TObject*, TChar& k) {
+    if (k < 'a' || k > 'z') return;
+    const std::string letra(1, char(k - 32));
+    k = 0;
+    resto = std::make_unique<DigitadoAntes>(Win()->windowHandle(), "lug");
+    QCoreApplication::postEvent(resto.get(), new QEvent(QEvent::User));   // typed while the search opens
+    auto busca = NewForm<Busca>();
+    busca->edtPsq.SetText(letra);
+    QTimer guarda;   // never left hanging
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] { busca->SetModalResult(mrCancel); });
+    guarda.start(3000);
+    busca->ShowModal();
+    visto = busca->visto;
+  };
+  Key(Qt::Key_A, "a");
+  EXPECT_EQ(visto, "ALUG");
+  EXPECT_EQ(f->edtCod.Text(), "");
 }
 
 // A report previewed from a screen, or a message shown over it, then closed: the screen's window

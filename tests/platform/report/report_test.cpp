@@ -505,9 +505,9 @@ TEST(ReportFiles, CsvHasALineForEachRowOfTextsLeftToRightQuotedWhereNeeded) {
       "band detail height=8\n text 60 0 30 4 format=\"###,##0.00\" \"[v]\"\n text 0 0 50 4 \"[d]\"\n"
       " text 0 4 50 4 \"linha [LINE]\"\n");
   rep.SetDataSet(&cds);
-  EXPECT_THROW(rep.SaveToCSV("/tmp/nunca.csv"), EReportError);   // not prepared
-  rep.PrepareReport();
   TempDir dir;
+  EXPECT_THROW(rep.SaveToCSV(dir / "nunca.csv"), EReportError);   // not prepared
+  rep.PrepareReport();
   rep.SaveToCSV(dir / "rel.csv");
   EXPECT_EQ(LoadFile(dir / "rel.csv"),
             "\xEF\xBB\xBFProduto;Valor\r\nArroz;1.234,50\r\nlinha 1\r\n\"Ovo; \"\"caipira\"\"\";7,00\r\nlinha 2\r\n");

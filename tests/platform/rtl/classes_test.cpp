@@ -1,7 +1,10 @@
 // TStringList and TIniFile.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 #include "platform/rtl/classes.h"
@@ -9,6 +12,14 @@
 #include "platform/rtl/sysutils.h"
 
 namespace {
+
+// A folder of the test's own (mkdtemp): a run of another checkout at the same time never
+// writes or removes it.
+std::filesystem::path PastaPropria(const std::string& prefixo) {
+  std::string modelo = (std::filesystem::temp_directory_path() / (prefixo + "XXXXXX")).string();
+  if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp: " + modelo);
+  return modelo;
+}
 
 TEST(TStringList, TextLinesAndFiles) {
   TStringList l;
@@ -23,7 +34,8 @@ TEST(TStringList, TextLinesAndFiles) {
   l.SetText("\r\n\r\n");
   EXPECT_EQ(l.Count(), 2);   // empty lines are lines
 
-  std::string path = std::filesystem::temp_directory_path() / ("quirel-sl-" + std::to_string(::getpid()));
+  const std::filesystem::path pasta = PastaPropria("quirel-sl-");
+  std::string path = pasta / "lista.txt";
   TStringList w;
   w.Add("Preço");
   w.Add("Ação €");
@@ -35,7 +47,7 @@ TEST(TStringList, TextLinesAndFiles) {
   SaveFile(path, "\xEF\xBB\xBFx\ny");
   r.LoadFromFile(path);
   EXPECT_EQ(r[0], "x");      // byte-order mark dropped
-  DeleteFile(path);
+  std::filesystem::remove_all(pasta);
 }
 
 TEST(TStringList, NameValueLines) {
@@ -102,9 +114,7 @@ TEST(TStringList, DelimitedTextQuotesWhatNeedsIt) {
 class IniTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() /
-             ("quirel-ini-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "dat" / "x.ini").string();
+    path_ = (PastaPropria("quirel-ini-") / "dat" / "x.ini").string();
   }
   void TearDown() override { std::filesystem::remove_all(std::filesystem::path(path_).parent_path().parent_path()); }
   std::string path_;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <sys/stat.h>
@@ -113,13 +116,17 @@ TEST(Cp1252, RoundTripsEveryAssignedCharacter) {
   EXPECT_EQ(Length(Cp1252ToUtf8("\xE7\xE3")), 2);   // widths still count characters
 }
 
+// A folder of the test's own (mkdtemp): a run of another checkout at the same time never
+// writes or removes it.
+std::filesystem::path PastaPropria(const std::string& prefixo) {
+  std::string modelo = (std::filesystem::temp_directory_path() / (prefixo + "XXXXXX")).string();
+  if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp: " + modelo);
+  return modelo;
+}
+
 class FilesTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("quirel-rtl-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { dir_ = PastaPropria("quirel-rtl-"); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path dir_;
 };

@@ -361,6 +361,37 @@ TEST_F(Alteracao, AZeroSalePriceIsAskedBeforeItIsRecorded) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// "Não" to a sale price of 0,00 puts the price before back in its field: a click elsewhere then
+// asks nothing more and records nothing (an emptied field was asked about at every click until a
+// price was typed).
+TEST_F(Alteracao, NoToAZeroSalePricePutsThePriceBeforeBack) {
+  struct Caso {
+    const char* nome;
+    const char* digitado;   // "" empties the field
+  } casos[] = {{"0 digitado", "0"}, {"campo esvaziado", ""}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    drv.Dialogs.clear();
+    Tela([&](TFPreAlt& f) {
+      Codigo(f, "7891000000011");
+      Digita(f.edtVnd, c.digitado);
+      if (!*c.digitado) drv.Key(VK_BACK);
+      ASSERT_EQ(f.edtVnd.Value(), 0);
+      drv.Answer(mrNo);
+      drv.Focus(f.edtCba);
+      ASSERT_EQ(drv.Dialogs.size(), 1u);
+      EXPECT_EQ(drv.Focused(), &f.edtVnd);
+      EXPECT_EQ(f.edtVnd.Text(), "5,50");
+      drv.Focus(f.edtCba);   // a click elsewhere: nothing more is asked
+      EXPECT_EQ(drv.Dialogs.size(), 1u);
+      EXPECT_EQ(drv.Focused(), &f.edtCba);
+    });
+    EXPECT_EQ(Historico(), std::vector<std::string>{});
+    EXPECT_EQ(Valor("select PreVnd from cdpre000 where PreCod=1"), "5,5");
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 // The price typed is stored as typed or not at all: a negative price, or a number the price
 // columns cannot hold (a barcode scanned into the price), is refused naming its field, with the
 // text kept in the field; nothing is written and the next exit is handled again.

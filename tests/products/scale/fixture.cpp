@@ -3,20 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
+// A name nobody else has (mkdtemp): a run of another checkout at the same time never writes or
+// removes it.
 PastaTemp::PastaTemp() {
-  static std::atomic<int> n{0};
-  caminho_ = (fs::temp_directory_path() /
-              ("quirel-balanca-" + std::to_string(getpid()) + "-" + std::to_string(n++)))
-                 .string();
-  fs::remove_all(caminho_);
-  fs::create_directories(caminho_);
+  std::string modelo = (fs::temp_directory_path() / "quirel-balanca-XXXXXX").string();
+  if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp: " + modelo);
+  caminho_ = modelo;
 }
 
 PastaTemp::~PastaTemp() {
