@@ -31,10 +31,11 @@ std::string SemCRLF(std::string_view s) {
   return r;
 }
 
-// A short piece of the text for a message: the start of an item that could not be read.
+// A short piece of the text for a message: the start of an item that could not be read, up to
+// its first '>', at most 60 characters (never a letter cut in half).
 std::string Trecho(std::string_view s) {
-  std::size_t fim = s.find('>');
-  return std::string(s.substr(0, fim == std::string_view::npos ? 60 : std::min<std::size_t>(fim + 1, 60)));
+  const std::size_t fim = s.find('>');
+  return Copy(fim == std::string_view::npos ? s : s.substr(0, fim + 1), 1, 60);
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ std::string DataHoraXml(TDateTime d, const std::string& uf) {
 // The start of an answer, on one line, for a message.
 std::string Resumo(const std::string& texto) {
   std::string r;
-  for (char c : texto.substr(0, 120)) r += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+  // its first 120 characters, never a letter cut in half
+  for (char c : Copy(texto, 1, 120)) r += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
   r = Trim(r);
   return r.empty() ? "(vazia)" : r;
 }

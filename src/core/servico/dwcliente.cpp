@@ -92,7 +92,7 @@ bool ValorDeJson(const json& v, bool encoded, TJSONParam& p, std::string& porque
 }
 
 std::string Resumo(std::string_view texto) {
-  std::string s = Trim(texto.substr(0, 200));
+  std::string s = Trim(Copy(texto, 1, 200));   // characters: never a letter cut in half
   auto quebra = s.find_first_of("\r\n");
   return quebra == std::string::npos ? s : s.substr(0, quebra);
 }

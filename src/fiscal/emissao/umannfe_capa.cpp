@@ -27,6 +27,14 @@ void Seleciona(TComboBox& cmb, int chave) {
   cmb.SetItemIndex(cmb.Items.Count() ? 0 : -1);
 }
 
+// A field the recipient's register fills: the register's columns are wider than the note's
+// (street 100, number 15, district 80, e-mail 100 against 50, 10, 30 and 50), and the note keeps
+// their first characters; the edit, as wide as its column, shows those, so what the clerk sees
+// is what is saved.
+void PreencheDoCadastro(TCustomEdit& e, std::string_view texto) {
+  e.SetText(e.MaxLength > 0 ? TrimRight(Copy(texto, 1, e.MaxLength)) : std::string(texto));
+}
+
 }  // namespace
 
 void TFManNfe::LigaCapa() {
@@ -207,17 +215,17 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
     ShowMessage("Este destinatário é incompatível com a Natureza da operação : Contribuinte/Consumidor Final");
     return false;
   }
-  edtCliNom.SetText(pessoa.nom);
+  PreencheDoCadastro(edtCliNom, pessoa.nom);
   std::string doc = SoNumeros(pessoa.cpfj);
   edtCliCpf.SetEditMask(doc.size() > 11 ? kMascaraCNPJ : kMascaraCPF);
   edtCliCpf.SetText(doc);
-  edtCliIns.SetText(pessoa.pes == 0 ? "" : pessoa.doc);
-  edtCliInsMun.SetText(pessoa.insmun);
-  edtCliEnd.SetText(pessoa.ender);
-  edtCliEndNum.SetText(pessoa.endnum);
-  edtCliBai.SetText(pessoa.bairro);
+  PreencheDoCadastro(edtCliIns, pessoa.pes == 0 ? "" : pessoa.doc);
+  PreencheDoCadastro(edtCliInsMun, pessoa.insmun);
+  PreencheDoCadastro(edtCliEnd, pessoa.ender);
+  PreencheDoCadastro(edtCliEndNum, pessoa.endnum);
+  PreencheDoCadastro(edtCliBai, pessoa.bairro);
   edtCliCep.SetText(pessoa.cep);
-  edtCliEma.SetText(pessoa.email);
+  PreencheDoCadastro(edtCliEma, pessoa.email);
   cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(pessoa.est)));
   DM->PegaMunEst(Trim(pessoa.est), cmbCliCid);
   std::string ibge = Trim(pessoa.cidIBGE);

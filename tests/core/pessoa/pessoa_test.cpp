@@ -238,6 +238,48 @@ TEST_F(Pessoa, SavingKeepsTheColumnsTheSaveDoesNotList) {
   EXPECT_EQ(Scalar("select count(*) from cdfor000"), "1");
 }
 
+// A supplier taken in from its NF-e brings each text at most as long as the layout allows (60
+// characters for the names, the address and the e-mail, 14 digits of state registration, 15 of
+// municipal registration): the register keeps each whole where its column holds it and the first
+// characters of the number, whose column holds 15, an accented letter at the cut kept whole.
+TEST_F(Pessoa, ASupplierAtTheNfeLayoutsMaximaKeepsEachTextsFirstLetters) {
+  // `n` characters, the accented pair at `corte` and `corte` + 1
+  auto texto = [](int n, int corte, const std::string& par) {
+    return std::string(corte - 1, 'A') + par + std::string(n - corte - 1, 'B');
+  };
+  struct Campo {
+    std::string TPessoa::*membro;
+    const char* coluna;
+    std::string valor, guardado;
+  } campos[] = {
+      {&TPessoa::nom, "PesNom", texto(60, 59, "ÇÃ"), texto(60, 59, "ÇÃ")},
+      {&TPessoa::fan, "PesFan", texto(60, 59, "ÉÍ"), texto(60, 59, "ÉÍ")},
+      {&TPessoa::ender, "PesEnd", texto(60, 59, "ÓÚ"), texto(60, 59, "ÓÚ")},
+      {&TPessoa::endnum, "PesEndNum", texto(60, 15, "ÁÊ"), std::string(14, 'A') + "Á"},
+      {&TPessoa::cmp, "PesCmp", texto(60, 59, "ÔÕ"), texto(60, 59, "ÔÕ")},
+      {&TPessoa::bairro, "PesBai", texto(60, 59, "ÂÇ"), texto(60, 59, "ÂÇ")},
+      {&TPessoa::email, "PesEma", std::string(49, 'v') + "é@" + std::string(9, 'x'),
+       std::string(49, 'v') + "é@" + std::string(9, 'x')},
+      {&TPessoa::doc, "PesDoc", "12345678901234", "12345678901234"},
+      {&TPessoa::insmun, "PesInsMun", "123456789012345", "123456789012345"},
+  };
+  ASSERT_TRUE(DM->dbQUIREL.Strict());   // the program's session, which refuses what it cannot hold
+  TPessoa f;
+  f.PFC = "F";
+  f.cpfj = "11444777000161";
+  f.pes = 1;
+  f.est = "SP";
+  f.cidIBGE = "3549904";
+  f.cep = "12246000";
+  for (const Campo& c : campos) f.*c.membro = c.valor;
+  ASSERT_EQ(f.grava(), 0);
+  for (const Campo& c : campos)
+    EXPECT_EQ(Scalar(std::string("select ") + c.coluna + " from cdpes000 where PesCod=" + std::to_string(f.codPes)),
+              c.guardado)
+        << c.coluna;
+  EXPECT_EQ(Scalar("select ForCad from cdfor000 where ForCod=" + std::to_string(f.cod)), std::to_string(f.codPes));
+}
+
 TEST_F(Pessoa, SaveFailuresTellWhichRowWasNotWritten) {
   {
     Exec("alter table cdcli000 drop CliPai");   // the customer statement cannot run

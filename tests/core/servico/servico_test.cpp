@@ -244,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFalha{ServicoFalso::Falha::Http500, "O serviço respondeu com o código HTTP 500: Internal Server Error", true}),
     NomeDaFalha);
 
+// An error page without the service's own text is told by its first line within 200
+// characters, cut between letters.
+TEST_F(Servicos, AnErrorPageIsToldByItsFirstWholeLetters) {
+  auto fabrica = TControllerServicoFactory::New();
+  Movimento mov = fabrica->MovimentoEstoqueSaidas();
+  mov->Parametros()->Filial(1)->Codigo(123)->DatIni("20240301")->DatFim("20240331")->EndParametros();
+  svc().Falhar(ServicoFalso::Falha::Http500);
+  struct Caso {
+    std::string corpo, detalhe;
+  } casos[] = {
+      {std::string(199, 'a') + "ção", std::string(199, 'a') + "ç"},
+      {"Serviço indisponível\r\nmanutenção", "Serviço indisponível"},
+  };
+  for (const Caso& c : casos) {
+    svc().SetCorpoHttp500(c.corpo);
+    std::shared_ptr<iModelServico> s = mov->Servico()->Execute();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->Executou());
+    EXPECT_EQ(ErroDe(s), "O serviço respondeu com o código HTTP 500: " + c.detalhe);
+  }
+}
+
 TEST_F(Servicos, ServerInformationGivesUpAfterThreeSeconds) {
   svc().SetDemoraMs(8000);
   svc().Falhar(ServicoFalso::Falha::Demora);

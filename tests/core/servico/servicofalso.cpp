@@ -287,7 +287,8 @@ void ServicoFalso::Atende(int fd) {
     corpo = "{\"error\": \"\", \"params\": [ {\"name\": ";
   } else if (f == Falha::Http500) {
     status = 500;
-    corpo = "Internal Server Error\r\nfalha simulada";
+    std::lock_guard<std::mutex> l(mutex_);
+    corpo = corpo500_;
   } else if (f == Falha::Erro) {
     std::lock_guard<std::mutex> l(mutex_);
     corpo = json{{"error", textoErro_}, {"params", json::array()}}.dump();
@@ -306,6 +307,11 @@ void ServicoFalso::Atende(int fd) {
                          "\r\nContent-Type: " + tipo + "\r\n" + extra +
                          "Content-Length: " + std::to_string(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
   EnviaTudo(fd, resposta);
+}
+
+void ServicoFalso::SetCorpoHttp500(std::string corpo) {
+  std::lock_guard<std::mutex> l(mutex_);
+  corpo500_ = std::move(corpo);
 }
 
 void ServicoFalso::GuardaXmlRecebido(const std::string& chave, const std::string& xml) {

@@ -56,6 +56,8 @@ public:
   int Porta() const { return porta_; }
   void Falhar(Falha f, std::string textoErro = "Falha simulada do serviço");
   void SetDemoraMs(int ms) { demoraMs_ = ms; }
+  // The plain-text body of Http500 ("Internal Server Error" and a line of its own by default).
+  void SetCorpoHttp500(std::string corpo);
 
   std::vector<Pedido> Pedidos() const;
   Pedido Ultimo() const;                  // the last request; an empty one when none came
@@ -83,6 +85,7 @@ private:
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   std::string textoErro_;
+  std::string corpo500_ = "Internal Server Error\r\nfalha simulada";
   std::vector<Pedido> pedidos_;
   nlohmann::json dados_;
   std::map<std::string, std::string> xmlRecebidos_;

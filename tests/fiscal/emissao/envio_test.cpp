@@ -621,6 +621,10 @@ TEST_F(EnvioNfe, AnAnswerThatIsNotXmlIsSaidSo) {
   sefaz->Responder("StatusServico", R{pagina});
   Tela([&](TFManNfe& t) { t.cmdStaSEFAZClick(nullptr); });
   EXPECT_EQ(drv.LastMessage(), "A resposta da SEFAZ ao serviço StatusServico não é XML: " + pagina);
+  // a longer page is told by its first 120 characters, the letter at the cut whole
+  sefaz->Roteirizar("StatusServico", [](const SefazFalsa::Pedido&) { return R{std::string(119, 'x') + "ção"}; });
+  Tela([&](TFManNfe& t) { t.cmdStaSEFAZClick(nullptr); });
+  EXPECT_EQ(drv.LastMessage(), "A resposta da SEFAZ ao serviço StatusServico não é XML: " + std::string(119, 'x') + "ç");
 
   // the batch went: it is consulted later, and the message says why
   sefaz->Roteirizar("Autorizacao", [&](const SefazFalsa::Pedido& p) {

@@ -623,5 +623,78 @@ TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
   });
 }
 
+// The recipient's register holds wider texts than the note (street 100, number 15, district 80 and
+// e-mail 100 characters against the note's 50, 10, 30 and 50), and a supplier taken in from its
+// NF-e a street and a district of 60: the header shows each as its column's first characters, an
+// accented letter at the cut kept whole, and saves what it shows, on a new note and on one being
+// changed, with nothing said to the clerk.
+TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
+  // `n` characters, the accented pair at `corte` and `corte` + 1
+  auto texto = [](int n, int corte, const std::string& letra, const std::string& par) {
+    return std::string(corte - 1, letra[0]) + par + std::string(n - corte - 1, letra[1]);
+  };
+  const std::string venda = "VENDA DE MERCADORIA", devolucao = "DEVOLUCAO DE COMPRA PARA COMERCIALIZACAO";
+  struct Caso {
+    const char* nome;
+    int ord;   // 0: a new note
+    const std::string& natureza;
+    int pessoa;
+    std::string end, num, bai, ema;
+  } casos[] = {
+      {"cliente, nota nova", 0, venda, 4, texto(100, 50, "AB", "ÃÉ"), texto(15, 10, "12", "ÁÓ"),
+       texto(80, 30, "BC", "ÍÓ"), texto(100, 50, "ex", "çã")},
+      {"cliente, nota alterada", 1, venda, 3, texto(100, 50, "CD", "ÕÊ"), texto(15, 10, "34", "ÚÇ"),
+       texto(80, 30, "DE", "ÂÔ"), texto(100, 50, "yz", "éí")},
+      {"fornecedor do XML, nota nova", 0, devolucao, 7, texto(60, 50, "FG", "ÇÃ"), "123",
+       texto(60, 30, "GH", "ÉÚ"), "compras@fornecedor.test"},
+      {"fornecedor do XML, nota alterada", 2, devolucao, 8, texto(60, 50, "HI", "ÓÍ"), "45",
+       texto(60, 30, "IJ", "ÃÕ"), "vendas@fornecedor.test"},
+  };
+  for (const Caso& c : casos) {
+    const std::string pes = "(select " + std::string(c.natureza == venda ? "CliCad from cdcli000 where CliCod=" :
+                                                                            "ForCad from cdfor000 where ForCod=") +
+                            std::to_string(c.pessoa) + ")";
+    Exec("update cdpes000 set PesEnd=" + QuotedStr(c.end) + ",PesEndNum=" + QuotedStr(c.num) + ",PesBai=" +
+         QuotedStr(c.bai) + ",PesEma=" + QuotedStr(c.ema) + " where PesCod=" + pes);
+    if (c.ord)
+      Exec("update cdnot000 set NotSta='D',NotPes=" + QuotedStr(c.natureza == venda ? "C" : "F") +
+           ",NotNat=(select min(TipCod) from tbtip013 where TipDsc=" + QuotedStr(c.natureza) + ") where NotOrd=" +
+           std::to_string(c.ord));
+  }
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string end = Copy(c.end, 1, 50), num = Copy(c.num, 1, 10), bai = Copy(c.bai, 1, 30),
+                      ema = Copy(c.ema, 1, 50);
+    int ord = c.ord;
+    Tela([&](TFManNfe& t) {
+      if (c.ord == 0) {
+        CapaNova(t, c.natureza, c.pessoa);
+      } else {
+        Nota(t, c.ord);
+        drv.Focus(t.dbgNfe);
+        drv.Key(VK_SPACE);
+        ASSERT_EQ(t.oque, "ALT");
+        drv.Focus(t.edtCliCod);
+        t.edtCliCod.SelectAll();
+        drv.Type(std::to_string(c.pessoa));
+        drv.Key(VK_RETURN);
+      }
+      ASSERT_EQ(t.edtCliCod.Value(), c.pessoa) << Ultima();
+      EXPECT_EQ(t.edtCliEnd.Text(), end);
+      EXPECT_EQ(t.edtCliEndNum.Text(), num);
+      EXPECT_EQ(t.edtCliBai.Text(), bai);
+      EXPECT_EQ(t.edtCliEma.Text(), ema);
+      const size_t ditos = drv.Dialogs.size();
+      drv.Click(t.cmdCapOK);
+      EXPECT_EQ(drv.Dialogs.size(), ditos) << Ultima();
+      EXPECT_EQ(t.oque, "");
+      if (!ord) ord = Int(t.cdsNot, "NotOrd");
+    });
+    EXPECT_EQ(Linhas("select NotCod,NotEnd,NotEndNum,NotBai,NotEma from cdnot000 where NotOrd=" + std::to_string(ord)),
+              std::vector<std::string>{std::to_string(c.pessoa) + "|" + end + "|" + num + "|" + bai + "|" + ema});
+  }
+  EXPECT_EQ(Conta("cdnot000"), 9);
+}
+
 }  // namespace
 }  // namespace quirel::test

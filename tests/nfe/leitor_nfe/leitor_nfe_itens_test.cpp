@@ -100,6 +100,9 @@ TEST(LeitorNFeItens, ItensNaoEncontradosSaoAvisados) {
        {"1:A"}, {"Itens da NF-e não lidos a partir de: <det nItem=\"2\">"}},
       {"item com tabulação antes do fim da marca", Item("1", Prod("A")) + Item("2\"\t", Prod("B")) + kTotal,
        {"1:A"}, {"Item da NF-e não pôde ser lido: <det nItem=\"2\"\t\">"}},
+      // the piece shown is cut in characters: a letter at the cut stays whole
+      {"item ilegível de marca longa", Item("1", Prod("A")) + Item("2\"\t" + StringOfChar("Á", 50), Prod("B")) + kTotal,
+       {"1:A"}, {"Item da NF-e não pôde ser lido: <det nItem=\"2\"\t" + StringOfChar("Á", 45)}},
       // A stray closing tag between items does not stop the items after it.
       {"fechamento solto", Item("1", Prod("A")) + "</det>" + Item("2", Prod("B")) + kTotal, {"1:A", "2:B"}, {}},
   };
