@@ -338,10 +338,13 @@ void TFRelEmiNot::Pacote() {
   if (todas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
   const std::string pdf = PastaPacote() + "NFEmitidas.pdf";
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
+  // The list's PDF goes with every package, whatever the right to print the list ("RELMAPFIS"
+  // guards IMPRIMIR only): the mail says it carries the summary, and an earlier run's file left in
+  // the folder must never go, nor be found beside this run's zip, in its place.
+  if (FileExists(pdf) && !DeleteFile(pdf)) return ShowMessage("Não foi possível substituir o arquivo " + pdf + ".");
   if (DstEma == "G") {
     // Files for the operator: the whole list, each branch's notes under its own heading.
-    mostrar = false;
-    cmdImpClick(nullptr);
+    Imprime(FilialDoItem(cmbFil), Resume(cds), pdf);
     GravaZipNaJanela(*this, zip, todas);
     panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());
@@ -355,19 +358,17 @@ void TFRelEmiNot::Pacote() {
       continue;
     }
     // The PDF of this branch's notes alone, with their summary, then the zip.
-    if (DM->UsuPode("RELMAPFIS")) {
-      if (varias) {
-        cds.OnFilterRecord = [fil = d.fil](TDataSet& n) { return udm::Int(n, "NotFil") == fil; };
-        cds.SetFiltered(true);
-      }
-      try {
-        Imprime(d.fil, Resume(cds), pdf);
-      } catch (...) {
-        TiraFiltroDaFilial();
-        throw;
-      }
-      TiraFiltroDaFilial();
+    if (varias) {
+      cds.OnFilterRecord = [fil = d.fil](TDataSet& n) { return udm::Int(n, "NotFil") == fil; };
+      cds.SetFiltered(true);
     }
+    try {
+      Imprime(d.fil, Resume(cds), pdf);
+    } catch (...) {
+      TiraFiltroDaFilial();
+      throw;
+    }
+    TiraFiltroDaFilial();
     GravaZipNaJanela(*this, zip, entradas);
     TStringList corpo;
     CorpoPacote(corpo, d.saudacao,
