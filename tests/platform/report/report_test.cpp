@@ -398,8 +398,10 @@ TEST(ReportLayout, AGroupBandWithNothingToShowTakesNoRoom) {
       {"cabeçalho vazio", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[IIF(g = '', '', 'Grupo ' + g)]\"\n",
        1, "1\n2\nGrupo B\n3\n4\n"},
       {"campo vazio", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[g]\"\n", 1, "1\n2\nB\n3\n4\n"},
-      {"rodapé vazio", "band groupheader key=\"g\" height=0\nband groupfooter height=10\n text 0 0 50 5 \"[g]\"\n", 1,
-       "1\n2\n3\nB\n4\n"},
+      {"rodapé vazio",
+       "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[IIF(x = 0, g, '')]\"\n"
+       "band groupfooter height=10\n text 0 0 50 5 \"[g]\"\n",
+       1, "1\n2\n3\nB\n4\n"},
       // a frame, or a literal, is something to show
       {"moldura", "band groupheader key=\"g\" height=10\n text 0 0 50 5 frame=top \"[g]\"\n", 2, "\n1\n2\nB\n3\n\n4\n"},
       {"literal", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"<[g]>\"\n", 2,
