@@ -70,7 +70,6 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
 }
 
 void TFRelEmiNot::FormShow(TObject*) {
-  mostrar = true;
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
@@ -198,11 +197,10 @@ TFRelEmiNot::TResumo TFRelEmiNot::Resume(TDataSet& notas) {
 
 void TFRelEmiNot::cmdImpClick(TObject*) {
   if (!DM->UsuPode("RELMAPFIS")) return;
-  const std::string pdf = mostrar ? "" : PastaPacote() + "NFEmitidas.pdf";
-  mostrar = true;
+  // The preview; the package writes its own PDF (Pacote).
   Imprime(FilialDoItem(cmbFil), {edtEmi.Text(), edtCnc.Text(), edtDng.Text(), edtAut.Text(), edtEmiTot.Text(),
                                  edtCncTot.Text(), edtDngTot.Text(), edtAutTot.Text()},
-          pdf);
+          "");
 }
 
 void TFRelEmiNot::Imprime(int fil, const TResumo& r, const std::string& pdf) {
