@@ -1,7 +1,13 @@
 #include "core/forms/filiais.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
 #include "core/dm/udm.h"
+#include "core/dm/udm_sql.h"
 #include "core/dm/uobj.h"
+#include "platform/db/db.h"
 #include "platform/ui/stdctrls.h"
 
 int ItemDaFilial(const TComboBox& cmb, int fil) {
@@ -24,4 +30,26 @@ bool LimitaFilial(TComboBox& cmb) {
   cmb.SetItemIndex(ItemDaFilial(cmb, DM->mLoja));
   cmb.SetEnabled(false);
   return false;
+}
+
+std::string NomeDasFiliais(int fil) {
+  TClientDataSet q;
+  q.Provider = &DM->qrBsc;
+  q.CommandText = "select coalesce(nullif(trim(FilFan),''),nullif(trim(FilRaz),''),trim(FilRed)) as FilNome "
+                  "from cdfil000" +
+                  (fil > 0 ? " where FilCod=" + std::to_string(fil) : std::string()) + " order by FilCod";
+  try {
+    q.Open();
+  } catch (const std::exception&) {
+    return "";   // a heading without a name rather than another branch's
+  }
+  std::string r;
+  std::vector<std::string> vistos;
+  for (q.First(); !q.Eof(); q.Next()) {
+    const std::string nome = udm::Txt(q, "FilNome");
+    if (nome.empty() || std::find(vistos.begin(), vistos.end(), nome) != vistos.end()) continue;
+    vistos.push_back(nome);
+    r += (r.empty() ? "" : " / ") + nome;
+  }
+  return r;
 }

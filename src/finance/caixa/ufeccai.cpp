@@ -4,6 +4,7 @@
 #include "core/dm/uobj.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/filiais.h"
 #include "core/main/umain.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/telas.h"
@@ -148,7 +149,11 @@ void TFFecCai::Demonstrativo(int modo) {
   std::vector<TSomaPag> somas = LeSomas(*DM, f);
   TDemonstrativo d = CalculaDemonstrativo(somas, ContaAtendimentos(*DM, f));
   const std::string versao = FMain ? FMain->stMain.Panels[1].Text : "";
-  TVariaveis v = {{"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom}, {"memVrs", "Sistema QUIREL V." + versao}};
+  // The heading names whose figures these are: the shift's branch, the chosen branch, or every
+  // branch for the company; never the clerk's own branch over another's.
+  TVariaveis v = {{"NomCli", NomeDasFiliais(f.fil)},
+                  {"NomUsu", DM->Usuario.nom},
+                  {"memVrs", "Sistema QUIREL V." + versao}};
   const std::string data = FormatDateTime("dd/mm/yyyy", f.dia);
   if (modo == 2) {
     v.push_back({"NomRel", "Demonstrativo Individual de Faturamento"});
@@ -187,8 +192,9 @@ void TFFecCai::cmdEspFatClick(TObject*) {
   cdsDat.Close();
   cdsDat.Provider = &q;
   cdsDat.Open();
-  // The heading names the days listed, from the first of the month, and the branch summed.
-  UltimasVariaveis = {{"NomCli", DM->CliPel.nomFan},
+  // The heading names the days listed, from the first of the month, and the branch summed (every
+  // branch's name for "TODOS").
+  UltimasVariaveis = {{"NomCli", NomeDasFiliais(Filial())},
                       {"NomUsu", DM->Usuario.nom},
                       {"NomRel", "Espelho Diário de Faturamento"},
                       {"IniFim", "Operações do dia " + FormatDateTime("dd-mm-yyyy", EncodeDate(a, m, 1)) + " ao dia " +

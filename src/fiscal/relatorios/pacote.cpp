@@ -2,13 +2,13 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 
 #include "core/dm/udm.h"
 #include "core/dm/ustructs.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/filiais.h"
 #include "core/menu/instancia.h"
 #include "finance/comum/telas.h"
 #include "fiscal/email/uenvemail.h"
@@ -139,20 +139,15 @@ std::string SqlCabecalhoFilial(const std::string& a, const std::string& codigo) 
 TCabecalhoFilial CabecalhoFilial(int fil) {
   TCabecalhoFilial r;
   TClientDataSet q;
-  AbreSql(q, "select " + SqlCabecalhoFilial("f", "f.FilCod") +
-                 " as FilCab,coalesce(nullif(trim(f.FilFan),''),nullif(trim(f.FilRaz),''),trim(f.FilRed)) as FilNome,"
-                 "trim(f.FilRed) as FilRed from cdfil000 f" +
-                 (fil > 0 ? " where f.FilCod=" + std::to_string(fil) : std::string()) + " order by f.FilCod");
-  std::vector<std::string> nomes;
-  for (q.First(); !q.Eof(); q.Next()) {
-    const std::string nome = udm::Txt(q, "FilNome");
-    if (!nome.empty() && std::find(nomes.begin(), nomes.end(), nome) == nomes.end()) nomes.push_back(nome);
-    if (fil > 0) {
+  r.nomCli = NomeDasFiliais(fil);
+  if (fil > 0) {
+    AbreSql(q, "select " + SqlCabecalhoFilial("f", "f.FilCod") + " as FilCab,trim(f.FilRed) as FilRed from cdfil000 f "
+               "where f.FilCod=" + std::to_string(fil));
+    if (!q.IsEmpty()) {
       r.filial = udm::Txt(q, "FilCab");
       r.red = udm::Txt(q, "FilRed");
     }
   }
-  for (const std::string& n : nomes) r.nomCli += (r.nomCli.empty() ? "" : " / ") + n;
   if (fil == 0) r.filial = "Todas as filiais";
   else if (r.filial.empty()) r.filial = "Filial : " + std::to_string(fil);
   if (r.red.empty() && fil > 0) r.red = std::to_string(fil);

@@ -40,8 +40,8 @@ bool EnviaPacote(const TCli& emi, const std::string& para, const std::string& co
 // rows with it (the column FilCab).
 std::string SqlCabecalhoFilial(const std::string& a, const std::string& codigo);
 // What a printed report says of the branch whose rows it holds (0: every branch): `nomCli`, the
-// name above its pages, the branch's trade name (its company or short name when it has none) or,
-// for every branch, each branch's, " / " between them; `filial`, the branch line above, or
+// name above its pages (NomeDasFiliais, core/forms/filiais.h: the branch's trade name, or each
+// branch's for every branch); `filial`, the branch line above, or
 // "Todas as filiais"; `red`, the branch's short name for messages ("" for every branch).
 struct TCabecalhoFilial {
   std::string nomCli, filial, red;

@@ -233,11 +233,13 @@ void TFMapFis::cmdImpClick(TObject*) {
 
 void TFMapFis::cmdPrdClick(TObject*) {
   if (!DM->UsuPode("RELMAPFISPRD")) return;
-  // The products of the coupons the map shows, of its branch and terminal; fiscal coupons only, as
-  // its heading says, whichever map it was opened from.
+  // The products sold in the map's period on the fiscal coupons of every branch and terminal,
+  // whichever branch or terminal the map shows and from either map; each branch's products apart
+  // under its heading, and the page says every branch.
   TFiltro f = Filtro();
   f.fiscal = true;
-  // Each branch's products apart, under the branch's heading.
+  f.fil = 0;
+  f.pdv = 0;
   TClientDataSet prd;
   AbreSql(prd,
           "select d.CupCod,d.CupInt,sum(d.CupQtd*d.CupEmb) as CupQtd,p.PreDsc,p.PreNcm,d.CupCst,d.CupVnd,d.CupUnd,"

@@ -70,7 +70,6 @@ TFRelEmiNot::TFRelEmiNot(TComponent* owner) : TcsEZForm(owner) {
 }
 
 void TFRelEmiNot::FormShow(TObject*) {
-  mostrar = true;
   edtIni.SetDate(Date());
   edtFim.SetDate(Date());
   cmbDet.SetItemIndex(0);
@@ -198,11 +197,10 @@ TFRelEmiNot::TResumo TFRelEmiNot::Resume(TDataSet& notas) {
 
 void TFRelEmiNot::cmdImpClick(TObject*) {
   if (!DM->UsuPode("RELMAPFIS")) return;
-  const std::string pdf = mostrar ? "" : PastaPacote() + "NFEmitidas.pdf";
-  mostrar = true;
+  // The preview; the package writes its own PDF (Pacote).
   Imprime(FilialDoItem(cmbFil), {edtEmi.Text(), edtCnc.Text(), edtDng.Text(), edtAut.Text(), edtEmiTot.Text(),
                                  edtCncTot.Text(), edtDngTot.Text(), edtAutTot.Text()},
-          pdf);
+          "");
 }
 
 void TFRelEmiNot::Imprime(int fil, const TResumo& r, const std::string& pdf) {
@@ -338,10 +336,13 @@ void TFRelEmiNot::Pacote() {
   if (todas.empty()) return ShowMessage("Nenhum XML de nota no período: o pacote não foi gerado.");
   const std::string pdf = PastaPacote() + "NFEmitidas.pdf";
   const std::string zip = PastaPacote() + "NotEmitidas.zip";
+  // The list's PDF goes with every package, whatever the right to print the list ("RELMAPFIS"
+  // guards IMPRIMIR only): the mail says it carries the summary, and an earlier run's file left in
+  // the folder must never go, nor be found beside this run's zip, in its place.
+  if (FileExists(pdf) && !DeleteFile(pdf)) return ShowMessage("Não foi possível substituir o arquivo " + pdf + ".");
   if (DstEma == "G") {
     // Files for the operator: the whole list, each branch's notes under its own heading.
-    mostrar = false;
-    cmdImpClick(nullptr);
+    Imprime(FilialDoItem(cmbFil), Resume(cds), pdf);
     GravaZipNaJanela(*this, zip, todas);
     panDir.HideFloating();
     return ShowMessage("Arquivos Gerados em " + PastaPacote());
@@ -355,19 +356,17 @@ void TFRelEmiNot::Pacote() {
       continue;
     }
     // The PDF of this branch's notes alone, with their summary, then the zip.
-    if (DM->UsuPode("RELMAPFIS")) {
-      if (varias) {
-        cds.OnFilterRecord = [fil = d.fil](TDataSet& n) { return udm::Int(n, "NotFil") == fil; };
-        cds.SetFiltered(true);
-      }
-      try {
-        Imprime(d.fil, Resume(cds), pdf);
-      } catch (...) {
-        TiraFiltroDaFilial();
-        throw;
-      }
-      TiraFiltroDaFilial();
+    if (varias) {
+      cds.OnFilterRecord = [fil = d.fil](TDataSet& n) { return udm::Int(n, "NotFil") == fil; };
+      cds.SetFiltered(true);
     }
+    try {
+      Imprime(d.fil, Resume(cds), pdf);
+    } catch (...) {
+      TiraFiltroDaFilial();
+      throw;
+    }
+    TiraFiltroDaFilial();
     GravaZipNaJanela(*this, zip, entradas);
     TStringList corpo;
     CorpoPacote(corpo, d.saudacao,

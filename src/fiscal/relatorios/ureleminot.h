@@ -17,7 +17,6 @@ class TFRelEmiNot : public TcsEZForm {
 public:
   explicit TFRelEmiNot(TComponent* owner = nullptr);
 
-  bool mostrar = true;         // print to the screen; false while the package's files are made
   std::string DstEma = "C";    // "C" accountant, "L" customer, "F" supplier, "O" another address, "G" folder
 
   TComboBox cmbFil{this, "cmbFil"};   // "TODOS" and the branches, each item with its code

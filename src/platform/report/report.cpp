@@ -189,6 +189,23 @@ struct TReport::Layout {
     if (advance) y += b.height;
   }
 
+  // Whether a band draws anything for row `r`: a band of texts only, without frames, whose texts
+  // all come out empty has nothing to show (a heading written as IIF(..., '...', '') for the rows
+  // that need none).
+  bool Shows(const Band& b, const Row& r) const {
+    rpt::Scope s = ScopeFor(r);
+    for (auto& e : b.elements) {
+      if (e.kind != Element::Kind::Text || e.frameTop || e.frameBottom || e.frameLeft || e.frameRight) return true;
+      if (const Node* f = BareField(e)) {
+        if (!r.display[f->index].empty()) return true;
+        continue;
+      }
+      for (auto& part : e.parts)
+        if (!(part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal).empty()) return true;
+    }
+    return false;
+  }
+
   // A detail row: in the next free column of the current line, a new line when it is full.
   void EmitDetail(const Row& r) {
     if (detail->columns <= 1) {
@@ -388,14 +405,20 @@ void TReport::RunLayout(int knownPages) {
   auto headers = [&](size_t from, const Layout::Row& r) {
     if (from >= levels) return;
     L.CloseLine();
+    // A header with nothing to show for these rows takes no room.
+    std::vector<const Band*> shown;
     double height = detail ? detail->height : 0;
-    for (size_t i = from; i < levels; ++i) height += t.groupHeaders[i]->height;
+    for (size_t i = from; i < levels; ++i)
+      if (L.Shows(*t.groupHeaders[i], r)) {
+        shown.push_back(t.groupHeaders[i]);
+        height += t.groupHeaders[i]->height;
+      }
     L.Room(height, r);
     L.ResetTotals(rpt::TotalScope::Group, static_cast<int>(from) + 1);
-    for (size_t i = from; i < levels; ++i) L.Emit(*t.groupHeaders[i], r);
+    for (const Band* b : shown) L.Emit(*b, r);
   };
   auto footer = [&](size_t level, const Layout::Row& r) {
-    if (const Band* f = t.groupFooters[level]) L.Body(*f, r);
+    if (const Band* f = t.groupFooters[level]; f && L.Shows(*f, r)) L.Body(*f, r);
   };
 
   bool hasRows = ds_ && !ds_->IsEmpty();

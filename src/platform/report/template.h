@@ -31,6 +31,8 @@
 //   detail       once per dataset row
 //   groupfooter  when its group ends, before the next group's header (needs a header of the same
 //                level); it prints with the values of the group's last row
+//                A group header or footer of texts only (no frame) whose texts all come out
+//                empty for its rows has nothing to show and takes no room.
 //   summary      once, after the last row
 //   pagefooter   at the bottom of every page
 // A band that does not fit in what is left of the page above the page footer goes to a new page.

@@ -103,6 +103,6 @@ void TfRelInv::btnImprimirClick(TObject*) {
   MostraRelatorio("RelInv", &cds,
                   {{"dtf", "Estoques em " + FormatDateTime("dd/mm/yyyy", edtDat.Date())},
                    {"NomRel", "Inventário de Estoque"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", NomeDasFiliais(FilialDoItem(cmbFil))},
                    {"NomUsu", DM->Usuario.nom}});
 }

@@ -42,12 +42,7 @@ void ListaFiliais(TComboBox& cmb) {
 
 TFilialDoRelatorio FilialDoRelatorio(const TComboBox& cmbFil) {
   const int fil = FilialDoItem(cmbFil);
-  if (fil == 0) return {DM->CliPel.nomFan, "Todas as filiais"};
-  TFilialDoRelatorio r{DM->CliPel.nomFan, "Filial: " + Trim(cmbFil.Text())};
-  if (DM->FazInterno("select FilFan from cdfil000 where FilCod=" + std::to_string(fil), 'A') &&
-      udm::TemLinha(DM->qrInterno) && !Trim(udm::Txt(DM->qrInterno, "FilFan")).empty())
-    r.nomCli = Trim(udm::Txt(DM->qrInterno, "FilFan"));
-  return r;
+  return {NomeDasFiliais(fil), fil == 0 ? "Todas as filiais" : "Filial: " + Trim(cmbFil.Text())};
 }
 
 void ListaTodos(TComboBox& cmb, TSQLQuery& q, const char* campo) {

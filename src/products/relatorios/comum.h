@@ -27,8 +27,8 @@ int ChaveEscolhida(const TComboBox& cmb);
 // The branch list of a report: "TODAS" and every branch, each carrying its code.
 void ListaFiliais(TComboBox& cmb);
 // What a report's heading says of the branch whose figures it sums: the chosen branch's trade
-// name (NomCli) and "Filial: " with its short name, or, with "TODAS" chosen, the shop's trade
-// name and "Todas as filiais".
+// name (NomCli, NomeDasFiliais) and "Filial: " with its short name, or, with "TODAS" chosen,
+// every branch's trade name and "Todas as filiais".
 struct TFilialDoRelatorio {
   std::string nomCli, filial;
 };

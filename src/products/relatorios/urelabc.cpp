@@ -146,7 +146,7 @@ void TFRelABC::btnImpClick(TObject*) {
     filtro += (filtro.empty() ? "" : " - ") + ("Subgrupo : " + cmbSbg.Text());
   MostraRelatorio("PelPrd", &cdsAbc,
                   {{"NomRel", "Movimentação de Vendas - ABC"},
-                   {"NomCli", DM->CliPel.nomFan},
+                   {"NomCli", NomeDasFiliais(FilialDoItem(cmbFil))},
                    {"NomUsu", DM->Usuario.nom},
                    {"dti", "De " + FormatDateTime("dd/mm/yyyy", edtIni.Date()) + " a " +
                                FormatDateTime("dd/mm/yyyy", edtFim.Date()) + " - Filial : " + cmbFil.Text()},

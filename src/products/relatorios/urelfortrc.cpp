@@ -4,6 +4,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/forms/filiais.h"
 #include "core/forms/relatorio.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
@@ -48,8 +49,9 @@ void TfRelForTrc::btnImpTotClick(TObject*) {
   if (cdsTrcTot.Active())
     for (cdsTrcTot.First(); !cdsTrcTot.Eof(); cdsTrcTot.Next()) fornecedores.insert(udm::Int(cdsTrcTot, "ForCod"));
   cdsTrcTot.First();
+  // The exchanges of every branch: the heading names them all, not the clerk's branch.
   MostraRelatorio("TrcTot", &cdsTrcTot,
-                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
+                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", NomeDasFiliais(0)}, {"NomUsu", DM->Usuario.nom},
                    {"dti", "Totais por fornecedor"}, {"dtf", ""}, {"NumFor", std::to_string(fornecedores.size())}});
   dbg.SetFocus();
 }
@@ -67,7 +69,7 @@ void TfRelForTrc::btnImpDetClick(TObject*) {
       "left join cdfil000 l on (l.FilCod=t.PreFil) order by f.ForRaz,t.PreFor,p.PreDsc";
   cdsTrcAll.Open();
   MostraRelatorio("TrcDet", &cdsTrcAll,
-                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", DM->CliPel.nomFan}, {"NomUsu", DM->Usuario.nom},
+                  {{"NomRel", "Relatório de Trocas"}, {"NomCli", NomeDasFiliais(0)}, {"NomUsu", DM->Usuario.nom},
                    {"dti", "Detalhes por fornecedor"}, {"dtf", ""}});
   cdsTrcAll.Close();
   dbg.SetFocus();

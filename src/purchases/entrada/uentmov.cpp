@@ -275,7 +275,7 @@ void TFMovEnt::btnImpClick(TObject*) {
   const bool pendentes = ckbNaoPrc.Checked();
   TVariaveis v = {{"NomRel", pendentes ? "Relatório de Notas Pendentes" : "Relatório de Entrada de Notas"},
                   {"dti", pendentes ? "Não Processados " : FormatDateTime("dd/mm/yyyy", edtDat.Date())},
-                  {"NomCli", DM->CliPel.nomFan},
+                  {"NomCli", NomeDasFiliais(cmbFil.ItemIndex() > 0 ? FilialDoItem(cmbFil) : 0)},
                   {"NomUsu", DM->Usuario.nom}};
   // The heading names the day: a day typed and printed without leaving it (the button takes no
   // focus) is read first.

@@ -155,6 +155,45 @@ TEST_F(FecCai, TheDailyMirrorsHeadingNamesTheDaysAndBranchItSums) {
   TReport::SetPreviewHandler(nullptr);
 }
 
+// Each statement is headed by the branch whose figures it sums, by every branch for the company
+// and for "TODOS", never by the clerk's own branch (CENTRO) over another's figures.
+TEST_F(FecCai, EveryStatementIsHeadedByTheBranchesItSums) {
+  db.Exec("update cdfil000 set FilFan='LOJA CENTRO' where FilCod=1");
+  db.Exec("update cdfil000 set FilFan='',FilRaz='BAIRRO COMERCIO LTDA' where FilCod=3");
+  DM->CliPel.nomFan = "LOJA CENTRO";
+  TReport::SetPreviewHandler([](TReport& r) { r.PrepareReport(); });
+  struct Caso {
+    const char* nome;
+    int fil;                      // the branch chosen: 0 "TODOS", 2 BAIRRO
+    void (*botao)(TFFecCai&);     // the statement printed
+    const char *nomCli, *nomOpe;  // "" : not checked
+  } casos[] = {
+      {"turno do bairro", 0,
+       [](TFFecCai& t) {
+         ASSERT_TRUE(t.cdsCai.Locate("CupPdv", {Variant(2)}));
+         t.cmdDemFat.Click();
+       },
+       "BAIRRO COMERCIO LTDA", "PDV : 2 Data : 15/03/2024 Operador : BIA"},
+      {"resumo da filial", 2, [](TFFecCai& t) { t.cmdResFat.Click(); }, "BAIRRO COMERCIO LTDA", "Filial : BAIRRO"},
+      {"resumo da empresa", 0, [](TFFecCai& t) { t.cmdResFat.Click(); }, "LOJA CENTRO / BAIRRO COMERCIO LTDA", " "},
+      {"espelho da filial", 2, [](TFFecCai& t) { t.cmdEspFat.Click(); }, "BAIRRO COMERCIO LTDA", ""},
+      {"espelho de todas", 0, [](TFFecCai& t) { t.cmdEspFat.Click(); }, "LOJA CENTRO / BAIRRO COMERCIO LTDA", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NaTela([&](TFFecCai& t) {
+      t.cmbDat.SelectByUser(0);
+      t.cmbFil.SelectByUser(c.fil);
+      c.botao(t);
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      std::map<std::string, std::string> v(t.UltimasVariaveis.begin(), t.UltimasVariaveis.end());
+      EXPECT_EQ(v["NomCli"], c.nomCli);
+      if (*c.nomOpe) EXPECT_EQ(v["NomOpe"], c.nomOpe);
+    });
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 TEST_F(FecCai, ReallocationThroughTheDrillDown) {
   NaTela([&](TFFecCai& t) {
     t.cmbDat.SelectByUser(0);

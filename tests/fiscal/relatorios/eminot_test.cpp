@@ -19,10 +19,12 @@
 #include "platform/rtl/inifiles.h"
 #include "pacote_teste.h"
 #include "support/temp_folder.h"
+#include "support/texto_pdf.h"
 
 namespace {
 
 using pacote_teste::AC;
+using pacote_teste::Anexo;
 using pacote_teste::Corpo;
 using pacote_teste::LeZip;
 using quirel::test::SmtpFalso;
@@ -225,6 +227,90 @@ TEST_F(EmiNot, ThePrintedList) {
                         "AUTORIZADO", "CANCELADO"})   // the situations whole, not cut to their column
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
   EXPECT_EQ(texto.find("999,00"), std::string::npos);   // the typed note
+}
+
+// The top of the first word `palavra` on the first page of a PDF, in points from the top, as
+// pdftotext -bbox places it (-1 when missing); `depois`: the first such word below that height.
+double TopoDaPalavra(const std::string& pdf, const std::string& palavra, double depois = -1) {
+  std::string r;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -").c_str(), "r"), pclose);
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p.get())) > 0) r.append(buf, n);
+  for (size_t i = r.find(">" + palavra + "</word>"); i != std::string::npos;
+       i = r.find(">" + palavra + "</word>", i + 1)) {
+    const size_t y = r.rfind("yMin=\"", i);
+    if (y == std::string::npos) continue;
+    const double topo = std::stod(r.substr(y + 6));
+    if (topo > depois) return topo;
+  }
+  return -1;
+}
+
+// A branch's notes come right under its heading: the homologation heading, empty for the shop's
+// own notes, leaves no blank line above them.
+TEST_F(EmiNot, TheRowsOfABranchFollowItsHeadingWithoutABlankLine) {
+  const std::string pdf = drives.Path() + "/notas_cabecalho.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdImp.Click();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const double cabecalho = TopoDaPalavra(pdf, "Filial");
+  ASSERT_GT(cabecalho, 0) << quirel::test::TextoPDF(pdf);
+  const double linha = TopoDaPalavra(pdf, "CLIENTE", cabecalho);
+  ASSERT_GT(linha, 0) << quirel::test::TextoPDF(pdf);
+  // The heading's band is 7 mm high: its first row starts within it plus a line, not a line lower.
+  EXPECT_LT(linha - cabecalho, 10 * 72 / 25.4);
+}
+
+// An operator without the right to print the list (RELMAPFIS) still sends and files the list of
+// this run: the PDF left in the work folder by an earlier run (another branch's) never goes in
+// its place, and no earlier file stays in the chosen folder as if it were this run's.
+TEST_F(EmiNot, APackageCarriesTheListOfItsOwnRunWhateverThePrintRight) {
+  const std::string pasta = drives.Path() + "/contabil";
+  ForceDirectories(pasta);
+  SaveFile(pasta + "/NFEmitidas.pdf", "%PDF-1.4 arquivo de outra vez");
+  db.Exec("update cdfil000 set FilEma='bairro@quirel.test',FilSmt='127.0.0.1',FilSmtPrt=" +
+          QuotedStr(std::to_string(smtp.Porta())) + " where FilCod=3");
+  std::vector<std::string> previas;
+  TReport::SetPreviewHandler([&](TReport& r) { previas.push_back(r.DocumentTitle()); });
+  NaTela([&](TFRelEmiNot& t) {
+    // An earlier run, by an operator who may print: BAIRRO's list to another address.
+    t.cmbFil.SelectByUser(2);
+    t.cmdFlt.Click();
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuEnvOut"));
+    t.edtOutNom.SetText("maria");
+    t.edtOutEma.SetText("maria@bairro.test");
+    t.edtOutEma.SetFocus();
+    drv.Key(VK_RETURN);
+    ASSERT_EQ(smtp.Mensagens().size(), 1u) << drv.LastMessage();
+    // Now the right is taken away: IMPRIMIR does nothing, the packages go with their own list.
+    Rotina("RELMAPFIS", 100);
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    t.cmdImp.Click();
+    EXPECT_TRUE(previas.empty());
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuEnvCnt"));
+    ASSERT_TRUE(drv.Popup(t.cmdEnv, "mnuGerArq"));
+    drv.AnswerFile(pasta);
+    t.cmdDir.Click();
+    EXPECT_EQ(drv.LastMessage(), "Arquivos Gerados em " + pasta + "/");
+  });
+  TReport::SetPreviewHandler(nullptr);
+  const auto ms = smtp.Mensagens();
+  ASSERT_EQ(ms.size(), 2u) << drv.LastMessage();
+  const std::string recebido = drives.Path() + "/recebido.pdf";
+  SaveFile(recebido, Anexo(ms[1], "NFEmitidas.pdf"));
+  for (const std::string& lista : {recebido, pasta + "/NFEmitidas.pdf"}) {
+    SCOPED_TRACE(lista);
+    const std::string texto = quirel::test::TextoPDF(lista);
+    // CENTRO's notes and summary, nothing of BAIRRO's (200,00)
+    for (const char* s : {"CLIENTE 1", "270,00", "CENTRO"}) EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+    for (const char* s : {"200,00", "BAIRRO"}) EXPECT_EQ(texto.find(s), std::string::npos) << s << "\n" << texto;
+  }
 }
 
 TEST_F(EmiNot, PackageToEachDestination) {

@@ -267,12 +267,14 @@ TEST_F(DuasFiliais, ABranchWithoutAccountantStopsEveryPackageNamingIt) {
 }
 
 // The printed lists: with "TODOS" each branch's rows under its own heading, the page naming every
-// branch; with Rio chosen by the São Paulo clerk, nothing of São Paulo.
+// branch; with Rio chosen by the São Paulo clerk, nothing of São Paulo. The maps' products are
+// every branch's whatever the map shows, so they are printed as for "TODOS".
 TEST_F(DuasFiliais, PrintedListsHeadEachBranchsRowsWithItsOwnNameAndCnpj) {
   struct Relatorio {
     const char* nome;
     std::function<void()> imprime;   // prints with the branch `fil` chosen
     std::vector<std::string> sp, rj;   // texts of São Paulo's rows and of Rio's
+    bool todas = false;                // every branch's rows whatever the branch chosen
   };
   int fil = 0;
   auto mapa = [&](const char* entrada, int det, bool produtos) {
@@ -298,7 +300,7 @@ TEST_F(DuasFiliais, PrintedListsHeadEachBranchsRowsWithItsOwnNameAndCnpj) {
        {"CLIENTE PAULISTA"}, {"CLIENTE CARIOCA"}},
       {"mapa fiscal por cupom", mapa("memFscMapSai", 0, false), {"KSP1"}, {"KRJ1"}},
       {"mapa geral por dia", mapa("memFinRelMapGer", 1, false), {"35,00"}, {"8,00"}},
-      {"produtos do mapa", mapa("memFscMapSai", 0, true), {"ARROZ AGULHINHA"}, {"FEIJAO CARIOCA"}},
+      {"produtos do mapa", mapa("memFscMapSai", 0, true), {"ARROZ AGULHINHA"}, {"FEIJAO CARIOCA"}, true},
   };
   for (const Relatorio& r : relatorios) {
     SCOPED_TRACE(r.nome);
@@ -311,7 +313,7 @@ TEST_F(DuasFiliais, PrintedListsHeadEachBranchsRowsWithItsOwnNameAndCnpj) {
       ASSERT_EQ(pdfs.size(), 1u);
       const std::string texto = TextoPDF(pdfs[0]);
       for (const std::string& l : r.rj) EXPECT_EQ(CabecalhoDe(texto, l), kCabRJ) << l << "\n" << texto;
-      if (f == 0) {
+      if (f == 0 || r.todas) {
         for (const std::string& l : r.sp) EXPECT_EQ(CabecalhoDe(texto, l), kCabSP) << l << "\n" << texto;
         for (const char* s : {"BOA VISTA PAULISTA / BOA VISTA CARIOCA", "Todas as filiais"})
           EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;

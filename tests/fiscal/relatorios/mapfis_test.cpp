@@ -356,10 +356,10 @@ TEST_F(MapFis, PrintedMapAndProducts) {
   EXPECT_NE(produtos.find("Mapa Fiscal de Saídas : Produtos"), std::string::npos) << produtos;
 }
 
-// The products and payments statements sum the coupons of the branch and terminal the map was
-// shown for, and say which; the products statement counts fiscal coupons only, as its heading
-// says, from either map.
-TEST_F(MapFis, TheProductsAndPaymentsStatementsSumTheMapsBranchAndTerminal) {
+// The payments statement sums the coupons of the branch and terminal the map was shown for, and
+// says which; the products statement sums the fiscal coupons of every branch and terminal, as its
+// heading says, from either map.
+TEST_F(MapFis, PaymentsSumTheMapsBranchAndTerminalProductsEveryBranchsFiscalCoupons) {
   std::vector<std::string> pdfs;
   TReport::SetPreviewHandler([&](TReport& r) {
     pdfs.push_back(drives.Path() + "/s" + std::to_string(pdfs.size()) + ".pdf");
@@ -369,17 +369,17 @@ TEST_F(MapFis, TheProductsAndPaymentsStatementsSumTheMapsBranchAndTerminal) {
     const char* nome;
     const char* entrada;
     int fil, pdv;
-    std::vector<std::string> produtos;   // each product line's total, then the statement's
     const char *din, *crt, *ope;
   } casos[] = {
-      {"todas", "memFscMapSai", 0, 0, {"10,00", "5,00", "20,00", "7,00", "1,00", "8,00", "51,00"}, "35,00", "8,00", ""},
-      {"BAIRRO", "memFscMapSai", 2, 0, {"8,00", "8,00"}, "0,00", "8,00", "Filial : BAIRRO"},
-      {"CENTRO, CAIXA 1", "memFscMapSai", 1, 1, {"10,00", "5,00", "20,00", "7,00", "42,00"}, "35,00", "0,00",
-       "Filial : CENTRO PDV : CAIXA 1"},
-      {"CENTRO, CAIXA 2", "memFscMapSai", 1, 2, {"1,00", "1,00"}, "0,00", "0,00", "Filial : CENTRO PDV : CAIXA 2"},
-      {"geral, CENTRO, CAIXA 1", "memFinRelMapGer", 1, 1, {"10,00", "5,00", "20,00", "7,00", "42,00"}, "35,00",
-       "0,00", "Filial : CENTRO PDV : CAIXA 1"},
+      {"todas", "memFscMapSai", 0, 0, "35,00", "8,00", ""},
+      {"BAIRRO", "memFscMapSai", 2, 0, "0,00", "8,00", "Filial : BAIRRO"},
+      {"CENTRO, CAIXA 1", "memFscMapSai", 1, 1, "35,00", "0,00", "Filial : CENTRO PDV : CAIXA 1"},
+      {"CENTRO, CAIXA 2", "memFscMapSai", 1, 2, "0,00", "0,00", "Filial : CENTRO PDV : CAIXA 2"},
+      {"geral, CENTRO, CAIXA 1", "memFinRelMapGer", 1, 1, "35,00", "0,00", "Filial : CENTRO PDV : CAIXA 1"},
   };
+  // The products of every branch's fiscal coupons, whatever the map shows: each product line's
+  // total, then the statement's.
+  const std::vector<std::string> produtos = {"10,00", "5,00", "20,00", "7,00", "1,00", "8,00", "51,00"};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     pdfs.clear();
@@ -407,7 +407,7 @@ TEST_F(MapFis, TheProductsAndPaymentsStatementsSumTheMapsBranchAndTerminal) {
       if (ultimo.size() > 3 && ultimo[ultimo.size() - 3] == ',' && ultimo.find('/') == std::string::npos)
         valores.push_back(ultimo);
     }
-    std::vector<std::string> esperado = c.produtos;   // lines of one product in no set order
+    std::vector<std::string> esperado = produtos;   // lines of one product in no set order
     std::sort(valores.begin(), valores.end());
     std::sort(esperado.begin(), esperado.end());
     EXPECT_EQ(valores, esperado) << LoadFile(txt);

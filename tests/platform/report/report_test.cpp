@@ -377,6 +377,50 @@ TEST(ReportExpressions, GroupFooterPrintsItsOwnGroupsLastRowAndTotals) {
             "<C>\n100 113 4\n200 313 5\n</C 200 300 2>\n=313\n");
 }
 
+// A group header or footer that has nothing to show for its rows (a heading only some groups
+// need, written as IIF(..., '...', '')) takes no room: the rows close up as if it were not there,
+// while one that shows something, or draws a frame, keeps its height.
+TEST(ReportLayout, AGroupBandWithNothingToShowTakesNoRoom) {
+  TClientDataSet cds;
+  cds.CreateDataSet({{"g", TFieldType::String}, {"x", TFieldType::Integer}});
+  for (auto [g, x] : std::vector<std::pair<const char*, int>>{{"", 1}, {"", 2}, {"B", 3}, {"", 4}}) {
+    cds.Append();
+    cds.FieldByName("g").SetAsString(g);
+    cds.FieldByName("x").SetAsInteger(x);
+    cds.Post();
+  }
+  struct Caso {
+    const char* nome;
+    const char* bandas;   // the group's bands
+    int paginas;
+    std::string textos;
+  } casos[] = {
+      {"cabeçalho vazio", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[IIF(g = '', '', 'Grupo ' + g)]\"\n",
+       1, "1\n2\nGrupo B\n3\n4\n"},
+      {"campo vazio", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[g]\"\n", 1, "1\n2\nB\n3\n4\n"},
+      {"rodapé vazio",
+       "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"[IIF(x = 0, g, '')]\"\n"
+       "band groupfooter height=10\n text 0 0 50 5 \"[g]\"\n",
+       1, "1\n2\n3\nB\n4\n"},
+      // a frame, or a literal, is something to show
+      {"moldura", "band groupheader key=\"g\" height=10\n text 0 0 50 5 frame=top \"[g]\"\n", 2, "\n1\n2\nB\n3\n\n4\n"},
+      {"literal", "band groupheader key=\"g\" height=10\n text 0 0 50 5 \"<[g]>\"\n", 2,
+       "<>\n1\n2\n<B>\n3\n<>\n4\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // Four rows of 10 and one band of 10 fill a page of 50: a band that takes room for nothing
+    // pushes the last row over.
+    TReport rep;
+    rep.LoadFromString(std::string("page width=100 height=50 margins=0,0,0,0\n") + c.bandas +
+                       "band detail height=10\n text 0 0 50 5 \"[x]\"\n");
+    rep.SetDataSet(&cds);
+    rep.PrepareReport();
+    EXPECT_EQ(rep.PageCount(), c.paginas);
+    EXPECT_EQ(AllTexts(rep), c.textos);
+  }
+}
+
 // Quantities of different units are never added together: SUMBY keeps a sum per unit, in each
 // group and over the report, rows with no quantity left out.
 TEST(ReportExpressions, SumByTotalsEachKeyApart) {

@@ -206,4 +206,33 @@ TEST_F(RelInv, ADateOrBranchChangedAfterShowingIsShownAgainBeforePrinting) {
   TReport::SetPreviewHandler(nullptr);
 }
 
+// The name above the pages is that of the branches listed: BAIRRO's alone, or every branch's
+// for "TODOS", never the clerk's CENTRO over BAIRRO's stock.
+TEST_F(RelInv, TheHeadingNamesTheBranchesListed) {
+  ASSERT_EQ(DM->mLoja, 1);
+  const std::string pdf = drives / "inventario_filial.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+  struct Caso {
+    const char* filial;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"BAIRRO", {"LOJA BAIRRO", "6,00"}, {"LOJA CENTRO", "10,00"}},
+      {"TODOS", {"LOJA CENTRO / LOJA BAIRRO", "6,00", "10,00"}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    Abre<TfRelInv>(fRelInv, {}, [&](TfRelInv& f) {
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      f.edtDat.SetDate(EncodeDate(2024, 3, 10));
+      drv.Click(f.btnExibir);
+      drv.Click(f.btnImprimir);
+      drv.Key(VK_ESCAPE);
+    });
+    const std::string texto = quirel::test::TextoPDF(pdf);
+    for (const std::string& x : c.impresso) EXPECT_NE(texto.find(x), std::string::npos) << x << "\n" << texto;
+    for (const std::string& x : c.ausente) EXPECT_EQ(texto.find(x), std::string::npos) << x << "\n" << texto;
+  }
+  TReport::SetPreviewHandler(nullptr);
+}
+
 }  // namespace

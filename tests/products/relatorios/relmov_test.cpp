@@ -117,7 +117,7 @@ TEST_F(RelMov, SupplierCodeShowsThatSupplier) {
 }
 
 TEST_F(RelMov, PrintsThePeriodInTheListOrder) {
-  DM->CliPel.nomFan = "BAR D'OESTE";
+  Exec("update cdfil000 set FilFan='BAR D''OESTE' where FilCod=1");   // the heading names the branch
   const std::string pdf = drives / "movvnd.pdf";
   TReport::SetPreviewHandler([&](TReport& r) {
     r.SaveToPDF(pdf);

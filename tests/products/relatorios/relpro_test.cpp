@@ -161,7 +161,7 @@ TEST_F(RelPro, SupplierCodeAndDirectedQuotation) {
 }
 
 TEST_F(RelPro, PrintsByTheBreakWithTheNamesAsTyped) {
-  DM->CliPel.nomFan = "BAR D'OESTE";
+  Exec("update cdfil000 set FilFan='BAR D''OESTE' where FilCod=1");   // the heading names the branch
   DM->Usuario.nom = "JOANA D'ARC";
   const std::string pdf = drives / "relpro.pdf";
   TReport::SetPreviewHandler([&](TReport& r) {

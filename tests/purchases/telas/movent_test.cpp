@@ -101,6 +101,34 @@ TEST_F(MovEnt, ADayTypedAndPrintedAtOnceIsTheDayPrinted) {
   });
 }
 
+// The report's heading names the branch whose entries it lists, or every branch for "Todas",
+// never the clerk's CENTRO over BAIRRO's entries.
+TEST_F(MovEnt, TheReportIsHeadedByTheBranchesItLists) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat,EntTot) values "
+       "(60,2,3,7,21,'X','','N','2024-03-02',250)");
+  ASSERT_EQ(DM->mLoja, 1);
+  struct Caso {
+    const char* filial;
+    std::vector<std::string> impresso, ausente;
+  } casos[] = {
+      {"BAIRRO", {"LOJA BAIRRO", "000060"}, {"LOJA CENTRO", "000050"}},
+      {"Todas", {"LOJA CENTRO / LOJA BAIRRO", "000050", "000060"}, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    previews = 0;
+    Abre<TFMovEnt>(FMovEnt, {}, [&](TFMovEnt& f) {
+      f.cmbFil.SelectByUser(f.cmbFil.Items.IndexOf(c.filial));
+      drv.Click(f.btnImp);
+      ASSERT_EQ(previews, 1) << drv.LastMessage();
+      const std::string texto = TextoPDF(ultimoPdf);
+      for (const std::string& t : c.impresso) EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+      for (const std::string& t : c.ausente) EXPECT_EQ(texto.find(t), std::string::npos) << t << "\n" << texto;
+      f.Close();
+    });
+  }
+}
+
 // Deleting an imported entry keeps the supplier's XML as received: the question says where,
 // the file is named by the note's access key (another document already kept under that name
 // stays, the new one then carries the entry's number too), and an entry whose XML cannot be
