@@ -100,6 +100,20 @@ TEST_F(Vinculos, ACouponsItemsComeInWithItsLinkAndEachRefusalLeavesTheNoteAsItWa
   EXPECT_EQ(Links(), links);
 }
 
+// The coupon's number goes into the link's column of seven characters: a longer one cannot be
+// typed, so no link ever keeps a number cut short (which would name another coupon).
+TEST_F(Vinculos, ACouponNumberLongerThanItsLinkCannotBeTyped) {
+  Tela([&](TFManNfe& t) {
+    for (int tipo : {3, 4}) {
+      Painel(t, tipo);
+      TNumEdit& e = tipo == 3 ? t.edtCooCup : t.edtCFe;
+      drv.Focus(e);
+      drv.Type("123456789");
+      EXPECT_EQ(e.Text(), "1234567") << tipo;
+    }
+  });
+}
+
 TEST_F(Vinculos, AnItemTheDatabaseRefusesLeavesNeitherItemsNorTheLink) {
   SampleShop::Coupon c = SampleShop::CouponAt(5, size);   // three items
   ASSERT_EQ(c.itens.size(), 3u);
