@@ -190,7 +190,7 @@ bool TFManNfe::ConfereDestinatario() {
   const int cod = CodigoDigitado(edtCliCod.Text());
   if (ValidaDestinatario(cod)) return true;
   // A code no person has is said as typed; one refused by the nature was said by its check.
-  if (cod <= 0 || pessoa.cod != cod)
+  if (pessoa.cod != cod)
     return RecusaCodigo(edtCliCod, pessoa.PFC == "F" ? "Fornecedor não conhecido" : "Cliente não cadastrado");
   edtCliCod.SelectAll();
   if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
@@ -199,7 +199,10 @@ bool TFManNfe::ConfereDestinatario() {
 
 bool TFManNfe::ValidaDestinatario(int codigo) {
   if (pessoa.PFC.empty()) pessoa.PFC = "C";
-  if (codigo <= 0 || pessoa.buscaCod(codigo) != 0) return false;
+  if (codigo <= 0 || pessoa.buscaCod(codigo) != 0) {
+    pessoa.Limpa();   // the lookup leaves the code it did not find
+    return false;
+  }
   if (IsEst == "I" || IsEst == "E") {
     TCli emi = DM->PegaDadosEmi(FilialCapa());
     bool mesmo = Trim(pessoa.est) == Trim(emi.mun.est);
