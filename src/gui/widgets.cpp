@@ -213,7 +213,27 @@ private:
 };
 }  // namespace
 
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!rect.isValid()) return;
+  QStyleOptionHeader opt;
+  initStyleOption(&opt);
+  initStyleOptionForIndex(&opt, logicalIndex);
+  opt.rect = rect;
+  const int largura = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+  if (opt.fontMetrics.horizontalAdvance(opt.text) <= largura) {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    return;
+  }
+  opt.text = TextoQueCabe(opt.fontMetrics, opt.text, largura);
+  opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const QPointF origem = painter->brushOrigin();
+  painter->setBrushOrigin(rect.topLeft());
+  style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+  painter->setBrushOrigin(origem);
+}
+
 GridView::GridView(TCustomDBGrid* grid, QWidget* parent) : QTableView(parent), model_(grid) {
+  setHorizontalHeader(new GridHeader(this));
   setModel(&model_);
   setItemDelegate(new CellDelegate(this));
   setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,9 +1,10 @@
 #pragma once
 // Widgets with painting of their own: the status bar with owner-drawn panels, the data grid
-// whose cells the model paints, the picture stretched over its box, and the label and line edit
-// that show a text too wide for them cut visibly at its end.
+// whose cells the model paints and its column titles, the picture stretched over its box, and the
+// label and line edit that show a text too wide for them cut visibly at its end.
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -100,6 +101,16 @@ public:
 
 private:
   TCustomDBGrid* grid_;
+};
+
+// The column titles of a grid: a title wider than its column shows its beginning with an ellipsis
+// where it is cut, as its cells do; centred, the header cut it on both sides and showed its middle.
+class GridHeader : public QHeaderView {
+public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
 class GridView : public QTableView {

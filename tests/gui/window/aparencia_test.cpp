@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolButton>
 #include <QScreen>
@@ -425,6 +427,52 @@ TEST(Grades, AValueTooWideForItsCellShowsItsBeginningNeverItsEndAlone) {
     for (int x = largura; x < img.width(); ++x)
       for (int y = 0; y < altura; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb()) << x << "," << y;
   }
+}
+
+// A column title wider than its column shows its beginning, cut visibly, as its cells do: centred,
+// it was cut on both sides and showed its middle ("TOTAL D" of "VALOR TOTAL DA NOTA").
+TEST(Grades, AColumnTitleTooWideForItsColumnShowsItsBeginning) {
+  App();
+  Application->Reset();
+  QtDriver driver;
+  auto f = NewForm<Grade>();
+  const QString titulo = QStringLiteral("VALOR TOTAL DA NOTA");
+  f->cds.CreateDataSet({{"Tot", TFieldType::Float}});
+  TColumn& c = f->dbg.Columns.Add();
+  c.FieldName = "Tot";
+  c.Title.Caption = titulo.toStdString();
+  c.Width = 60;
+  f->Show();
+  QApplication::processEvents();
+  driver.Sync();
+  auto* v = qobject_cast<QTableView*>(driver.WindowOf(f.get())->WidgetOf(&f->dbg));
+  ASSERT_NE(v, nullptr);
+  QHeaderView* h = v->horizontalHeader();
+  // The same title, aligned left in a column wide enough: what its beginning looks like.
+  QStandardItemModel modelo(0, 1);
+  modelo.setHorizontalHeaderLabels({titulo});
+  modelo.setHeaderData(0, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+  GridHeader ref(nullptr);
+  ref.setFont(h->font());
+  ref.setModel(&modelo);
+  ref.resize(400, h->height());
+  ref.resizeSection(0, 400);
+  ref.show();
+  QApplication::processEvents();
+  const QImage img = h->grab(QRect(h->sectionViewportPosition(0), 0, h->sectionSize(0), h->height())).toImage();
+  const QImage comeco = ref.grab(QRect(0, 0, 400, h->height())).toImage();
+  QStyleOptionHeader opt;
+  opt.initFrom(h);
+  opt.rect = QRect(0, 0, h->sectionSize(0), h->height());
+  const QRect rotulo = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+  const QFontMetrics fm = h->fontMetrics();
+  const QString cortado = TextoQueCabe(fm, titulo, rotulo.width());
+  ASSERT_TRUE(cortado.endsWith(QChar(0x2026)) && cortado.size() > 3) << cortado.toStdString();
+  const int ate = rotulo.left() + fm.horizontalAdvance(cortado.chopped(1)) - 1;
+  for (int x = 0; x < ate; ++x)
+    for (int y = 2; y < img.height() - 2; ++y) ASSERT_EQ(img.pixel(x, y), comeco.pixel(x, y)) << x << "," << y;
+  f.reset();
+  QApplication::processEvents();
 }
 
 // A balance in a label of its own width, aligned right as the bank ledger shows it, or centred;
