@@ -19,7 +19,6 @@ TfManCnvCli* fManCnvCli = nullptr;
 
 namespace {
 
-
 // The position of a stored letter in the string of the combo's first letters.
 void PoeLetra(TComboBox& c, const std::string& letras, const std::string& valor) {
   const size_t p = valor.empty() ? std::string::npos : letras.find(valor[0]);

@@ -158,8 +158,8 @@ void TFManNfe::cmbFilClick(TObject*) {
 }
 
 // A letter opens the person search (with what the box holds before it); digits are the code
-// itself, typed into the box and checked on leaving it. A digit that opened the search once the
-// box held five took the code typed so far into it, and a search left without a choice put 0.
+// itself, typed into the box and checked on leaving it. A digit typed after four opened the
+// search with the code typed so far, and a search left without a choice put 0 in the box.
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
   if (!AbrePesquisaDePessoa(Key)) return;
   const int cod = pessoa.pesquisa(edtCliCod.Text(), Key);
