@@ -542,7 +542,7 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
       m->setMinimumSize(std::max(e->Width, 60), std::max(e->Height, 40));
       w = m;
     } else {
-      auto* le = new QLineEdit(host);
+      auto* le = new ElidingLineEdit(host);
       if (e->Width > 0) le->setFixedWidth(e->Width);
       w = le;
     }
@@ -579,7 +579,7 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     // A panel without children carries a caption label even while its caption is empty, so a
     // caption set after the window was built still shows.
     if (pan->ControlCount() == 0) {
-      auto* cap = new QLabel(q);
+      auto* cap = new ElidingLabel(q);
       cap->setObjectName("caption");
       cap->setAlignment(HAlign(pan->Alignment) | Qt::AlignVCenter);
       q->layout()->addWidget(cap);
@@ -597,7 +597,7 @@ QWidget* FormWindow::Create(TControl* c, QWidget* host) {
     else if (img->Align == alNone && img->Width > 0) q->setFixedSize(img->Width, img->Height);
     w = q;
   } else if (auto* lb = dynamic_cast<TLabel*>(c)) {
-    w = new QLabel(host);
+    w = new ElidingLabel(host);
     // A label that does not size itself keeps its design width (totals under their columns);
     // one designed as wide as its field keeps the fields of its row where they were drawn.
     if (!lb->AutoSize && lb->Width > 0 && lb->Align == alNone) w->setFixedWidth(lb->Width);
@@ -715,14 +715,19 @@ void FormWindow::SyncLook(TControl* c, QWidget* w) {
     ApplyFontAndColors(w, c, c->Color != clWindow, cur_->style);
     bool focused = e->Focused();
     if (auto* le = dynamic_cast<QLineEdit*>(w)) {
-      QString shown = Q(focused ? e->EditText() : e->DisplayText());
-      if (le->text() != shown) le->setText(shown);
       const Qt::Alignment al = HAlign(e->Alignment) | Qt::AlignVCenter;
       if (le->alignment() != al) le->setAlignment(al);
       const QLineEdit::EchoMode echo = e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal;
       if (le->echoMode() != echo) le->setEchoMode(echo);
       if (le->isReadOnly() != e->ReadOnly) le->setReadOnly(e->ReadOnly);
       if (le->hasFrame() != (e->BorderStyle != bsNone)) le->setFrame(e->BorderStyle != bsNone);
+      // Without the focus a value too wide for the box shows its beginning, cut visibly.
+      QString shown = Q(focused ? e->EditText() : e->DisplayText());
+      if (auto* ve = dynamic_cast<ElidingLineEdit*>(le)) {
+        ve->Show(shown, !focused && !e->PasswordChar);
+      } else if (le->text() != shown) {
+        le->setText(shown);
+      }
       if (focused) {
         int caret = e->CaretPos();
         int anchor = caret == e->SelStart() ? e->SelStart() + e->SelLength() : e->SelStart();

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QResizeEvent>
+#include <QTextDocument>
 #include <cstdio>
 #include <string_view>
 
@@ -51,6 +53,58 @@ void StretchedPicture::paintEvent(QPaintEvent* e) {
   style()->drawItemPixmap(&painter, cr, int(QStyle::visualAlignment(layoutDirection(), alignment())), pix);
 }
 
+void ElidingLabel::paintEvent(QPaintEvent* e) {
+  const QString t = text();
+  const bool simples = !wordWrap() && !t.contains(QLatin1Char('\n')) && pixmap().isNull() &&
+                       textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(t));
+  const QRect cr = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const QFontMetrics fm = fontMetrics();
+  if (!simples || fm.horizontalAdvance(t) <= cr.width()) {
+    QLabel::paintEvent(e);
+    return;
+  }
+  QPainter painter(this);
+  drawFrame(&painter);
+  style()->drawItemText(&painter, cr, int(Qt::AlignLeft | (alignment() & Qt::AlignVertical_Mask)) | Qt::TextSingleLine,
+                        palette(), isEnabled(), TextoQueCabe(fm, t, cr.width()), foregroundRole());
+}
+
+void ElidingLineEdit::Show(const QString& text, bool cut) {
+  // The same text again costs no measuring (the window reads the model back after every event).
+  if (text == whole_ && cut == cut_ && this->text() == shown_) return;
+  whole_ = text;
+  cut_ = cut;
+  Fit();
+}
+
+int ElidingLineEdit::Room() const {
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+  // As the line edit lays its text out: two pixels inside each side and one for the caret. (It
+  // also counts the widest overhang of any letter of the font, which digits do not have: a text
+  // it judges too wide is drawn from its beginning, the caret being there.)
+  return r.width() - 2 * 2 - 1;
+}
+
+void ElidingLineEdit::Fit() {
+  const QString t = cut_ ? TextoQueCabe(fontMetrics(), whole_, Room()) : whole_;
+  shown_ = t;
+  if (text() != t) setText(t);
+  // Its beginning in view, whatever is cut.
+  if (cut_ && cursorPosition() != 0 && t != whole_) setCursorPosition(0);
+}
+
+void ElidingLineEdit::resizeEvent(QResizeEvent* e) {
+  QLineEdit::resizeEvent(e);
+  if (cut_) Fit();
+}
+
+void ElidingLineEdit::changeEvent(QEvent* e) {
+  QLineEdit::changeEvent(e);
+  if (cut_ && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)) Fit();
+}
+
 StatusBarWidget::StatusBarWidget(TStatusBar* bar, QWidget* parent) : QWidget(parent), bar_(bar) {
   setFixedHeight(std::max(bar->Height, 22));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -88,8 +142,14 @@ void StatusBarWidget::paintEvent(QPaintEvent*) {
       Qt::Alignment a = panel.Alignment == taCenter        ? Qt::AlignHCenter
                         : panel.Alignment == taRightJustify ? Qt::AlignRight
                                                             : Qt::AlignLeft;
-      p.drawText(qr.adjusted(2, 0, -2, 0), int(a | Qt::AlignVCenter) | Qt::TextSingleLine,
-                 QString::fromStdString(panel.Text));
+      // A text wider than its panel shows its beginning, cut visibly, whatever its alignment.
+      const QRect tr = qr.adjusted(2, 0, -2, 0);
+      QString texto = QString::fromStdString(panel.Text);
+      if (p.fontMetrics().horizontalAdvance(texto) > tr.width()) {
+        texto = TextoQueCabe(p.fontMetrics(), texto, tr.width());
+        a = Qt::AlignLeft;
+      }
+      p.drawText(tr, int(a | Qt::AlignVCenter) | Qt::TextSingleLine, texto);
     }
   }
 }
@@ -153,7 +213,27 @@ private:
 };
 }  // namespace
 
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  if (!rect.isValid()) return;
+  QStyleOptionHeader opt;
+  initStyleOption(&opt);
+  initStyleOptionForIndex(&opt, logicalIndex);
+  opt.rect = rect;
+  const int largura = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this).width();
+  if (opt.fontMetrics.horizontalAdvance(opt.text) <= largura) {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    return;
+  }
+  opt.text = TextoQueCabe(opt.fontMetrics, opt.text, largura);
+  opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  const QPointF origem = painter->brushOrigin();
+  painter->setBrushOrigin(rect.topLeft());
+  style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+  painter->setBrushOrigin(origem);
+}
+
 GridView::GridView(TCustomDBGrid* grid, QWidget* parent) : QTableView(parent), model_(grid) {
+  setHorizontalHeader(new GridHeader(this));
   setModel(&model_);
   setItemDelegate(new CellDelegate(this));
   setSelectionMode(QAbstractItemView::NoSelection);

@@ -1,9 +1,12 @@
 #pragma once
 // Widgets with painting of their own: the status bar with owner-drawn panels, the data grid
-// whose cells the model paints, and the picture stretched over its box.
+// whose cells the model paints and its column titles, the picture stretched over its box, and the
+// label and line edit that show a text too wide for them cut visibly at its end.
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -45,6 +48,43 @@ private:
   QSize shownSize_;    // that size, in device pixels (also when the picture could not be read)
 };
 
+// A label's caption (a value shown right-aligned, a total, a caption centred) that does not fit
+// its box shows its beginning with an ellipsis where it is cut (TextoQueCabe), whatever its
+// alignment: clipped by the box, a right-aligned "123.456,78" showed "3.456,78", another number.
+// A caption that fits, a wrapped or rich text, and a picture are drawn as the label draws them.
+class ElidingLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// A line edit that shows a value without the focus whole, or its beginning with an ellipsis where
+// its box cuts it (again whenever the box or its font changes): scrolled to its caret at the end, a
+// number too wide for its box showed its last digits as if they were all of it. Being typed into,
+// it shows the text as it is and scrolls it to the caret.
+class ElidingLineEdit : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+  // Shows `text`, cut to the box when `cut` (the edit is not being typed into).
+  void Show(const QString& text, bool cut);
+  // What the line is given to show, before any cut.
+  const QString& Whole() const { return whole_; }
+
+protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+private:
+  // The width the line edit lays its text in: what fits there is drawn without scrolling.
+  int Room() const;
+  void Fit();
+  QString whole_;
+  QString shown_;   // what Fit set last
+  bool cut_ = false;
+};
+
 class GridModel : public QAbstractTableModel {
 public:
   explicit GridModel(TCustomDBGrid* grid) : grid_(grid) {}
@@ -61,6 +101,16 @@ public:
 
 private:
   TCustomDBGrid* grid_;
+};
+
+// The column titles of a grid: a title wider than its column shows its beginning with an ellipsis
+// where it is cut, as its cells do; centred, the header cut it on both sides and showed its middle.
+class GridHeader : public QHeaderView {
+public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
 class GridView : public QTableView {

@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/pessoa/codigopessoa.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -64,8 +65,7 @@ int TFCtlInd::Fornecedor() const {
 // A letter opens the supplier search; digits are the code itself, typed into the box (a digit
 // that opened the search lost the code typed after it, whose keys went nowhere).
 void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) {
-  const bool letra = (Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z') || Key >= 0xC0;
-  if (!letra) return;
+  if (!AbrePesquisaDePessoa(Key)) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = Fornec->pesquisa(c); cod > 0) edtFor.SetText(std::to_string(cod));
@@ -81,12 +81,9 @@ bool TFCtlInd::ControladoraAceita() {
   TFor f = DM->PegaDadosFor(cod);
   if (cod != 0 && f.cod == 0) {
     // A code of no supplier is said as typed, and stays there to be mended.
-    ShowMessage("Fornecedor não conhecido: " + Trim(edtFor.Text()) + " !!!");
     edtForNom.SetText("");
     edtCGC.SetText("");
-    edtFor.SelectAll();
-    edtFor.SetFocus();
-    return false;
+    return RecusaCodigo(edtFor, "Fornecedor não conhecido");
   }
   if (!f.CPFJ.empty()) {
     edtForNom.SetText(f.nom);

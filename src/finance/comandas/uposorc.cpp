@@ -2,8 +2,8 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "core/funcs/libfuncs.h"
 #include "core/forms/relatorio.h"
+#include "core/pessoa/codigopessoa.h"
 #include "platform/rtl/currency.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
@@ -14,8 +14,6 @@ TfPosOrc* fPosOrc = nullptr;
 namespace {
 
 const char* const kMoeda = "###,###,##0.00";
-
-bool Letra(TChar c) { return c < 128 && EhLetra(char(c)); }
 
 }  // namespace
 
@@ -55,34 +53,38 @@ void TfPosOrc::edtDatExit(TObject*) {
   if (ModalResult() == mrNone) Lista();
 }
 
-void TfPosOrc::MostraCliente(int cod) {
+bool TfPosOrc::MostraCliente(int cod) {
   if (cod > 0 && cliente->buscaCod(cod) == 0) {
     edtCli.SetText(std::to_string(cod));
     edtCliNom.SetText(cliente->nom);
-  } else {
-    cliente->Limpa();
-    cliente->PFC = "C";
-    edtCliNom.SetText("");
+    return true;
   }
+  cliente->Limpa();
+  cliente->PFC = "C";
+  edtCliNom.SetText("");
+  return false;
 }
 
+// A letter opens the customer search; digits are the code itself, typed into the box and taken
+// on leaving it (a digit that opened the search lost the code typed after it). A search left
+// without a choice keeps what the box held.
 void TfPosOrc::edtCliKeyPress(TObject*, TChar& Key) {
-  if (!Letra(Key) && !(Key >= '1' && Key <= '9')) return;
+  if (!AbrePesquisaDePessoa(Key)) return;
   const TChar c = Key;
   Key = 0;
-  const int cod = cliente->pesquisa(c);
-  edtCli.SetText(cod > 0 ? std::to_string(cod) : "");
-  MostraCliente(cod);
+  if (const int cod = cliente->pesquisa(c); cod > 0) MostraCliente(cod);
 }
 
 void TfPosOrc::edtCliExit(TObject*) {
   if (ModalResult() != mrNone) return;
-  const std::string t = Trim(edtCli.Text());
-  if (t.empty() || t == "0" || !udm::SoDigitos(t)) {
+  const int cod = CodigoDigitado(edtCli.Text());
+  if (cod == 0) {
     edtCli.SetText("");
     MostraCliente(0);
-  } else {
-    MostraCliente(std::stoi(t.substr(0, 9)));
+  } else if (!MostraCliente(cod)) {
+    // A code no customer has is said as typed, and stays there to be mended.
+    RecusaCodigo(edtCli, "Cliente não cadastrado");
+    return;
   }
   Lista();
 }
@@ -93,8 +95,9 @@ void TfPosOrc::Lista() {
   if (!edtDti.IsBlank() && edtDti.ValidDate()) cond.push_back(" o.OrcDat>=" + udm::Data(edtDti.Date()));
   // OrcDat keeps the time of day: the final date takes its whole day.
   if (!edtDtf.IsBlank() && edtDtf.ValidDate()) cond.push_back(" o.OrcDat<" + udm::Data(edtDtf.Date() + 1));
-  const std::string cli = Trim(edtCli.Text());
-  if (!cli.empty() && cli != "0" && udm::SoDigitos(cli)) cond.push_back(" o.OrcCli=" + cli.substr(0, 9));
+  // The customer's code read whole: one no customer has lists nothing, never the orders of the
+  // customer its first digits make.
+  if (const int cli = CodigoDigitado(edtCli.Text()); cli != 0) cond.push_back(" o.OrcCli=" + std::to_string(cli));
   std::string sql = DM->qrPosOrc.SQL.Text();
   sql = sql.substr(0, sql.find("order by"));
   if (!cond.empty()) {

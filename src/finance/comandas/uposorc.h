@@ -35,7 +35,8 @@ public:
   void Lista();
 
 private:
-  void MostraCliente(int cod);
+  // The customer of `cod` shown by name; false, the name emptied, when no customer has it.
+  bool MostraCliente(int cod);
 };
 
 extern TfPosOrc* fPosOrc;

@@ -7,6 +7,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
 #include "core/menu/instancia.h"
+#include "core/pessoa/codigopessoa.h"
 #include "finance/comum/filiais.h"
 #include "finance/comum/telas.h"
 #include "finance/contas/ucntger.h"
@@ -116,8 +117,7 @@ void TFLncDspDet::edtCntPerKeyPress(TObject*, TChar& Key) {
 // A letter opens the supplier search; digits are the code itself, typed into the box and taken
 // on leaving it (a digit that opened the search lost the code typed after it).
 void TFLncDspDet::edtEntForKeyPress(TObject*, TChar& Key) {
-  const bool letra = Key < 128 && EhLetra(static_cast<char>(Key));
-  if (!letra) return;
+  if (!AbrePesquisaDePessoa(Key)) return;
   const char32_t car = Key;
   Key = 0;
   // The expense's supplier is fixed once its header is written (its titles carry it).
@@ -153,9 +153,8 @@ bool TFLncDspDet::ConfirmaFornecedor() {
   edtForNom.SetText(Fornec->nom);
   if (Fornec->cod == 0) {
     // A code typed that no supplier has is named, and stays typed to be mended.
-    const std::string digitado = Trim(edtEntFor.Text());
-    ShowMessage(Numero(edtEntFor) == 0 ? "Fornecedor não conhecido !!!"
-                                       : "Fornecedor não conhecido: " + digitado + " !!!");
+    if (Numero(edtEntFor) != 0) return RecusaCodigo(edtEntFor, "Fornecedor não conhecido");
+    ShowMessage("Fornecedor não conhecido !!!");
     edtEntFor.SelectAll();
     edtEntFor.SetFocus();
     return false;

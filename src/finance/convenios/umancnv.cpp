@@ -6,6 +6,7 @@
 #include "core/funcs/extenso.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "core/pessoa/codigopessoa.h"
 #include "finance/cadastros/registro.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -17,8 +18,6 @@ TFManCnv* FManCnv = nullptr;
 TfManCnvCli* fManCnvCli = nullptr;
 
 namespace {
-
-bool Letra(TChar k) { return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z') || k >= 0xC0; }
 
 // The position of a stored letter in the string of the combo's first letters.
 void PoeLetra(TComboBox& c, const std::string& letras, const std::string& valor) {
@@ -189,7 +188,7 @@ void TFManCnv::EscKeyDown(TObject*, WORD& Key, TShiftState) {
 // A letter opens the customer search; digits are the code itself, typed into the box (a digit
 // that opened the search lost the code typed after it).
 void TFManCnv::edtAdmKeyPress(TObject*, TChar& Key) {
-  if (!Letra(Key)) return;
+  if (!AbrePesquisaDePessoa(Key)) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = cliente->pesquisa(c); cod > 0) edtAdm.SetText(std::to_string(cod));
@@ -297,14 +296,13 @@ bool TfManCnvCli::Confere() {
   }
   const bool conhecido = cliente->buscaCod(cod) == 0;
   edtCliNom.SetText(conhecido ? cliente->nom : "");
-  if (!conhecido) ShowMessage("Cliente não cadastrado: " + Trim(edtCli.Text()) + " !!!");
-  return conhecido;
+  return conhecido || RecusaCodigo(edtCli, "Cliente não cadastrado");
 }
 
 // A letter opens the customer search; digits are the code itself, typed into the box and checked
 // on leaving it (a digit that opened the search lost the code typed after it).
 void TfManCnvCli::edtCliKeyPress(TObject*, TChar& Key) {
-  if (!Letra(Key)) return;
+  if (!AbrePesquisaDePessoa(Key)) return;
   const TChar c = Key;
   Key = 0;
   if (int cod = cliente->pesquisa(c); cod > 0) edtCli.SetText(std::to_string(cod));

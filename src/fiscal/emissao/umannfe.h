@@ -164,6 +164,8 @@ public:
   void CarregaNaturezas(const std::string& letra);
   void ListaNaturezas(const std::string& letra);
   bool ValidaDestinatario(int codigo);
+  // The recipient of the code typed, taken; false after saying why not, the code kept as typed.
+  bool ConfereDestinatario();
   void CarregaCapa();
   void cmdCapOKClick(TObject* Sender);
   void cmbE_SExit(TObject* Sender);

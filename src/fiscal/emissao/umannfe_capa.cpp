@@ -5,6 +5,7 @@
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
+#include "core/pessoa/codigopessoa.h"
 #include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/umannfe.h"
@@ -164,45 +165,52 @@ void TFManNfe::cmbFilClick(TObject*) {
   if (labIde.Caption == "INC" && destinatario_ == 0) DestinoPadrao();
 }
 
+// A letter opens the person search (with what the box holds before it); digits are the code
+// itself, typed into the box and checked on leaving it. A digit typed after four opened the
+// search with the code typed so far, and a search left without a choice put 0 in the box.
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
-  bool letra = Key < 128 && EhLetra(char(Key));
-  bool digito = Key >= '0' && Key <= '9';
-  if (letra || (digito && edtCliCod.Text().size() > 4)) {
-    int cod = pessoa.pesquisa(edtCliCod.Text(), Key);
-    edtCliCod.SetValue(cod);
-    Key = 0;
-  }
+  if (!AbrePesquisaDePessoa(Key)) return;
+  const int cod = pessoa.pesquisa(edtCliCod.Text(), Key);
+  Key = 0;
+  if (cod > 0) edtCliCod.SetValue(cod);
 }
 
 void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     CapaEscKeyDown(Sender, Key, Shift);
   } else if (Key == VK_RETURN) {
-    int cod = int(edtCliCod.Value());
-    if (!ValidaDestinatario(cod)) {
+    if (!ConfereDestinatario()) {
       engoleEnter_ = true;
       Key = 0;
-      edtCliCod.SetValue(0);
-      if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
     }
   }
 }
 
-// Leaving the code by Tab or a click loads the recipient as Enter does; a code refused goes
-// back to 0 with the focus. Leaving the header (Esc) loads nothing.
+// Leaving the code by Tab or a click loads the recipient as Enter does; a code refused stays
+// typed, selected, with the focus. Leaving the header (Esc) loads nothing.
 void TFManNfe::edtCliCodExit(TObject*) {
-  const int cod = int(edtCliCod.Value());
+  const int cod = CodigoDigitado(edtCliCod.Text());
   if (cod == 0 || cod == destinatario_ || pgNfe.ActivePage() != &tsCapa || !edtCliCod.Enabled()) return;
-  if (!ValidaDestinatario(cod)) {
-    edtCliCod.SetValue(0);
-    if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
-  }
+  ConfereDestinatario();
+}
+
+bool TFManNfe::ConfereDestinatario() {
+  const int cod = CodigoDigitado(edtCliCod.Text());
+  if (ValidaDestinatario(cod)) return true;
+  // A code no person has is said as typed; one refused by the nature was said by its check.
+  if (pessoa.cod != cod)
+    return RecusaCodigo(edtCliCod, pessoa.PFC == "F" ? "Fornecedor não conhecido" : "Cliente não cadastrado");
+  edtCliCod.SelectAll();
+  if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
+  return false;
 }
 
 bool TFManNfe::ValidaDestinatario(int codigo) {
   if (pessoa.PFC.empty()) pessoa.PFC = "C";
-  if (codigo == 0 || pessoa.buscaCod(codigo) != 0) return false;
-  CPE = pessoa.codPes;
+  if (codigo <= 0 || pessoa.buscaCod(codigo) != 0) {
+    pessoa.Limpa();   // the lookup leaves the code it did not find
+    return false;
+  }
   if (IsEst == "I" || IsEst == "E") {
     TCli emi = DM->PegaDadosEmi(FilialCapa());
     bool mesmo = Trim(pessoa.est) == Trim(emi.mun.est);
@@ -215,6 +223,8 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
     ShowMessage("Este destinatário é incompatível com a Natureza da operação : Contribuinte/Consumidor Final");
     return false;
   }
+  // Only a recipient taken is the note's person: one refused by the nature leaves the one shown.
+  CPE = pessoa.codPes;
   PreencheDoCadastro(edtCliNom, pessoa.nom);
   std::string doc = SoNumeros(pessoa.cpfj);
   edtCliCpf.SetEditMask(doc.size() > 11 ? kMascaraCNPJ : kMascaraCPF);

@@ -5,6 +5,7 @@
 #include "core/dm/uobj.h"
 #include "core/forms/filiais.h"
 #include "core/menu/instancia.h"
+#include "core/pessoa/codigopessoa.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -97,12 +98,13 @@ bool AbreCadastro(int acao, int cod, double vndUnt) {
   return cad->cmdOK.ModalResult == mrOk;
 }
 
-TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos)
-    : fornec_(fornec), cod_(cod), nom_(nom), digitos_(digitos) {
+TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom)
+    : fornec_(fornec), cod_(cod), nom_(nom) {
   fornec_.PFC = "F";
+  // A letter opens the search; digits are the code itself (a digit that opened the search lost
+  // the code typed after it).
   cod_.OnKeyPress = [this](TObject*, TChar& key) {
-    const bool letra = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-    if (!letra && !(digitos_ && key >= '1' && key <= '9')) return;
+    if (!AbrePesquisaDePessoa(key)) return;
     const char32_t c = key;
     key = 0;
     fornec_.PFC = "F";
@@ -115,6 +117,12 @@ TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, b
     if (key != VK_RETURN) return;
     engoleEnter_ = !Confere();
     if (engoleEnter_) key = 0;
+  };
+  // Leaving the code by Tab or a click checks it as Enter does; leaving the screen (Esc) does not.
+  cod_.OnExit = [this](TObject*) {
+    const TForm* f = cod_.ParentForm();
+    if (f && f->ModalResult() != mrNone) return;
+    Confere();
   };
 }
 
@@ -134,7 +142,7 @@ void TCampoFornecedor::FormKeyPress(TChar& Key) {
 }
 
 bool TCampoFornecedor::Confere() {
-  const int c = static_cast<int>(cod_.Value());
+  const int c = CodigoDigitado(cod_.Text());
   fornec_.PFC = "F";
   if (c == 0) {
     fornec_.Limpa();
@@ -142,7 +150,7 @@ bool TCampoFornecedor::Confere() {
     return true;
   }
   std::string nome;
-  if (fornec_.buscaCod(c) != 0) {
+  if (c < 0 || fornec_.buscaCod(c) != 0) {
     fornec_.Limpa();
   } else {
     nome = fornec_.nom;
@@ -152,9 +160,7 @@ bool TCampoFornecedor::Confere() {
   }
   nom_.SetText(nome);
   if (!nome.empty()) return true;
-  ShowMessage("Fornecedor não conhecido !!!");
-  cod_.SetFocus();
-  return false;
+  return RecusaCodigo(cod_, "Fornecedor não conhecido");
 }
 
 }  // namespace prd::rel

@@ -55,13 +55,14 @@ extern std::function<void(int cot, int cod)> AbreLinhaCotacao;
 bool AbreCadastro(int acao, int cod, double vndUnt = 0);
 
 // The "FORNECEDOR PRINCIPAL" fields of the report screens (their design in
-// produtos_fornecedor.form): a letter (or, with `digitos`, a digit 1 to 9) typed in the code
-// opens the supplier search and the found code goes into the edit; Enter shows the supplier of
-// the typed code (code 0 empties the name; an unknown code says "Fornecedor não conhecido !!!"
-// and keeps the focus); Esc in the code empties both fields.
+// produtos_fornecedor.form), a person's code box (core/pessoa/codigopessoa.h): a letter typed in
+// the code opens the supplier search and the found code goes into the edit; digits are the code
+// itself. Enter, or leaving the code, shows the supplier of the typed code (code 0 empties the
+// name; a code no supplier has is refused naming it, "Fornecedor não conhecido: 78 !!!", and
+// stays typed with the focus); Esc in the code empties both fields.
 class TCampoFornecedor {
 public:
-  TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, bool digitos);
+  TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom);
   // Called first by the form's own key handlers (the form sees keys before its controls).
   bool FormKeyDown(TWinControl* ativo, WORD& Key);   // true when it took the key
   void FormKeyPress(TChar& Key);
@@ -71,7 +72,6 @@ private:
   TPessoa& fornec_;
   TNumEdit& cod_;
   TEdit& nom_;
-  bool digitos_;
   bool engoleEnter_ = false;
 };
 

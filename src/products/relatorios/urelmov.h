@@ -49,7 +49,7 @@ public:
 
 private:
   TEscolhasDaLista escolhas_;   // what the list was filtered by
-  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, true};
+  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom};
 };
 
 extern TFRelMov* FRelMov;

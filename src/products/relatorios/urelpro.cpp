@@ -5,6 +5,7 @@
 #include "core/dm/uobj.h"
 #include "core/forms/relatorio.h"
 #include "core/forms/filiais.h"
+#include "core/pessoa/codigopessoa.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
@@ -108,7 +109,9 @@ std::string TFRelPro::Sql() const {
 
 std::string TFRelPro::Filtro() const {
   std::vector<std::string> f;
-  if (const int cod = static_cast<int>(edtForCod.Value()); cod != 0) f.push_back("PreFor=" + std::to_string(cod));
+  // The code as typed: one no supplier has (-1) lists nothing, never the supplier some of its
+  // digits make.
+  if (const int cod = CodigoDigitado(edtForCod.Text()); cod != 0) f.push_back("PreFor=" + std::to_string(cod));
   if (!ckbEstNeg.Checked()) f.push_back("PreQtd>=0");
   if (!ckbEstZer.Checked()) f.push_back("PreQtd<>0");
   if (!ckbEstPos.Checked()) f.push_back("PreQtd<=0");

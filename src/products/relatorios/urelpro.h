@@ -60,7 +60,7 @@ public:
 
 private:
   TEscolhasDaLista escolhas_;   // what the list was filtered by
-  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, false};
+  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom};
 };
 
 extern TFRelPro* FRelPro;

@@ -6,6 +6,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/codigopessoa.h"
 #include "core/pessoa/upessoa.h"
 #include "finance/comum/filiais.h"
 #include "finance/pagar/uforfatind.h"
@@ -71,6 +72,7 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
   panMan.OnClick = labMan.OnClick = Method(this, &TFEntEst::panManClick);
   edtForCod.OnKeyPress = Method(this, &TFEntEst::edtForCodKeyPress);
   edtForCod.OnKeyDown = Method(this, &TFEntEst::edtForCodKeyDown);
+  edtForCod.OnExit = Method(this, &TFEntEst::edtForCodExit);
   grbTot.OnExit = Method(this, &TFEntEst::TotaisExit);
   for (TNumEdit* e : {&edtVco, &edtICMST, &edtIPI, &edtFrt, &edtOut, &edtDes})
     e->OnExit = Method(this, &TFEntEst::TotaisExit);
@@ -383,10 +385,10 @@ void TFEntEst::panManClick(TObject*) {
 
 // ---------------------------------------------------------------- header
 
+// A letter opens the supplier search; digits are the code itself, typed into the box and taken
+// on leaving it (a digit that opened the search lost the code typed after it).
 void TFEntEst::edtForCodKeyPress(TObject*, TChar& Key) {
-  if (edtForCod.ReadOnly || !edtForCod.Enabled()) return;
-  const bool letra = (Key >= 'A' && Key <= 'Z') || (Key >= 'a' && Key <= 'z');
-  if (!letra && !(Key >= '1' && Key <= '9')) return;
+  if (edtForCod.ReadOnly || !edtForCod.Enabled() || !AbrePesquisaDePessoa(Key)) return;
   const char32_t c = Key;
   Key = 0;
   FFornec->PFC = "F";
@@ -403,16 +405,11 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
     return;
   }
   if (Key != VK_RETURN || edtForCod.ReadOnly) return;
-  const int cod = static_cast<int>(edtForCod.Value());
+  const int cod = CodigoDigitado(edtForCod.Text());
   // Enter moves on only when the supplier is known (the key's character comes after this).
   FEngoleEnter = true;
-  FFornec->PFC = "F";
-  if (cod != FFornec->cod && (cod == 0 || FFornec->buscaCod(cod) != 0)) FFornec->Limpa();
-  edtForNom.SetText(FFornec->nom);
-  if (FFornec->cod == 0) {
+  if (!ConfereFornecedor()) {
     Key = 0;
-    ShowMessage("Fornecedor não conhecido !!!");
-    edtForCod.SetFocus();
     return;
   }
   FEngoleEnter = false;
@@ -453,6 +450,26 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Importa(arquivo, seq)) AposImportar();
 }
 
+// Leaving the code by Tab or a click takes the supplier typed as Enter does (without the offer of
+// its pending documents); a code no supplier has is refused naming it. An empty code is left alone.
+void TFEntEst::edtForCodExit(TObject*) {
+  if (ModalResult() != mrNone || edtForCod.ReadOnly || !edtForCod.Enabled()) return;
+  if (CodigoDigitado(edtForCod.Text()) == 0 && FFornec->cod == 0) return;
+  ConfereFornecedor();
+}
+
+bool TFEntEst::ConfereFornecedor() {
+  const int cod = CodigoDigitado(edtForCod.Text());
+  FFornec->PFC = "F";
+  if (cod != FFornec->cod && (cod <= 0 || FFornec->buscaCod(cod) != 0)) FFornec->Limpa();
+  edtForNom.SetText(FFornec->nom);
+  if (FFornec->cod != 0) return true;
+  if (cod != 0) return RecusaCodigo(edtForCod, "Fornecedor não conhecido");
+  ShowMessage("Fornecedor não conhecido !!!");
+  edtForCod.SetFocus();
+  return false;
+}
+
 void TFEntEst::TotaisExit(TObject*) {
   edtTot.SetValue(edtVco.Value() + edtIPI.Value() + edtICMST.Value() + edtFrt.Value() + edtOut.Value() -
                   edtDes.Value());
@@ -474,6 +491,9 @@ void TFEntEst::cmdOKClick(TObject*) {
     if (cmbFil.CanFocus()) cmbFil.SetFocus();
     return;
   }
+  // A code typed and confirmed without leaving the box is checked as leaving it checks: the entry
+  // is the supplier the box shows, never one chosen before it.
+  if (oque == 0 && CodigoDigitado(edtForCod.Text()) != FFornec->cod && !ConfereFornecedor()) return;
   c.forCod = FFornec->cod;
   c.forPes = oque == 0 ? FFornec->codPes : (dPes ? dPes : FFornec->codPes);
   c.vco = edtVco.Value();

@@ -91,6 +91,7 @@ public:
   void panManClick(TObject* Sender);
   void edtForCodKeyPress(TObject* Sender, TChar& Key);
   void edtForCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void edtForCodExit(TObject* Sender);
   void TotaisExit(TObject* Sender);
   void cmdOKClick(TObject* Sender);
   void dbgFatKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
@@ -118,6 +119,9 @@ private:
   std::unique_ptr<TfEntNfe> FEntNfe;
 
   void LimpaCapa();
+  // The supplier of the code typed, shown by name; false after saying why there is none (a code
+  // no supplier has named as typed, kept in the box with the focus).
+  bool ConfereFornecedor();
   void AbreCapa(int f, int ide);
   bool Importa(const std::string& arquivo, int seqPendente);
   void AposImportar();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/banco/banco.h"
+#include "core/pessoa/codigopessoa.h"
 #include "core/pessoa/upessoa.h"
 #include "core/pessoa/upessoabsc.h"
 #include "platform/ui/scripted.h"
@@ -215,6 +216,22 @@ TEST_F(Pesquisa, TPessoaSearchLoadsTheChosenCodeAndFreesTheWindow) {
   EXPECT_EQ(p.cod, 12345);   // nothing chosen: the object keeps what it had
   EXPECT_EQ(FPesPsq, nullptr);
   EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"FPesPsq", "FPesPsq"}));
+}
+
+// A person's code box: a letter opens the search, a digit is part of the code; the code typed
+// reads whole or as no code (-1), never as the code some of its digits make.
+TEST(CaixaDeCodigo, ALetterSearchesAndTheCodeReadsWholeOrAsNone) {
+  for (auto [tecla, pesquisa] : {std::pair<TChar, bool>{U'a', true}, {U'Z', true}, {U'Á', true}, {U'ç', true},
+                                 {U'7', false}, {U'0', false}, {U'-', false}, {U' ', false}, {U'.', false}})
+    EXPECT_EQ(AbrePesquisaDePessoa(tecla), pesquisa) << int(tecla);
+  struct {
+    const char* texto;
+    int codigo;
+  } casos[] = {{"", 0},   {"  ", 0},     {"0", 0},      {"78", 78},     {" 78 ", 78},
+               {"1.234", 1234},      {"2147483647", 2147483647},    {"2147483648", -1},
+               {"12345678901", -1},  {"-5", -1},    {"-", -1},     {"12,5", -1},   {"12.5", -1},
+               {"7a", -1},           {"1.2.3", -1}};
+  for (const auto& c : casos) EXPECT_EQ(CodigoDigitado(c.texto), c.codigo) << c.texto;
 }
 
 }  // namespace

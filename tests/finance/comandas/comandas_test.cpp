@@ -1,6 +1,7 @@
 // Tabs and quotes: the open tabs read again as the countdown reaches 00 (and on F5), each tab
 // with the items of its own branch; the ranges of tab numbers, written whole or not at all; the
 // orders position by period and customer, printed as "POSORC".
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/dm/udm_sql.h"
@@ -196,7 +197,7 @@ TEST_F(Posicao, OrdersOfThePeriodAndCustomerWithTheirTotals) {
       {"", "", "", {"1", "2", "3", "4"}, "166,25"},            // every order of every branch
       {"", "15/03/2024", "5", {"1", "3"}, "108,75"},
       {"16/03/2024", "", "0", {"4"}, "7,00"},
-      {"", "", "99", {}, "0,00"},
+      {"", "", "6", {"2"}, "50,50"},
   };
   Abre<TfPosOrc>(fPosOrc, {}, [&](TfPosOrc& t) {
     EXPECT_EQ(t.edtDti.Text(), "15/03/2024");
@@ -210,20 +211,59 @@ TEST_F(Posicao, OrdersOfThePeriodAndCustomerWithTheirTotals) {
       EXPECT_EQ(Numeros(t), c.numeros) << c.dti << "-" << c.dtf << "-" << c.cli;
       EXPECT_EQ(t.edtTotTot.Text(), c.total) << c.dti << "-" << c.dtf << "-" << c.cli;
     }
-    EXPECT_EQ(t.edtCliNom.Text(), "");
+    EXPECT_EQ(t.edtCliNom.Text(), "BRUNO COSTA");
     drv.Key(VK_ESCAPE);   // from the grid back to the customer
     EXPECT_EQ(drv.Focused(), &t.edtCli);
-    // A digit opens the customers' search; the chosen one fills code and name.
+    // A letter opens the customers' search; the chosen one fills code and name.
+    t.edtCli.SetText("");
     drv.OnModal("FPesPsq", [&](TForm& f) {
-      EXPECT_EQ(FPesPsq->edtPes.Text(), "6");
-      FPesPsq->Cod = 6;
+      EXPECT_EQ(FPesPsq->edtPes.Text(), "A");
+      FPesPsq->Cod = 5;
       f.SetModalResult(mrOk);
     });
-    drv.Type("6");
-    EXPECT_EQ(t.edtCli.Text(), "6");
-    EXPECT_EQ(t.edtCliNom.Text(), "BRUNO COSTA");
+    drv.Type("a");
+    EXPECT_EQ(t.edtCli.Text(), "5");
+    EXPECT_EQ(t.edtCliNom.Text(), "ANA LIMA");
     drv.Key(VK_ESCAPE);
   });
+}
+
+// A customer's code typed digit by digit and left with Tab is that customer, shown by name, and
+// the list is of its orders; a code no customer has is refused naming it and stays typed, the list
+// left as it was. No search opens on a digit (it took the first digit and lost the rest), and a
+// code longer than any is never read by its first digits.
+TEST_F(Posicao, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;   // "" when taken
+    const char* nome;
+    std::vector<std::string> numeros;
+  } casos[] = {
+      {"6", "", "BRUNO COSTA", {"2"}},
+      {"5", "", "ANA LIMA", {"1", "3"}},
+      {"78", "Cliente não cadastrado: 78 !!!", "", {"1", "3"}},
+      {"5000000000", "Cliente não cadastrado: 5000000000 !!!", "", {"1", "3"}},
+  };
+  Abre<TfPosOrc>(fPosOrc, {}, [&](TfPosOrc& t) {
+    t.edtDti.SetText("");
+    t.edtDtf.SetText("");
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.codigo);
+      drv.Dialogs.clear();
+      drv.Focus(t.edtCli);
+      t.edtCli.SelectAll();
+      drv.Type(c.codigo);
+      drv.Key(VK_TAB);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_EQ(t.edtCli.Text(), c.codigo);
+      EXPECT_EQ(t.edtCliNom.Text(), c.nome);
+      EXPECT_EQ(drv.Focused() == &t.edtCli, *c.disse != 0);
+      EXPECT_EQ(Numeros(t), c.numeros);
+    }
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Posicao, ThePrintedPositionHasTheListAndItsTotals) {

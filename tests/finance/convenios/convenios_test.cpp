@@ -135,7 +135,8 @@ TEST_F(Convenios, AMemberCodeThatDoesNotReadOrIsNoCustomersIsRefused) {
 
 // A member's code typed digit by digit and left with Tab is that customer, shown by name; a code
 // no customer has is refused naming it and stays typed. No search opens on a digit (it took the
-// first digit and lost the rest). The same holds for the agreement's administrator.
+// first digit and lost the rest), and Tab goes on to the next box the clerk types into. The same
+// holds for the agreement's administrator.
 TEST_F(Convenios, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
   struct Caso {
     const char* codigo;
@@ -157,7 +158,7 @@ TEST_F(Convenios, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
         EXPECT_EQ(d.edtCli.Text(), c.codigo);
         EXPECT_EQ(d.edtCliNom.Text(), c.nome);
         if (*c.disse) EXPECT_EQ(drv.Focused(), &d.edtCli);
-        else EXPECT_NE(drv.Focused(), &d.edtCli);   // on to the next field
+        else EXPECT_EQ(drv.Focused(), &d.edtLim);   // on to the limit, past the name only shown
         f.SetModalResult(mrCancel);
       });
       drv.Key(VK_INSERT);

@@ -4,7 +4,10 @@
 // coupon, a linked key, a tax corrected in the panel and the totals.
 #include "fiscal/emissao/umannfe.h"
 
+#include <algorithm>
+
 #include "core/menu/umenu.h"
+#include "core/pessoa/upessoabsc.h"
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "products/busca/upreman.h"
@@ -487,7 +490,7 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
         if (*c.mensagem) {
           EXPECT_EQ(Ultima(), c.mensagem) << c.natureza << " / " << c.cliente;
           EXPECT_EQ(drv.Dialogs.size(), antes + 1) << "said once";
-          EXPECT_EQ(t.edtCliCod.Value(), 0);
+          EXPECT_EQ(t.edtCliCod.Text(), std::to_string(c.cliente));   // kept as typed, not 0
           EXPECT_EQ(drv.Focused(), &t.edtCliCod);
           EXPECT_EQ(t.edtCliNom.Text(), "");
         } else {
@@ -511,6 +514,55 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
     EXPECT_EQ(t.edtCliIns.Text(), "");
     drv.Key(VK_ESCAPE);
   });
+}
+
+// The recipient's code typed digit by digit and left with Tab or Enter is that recipient, and the
+// note is saved with it, also a code of six digits (its sixth digit opened the search with the
+// five before it, and a search left without a choice put 0 in the box); a code no customer has is
+// refused naming it and stays typed with the focus (Tab turned it into 0 without a word). Only a
+// letter opens the search.
+TEST_F(ManNfe, ARecipientCodeTypedIsTakenOrRefusedNamingItNeverTurnedInto0) {
+  Exec("insert into cdcli000 (CliCod,CliCad) select 123456,CliCad from cdcli000 where CliCod=3");
+  const std::string nome =
+      Valor("select PesNom from cdpes000 p join cdcli000 c on (p.PesCod=c.CliCad) where c.CliCod=3");
+  const int notas = Conta("cdnot000");
+  struct Caso {
+    int codigo;
+    const char* disse;   // "" when taken
+  } casos[] = {{123456, ""}, {78, "Cliente não cadastrado: 78 !!!"}, {654321, "Cliente não cadastrado: 654321 !!!"}};
+  Tela([&](TFManNfe& t) {
+    for (WORD tecla : {WORD(VK_TAB), WORD(VK_RETURN)})
+      for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(tecla == VK_TAB ? "Tab " : "Enter ") + std::to_string(c.codigo));
+        drv.Dialogs.clear();
+        CapaNova(t, "VENDA DE MERCADORIA", c.codigo, tecla);
+        EXPECT_EQ(drv.Dialogs.empty() ? "" : Ultima(), c.disse);
+        EXPECT_EQ(t.edtCliCod.Text(), std::to_string(c.codigo));
+        EXPECT_EQ(t.edtCliNom.Text(), *c.disse ? "" : nome);
+        EXPECT_EQ(drv.Focused() == &t.edtCliCod, *c.disse != 0);
+        if (*c.disse) {
+          drv.Key(VK_ESCAPE);
+        } else {
+          drv.Click(t.cmdCapOK);
+          EXPECT_EQ(t.oque, "");
+        }
+      }
+    // A letter opens the search; the one chosen there is the code.
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_INSERT);
+    drv.Focus(t.edtCliCod);
+    drv.OnModal("FPesPsq", [&](TForm& f) {
+      FPesPsq->Cod = 123456;
+      f.SetModalResult(mrOk);
+    });
+    drv.Type("m");
+    EXPECT_EQ(t.edtCliCod.Text(), "123456");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select NotCod from cdnot000 order by NotOrd limit 100 offset " + std::to_string(notas)),
+            (std::vector<std::string>{"123456", "123456"}));
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 1);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 // The e-mail is asked where the note is mailed, not in its header: a recipient without one is

@@ -5,17 +5,20 @@
 // the full-size picture held; a window
 // that would open over the main window's tool bar opens below it; a grid's date and time
 // columns are as wide as their dates and times, whatever width the design gave them; a value
-// too wide for its cell shows its beginning, never its end alone.
+// too wide for its cell, label, edit or status bar panel shows its beginning, never its end alone.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolButton>
 #include <QScreen>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <memory>
@@ -23,10 +26,12 @@
 #include "gui/formwindow.h"
 #include "gui/painting.h"
 #include "gui/qtdriver.h"
+#include "gui/widgets.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/stdctrls.h"
 
 namespace {
 
@@ -421,6 +426,164 @@ TEST(Grades, AValueTooWideForItsCellShowsItsBeginningNeverItsEndAlone) {
     // Nothing beyond the cell.
     for (int x = largura; x < img.width(); ++x)
       for (int y = 0; y < altura; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb()) << x << "," << y;
+  }
+}
+
+// A column title wider than its column shows its beginning, cut visibly, as its cells do: centred,
+// it was cut on both sides and showed its middle ("TOTAL D" of "VALOR TOTAL DA NOTA").
+TEST(Grades, AColumnTitleTooWideForItsColumnShowsItsBeginning) {
+  App();
+  Application->Reset();
+  QtDriver driver;
+  auto f = NewForm<Grade>();
+  const QString titulo = QStringLiteral("VALOR TOTAL DA NOTA");
+  f->cds.CreateDataSet({{"Tot", TFieldType::Float}});
+  TColumn& c = f->dbg.Columns.Add();
+  c.FieldName = "Tot";
+  c.Title.Caption = titulo.toStdString();
+  c.Width = 60;
+  f->Show();
+  QApplication::processEvents();
+  driver.Sync();
+  auto* v = qobject_cast<QTableView*>(driver.WindowOf(f.get())->WidgetOf(&f->dbg));
+  ASSERT_NE(v, nullptr);
+  QHeaderView* h = v->horizontalHeader();
+  // The same title, aligned left in a column wide enough: what its beginning looks like.
+  QStandardItemModel modelo(0, 1);
+  modelo.setHorizontalHeaderLabels({titulo});
+  modelo.setHeaderData(0, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+  GridHeader ref(nullptr);
+  ref.setFont(h->font());
+  ref.setModel(&modelo);
+  ref.resize(400, h->height());
+  ref.resizeSection(0, 400);
+  ref.show();
+  QApplication::processEvents();
+  const QImage img = h->grab(QRect(h->sectionViewportPosition(0), 0, h->sectionSize(0), h->height())).toImage();
+  const QImage comeco = ref.grab(QRect(0, 0, 400, h->height())).toImage();
+  QStyleOptionHeader opt;
+  opt.initFrom(h);
+  opt.rect = QRect(0, 0, h->sectionSize(0), h->height());
+  const QRect rotulo = h->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, h);
+  const QFontMetrics fm = h->fontMetrics();
+  const QString cortado = TextoQueCabe(fm, titulo, rotulo.width());
+  ASSERT_TRUE(cortado.endsWith(QChar(0x2026)) && cortado.size() > 3) << cortado.toStdString();
+  const int ate = rotulo.left() + fm.horizontalAdvance(cortado.chopped(1)) - 1;
+  for (int x = 0; x < ate; ++x)
+    for (int y = 2; y < img.height() - 2; ++y) ASSERT_EQ(img.pixel(x, y), comeco.pixel(x, y)) << x << "," << y;
+  f.reset();
+  QApplication::processEvents();
+}
+
+// A balance in a label of its own width, aligned right as the bank ledger shows it, or centred;
+// the same value in an edit aligned right; and each beside a wide one aligned left, which shows
+// how the value's beginning looks.
+class Saldos : public TForm {
+public:
+  TLabel labDir{this, "labDir"}, labCen{this, "labCen"}, labRef{this, "labRef"};
+  TEdit edtDir{this, "edtDir"}, edtRef{this, "edtRef"};
+  Saldos(int largura, const std::string& valor) {
+    Width = 500;
+    Height = 200;
+    int top = 8;
+    for (TLabel* l : {&labDir, &labCen, &labRef}) {
+      l->SetParent(this);
+      l->AutoSize = false;
+      l->SetBounds(8, top, l == &labRef ? 300 : largura, 17);
+      l->Caption = valor;
+      top += 24;
+    }
+    labDir.Alignment = taRightJustify;
+    labCen.Alignment = taCenter;
+    for (TEdit* e : {&edtDir, &edtRef}) {
+      e->SetParent(this);
+      e->SetBounds(8, top, e == &edtRef ? 300 : largura, 21);
+      e->SetText(valor);
+      e->ReadOnly = true;
+      top += 28;
+    }
+    edtDir.Alignment = taRightJustify;
+  }
+};
+
+// A value wider than its label, edit or status bar panel shows its beginning, cut visibly with an
+// ellipsis, whatever its alignment: cut from the left by its box, a balance of 123.456,78 aligned
+// right showed "3.456,78", another number (an edit without the focus scrolled to its end showed
+// the same). A value that fits is shown whole, where its alignment puts it.
+TEST(Rotulos, AValueTooWideForItsLabelEditOrPanelShowsItsBeginningNeverItsEndAlone) {
+  App();
+  const QString valor = QStringLiteral("123.456,78");
+  const QString elipse(QChar(0x2026));
+  // The first columns of `img` are those of `ref`, up to where the value is cut.
+  auto comeca = [](const QImage& img, const QImage& ref, int ate) {
+    for (int x = 0; x < ate; ++x)
+      for (int y = 0; y < std::min(img.height(), ref.height()); ++y)
+        if (img.pixel(x, y) != ref.pixel(x, y)) return testing::AssertionFailure() << x << "," << y;
+    return testing::AssertionSuccess();
+  };
+  for (bool cabe : {false, true}) {
+    SCOPED_TRACE(cabe ? "cabe" : "não cabe");
+    Application->Reset();
+    QtDriver driver;
+    const int inteiro = QFontMetrics(ToQFont(TFont())).horizontalAdvance(valor);
+    auto f = NewForm<Saldos>(cabe ? inteiro + 40 : inteiro * 2 / 3, valor.toStdString());
+    f->Show();
+    f->edtRef.SetFocus();   // the edit aligned right shown without the focus
+    QApplication::processEvents();
+    driver.Sync();
+    FormWindow* janela = driver.WindowOf(f.get());
+    auto* ref = qobject_cast<QLabel*>(janela->WidgetOf(&f->labRef));
+    ASSERT_NE(ref, nullptr);
+    const QImage comeco = ref->grab().toImage();
+    for (TLabel* l : {&f->labDir, &f->labCen}) {
+      SCOPED_TRACE(l->Name);
+      auto* q = qobject_cast<QLabel*>(janela->WidgetOf(l));
+      ASSERT_NE(q, nullptr);
+      const QImage img = q->grab().toImage();
+      const QFontMetrics fm = q->fontMetrics();
+      if (cabe) continue;   // drawn by the label itself
+      const QString cortado = TextoQueCabe(fm, valor, q->contentsRect().width());
+      ASSERT_TRUE(cortado.endsWith(elipse) && cortado.size() > 3) << cortado.toStdString();
+      EXPECT_TRUE(comeca(img, comeco, fm.horizontalAdvance(cortado.chopped(1)) - 1));
+    }
+    // The edit without the focus: what it draws, and the character at its left edge.
+    auto* e = qobject_cast<QLineEdit*>(janela->WidgetOf(&f->edtDir));
+    ASSERT_NE(e, nullptr);
+    const QString mostrado = e->displayText();
+    if (cabe) {
+      EXPECT_EQ(mostrado, valor);
+    } else {
+      EXPECT_TRUE(mostrado.endsWith(elipse) && mostrado.size() > 3 && valor.startsWith(mostrado.chopped(1)))
+          << mostrado.toStdString();
+      EXPECT_EQ(e->cursorPositionAt(QPoint(e->contentsRect().left() + 4, e->height() / 2)), 0);
+    }
+    // Given the focus, it shows the text whole to be typed into.
+    f->edtDir.SetFocus();
+    driver.Sync();
+    EXPECT_EQ(e->text(), valor);
+    f.reset();
+    QApplication::processEvents();
+  }
+
+  // A status bar panel aligned right or centred, against the same text aligned left in a wide one.
+  TFont fonte;
+  const QFontMetrics fm(ToQFont(fonte));
+  const int largura = fm.horizontalAdvance(valor) * 2 / 3;
+  TStatusBar ref(nullptr), bar(nullptr);
+  ref.Panels.Add() = TStatusPanel{valor.toStdString(), 400, psText, taLeftJustify, 0};
+  for (TAlignment a : {taRightJustify, taCenter}) {
+    SCOPED_TRACE(int(a));
+    bar.Panels.Clear();
+    bar.Panels.Add() = TStatusPanel{valor.toStdString(), largura + 4, psText, a, 0};
+    bar.Panels.Add() = TStatusPanel{"", 50, psText, taLeftJustify, 1};
+    StatusBarWidget wr(&ref, nullptr), wb(&bar, nullptr);
+    wr.resize(400, 22);
+    wb.resize(400, 22);
+    const QImage img = wb.grab().toImage(), comeco = wr.grab().toImage();
+    const TRect r = bar.PanelRect(0, 400, 22);
+    const QString cortado = TextoQueCabe(fm, valor, r.Width() - 4);
+    ASSERT_TRUE(cortado.endsWith(elipse) && cortado.size() > 3) << cortado.toStdString();
+    EXPECT_TRUE(comeca(img, comeco, r.Left + 2 + fm.horizontalAdvance(cortado.chopped(1)) - 1));
   }
 }
 

@@ -105,7 +105,7 @@ TEST_F(RelMov, SupplierCodeShowsThatSupplier) {
     drv.Focus(f.edtForCod);
     f.edtForCod.SetValue(9);
     drv.Key(VK_RETURN);
-    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido: 9 !!!");
     EXPECT_EQ(drv.Focused(), &f.edtForCod);
     drv.Key(VK_ESCAPE);
     EXPECT_EQ(f.edtForCod.Value(), 0);

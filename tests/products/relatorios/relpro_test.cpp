@@ -4,11 +4,13 @@
 // list read back from its PDF with a quote in the shop's and the operator's names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "products/relatorios/comum.h"
+#include "products/relatorios/urelmov.h"
 #include "products/relatorios/urelpro.h"
 #include "purchases/cotacao/utomprc.h"
 #include "vendas.h"
@@ -115,7 +117,7 @@ TEST_F(RelPro, SupplierCodeAndDirectedQuotation) {
       int cod;
       const char* nome;
       const char* mensagem;
-    } fornecedores[] = {{5, "DISTRIBUIDORA SOL LTDA", ""}, {6, "ATACADO LUA", ""}, {77, "", "Fornecedor não conhecido !!!"},
+    } fornecedores[] = {{5, "DISTRIBUIDORA SOL LTDA", ""}, {6, "ATACADO LUA", ""}, {77, "", "Fornecedor não conhecido: 77 !!!"},
                         {0, "", ""}};
     for (const auto& c : fornecedores) {
       drv.Dialogs.clear();
@@ -158,6 +160,51 @@ TEST_F(RelPro, SupplierCodeAndDirectedQuotation) {
   prd::rel::AbreLinhaCotacao = nullptr;
   EXPECT_EQ(abertos, (std::vector<std::pair<int, int>>{{1, 2}}));
   EXPECT_EQ(Linhas("select CotNum,CotCod,CotQtd from cdcot00d"), (std::vector<std::string>{"1|2|24"}));
+}
+
+// The main supplier's code typed digit by digit and left with Tab is that supplier, shown by name
+// and filtering the list; a code no supplier has is refused naming it and stays typed, never shown
+// beside the name of the supplier chosen before it. No search opens on a digit (the movement
+// report's took the first digit and lost the rest). The same box serves both reports.
+TEST_F(RelPro, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingItOnEitherReport) {
+  struct Caso {
+    const char* codigo;
+    const char* disse;     // "" when taken
+    const char* nome;      // shown beside the code
+    const char* codigos;   // the product report filtered afterwards ("" not filtered)
+  } casos[] = {{"6", "", "ATACADO LUA", "2,3,6"}, {"77", "Fornecedor não conhecido: 77 !!!", "", ""}};
+  auto digita = [&](auto& f, const Caso& c) {
+    SCOPED_TRACE(c.codigo);
+    drv.Dialogs.clear();
+    drv.Focus(f.edtForCod);
+    f.edtForCod.SetValue(5);   // a supplier shown before
+    drv.Key(VK_RETURN);
+    ASSERT_EQ(f.edtForNom.Text(), "DISTRIBUIDORA SOL LTDA");
+    drv.Focus(f.edtForCod);
+    f.edtForCod.SelectAll();
+    drv.Type(c.codigo);
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+    EXPECT_EQ(f.edtForCod.Text(), c.codigo);
+    EXPECT_EQ(f.edtForNom.Text(), c.nome);
+    EXPECT_EQ(drv.Focused() == &f.edtForCod, *c.disse != 0);
+  };
+  for (const Caso& c : casos)
+    Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
+      digita(f, c);
+      if (*c.codigos) {
+        drv.Click(f.cmdFiltrar);
+        EXPECT_EQ(Codigos(f.cds), c.codigos);
+      }
+      f.Close();
+    });
+  for (const Caso& c : casos)
+    Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+      digita(f, c);
+      f.Close();
+    });
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(RelPro, PrintsByTheBreakWithTheNamesAsTyped) {

@@ -3,9 +3,12 @@
 // branch change, the rules of the items and titles pages, and the manual item dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ambienteservico.h"
 
 #include "core/pessoa/upessoa.h"
+#include "core/pessoa/upessoabsc.h"
 #include "finance/pagar/uforfatind.h"
 #include "platform/os/os.h"
 #include "purchases/entrada/umanspdfscacm.h"
@@ -160,6 +163,64 @@ TEST_F(Entrada, AManualHeaderWithoutABranchOrWithAFailingStatementWritesNothing)
     drv.Key(VK_ESCAPE);
   });
   EXPECT_EQ(Conta("cdent000"), 1);
+}
+
+// The supplier's code typed digit by digit and left with Tab is that supplier, shown by name, and
+// the header is written with it; a code no supplier has is refused naming it and stays typed, also
+// when OK is clicked with it after another supplier was shown (the header once took that one). No
+// search opens on a digit (it took the first digit and lost the rest); a letter opens it.
+TEST_F(Entrada, ASupplierCodeTypedIsTakenOrRefusedNamingItNeverAnotherSupplier) {
+  struct Caso {
+    const char* nome;
+    int antes;             // the supplier shown before the code is typed (0 none)
+    const char* codigo;
+    WORD tecla;            // what leaves the box: Tab, or 0 for a click on OK
+    const char* disse;     // "" when taken
+    const char* mostra;    // the name shown beside the code
+    const char* gravado;   // the header written (EntFor|EntCpe), "" none
+  } casos[] = {
+      {"conhecido, Tab", 0, "3", VK_TAB, "", "DIST D'OESTE", "3|7"},
+      {"desconhecido, Tab", 0, "78", VK_TAB, "Fornecedor não conhecido: 78 !!!", "", ""},
+      {"desconhecido depois de outro, OK", 3, "78", 0, "Fornecedor não conhecido: 78 !!!", "", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdent000");
+    drv.Dialogs.clear();
+    Nova([&](TFEntEst& f) {
+      drv.Click(f.panMan);
+      if (c.antes) Fornecedor(f, c.antes);
+      drv.Focus(f.edtForCod);
+      f.edtForCod.SelectAll();
+      drv.Type(c.codigo);
+      if (c.tecla) drv.Key(c.tecla);
+      if (!c.tecla || !*c.disse) drv.Click(f.cmdOK);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_EQ(f.edtForCod.Text(), c.codigo);
+      EXPECT_EQ(f.edtForNom.Text(), c.mostra);
+      if (*c.disse) {
+        EXPECT_EQ(drv.Focused(), &f.edtForCod);
+      }
+      f.Close();
+    });
+    EXPECT_EQ(Valor("select ifnull(group_concat(concat(EntFor,'|',EntCpe)),'') from cdent000"), c.gravado);
+  }
+  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  // A letter opens the search with it; the supplier chosen there is the code.
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panMan);
+    drv.OnModal("FPesPsq", [&](TForm& p) {
+      EXPECT_EQ(FPesPsq->edtPes.Text(), "D");
+      FPesPsq->Cod = 3;
+      p.SetModalResult(mrOk);
+    });
+    drv.Focus(f.edtForCod);
+    drv.Type("d");
+    EXPECT_EQ(f.edtForCod.Text(), "3");
+    EXPECT_EQ(f.edtForNom.Text(), "DIST D'OESTE");
+    f.Close();
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Entrada, AnImportedEntryOpensOnItsItemsAndARefusedPendingXmlStaysPending) {
