@@ -1,5 +1,6 @@
 #include "core/pessoa/upessoa.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/dm/udm.h"
@@ -51,10 +52,12 @@ int TPessoa::Executa(const std::string& sql) {
     q.Close();
     if (e.ErrorCode == kChaveDuplicada) return 1;
     GravaLogErro("Int", sql, e);
+    FErroGravacao = e.Message();
     return -1;
   } catch (const std::exception& e) {
     q.Close();
     GravaLogErro("Int", sql, e);
+    FErroGravacao = e.what();
     return -1;
   }
 }
@@ -203,12 +206,15 @@ bool TPessoa::GravaLinha(const std::string& tabela, const std::string& campoCod,
   }
   // A new row: the highest code plus one. When another workstation takes that code between the
   // read and the insert, the insert is refused and the next code is tried: nobody's row is
-  // overwritten.
+  // overwritten. Inside a transaction the read sees the table as it was at the transaction's
+  // first read, never the other workstation's row: the next code is counted from the one refused.
+  int recusado = 0;
   for (int tentativa = 0; tentativa < 50; ++tentativa) {
     Dm().FazConsult(maxSql);
     if (!Dm().qrConsult.Active()) return false;
-    int novo = static_cast<int>(Dm().qrConsult.Fields(0).AsInteger()) + 1;
+    int novo = std::max(static_cast<int>(Dm().qrConsult.Fields(0).AsInteger()), recusado) + 1;
     int r = Executa("insert into " + tabela + " set " + campoCod + "=" + std::to_string(novo) + colunas);
+    recusado = novo;
     if (r == 0) {
       codigo = novo;
       return true;
@@ -219,6 +225,7 @@ bool TPessoa::GravaLinha(const std::string& tabela, const std::string& campoCod,
 }
 
 int TPessoa::grava() {
+  FErroGravacao.clear();
   std::string p = ",PesNom=" + QuotedStr(nom) + ",PesFan=" + QuotedStr(fan) + ",PesCnt=" + QuotedStr(cnt) +
                   ",PesCPFJ=" + QuotedStr(cpfj) + ",PesDoc=" + QuotedStr(doc) + ",PesDocExp=" + QuotedStr(docExp) +
                   ",PesInsMun=" + QuotedStr(insmun) + ",PesSuf=" + QuotedStr(suframa) +

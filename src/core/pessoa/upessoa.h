@@ -81,6 +81,9 @@ public:
   int buscaCod(int codigo);
   // Saves person and role row: 0, -1 the person was not written, -2 the role row was not.
   int grava();
+  // Why the last grava failed, as the server refused it ("O valor informado não cabe no campo
+  // ..."); empty after one that went through.
+  const std::string& ErroGravacao() const { return FErroGravacao; }
   // 1 when another person has exactly this name.
   int ValidaNomeJaExiste(const std::string& Value);
   // 0 when CRT already is Value; otherwise sets it and returns 1.
@@ -106,6 +109,7 @@ private:
   TDM& Dm() const;
   int Executa(const std::string& sql);
   std::string FEIBGE, FCid, FNac, FUsi;
+  std::string FErroGravacao;
   void CarregaPessoa(const std::string& onde);
   void CarregaCliente();
   void CarregaFornecedor();

@@ -1503,6 +1503,48 @@ std::vector<TPasso> MontaPassos() {
       "modify PreVnp DECIMAL(13,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010203"),
   });
+  // Every amount a valid NF-e carries fits the columns its entry is written into: an amount of
+  // the layout has thirteen whole digits (a base of ICMS of R$ 1.000.000,00 refused the whole
+  // note), a quantity eleven. Each column keeps its decimals, sign, nullability and default and
+  // gains whole digits: thirteen for an amount, fifteen for a sum of several (the item's total
+  // and other costs, the header's other values, the SPED accumulators), twelve for a quantity
+  // kept with fewer decimals than the note's (rounding may carry into the next digit). The
+  // type stays DOUBLE: the tills read the same.
+  passo("01010204", {
+      "alter table cdent000 modify EntVco DOUBLE(17,4) DEFAULT 0.0000, modify EntBas DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntIcm DOUBLE(17,4) DEFAULT 0.0000, modify EntBasST DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntIcmST DOUBLE(17,4) DEFAULT 0.0000, modify EntIpi DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntFrt DOUBLE(17,4) DEFAULT 0.0000, modify EntDes DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntOut DOUBLE(19,4) DEFAULT 0.0000, modify EntTot DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntPis DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntCof DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDeson DOUBLE(15,2) UNSIGNED DEFAULT 0.00;",
+      "alter table cdent00do modify EntCQtd DOUBLE(15,3) UNSIGNED NOT NULL DEFAULT 1.000, "
+      "modify EntTQtd DOUBLE(15,3) UNSIGNED NOT NULL DEFAULT 1.000, "
+      "modify EntCTot DOUBLE(16,3) UNSIGNED NOT NULL DEFAULT 0.000, "
+      "modify EntBasIcm DOUBLE(17,4) UNSIGNED DEFAULT 0.0000, modify EntICM DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIPI DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntFrt DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntOut DOUBLE(17,2) UNSIGNED DEFAULT 0.00, modify EntDes DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntBasST DOUBLE(17,4) DEFAULT 0.0000, modify EntIcmST DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntIpiBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntPisBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntPis DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntCofBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntCof DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntTot DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDeson DOUBLE(17,4) UNSIGNED DEFAULT 0.0000;",
+      "alter table cdent00d modify EntTot DOUBLE(19,4) DEFAULT 0.0000, modify EntTotEmb DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntBasICM DOUBLE(17,4) DEFAULT 0.0000, modify EntIcm DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntBasST DOUBLE(17,4) DEFAULT 0.0000, modify EntIcmST DOUBLE(17,4) DEFAULT 0.0000, "
+      "modify EntIpi DOUBLE(17,4) DEFAULT 0.0000, modify EntIpiBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntPisBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntPis DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntCofBas DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntCof DOUBLE(15,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDeson DOUBLE(17,4) UNSIGNED DEFAULT 0.0000, modify EntIcmOut DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify EntIcmDes DOUBLE(15,2) UNSIGNED DEFAULT 0.00, modify EntIpiVal DOUBLE(15,2) UNSIGNED DEFAULT 0.00;",
+      "alter table cdfor00p modify ForVal DOUBLE(17,4) DEFAULT 0.0000;",
+      "alter table cdicm001 modify IcmTot DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify IcmBas DOUBLE(17,2) UNSIGNED DEFAULT 0.00, modify IcmVal DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify IcmBasST DOUBLE(17,2) UNSIGNED DEFAULT 0.00, modify IcmValST DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify IcmIse DOUBLE(17,2) UNSIGNED DEFAULT 0.00, modify IcmIPI DOUBLE(17,2) UNSIGNED DEFAULT 0.00, "
+      "modify IcmDsn DOUBLE(17,2) UNSIGNED DEFAULT 0.00;",
+      CopiaVersao("01010204"),
+  });
   return p;
 }
 

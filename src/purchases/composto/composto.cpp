@@ -68,6 +68,7 @@ std::string Recusa(int cmp, const TProducao& p) {
 }  // namespace
 
 TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::string& erro) {
+  const TVigiaFalha vigia(*DM);
   const std::string falha = "As quantidades da composição não puderam ser gravadas, tente mais tarde !!!";
   TProducao p;
   try {
@@ -80,12 +81,12 @@ TProducao RecalculaComposto(int cmp, double quantidade, double valor, std::strin
     erro = Recusa(cmp, p);
     if (!erro.empty()) return p;
     if (!GravaQuantidades(cmp, p)) {
-      erro = falha;
+      erro = vigia.Mensagem(falha);
       return p;
     }
     t.Commit();
   } catch (const std::exception&) {
-    erro = falha;
+    erro = vigia.Mensagem(falha);
   }
   return p;
 }

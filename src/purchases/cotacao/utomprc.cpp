@@ -255,8 +255,9 @@ void TFTomPrc::cmdAltClick(TObject*) {
   c.edtDti.SetDate(Dat(cdsCot, "CotDti"));
   c.edtDsc.SetText(Txt(cdsCot, "CotDsc"));
   const std::string obs = cdsCot.FieldByName("CotObs").AsString();
-  c.edtOb1.SetText(obs.substr(0, std::min<size_t>(50, obs.size())));
-  c.edtOb2.SetText(obs.size() > 50 ? obs.substr(50, 50) : "");
+  // Two lines of fifty characters (letters, as they were written).
+  c.edtOb1.SetText(Copy(obs, 1, 50));
+  c.edtOb2.SetText(Copy(obs, 51, 50));
   c.cmbQtd.SetItemIndex(Txt(cdsCot, "CotQtd") == "S" ? 0 : 1);
   c.ShowModal();
   dono.reset();

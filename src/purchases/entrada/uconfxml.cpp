@@ -712,6 +712,7 @@ std::string Escreve(xmlDoc* doc, std::size_t tamanho, bool paraLeitor, bool filt
 
 struct TContexto {
   bool doctype = false;
+  std::string namespaces;   // the first namespace error, with its line
 };
 
 // A DOCTYPE stops the reading at once: nothing of what it declares is read.
@@ -721,12 +722,23 @@ void AoDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   xmlStopParser(c);
 }
 
+// A namespace error (a prefix used without its declaration, "<q:det>", or declared empty) is no
+// error of plain well-formedness: the parse goes on and gives a tree whose element is named
+// "q:det" in no namespace, which neither the check nor the reader takes for the layout's "det".
+// The first one is kept to name it.
+void AoErro(void* ctx, xmlErrorPtr e) {
+  if (!e || e->domain != XML_FROM_NAMESPACE || e->level < XML_ERR_ERROR) return;
+  auto* c = static_cast<TContexto*>(static_cast<xmlParserCtxt*>(ctx)->_private);
+  if (!c->namespaces.empty()) return;
+  c->namespaces = "linha " + std::to_string(e->line) + ": " + Trim(e->message ? e->message : "");
+}
+
 using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
 // The bytes parsed as the NF-e reader takes them (UTF-8, else Windows-1252; a byte-order mark and
 // blanks before the declaration left out). A DOCTYPE stops the parsing and raises, as does a text
-// that is no well-formed XML.
-TDocPtr Analisa(std::string_view bytes) {
+// that is no well-formed XML, and with `namespaces` one that is not namespace-well-formed.
+TDocPtr Analisa(std::string_view bytes, bool namespaces = true) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   // Blank lines some systems put before the declaration are no content.
   while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) <= ' ') bytes.remove_prefix(1);
@@ -742,6 +754,7 @@ TDocPtr Analisa(std::string_view bytes) {
   TContexto contexto;
   ctxt->_private = &contexto;
   ctxt->sax->internalSubset = AoDoctype;
+  ctxt->sax->serror = AoErro;
   TDocPtr doc(xmlCtxtReadMemory(ctxt.get(), texto.data(), static_cast<int>(texto.size()), "nfe.xml", "UTF-8",
                                 XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_COMPACT |
                                     XML_PARSE_NOWARNING),
@@ -754,6 +767,11 @@ TDocPtr Analisa(std::string_view bytes) {
       porque += " (linha " + std::to_string(e->line) + ": " + Trim(e->message) + ")";
     throw Exception(kCarregamento + porque);
   }
+  // Namespace-well-formed too: an element whose prefix names no namespace would be dropped by
+  // the check and by the reader alike (an item, the environment, the emitter's name).
+  if (namespaces && !ctxt->nsWellFormed)
+    throw Exception(std::string(kCarregamento) + "o arquivo não é um XML bem formado quanto aos namespaces" +
+                    (contexto.namespaces.empty() ? "" : " (" + contexto.namespaces + ")"));
   return doc;
 }
 
@@ -799,7 +817,8 @@ std::string DocumentoArquivado(std::string_view bytes) {
     marcacao = p + 1 < bytes.size() && (bytes[p + 1] == '!' || bytes[p + 1] == '?');
   if (!marcacao) return std::string(bytes);
   try {
-    TDocPtr doc = Analisa(bytes);
+    // Written back as it parses: the archive of an older entry is exported whatever its spelling.
+    TDocPtr doc = Analisa(bytes, false);
     TContagem c;
     TiraNaoElementos(doc->children, c);
     return Escreve(doc.get(), bytes.size(), false);
@@ -861,6 +880,10 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   if (!DocumentoValido(r.emitente, tagEmitente == "CNPJ"))
     throw Exception("O " + tagEmitente + " do emitente em <" + tagEmitente + "> não é válido: \"" + r.emitente +
                     "\"");
+  // The supplier's register takes its name from here: a note without it would make a supplier
+  // without a name, or put an empty one over a registered supplier's.
+  if (Texto(Filho(emit, "xNome")).empty())
+    throw Exception("O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)");
   if (const xmlNode* dest = Filho(infNFe, "dest")) {
     std::string tag;
     r.destinatario = CnpjCpf(dest, tag);

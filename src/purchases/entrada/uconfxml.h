@@ -12,8 +12,9 @@
 // (DocumentoArquivado).
 //
 // Refused, each with a message naming what is wrong:
-//  - a text that is no well-formed XML, holds no NF-e or more than one, or more than one
-//    protocol ("Erro no carregamento do XML ...");
+//  - a text that is no well-formed XML, or not namespace-well-formed (a prefix used without its
+//    declaration, "<q:det>", would hide the element from the check and the reader alike), holds
+//    no NF-e or more than one, or more than one protocol ("Erro no carregamento do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
 //  - a processing instruction inside the root element (the signature covers those in infNFe);
 //  - an element of another namespace than the NF-e's, but for a signature, and a name of the
@@ -22,7 +23,7 @@
 //    pag, protNFe ...) out of its place, and an element that, deeper inside a group, comes before
 //    the group's own child of its name (the reader takes the first tag of a name in its group);
 //  - a missing mandatory tag: ide, nNF, dhEmi (dEmi before layout 3.00), cUF, mod, serie, emit
-//    with its CNPJ or CPF, total with vNF, at least one det, and each det's xProd (not empty),
+//    with its CNPJ or CPF and its name (xNome, not empty), total with vNF, at least one det, and each det's xProd (not empty),
 //    qCom, vUnCom, vProd and qTrib;
 //  - an item's qCom or qTrib of zero (its unit cost divides by them);
 //  - a number that cannot be read ("1e309", "NaN", "12O.00", "0x10", "12,50") or a negative one,

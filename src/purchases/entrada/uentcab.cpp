@@ -27,6 +27,26 @@ char LetraSimples(char32_t c) {
   return (r == '*' || r == '/') ? 0 : r;
 }
 
+// What the clerk knows the supplier's columns by, should the server refuse a value while the
+// import saves the emitter into the register: the emitter's field in the XML.
+TColumnLabels RotulosDoEmitente() {
+  return TColumnLabels{
+      {"PesNom", "o nome do emitente no XML"},
+      {"PesFan", "o nome fantasia do emitente no XML"},
+      {"PesCPFJ", "o CNPJ/CPF do emitente no XML"},
+      {"PesDoc", "a inscrição estadual do emitente no XML"},
+      {"PesInsMun", "a inscrição municipal do emitente no XML"},
+      {"PesTip", "o regime tributário do emitente no XML"},
+      {"PesEnd", "o logradouro do endereço do emitente no XML"},
+      {"PesEndNum", "o número do endereço do emitente no XML"},
+      {"PesBai", "o bairro do endereço do emitente no XML"},
+      {"PesEst", "a UF do endereço do emitente no XML"},
+      {"PesCidIBGE", "o código do município do emitente no XML"},
+      {"PesCep", "o CEP do endereço do emitente no XML"},
+      {"ForCRT", "o regime tributário do emitente no XML"},
+  };
+}
+
 }  // namespace
 
 const char* const kNotaHomologacao =
@@ -205,11 +225,20 @@ void TEntCab::Registra() {
   TPessoa& f = *FFor;
   PessoaDoEmitente(f, e, FSemPessoa);
   int cod = f.cod, codPes = f.codPes;
-  if (f.grava() != 0) {
+  int gravou;
+  {
+    const TColumnLabels rotulos = RotulosDoEmitente();
+    gravou = f.grava();
+  }
+  if (gravou != 0) {
     // The codes a failed save may have taken are not the supplier's.
     f.cod = cod;
     f.codPes = codPes;
-    throw Exception("Erro na gravação da NFe : o fornecedor não pôde ser gravado");
+    // Why, as the server said it: a value of the emitter the register cannot take names its
+    // field and where it came from in the XML.
+    const std::string porque = f.ErroGravacao();
+    throw Exception("Erro na gravação da NFe : o fornecedor não pôde ser gravado" +
+                    (porque.empty() ? std::string() : "\r\n" + porque));
   }
 
   tipEnt = "X";
@@ -248,6 +277,29 @@ void TEntCab::Registra() {
 void TEntCab::Grava() {
   const char* m = "#######0.00";
   TPessoa& f = *FFor;
+  // What the clerk knows each column by, should the server refuse a value: the note's field.
+  const TColumnLabels rotulos{
+      {"EntNotDt", "a data de emissão no XML"},
+      {"EntVco", "o valor dos produtos do total no XML"},
+      {"EntTot", "o valor da nota no XML"},
+      {"EntBas", "a base do ICMS do total no XML"},
+      {"EntIcm", "o valor do ICMS do total no XML"},
+      {"EntBasST", "a base do ICMS ST do total no XML"},
+      {"EntIcmST", "o valor do ICMS ST do total no XML"},
+      {"EntIcmDeson", "o ICMS desonerado do total no XML"},
+      {"EntOut", "as outras despesas do total no XML"},
+      {"EntFrt", "o frete do total no XML"},
+      {"EntDes", "o desconto do total no XML"},
+      {"EntIpi", "o valor do IPI do total no XML"},
+      {"EntPis", "o valor do PIS do total no XML"},
+      {"EntCof", "o valor da COFINS do total no XML"},
+      {"EntNot", "o número da nota no XML"},
+      {"EntNotSer", "a série da nota no XML"},
+      {"EntNotMod", "o modelo da nota no XML"},
+      {"EntChv", "a chave de acesso do protocolo no XML"},
+      {"EntPrtAut", "o número do protocolo no XML"},
+      {"EntArq", "o nome do arquivo XML"},
+  };
   std::string forCod = FormatFloat("######0", f.cod);
   bool novo = ide == 0;
   std::string s = std::string(novo ? "insert into cdent000 set " : "update cdent000 set ") + " EntFor=" + forCod +
@@ -278,7 +330,17 @@ void TEntCab::Grava() {
   if (novo) ide = static_cast<int>(DM->dbQUIREL.LastInsertId());
 
   std::string sIde = std::to_string(ide);
-  if (!DM->FazGeral("delete from cdfor00p where ForCod=" + forCod + "   and ForIde=" + sIde, 'E'))
+  // The entry's titles are replaced. A new entry has none: its delete would only lock the gap of
+  // the titles' index where every new entry's titles go, and two workstations importing at once,
+  // each holding that gap and inserting into it, would deadlock (one of them refused). Titles an
+  // older entry left under this number are still replaced.
+  bool apaga = !novo;
+  if (novo) {
+    if (!DM->FazGeral("select count(*) as n from cdfor00p where ForCod=" + forCod + "   and ForIde=" + sIde, 'A'))
+      throw Exception("Os títulos da nota não puderam ser gravados");
+    apaga = Int(DM->qrGeral, "n") > 0;
+  }
+  if (apaga && !DM->FazGeral("delete from cdfor00p where ForCod=" + forCod + "   and ForIde=" + sIde, 'E'))
     throw Exception("Os títulos da nota não puderam ser gravados");
   const nfe::TDupCollection& dups = FNFe.Cobr.Dup;
   for (int p = 1; p <= dups.Count(); ++p) {
@@ -287,6 +349,10 @@ void TEntCab::Grava() {
     std::string tit = d.nDup;
     int64_t len = Length(Trim(tit));
     if (len > 15) tit = Copy(d.nDup, len - 14, 15);
+    const std::string duplicata = "da duplicata " + Trim(d.nDup) + " no XML";
+    const TColumnLabels titulo{{"ForVal", "o valor " + duplicata},
+                               {"ForDtv", "o vencimento " + duplicata},
+                               {"ForTit", "o número " + duplicata}};
     if (!DM->FazGeral("insert into cdfor00p set ForCod=" + forCod + ",ForDoc=" + FormatFloat("######0", notNum) +
                           ",ForIde=" + sIde + ",ForTit=" + QuotedStr(tit) + ",ForTip=" + QuotedStr("DM") +
                           ",ForDes=" + FormatFloat("######0", p) + ",ForDtv=" + Data(d.dVenc) +
@@ -300,11 +366,12 @@ void TEntCab::Grava() {
     // The archive keeps the file's bytes exactly as they came, whatever their encoding.
     Variant xml(FBytes);
     xml.blob = true;
+    const TVigiaFalha vigia(*DM);
     if (!DM->FazGeral("replace into cdent00x set EntFil=" + std::to_string(fil) + ",EntIde=" + sIde +
                           ",EntArq=" + QuotedStr(ExtractFileName(arqXML)) + ",EntAut=" + QuotedStr(FXmlVld) +
                           ",EntXml=" + SqlLiteral(xml),
                       'E'))
-      throw Exception("O arquivo XML não pode ser arquivado neste instante,\r\ntente mais tarde !!!");
+      throw Exception(vigia.Mensagem("O arquivo XML não pode ser arquivado neste instante,\r\ntente mais tarde !!!"));
   }
 }
 

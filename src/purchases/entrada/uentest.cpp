@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/codigopessoa.h"
@@ -305,8 +306,9 @@ void TFEntEst::Progresso(int pos, int max) {
 }
 
 void TFEntEst::ReavaliaItens() {
+  const TVigiaFalha vigia(*DM);
   const int r = ::ReavaliaItens(fil, FIde, FTipEnt, *FFornec, [this](int p, int m) { Progresso(p, m); });
-  if (r < 0) ShowMessage("Os ítens da entrada não puderam ser reavaliados, tente mais tarde !!!");
+  if (r < 0) ShowMessage(vigia.Mensagem("Os ítens da entrada não puderam ser reavaliados, tente mais tarde !!!"));
   prbImp.SetVisible(false);
   // Processed on another workstation since the list showed it: the form shows it as it is.
   if (r == 1) CarregaCapa();

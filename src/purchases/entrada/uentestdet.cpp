@@ -126,7 +126,7 @@ void TFEntEstDet::Atualiza() {
   edtoEntCEST.SetText(it.oCest);
   edtpCba.SetText(FormatFloat("#############0", static_cast<double>(it.pCba())));
   const bool ligado = it.cCod() != 0;
-  edtpDsc.SetText(ligado ? UpperCase(it.pDsc).substr(0, 40) : "SEM VINCULAÇÃO");
+  edtpDsc.SetText(ligado ? Copy(UpperCase(it.pDsc), 1, 40) : "SEM VINCULAÇÃO");
   edtpDsc.Font.Color = ligado ? clWindowText : clRed;
   edtpDsc.Font.Style = ligado ? 0 : fsBold;
   edtpCba.ReadOnly = ligado;
@@ -335,6 +335,7 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   // What storing the link marks in the item, put back when the transaction does not commit, so
   // that the next OK stores it again.
   const TEntPrd::TVinculo vinculoAntes = it.Vinculo();
+  const TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     // The item is rewritten whole, with the state it was shown in: an item shown unprocessed is
@@ -372,7 +373,7 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
     return;
   }
   if (!ok) {
-    ShowMessage("O ítem não pôde ser gravado, tente novamente !!!");
+    ShowMessage(vigia.Mensagem("O ítem não pôde ser gravado, tente novamente !!!"));
     return;
   }
   TWinControl* para = ActiveControl();

@@ -220,6 +220,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
                 PastaEntradasExcluidas() + "."))
     return "Cancelado pelo Usuário";
 
+  const TVigiaFalha vigia(*DM);
   const std::string falha = "O arquivo XML não pode ser arquivado neste instante, tente mais tarde !!!";
   try {
     TTransacao t(*DM);
@@ -250,9 +251,9 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
                    ",EntArq=" + QuotedStr(ExtractFileName(arquivo)) + ",EntAut=" + QuotedStr("S") +
                    ",EntXml=" + SqlLiteral(xml)) ||
         !t.Confirma())
-      return t.ConexaoPerdida() ? kConexaoPerdida : falha;
+      return t.ConexaoPerdida() ? kConexaoPerdida : vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    return falha;
+    return vigia.Mensagem(falha);
   }
   DeleteFile(arquivo);
   return "";
@@ -260,6 +261,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
 
 std::string TrocaFilialEntrada(int ide, int filNova) {
   const std::string id = std::to_string(ide), f = std::to_string(filNova);
+  const TVigiaFalha vigia(*DM);
   const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
   try {
     TTransacao t(*DM);
@@ -284,9 +286,9 @@ std::string TrocaFilialEntrada(int ide, int filNova) {
                                  "update cdent00x set EntFil=" + f + " where EntFil=" + ant + " and EntIde=" + id,
                                  "update cdicm001 set IcmFil=" + f + " where IcmFil=" + ant + " and IcmIde=" + id,
                                  "update cdfor00p set ForFil=" + f + " where ForCod=" + forn + " and ForIde=" + id})
-      if (!t.Executa(s)) return falha;
-    return t.Confirma() ? "" : falha;
+      if (!t.Executa(s)) return vigia.Mensagem(falha);
+    return t.Confirma() ? "" : vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    return falha;
+    return vigia.Mensagem(falha);
   }
 }

@@ -114,6 +114,10 @@ std::string GravaItemManual(TGravaItem& g) {
   if (g.codint == 0) return "Produto não cadastrado...";
   const TItemManual& v = g.v;
   const std::string ide = std::to_string(g.ide), cod = std::to_string(g.codint);
+  // Trying again helps after a lost connection or a record held elsewhere, not after a value the
+  // server refused (already told, naming its field).
+  const TVigiaFalha vigia(*DM);
+  const std::string falha = "Erro na operação, tente novamente";
   try {
     TTransacao t(*DM);
     // An item joins or changes only while its entry is unprocessed; the lock also numbers the
@@ -126,7 +130,7 @@ std::string GravaItemManual(TGravaItem& g) {
     int ite = g.ite;
     if (g.oque == 1) {
       if (!DM->FazInterno("select max(EntIte) as ite from cdent00d where EntIde=" + ide, 'A'))
-        return "Erro na operação, tente novamente";
+        return vigia.Mensagem(falha);
       ite = Int(DM->qrInterno, "ite") + 1;
     }
     std::string s = g.oque == 1 ? "insert into cdent00d set" : "update cdent00d set";
@@ -147,11 +151,11 @@ std::string GravaItemManual(TGravaItem& g) {
       s += ",EntPrc=" + QuotedStr("N");
     else
       s += " where EntIde=" + ide + "  and EntIte=" + std::to_string(g.ite) + "  and EntPrc<>" + QuotedStr("S");
-    if (!DM->FazGeral(s, 'E')) return "Erro na operação, tente novamente";
+    if (!DM->FazGeral(s, 'E')) return vigia.Mensagem(falha);
     if (g.oque == 2 && DM->qrGeral.RowsAffected() == 0) {
       // Nothing changed, or the item was processed (or deleted) on another workstation meanwhile.
       DM->FazInterno("select EntPrc from cdent00d where EntIde=" + ide + "  and EntIte=" + std::to_string(g.ite), 'A');
-      if (!TemLinha(DM->qrInterno) || Txt(DM->qrInterno, "EntPrc") == "S") return "Erro na operação, tente novamente";
+      if (!TemLinha(DM->qrInterno) || Txt(DM->qrInterno, "EntPrc") == "S") return vigia.Mensagem(falha);
     }
     bool ok = DM->FazGeral("update cdpre00e set PreMin=" + n3(g.estMin) + " where PreCod=" + cod + "   and PreFil=" +
                                std::to_string(g.fil),
@@ -162,11 +166,11 @@ std::string GravaItemManual(TGravaItem& g) {
       ok = DM->FazGeral(" update cdpre000 set PreIST=" + Num("######0.00", v.alqST) + ",PreMva=" +
                             Num("######0.00", v.mva) + " where PreCod=" + cod,
                         'E');
-    if (!ok) return "Erro na operação, tente novamente";
+    if (!ok) return vigia.Mensagem(falha);
     t.Commit();
     g.ite = ite;
   } catch (const std::exception&) {
-    return "Erro na operação, tente novamente";
+    return vigia.Mensagem(falha);
   }
   return "";
 }

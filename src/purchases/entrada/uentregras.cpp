@@ -47,12 +47,86 @@ std::string TravaProdutosDaNota(TTransacao& t, const std::map<int, std::string>&
   return "";
 }
 
+// What the clerk knows an item's columns by, should the server refuse one of its values: the
+// item's field in the note (cdent00do keeps the item as the supplier sent it) and the values the
+// entry takes from it in the shop's terms (cdent00d). Each label is followed by " do item N".
+struct TRotuloItem {
+  const char* coluna;
+  const char* oque;
+};
+const TRotuloItem kRotulosOriginal[] = {
+    {"EntCQtd", "a quantidade comercial"},     {"EntTQtd", "a quantidade tributável"},
+    {"EntCUnt", "o valor unitário comercial"}, {"EntTUnt", "o valor unitário tributável"},
+    {"EntCTot", "o valor do produto"},         {"EntCEmb", "a embalagem comercial"},
+    {"EntTEmb", "a embalagem tributável"},     {"EntCEan", "o GTIN"},
+    {"EntTEan", "o GTIN tributável"},          {"EntEAN", "o GTIN"},
+    {"EntANP", "o código ANP"},                {"EntBasICM", "a base do ICMS"},
+    {"EntBasRed", "a redução da base do ICMS"}, {"EntAlq", "a alíquota do ICMS"},
+    {"EntICM", "o valor do ICMS"},             {"EntMva", "a margem de valor agregado do ICMS ST"},
+    {"EntBasST", "a base do ICMS ST"},         {"EntBasRedST", "a redução da base do ICMS ST"},
+    {"EntAlqST", "a alíquota do ICMS ST"},     {"EntIcmST", "o valor do ICMS ST"},
+    {"EntIcmDeson", "o ICMS desonerado"},      {"EntIpiBas", "a base do IPI"},
+    {"EntIpiAlq", "a alíquota do IPI"},        {"EntIPI", "o valor do IPI"},
+    {"EntPisBas", "a base do PIS"},            {"EntPisAlq", "a alíquota do PIS"},
+    {"EntPis", "o valor do PIS"},              {"EntCofBas", "a base da COFINS"},
+    {"EntCofAlq", "a alíquota da COFINS"},     {"EntCof", "o valor da COFINS"},
+    {"EntFrt", "o frete"},                     {"EntOut", "as outras despesas"},
+    {"EntDes", "o desconto"},                  {"EntTot", "o total"},
+};
+const TRotuloItem kRotulosEntrada[] = {
+    {"EntQtd", "a quantidade na unidade da loja"}, {"EntEmb", "a embalagem na unidade da loja"},
+    {"EntCst", "o custo unitário"},               {"EntCstEmb", "o custo da embalagem"},
+    {"EntCstVnd", "o custo de venda"},            {"EntTot", "o total"},
+    {"EntTotEmb", "o valor do produto"},          {"EntFrt", "o frete por unidade"},
+    {"EntOut", "as outras despesas por unidade"}, {"EntDes", "o desconto por unidade"},
+    {"EntVndSug", "o preço de venda sugerido"},   {"EntVndEfe", "o preço de venda"},
+    {"EntBasICM", "a base do ICMS"},              {"EntBasRed", "a redução da base do ICMS"},
+    {"EntAlq", "a alíquota do ICMS"},             {"EntICM", "o valor do ICMS"},
+    {"EntMVA", "a margem de valor agregado do ICMS ST"}, {"EntBasST", "a base do ICMS ST"},
+    {"EntBasRedST", "a redução da base do ICMS ST"}, {"EntAlqST", "a alíquota do ICMS ST"},
+    {"EntIcmST", "o valor do ICMS ST"},           {"EntIcmDeson", "o ICMS desonerado"},
+    {"EntIcmOut", "as outras despesas"},          {"EntIcmDes", "o desconto"},
+    {"EntIpiBas", "a base do IPI"},               {"EntIpiAlq", "a alíquota do IPI"},
+    {"EntIpiVal", "o valor do IPI"},              {"EntIPI", "o valor do IPI"},
+    {"EntPisBas", "a base do PIS"},               {"EntPisAlq", "a alíquota do PIS"},
+    {"EntPis", "o valor do PIS"},                 {"EntCofBas", "a base da COFINS"},
+    {"EntCofAlq", "a alíquota da COFINS"},        {"EntCof", "o valor da COFINS"},
+};
+
+template <std::size_t N>
+void RotulaItem(TColumnLabels& r, const TRotuloItem (&rotulos)[N], int ite, const char* fim) {
+  for (const TRotuloItem& c : rotulos) r.Set(c.coluna, std::string(c.oque) + " do item " + std::to_string(ite) + fim);
+}
+
+// A group of items refused for a value one of them carries: the import was undone whole and is
+// written again item by item, so that the refusal names the item.
+struct TItemRecusado : Exception {
+  using Exception::Exception;
+};
+
+// Runs a grouped write of items as the data module's runner does, but without telling the clerk
+// of a refused value: which item holds it is told when the items are written one by one.
+bool ExecutaGrupo(const std::string& sentenca) {
+  TSQLQuery& q = DM->qrInterno;
+  try {
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add(sentenca);
+    q.ExecSQL();
+    return true;
+  } catch (const std::exception& e) {
+    GravaLogErro("Int", sentenca, e);
+    q.Close();
+    return false;
+  }
+}
+
 // The transaction of an import: supplier, header, titles, archive, items and the pending
 // document, committed whole. kPerdida when the connection went: nothing of it was kept (or, for
 // a commit whose answer was lost, it is found afterwards whether the commit went through).
 enum class TGravacao { Gravada, Perdida };
 
-TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progresso) {
+TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progresso, bool itemAItem) {
   const nfe::TNFe& doc = cab.NFe();
   TTransacao t(*DM);
   try {
@@ -98,26 +172,45 @@ TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progr
       return Exception("Erro na importação do ítem " + std::to_string(l.ite) + "\r\n" + " Cód : " + l.cod + "\r\n" +
                        " Prod : " + l.dsc);
     };
+    // One item by its own statements, its columns named after it for a refusal.
+    auto umItem = [&](const Lido& l) {
+      if (!t.Viva()) throw falha(l);
+      bool ok;
+      {
+        TColumnLabels rotulos;
+        RotulaItem(rotulos, kRotulosOriginal, l.ite, " no XML");
+        ok = DM->FazInterno("replace cdent00do set " + ListaSet(l.original), 'E');
+      }
+      if (ok) {
+        TColumnLabels rotulos;
+        RotulaItem(rotulos, kRotulosEntrada, l.ite, "");
+        ok = DM->FazInterno("replace cdent00d set " + ListaSet(l.entrada), 'E');
+      }
+      if (!ok) throw falha(l);
+    };
     auto grava = [&] {
       if (grupo.empty()) return;
-      std::vector<const std::vector<std::pair<std::string, std::string>>*> o, e;
-      for (const Lido& l : grupo) {
-        o.push_back(&l.original);
-        e.push_back(&l.entrada);
-      }
-      if (!t.Viva() || !DM->FazInterno("replace into cdent00do " + ListaValores(o), 'E') ||
-          !DM->FazInterno("replace into cdent00d " + ListaValores(e), 'E')) {
-        // A refusal that ended the transaction (a value no column holds) leaves nothing to try
-        // item by item: the group is named, not its first item.
-        if (!t.Viva())
+      if (!itemAItem) {
+        std::vector<const std::vector<std::pair<std::string, std::string>>*> o, e;
+        for (const Lido& l : grupo) {
+          o.push_back(&l.original);
+          e.push_back(&l.entrada);
+        }
+        const uint64_t recusas = DM->dbQUIREL.ValueRefusals();
+        if (t.Viva() && ExecutaGrupo("replace into cdent00do " + ListaValores(o)) &&
+            ExecutaGrupo("replace into cdent00d " + ListaValores(e))) {
+          grupo.clear();
+          return;
+        }
+        if (!t.Viva()) {
+          // A value no column holds ended the transaction: the import goes again item by item,
+          // which names the item and its field.
+          if (DM->dbQUIREL.ValueRefusals() != recusas) throw TItemRecusado("");
           throw Exception("Erro na importação dos ítens " + std::to_string(grupo.front().ite) + " a " +
                           std::to_string(grupo.back().ite));
-        for (const Lido& l : grupo) {
-          if (!t.Viva()) throw falha(l);
-          if (!DM->FazInterno("replace cdent00do set " + ListaSet(l.original), 'E')) throw falha(l);
-          if (!DM->FazInterno("replace cdent00d set " + ListaSet(l.entrada), 'E')) throw falha(l);
         }
       }
+      for (const Lido& l : grupo) umItem(l);
       grupo.clear();
     };
     for (Lido& l : lidos) {
@@ -171,7 +264,17 @@ int ImportaEntrada(const std::string& arquivo, int fil, int seqPendente, TPessoa
     cab.Confere(arquivo);
     sePerdida();
     try {
-      g = GravaImportacao(cab, seqPendente, progresso);
+      const int fornecedor = cab.fornec().cod, pessoa = cab.fornec().codPes;
+      try {
+        g = GravaImportacao(cab, seqPendente, progresso, false);
+      } catch (const TItemRecusado&) {
+        // Nothing of the first try stands: the entry is new again and the supplier has the codes
+        // it had before it (a new one's were undone with it).
+        cab.ide = 0;
+        cab.fornec().cod = fornecedor;
+        cab.fornec().codPes = pessoa;
+        g = GravaImportacao(cab, seqPendente, progresso, true);
+      }
     } catch (const std::exception&) {
       sePerdida();
       // Another workstation may have entered the same note since it was checked: a unique key

@@ -23,7 +23,9 @@ inline constexpr const char* kConexaoPerdida = "A conexão com o banco de dados 
 // deleted on another workstation since the items were matched refuses the import, naming it
 // (ProdutoExcluido, "... durante a importação; nada foi gravado, importe a nota novamente.").
 // Any refusal or failure leaves no row behind and the file in place; the file is deleted after
-// the commit. The note is entered once: a workstation that loses the race to another importing
+// the commit. A value the server refuses is named by its field in the note: the emitter's in the
+// supplier's refusal, the item's ("Erro na importação do ítem 3 ...", the data module showing
+// "... no campo EntBasIcm (a base do ICMS do item 3 no XML) ..."). The note is entered once: a workstation that loses the race to another importing
 // the same note (under any access key) is told it was entered already; a connection lost on the
 // way, at a check's read or while a new one is made, gives kConexaoPerdida, once. `fil` is the
 // form's branch; the entry's branch is the one the document is addressed to. Returns the new

@@ -71,6 +71,9 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo) {
 }
 
 std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
+  // Trying again helps after a lost connection or a record held elsewhere, never after a value
+  // the register refused (the same document is refused the same way).
+  const TVigiaFalha vigia(*DM);
   const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
   const std::string c = std::to_string(fornecedor);
   TPessoa f;
@@ -97,6 +100,32 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
     if (xml.emitente != SoNumeros(cgc))
       return "O XML do documento é de outro emitente (" + xml.emitente + "); o fornecedor não foi alterado.";
     const nfe::TEmit& e = n.Emit;
+    // A name the register would keep blank is no name: the supplier's own stays.
+    if (Trim(TextoSimples(e.xNome)).empty())
+      return "O XML do documento não traz um nome do emitente que o cadastro aceite; o fornecedor não foi alterado.";
+    // What the clerk knows the supplier's columns by, should the server refuse a value.
+    const TColumnLabels rotulos{
+        {"ForRaz", "o nome do emitente no XML"},
+        {"ForEnd", "o logradouro do endereço do emitente no XML"},
+        {"ForEndNum", "o número do endereço do emitente no XML"},
+        {"ForBai", "o bairro do endereço do emitente no XML"},
+        {"ForCid", "o município do endereço do emitente no XML"},
+        {"ForEst", "a UF do endereço do emitente no XML"},
+        {"ForCep", "o CEP do endereço do emitente no XML"},
+        {"ForIns", "a inscrição estadual do emitente no XML"},
+        {"ForCGC", "o CNPJ/CPF do emitente no XML"},
+        {"ForMun", "a inscrição municipal do emitente no XML"},
+        {"PesNom", "o nome do emitente no XML"},
+        {"PesEnd", "o logradouro do endereço do emitente no XML"},
+        {"PesEndNum", "o número do endereço do emitente no XML"},
+        {"PesBai", "o bairro do endereço do emitente no XML"},
+        {"PesEst", "a UF do endereço do emitente no XML"},
+        {"PesCidIBGE", "o código do município do emitente no XML"},
+        {"PesCep", "o CEP do endereço do emitente no XML"},
+        {"PesDoc", "a inscrição estadual do emitente no XML"},
+        {"PesCPFJ", "o CNPJ/CPF do emitente no XML"},
+        {"PesInsMun", "a inscrição municipal do emitente no XML"},
+    };
     bool ok = t.Executa("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc)) &&
               t.Executa("update cdfor000 set ForRaz=" + QuotedStr(TextoSimples(e.xNome)) +
                         ",ForEnd=" + QuotedStr(TextoSimples(e.EnderEmit.xLgr)) +
@@ -109,17 +138,21 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
     if (ok) {
       // The person is what the screens show of a supplier: it takes the emitter's data too.
       PessoaDoEmitente(f, e, false);
-      ok = f.grava() == 0;
+      if (f.grava() != 0) {
+        const std::string porque = f.ErroGravacao();
+        return vigia.Mensagem(falha) + (porque.empty() ? "" : "\r\n" + porque);
+      }
     }
-    if (!ok) return falha;
+    if (!ok) return vigia.Mensagem(falha);
     t.Commit();
   } catch (const std::exception& ex) {
-    return falha + "\r\n" + ex.what();
+    return vigia.Mensagem(falha) + "\r\n" + ex.what();
   }
   return "";
 }
 
 std::string AlteraAcumulador(int fil, int ide, const TAcumulador& mostrado, const TAcumulador& novo) {
+  const TVigiaFalha vigia(*DM);
   const std::string falha = "Alterações não puderam ser executadas, tente mais tarde !!!";
   const std::string alterado = "Acumulador alterado em outra estação, nada foi gravado !!!";
   const char* m = "#######0.00";
@@ -147,8 +180,8 @@ std::string AlteraAcumulador(int fil, int ide, const TAcumulador& mostrado, cons
                      Num(m, novo.ise) + ",IcmIpi=" + Num(m, novo.ipi) + " where " + onde) &&
                    t.Confirma()
                ? ""
-               : falha;
+               : vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    return falha;
+    return vigia.Mensagem(falha);
   }
 }

@@ -23,7 +23,10 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo);
 
 // "Atualizar Fornecedor": points every pending document of the CNPJ at supplier `fornecedor` and
 // brings that supplier's register (the supplier row and its person) up to date from the
-// document's emitter, in one transaction. Empty on success, else the reason.
+// document's emitter, in one transaction. Texts longer than their columns keep their first
+// letters; a document whose emitter's name would leave the register without one changes nothing.
+// Empty on success, else the reason (a value the server refused named with its field in the XML,
+// and then without the advice to try later).
 std::string AtualizaFornecedorPendente(int seq, int fornecedor);
 
 // One group of an entry's accumulators corrected by hand. The group is found by the key it had
@@ -32,7 +35,8 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor);
 // there in branch `fil` and the group still holds the amounts shown (a reprocessing rebuilds the
 // groups). "" done; "Acumulador alterado em outra estação, nada foi gravado !!!" when the group
 // changed or is gone; what became of the entry; or "Alterações não puderam ser executadas, tente
-// mais tarde !!!" when the statement failed (a new key that collides with another group too).
+// mais tarde !!!" when the statement failed (a new key that collides with another group too;
+// without the advice when the server refused a value).
 struct TAcumulador {
   std::string cst, cfop;
   double alq = 0, tot = 0, bas = 0, val = 0, ise = 0, ipi = 0;

@@ -84,13 +84,15 @@ bool MontaSemana(const std::string& tabela, TDateTime inicio, bool soGrupos, int
     for (int n = 1; n <= 7; ++n)
       cria += std::string(", Rel") + b + std::to_string(n) + (b[1] == 'v' ? " DOUBLE(12,2)" : " DOUBLE(12,3)") +
               " NULL DEFAULT 0.00";
+  // A temporary table's columns are not the database's: the server's text rule does not reach
+  // them, so the names are cut here, by characters (never inside a letter).
   cria += ", RelNGr CHAR(40) NULL DEFAULT '', RelNSb CHAR(40) NULL DEFAULT ''";
   cria += soGrupos ? ", PRIMARY KEY (RelGrp))" : ", PRIMARY KEY (RelGrp, RelSbg))";
   if (!DM->FazGeral(cria, 'E')) return false;
   for (const TLinhaSemana& l : PivoSemana(ent, sai, soGrupos)) {
     std::string s = "insert into " + tabela + " set RelGrp=" + FormatFloat("####0", l.grp) + ",RelSbg=" +
-                    FormatFloat("####0", l.sbg) + ",RelNGr=" + QuotedStr(l.nGr.substr(0, 40)) +
-                    ",RelNSb=" + QuotedStr(l.nSb.substr(0, 40));
+                    FormatFloat("####0", l.sbg) + ",RelNGr=" + QuotedStr(Copy(l.nGr, 1, 40)) +
+                    ",RelNSb=" + QuotedStr(Copy(l.nSb, 1, 40));
     for (int n = 1; n <= 7; ++n)
       s += ",RelEv" + std::to_string(n) + "=" + Num("########0.00", l.ev[n]) + ",RelEq" + std::to_string(n) + "=" +
            Num("########0.000", l.eq[n]) + ",RelSv" + std::to_string(n) + "=" + Num("########0.00", l.sv[n]) +

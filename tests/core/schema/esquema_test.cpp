@@ -549,7 +549,7 @@ TEST_F(EsquemaTest, TheUpgradeRunsNotStrictAndTheProgramStrictAroundIt) {
   Exec("insert into cdpre00m (PreCod,PreFil,PreVnd) values (1,1,99999.999)");
   Modos m(*bd_->dm);
   Roda(esquema::Passos(), &m);
-  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203"}));
+  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203", "01010204"}));
   EXPECT_EQ(m.modos[0].find("STRICT_TRANS_TABLES"), std::string::npos) << m.modos[0];
   EXPECT_TRUE(estrita());
   EXPECT_TRUE(bd_->dm->FazGeral("insert into cdpre00m set PreCod=2,PreFil=1,PreCst=234567.891,PreVnd=123456.78", 'E'));

@@ -1,5 +1,5 @@
 // Supplier files that must not become entries: what a comment, a CDATA text or a processing
-// instruction pretends, a DOCTYPE, each missing mandatory tag, numbers that cannot be read or
+// instruction pretends, a DOCTYPE, a prefix without its namespace, each missing mandatory tag, numbers that cannot be read or
 // are negative, bad access keys, CNPJs and CPFs, and a file too big for the archive. Each is
 // refused with a message naming what is wrong, nothing is written and the file stays; the same
 // tricks around a sound note leave it importing as what its elements say.
@@ -141,6 +141,8 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
                                          "<cStat>100</cStat>", "<cStat>101</cStat>");
   const std::string kDoisProtocolos =
       "Erro no carregamento do XML o arquivo contém mais de um protocolo de autorização";
+  const std::string kSemNamespace =
+      "Erro no carregamento do XML o arquivo não é um XML bem formado quanto aos namespaces (linha 1: ";
 
   struct Caso {
     std::string nome;
@@ -204,6 +206,24 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"CNPJ de zeros", comEmitente("00000000000000"), "O CNPJ do emitente em <CNPJ> não é válido: \"00000000000000\""},
       {"CPF com digito errado", Troca(xml, "<CNPJ>" + cnpj + "</CNPJ>", "<CPF>12345678900</CPF>"),
        "O CPF do emitente em <CPF> não é válido: \"12345678900\""},
+      {"emitente sem nome", Tira(xml, "xNome"), "O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)"},
+      {"nome do emitente vazio", Campo(xml, "xNome", " "),
+       "O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)"},
+      // a prefix without its declaration hides its element from the check and the reader alike:
+      // an item left out, a homologation note taken for production, the emitter without a name
+      {"item com prefixo sem declaracao", [&] {
+         std::string x = Troca(xml, "<det nItem=\"2\">", "<q:det nItem=\"2\">");
+         return x.replace(x.rfind("</det>"), 6, "</q:det>");
+       }(), kSemNamespace + "Namespace prefix q on det is not defined)"},
+      {"ambiente com prefixo sem declaracao", Troca(xml, "<tpAmb>1</tpAmb>", "<q:tpAmb>2</q:tpAmb>"),
+       kSemNamespace + "Namespace prefix q on tpAmb is not defined)"},
+      {"nome do emitente com prefixo sem declaracao",
+       Troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<q:xNome>Distribuidora D&apos;Oeste Ltda</q:xNome>"),
+       kSemNamespace + "Namespace prefix q on xNome is not defined)"},
+      {"atributo com prefixo sem declaracao", Troca(xml, "<det nItem=\"2\">", "<det nItem=\"2\" q:nItem=\"3\">"),
+       kSemNamespace + "Namespace prefix q for nItem on det is not defined)"},
+      {"prefixo declarado vazio", Troca(xml, "<emit>", "<emit xmlns:q=\"\">"),
+       kSemNamespace + "xmlns:q: Empty XML namespace is not allowed)"},
       // the access key
       {"chave curta", Troca(xml, "NFe" + chave, "NFe" + chave.substr(0, 43)),
        "A chave de acesso no atributo Id de <infNFe> não tem 44 dígitos: \"NFe" + chave.substr(0, 43) + "\""},

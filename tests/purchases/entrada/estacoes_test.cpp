@@ -334,6 +334,87 @@ TEST_F(Estacoes, ASavedLinkToAMissingProductIsNoLink) {
             "0");
 }
 
+// Two workstations importing notes of two suppliers at once hold nothing the other writes: new
+// suppliers each get a code of their own (the second is not refused for the code the first took
+// after its look), and the titles of one new entry do not lock out the other's (the delete of a
+// new entry's titles locked the gap of the index where the other's go). So both go in; and where
+// the other workstation deleted a product of this note meanwhile, this one is told which product,
+// while the other's note goes in.
+TEST_F(Estacoes, ImportsOfTwoSuppliersAtOnceBothGoInOrNameTheDeletedProduct) {
+  const char* const kExcluido =
+      "O produto 103 - PRODUTO 103 foi excluído em outra estação durante a importação; nada foi gravado, importe a "
+      "nota novamente.";
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    bool registrados;       // both suppliers registered (this one 1, the other's 2), else both new
+    bool exclui;            // the other workstation deletes product 103 before importing its note
+    std::string aqui, ali;  // what each import says
+    std::string entradas;   // the notes entered, by their suppliers' CNPJ
+  } casos[] = {
+      {"dois fornecedores novos", Momento::AposPrimeiraLeitura, false, false, "", "",
+       "11444777000161:5678,22333444000181:5679"},
+      {"produto excluído durante a importação", Momento::AntesDaTrava, true, true, kExcluido, "",
+       "22333444000181:5679"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    Exec("delete from cdfor000 where ForCod<>3");
+    Exec("delete from cdpes000 where PesCod<>7");
+    if (c.registrados) {
+      Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (8,'UM','11444777000161'),(9,'DOIS','22333444000181')");
+      Exec("insert into cdfor000 (ForCod,ForCad) values (1,8),(2,9)");
+    }
+    for (int cod : {103, 104}) {
+      Exec("delete from cdpre000 where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00e where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00d where PreCod=" + std::to_string(cod));
+      Produto(cod, cod == 103 ? "7891000000103" : "7891000000106");
+    }
+    Exec("delete from cdpre00x");
+    Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (1,'A1',103,'CX',12,1)");
+    NFeCompra deste;
+    deste.nNF = 5678;
+    deste.emitCNPJ = "11444777000161";
+    NFeCompra daOutra;
+    daOutra.nNF = 5679;
+    daOutra.emitCNPJ = "22333444000181";
+    daOutra.itens[0].cProd = "B1";
+    daOutra.itens[0].cEAN = "7891000000106";   // product 104
+    const std::string arquivo = Arquivo(deste), outro = Arquivo(daOutra, "outra-nfe.xml");
+    outra_.Em(c.quando, [&] {
+      std::string r = c.exclui ? TFPreMan::ExcluiProduto(103) : "";
+      TPessoa f;
+      try {
+        ImportaEntrada(outro, 1, 0, f);
+      } catch (const std::exception& e) {
+        r += e.what();
+      }
+      return r;
+    });
+    std::string aqui;
+    TPessoa fornec;
+    try {
+      ImportaEntrada(arquivo, 1, 0, fornec);
+    } catch (const std::exception& e) {
+      aqui = e.what();
+    }
+    EXPECT_TRUE(outra_.Agiu());
+    EXPECT_EQ(outra_.Resultado(), c.ali);
+    EXPECT_EQ(aqui, c.aqui);
+    EXPECT_EQ(Scalar("select group_concat(concat(p.PesCPFJ,':',e.EntNot) order by p.PesCPFJ) from cdent000 e join "
+                     "cdfor000 f on (f.ForCod=e.EntFor) join cdpes000 p on (p.PesCod=f.ForCad) where e.EntNot in "
+                     "(5678,5679)"),
+              c.entradas);
+    // every supplier its own person, and every entry its own titles
+    EXPECT_EQ(Scalar("select count(*) from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad)"),
+              Scalar("select count(*) from cdpes000"));
+    EXPECT_EQ(Scalar("select count(*) from cdfor00p t join cdent000 e on (e.EntIde=t.ForIde and e.EntFor=t.ForCod)"),
+              Scalar("select count(*) from cdfor00p"));
+  }
+}
+
 // Replacing an entry's XML against deleting the entry or moving it to another branch. Deleted
 // or moved between the swap's checks and its write, the swap is refused and archives nothing:
 // no XML of an entry that is gone, none in the branch it left. Deleted or moved while the swap

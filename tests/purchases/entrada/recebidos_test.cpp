@@ -164,6 +164,17 @@ TEST_F(Recebidos, ASupplierTakesOnlyWhatAnImportWouldReadOfADocumentStillPending
       {"comentário com outro emitente",
        troca(xml, "<emit>", "<!--<emit><CNPJ>11222333000181</CNPJ><xNome>FALSO</xNome></emit>--><emit>"), "", "",
        "DISTRIBUIDORA D'OESTE LTDA|DISTRIBUIDORA D'OESTE LTDA|3"},
+      // a prefix without its declaration hides the name: the supplier's stays
+      {"nome do emitente com prefixo sem declaração",
+       troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<q:xNome>Distribuidora D&apos;Oeste Ltda</q:xNome>"),
+       "",
+       "Erro no carregamento do XML o arquivo não é um XML bem formado quanto aos namespaces (linha 1: Namespace "
+       "prefix q on xNome is not defined)",
+       antigo},
+      // nor does a name of which the register keeps no letter replace the supplier's
+      {"nome sem letras que o cadastro guarde",
+       troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<xNome>\u6771\u4eac \u5546\u4e8b</xNome>"), "",
+       "O XML do documento não traz um nome do emitente que o cadastro aceite; o fornecedor não foi alterado.", antigo},
       // the emitter's name under a prefix of the NF-e's namespace is its name still
       {"nome do emitente com prefixo",
        troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>",

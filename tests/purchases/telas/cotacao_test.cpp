@@ -86,4 +86,43 @@ TEST_F(Cotacao, AQuotationKeepsOneLinePerProductAndIsClosedOnConfirmation) {
   EXPECT_EQ(Linhas("select CotDsc,CotSit,CotQtd from cdcot000"), (std::vector<std::string>{"FEIRA DE MARÇO|F|N"}));
 }
 
+// The description and the observation lines are cut by letters, never inside one: typed to
+// their edits' lengths with an accented letter across the 40th and the 50th byte, they are saved
+// as typed, and the list and the dialog read the two lines back where they were typed.
+TEST_F(Cotacao, AccentedLettersAtTheEndOfAFieldAreSavedAndReadBackWhole) {
+  const std::string dsc = "COTAÇÃO DE PÁSCOA: OVOS E BOMBOM DE ÊXTA";          // 40 letters, 44 bytes
+  const std::string ob1 = "ENTREGA EM DIAS ÚTEIS NO DEPÓSITO DA RUA DO CAFÉ E";  // 50 letters, 53 bytes
+  const std::string ob2 = "FRETE POR CONTA DO FORNECEDOR";
+  ASSERT_EQ(Length(dsc), 40);
+  ASSERT_EQ(Length(ob1), 50);
+  Abre<TFTomPrc>(FTomPrc, {}, [&](TFTomPrc& f) {
+    drv.OnModal("FTomPrcCab", [&](TForm&) {
+      TFTomPrcCab& c = *FTomPrcCab;
+      drv.Focus(c.edtDsc);
+      drv.Type(dsc);
+      drv.Focus(c.edtOb1);
+      drv.Type(ob1);
+      drv.Focus(c.edtOb2);
+      drv.Type(ob2);
+      drv.Click(c.cmdOK);
+      EXPECT_EQ(c.ModalResult(), mrOk) << drv.LastMessage();
+      if (c.ModalResult() != mrOk) drv.Key(VK_ESCAPE);
+    });
+    drv.Click(f.cmdNov);
+    ASSERT_EQ(f.cdsCot.RecordCount(), 1);
+    EXPECT_EQ(f.cdsCot.FieldByName("CotOb1").AsString(), ob1);
+    EXPECT_EQ(f.cdsCot.FieldByName("CotOb2").AsString(), ob2);
+    drv.OnModal("FTomPrcCab", [&](TForm&) {
+      TFTomPrcCab& c = *FTomPrcCab;
+      EXPECT_EQ(c.edtDsc.Text(), dsc);
+      EXPECT_EQ(c.edtOb1.Text(), ob1);
+      EXPECT_EQ(c.edtOb2.Text(), ob2);
+      drv.Click(c.cmdOK);
+    });
+    drv.Click(f.cmdAlt);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select CotDsc,CotObs from cdcot000"), (std::vector<std::string>{dsc + "|" + ob1 + ob2}));
+}
+
 }  // namespace

@@ -103,6 +103,25 @@ TEST_F(RelSemana, TheWeekIsPrintedFromItsTemplateAndNoWorkTableIsLeft) {
   EXPECT_FALSE(Existe(tabela));
 }
 
+// The week's work table is temporary, where the server keeps no text rule: the group's and the
+// subgroup's names go into it whole, however many bytes their accented letters take (a cut by
+// bytes left half a letter, which the server refused, and the report was not composed).
+TEST_F(RelSemana, GroupNamesOfAccentedLettersReachTheWeekWhole) {
+  const std::string grupo = "ÁÉÍÓÚ ÂÊÔ ÃÕÇ ÀÈ AÇÚC ÇÃO MAÇÃ", subgrupo = "ÓLEOS, AÇÚCAR, CAFÉ, CHÁ E PÃO";
+  ASSERT_LE(Length(grupo), 30);
+  ASSERT_GT(grupo.size(), 40u);
+  Exec("update cdgrp000 set GrpDsc='" + grupo + "' where GrpCod=1");
+  Exec("update cdgrp001 set GrpDsc='" + subgrupo + "' where GrpCod=1");
+  Exec("update cdpre000 set PreGrp=1,PreSbg=1 where PreCod=10");
+  ASSERT_TRUE(MontaSemana("semana_acentos", EncodeDate(2024, 3, 13), false, 0));
+  // the table is the data module's connection's own
+  DM->FazConsult("select RelNGr,RelNSb from semana_acentos");
+  ASSERT_EQ(DM->qrConsult.RecordCount(), 1);
+  EXPECT_EQ(DM->qrConsult.FieldByName("RelNGr").AsString(), grupo);
+  EXPECT_EQ(DM->qrConsult.FieldByName("RelNSb").AsString(), subgrupo);
+  DM->FazGeral("drop temporary table if exists semana_acentos", 'E');
+}
+
 TEST_F(RelSemana, ThePreviewExportsTheWeekAsCsvWithSemicolons) {
   const std::string csv = pasta / "semana.csv";
   TReport::SetPreviewHandler([&](TReport& r) {
