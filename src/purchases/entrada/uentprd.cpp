@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
@@ -346,7 +347,10 @@ int TEntPrd::CapturaOriginalXML(const nfe::TDetCollectionItem& det) {
   oTUnd = p.uTrib;
   oTUnt = p.vUnTrib;
   if (oCQtd > 0 && oTQtd > 0) {
-    oCEmb = static_cast<int>(std::trunc(oTQtd / oCQtd));
+    // A ratio beyond any pack (the layout lets a document carry one) stays beyond its column,
+    // where the item is refused naming it, instead of wrapping into another number.
+    const double emb = std::trunc(oTQtd / oCQtd);
+    oCEmb = emb >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(emb);
     if (oCEmb <= 0) oCEmb = 1;
   }
   oTEan = EanUtilizavel(p.cEANTrib);

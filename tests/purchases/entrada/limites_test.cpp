@@ -230,6 +230,19 @@ TEST_F(Limites, ARefusedValueNamesItsFieldAndWhereItCameFromInTheNote) {
        },
        {"O valor informado não cabe no campo EntBasIcm (a base do ICMS do item 3 no XML); nada foi gravado."},
        "Erro na importação do ítem 3\r\n Cód : C3\r\n Prod : ARROZ TIPO 1 5KG"},
+      // a pack of more items than any int: the ratio stays beyond its column, never wraps
+      {"embalagem do segundo item",
+       [](NFeCompra& n) {
+         n.itens.resize(2);
+         n.itens[1].cProd = "B2";
+         n.itens[1].qCom = "0.0001";
+         n.itens[1].vUnCom = "1200000.0000000000";
+         n.itens[1].qTrib = "99999999999.9999";
+         n.itens[1].vUnTrib = "0.0000000012";
+         return n.Xml();
+       },
+       {"O valor informado não cabe no campo EntCEmb (a embalagem comercial do item 2 no XML); nada foi gravado."},
+       "Erro na importação do ítem 2\r\n Cód : B2\r\n Prod : ARROZ TIPO 1 5KG"},
       {"valor da duplicata",
        [](NFeCompra& n) {
          n.dups = {{"001", "2024-04-15", "100000000.00"}};
