@@ -45,7 +45,7 @@ protected:
     Exec("update cdnot000 set NotNat=6,NotPes='F' where NotOrd=2");
     Exec("delete from cdnot00d where NotOrd=2");
     // A transfer being typed, the stock movements' kinds, a supplier with an expense account,
-    // a species.
+    // a species, an access profile.
     Exec("insert into cdtrf000 (TrfIde,TrfDat,TrfOri,TrfDst,TrfDsc,TrfPrc) values (1,'2024-03-15',1,2,'REPOSICAO','N')");
     Exec("delete from tbtip009");
     Exec("insert into tbtip009 (TipCod,TipDsc,TipEnt,TipSai) values ('C','COMPRA AVULSA','S','N')");
@@ -53,6 +53,7 @@ protected:
     Exec("insert into cdfor000 (ForCod,ForCad) values (7,70)");
     Exec("insert into cdcnt001 (CntCod,CntGrp,CntDsc,CntPos,CntAtv,CntMan) values (950,3,'ALUGUEL',1,'S','S')");
     Exec("insert into tbtip017 (TipCod,TipDsc) values (1,'CANINO') on duplicate key update TipDsc='CANINO'");
+    Exec("insert into cdusuprf (UsuCod,UsuNom,UsuObs,UsuMst) values (1,'CHEFE','TUDO','N')");
     Reconecta();
   }
   void TearDown() override {
@@ -196,6 +197,24 @@ TEST_F(Falhas, AFailureAdvisesTryingAgainOnlyWhereTryingAgainCanHelp) {
                drv.Type("VENDAS");
                drv.Key(VK_RETURN);
                drv.Type("BALCAO");
+               falhando([&] { drv.Key(VK_RETURN); });
+               Fecha(f);
+             });
+       }},
+      {"edição do perfil", "cdusuprf", "update", "UsuCod", "Perfil não atualizado, tente novamente !!!",
+       "Perfil não atualizado !!!",
+       [&](const Falhando& falhando) {
+         Abre<TfManPrf>(
+             fManPrf,
+             [](TfManPrf& f) {
+               f.oque = "A";
+               f.codPrf = 1;
+               f.edtNom.SetText("CHEFE");
+               f.edtDsc.SetText("TUDO");
+             },
+             [&](TfManPrf& f) {
+               drv.Focus(f.edtNom);
+               f.edtNom.SetText("SUBCHEFE");
                falhando([&] { drv.Key(VK_RETURN); });
                Fecha(f);
              });
