@@ -12,6 +12,7 @@
 #include "finance/pets/uracman.h"
 #include "fiscal/emissao/umannfe.h"
 #include "fiscal/emissao/unotentite.h"
+#include "fiscal/emissao/unotiteind.h"
 #include "products/cadastro/uprecad.h"
 #include "products/estoque/umovest.h"
 #include "products/estoque/utrfest.h"
@@ -167,6 +168,31 @@ TEST_F(Falhas, AFailureAdvisesTryingAgainOnlyWhereTryingAgainCanHelp) {
            drv.Key(VK_SPACE);
            EXPECT_EQ(t.oque, "ALT");
            falhando([&] { drv.Click(t.cmdCapOK); });
+           Fecha(t);
+         });
+       }},
+      {"ítem da NF-e", "cdnot00d", "insert", "NotCQt", "Operação não efetuada, tente novamente...",
+       "Operação não efetuada...",
+       [&](const Falhando& falhando) {
+         Abre<TFManNfe>(FManNfe, nullptr, [&](TFManNfe& t) {
+           ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(1)}));
+           t.cdsNotAfterScroll();
+           t.AbreModo("PRD");
+           drv.OnModal("fNotIteInd", [&](TForm& f) {
+             auto& d = static_cast<TfNotIteInd&>(f);
+             drv.Focus(d.edtCba);
+             drv.Type(Barras(5));
+             drv.Key(VK_RETURN);
+             drv.Focus(d.edtQtd);
+             d.edtQtd.SelectAll();
+             drv.Type("2");
+             drv.Focus(d.edtVal);
+             falhando([&] { drv.Click(d.cmdOK); });
+             EXPECT_EQ(d.ModalResult(), mrNone) << "the item stays typed, to be saved again";
+             Fecha(d);
+           });
+           drv.Focus(t.dbgIte);
+           drv.Key(VK_INSERT);
            Fecha(t);
          });
        }},
