@@ -420,6 +420,7 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   }
 
   const std::string falha = "Configurações não atualizadas, tente novamente !!!";
+  TVigiaFalha vigia(*DM);
   std::string erro;
   try {
     TTransacao t(*DM);
@@ -429,9 +430,9 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
       if (erro.empty() && filial.Int(c.coluna) != StrToIntDef(c.carregado, -1))
         erro = std::string("O próximo número de NF-e em ") + c.ambiente +
                " foi alterado em outra estação; reabra a tela.";
-    if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = falha;
+    if (erro.empty() && !(t.Executa(s) && t.Confirma())) erro = vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    erro = falha;
+    erro = vigia.Mensagem(falha);
   }
   cmdTstCfg.SetEnabled(erro.empty());
   if (!erro.empty()) {

@@ -137,14 +137,15 @@ std::string TravaProdutos(TTransacao& t, std::vector<int> cods) {
 }
 
 std::string ComProduto(int cod, const std::function<std::string()>& grava) {
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     if (std::string recusa = TTravaProduto(t, cod).Recusa(); !recusa.empty()) return recusa;
-    if (std::string recusa = grava(); !recusa.empty()) return recusa;
+    if (std::string recusa = grava(); !recusa.empty()) return vigia.Mensagem(recusa);
     if (t.Confirma()) return "";
-    return t.ConexaoPerdida() ? kConexaoPerdida : kNaoLida;
+    return t.ConexaoPerdida() ? kConexaoPerdida : vigia.Mensagem(kNaoLida);
   } catch (const std::exception&) {
-    return kNaoLida;
+    return vigia.Mensagem(kNaoLida);
   }
 }
 
@@ -157,12 +158,13 @@ std::string TravaRegistro(TTransacao& t, std::string_view tabela, std::string_vi
 
 std::string AlteraRegistro(std::string_view tabela, std::string_view onde, const std::string& sql,
                            const std::string& sumiu, const std::string& falha) {
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     if (std::string recusa = TravaRegistro(t, tabela, onde, sumiu); !recusa.empty()) return recusa;
-    return t.Executa(sql) && t.Confirma() ? "" : falha;
+    return t.Executa(sql) && t.Confirma() ? "" : vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    return falha;
+    return vigia.Mensagem(falha);
   }
 }
 

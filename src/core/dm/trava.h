@@ -104,8 +104,10 @@ std::string TravaProdutos(TTransacao& t, std::vector<int> cods);
 // Runs `grava` (statements through the data module) in one transaction under product `cod`'s
 // lock, only while the product is there: "" when written; the product's refusal ("O produto foi
 // excluído em outra estação; reabra a tela.") when it is gone; what `grava` returned when it
-// refused ("" from it means done); "A gravação não pôde ser feita, tente mais tarde; nada foi
-// gravado" when the commit failed. Nothing is written unless the whole is.
+// refused ("" from it means done: its failure message); "A gravação não pôde ser feita, tente
+// mais tarde; nada foi gravado" when the commit failed. Nothing is written unless the whole is.
+// A failure message goes without its advice to try again when the server refused a value of the
+// write (TVigiaFalha).
 std::string ComProduto(int cod, const std::function<std::string()>& grava);
 
 // The row of `tabela` that `onde` picks (a record a screen showed) locked inside `t`, for a write
@@ -119,7 +121,8 @@ std::string TravaRegistro(TTransacao& t, std::string_view tabela, std::string_vi
 // one transaction under the row's lock, only while the row is there: "" when written; `sumiu`
 // ("... foi excluído em outra estação; reabra a tela.") when another workstation deleted it, for
 // the update would change nothing and the screen would close as done; why the lock failed; or
-// `falha` when the statement failed (nothing written).
+// `falha` when the statement failed (nothing written), without its advice to try again when the
+// server refused a value of it (TVigiaFalha).
 std::string AlteraRegistro(std::string_view tabela, std::string_view onde, const std::string& sql,
                            const std::string& sumiu, const std::string& falha);
 

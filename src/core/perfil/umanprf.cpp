@@ -132,10 +132,11 @@ void TfManPrf::edtDscExit(TObject*) {
   const std::string mst = ckbMst.Checked() ? "S" : "N";
   // A name or code another workstation took meanwhile refuses the row: the form stays in
   // creating mode, so the operator can try again.
+  TVigiaFalha vigia(*DM);
   if (!DM->FazGeral("insert into cdusuprf set UsuCod=" + std::to_string(novo) + ",UsuNom=" +
                         QuotedStr(Trim(edtNom.Text())) + ",UsuObs=" + QuotedStr(dsc) + ",UsuMst=" + QuotedStr(mst),
                     'E')) {
-    ShowMessage("Perfil não gravado, tente novamente !!!");
+    ShowMessage(vigia.Mensagem("Perfil não gravado, tente novamente !!!"));
     edtNom.SetFocus();
     return;
   }

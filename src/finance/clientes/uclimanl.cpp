@@ -584,10 +584,11 @@ void TfCliMan::dbgTelKeyDown(TObject*, WORD& Key, TShiftState) {
       if (MessageDlg("Confirma exclusão do número de telefone " + udm::Txt(cdsTel, "PesTel") + " ,\ndeste cliente??",
                      TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         break;
+      TVigiaFalha vigia(*DM);
       if (!DM->FazGeral("delete from cdpes00t where PesCod=" + std::to_string(cliente->codPes) +
                             " and PesSeq=" + udm::Txt(cdsTel, "PesSeq"),
                         'E'))
-        ShowMessage(kFalhaComando);
+        ShowMessage(vigia.Mensagem(kFalhaComando));
       ListaTelefones();
       break;
     }
@@ -624,11 +625,12 @@ void TfCliMan::AbreTelefone(bool novo) {
   const std::string onde = "PesCod=" + std::to_string(cliente->codPes) + " and PesSeq=" + std::to_string(t.seq);
   // A phone deleted on another workstation while the dialog was open is not changed (nor made
   // again): the clerk is told so and sees the phones as they are.
+  TVigiaFalha vigia(*DM);
   const std::string erro =
       t.seq == 0 ? (DM->FazGeral("insert into cdpes00t set" + campos, 'E') ? "" : kFalhaComando)
                  : AlteraRegistro("cdpes00t", onde, "update cdpes00t set" + campos + " where " + onde,
                                   "O telefone foi excluído em outra estação; reabra a tela.", kFalhaComando);
-  if (!erro.empty()) ShowMessage(erro);
+  if (!erro.empty()) ShowMessage(vigia.Mensagem(erro));
   ListaTelefones();
 }
 

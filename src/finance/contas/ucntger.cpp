@@ -339,9 +339,10 @@ std::string TFDetCntGer::GravaConta() {
 }
 
 void TFDetCntGer::btnOKClick(TObject*) {
+  TVigiaFalha vigia(*DM);
   const std::string erro = qual == "G" ? GravaGrupo() : GravaConta();
   OK = erro.empty() ? 1 : -1;
-  if (!erro.empty()) ShowMessage(erro);
+  if (!erro.empty()) ShowMessage(vigia.Mensagem(erro));
   SetModalResult(OK == 1 ? mrOk : mrAbort);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <limits>
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
@@ -288,8 +289,9 @@ void TFLncDspDet::btnGravarClick(TObject*) {
     ShowMessage(kValorIncompativel);
     return;
   }
+  TVigiaFalha vigia(*DM);
   if (!despesa::Grava(*DM, Despesa(), totDoc, Numero(edtEntNot), Numero(edtEntCntGer), edtEntObs.Text())) {
-    ShowMessage("Erro na gravação do lançamento, tente novamente !!!");
+    ShowMessage(vigia.Mensagem("Erro na gravação do lançamento, tente novamente !!!"));
     return;
   }
   gravado_ = true;

@@ -238,6 +238,7 @@ void TFRacCad::edtNomExit(TObject*) {
 }
 
 void TFRacCad::Grava() {
+  TVigiaFalha vigia(*DM);
   const std::string nome = NomeGravado(edtNom.Text());
   const int especie = CodigoItem(cmbEsp, cmbEsp.ItemIndex());
   // A breed needs a name and a species; the dialog waits for them (Esc leaves).
@@ -248,7 +249,7 @@ void TFRacCad::Grava() {
   if (oper == "A") repetida += "   and RacCod<>" + std::to_string(cod);
   if (Usado(repetida)) {
     // Usado also answers true when the lookup itself failed: nothing is written then either.
-    ShowMessage(udm::TemLinha(DM->qrGeral) ? kRepetida : kNaoEfetuadaTente);
+    ShowMessage(udm::TemLinha(DM->qrGeral) ? kRepetida : vigia.Mensagem(kNaoEfetuadaTente));
     return edtNom.SetFocus();
   }
   const std::string onde = "RacCod=" + std::to_string(cod);
@@ -272,7 +273,7 @@ void TFRacCad::Grava() {
   } catch (const std::exception&) {
     erro = kNaoEfetuadaTente;
   }
-  if (RecusaGravacao(*this, erro, edtNom)) return;
+  if (RecusaGravacao(*this, vigia.Mensagem(erro), edtNom)) return;
   SetModalResult(mrOk);
 }
 
@@ -300,10 +301,11 @@ void TFEspCad::FormKeyPress(TObject*, TChar& Key) {
 }
 
 void TFEspCad::Grava() {
+  TVigiaFalha vigia(*DM);
   const std::string nome = NomeGravado(edtNom.Text());
   if (nome.empty()) return edtNom.SetFocus();
   if (Usado("select TipCod from tbtip017  where TipDsc=" + QuotedStr(nome))) {
-    ShowMessage(udm::TemLinha(DM->qrGeral) ? "Espécie já cadastrada" : kNaoEfetuadaTente);
+    ShowMessage(udm::TemLinha(DM->qrGeral) ? "Espécie já cadastrada" : vigia.Mensagem(kNaoEfetuadaTente));
     return edtNom.SetFocus();
   }
   // The species and its breed "RND" are written together: a species is never left without it.
@@ -320,7 +322,7 @@ void TFEspCad::Grava() {
     GravaLogErro("Int", "species", e);
   }
   if (!ok) {
-    ShowMessage(kNaoEfetuadaTente);
+    ShowMessage(vigia.Mensagem(kNaoEfetuadaTente));
     return edtNom.SetFocus();
   }
   SetModalResult(mrOk);

@@ -93,7 +93,8 @@ std::string ConfigNFe(const std::string& secao, const std::string& chave, const 
 
 std::string ExcluiNota(int fil, int ord) {
   const std::string f = std::to_string(fil), o = std::to_string(ord);
-  const std::string falha = "Exclusão não pôde ser executada, tente mais tarde !!!";
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem("Exclusão não pôde ser executada, tente mais tarde !!!"); };
   try {
     TTransacao t(*DM);
     // The state as it is now: another workstation may have sent the note meanwhile.
@@ -102,16 +103,17 @@ std::string ExcluiNota(int fil, int ord) {
     if (!nota.Existe()) return "";
     if (std::string recusa = nota.Recusa(); !recusa.empty()) return recusa;
     for (const char* tabela : {"cdnot000", "cdnot00c", "cdnot00d", "cdnot00i", "cdnotxml"})
-      if (!t.Executa(std::string("delete from ") + tabela + " where NotFil=" + f + "  and NotOrd=" + o)) return falha;
+      if (!t.Executa(std::string("delete from ") + tabela + " where NotFil=" + f + "  and NotOrd=" + o)) return falha();
     // The return marks of the note carry the entry's branch: by the note's number alone.
-    if (!t.Executa("delete from cdnot00dd where NotOrd=" + o)) return falha;
-    return t.Confirma() ? "" : falha;
+    if (!t.Executa("delete from cdnot00dd where NotOrd=" + o)) return falha();
+    return t.Confirma() ? "" : falha();
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }
 
 std::string VoltaParaDigitacao(int fil, int ord, std::string_view de) {
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, fil, ord);
@@ -121,10 +123,10 @@ std::string VoltaParaDigitacao(int fil, int ord, std::string_view de) {
     if (!t.Executa("update cdnot000 set NotSta=" + QuotedStr("D") + " where NotFil=" + std::to_string(fil) +
                    " and NotOrd=" + std::to_string(ord)) ||
         !t.Confirma())
-      return kOperacaoNaoEfetuada;
+      return vigia.Mensagem(kOperacaoNaoEfetuada);
     return "";
   } catch (const std::exception&) {
-    return kOperacaoNaoEfetuada;
+    return vigia.Mensagem(kOperacaoNaoEfetuada);
   }
 }
 
@@ -134,15 +136,16 @@ std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, 
 
 std::string ComNotaEProdutos(int fil, int ord, const std::vector<int>& produtos, const std::function<bool()>& grava,
                              const char* permitidos) {
-  const std::string falha = kOperacaoNaoEfetuada;
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem(kOperacaoNaoEfetuada); };
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, fil, ord);
     if (std::string recusa = nota.Recusa(permitidos); !recusa.empty()) return recusa;
     if (std::string recusa = TravaProdutos(t, produtos); !recusa.empty()) return recusa;
-    if (!grava() || !t.Ok()) return falha;
-    return t.Confirma() ? "" : falha;
+    if (!grava() || !t.Ok()) return falha();
+    return t.Confirma() ? "" : falha();
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }

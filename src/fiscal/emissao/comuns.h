@@ -46,7 +46,8 @@ inline constexpr const char* kOperacaoNaoEfetuada = "Operação não efetuada, t
 // under the note's lock, only while the note is still in one of the states `permitidos`
 // ("D" typed, "N" not authorised) as the screen showed it. ""
 // when written, else the message: what became of the note, or "Operação não efetuada, tente
-// novamente..." (kOperacaoNaoEfetuada) when `grava` returned false (nothing written).
+// novamente..." (kOperacaoNaoEfetuada) when `grava` returned false (nothing written), without
+// its advice to try again when the server refused a value of the write (TVigiaFalha).
 std::string ComNotaAberta(int fil, int ord, const std::function<bool()>& grava, const char* permitidos = "DN");
 // ComNotaAberta for a write of items of products `produtos`: after the note, the products are
 // locked and read too (TravaProdutos), and the write is refused when another workstation

@@ -1,5 +1,6 @@
 // The header tab of the NF-e issue screen: a new note's defaults, the natures, the recipient and
 // its checks against the nature, the loading and the save of the cdnot000 row.
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/funcs/dvs.h"
@@ -359,6 +360,7 @@ void TFManNfe::cmdCapOKClick(TObject*) {
     sql += " where NotOrd=" + std::to_string(std::stoi(labIde.Caption));
   }
   const bool nova = oque == "INC";
+  TVigiaFalha vigia(*DM);
   bool ok = false;
   if (nova) {
     ok = DM->FazGeral(sql, 'E');
@@ -371,7 +373,7 @@ void TFManNfe::cmdCapOKClick(TObject*) {
   }
   if (nova && !ok) {
     // Nothing was written: the header stays as typed, to be saved again.
-    ShowMessage("Operação não efetuada, tente novamente...");
+    ShowMessage(vigia.Mensagem("Operação não efetuada, tente novamente..."));
     return;
   }
   int64_t ord = nova ? int64_t(DM->dbQUIREL.LastInsertId()) : 0;

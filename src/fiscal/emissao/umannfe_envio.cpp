@@ -262,7 +262,8 @@ std::string TFManNfe::CarregaArquivada(int f, int o, const std::string& arquivo)
 // overwritten by an older answer.
 std::string TFManNfe::GravaSituacao(int f, int o, const std::string& eram, const std::string& estado,
                                     const std::string& eventoXml) {
-  const std::string falha = "Operação não efetuada, tente novamente...";
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem("Operação não efetuada, tente novamente..."); };
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, f, o);
@@ -272,16 +273,16 @@ std::string TFManNfe::GravaSituacao(int f, int o, const std::string& eram, const
     std::string sql = "update cdnot000 set NotSta=" + QuotedStr(estado) + DataEmissao(nf);
     if (estado == "A" || estado == "G" || (estado == "C" && !p.nProt.empty() && eventoXml.empty()))
       sql += ",NotDte=" + QuotedStr(FormatDateTime("yyyy-mm-dd", p.dhRecbto)) + ",NotPrt=" + QuotedStr(p.nProt);
-    if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return falha;
-    if (GravaXml(f, o, 0, nf.XMLOriginal()) != 0) return falha;
+    if (!DM->FazGeral(sql + " where NotFil=" + std::to_string(f) + " and NotOrd=" + std::to_string(o), 'E')) return falha();
+    if (GravaXml(f, o, 0, nf.XMLOriginal()) != 0) return falha();
     if (!eventoXml.empty()) {
       DM->FazConsult("select coalesce(max(NotSeq),0)+1 as seq from cdnotxml" + Lista(f, o));
-      if (!TemLinha(DM->qrConsult) || GravaXml(f, o, Int(DM->qrConsult, "seq"), eventoXml) != 0) return falha;
+      if (!TemLinha(DM->qrConsult) || GravaXml(f, o, Int(DM->qrConsult, "seq"), eventoXml) != 0) return falha();
     }
     t.Commit();
     return "";
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }
 
@@ -360,6 +361,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   // and a program that dies while sending leaves a note to be consulted, never one to be sent
   // again under another key.
   std::string recusa;
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     TTravaNota nota(t, f, o);
@@ -378,7 +380,7 @@ void TFManNfe::cmdGerNFeClick(TObject* Sender) {
   } catch (const std::exception&) {
     FechaAco();
     if (!recusa.empty()) RefrescaLista();
-    ShowMessage(recusa.empty() ? "Operação não efetuada, tente novamente..." : recusa);
+    ShowMessage(recusa.empty() ? vigia.Mensagem("Operação não efetuada, tente novamente...") : recusa);
     return;
   }
   nf.GravarXML(id + ".xml");

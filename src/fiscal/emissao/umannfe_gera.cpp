@@ -83,10 +83,12 @@ int TFManNfe::GeraIdentificacao() {
   int numero = Int(c, "NotNum");
   std::string cNF = Trim(Txt(c, "NotcNF")), mod = Txt(c, "NotMod"), serie = Txt(c, "NotSer");
   if (numero == 0) {
+    TVigiaFalha vigia(*DM);
+    const auto falha = [&] { return Exception(vigia.Mensagem("Não foi possível numerar a NF-e, tente novamente...")); };
     TTransacao t(*DM);
     DM->FazConsult("select NotNum,NotMod,NotSer,NotcNF from cdnot000 where NotFil=" + std::to_string(f) +
                    "   and NotOrd=" + std::to_string(o) + " for update");
-    if (!TemLinha(DM->qrConsult)) throw Exception("Não foi possível numerar a NF-e, tente novamente...");
+    if (!TemLinha(DM->qrConsult)) throw falha();
     numero = Int(DM->qrConsult, "NotNum");
     if (numero != 0) {   // another workstation numbered it meanwhile
       mod = Txt(DM->qrConsult, "NotMod");
@@ -94,7 +96,7 @@ int TFManNfe::GeraIdentificacao() {
       cNF = Trim(Txt(DM->qrConsult, "NotcNF"));
     } else {
       TNNFe num = DM->PegaNumNfe(f, amb);
-      if (num.Numero == 0) throw Exception("Não foi possível numerar a NF-e, tente novamente...");
+      if (num.Numero == 0) throw falha();
       numero = num.Numero;
       mod = num.modelo;
       serie = num.Serie;
@@ -104,7 +106,7 @@ int TFManNfe::GeraIdentificacao() {
                             std::to_string(numero) + ",NotcNF=" + QuotedStr(cNF) + ",NotAmb=" + std::to_string(amb) +
                             " where NotFil=" + std::to_string(f) + "   and NotOrd=" + std::to_string(o),
                         'E'))
-        throw Exception("Não foi possível numerar a NF-e, tente novamente...");
+        throw falha();
     }
     t.Commit();
     AbreCap(f, o);

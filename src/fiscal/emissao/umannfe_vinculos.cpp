@@ -178,6 +178,7 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
     volta();
     return;
   }
+  TVigiaFalha vigia(*DM);
   const std::string onde = " where d.CupPdv=" + pdv + "   and d.CupDHA=" + QuotedStr(cupDHA) + "   and d.CupTrn=" +
                            std::to_string(cupTrn) + "   and d.CupFil=" + f + "   and d.CupDev=" + QuotedStr("N");
   DM->FazConsult("select count(*) as contador from cdcup00d d left join cdpre000 p on (p.PreCod=d.CupInt)" + onde);
@@ -188,7 +189,7 @@ void TFManNfe::edtCooCupExit(TObject* Sender) {
                  "d.CupDes,d.CupSit,d.CupCst,d.CupQtd,d.CupEmb,d.Cupvnd,d.CupTot,d.CupTip,d.CupTim from cdcup00d d left "
                  "join cdpre000 p on (p.PreCod=d.CupInt)" + onde);
   if (!DM->qrConsult.Active()) {
-    ShowMessage("Operação não efetuada, tente novamente...");
+    ShowMessage(vigia.Mensagem("Operação não efetuada, tente novamente..."));
     volta();
     return;
   }

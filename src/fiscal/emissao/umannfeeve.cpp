@@ -41,11 +41,12 @@ std::string Documento(const std::string& doc) {
 // Under the note's lock: "" while the note is still authorised, else what became of it ("A nota
 // foi cancelada em outra estação; reabra a tela." and its siblings) or why it could not be read.
 std::string AindaAutorizada(int fil, int ord) {
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     return TTravaNota(t, fil, ord).Recusa("AI");
   } catch (const std::exception&) {
-    return "Operação não efetuada, tente novamente...";
+    return vigia.Mensagem("Operação não efetuada, tente novamente...");
   }
 }
 

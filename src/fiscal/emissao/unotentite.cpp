@@ -1,5 +1,6 @@
 #include "fiscal/emissao/unotentite.h"
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "fiscal/emissao/comuns.h"
@@ -74,6 +75,7 @@ void TFNotEntIte::MostraTipo() {
 }
 
 void TFNotEntIte::cmbTipDevSelect(TObject*) {
+  TVigiaFalha vigia(*DM);
   std::string msg;
   int i = cmbTipDev.ItemIndex();
   if (i == emissao::tdNada) {
@@ -86,7 +88,7 @@ void TFNotEntIte::cmbTipDevSelect(TObject*) {
                    TMsgDlgType::mtConfirmation, mbYesNo) == mrYes)
       msg = emissao::DevolucaoTotal(Ide, ord);
   }
-  if (!msg.empty()) ShowMessage(msg);
+  if (!msg.empty()) ShowMessage(vigia.Mensagem(msg));
   Abre();
   MostraTipo();
 }
@@ -125,9 +127,10 @@ void TFNotEntIte::edtQtdaDevKeyDown(TObject*, WORD& Key, TShiftState) {
   Key = 0;
   engole_ = k == VK_RETURN;
   if (k == VK_RETURN) {
+    TVigiaFalha vigia(*DM);
     std::string msg = emissao::MarcaDevolucao(Ide, Int(cdsIte, "EntIte"), ord, edtQtdaDev.Value());
     if (!msg.empty()) {
-      ShowMessage(msg);
+      ShowMessage(vigia.Mensagem(msg));
       edtQtdaDev.SelectAll();
       return;
     }

@@ -1,5 +1,6 @@
 #include "fiscal/emissao/unotiteind.h"
 
+#include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/funcs/funcoes.h"
 #include "core/funcs/libfuncs.h"
@@ -160,7 +161,7 @@ void TfNotIteInd::cmdOKClick(TObject*) {
   if (!recusa.empty()) msg = recusa;
   if (!msg.empty()) {
     ShowMessage(msg);
-    if (msg != kOperacaoNaoEfetuada) SetModalResult(mrCancel);
+    if (SemTentarDeNovo(msg) != SemTentarDeNovo(kOperacaoNaoEfetuada)) SetModalResult(mrCancel);
     return;
   }
   SetModalResult(mrOk);

@@ -282,21 +282,22 @@ std::string TFPreMan::ImpedeExclusao(int cod, bool travando) {
 // lock, in the deletion's own transaction: what another workstation did since the question was
 // asked counts.
 std::string TFPreMan::ExcluiProduto(int cod) {
-  const std::string falha = "O produto não foi excluído, tente novamente !!!";
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem("O produto não foi excluído, tente novamente !!!"); };
   std::string c = std::to_string(cod);
   try {
     TTransacao t(*DM);
     TTravaProduto produto(t, cod);
     if (std::string recusa = produto.Recusa(); !recusa.empty()) return recusa;
     // Its stock rows too: processing reads them "for update" before it changes them.
-    if (!t.Abre("select PreFil from cdpre00e where PreCod=" + c + " for update")) return falha;
+    if (!t.Abre("select PreFil from cdpre00e where PreCod=" + c + " for update")) return falha();
     if (std::string motivo = ImpedeExclusao(cod, true); !motivo.empty()) return motivo;
     for (const char* tabela :
          {"cdpre000", "cdpre00d", "cdpre00e", "cdpre00x", "cdpre00c", "cdpre00n", "cdpre00in", "cdpre00i", "cdpre00et"})
       t.Executa(std::string("delete from ") + tabela + " where PreCod=" + c);
-    return t.Confirma() ? "" : falha;
+    return t.Confirma() ? "" : falha();
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }
 

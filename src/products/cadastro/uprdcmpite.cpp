@@ -67,6 +67,7 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
   // The formula's shares never pass 100 %: they are added up under the formula's lock, so two
   // workstations adding at once cannot pass it together, and the loss is stored with the
   // component from the components stored.
+  TVigiaFalha vigia(*DM);
   TTransacao t(*DM);
   composto::TTravaFormula formula(t, cmp);
   const std::string semFormula = formula.Recusa();
@@ -93,7 +94,7 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
             ",PrePrc=" + NumSQL(participacao));
   composto::GravaPerdas(t, cmp);
   if (!t.Confirma()) {
-    ShowMessage("O item não foi incluído na composição, tente novamente !!!");
+    ShowMessage(vigia.Mensagem("O item não foi incluído na composição, tente novamente !!!"));
     return;
   }
   SetModalResult(mrOk);

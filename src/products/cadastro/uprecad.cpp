@@ -590,8 +590,9 @@ void TFPreCad::cmdOKClick(TObject*) {
     return;
   }
   bool ficouPesavel = und == "Kg" && UndAntes != "Kg";
+  TVigiaFalha vigia(*DM);
   if (std::string erro = Grava(); !erro.empty()) {
-    ShowMessage(erro);
+    ShowMessage(vigia.Mensagem(erro));
     return;
   }
   if (ficouPesavel && DM->FazGeral("select PreCod from cdpre000 where PreBalSet<>" + QuotedStr("") + " limit 1", 'A') &&

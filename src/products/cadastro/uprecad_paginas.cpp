@@ -102,11 +102,12 @@ void TFPreCad::dbgAltKeyDown(TObject*, WORD& Key, TShiftState Shift) {
                      TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
         return;
       // The code and the product's derived flag go together.
+      TVigiaFalha vigia(*DM);
       TTransacao t(*DM);
       t.Executa("delete from cdpre00d where PreCod=" + std::to_string(CodInt) + "   and PreAlt=" +
                 FormatFloat("##############0", double(cdsAlt.FieldByName("PreAlt").AsInteger())));
       if (t.Ok() && !produtos::RecalculaPreDer(CodInt)) t.Falhou();
-      if (!t.Confirma()) ShowMessage("O código não foi excluído, tente novamente !!!");
+      if (!t.Confirma()) ShowMessage(vigia.Mensagem("O código não foi excluído, tente novamente !!!"));
       AbreAltDer();
       return;
     }
@@ -307,6 +308,7 @@ void TFPreCad::cmdInfNutClick(TObject*) {
                   ",PrePro=" + Num("######0.00", edtPro.Value()) + ",PreGTo=" + Num("######0.00", edtGTo.Value()) +
                   ",PreGSt=" + Num("######0.00", edtGSt.Value()) + ",PreGTr=" + Num("######0.00", edtGTr.Value()) +
                   ",PreFib=" + Num("######0.00", edtFib.Value()) + ",PreSod=" + Num("######0.00", edtSod.Value());
+  TVigiaFalha vigia(*DM);
   TTransacao t(*DM);
   // Only for a product still there: its facts would outlive it.
   if (std::string recusa = TTravaProduto(t, CodInt).Recusa(); !recusa.empty()) {
@@ -316,13 +318,13 @@ void TFPreCad::cmdInfNutClick(TObject*) {
   }
   if (!t.Executa("insert into cdpre00n set PreCod=" + c + "," + v + " on duplicate key update " + v)) {
     t.Confirma();
-    ShowMessage("Problemas com a gravação de informações nutricionais, tente mais tarde");
+    ShowMessage(vigia.Mensagem("Problemas com a gravação de informações nutricionais, tente mais tarde"));
     SetModalResult(mrNone);
     return;
   }
   t.Executa("replace cdpre00in set PreCod=" + c + ",PreInf=" + QuotedStr(memInf.Text()));
   if (!t.Confirma()) {
-    ShowMessage("Problemas com a gravação de Informações Adicionais / Receita, tente mais tarde");
+    ShowMessage(vigia.Mensagem("Problemas com a gravação de Informações Adicionais / Receita, tente mais tarde"));
     SetModalResult(mrNone);
     return;
   }

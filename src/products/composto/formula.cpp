@@ -12,16 +12,18 @@ namespace {
 
 // Runs `grava` in one transaction under formula `cmp`'s lock, only while the formula is there (a
 // new formula, 0, has no row to lock yet): "" when written; the formula's refusal; what `grava`
-// returned ("" from it means done); `falha` when a statement or the commit failed.
+// returned ("" from it means done); `falha` when a statement or the commit failed (without its
+// advice to try again when the server refused a value).
 std::string ComFormula(int cmp, const std::string& falha, const std::function<std::string(TTransacao&)>& grava) {
+  TVigiaFalha vigia(*DM);
   try {
     TTransacao t(*DM);
     if (cmp != 0)
       if (std::string recusa = TTravaFormula(t, cmp).Recusa(); !recusa.empty()) return recusa;
     if (std::string recusa = grava(t); !recusa.empty()) return recusa;
-    return t.Confirma() ? "" : falha;
+    return t.Confirma() ? "" : vigia.Mensagem(falha);
   } catch (const std::exception&) {
-    return falha;
+    return vigia.Mensagem(falha);
   }
 }
 

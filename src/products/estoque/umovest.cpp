@@ -104,6 +104,7 @@ void TfMovEstInd::cmbOKClick(TObject*) {
   m.vnd = vnd;
   m.usu = DM->Usuario.cod;
   std::string recusa;
+  TVigiaFalha vigia(*DM);
   switch (estoque::GravaMovimento(*DM, m, &recusa)) {
     case estoque::TGravacao::SemAcerto:
       ShowMessage("Estoque não necessita de acerto");
@@ -112,7 +113,7 @@ void TfMovEstInd::cmbOKClick(TObject*) {
       ShowMessage(recusa);
       return;
     case estoque::TGravacao::Falhou:
-      ShowMessage("Movimento não gravado, tente novamente !!!");
+      ShowMessage(vigia.Mensagem("Movimento não gravado, tente novamente !!!"));
       return;
     case estoque::TGravacao::Gravado:
       break;

@@ -122,9 +122,10 @@ void TfTrfEstDet::cmbOKClick(TObject*) {
   if (oque != 1) s += " where TrfIde=" + std::to_string(ide) + "   and TrfSeq=" + std::to_string(seq);
   // Only while the transfer is unprocessed, as the screen showed it: an item added or changed
   // after the stock moved would never move.
+  TVigiaFalha vigia(*DM);
   std::string recusa = GravaComTransferenciaAberta(ide, s, CodInt);
   if (!recusa.empty()) {
-    ShowMessage(recusa == kNaoGravado ? "Ítem não gravado, tente novamente !!!" : recusa);
+    ShowMessage(recusa == kNaoGravado ? vigia.Mensagem("Ítem não gravado, tente novamente !!!") : recusa);
     if (recusa != kNaoGravado) SetModalResult(mrCancel);
     return;
   }
@@ -239,6 +240,7 @@ void TfTrfEstInd::GravaCabecalho() {
     edtDsc.SetFocus();
     return;
   }
+  TVigiaFalha vigia(*DM);
   bool ok;
   if (ide == 0) {
     // The number is the one this insert got, whatever other workstations insert meanwhile.
@@ -263,7 +265,7 @@ void TfTrfEstInd::GravaCabecalho() {
     }
   }
   if (!ok) {
-    ShowMessage("Transferência não gravada, tente novamente !!!");
+    ShowMessage(vigia.Mensagem("Transferência não gravada, tente novamente !!!"));
     return;
   }
   dbg.SetEnabled(true);
@@ -276,6 +278,7 @@ void TfTrfEstInd::GravaCabecalho() {
 void TfTrfEstInd::Processa() {
   if (MessageDlg("Deseja processar essa transferência ??", TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
   int item = 0;
+  TVigiaFalha vigia(*DM);
   switch (estoque::ProcessaTransferencia(*DM, ide, &item)) {
     case estoque::TProcessamento::Processada:
       cmdPrc.SetEnabled(false);
@@ -289,7 +292,7 @@ void TfTrfEstInd::Processa() {
                   " foi excluído; altere o ítem. Nenhum estoque foi movimentado.");
       break;
     case estoque::TProcessamento::Falhou:
-      ShowMessage("Transferência não processada: nenhum estoque foi movimentado, tente novamente !!!");
+      ShowMessage(vigia.Mensagem("Transferência não processada: nenhum estoque foi movimentado, tente novamente !!!"));
       break;
   }
   CarregaItens();

@@ -44,7 +44,8 @@ void TFManCnjPre::Ativa() {
 }
 
 std::string TFManCnjPre::ExcluiConjunto(int cnj, bool desvincula) {
-  const std::string falha = "O conjunto não foi excluído, tente novamente !!!";
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem("O conjunto não foi excluído, tente novamente !!!"); };
   const std::string c = std::to_string(cnj);
   try {
     TTransacao t(*DM);
@@ -52,14 +53,14 @@ std::string TFManCnjPre::ExcluiConjunto(int cnj, bool desvincula) {
     if (!conjunto.Lida()) return conjunto.Erro();
     if (!conjunto.Existe()) return "";
     if (!desvincula) {
-      if (!t.Abre("select PreCnj from cdpre00c where PreCnj=" + c + " limit 1 lock in share mode")) return falha;
+      if (!t.Abre("select PreCnj from cdpre00c where PreCnj=" + c + " limit 1 lock in share mode")) return falha();
       if (!DM->qrGeral.IsEmpty()) return "Produtos foram associados ao conjunto em outra estação; reabra a tela.";
     }
     t.Executa("delete from cdpre00c where PreCnj=" + c);
     t.Executa("delete from cdcnj000 where CnjCod=" + c);
-    return t.Confirma() ? "" : falha;
+    return t.Confirma() ? "" : falha();
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }
 
@@ -147,6 +148,7 @@ void TFCnjPreCad::cmdOKClick(TObject*) {
   }
   const std::string falha = "O conjunto de preços não foi gravado, tente novamente !!!";
   const std::string onde = "CnjCod=" + std::to_string(cod);
+  TVigiaFalha vigia(*DM);
   // A new name goes to the set as it stands, under its lock: one deleted on another workstation
   // since the list showed it is refused, and the list is read again.
   const std::string erro =
@@ -154,7 +156,7 @@ void TFCnjPreCad::cmdOKClick(TObject*) {
                 : AlteraRegistro("cdcnj000", onde, "update cdcnj000 set CnjDsc=" + QuotedStr(nome) + " where " + onde,
                                  "O conjunto de preços foi excluído em outra estação; reabra a tela.", falha);
   if (!erro.empty()) {
-    ShowMessage(erro);
+    ShowMessage(vigia.Mensagem(erro));
     SetModalResult(MudouEmOutraEstacao(erro) ? mrCancel : mrNone);
     return;
   }

@@ -331,13 +331,14 @@ void TFPreAlt::GravaPreco(bool especial) {
   if (cnj == 0) return;
   if (!ConfirmaNao("Devo alterar todo o conjunto de preços vinculado a este produto")) return;
   int r = 1;
+  TVigiaFalha vigia(*DM);
   try {
     r = DM->AtualizaCnjPre(cnj, ckbCrgRap.Checked(), antes, Currency(edtVnd.Value()), Currency(edtVndEsp.Value()),
                            tipo, DM->Usuario.cod);
   } catch (const std::exception&) {
     r = 1;
   }
-  if (r != 0) ShowMessage("O conjunto de preços não foi alterado, tente novamente !!!");
+  if (r != 0) ShowMessage(vigia.Mensagem("O conjunto de preços não foi alterado, tente novamente !!!"));
   AbreHistorico();
 }
 

@@ -111,6 +111,7 @@ std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo) {
   const std::string sql = novo ? "insert into cdpre00i set PreCod=" + std::to_string(l.cod) + ",PreEst=" +
                                      QuotedStr(Trim(l.est)) + "," + campos
                                : "update cdpre00i set " + campos + chave;
+  TVigiaFalha vigia(*DM);
   try {
     // Only for a product still there: a state's taxes would outlive it.
     TTransacao t(*DM);
@@ -123,17 +124,18 @@ std::string GravaIUF(const TLinhaIUF& l, bool novo, TCampoIUF* campo) {
                                                  " foi excluída em outra estação; reabra a tela.");
           !recusa.empty())
         return recusa;
-    return t.Executa(sql) && t.Confirma() ? "" : kFalha;
+    return t.Executa(sql) && t.Confirma() ? "" : vigia.Mensagem(kFalha);
   } catch (const std::exception&) {
-    return kFalha;
+    return vigia.Mensagem(kFalha);
   }
 }
 
 std::string ExcluiIUF(int cod, const std::string& est) {
+  TVigiaFalha vigia(*DM);
   return DM->FazGeral("delete from cdpre00i where PreCod=" + std::to_string(cod) + " and PreEst=" + QuotedStr(Trim(est)),
                       'E')
              ? ""
-             : kFalha;
+             : vigia.Mensagem(kFalha);
 }
 
 TFImpIUF::TFImpIUF(TComponent* owner) : TcsEZForm(owner) {

@@ -21,7 +21,8 @@
 
 std::string ExcluiSemUso(const TTabela& tab, int cod) {
   const std::string n = std::to_string(cod);
-  const std::string falha = "O registro não foi excluído, tente novamente !!!";
+  TVigiaFalha vigia(*DM);
+  const auto falha = [&] { return vigia.Mensagem("O registro não foi excluído, tente novamente !!!"); };
   try {
     TTransacao t(*DM);
     TTrava registro(t, tab.tabela, tab.chave, std::string(tab.chave) + "=" + n);
@@ -29,13 +30,13 @@ std::string ExcluiSemUso(const TTabela& tab, int cod) {
     if (!registro.Existe()) return "";
     if (!t.Abre(std::string("select ") + tab.usoProduto + " from cdpre000 where " + tab.usoProduto + "=" + n +
                 " limit 1 lock in share mode"))
-      return falha;
+      return falha();
     if (!DM->qrGeral.IsEmpty()) return tab.recusa;
     return t.Executa(std::string("delete from ") + tab.tabela + " where " + tab.chave + "=" + n) && t.Confirma()
                ? ""
-               : falha;
+               : falha();
   } catch (const std::exception&) {
-    return falha;
+    return falha();
   }
 }
 
@@ -122,12 +123,13 @@ void TFTabCad::cmdOKClick(TObject*) {
   // A change goes to the row as it stands, under its lock: one deleted on another workstation
   // since the list showed it is refused, and the list is read again.
   const std::string falha = "O registro não foi gravado, tente novamente !!!";
+  TVigiaFalha vigia(*DM);
   const std::string erro = acao == 1 ? (DM->FazGeral(Sentenca(), 'E') ? "" : falha)
                                      : AlteraRegistro(tab.tabela, std::string(tab.chave) + "=" + std::to_string(cod),
                                                       Sentenca(), "O registro foi excluído em outra estação; reabra a tela.",
                                                       falha);
   if (!erro.empty()) {
-    ShowMessage(erro);
+    ShowMessage(vigia.Mensagem(erro));
     SetModalResult(MudouEmOutraEstacao(erro) ? mrCancel : mrNone);
     return;
   }
