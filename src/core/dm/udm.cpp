@@ -236,9 +236,11 @@ std::string SemTentarDeNovo(std::string_view falha) {
       break;
     }
   if (fim == t + 6) return m;   // "tente" of another advice ("tente outro produto")
-  // the separator before it: ", ", ",\r\n" or a blank
+  // the advice stands after a comma (", ", ",\r\n"); "acerte o cadastro e tente novamente" is
+  // the advice to mend something first, and stays
   size_t ini = t;
   while (ini > 0 && (m[ini - 1] == ' ' || m[ini - 1] == '\r' || m[ini - 1] == '\n')) --ini;
-  if (ini > 0 && m[ini - 1] == ',') --ini;
+  if (ini == 0 || m[ini - 1] != ',') return m;
+  --ini;
   return m.substr(0, ini) + m.substr(fim);
 }

@@ -359,6 +359,8 @@ TEST_F(DmTest, AFailureAdvisesTryingAgainOnlyWhenTryingAgainCanHelp) {
       {"Erro na operação, Tente Novamente", "Erro na operação"},
       // other advice stays
       {"O produto X está sem o NCM/SH, acerte o cadastro e tente outra vez", "O produto X está sem o NCM/SH, acerte o cadastro e tente outra vez"},
+      {"O produto X está sem o NCM/SH, acerte o cadastro e tente novamente", "O produto X está sem o NCM/SH, acerte o cadastro e tente novamente"},
+      {"Anote o protocolo e tente novamente...", "Anote o protocolo e tente novamente..."},
       {"Sem conselho algum !!!", "Sem conselho algum !!!"},
   };
   for (const auto& [antes, depois] : mensagens) EXPECT_EQ(SemTentarDeNovo(antes), depois) << antes;
