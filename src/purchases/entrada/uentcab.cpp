@@ -27,8 +27,9 @@ char LetraSimples(char32_t c) {
   return (r == '*' || r == '/') ? 0 : r;
 }
 
-// What the clerk knows the supplier's columns by, should the server refuse a value while the
-// import saves the emitter into the register: the emitter's field in the XML.
+
+}  // namespace
+
 TColumnLabels RotulosDoEmitente() {
   return TColumnLabels{
       {"PesNom", "o nome do emitente no XML"},
@@ -44,10 +45,19 @@ TColumnLabels RotulosDoEmitente() {
       {"PesCidIBGE", "o código do município do emitente no XML"},
       {"PesCep", "o CEP do endereço do emitente no XML"},
       {"ForCRT", "o regime tributário do emitente no XML"},
+      {"ForRaz", "o nome do emitente no XML"},
+      {"ForEnd", "o logradouro do endereço do emitente no XML"},
+      {"ForEndNum", "o número do endereço do emitente no XML"},
+      {"ForBai", "o bairro do endereço do emitente no XML"},
+      {"ForCid", "o município do endereço do emitente no XML"},
+      {"ForEst", "a UF do endereço do emitente no XML"},
+      {"ForCep", "o CEP do endereço do emitente no XML"},
+      {"ForIns", "a inscrição estadual do emitente no XML"},
+      {"ForCGC", "o CNPJ/CPF do emitente no XML"},
+      {"ForMun", "a inscrição municipal do emitente no XML"},
   };
 }
 
-}  // namespace
 
 const char* const kNotaHomologacao =
     "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!";

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "nfe/nfe.h"
+#include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
 
 class TPessoa;
@@ -47,6 +48,10 @@ std::string NotaUnica(const std::string& chave);
 // The emitter's data put into the supplier (role "F") as the register keeps it: names plain,
 // address, registrations, regime and person kind; the trade name only for a new person.
 void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
+
+// What the clerk knows the supplier's columns (person and supplier rows) by, should the server
+// refuse a value while the emitter is saved into them: the emitter's field in the XML.
+TColumnLabels RotulosDoEmitente();
 
 class TEntCab {
 public:

@@ -104,28 +104,7 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
     if (Trim(TextoSimples(e.xNome)).empty())
       return "O XML do documento não traz um nome do emitente que o cadastro aceite; o fornecedor não foi alterado.";
     // What the clerk knows the supplier's columns by, should the server refuse a value.
-    const TColumnLabels rotulos{
-        {"ForRaz", "o nome do emitente no XML"},
-        {"ForEnd", "o logradouro do endereço do emitente no XML"},
-        {"ForEndNum", "o número do endereço do emitente no XML"},
-        {"ForBai", "o bairro do endereço do emitente no XML"},
-        {"ForCid", "o município do endereço do emitente no XML"},
-        {"ForEst", "a UF do endereço do emitente no XML"},
-        {"ForCep", "o CEP do endereço do emitente no XML"},
-        {"ForIns", "a inscrição estadual do emitente no XML"},
-        {"ForCGC", "o CNPJ/CPF do emitente no XML"},
-        {"ForMun", "a inscrição municipal do emitente no XML"},
-        {"PesNom", "o nome do emitente no XML"},
-        {"PesEnd", "o logradouro do endereço do emitente no XML"},
-        {"PesEndNum", "o número do endereço do emitente no XML"},
-        {"PesBai", "o bairro do endereço do emitente no XML"},
-        {"PesEst", "a UF do endereço do emitente no XML"},
-        {"PesCidIBGE", "o código do município do emitente no XML"},
-        {"PesCep", "o CEP do endereço do emitente no XML"},
-        {"PesDoc", "a inscrição estadual do emitente no XML"},
-        {"PesCPFJ", "o CNPJ/CPF do emitente no XML"},
-        {"PesInsMun", "a inscrição municipal do emitente no XML"},
-    };
+    const TColumnLabels rotulos = RotulosDoEmitente();
     bool ok = t.Executa("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc)) &&
               t.Executa("update cdfor000 set ForRaz=" + QuotedStr(TextoSimples(e.xNome)) +
                         ",ForEnd=" + QuotedStr(TextoSimples(e.EnderEmit.xLgr)) +
