@@ -23,6 +23,7 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
 #include "purchases/entrada/nomes_leiaute.h"
+#include "purchases/entrada/uentcab.h"
 
 namespace {
 
@@ -882,8 +883,13 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
                     "\"");
   // The supplier's register takes its name from here: a note without it would make a supplier
   // without a name, or put an empty one over a registered supplier's.
-  if (Texto(Filho(emit, "xNome")).empty())
+  const std::string nomeEmitente = Texto(Filho(emit, "xNome"));
+  if (nomeEmitente.empty())
     throw Exception("O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)");
+  // The register keeps plain letters only: a name made of none would be a blank name too.
+  if (Trim(TextoSimples(nomeEmitente)).empty())
+    throw Exception("O nome do emitente no XML (a tag <xNome> de <emit>) não tem letras que o cadastro guarde: \"" +
+                    nomeEmitente + "\"");
   if (const xmlNode* dest = Filho(infNFe, "dest")) {
     std::string tag;
     r.destinatario = CnpjCpf(dest, tag);

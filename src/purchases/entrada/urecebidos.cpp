@@ -99,10 +99,8 @@ std::string AtualizaFornecedorPendente(int seq, int fornecedor) {
     }
     if (xml.emitente != SoNumeros(cgc))
       return "O XML do documento é de outro emitente (" + xml.emitente + "); o fornecedor não foi alterado.";
+    // (a name the register would keep blank was refused by the check: the supplier's own stays)
     const nfe::TEmit& e = n.Emit;
-    // A name the register would keep blank is no name: the supplier's own stays.
-    if (Trim(TextoSimples(e.xNome)).empty())
-      return "O XML do documento não traz um nome do emitente que o cadastro aceite; o fornecedor não foi alterado.";
     // What the clerk knows the supplier's columns by, should the server refuse a value.
     const TColumnLabels rotulos = RotulosDoEmitente();
     bool ok = t.Executa("update cdentnfe set EntForCod=" + c + " where EntForCgc=" + QuotedStr(cgc)) &&

@@ -209,6 +209,9 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       {"emitente sem nome", Tira(xml, "xNome"), "O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)"},
       {"nome do emitente vazio", Campo(xml, "xNome", " "),
        "O XML da NF-e não tem o nome do emitente (a tag <xNome> de <emit>)"},
+      // letters the register cannot keep would make a blank supplier name
+      {"nome do emitente sem letras do cadastro", Campo(xml, "xNome", "株式会社"),
+       "O nome do emitente no XML (a tag <xNome> de <emit>) não tem letras que o cadastro guarde: \"株式会社\""},
       // a prefix without its declaration hides its element from the check and the reader alike:
       // an item left out, a homologation note taken for production, the emitter without a name
       {"item com prefixo sem declaracao", [&] {

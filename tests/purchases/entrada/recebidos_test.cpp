@@ -174,7 +174,9 @@ TEST_F(Recebidos, ASupplierTakesOnlyWhatAnImportWouldReadOfADocumentStillPending
       // nor does a name of which the register keeps no letter replace the supplier's
       {"nome sem letras que o cadastro guarde",
        troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>", "<xNome>\u6771\u4eac \u5546\u4e8b</xNome>"), "",
-       "O XML do documento não traz um nome do emitente que o cadastro aceite; o fornecedor não foi alterado.", antigo},
+       "O nome do emitente no XML (a tag <xNome> de <emit>) não tem letras que o cadastro guarde: \"\u6771\u4eac "
+       "\u5546\u4e8b\"",
+       antigo},
       // the emitter's name under a prefix of the NF-e's namespace is its name still
       {"nome do emitente com prefixo",
        troca(xml, "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>",
