@@ -98,6 +98,18 @@ protected:
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe><infNFe><ide><nNF>" + std::to_string(num) +
            "</nNF></ide><emit>" + std::to_string(fil) + "</emit><xNome>AÇÚCAR</xNome></infNFe></NFe></nfeProc>";
   }
+  // The list of branch 1 filtered and printed to a PDF of that name in the drives folder.
+  std::string ListaImpressa(const std::string& nome) {
+    const std::string pdf = drives.Path() + "/" + nome;
+    TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
+    NaTela([&](TFRelEmiNot& t) {
+      t.cmbFil.SelectByUser(1);
+      t.cmdFlt.Click();
+      t.cmdImp.Click();
+    });
+    TReport::SetPreviewHandler(nullptr);
+    return pdf;
+  }
   template <class F>
   void NaTela(F acoes) {
     bool abriu = false;
@@ -211,14 +223,7 @@ TEST_F(EmiNot, AnEmptySupplierRegisterIsTold) {
 }
 
 TEST_F(EmiNot, ThePrintedList) {
-  std::string pdf = drives.Path() + "/notas.pdf";
-  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
-  NaTela([&](TFRelEmiNot& t) {
-    t.cmbFil.SelectByUser(1);
-    t.cmdFlt.Click();
-    t.cmdImp.Click();
-  });
-  TReport::SetPreviewHandler(nullptr);
+  const std::string pdf = ListaImpressa("notas.pdf");
   std::string txt = drives.Path() + "/notas.txt";
   ASSERT_EQ(std::system(("pdftotext -layout " + pdf + " " + txt).c_str()), 0);
   std::string texto = LoadFile(txt);
@@ -250,14 +255,7 @@ double TopoDaPalavra(const std::string& pdf, const std::string& palavra, double 
 // A branch's notes come right under its heading: the homologation heading, empty for the shop's
 // own notes, leaves no blank line above them.
 TEST_F(EmiNot, TheRowsOfABranchFollowItsHeadingWithoutABlankLine) {
-  const std::string pdf = drives.Path() + "/notas_cabecalho.pdf";
-  TReport::SetPreviewHandler([&](TReport& r) { r.SaveToPDF(pdf); });
-  NaTela([&](TFRelEmiNot& t) {
-    t.cmbFil.SelectByUser(1);
-    t.cmdFlt.Click();
-    t.cmdImp.Click();
-  });
-  TReport::SetPreviewHandler(nullptr);
+  const std::string pdf = ListaImpressa("notas_cabecalho.pdf");
   const double cabecalho = TopoDaPalavra(pdf, "Filial");
   ASSERT_GT(cabecalho, 0) << quirel::test::TextoPDF(pdf);
   const double linha = TopoDaPalavra(pdf, "CLIENTE", cabecalho);

@@ -17,9 +17,9 @@ inline quirel::test::AutoridadeTeste& AC() {
   return ac;
 }
 
-// The decoded HTML body of a caught message.
-inline std::string Corpo(const quirel::test::SmtpFalso::Mensagem& m) {
-  auto p = m.dados.find("text/html");
+// The decoded part of a caught message that follows `marca` ("<ausente>" without it).
+inline std::string ParteDecodificada(const quirel::test::SmtpFalso::Mensagem& m, const std::string& marca) {
+  auto p = m.dados.find(marca);
   if (p == std::string::npos) return "<ausente>";
   auto ini = m.dados.find("\r\n\r\n", p) + 4;
   auto fim = m.dados.find("\r\n--", ini);
@@ -28,15 +28,12 @@ inline std::string Corpo(const quirel::test::SmtpFalso::Mensagem& m) {
   return r;
 }
 
+// The decoded HTML body of a caught message.
+inline std::string Corpo(const quirel::test::SmtpFalso::Mensagem& m) { return ParteDecodificada(m, "text/html"); }
+
 // The decoded bytes of the attachment named `nome` of a caught message ("<ausente>" without it).
 inline std::string Anexo(const quirel::test::SmtpFalso::Mensagem& m, const std::string& nome) {
-  auto p = m.dados.find("filename=\"" + nome + "\"");
-  if (p == std::string::npos) return "<ausente>";
-  auto ini = m.dados.find("\r\n\r\n", p) + 4;
-  auto fim = m.dados.find("\r\n--", ini);
-  std::string r;
-  Base64Decode(m.dados.substr(ini, fim - ini), r);
-  return r;
+  return ParteDecodificada(m, "filename=\"" + nome + "\"");
 }
 
 // The entries of a zip: name -> bytes.

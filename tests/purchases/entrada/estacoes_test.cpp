@@ -54,6 +54,17 @@ protected:
     Exec("insert into cdicm001 (IcmFil,IcmIde,IcmCST,IcmCFOP,IcmAlq,IcmTot) values (1,9,'000','1102',18,120)");
   }
 
+  // Products 103 and 104 registered afresh, each with its barcode, and no supplier's link yet.
+  void ProdutosDaNota() {
+    for (int cod : {103, 104}) {
+      Exec("delete from cdpre000 where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00e where PreCod=" + std::to_string(cod));
+      Exec("delete from cdpre00d where PreCod=" + std::to_string(cod));
+      Produto(cod, cod == 103 ? "7891000000103" : "7891000000106");
+    }
+    Exec("delete from cdpre00x");
+  }
+
   // The entry as it stands: header state and branch, then per table its rows and branches, and
   // the stock of its products in each branch.
   std::string Retrato() {
@@ -281,13 +292,7 @@ TEST_F(Estacoes, AnImportNeverWritesAnItemForAProductDeletedOnAnotherWorkstation
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Semeia();
-    for (int cod : {103, 104}) {
-      Exec("delete from cdpre000 where PreCod=" + std::to_string(cod));
-      Exec("delete from cdpre00e where PreCod=" + std::to_string(cod));
-      Exec("delete from cdpre00d where PreCod=" + std::to_string(cod));
-      Produto(cod, cod == 103 ? "7891000000103" : "7891000000106");
-    }
-    Exec("delete from cdpre00x");
+    ProdutosDaNota();
     Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',103,'CX',12,1)");
     const std::string antes = Contagens();
     const std::string arquivo = Arquivo(n);
@@ -366,13 +371,7 @@ TEST_F(Estacoes, ImportsOfTwoSuppliersAtOnceBothGoInOrNameTheDeletedProduct) {
       Exec("insert into cdpes000 (PesCod,PesNom,PesCPFJ) values (8,'UM','11444777000161'),(9,'DOIS','22333444000181')");
       Exec("insert into cdfor000 (ForCod,ForCad) values (1,8),(2,9)");
     }
-    for (int cod : {103, 104}) {
-      Exec("delete from cdpre000 where PreCod=" + std::to_string(cod));
-      Exec("delete from cdpre00e where PreCod=" + std::to_string(cod));
-      Exec("delete from cdpre00d where PreCod=" + std::to_string(cod));
-      Produto(cod, cod == 103 ? "7891000000103" : "7891000000106");
-    }
-    Exec("delete from cdpre00x");
+    ProdutosDaNota();
     Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (1,'A1',103,'CX',12,1)");
     NFeCompra deste;
     deste.nNF = 5678;
