@@ -22,6 +22,16 @@ protected:
     // The histories are the ones a new database has (1 "DEPOSITO", 2 "CHEQUE EMITIDO", ...).
     db.Exec("insert into qrl080s (Banco,Data,Saldo) values (341,'2024-03-01',500)");
   }
+  // A new deposit of the ITAU account on that day, its amount box focused for typing.
+  void NovoDeposito(TfBcoManLan& t, const char* dia) {
+    t.cmbBco.SelectByUser(1);
+    drv.Focus(t.edtDat);
+    t.edtDat.SetText(dia);
+    drv.Focus(t.dbg);
+    drv.Key(VK_INSERT);
+    t.edtHis.SetText("1");
+    drv.Focus(t.edtVal);
+  }
 };
 
 TEST_F(BcoManLan, IncludeReconcileAndDeleteFollowTheBalance) {
@@ -165,13 +175,7 @@ TEST_F(BcoManLan, AnAmountTypedWithThousandsPointsIsRecordedWholeOrRefused) {
     drv.Dialogs.clear();
     drv.OnModal("fBcoManLan", [&](TForm& f) {
       auto& t = static_cast<TfBcoManLan&>(f);
-      t.cmbBco.SelectByUser(1);
-      drv.Focus(t.edtDat);
-      t.edtDat.SetText("15/03/2024");
-      drv.Focus(t.dbg);
-      drv.Key(VK_INSERT);
-      t.edtHis.SetText("1");
-      drv.Focus(t.edtVal);
+      NovoDeposito(t, "15/03/2024");
       drv.Type(c.digitado);
       if (c.clica) drv.Click(t.btnOK);
       else t.btnOK.Click();
@@ -208,13 +212,7 @@ TEST_F(BcoManLan, AReconciledEntryKeepsItsMarkWhenChanged) {
     db.Exec("delete from qrl080s where Data>'2024-03-01'");
     drv.OnModal("fBcoManLan", [&](TForm& f) {
       auto& t = static_cast<TfBcoManLan&>(f);
-      t.cmbBco.SelectByUser(1);
-      drv.Focus(t.edtDat);
-      t.edtDat.SetText("18/03/2024");
-      drv.Focus(t.dbg);
-      drv.Key(VK_INSERT);
-      t.edtHis.SetText("1");
-      drv.Focus(t.edtVal);
+      NovoDeposito(t, "18/03/2024");
       t.edtVal.SetText("120,50");
       t.btnOK.Click();
       ASSERT_TRUE(drv.Popup(t.dbg, "mnuCnc"));
