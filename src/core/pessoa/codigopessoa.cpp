@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/forms/numedit.h"
+#include "core/pessoa/upessoa.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -22,6 +23,22 @@ int CodigoDigitado(const std::string& texto) {
 
 bool RecusaCodigo(TCustomEdit& caixa, const std::string& porque) {
   ShowMessage(porque + ": " + Trim(caixa.Text()) + " !!!");
+  caixa.SelectAll();
+  if (caixa.CanFocus()) caixa.SetFocus();
+  return false;
+}
+
+bool ConferePessoaDaCaixa(TPessoa& p, TCustomEdit& caixa, TCustomEdit& nome, const std::string& naoConhecido) {
+  const int cod = CodigoDigitado(caixa.Text());
+  if (cod != p.cod && (cod <= 0 || p.buscaCod(cod) != 0)) {
+    const std::string papel = p.PFC;
+    p.Limpa();
+    p.PFC = papel;
+  }
+  nome.SetText(p.nom);
+  if (p.cod != 0) return true;
+  if (cod != 0) return RecusaCodigo(caixa, naoConhecido);
+  ShowMessage(naoConhecido + " !!!");
   caixa.SelectAll();
   if (caixa.CanFocus()) caixa.SetFocus();
   return false;

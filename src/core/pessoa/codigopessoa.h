@@ -8,6 +8,8 @@
 
 #include "platform/ui/stdctrls.h"
 
+class TPessoa;
+
 // True for the keys that open the person search: a letter, plain or accented.
 bool AbrePesquisaDePessoa(TChar key);
 
@@ -19,3 +21,9 @@ int CodigoDigitado(const std::string& texto);
 // Refuses the code typed in `caixa`: "<porque>: <the code as typed> !!!", the text kept and
 // selected, the focus back in the box. Always false.
 bool RecusaCodigo(TCustomEdit& caixa, const std::string& porque);
+
+// The person of the code typed in `caixa` into `p` (whose PFC says the role; the person it holds
+// stays when the code is its own), its name shown in `nome`. True when a person has the code;
+// otherwise false after saying so: a code typed is refused naming it ("<naoConhecido>: 78 !!!"),
+// an empty box says "<naoConhecido> !!!"; the focus back in the box either way.
+bool ConferePessoaDaCaixa(TPessoa& p, TCustomEdit& caixa, TCustomEdit& nome, const std::string& naoConhecido);

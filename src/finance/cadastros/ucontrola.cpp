@@ -56,11 +56,9 @@ void TFCtlInd::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
   SetModalResult(mrAbort);
 }
 
-// A number beyond any code is -1, which no supplier has, never the code its first digits make.
-int TFCtlInd::Fornecedor() const {
-  const std::string n = Numero(edtFor.Text());
-  return n.size() > 9 ? -1 : std::stoi(n);
-}
+// Read as every person's code box reads it: a text that is no code is -1, which no supplier has,
+// never the code its first digits make.
+int TFCtlInd::Fornecedor() const { return CodigoDigitado(edtFor.Text()); }
 
 // A letter opens the supplier search; digits are the code itself, typed into the box (a digit
 // that opened the search lost the code typed after it, whose keys went nowhere).

@@ -144,22 +144,9 @@ void TFLncDspDet::edtEntForExit(TObject*) {
 }
 
 bool TFLncDspDet::ConfirmaFornecedor() {
-  if (!JaLanc) {
-    const int cod = Numero(edtEntFor);
-    if (cod != Fornec->cod && (cod == 0 || Fornec->buscaCod(cod) != 0)) {
-      Fornec->Limpa();
-      Fornec->PFC = "F";
-    }
-  }
-  edtForNom.SetText(Fornec->nom);
-  if (Fornec->cod == 0) {
-    // A code typed that no supplier has is named, and stays typed to be mended.
-    if (Numero(edtEntFor) != 0) return RecusaCodigo(edtEntFor, "Fornecedor não conhecido");
-    ShowMessage("Fornecedor não conhecido !!!");
-    edtEntFor.SelectAll();
-    edtEntFor.SetFocus();
-    return false;
-  }
+  // Once the header is written the box is read-only and shows the expense's own supplier.
+  Fornec->PFC = "F";
+  if (!ConferePessoaDaCaixa(*Fornec, edtEntFor, edtForNom, "Fornecedor não conhecido")) return false;
   // A second Enter writes no second header.
   if (oque == "I" && !JaLanc) {
     despesa::TDespesa d = Despesa();

@@ -27,7 +27,6 @@ char LetraSimples(char32_t c) {
   return (r == '*' || r == '/') ? 0 : r;
 }
 
-
 }  // namespace
 
 TColumnLabels RotulosDoEmitente() {
@@ -57,7 +56,6 @@ TColumnLabels RotulosDoEmitente() {
       {"ForMun", "a inscrição municipal do emitente no XML"},
   };
 }
-
 
 const char* const kNotaHomologacao =
     "Esta Nota Fiscal Eletrônica foi emitida em ambiente de homologação\r\n e não pode ser importada !!!";

@@ -461,15 +461,8 @@ void TFEntEst::edtForCodExit(TObject*) {
 }
 
 bool TFEntEst::ConfereFornecedor() {
-  const int cod = CodigoDigitado(edtForCod.Text());
   FFornec->PFC = "F";
-  if (cod != FFornec->cod && (cod <= 0 || FFornec->buscaCod(cod) != 0)) FFornec->Limpa();
-  edtForNom.SetText(FFornec->nom);
-  if (FFornec->cod != 0) return true;
-  if (cod != 0) return RecusaCodigo(edtForCod, "Fornecedor não conhecido");
-  ShowMessage("Fornecedor não conhecido !!!");
-  edtForCod.SetFocus();
-  return false;
+  return ConferePessoaDaCaixa(*FFornec, edtForCod, edtForNom, "Fornecedor não conhecido");
 }
 
 void TFEntEst::TotaisExit(TObject*) {
