@@ -277,6 +277,11 @@ void TFCfgSist::AbreCertificados() {
   cdsCrt.Open();
 }
 
+namespace {
+// A PFX holds a key and its chain: a few kilobytes. A file far beyond is not one, and is not read.
+constexpr int64_t kMaiorCertificado = 1024 * 1024;
+}  // namespace
+
 void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec, std::string* motivo) {
   auto avisa = [motivo](const std::string& texto) {
     if (motivo) *motivo = texto;
@@ -292,7 +297,7 @@ void TFCfgSist::ChecaCertificado(const std::string& letra, TCrtDig& rec, std::st
     try {
       // The path as the installation writes it ("c:\pelmo\quirel\cert\loja1.pfx") names the
       // same file here as everywhere else.
-      const std::string bytes = LoadRegularFile(MapPath(edtCrtPFX.Text()));
+      const std::string bytes = LoadRegularFile(MapPath(edtCrtPFX.Text()), kMaiorCertificado);
       TCertificadoA1 c = TCertificadoA1::CarregarPFX(bytes, rec.Sen);
       edtCrtSer.SetText(c.NumeroSerie());
       rec.NumSer = c.NumeroSerie();

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kTamanhoDescricao = 250;   // tbtip900.TipDsc
 constexpr size_t kLinhasPorInsert = 250;
+// The federal list is a few megabytes of JSON: a file far beyond is no such list, and is not read.
+constexpr int64_t kMaiorListaNCM = 64 * 1024 * 1024;
 
 bool Remoto(const std::string& origem) {
   const std::string o = LowerCase(origem);
@@ -64,7 +66,7 @@ std::vector<TItemNCM> TListaNCM::ObterLista() const {
     texto = std::move(r.Body);
   } else {
     try {
-      texto = LoadRegularFile(MapPath(origem));
+      texto = LoadRegularFile(MapPath(origem), kMaiorListaNCM);
     } catch (const Exception& e) {
       throw ENCMConexao(e.Message());
     }

@@ -8,6 +8,8 @@
 #include "core/funcs/funcoes.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/os/imagem.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/forms.h"
 
 namespace {
 
@@ -76,4 +78,13 @@ std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int c
     return "Não foi possível gravar a foto, a anterior foi mantida !!!";
   }
   return "";
+}
+
+std::string LeArquivoDeFoto(const std::string& caminho, std::string& bytes) {
+  try {
+    bytes = LoadRegularFile(caminho, kMaiorFoto);
+    return "";
+  } catch (const std::exception& e) {
+    return "Arquivo não pode ser lido : " + caminho + "\r\n" + ExceptionText(e);
+  }
 }

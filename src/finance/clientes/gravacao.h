@@ -2,6 +2,7 @@
 // The writes of the customer register that must be whole or nothing: the customer's save (person,
 // customer row and, after a switch of "InterFiliais", the running balances recomputed) and the
 // replacement of the customer's photo.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,9 @@ std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo);
 // `apaga` (the statement removing the former photo) and then `grava` (with :cod and :fot), both
 // in one transaction. "" when stored, else the message (the former photo is kept).
 std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo);
+
+// The bytes of a picture file a person chose for a register's photo: only a plain file (a pipe
+// or a device is refused at once, never waited on) of at most `kMaiorFoto`. "" when read, else
+// the message for the operator.
+inline constexpr int64_t kMaiorFoto = 32 * 1024 * 1024;
+std::string LeArquivoDeFoto(const std::string& caminho, std::string& bytes);

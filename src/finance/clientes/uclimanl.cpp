@@ -645,12 +645,7 @@ void TfCliMan::MostraFoto() {
 void TfCliMan::mnuArqClick(TObject*) {
   if (cliente->cod <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
-  try {
-    bytes = LoadRegularFile(dlgFot.FileName);
-  } catch (const std::exception&) {
-    ShowMessage("Arquivo não pode ser lido : " + dlgFot.FileName);
-    return;
-  }
+  if (std::string erro = LeArquivoDeFoto(dlgFot.FileName, bytes); !erro.empty()) return ShowMessage(erro);
   if (std::string erro = GravaFotoCliente(*DM, cliente->cod, bytes); !erro.empty()) ShowMessage(erro);
   MostraFoto();
 }

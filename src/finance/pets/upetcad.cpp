@@ -161,12 +161,7 @@ void TFPetCad::MostraFoto() {
 void TFPetCad::mnuArqClick(TObject*) {
   if (cod_ <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
-  try {
-    bytes = LoadRegularFile(dlgFot.FileName);
-  } catch (const std::exception&) {
-    ShowMessage("Arquivo não pode ser lido : " + dlgFot.FileName);
-    return;
-  }
+  if (std::string erro = LeArquivoDeFoto(dlgFot.FileName, bytes); !erro.empty()) return ShowMessage(erro);
   if (std::string erro = GravaFotoPet(*DM, cod_, bytes); !erro.empty()) ShowMessage(erro);
   MostraFoto();
 }

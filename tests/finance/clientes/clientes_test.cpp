@@ -4,6 +4,9 @@
 #include <atomic>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/dm/udm_sql.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
@@ -194,6 +197,26 @@ TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
     } else {
       EXPECT_EQ(foto, "616E746572696F72") << c.nome;   // "anterior" kept
     }
+  }
+  // Only a plain file of a photo's size is read: a pipe is refused at once (never waited on), a
+  // file beyond the limit by its size before any of it is read.
+  const std::string fila = drives / "fila.png", grande = drives / "grande.png";
+  ASSERT_EQ(mkfifo(fila.c_str(), 0600), 0);
+  SaveFile(grande, CodificaPng(img));
+  ASSERT_EQ(truncate(grande.c_str(), kMaiorFoto + 1), 0);
+  const std::pair<std::string, std::string> recusados[] = {
+      {fila, "não é um arquivo comum"}, {grande, std::to_string(kMaiorFoto + 1) + " bytes"}};
+  for (const auto& [arquivo, porque] : recusados) {
+    Exec("delete from cdcli00f");
+    Exec("insert into cdcli00f (CliCod,CliFot) values (5,'anterior')");
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.AnswerFile(arquivo);
+      ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+      EXPECT_EQ(drv.LastMessage().rfind("Arquivo não pode ser lido : " + arquivo, 0), 0u) << drv.LastMessage();
+      EXPECT_NE(drv.LastMessage().find(porque), std::string::npos) << drv.LastMessage();
+    });
+    EXPECT_EQ(Valor("select hex(CliFot) from cdcli00f where CliCod=5"), "616E746572696F72") << arquivo;
   }
 }
 
