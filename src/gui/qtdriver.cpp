@@ -95,26 +95,6 @@ void InstallPortuguese() {
   }
 }
 
-// A dialog takes only the keys typed after it showed: a Space typed for the next field while
-// the program looked a code up must not say "Sim" to the question that lookup asks. What the
-// window system holds already (sync reads it all in) goes by, dropped, before the dialog opens.
-void DropKeysTypedBefore() {
-  struct Drop : QObject {
-    bool eventFilter(QObject*, QEvent* e) override {
-      switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod: return true;
-        default: return false;
-      }
-    }
-  } drop;
-  qApp->installEventFilter(&drop);
-  QGuiApplication::sync();
-  qApp->removeEventFilter(&drop);
-}
-
 // A key typed before a modal screen showed, held back to be typed into it.
 struct TeclaGuardada {
   QEvent::Type tipo;
@@ -155,6 +135,11 @@ std::vector<TeclaGuardada> GuardaTeclasDigitadasAntes() {
   qApp->removeEventFilter(&guarda);
   return std::move(guarda.teclas);
 }
+
+// A dialog takes only the keys typed after it showed: a Space typed for the next field while
+// the program looked a code up must not say "Sim" to the question that lookup asks. What the
+// window system holds already goes by, dropped, before the dialog opens.
+void DropKeysTypedBefore() { GuardaTeclasDigitadasAntes(); }
 
 }  // namespace
 
