@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/dm/transacao.h"
+#include "core/schema/esquema.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/datetime.h"
@@ -43,6 +44,9 @@ TDM::TDM(NoConnectTag) {
   SetConnectionParams(dbQUIREL.Params);
   dbQUIREL.LoginPrompt = false;
   dbQUIREL.AfterConnect = [this](TSQLConnection&) { dbQUIRELAfterConnect(); };
+  // Only names, addresses, descriptions and observations are kept as their first characters
+  // when they do not fit; a code that does not fit is refused.
+  dbQUIREL.SetFreeTexts(esquema::TextosLivres());
   struct { TSQLQuery* q; const char* name; } qs[] = {
       {&qrInterno, "qrInterno"}, {&qrGeral, "qrGeral"}, {&qrConsult, "qrConsult"}, {&qrDMConsult, "qrDMConsult"}};
   for (auto& x : qs) {

@@ -12,7 +12,7 @@ class TDM;
 namespace esquema {
 
 // Newest schema version: the number of the last step of the list.
-inline constexpr const char* VersaoAtual = "01010204";
+inline constexpr const char* VersaoAtual = "01010205";
 
 // Conversions that a few steps run in code after their statements (E runs before them).
 enum class TConversao { Nenhuma, A, B, C, D, E, F, G };
@@ -122,6 +122,11 @@ std::string NumeracaoNoGrupo(const std::string& tabela, const std::string& seq, 
 
 // The stamp a step writes when all its statements succeeded.
 std::string Carimbo(const std::string& num);
+
+// The free-text columns of the schema ("table.column"): names, addresses, descriptions and
+// observations, the only texts the data module's connection keeps as their first characters when
+// they do not fit (TSQLConnection::SetFreeTexts). Any other text column is refused whole.
+const std::vector<std::string>& TextosLivres();
 
 // Every statement a new database receives from the base and the steps, with the stamps, in the
 // order the upgrade sends them (statements joined as the runner joins them, without the final

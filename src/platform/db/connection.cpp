@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <poll.h>
@@ -31,9 +32,10 @@ struct TSQLConnection::Impl {
   uint64_t lastInsertId = 0;
   std::chrono::steady_clock::time_point lastUse{};
   bool snapshot = false;       // the open transaction made its first plain read
-  // Whether a column name is a text column in every table of the database that has it (lower
-  // case), as the text rule asked the server; kept for the session.
+  // Whether a column name is a text column in every table of the database that has it, and a
+  // free text in each (lower case), as the text rule asked the server; kept for the session.
   std::map<std::string, int> textColumns;   // TSQLConnection::TextKind
+  std::set<std::string> freeTexts;          // "table.column", lower case (SetFreeTexts)
 };
 
 namespace {
@@ -680,9 +682,10 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
       return r;
     }
     EDatabaseError e = ServerError(d_->mysql);
-    if (strict_ && (e.ErrorCode == 1406 || TooLongForItsBytes(e, sql))) {
-      // A text longer than its column: kept as the column's first characters, as the shops'
-      // servers keep it, when that is all the server would change (below).
+    if (strict_ && (e.ErrorCode == 1406 || TooLongForItsBytes(e, sql)) &&
+        TextColumn(RefusedColumn(e.Message())) != TextKind::Code) {
+      // A free text longer than its column: kept as the column's first characters, as the shops'
+      // servers keep it, when that is all the server would change (below). A code is never cut.
       Result cut;
       if (RunCuttingTexts(sql, cut, e)) {
         d_->lastUse = std::chrono::steady_clock::now();
@@ -739,9 +742,9 @@ TSQLConnection::Result TSQLConnection::Run(std::string_view sql) {
 // characters (never bytes, so no letter is split). This program's sessions run strict so that a
 // number or a date is never changed in silence; a statement refused only for a text too long
 // (1406) runs once more as the shops' server runs it, inside a savepoint (a transaction of its
-// own outside one), and stands only when every value the server changed is a text it cut. A
-// number out of range, a date it could not read, a value left to its default undo it, and the
-// refusal names that value. `e` is then what stopped the statement.
+// own outside one), and stands only when every value the server changed is a free text it cut
+// (SetFreeTexts). A code cut, a number out of range, a date it could not read, a value left to
+// its default undo it, and the refusal names that value. `e` is then what stopped the statement.
 bool TSQLConnection::RunCuttingTexts(std::string_view sql, Result& r, EDatabaseError& e) {
   const bool inTx = d_->inTransaction;
   Result tmp;
@@ -773,11 +776,12 @@ bool TSQLConnection::RunCuttingTexts(std::string_view sql, Result& r, EDatabaseE
     if (w.size() < 3 || SameText(w[0].AsString(), "Note")) continue;
     const unsigned code = static_cast<unsigned>(w[1].AsInteger());
     const std::string message = w[2].AsString();
-    if (code == 1265 && TextColumn(RefusedColumn(message)) != TextKind::None) continue;   // the text it cut
-    if (code == 1366 && IncorrectString(message) && IsValidUtf8(sql) &&
-        TextColumn(RefusedColumn(message)) == TextKind::Utf8mb4)
-      continue;   // a text kind that counts bytes, cut at its last whole character
-    if (code == 1048) refused = EDatabaseError(message, 1364);   // a null left to the default
+    const TextKind kind = code == 1265 || code == 1366 ? TextColumn(RefusedColumn(message)) : TextKind::None;
+    if (code == 1265 && (kind == TextKind::Utf8mb4 || kind == TextKind::Other)) continue;   // the free text it cut
+    if (code == 1366 && IncorrectString(message) && IsValidUtf8(sql) && kind == TextKind::Utf8mb4)
+      continue;   // a free text of a kind that counts bytes, cut at its last whole character
+    if (code == 1265 && kind == TextKind::Code) refused = EDatabaseError(message, 1406);   // a code, never cut
+    else if (code == 1048) refused = EDatabaseError(message, 1364);   // a null left to the default
     else if (ValueRefusedError(code)) refused = EDatabaseError(message, code);
     if (refused) break;
   }
@@ -795,31 +799,36 @@ bool TSQLConnection::RunCuttingTexts(std::string_view sql, Result& r, EDatabaseE
 }
 
 // Whether every column of that name in the database holds text the server cuts by characters
-// (char, varchar and the text kinds, not of the binary set), and in which set: bytes and
-// numbers are never cut. A column no table of the database has (a temporary table's) is not
-// known to be text.
+// (char, varchar and the text kinds, not of the binary set), whether it is a free text in every
+// table that has it, and in which set: bytes and numbers are never cut, nor a text that is not
+// free. A column no table of the database has (a temporary table's) is not known to be text.
 TSQLConnection::TextKind TSQLConnection::TextColumn(const std::string& column) {
   if (column.empty()) return TextKind::None;
   const std::string key = LowerCase(column);
   if (auto it = d_->textColumns.find(key); it != d_->textColumns.end()) return static_cast<TextKind>(it->second);
   Result r;
-  if (!Send("select DATA_TYPE, ifnull(CHARACTER_SET_NAME, '') from information_schema.COLUMNS"
+  if (!Send("select TABLE_NAME, DATA_TYPE, ifnull(CHARACTER_SET_NAME, '') from information_schema.COLUMNS"
             " where TABLE_SCHEMA = database() and COLUMN_NAME = " + QuotedStr(column),
             r))
     return TextKind::None;   // not known: the statement is refused as strict refuses it
-  TextKind kind = r.rows.empty() ? TextKind::None : TextKind::Utf8mb4;
+  bool text = !r.rows.empty(), free = true, utf8mb4 = true;
   for (const auto& row : r.rows) {
-    const std::string type = LowerCase(row[0].AsString());
-    const std::string set = LowerCase(row[1].AsString());
-    if (!(type == "char" || type == "varchar" || type == "tinytext" || type == "text" || type == "mediumtext" ||
-          type == "longtext") ||
-        set == "binary")
-      kind = TextKind::None;
-    else if (kind == TextKind::Utf8mb4 && set != "utf8mb4")
-      kind = TextKind::Other;
+    const std::string type = LowerCase(row[1].AsString());
+    const std::string set = LowerCase(row[2].AsString());
+    text = text && (type == "char" || type == "varchar" || type == "tinytext" || type == "text" ||
+                    type == "mediumtext" || type == "longtext") && set != "binary";
+    free = free && d_->freeTexts.count(LowerCase(row[0].AsString()) + "." + key) > 0;
+    utf8mb4 = utf8mb4 && set == "utf8mb4";
   }
+  const TextKind kind = !text ? TextKind::None : !free ? TextKind::Code : utf8mb4 ? TextKind::Utf8mb4 : TextKind::Other;
   d_->textColumns[key] = static_cast<int>(kind);
   return kind;
+}
+
+void TSQLConnection::SetFreeTexts(const std::vector<std::string>& columns) {
+  d_->freeTexts.clear();
+  for (const std::string& c : columns) d_->freeTexts.insert(LowerCase(c));
+  d_->textColumns.clear();
 }
 
 uint64_t TSQLConnection::LastInsertId() const { return d_->lastInsertId; }

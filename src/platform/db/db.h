@@ -326,12 +326,21 @@ public:
   // it is turned back on: only the schema upgrade, whose historical steps were written for the
   // tills' non-strict servers, runs so.
   //
-  // Texts are the exception, as the shops' servers keep them: a statement refused only because a
-  // text is longer than its column runs again as such a server runs it, and stands when all the
-  // server changed was to keep each such text's first characters (counted as characters, so no
-  // letter is split); if it would also change a number or a date, it is undone and refused.
+  // Free texts are the exception, as the shops' servers keep them: a statement refused only
+  // because a free text is longer than its column runs again as such a server runs it, and stands
+  // when all the server changed was to keep each such text's first characters (counted as
+  // characters, so no letter is split); if it would also change a number, a date or another
+  // text, it is undone and refused.
   bool Strict() const { return strict_; }
   void SetStrict(bool strict);
+  // The columns whose texts are free (names, addresses, descriptions, observations), each as
+  // "table.column" in any case: the only ones the text rule cuts. A code, a key, a number, a
+  // CNPJ/CPF, a postal code, a registration, an e-mail address, a date or a file's name kept in
+  // any other text column is refused when longer than its column, as a number is ("O texto
+  // informado é longo demais para o campo ..."). A refusal names a column, not its table: a
+  // column name several tables share is cut only where it is a free text in every one of them.
+  // None until set (the program registers its own); setting replaces the list.
+  void SetFreeTexts(const std::vector<std::string>& columns);
 
 private:
   bool strict_ = true;
@@ -339,7 +348,7 @@ private:
   bool Alive();
   bool Send(std::string_view sql, Result& r);
   bool RunCuttingTexts(std::string_view sql, Result& r, EDatabaseError& e);
-  enum class TextKind { None, Utf8mb4, Other };
+  enum class TextKind { None, Code, Utf8mb4, Other };   // not text; text not free; free text, by set
   TextKind TextColumn(const std::string& column);
   void Drop(const EDatabaseError& cause);   // the server dropped the connection
   void FailTransaction(std::string message, unsigned code);

@@ -247,15 +247,19 @@ TEST_F(DbTest, AValueItsColumnCannotHoldIsRefusedInPortugueseAndTheTransactionUn
   EXPECT_THROW(conn_.ExecuteDirect("insert into cdpre00m set PreCod=3,PreRef='',PreVnd=123456.78"), EDatabaseError);
 }
 
-// A text longer than its column is kept as the column's first characters, as the shops'
+// A free text longer than its column is kept as the column's first characters, as the shops'
 // non-strict servers keep it, whatever writes it (a plain statement, a transaction, several
-// rows, a copy from a wider column); a number, a date or bytes the same statement would change
-// refuse it whole, naming that value.
+// rows, a copy from a wider column); a code, a number, a date or bytes the same statement would
+// change refuse it whole, naming that value.
 TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCut) {
   db_.Exec("create table cdpes000 (PesCod int primary key, PesNom char(6) default '', PesEndNum varchar(4) default '',"
-           " PesVal double(8,2) default 0, PesDat date, PesObs tinytext, PesBin varbinary(4) default '')");
-  db_.Exec("create table cdfor000 (ForCod int primary key, ForNom char(60) default '')");
-  db_.Exec("insert into cdfor000 values (1,'COMERCIO DE ALIMENTOS ÁGUA BOA'), (2,'ÇÃÕ')");
+           " PesVal double(8,2) default 0, PesDat date, PesObs tinytext, PesBin varbinary(4) default '',"
+           " PesCPFJ varchar(14) default '')");
+  db_.Exec("create table cdfor000 (ForCod int primary key, ForNom char(60) default '', ForCgc char(20) default '')");
+  db_.Exec("insert into cdfor000 values (1,'COMERCIO DE ALIMENTOS ÁGUA BOA','11222333000181'), (2,'ÇÃÕ','')");
+  // the name, the address's number and the note are free texts; the CNPJ/CPF is a code
+  conn_.SetFreeTexts({"cdpes000.PesNom", "CDPES000.PESENDNUM", "cdpes000.PesObs"});
+  const char* const kCodigo = "O texto informado é longo demais para o campo PesCPFJ; nada foi gravado.";
   struct Caso {
     const char* sentenca;
     const char* nome;   // what PesNom of row 1 keeps; nullptr: refused
@@ -288,6 +292,14 @@ TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCu
        "O valor informado não cabe no campo PesBin; nada foi gravado."},
       {"insert into cdpes000 set PesCod=1, PesBin='abcde'", nullptr,
        "O valor informado não cabe no campo PesBin; nada foi gravado."},
+      // a code is never cut into another: alone, beside a free text cut, or copied from a wider column
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPER', PesCPFJ='112223330001819'", nullptr, kCodigo},
+      {"insert into cdpes000 set PesCod=1, PesNom='SUPERMERCADO', PesCPFJ='112223330001819'", nullptr, kCodigo},
+      {"insert into cdpes000 (PesCod, PesNom, PesCPFJ) values (1,'SUPERMERCADO','1'), (2,'X','112223330001819')",
+       nullptr, kCodigo},
+      {"insert into cdpes000 (PesCod, PesNom, PesCPFJ) select ForCod, ForNom, ForCgc from cdfor000", "COMERC", nullptr},
+      {"insert into cdpes000 (PesCod, PesNom, PesCPFJ) select ForCod, ForNom, concat(ForCgc, '9') from cdfor000",
+       nullptr, kCodigo},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sentenca);
@@ -337,6 +349,25 @@ TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCu
   // a temporary table's columns are not known to be text: its writers cut their own texts
   conn_.ExecuteDirect("create temporary table tmp_sem (Dsc char(3))");
   EXPECT_THROW(conn_.ExecuteDirect("insert into tmp_sem set Dsc='ABCD'"), EDatabaseError);
+  // a column name another table keeps as a code is refused in both, since a refusal names no
+  // table; and a connection told of no free text cuts nothing
+  auto recusa = [&](const std::string& sentenca) {
+    try {
+      conn_.ExecuteDirect(sentenca);
+    } catch (const EDatabaseError& e) {
+      return e.Message();
+    }
+    return std::string("gravado");
+  };
+  db_.Exec("create table cdpes00t (PesCod int, PesObs char(3) default '')");
+  conn_.SetFreeTexts({"cdpes000.PesNom", "cdpes000.PesObs"});
+  EXPECT_EQ(recusa("update cdpes000 set PesObs=repeat('x', 300)"),
+            "O texto informado é longo demais para o campo PesObs; nada foi gravado.");
+  EXPECT_EQ(recusa("update cdpes000 set PesNom='SUPERMERCADO'"), "gravado");
+  conn_.SetFreeTexts({});
+  EXPECT_EQ(recusa("update cdpes000 set PesNom='HIPERMERCADO'"),
+            "O texto informado é longo demais para o campo PesNom; nada foi gravado.");
+  EXPECT_EQ(db_.Scalar("select PesNom from cdpes000"), "SUPERM");
 }
 
 // A writer that knows what the clerk calls a column names it; the refusal says both.
