@@ -1545,6 +1545,20 @@ std::vector<TPasso> MontaPassos() {
       "modify IcmDsn DOUBLE(17,2) UNSIGNED DEFAULT 0.00;",
       CopiaVersao("01010204"),
   });
+  // A supplier file's name is kept whole: the archive and the pending received documents kept
+  // its first 60 characters, so two notes whose names differ further on were stored under one
+  // name (and exported over each other), and "<chave>_v4.00-procNFe.xml" lost its ".xml". A name
+  // takes up to 255 characters, as a file's own name does. The pending documents' index on the
+  // name becomes one of its first 191 characters, which every row format takes (a whole name of
+  // 255 exceeds the 767 bytes of an older table's index); run again, each statement finds its
+  // work done.
+  passo("01010205", {
+      "alter table cdent00x modify EntArq VARCHAR(255) DEFAULT '';",
+      "alter table cdentnfe drop index PorArq;",
+      "alter table cdentnfe modify EntNotArq VARCHAR(255) DEFAULT '', modify EntArq VARCHAR(255) DEFAULT '';",
+      "alter table cdentnfe add index PorArq (EntNotArq(191));",
+      CopiaVersao("01010205"),
+  });
   return p;
 }
 

@@ -549,12 +549,34 @@ TEST_F(EsquemaTest, TheUpgradeRunsNotStrictAndTheProgramStrictAroundIt) {
   Exec("insert into cdpre00m (PreCod,PreFil,PreVnd) values (1,1,99999.999)");
   Modos m(*bd_->dm);
   Roda(esquema::Passos(), &m);
-  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203", "01010204"}));
+  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203", "01010204", "01010205"}));
   EXPECT_EQ(m.modos[0].find("STRICT_TRANS_TABLES"), std::string::npos) << m.modos[0];
   EXPECT_TRUE(estrita());
   EXPECT_TRUE(bd_->dm->FazGeral("insert into cdpre00m set PreCod=2,PreFil=1,PreCst=234567.891,PreVnd=123456.78", 'E'));
   EXPECT_EQ(Lista("select PreCod,PreCst,PreVnd from cdpre00m order by PreCod"),
             (std::vector<std::string>{"1|0|99999,999", "2|234567,891|123456,78"}));
+}
+
+// A supplier file's name is kept whole from the widening on, the names stored before stay as they
+// were, and the step runs again without a failure (its index made once).
+TEST_F(EsquemaTest, TheNamesOfTheSuppliersFilesAreKeptWhole) {
+  Roda(Ate("01010204"));
+  Exec("insert into cdent00x (EntFil,EntIde,EntArq) values (1,1,'nota.xml')");
+  Exec("insert into cdentnfe (EntNotArq,EntArq) values ('recebida.xml','')");
+  Roda(esquema::Passos());
+  RodaDeNovo("01010205", "01010204");
+  EXPECT_EQ(Lista("select concat(table_name,'.',column_name),column_type from information_schema.columns where "
+                  "table_schema=database() and column_name in ('EntArq','EntNotArq') order by 1"),
+            (std::vector<std::string>{"cdent00x.EntArq|varchar(255)", "cdentnfe.EntArq|varchar(255)",
+                                      "cdentnfe.EntNotArq|varchar(255)"}));
+  EXPECT_EQ(Lista("select concat(column_name,'(',sub_part,')') from information_schema.statistics where "
+                  "table_schema=database() and table_name='cdentnfe' and index_name='PorArq'"),
+            std::vector<std::string>{"EntNotArq(191)"});
+  EXPECT_EQ(Lista("select EntArq from cdent00x union all select EntNotArq from cdentnfe"),
+            (std::vector<std::string>{"nota.xml", "recebida.xml"}));
+  const std::string nome = std::string(200, 'N') + ".xml";
+  EXPECT_TRUE(bd_->dm->FazGeral("update cdent00x set EntArq='" + nome + "'", 'E'));
+  EXPECT_EQ(Um("select EntArq from cdent00x"), nome);
 }
 
 TEST_F(EsquemaTest, NutritionFactsAndRecipesSurviveTheRecreationOfTheirTables) {
