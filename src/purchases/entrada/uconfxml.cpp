@@ -237,6 +237,82 @@ void ConfereQuantidade(const xmlNode* n, int item) {
                     t + "\"");
 }
 
+// A code the entry keeps in a text column, as the layout writes it: a longer one would not fit its
+// column, and one the reader does not know it reads as another (a CST "000" as none). Refused
+// naming the field, the item and what the layout takes.
+struct TCodigo {
+  const char* oque;     // "um NCM", "um CST do ICMS" ...
+  const char* admite;   // what the layout takes
+  bool (*valido)(const std::string&);
+};
+
+// A code of `N` digits (one of the sizes).
+template <std::size_t... N>
+bool DigitosEm(const std::string& t) {
+  return Digitos(t) && ((t.size() == N) || ...);
+}
+// One of the codes the reader's table knows, written with `N` digits.
+template <class E, E (*Le)(bool&, std::string_view), std::size_t N>
+bool DaTabela(const std::string& t) {
+  bool ok = false;
+  Le(ok, t);
+  return ok && DigitosEm<N>(t);
+}
+template <int N>
+bool AteCaracteres(const std::string& t) {
+  return Length(t) <= N;
+}
+
+const TCodigo kNCM{"um NCM", "8 dígitos, ou 2", DigitosEm<2, 8>};
+const TCodigo kCEST{"um CEST", "7 dígitos", DigitosEm<7>};
+const TCodigo kCFOP{"um CFOP", "4 dígitos", DigitosEm<4>};
+const TCodigo kEXTIPI{"um código EX da TIPI", "2 ou 3 dígitos", DigitosEm<2, 3>};
+const TCodigo kUnidade{"um código de unidade", "até 6 caracteres", AteCaracteres<6>};
+const TCodigo kOrigem{"um código de origem da mercadoria", "um dígito de 0 a 8",
+                      DaTabela<nfe::TdfOrigemMercadoria, nfe::StrToOrigemMercadoria, 1>};
+const TCodigo kCSTIcms{"um CST do ICMS", "os 2 dígitos da sua tabela", DaTabela<nfe::TdfCSTIcms, nfe::StrToCSTIcms, 2>};
+const TCodigo kCSOSN{"um CSOSN", "os 3 dígitos da sua tabela", DaTabela<nfe::TdfCSOSNIcms, nfe::StrToCSOSNIcms, 3>};
+const TCodigo kEnquadramento{"um código de enquadramento do IPI", "até 3 caracteres", AteCaracteres<3>};
+const TCodigo kCSTIpi{"um CST do IPI", "os 2 dígitos da sua tabela", DaTabela<nfe::TdfCstIpi, nfe::StrToCstIpi, 2>};
+const TCodigo kCSTPis{"um CST do PIS", "os 2 dígitos da sua tabela", DaTabela<nfe::TdfCstPis, nfe::StrToCstPis, 2>};
+const TCodigo kCSTCofins{"um CST da COFINS", "os 2 dígitos da sua tabela",
+                         DaTabela<nfe::TdfCstCofins, nfe::StrToCstCofins, 2>};
+const TCodigo kProtocolo{"um número de protocolo", "15 dígitos", DigitosEm<15>};
+
+// `n`, when there and not empty, holds a valid code (an empty one is kept as empty).
+void ConfereCodigo(const xmlNode* n, const TCodigo& c, int item) {
+  if (!n) return;
+  const std::string t = Texto(n);
+  if (t.empty() || c.valido(t)) return;
+  throw Exception(std::string("O XML da NF-e tem ") + c.oque + " inválido em <" + std::string(Nome(n)) + ">" +
+                  Onde(item) + ": \"" + t + "\" (o leiaute admite " + c.admite + ")");
+}
+
+// The group a tax holds (ICMS00, PISAliq ...): its first element.
+const xmlNode* GrupoDoImposto(const xmlNode* imposto, const char* nome) {
+  const xmlNode* t = Filho(imposto, nome);
+  for (const xmlNode* c = t ? t->children : nullptr; c; c = c->next)
+    if (Elemento(c) && DaNFe(c)) return c;
+  return nullptr;
+}
+
+// The codes of an item's taxes: the ICMS's situation and origin, the IPI's situation and its
+// enquadramento, the PIS's and the COFINS's situation.
+void ConfereCodigosDosImpostos(const xmlNode* imposto, int item) {
+  if (!imposto) return;
+  if (const xmlNode* icms = GrupoDoImposto(imposto, "ICMS")) {
+    ConfereCodigo(Filho(icms, "orig"), kOrigem, item);
+    ConfereCodigo(Filho(icms, "CST"), kCSTIcms, item);
+    ConfereCodigo(Filho(icms, "CSOSN"), kCSOSN, item);
+  }
+  if (const xmlNode* ipi = Filho(imposto, "IPI")) {
+    ConfereCodigo(Filho(ipi, "cEnq"), kEnquadramento, item);
+    for (const char* g : {"IPITrib", "IPINT"}) ConfereCodigo(Filho(Filho(ipi, g), "CST"), kCSTIpi, item);
+  }
+  if (const xmlNode* pis = GrupoDoImposto(imposto, "PIS")) ConfereCodigo(Filho(pis, "CST"), kCSTPis, item);
+  if (const xmlNode* cofins = GrupoDoImposto(imposto, "COFINS")) ConfereCodigo(Filho(cofins, "CST"), kCSTCofins, item);
+}
+
 // The items: numbered once each, described, with their quantity and values readable. Returns
 // how many there are.
 int ConfereItens(const xmlNode* infNFe) {
@@ -255,9 +331,11 @@ int ConfereItens(const xmlNode* infNFe) {
       throw Exception("O item " + std::to_string(item) + " aparece mais de uma vez no XML da NF-e");
     const xmlNode* prod = Obrigatorio(det, "prod", item);
     // The fields of prod judged here, each the first of its name, found in one pass over it.
-    enum { xProd, qCom, vUnCom, vProd, qTrib, vUnTrib, vFrete, vSeg, vDesc, vOutro, kCampos };
-    static const char* const kNomes[kCampos] = {"xProd",   "qCom",   "vUnCom", "vProd", "qTrib",
-                                                "vUnTrib", "vFrete", "vSeg",   "vDesc", "vOutro"};
+    enum { xProd, qCom, vUnCom, vProd, qTrib, vUnTrib, vFrete, vSeg, vDesc, vOutro, NCM, CEST, CFOP, EXTIPI, uCom, uTrib,
+           kCampos };
+    static const char* const kNomes[kCampos] = {"xProd",  "qCom",  "vUnCom", "vProd", "qTrib", "vUnTrib",
+                                                "vFrete", "vSeg",  "vDesc",  "vOutro", "NCM",  "CEST",
+                                                "CFOP",   "EXTIPI", "uCom",  "uTrib"};
     const xmlNode* campo[kCampos] = {};
     for (const xmlNode* c = prod->children; c; c = c->next)
       if (Elemento(c))
@@ -276,7 +354,15 @@ int ConfereItens(const xmlNode* infNFe) {
     for (int k : {vUnTrib, vFrete, vSeg, vDesc, vOutro})
       if (campo[k]) ConfereNumero(campo[k], item);
     for (int k : {qCom, qTrib}) ConfereQuantidade(campo[k], item);
-    if (const xmlNode* imposto = Filho(det, "imposto")) ConfereNumerosAbaixo(imposto, item);
+    ConfereCodigo(campo[NCM], kNCM, item);
+    ConfereCodigo(campo[CEST], kCEST, item);
+    ConfereCodigo(campo[CFOP], kCFOP, item);
+    ConfereCodigo(campo[EXTIPI], kEXTIPI, item);
+    ConfereCodigo(campo[uCom], kUnidade, item);
+    ConfereCodigo(campo[uTrib], kUnidade, item);
+    const xmlNode* imposto = Filho(det, "imposto");
+    if (imposto) ConfereNumerosAbaixo(imposto, item);
+    ConfereCodigosDosImpostos(imposto, item);
   }
   return static_cast<int>(dets.size());
 }
@@ -913,6 +999,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   if (raiz != nfe) {
     const xmlNode* infProt = Filho(Filho(raiz, "protNFe"), "infProt");
     r.chaveProtocolo = Texto(Filho(infProt, "chNFe"));
+    ConfereCodigo(Filho(infProt, "nProt"), kProtocolo, 0);
   }
   // What stands beside the document and its protocol is nobody's, and goes before the places are
   // judged.

@@ -21,11 +21,12 @@ namespace {
 // Where the XML of deleted entries is kept, under the program's data folder.
 const char* const kPastaExcluidas = "c:\\pelmo\\quirel\\ret\\dat\\EntradasExcluidas\\";
 
-// A file of the kept XMLs' folder that may take `xml`: none there yet, or one of the same bytes.
+// A file name that may take `xml` without losing another document: no file there yet, or one of
+// the same bytes.
 bool Livre(const std::string& destino, const std::string& xml) {
   if (!FileExists(destino)) return true;
   try {
-    return LoadRegularFile(destino) == xml;
+    return LoadRegularFile(destino, static_cast<int64_t>(xml.size())) == xml;
   } catch (const std::exception&) {
     return false;
   }
@@ -62,13 +63,7 @@ TNotaDaEntrada NotaDaEntrada(F txt) {
           txt("EntTot"), txt("EntChv"), txt("EntChvUni")};
 }
 
-// The entry's access key: its note's (infNFe's Id), else its protocol's; "" for an entry typed
-// without one.
-std::string ChaveDaEntrada(const TNotaDaEntrada& e) {
-  for (const std::string& c : {Trim(e.chvUni), Trim(e.chv)})
-    if (c.size() == 44 && SoDigitos(c)) return c;
-  return "";
-}
+std::string ChaveDaEntrada(const TNotaDaEntrada& e) { return ::ChaveDaEntrada(e.chvUni, e.chv); }
 
 // The refusal of a note addressed to branch `destino` for an entry of branch `filial` ("" when it
 // is that branch's): its stock, ICMS credit and payables belong to the branch it names, so an
@@ -188,6 +183,37 @@ bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::string ChaveDaEntrada(const std::string& chaveUnica, const std::string& chaveProtocolo) {
+  for (const std::string& c : {Trim(chaveUnica), Trim(chaveProtocolo)})
+    if (c.size() == 44 && SoDigitos(c)) return c;
+  return "";
+}
+
+std::string NomeXmlExportado(const std::string& guardado, const std::string& chave, const std::string& reserva) {
+  // A stored name cut short ("..._v4.00-procNFe.x") or without the extension is no XML's name.
+  const std::string proprio = NomeDeArquivo(Trim(guardado));
+  if (proprio.size() > 4 && SameText(proprio.substr(proprio.size() - 4), ".xml")) return proprio;
+  const std::string c = Trim(chave);
+  return c.size() == 44 && SoDigitos(c) ? c + "-nfe.xml" : reserva;
+}
+
+std::string NomeXmlDaEntrada(const std::string& guardado, const std::string& chave, int ide) {
+  return NomeXmlExportado(guardado, chave, "entrada-" + std::to_string(ide) + "-nfe.xml");
+}
+
+TExportacaoXml::TExportacaoXml(const std::string& pasta) : pasta_(IncludeTrailingPathDelimiter(MapPath(pasta))) {}
+
+std::string TExportacaoXml::Grava(const std::string& guardado, const std::string& chave, int ide,
+                                  const std::string& xml) {
+  for (const std::string& nome : {NomeXmlDaEntrada(guardado, chave, ide), NomeXmlDaEntrada("", chave, ide)}) {
+    if (usados_.count(LowerCase(nome)) || !Livre(pasta_ + nome, xml)) continue;
+    if (!FileExists(pasta_ + nome)) SaveFile(pasta_ + nome, xml);
+    usados_.insert(LowerCase(nome));
+    return nome;
+  }
+  return "";
 }
 
 std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,

@@ -4,6 +4,7 @@
 // change is one transaction: it happens whole or not at all. Results are the user's message,
 // empty on success.
 #include <functional>
+#include <set>
 #include <string>
 
 // Deletes an unprocessed entry with its items (both tables), archive, titles and accumulators.
@@ -21,6 +22,34 @@ std::string PastaEntradasExcluidas();
 // Writes the entry's archived XML to a file, its bytes as stored. False when there is none or
 // the file could not be written.
 bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo);
+
+// The entry's access key: its note's (cdent000.EntChvUni), else its protocol's (EntChv); "" for
+// an entry typed without one.
+std::string ChaveDaEntrada(const std::string& chaveUnica, const std::string& chaveProtocolo);
+// The name a supplier's XML is exported under and a save dialog proposes for it: the file's name
+// as stored (`guardado`), when it is a name of its own (NomeDeArquivo) ending in ".xml"; else
+// "<chave>-nfe.xml" by the note's access key, which no other note has; else `reserva`.
+std::string NomeXmlExportado(const std::string& guardado, const std::string& chave, const std::string& reserva);
+// The name an entry's archived XML is exported under (NomeXmlExportado, "entrada-<ide>-nfe.xml"
+// for an entry without a key).
+std::string NomeXmlDaEntrada(const std::string& guardado, const std::string& chave, int ide);
+
+// The archived XMLs of entries written into one folder (the export for the accountant), each
+// under a name of its own and never over another file.
+class TExportacaoXml {
+public:
+  explicit TExportacaoXml(const std::string& pasta);   // a folder the clerk named (mapped here)
+  // Writes the document `xml` of entry `ide` under its name (NomeXmlDaEntrada) or, when another
+  // file of the folder or another entry of this export has that name, under its key's name. A
+  // file of the name holding these very bytes (the same document exported before) counts as
+  // written. The name written; "" when other files have both names (nothing is written).
+  // Exception when the file cannot be written.
+  std::string Grava(const std::string& guardado, const std::string& chave, int ide, const std::string& xml);
+
+private:
+  std::string pasta_;
+  std::set<std::string> usados_;   // names written by this export, in lower case
+};
 
 // Attaches a supplier's authorised XML to entry `ide`, listed in branch `fil`, in place of its
 // archive. Only the entry's own note is taken, read and judged as an import judges a file:

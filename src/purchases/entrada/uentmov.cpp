@@ -62,7 +62,7 @@ void TFMovEnt::Carrega() {
   std::string sql =
       "select e.EntIde,e.EntFil,e.EntDat,e.EntNot,e.EntNotSer,e.EntNotDt,e.EntFor,e.EntCpe,e.EntTipEnt,e.EntTipLnc,"
       "e.EntPrc,e.EntTot,e.EntUsu,c.FilRed,t.TipDsc as TipEntMsk,ifnull(p.PesNom,f.ForRaz) as ForRaz,"
-      "p.PesFan as ForFan,x.EntArq,x.EntAut,u.UsuNom "
+      "p.PesFan as ForFan,x.EntArq,x.EntAut,u.UsuNom,e.EntChvUni,e.EntChv "
       "from cdent000 e left outer join cdfil000 c on (c.FilCod=e.EntFil) "
       "left outer join tbtip023 t on (t.TipCod=e.EntTipEnt) left outer join cdpes000 p on (p.PesCod=e.EntCpe) "
       "left outer join cdfor000 f on (f.ForCod=e.EntFor) "
@@ -228,7 +228,9 @@ void TFMovEnt::popExcClick(TObject*) {
 
 void TFMovEnt::popExpClick(TObject*) {
   if (!Linha() || cdsEnt.FieldByName("EntAut").IsNull()) return;
-  dlgSalva.FileName = NomeDeArquivo(Txt(cdsEnt, "EntArq"));
+  dlgSalva.FileName = NomeXmlDaEntrada(Txt(cdsEnt, "EntArq"),
+                                       ChaveDaEntrada(Txt(cdsEnt, "EntChvUni"), Txt(cdsEnt, "EntChv")),
+                                       Int(cdsEnt, "EntIde"));
   if (!dlgSalva.Execute()) return;
   if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), dlgSalva.FileName))
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");

@@ -88,7 +88,8 @@ void TfEntNfe::popNfePopup(TObject*) {
 
 void TfEntNfe::popExpXmlClick(TObject*) {
   if (!cdsNfe.Active() || cdsNfe.IsEmpty()) return;
-  dlgSalva.FileName = NomeDeArquivo(cdsNfe.FieldByName("EntNotArq").AsString());
+  dlgSalva.FileName = NomeXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()),
+                                      cdsNfe.FieldByName("EntNotArq").AsString());
   if (!dlgSalva.Execute()) return;
   if (!ExportaXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()), dlgSalva.FileName))
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");

@@ -72,6 +72,13 @@ const TRotuloItem kRotulosOriginal[] = {
     {"EntCofAlq", "a alíquota da COFINS"},     {"EntCof", "o valor da COFINS"},
     {"EntFrt", "o frete"},                     {"EntOut", "as outras despesas"},
     {"EntDes", "o desconto"},                  {"EntTot", "o total"},
+    {"EntCod", "o código do produto"},         {"EntCFOP", "o CFOP"},
+    {"EntNCM", "o NCM"},                       {"EntCEST", "o CEST"},
+    {"EntOri", "a origem da mercadoria"},      {"EntCUnd", "a unidade comercial"},
+    {"EntTUnd", "a unidade tributável"},       {"EntIcmCST", "o CST do ICMS"},
+    {"EntIpiExt", "o código EX da TIPI"},      {"EntIpiCST", "o CST do IPI"},
+    {"EntIpiENQ", "o enquadramento do IPI"},   {"EntPisCST", "o CST do PIS"},
+    {"EntCofCST", "o CST da COFINS"},
 };
 const TRotuloItem kRotulosEntrada[] = {
     {"EntQtd", "a quantidade na unidade da loja"}, {"EntEmb", "a embalagem na unidade da loja"},
@@ -91,6 +98,10 @@ const TRotuloItem kRotulosEntrada[] = {
     {"EntPisBas", "a base do PIS"},               {"EntPisAlq", "a alíquota do PIS"},
     {"EntPis", "o valor do PIS"},                 {"EntCofBas", "a base da COFINS"},
     {"EntCofAlq", "a alíquota da COFINS"},        {"EntCof", "o valor da COFINS"},
+    {"EntUnd", "a unidade da loja"},              {"EntCFOP", "o CFOP"},
+    {"EntIcmCST", "o CST do ICMS"},               {"EntIpiCST", "o CST do IPI"},
+    {"EntIpiENQ", "o enquadramento do IPI"},      {"EntPisCST", "o CST do PIS"},
+    {"EntCofCST", "o CST da COFINS"},
 };
 
 template <std::size_t N>

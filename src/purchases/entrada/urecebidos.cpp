@@ -13,6 +13,7 @@
 #include "platform/os/os.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
+#include "purchases/entrada/uentlista.h"
 
 using namespace udm;
 
@@ -68,6 +69,21 @@ bool ExportaXmlPendente(int seq, const std::string& arquivo) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::string NomeXmlPendente(int seq, const std::string& guardado) {
+  const std::string reserva = "recebido-" + std::to_string(seq) + "-nfe.xml";
+  std::string chave;
+  if (NomeXmlExportado(guardado, "", "").empty()) {
+    // Only a name that is no XML's needs the key, read from the document's tree.
+    DM->FazConsult("select EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
+    try {
+      if (TemLinha(DM->qrConsult)) chave = ConfereXmlFornecedor(DM->qrConsult.FieldByName("EntXml").AsString()).chave;
+    } catch (const std::exception&) {
+      // a document that does not pass the check keeps the name made from its number
+    }
+  }
+  return NomeXmlExportado(guardado, chave, reserva);
 }
 
 std::string AtualizaFornecedorPendente(int seq, int fornecedor) {

@@ -20,11 +20,16 @@ std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& 
 // Writes the stored XML of a pending received document (cdentnfe.EntSeq) to a file, its bytes
 // as stored. False when there is no such document or the file could not be written.
 bool ExportaXmlPendente(int seq, const std::string& arquivo);
+// The name the export of pending document `seq` proposes: its stored name (`guardado`, the file
+// it came in) when that ends in ".xml", else one made from its access key (NomeXmlExportado;
+// "recebido-<seq>-nfe.xml" for a document whose key cannot be read).
+std::string NomeXmlPendente(int seq, const std::string& guardado);
 
 // "Atualizar Fornecedor": points every pending document of the CNPJ at supplier `fornecedor` and
 // brings that supplier's register (the supplier row and its person) up to date from the
-// document's emitter, in one transaction. Texts longer than their columns keep their first
-// letters; a document whose emitter's name would leave the register without one changes nothing.
+// document's emitter, in one transaction. Names and addresses longer than their columns keep
+// their first letters (a code that does not fit is refused); a document whose emitter's name
+// would leave the register without one changes nothing.
 // Empty on success, else the reason (a value the server refused named with its field in the XML,
 // and then without the advice to try later).
 std::string AtualizaFornecedorPendente(int seq, int fornecedor);

@@ -108,7 +108,8 @@ void TFRelEntNot::ListaNotas() {
       "select c.EntIde,c.EntTipEnt,c.EntFat,t.TipDsc,c.EntFor as Entfor,pe.PesFan as ForFan,"
       "ifnull(pe.PesNom,f.ForRaz) as ForRaz,pe.PesCPFJ as ForCgc,c.EntCPe,c.EntNotDt,c.EntDat,c.EntVco,c.EntBas,"
       "c.EntIcm,c.EntTot,c.EntIpi,c.EntOut,c.EntDes,c.EntPed,c.EntNot,c.EntTip,c.EntPrc,c.EntTipLnc,"
-      "l.TipDsc as TipLncDsc,l.TipIte as TipLncIte,c.EntFil,fi.FilRed,c.EntUsu,u.UsuNom,x.EntArq,x.EntAut,x.EntXML "
+      "l.TipDsc as TipLncDsc,l.TipIte as TipLncIte,c.EntFil,fi.FilRed,c.EntUsu,u.UsuNom,x.EntArq,x.EntAut,x.EntXML,"
+      "c.EntChvUni,c.EntChv "
       "from cdent000 c left outer join cdfil000 fi on (fi.FilCod=c.EntFil) "
       "left outer join tbTip008 l on (l.TipCod=c.EntTipLnc) left outer join tbtip006 t on (t.TipCod=c.EntFat) "
       "left outer join cdfor000 f on (f.ForCod=c.EntFor) left outer join cdpes000 pe on (pe.PesCod=f.ForCad) "
@@ -154,18 +155,20 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
   std::string falhas;
   const int rec = cds.RecNo();
   cds.DisableControls();
+  // Each note under a name of its own inside the chosen folder (a stored name never leads out of
+  // it), never over another file: two entries whose stored names are one, or a file of another
+  // document already there, make the note take its key's name.
+  TExportacaoXml exportacao(dir);
   for (cds.First(); !cds.Eof(); cds.Next()) {
-    // Only the file's own name: a stored name never leads out of the chosen folder.
-    const std::string guardado = Trim(Txt(cds, "EntArq")), nome = NomeDeArquivo(guardado);
+    const std::string guardado = Trim(Txt(cds, "EntArq"));
     if (guardado.empty()) continue;
-    if (nome.empty()) {
-      falhas += "\r\n" + guardado;
-      continue;
-    }
+    const std::string chave = ChaveDaEntrada(Txt(cds, "EntChvUni"), Txt(cds, "EntChv"));
+    const int ide = Int(cds, "EntIde");
     try {
-      SaveFile(IncludeTrailingPathDelimiter(MapPath(dir)) + nome, DocumentoArquivado(cds.FieldByName("EntXML").AsString()));
+      if (exportacao.Grava(guardado, chave, ide, DocumentoArquivado(cds.FieldByName("EntXML").AsString())).empty())
+        falhas += "\r\n" + NomeXmlDaEntrada(guardado, chave, ide) + " (a pasta já tem outro arquivo com este nome)";
     } catch (const std::exception&) {
-      falhas += "\r\n" + nome;
+      falhas += "\r\n" + NomeXmlDaEntrada(guardado, chave, ide);
     }
   }
   if (rec > 0) cds.SetRecNo(rec);
@@ -175,7 +178,8 @@ void TFRelEntNot::cmdExpNotClick(TObject*) {
 
 void TFRelEntNot::memExpXMLClick(TObject*) {
   if (!Linha() || Txt(cds, "EntAut").empty()) return;
-  dlgSalva.FileName = NomeDeArquivo(Txt(cds, "EntArq"));
+  dlgSalva.FileName =
+      NomeXmlDaEntrada(Txt(cds, "EntArq"), ChaveDaEntrada(Txt(cds, "EntChvUni"), Txt(cds, "EntChv")), Int(cds, "EntIde"));
   if (!dlgSalva.Execute()) return;
   // The archived document as judged (as stored, whatever its line breaks and encoding, unless it
   // holds comments or CDATA).

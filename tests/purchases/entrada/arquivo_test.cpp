@@ -285,6 +285,73 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
   EXPECT_EQ(Scalar("select count(*) from cdent00d"), "2");
 }
 
+// A code the entry keeps in a text column is never cut into another: beyond the layout it is
+// refused naming its field (its column would keep its first digits, or the reader would take a
+// CST it does not know for none), as the layout writes it it goes in whole, while a free text
+// longer than its column still keeps its first letters.
+TEST_F(ArquivoFornecedor, ACodeBeyondTheLayoutIsRefusedNamingItsFieldAndOneWithinItGoesInWhole) {
+  const std::string kIcms = "<ICMS00><orig>0</orig><CST>00</CST>";
+  auto invalido = [](const std::string& oque, const std::string& tag, const std::string& v, const std::string& admite,
+                     bool item = true) {
+    return "O XML da NF-e tem " + oque + " inválido em <" + tag + ">" + (item ? " do item 1" : "") + ": \"" + v +
+           "\" (o leiaute admite " + admite + ")";
+  };
+  const std::string protocolo25 = "1352400000000011234567890";
+  struct Caso {
+    std::string nome;
+    std::function<std::string(const std::string&)> muda;   // the note's text changed
+    std::string recusa;                                    // "" when the note goes in
+    std::string guardado;                                  // NCM|CFOP|CEST|CST|protocol|description|address number
+  };
+  const Caso casos[] = {
+      {"NCM de 10 digitos", [](const std::string& x) { return Campo(x, "NCM", "1905310099"); },
+       invalido("um NCM", "NCM", "1905310099", "8 dígitos, ou 2"), ""},
+      {"CFOP de 5 digitos", [](const std::string& x) { return Campo(x, "CFOP", "61020"); },
+       invalido("um CFOP", "CFOP", "61020", "4 dígitos"), ""},
+      {"CEST de 9 digitos", [](const std::string& x) { return Troca(x, "</NCM>", "</NCM><CEST>280010099</CEST>"); },
+       invalido("um CEST", "CEST", "280010099", "7 dígitos"), ""},
+      {"CST do ICMS 000", [&](const std::string& x) { return Troca(x, kIcms, "<ICMS00><orig>0</orig><CST>000</CST>"); },
+       invalido("um CST do ICMS", "CST", "000", "os 2 dígitos da sua tabela"), ""},
+      {"CSOSN de 4 digitos",
+       [](const std::string& x) {
+         return Troca(x, ItemCompra().icms, "<ICMSSN102><orig>0</orig><CSOSN>1020</CSOSN></ICMSSN102>");
+       },
+       invalido("um CSOSN", "CSOSN", "1020", "os 3 dígitos da sua tabela"), ""},
+      {"origem 9", [&](const std::string& x) { return Troca(x, kIcms, "<ICMS00><orig>9</orig><CST>00</CST>"); },
+       invalido("um código de origem da mercadoria", "orig", "9", "um dígito de 0 a 8"), ""},
+      {"CST do PIS de 1 digito", [](const std::string& x) { return Troca(x, "<PISAliq><CST>01", "<PISAliq><CST>1"); },
+       invalido("um CST do PIS", "CST", "1", "os 2 dígitos da sua tabela"), ""},
+      {"unidade de 7", [](const std::string& x) { return Campo(x, "uCom", "CAIXA12"); },
+       invalido("um código de unidade", "uCom", "CAIXA12", "até 6 caracteres"), ""},
+      {"protocolo de 25 digitos", [&](const std::string& x) { return Campo(x, "nProt", protocolo25); },
+       invalido("um número de protocolo", "nProt", protocolo25, "15 dígitos", false), ""},
+      // within the layout every code goes in whole, and a free text keeps its first letters
+      {"codigos no leiaute",
+       [](const std::string& x) { return Campo(Troca(x, "</NCM>", "</NCM><CEST>2800100</CEST>"), "CFOP", "6102"); },
+       "", "10063021|6102|2800100|00|135240000000001|ARROZ TIPO 1 5KG|10"},
+      {"numero do endereco longo", [](const std::string& x) { return Campo(x, "nro", "RODOVIA SP 55 KM 120 GALPAO 3"); },
+       "", "10063021|5102||00|135240000000001|ARROZ TIPO 1 5KG|RODOVIA SP 55 K"},
+  };
+  int nNF = 2000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NFeCompra n;
+    n.nNF = ++nNF;
+    const std::string antes = Estado();
+    const std::string arq = pasta_ / "nota-nfe.xml";
+    SaveFile(arq, c.muda(n.Xml()));
+    EXPECT_EQ(Importa(arq), c.recusa);
+    if (!c.recusa.empty()) {
+      EXPECT_EQ(Estado(), antes);
+      continue;
+    }
+    EXPECT_EQ(Scalar("select concat_ws('|',o.EntNCM,o.EntCFOP,o.EntCEST,o.EntIcmCST,e.EntPrtAut,o.EntDsc,p.PesEndNum) "
+                     "from cdent000 e join cdent00do o on (o.EntIde=e.EntIde) join cdpes000 p on (p.PesCod=e.EntCpe) "
+                     "where e.EntNot=" + std::to_string(n.nNF)),
+              c.guardado);
+  }
+}
+
 TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfWhatItsElementsSay) {
   NFeCompra n;
   n.xFant = "D'Oeste";

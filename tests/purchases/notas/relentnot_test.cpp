@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "core/pessoa/upessoa.h"
 #include "platform/os/os.h"
@@ -41,9 +42,10 @@ protected:
     Produto(11, "7891000100110", "UN", 5.00, 30, 2, "22021000");
   }
 
-  // Imports the document as the entry form does, on 11/03/2024, processed or not.
-  int Importa(const NFeCompra& n, bool processada = true, const std::string& bytes = "") {
-    const std::string arq = pasta / ("nota" + std::to_string(n.nNF) + "-nfe.xml");
+  // Imports the document as the entry form does, on 11/03/2024, processed or not, from a file of
+  // that name ("nota<nNF>-nfe.xml" by default).
+  int Importa(const NFeCompra& n, bool processada = true, const std::string& bytes = "", const std::string& nome = "") {
+    const std::string arq = pasta / (nome.empty() ? "nota" + std::to_string(n.nNF) + "-nfe.xml" : nome);
     SaveFile(arq, bytes.empty() ? n.Xml() : bytes);
     TPessoa fornec;
     const int ide = ImportaEntrada(arq, 1, 0, fornec);
@@ -173,9 +175,9 @@ TEST_F(RelEntNot, TheExportFolderTypedInWindowsFormIsTheMappedFolder) {
 }
 
 // The archived file's stored name, hostile: the export for the SPED file writes it under its
-// own file name inside the chosen folder (one with nothing usable left is named among the
-// failures), the single export only proposes that name, the DANFE goes through a private folder
-// that goes afterwards, and nothing outside is written or deleted.
+// own file name inside the chosen folder (one with nothing usable left takes its key's name),
+// the single export only proposes that name, the DANFE goes through a private folder that goes
+// afterwards, and nothing outside is written or deleted.
 TEST_F(RelEntNot, AStoredFileNameNeverLeadsOutOfTheChosenOrTheWorkFolder) {
   quirel::test::Vitima vitima;
   quirel::test::TempTmpDir tmp;
@@ -190,20 +192,16 @@ TEST_F(RelEntNot, AStoredFileNameNeverLeadsOutOfTheChosenOrTheWorkFolder) {
     Exec("update cdent00x set EntArq=" + QuotedStr(nome) + " where EntIde=" + std::to_string(ide));
     ASSERT_EQ(Valor("select EntArq from cdent00x where EntIde=" + std::to_string(ide)), nome);
     const std::string proprio = NomeDeArquivo(nome);
+    const std::string exportado = proprio.empty() ? NFeCompra().Chave() + "-nfe.xml" : proprio;
     const int antes = previews;
     Abre([&](TFRelEntNot& f) {
       ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ide))}));
       f.edtDir.SetText(dir);
       drv.Click(f.cmdExpNot);
-      if (proprio.empty()) {
-        EXPECT_NE(drv.LastMessage().find("não puderam ser gravados"), std::string::npos) << drv.LastMessage();
-        EXPECT_TRUE(std::filesystem::is_empty(dir));
-      } else {
-        EXPECT_EQ(LoadFile(dir + "/" + proprio), NFeCompra().Xml());
-      }
+      EXPECT_EQ(LoadFile(dir + "/" + exportado), NFeCompra().Xml());
       drv.AnswerFile("");
       ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
-      EXPECT_EQ(drv.FileDialogs.back().fileName, proprio);
+      EXPECT_EQ(drv.FileDialogs.back().fileName, exportado);
       ASSERT_TRUE(drv.Popup(f.dbg, "memExiDNF"));
     });
     EXPECT_EQ(previews, antes + 1) << drv.LastMessage();
@@ -214,6 +212,88 @@ TEST_F(RelEntNot, AStoredFileNameNeverLeadsOutOfTheChosenOrTheWorkFolder) {
       EXPECT_EQ(achado, dir + "/vitima.xml");
     EXPECT_EQ(tmp.Sobras(), "");
   }
+}
+
+// Each listed note reaches the accountant's folder under a name of its own ending in ".xml": the
+// supplier file's whole name, or its key's where that is no XML's name (one stored cut short
+// before) or another note's or another file's of the folder. Nothing is written over, a period
+// exported again changes nothing, and the single export proposes the same name and asks before
+// it replaces a file.
+TEST_F(RelEntNot, EveryExportedNoteHasANameOfItsOwnEndingInXmlAndNoFileIsWrittenOver) {
+  const std::string longo = "NFE DISTRIBUIDORA D OESTE LTDA FILIAL CAMPINAS SERIE 1 NUMERO 0000";
+  NFeCompra a, b, c;
+  a.nNF = 123;
+  b.nNF = 124;
+  c.nNF = 125;
+  const std::string nomeC = c.Chave() + "_v4.00-procNFe.xml";
+  const int ides[] = {Importa(a, true, "", longo + "123.xml"), Importa(b, true, "", longo + "124.xml"),
+                      Importa(c, true, "", nomeC)};
+  EXPECT_EQ(Linhas("select EntArq from cdent00x order by EntIde"),
+            (std::vector<std::string>{longo + "123.xml", longo + "124.xml", nomeC}));
+  // The folder's files, each with what it holds (a note by its number, another text as it is).
+  auto Pasta = [&](const std::string& dir) {
+    std::map<std::string, std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      const std::string x = LoadFile(e.path().string());
+      std::string quem = x;
+      for (const NFeCompra* n : {&a, &b, &c})
+        if (x == n->Xml()) quem = "nota " + std::to_string(n->nNF);
+      r[e.path().filename().string()] = quem;
+    }
+    return r;
+  };
+  using Arquivos = std::map<std::string, std::string>;
+  auto Exporta = [&](const std::string& dir, const std::string& mensagem = "") {
+    Abre([&](TFRelEntNot& f) {
+      f.edtDir.SetText(dir);
+      const std::size_t antes = drv.Dialogs.size();
+      drv.Click(f.cmdExpNot);
+      EXPECT_EQ(drv.Dialogs.size() == antes ? "" : drv.LastMessage(), mensagem);
+    });
+  };
+  const std::string inteiros = pasta / "inteiros";
+  ForceDirectories(inteiros);
+  Exporta(inteiros);
+  EXPECT_EQ(Pasta(inteiros),
+            (Arquivos{{longo + "123.xml", "nota 123"}, {longo + "124.xml", "nota 124"}, {nomeC, "nota 125"}}));
+
+  // names an older version stored cut at 60 characters: each note under its key
+  Exec("update cdent00x set EntArq=left(EntArq,60)");
+  const std::string cortados = pasta / "cortados";
+  ForceDirectories(cortados);
+  Exporta(cortados);
+  EXPECT_EQ(Pasta(cortados), (Arquivos{{a.Chave() + "-nfe.xml", "nota 123"},
+                                       {b.Chave() + "-nfe.xml", "nota 124"},
+                                       {c.Chave() + "-nfe.xml", "nota 125"}}));
+  Abre([&](TFRelEntNot& f) {
+    ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ides[2]))}));
+    drv.AnswerFile("");
+    ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
+    EXPECT_EQ(drv.FileDialogs.back().fileName, c.Chave() + "-nfe.xml");
+    EXPECT_TRUE(drv.FileDialogs.back().overwritePrompt);
+  });
+
+  // two notes under one name, and a file of another document at the third's: none written over
+  Exec("update cdent00x set EntArq='nfe.xml' where EntIde in (" + std::to_string(ides[0]) + "," +
+       std::to_string(ides[1]) + ")");
+  Exec("update cdent00x set EntArq='outra.xml' where EntIde=" + std::to_string(ides[2]));
+  const std::string ocupada = pasta / "ocupada";
+  ForceDirectories(ocupada);
+  SaveFile(ocupada + "/outra.xml", "de outra nota");
+  const Arquivos esperados{{"nfe.xml", "nota 123"},
+                           {b.Chave() + "-nfe.xml", "nota 124"},
+                           {"outra.xml", "de outra nota"},
+                           {c.Chave() + "-nfe.xml", "nota 125"}};
+  Exporta(ocupada);
+  EXPECT_EQ(Pasta(ocupada), esperados);
+  Exporta(ocupada);   // again: the same files, nothing to say
+  EXPECT_EQ(Pasta(ocupada), esperados);
+  // both of a note's names taken by other files: it is named, and nothing is replaced
+  SaveFile(ocupada + "/" + c.Chave() + "-nfe.xml", "de mais outra");
+  Exporta(ocupada, "Os arquivos abaixo não puderam ser gravados em " + ocupada +
+                       " :\r\noutra.xml (a pasta já tem outro arquivo com este nome)");
+  EXPECT_EQ(LoadFile(ocupada + "/outra.xml"), "de outra nota");
+  EXPECT_EQ(LoadFile(ocupada + "/" + c.Chave() + "-nfe.xml"), "de mais outra");
 }
 
 TEST_F(RelEntNot, TheMovementDateChangesOrIsGivenUpAndSpaceOpensTheEntry) {

@@ -118,6 +118,21 @@ TEST_F(Recebidas, ExportWritesTheStoredBytesAndTheSupplierIsUpdatedOnlyWhileNotR
                    EXPECT_EQ(drv.FileDialogs.back().fileName, "nota10.xml");
                    drv.Key(VK_ESCAPE);
                  });
+  // A name stored cut short is no XML's name: the document's key names it (its number when the
+  // key cannot be read), and the dialog asks before it replaces a file.
+  Exec("update cdentnfe set EntNotArq='NFE DISTRIBUIDORA D OESTE LTDA FILIAL CAMPINAS SERIE 1 NUMERO 00001'");
+  Abre<TfEntNfe>(fEntNfe, {},
+                 [&](TfEntNfe& f) {
+                   f.cmbFlt.SelectByUser(0);
+                   for (const std::string& esperado : {std::string("recebido-1-nfe.xml"), n.Chave() + "-nfe.xml"}) {
+                     drv.AnswerFile("");
+                     ASSERT_TRUE(drv.Popup(f.dbgNfe, "popExpXml"));
+                     EXPECT_EQ(drv.FileDialogs.back().fileName, esperado);
+                     EXPECT_TRUE(drv.FileDialogs.back().overwritePrompt);
+                     f.cdsNfe.Next();
+                   }
+                   drv.Key(VK_ESCAPE);
+                 });
 
   // Without the permission nothing changes.
   Exec("update cdfor000 set ForRaz='ANTIGO'");
