@@ -15,6 +15,15 @@ protected:
     db_.Exec("create table cdcli000 (CliCod int primary key, CliNom varchar(60), CliSal double,"
              " CliDat date, CliHor datetime, CliObs mediumtext, CliFot blob, CliVal decimal(12,2), CliBig bigint)");
   }
+  // The refusal of a statement on the connection, "gravado" when it went through.
+  std::string recusa(const std::string& sentenca) {
+    try {
+      conn_.ExecuteDirect(sentenca);
+    } catch (const EDatabaseError& e) {
+      return e.Message();
+    }
+    return "gravado";
+  }
   TestDatabase db_;
   TSQLConnection conn_;
 };
@@ -351,14 +360,6 @@ TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCu
   EXPECT_THROW(conn_.ExecuteDirect("insert into tmp_sem set Dsc='ABCD'"), EDatabaseError);
   // a column name another table keeps as a code is refused in both, since a refusal names no
   // table; and a connection told of no free text cuts nothing
-  auto recusa = [&](const std::string& sentenca) {
-    try {
-      conn_.ExecuteDirect(sentenca);
-    } catch (const EDatabaseError& e) {
-      return e.Message();
-    }
-    return std::string("gravado");
-  };
   db_.Exec("create table cdpes00t (PesCod int, PesObs char(3) default '')");
   conn_.SetFreeTexts({"cdpes000.PesNom", "cdpes000.PesObs"});
   EXPECT_EQ(recusa("update cdpes000 set PesObs=repeat('x', 300)"),
@@ -373,14 +374,6 @@ TEST_F(DbTest, ATextLongerThanItsColumnKeepsItsFirstCharactersAndNothingElseIsCu
 // A writer that knows what the clerk calls a column names it; the refusal says both.
 TEST_F(DbTest, ARefusalNamesTheFieldAsTheWriterCallsIt) {
   db_.Exec("create table cdent00d (EntIde int, EntBasIcm double(10,4) default 0, EntQtd double(10,4) default 0)");
-  auto recusa = [&](const std::string& sentenca) {
-    try {
-      conn_.ExecuteDirect(sentenca);
-    } catch (const EDatabaseError& e) {
-      return e.Message();
-    }
-    return std::string("gravado");
-  };
   const std::string base = "insert into cdent00d set EntIde=1, EntBasIcm=1000000";
   EXPECT_EQ(recusa(base), "O valor informado não cabe no campo EntBasIcm; nada foi gravado.");
   {

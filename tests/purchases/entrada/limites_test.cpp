@@ -58,9 +58,10 @@ protected:
 
 // Every emitter field at the layout's maximum (60 letters, 14 digits of IE, 15 of IM) with an
 // accented letter where a column ends, imported from a file whose name (a key and
-// "_v4.00-procNFe.xml", 62 characters) is longer than the archive's column, its XML swapped in
-// again from a file whose 60th character is accented, and the supplier updated from it as a
-// pending document: each text is its column's first whole letters.
+// "_v4.00-procNFe.xml", 62 characters) is longer than the archive's column once was, its XML
+// swapped in again from a file whose 60th character is accented, and the supplier updated from it
+// as a pending document: each free text is its column's first whole letters, and each file's
+// name is kept whole.
 TEST_F(Limites, TextsLongerThanTheirColumnsKeepTheColumnsFirstWholeLetters) {
   NFeCompra n;
   n.xNome = "DISTRIBUIDORA DE GÊNEROS ALIMENTÍCIOS E BEBIDAS SÃO JOÃO LTD";
@@ -113,8 +114,8 @@ TEST_F(Limites, TextsLongerThanTheirColumnsKeepTheColumnsFirstWholeLetters) {
        "SAO JOAO DA BOA VISTA DO ALTO DA SERRA DA MANTIQUEIRA PAULIS"},
       {"ForIns (20)", Scalar("select ForIns from cdfor000"), "11122233344455"},
       {"ForMun (20)", Scalar("select ForMun from cdfor000"), "123456789012345"},
-      {"EntArq (60) da importação", arquivado, n.Chave() + "_v4.00-procNFe.x"},
-      {"EntArq (60) da troca", trocado, "nota fiscal eletrônica da devolução ao fornecedor são joão ç"},
+      {"EntArq da importação", arquivado, nome62},
+      {"EntArq da troca", trocado, nomeAcentuado},
   };
   for (const auto& c : campos) {
     EXPECT_EQ(c.guardado, c.esperado) << c.campo;
