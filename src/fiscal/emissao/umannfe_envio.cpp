@@ -31,6 +31,7 @@
 #include "nfe/webservices.h"
 #include "platform/net/smtp.h"
 #include "platform/os/os.h"
+#include "platform/report/desenhos.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/xml/certificado.h"
@@ -793,6 +794,13 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
   DANFE->Logo.clear();
   for (const char* logo : {kLogoBmp, kLogoJpg})
     if (const std::string arq = ArquivoInstalado(logo); FileExists(arq)) DANFE->Logo = arq;
+  // A logo the report cannot draw (no plain file, too large, no picture) is left out, and the
+  // clerk told once why, here rather than at each page drawn.
+  if (!DANFE->Logo.empty())
+    if (const std::string erro = rpt::RecusaDaImagem(DANFE->Logo); !erro.empty()) {
+      DANFE->Logo.clear();
+      ShowMessage("O DANFE será impresso sem o logotipo:\r\n" + erro);
+    }
   Status("IMPRIMINDO DOCUMENTO");
   try {
     NFE->NotasFiscais().Imprimir();

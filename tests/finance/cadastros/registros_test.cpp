@@ -1,7 +1,12 @@
 // The finance registers: reasons, acquirers, bank accounts and electronic payment forms. What
 // each delete guard lets through, the controlling supplier's CNPJ, the instalment bands, the
 // rates as typed, and a refused save that keeps its screen open with a message.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/ucontrola.h"
@@ -9,6 +14,8 @@
 #include "finance/cadastros/uferramentas.h"
 #include "finance/cadastros/urelcrt.h"
 #include "finance/comum/filiais.h"
+#include "platform/os/imagem.h"
+#include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "finance/banco/lancamento.h"
@@ -575,6 +582,57 @@ TEST_F(Registros2, AReceiptPrintsItsAmountInWords) {
   for (const char* s : {"RECIBO", "R$ 1.000.000,01", "Recebemos de JOAO PINTOR", "um milhão de Reais e um Centavo",
                         "servicos de pintura da fachada"})
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+}
+
+// The receipt screen's logo is read as every picture the installation holds is: a valid one is
+// shown; a pipe at its name, a file beyond a picture's size (it was read whole, whatever its
+// size) or a header declaring more than can be drawn is left out, the screen opening at once and
+// the clerk told, naming the file and why.
+TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
+  const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
+  TImagemRGB img{16, 8, std::string(16 * 8 * 3, '\x80')};
+  const std::string jpg = CodificaJpeg(img);
+  struct Caso {
+    const char* nome;
+    std::function<void()> poe;
+    std::string porque;   // "" for a logo shown
+  } casos[] = {
+      {"JPEG", [&] { SaveFile(logo, jpg); }, ""},
+      {"pipe", [&] { ASSERT_EQ(mkfifo(logo.c_str(), 0600), 0); }, "não é um arquivo comum"},
+      {"arquivo enorme",
+       [&] {
+         SaveFile(logo, jpg);
+         ASSERT_EQ(truncate(logo.c_str(), kMaiorArquivoDeImagem + 1), 0);
+       },
+       std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+      {"cabeçalho de 40000 de largura",
+       [&] {
+         std::string b = jpg;
+         const size_t sof = b.find("\xFF\xC0");
+         b[sof + 7] = char(40000 >> 8);
+         b[sof + 8] = char(40000 & 0xFF);
+         SaveFile(logo, b);
+       },
+       "Imagem grande demais"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(logo);
+    c.poe();
+    Abre<TFImpRecAvu>(FImpRecAvu, [&](TFImpRecAvu&) { drv.Dialogs.clear(); }, [&](TFImpRecAvu& t) {
+      if (c.porque.empty()) {
+        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+        EXPECT_FALSE(t.imgLogo.Picture.Empty());
+      } else {
+        ASSERT_EQ(drv.Dialogs.size(), 1u);
+        EXPECT_EQ(drv.LastMessage().rfind("O logotipo do recibo não será mostrado:\r\n" + logo, 0), 0u) << drv.LastMessage();
+        EXPECT_NE(drv.LastMessage().find(c.porque), std::string::npos) << drv.LastMessage();
+        EXPECT_TRUE(t.imgLogo.Picture.Empty());
+      }
+      t.SetModalResult(mrCancel);
+    });
+  }
+  std::filesystem::remove(logo);
 }
 
 TEST_F(Formas, CardReceivablesByFilterWithTheirDebitAndCreditTotals) {
