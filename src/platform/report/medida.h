@@ -1,7 +1,9 @@
 #pragma once
 // The height a growing text (template.h, "grow") needs for its row, measured as the pages draw
 // it (render.cpp): the same font settings, the same width and the same breaks.
+#include <map>
 #include <string>
+#include <utility>
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
@@ -28,6 +30,8 @@ private:
   cairo_t* cr_;
   PangoContext* ctx_;
   PangoLayout* layout_;
+  // A row is measured before it is placed and as it is placed, in each pass of the layout.
+  std::map<std::pair<const Element*, std::string>, double> medidas_;
 };
 
 }  // namespace rpt

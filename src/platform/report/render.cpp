@@ -243,19 +243,24 @@ double TopoDaLinha(double y, double h, int altura) {
   return extra > 0 ? y + extra / 2 : y;
 }
 
-// A growing text laid out in the box's inner width `caixa` (Pango units): broken between words
-// (inside a word wider than the box, without a hyphen the document does not have: a code or a
-// unit reads as it is), never cut.
-void TextoCrescente(PangoLayout* layout, const Element& e, int caixa, const std::string& texto) {
-  PangoAttrList* atributos = pango_attr_list_new();
-  pango_attr_list_insert(atributos, pango_attr_insert_hyphens_new(FALSE));
+// The element's font, its box's inner width `caixa` (Pango units) and its alignment, with the
+// layout's own attributes (`atributos`, may be null).
+void CaixaDoTexto(PangoLayout* layout, const Element& e, int caixa, PangoAttrList* atributos) {
   pango_layout_set_attributes(layout, atributos);
-  pango_attr_list_unref(atributos);
   pango_layout_set_font_description(layout, e.fontDesc);
   pango_layout_set_width(layout, caixa);
   pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
                                      : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
                                                                      : PANGO_ALIGN_LEFT);
+}
+
+// A growing text laid out in its box: broken between words (inside a word wider than the box,
+// without a hyphen the document does not have: a code or a unit reads as it is), never cut.
+void TextoCrescente(PangoLayout* layout, const Element& e, int caixa, const std::string& texto) {
+  PangoAttrList* atributos = pango_attr_list_new();
+  pango_attr_list_insert(atributos, pango_attr_insert_hyphens_new(FALSE));
+  CaixaDoTexto(layout, e, caixa, atributos);
+  pango_attr_list_unref(atributos);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
   pango_layout_set_single_paragraph_mode(layout, FALSE);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -305,6 +310,8 @@ Medidor::~Medidor() {
 double Medidor::Altura(const Element& e, const std::string& texto) {
   const int caixa = Caixa(e);
   if (texto.empty() || caixa <= 0) return e.h;
+  auto [it, novo] = medidas_.try_emplace({&e, texto}, e.h);
+  if (!novo) return it->second;
   TextoCrescente(layout_, e, caixa, texto);
   if (pango_layout_get_line_count(layout_) <= 1) return e.h;
   int largura, altura;
@@ -312,7 +319,8 @@ double Medidor::Altura(const Element& e, const std::string& texto) {
   const double primeira = static_cast<double>(AlturaDaPrimeira(layout_)) / PANGO_SCALE;
   const double folga = std::max(0.0, e.h * kPt - primeira) / 2;
   // A hundredth of a millimetre more, so the drawing never finds one line too many.
-  return (static_cast<double>(altura) / PANGO_SCALE + 2 * folga) / kPt + 0.01;
+  it->second = (static_cast<double>(altura) / PANGO_SCALE + 2 * folga) / kPt + 0.01;
+  return it->second;
 }
 
 }  // namespace rpt
@@ -395,12 +403,7 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
         continue;
       }
     }
-    pango_layout_set_attributes(layout, nullptr);
-    pango_layout_set_font_description(layout, e.fontDesc);
-    pango_layout_set_width(layout, caixa);
-    pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
-                                       : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
-                                                                       : PANGO_ALIGN_LEFT);
+    CaixaDoTexto(layout, e, caixa, nullptr);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     if (e.wrap) {
       pango_layout_set_single_paragraph_mode(layout, FALSE);

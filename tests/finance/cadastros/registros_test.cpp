@@ -20,6 +20,7 @@
 #include "platform/rtl/sysutils.h"
 #include "finance/banco/lancamento.h"
 #include "finance/cadastros/umotman.h"
+#include "support/imagens.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -606,13 +607,7 @@ TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
        },
        std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
       {"cabeçalho de 40000 de largura",
-       [&] {
-         std::string b = jpg;
-         const size_t sof = b.find("\xFF\xC0");
-         b[sof + 7] = char(40000 >> 8);
-         b[sof + 8] = char(40000 & 0xFF);
-         SaveFile(logo, b);
-       },
+       [&] { SaveFile(logo, quirel::test::JpegQueDeclara(jpg, 40000, 8)); },
        "Imagem grande demais"},
   };
   for (const Caso& c : casos) {

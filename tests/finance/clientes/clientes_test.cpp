@@ -19,6 +19,7 @@
 #include "finance/comum/filiais.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -245,30 +246,9 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
   ASSERT_GT(jpg.size(), 16u * 1024 * 1024);
   ASSERT_LE(int64_t(jpg.size()), int64_t(32) * 1024 * 1024);
   SaveFile(drives / "camera.jpg", jpg);
-  {
-    const TImagemRGB img = foto(4000, 3000);
-    std::string bmp(54, '\0');
-    auto poe = [&](size_t at, uint32_t v) {
-      for (int k = 0; k < 4; ++k) bmp[at + k] = char((v >> (8 * k)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    poe(2, 54 + 4000 * 3000 * 3);
-    poe(10, 54);
-    poe(14, 40);
-    poe(18, 4000);
-    poe(22, 3000);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp.reserve(bmp.size() + img.rgb.size());
-    for (int y = 2999; y >= 0; --y)
-      for (int x = 0; x < 4000; ++x) {
-        const char* p = img.rgb.data() + (size_t(y) * 4000 + x) * 3;
-        bmp += {p[2], p[1], p[0]};
-      }
-    ASSERT_GT(bmp.size(), 36'000'000u);
-    SaveFile(drives / "scanner.bmp", bmp);
-  }
+  const std::string bmp = quirel::test::BmpDe(foto(4000, 3000));
+  ASSERT_GT(bmp.size(), 36'000'000u);
+  SaveFile(drives / "scanner.bmp", bmp);
   const int64_t pacote = std::stoll(Valor("select @@max_allowed_packet"));
   for (const char* nome : {"camera.jpg", "scanner.bmp"}) {
     SCOPED_TRACE(nome);

@@ -30,6 +30,7 @@
 #include "servicofalso.h"
 #include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
+#include "support/imagens.h"
 #include "support/nomes_hostis.h"
 #include "support/outra_estacao.h"
 #include "support/sample_shop.h"
@@ -817,22 +818,9 @@ TEST_F(EnvioNfe, ALogoTheDanfeCannotDrawIsLeftOutAndTheClerkToldWhy) {
   ASSERT_EQ(Sta(), "A");
   const std::string jpg = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg"),
                     bmp = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.bmp");
-  TImagemRGB vermelho{16, 16, {}};
-  for (int i = 0; i < 16 * 16; ++i) vermelho.rgb += std::string("\xff\x00\x00", 3);
-  const std::string logo = CodificaJpeg(vermelho, 95);
-  auto declara = [&](int w, int h) {
-    std::string b = logo;
-    const size_t sof = b.find("\xFF\xC0");
-    b[sof + 5] = char(h >> 8);
-    b[sof + 6] = char(h & 0xFF);
-    b[sof + 7] = char(w >> 8);
-    b[sof + 8] = char(w & 0xFF);
-    return b;
-  };
-  // 16 x 16, 24 bits, rows bottom-up of 48 bytes.
-  std::string logoBmp = std::string("BM") + std::string("\x36\x03\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 16) +
-                        std::string("\x10\0\0\0\x10\0\0\0\x01\0\x18\0", 12) + std::string(24, '\0');
-  for (int i = 0; i < 16 * 16; ++i) logoBmp += std::string("\x00\x00\xff", 3);
+  const TImagemRGB vermelho = ImagemDeUmaCor(16, 16, 255, 0, 0);
+  const std::string logo = CodificaJpeg(vermelho, 95), logoBmp = BmpDe(vermelho);
+  auto declara = [&](int w, int h) { return JpegQueDeclara(logo, w, h); };
   struct Caso {
     const char* nome;
     std::string arquivo;

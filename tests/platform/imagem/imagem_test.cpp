@@ -15,6 +15,7 @@
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -102,18 +103,9 @@ TEST(Imagem, AJpegWrittenReadsBackCloseToThePicture) {
   EXPECT_EQ(p.Height(), 8);
 }
 
-// A 16 x 16 JPEG whose header declares `w` x `h`: the size of a small file says nothing of the
-// memory its picture asks for.
+// A 16 x 16 JPEG whose header declares `w` x `h`.
 std::string JpegQueDeclara(int w, int h) {
-  TImagemRGB img{16, 16, std::string(16 * 16 * 3, '\x60')};
-  std::string jpg = CodificaJpeg(img);
-  const size_t sof = jpg.find("\xFF\xC0");
-  if (sof == std::string::npos) return {};
-  jpg[sof + 5] = char(h >> 8);
-  jpg[sof + 6] = char(h & 0xFF);
-  jpg[sof + 7] = char(w >> 8);
-  jpg[sof + 8] = char(w & 0xFF);
-  return jpg;
+  return quirel::test::JpegQueDeclara(CodificaJpeg(quirel::test::ImagemDeUmaCor(16, 16, 0x60, 0x60, 0x60)), w, h);
 }
 
 // A PNG declaring `w` x `h`, RGB, whose picture data is an empty chunk.
@@ -201,15 +193,7 @@ TEST(Imagem, APictureWantedSmallerKeepsItsProportionsAndItsContent) {
   } casos[] = {
       {"JPEG 4000 x 3000", CodificaJpeg(grande), 1024, 1024, 768},
       {"PNG 4000 x 3000", CodificaPng(grande), 1024, 1024, 768},
-      {"BMP 600 x 1800", [&] {
-         std::string linhas;
-         for (int y = alta.altura - 1; y >= 0; --y)
-           for (int x = 0; x < alta.largura; ++x) {
-             const char* p = alta.rgb.data() + (size_t(y) * alta.largura + x) * 3;
-             linhas += {p[2], p[1], p[0]};
-           }
-         return Bmp(alta.largura, alta.altura, 24, "", linhas);
-       }(), 1000, 333, 1000},
+      {"BMP 600 x 1800", quirel::test::BmpDe(alta), 1000, 333, 1000},
       {"JPEG dentro do limite", CodificaJpeg(quadro(640, 480)), 1024, 640, 480},
   };
   for (const Caso& c : casos) {

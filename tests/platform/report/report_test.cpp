@@ -22,6 +22,7 @@
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
 #include "support/texto_pdf.h"
 
 namespace fs = std::filesystem;
@@ -861,58 +862,27 @@ TEST(ReportLayout, AGrowingTextWrapsWholeItsRowGrowsAndPagesBreakBetweenRows) {
   EXPECT_EQ(texto.find("…"), std::string::npos);
 }
 
-// A picture 16 x 16, solid red, in each kind of file a report draws.
-std::string Vermelho(TFormatoImagem formato) {
-  TImagemRGB img{16, 16, {}};
-  for (int i = 0; i < 16 * 16; ++i) img.rgb += std::string("\xff\x00\x00", 3);
-  if (formato == TFormatoImagem::Jpeg) return CodificaJpeg(img, 95);
-  if (formato == TFormatoImagem::Png) return CodificaPng(img);
-  // BMP: 40-byte header, 24 bits, rows bottom-up (48 bytes each, already a multiple of 4).
-  std::string b(54, '\0');
-  auto poe = [&](size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  poe(2, 54 + 16 * 48);
-  poe(10, 54);
-  poe(14, 40);
-  poe(18, 16);
-  poe(22, 16);
-  b[26] = 1;
-  b[28] = 24;
-  for (int i = 0; i < 16 * 16; ++i) b += std::string("\x00\x00\xff", 3);
-  return b;
-}
-
 // Every picture a report draws is read through one reader: JPEG, PNG and BMP files are drawn;
 // a file the report cannot draw (a header declaring more than can be drawn, a pipe or a device at
 // the name, a file beyond the size of a picture) leaves its box empty, the page and the PDF
 // made all the same, never waited on; RecusaDaImagem names the file and says why.
 TEST(ReportDrawing, EachPictureGoesThroughOneReaderAndOneItCannotDrawLeavesItsBoxEmpty) {
   TempDir dir;
-  auto declara = [](int w, int h) {
-    std::string jpg = Vermelho(TFormatoImagem::Jpeg);
-    const size_t sof = jpg.find("\xFF\xC0");
-    jpg[sof + 5] = char(h >> 8);
-    jpg[sof + 6] = char(h & 0xFF);
-    jpg[sof + 7] = char(w >> 8);
-    jpg[sof + 8] = char(w & 0xFF);
-    return jpg;
-  };
+  const TImagemRGB vermelho = quirel::test::ImagemDeUmaCor(16, 16, 255, 0, 0);
+  const std::string jpg = CodificaJpeg(vermelho, 95);
   struct Caso {
     std::string nome;
     std::string bytes;      // the file's content, when it is one
     std::string porque;     // "" for a picture drawn
   } casos[] = {
-      {"jpeg.jpg", Vermelho(TFormatoImagem::Jpeg), ""},
-      {"png.png", Vermelho(TFormatoImagem::Png), ""},
-      {"bmp.bmp", Vermelho(TFormatoImagem::Bmp), ""},
-      {"largo.jpg", declara(40000, 16), "40000 x 16 pixels"},
-      {"imenso.jpg", declara(20000, 20000), "20000 x 20000 pixels"},
+      {"jpeg.jpg", jpg, ""},
+      {"png.png", CodificaPng(vermelho), ""},
+      {"bmp.bmp", quirel::test::BmpDe(vermelho), ""},
+      {"largo.jpg", quirel::test::JpegQueDeclara(jpg, 40000, 16), "40000 x 16 pixels"},
+      {"imenso.jpg", quirel::test::JpegQueDeclara(jpg, 20000, 20000), "20000 x 20000 pixels"},
       {"fila.jpg", "", "não é um arquivo comum"},
       {"dispositivo.jpg", "", "não é um arquivo comum"},
-      {"enorme.jpg", Vermelho(TFormatoImagem::Jpeg), std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+      {"enorme.jpg", jpg, std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
   };
   ASSERT_EQ(mkfifo((dir / "fila.jpg").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/zero", (dir / "dispositivo.jpg").c_str()), 0);
