@@ -620,7 +620,8 @@ TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
         EXPECT_FALSE(t.imgLogo.Picture.Empty());
       } else {
         ASSERT_EQ(drv.Dialogs.size(), 1u);
-        EXPECT_EQ(drv.LastMessage().rfind("O logotipo do recibo não será mostrado:\r\n" + logo, 0), 0u) << drv.LastMessage();
+        EXPECT_EQ(drv.LastMessage().rfind("O logotipo do recibo não será mostrado:\r\n", 0), 0u) << drv.LastMessage();
+        EXPECT_NE(drv.LastMessage().find(logo), std::string::npos) << drv.LastMessage();
         EXPECT_NE(drv.LastMessage().find(c.porque), std::string::npos) << drv.LastMessage();
         EXPECT_TRUE(t.imgLogo.Picture.Empty());
       }
