@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/codigopessoa.h"
@@ -477,6 +478,12 @@ std::string TFEntEst::CondicaoCodigo() const {
 
 void TFEntEst::cmdOKClick(TObject*) {
   if (oque != 0 && oque != 2) return;
+  // A header this window shows processed (processed here, or before it was opened) has nothing to
+  // save: its fields are locked, and the entry's lock would only say what the window knows.
+  if (oque == 2 && !cdsCap.IsEmpty() && Txt(cdsCap, "EntPrc") != "N") {
+    SetModalResult(mrOk);
+    return;
+  }
   TotaisExit(nullptr);
   TCapaEntrada c;
   c.ide = oque == 0 ? 0 : FIde;
@@ -514,6 +521,12 @@ void TFEntEst::cmdOKClick(TObject*) {
   std::string erro = GravaCapaEntrada(c);
   if (!erro.empty()) {
     ShowMessage(erro);
+    // Processed or deleted on another workstation since this window read it: the window closes,
+    // as the message asks, rather than offer its old picture again.
+    if (MudouEmOutraEstacao(erro)) {
+      SetModalResult(mrCancel);
+      return;
+    }
     if (c.forCod == 0 && edtForCod.CanFocus()) edtForCod.SetFocus();
     return;
   }
@@ -639,6 +652,10 @@ void TFEntEst::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
       Key = 0;
       if (!manual)
         ShowMessage("Notas importadas não podem ter ítens incluídos manualmente");
+      else if (!cdsCap.IsEmpty() && Txt(cdsCap, "EntPrc") != "N")
+        // The window knows its entry is processed: a new item would be refused as processed
+        // "em outra estação" once typed.
+        ShowMessage("Entrada já processada, inclusão de ítens impossível !!!");
       else
         EditaItemManual(true);
       break;

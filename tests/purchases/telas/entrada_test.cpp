@@ -42,9 +42,9 @@ protected:
   void Nova(const std::function<void(TFEntEst&)>& roteiro, const std::function<void(TFEntEst&)>& depois = {}) {
     Abre<TFEntEst>(FEntEst, [](TFEntEst& f) { f.oque = 1; f.fil = 1; }, roteiro, depois);
   }
-  // Opens the stored entry `ide` of branch 1 as the entries list does.
-  void Existente(int ide, const std::function<void(TFEntEst&)>& roteiro) {
-    Abre<TFEntEst>(FEntEst,
+  // Opens the stored entry `ide` of branch 1 as the entries list does; how it closed.
+  TModalResult Existente(int ide, const std::function<void(TFEntEst&)>& roteiro) {
+    return Abre<TFEntEst>(FEntEst,
                    [ide](TFEntEst& f) {
                      f.oque = 2;
                      f.fil = 1;
@@ -386,6 +386,63 @@ TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted)
   EXPECT_EQ(Linhas("select EntFil from cdent000 union all select EntFil from cdent00d union all "
                    "select IcmFil from cdicm001 union all select ForFil from cdfor00p"),
             (std::vector<std::string>{"2", "2", "2", "2"}));
+}
+
+// The window that processed an entry knows it did: its OK closes it (nothing of a processed header
+// can change) and a new item is refused at once, where the entry's lock refused them as processed
+// "em outra estação" (the item only once typed); so for an entry opened processed. An entry
+// processed on another workstation after the window read it is refused as such, and the window
+// closes as the message asks.
+TEST_F(Entrada, TheWindowThatProcessedAnEntryClosesOnOKAndTakesNoNewItem) {
+  const std::string kProcessada = "A entrada foi processada em outra estação; reabra a tela.";
+  enum Quando { NestaJanela, AntesDeAbrir, EmOutraEstacao };
+  struct Caso {
+    const char* nome;
+    Quando quando;
+    std::string ok;        // what OK says
+    TModalResult fecha;    // how the window closes on it
+  } casos[] = {
+      {"processada nesta janela", NestaJanela, "", mrOk},
+      {"aberta já processada", AntesDeAbrir, "", mrOk},
+      {"processada em outra estação depois de aberta", EmOutraEstacao, kProcessada, mrCancel},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d"}) Exec(std::string("delete from ") + t);
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntFat,EntDat,EntVco,"
+         "EntTot) values (42,1,3,7,79,'M','M','N','V','2024-03-15',10,10)");
+    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntCst,EntCstVnd,EntTot,EntPrc) values "
+         "(42,1,1,10,1,1,10,10,10,'N')");
+    auto processa = [] { ProcessaEntrada(42, EncodeDate(2024, 3, 15), false); };
+    if (c.quando == AntesDeAbrir) processa();
+    std::size_t avisos = 0;
+    const TModalResult r = Existente(42, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      if (c.quando == NestaJanela) {
+        ASSERT_TRUE(f.cmdPrc.Visible());
+        drv.Click(f.cmdPrc);
+        EXPECT_FALSE(f.cmdPrc.Visible());
+      }
+      if (c.quando == EmOutraEstacao) {
+        processa();
+      } else {
+        drv.Focus(f.dbgIte);
+        drv.Key(VK_INSERT);   // no item dialog opens
+        EXPECT_EQ(drv.LastMessage(), "Entrada já processada, inclusão de ítens impossível !!!");
+      }
+      drv.Key(VK_ESCAPE);
+      EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
+      avisos = drv.Dialogs.size();
+      drv.Click(f.cmdOK);
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(r, c.fecha);
+    EXPECT_EQ(drv.Dialogs.size() - avisos, c.ok.empty() ? 0u : 1u);
+    if (!c.ok.empty()) EXPECT_EQ(drv.LastMessage(), c.ok);
+    EXPECT_EQ(Linhas("select concat(e.EntPrc,count(*),group_concat(d.EntPrc)) from cdent000 e join cdent00d d using "
+                     "(EntIde) group by e.EntIde"),
+              std::vector<std::string>{"S1S"});
+  }
 }
 
 // The page of the entry's fiscal accumulators is there when the entry's own branch keeps the
