@@ -317,6 +317,24 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   return p;
 }
 
+std::vector<std::string> Campos(const std::string& linha) {
+  std::vector<std::string> r(1);
+  for (char c : linha.substr(1)) {
+    if (c == '|') r.emplace_back();
+    else r.back() += c;
+  }
+  r.pop_back();
+  return r;
+}
+
+std::vector<std::vector<std::string>> Registros(const std::vector<std::vector<std::string>>& linhas,
+                                                const std::string& reg) {
+  std::vector<std::vector<std::string>> r;
+  for (const auto& l : linhas)
+    if (l[0] == reg) r.push_back(l);
+  return r;
+}
+
 std::string Todos(const std::vector<std::string>& mensagens) {
   std::string r;
   for (const auto& m : mensagens) r += m + "\n";
