@@ -127,7 +127,6 @@ Teclado::Tecla Teclado::Copia(QEvent* e) {
     t.tecla = k->key();
     t.modificadores = k->modifiers();
     t.texto = k->text();
-    t.repetida = k->isAutoRepeat();
   }
   return t;
 }
@@ -139,13 +138,14 @@ bool Teclado::DialogoAberto() const {
   return modal && !dynamic_cast<FormWindow*>(modal);
 }
 
-bool Teclado::Espera() const {
-  if (bombeando_ > 0 || !retidas_.empty()) return true;
-  // A modal screen whose result is set closes as soon as its loop looks: what comes after the
-  // key that closed it is for the window under it.
+// A modal screen whose result is set closes as soon as its loop looks: what comes after the key
+// that closed it is for the window under it.
+static bool ModalFechando() {
   TForm* f = Application->InputForm();
   return f && f->Modal() && f->ModalResult() != mrNone;
 }
+
+bool Teclado::Espera() const { return bombeando_ > 0 || !retidas_.empty() || ModalFechando(); }
 
 void Teclado::Recebe(QEvent* e) {
   if (DialogoAberto()) return;
@@ -169,8 +169,7 @@ void Teclado::Solta() {
       retidas_.clear();   // typed before it showed
       return;
     }
-    TForm* f = Application->InputForm();
-    if (f && f->Modal() && f->ModalResult() != mrNone) return;
+    if (ModalFechando()) return;
     const Tecla t = retidas_.front();
     retidas_.pop_front();
     Digita(t);

@@ -78,8 +78,6 @@ public:
   // Types the keys that wait into the model, in order, while it can take them (a modal screen
   // that has just taken the keyboard takes them first).
   void Solta();
-  // Keys waiting to be typed (tests).
-  size_t Retidas() const { return retidas_.size(); }
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -90,7 +88,6 @@ private:
     int tecla = 0;
     Qt::KeyboardModifiers modificadores = Qt::NoModifier;
     QString texto;
-    bool repetida = false;
     QString confirmado;   // an input method's committed text
   };
   struct Aberto {
@@ -101,7 +98,6 @@ private:
   QtDriver* drv_;
   std::deque<Tecla> retidas_;
   int bombeando_ = 0;
-  bool soltando_ = false;
   std::vector<Aberto> dialogos_;
   QTimer solta_;
   bool temDesvio_ = false;

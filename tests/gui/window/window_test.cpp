@@ -277,10 +277,12 @@ TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
   EXPECT_EQ(f->clicks, 1);   // nor did it press the button behind the question
 }
 
-// A search window opened by the letter typed into a code box, with that letter in its text.
+// A search window opened by the letter typed into a code box, with that letter in its text; Esc
+// cancels it.
 class Busca : public TForm {
 public:
   TEdit edtPsq{this};
+  TButton btnCan{this};
   std::string visto;   // the text once four letters are in
   Busca() {
     Name = "Busca";
@@ -288,6 +290,10 @@ public:
     Height = 100;
     edtPsq.SetParent(this);
     edtPsq.CharCase = ecUpperCase;
+    btnCan.SetParent(this);
+    btnCan.Caption = "Cancelar";
+    btnCan.Cancel = true;
+    btnCan.ModalResult = mrCancel;
     OnShow = [this](TObject*) {
       edtPsq.SetFocus();
       edtPsq.SetSelStart(int(edtPsq.TextLength()));
@@ -410,23 +416,6 @@ TEST_F(Window, KeysTypedWhileAModalScreenOpensAllReachItInOrder) {
   EXPECT_EQ(f->edtPre.Text(), "1234,50");
 }
 
-// A screen with a search box and a Cancel button.
-class Consulta : public TForm {
-public:
-  TEdit edtPsq{this};
-  TButton btnCan{this};
-  Consulta() {
-    Name = "Consulta";
-    Width = 300;
-    Height = 100;
-    edtPsq.SetParent(this);
-    btnCan.SetParent(this);
-    btnCan.Caption = "Cancelar";
-    btnCan.Cancel = true;
-    btnCan.ModalResult = mrCancel;
-  }
-};
-
 // Esc closes a screen and "manfor" follows at once, a key a millisecond: the keys read in the
 // same breath as the Esc, those the window system still gives the closing screen's window, and
 // those typed once its form is gone all reach the command box under it, in order.
@@ -436,7 +425,7 @@ TEST_F(Window, KeysTypedAsAScreenClosesReachTheWindowUnderItInOrder) {
   f->edtCod.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
     if (k != VK_F2) return;
     k = 0;
-    auto consulta = NewForm<Consulta>();
+    auto consulta = NewForm<Busca>();
     QPointer<QWindow> janela;
     AoMostrar mostrada([&](QWidget* w) {
       if (driver->WindowOf(consulta.get()) != w) return;
