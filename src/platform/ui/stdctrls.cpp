@@ -139,14 +139,7 @@ void TCustomEdit::DefaultKeyPress(TChar& key) {
         auto eol = clip.find_first_of("\r\n");
         if (eol != std::string::npos) clip.resize(eol);
       }
-      std::u32string text = Utf8ToU32(clip);
-      // Control characters (the tab between two cells of a spreadsheet) are no text and stay
-      // out, but for a memo's line breaks and tabs; a digits-only box refuses such a paste whole.
-      if (!NumbersOnly)
-        std::erase_if(text, [this](TChar c) {
-          return IsControlChar(c) && !(MultiLine() && (c == U'\r' || c == U'\n' || c == U'\t'));
-        });
-      if (!text.empty()) InsertText(std::move(text));
+      if (!clip.empty()) InsertText(Utf8ToU32(clip));
       return;
     }
     default: break;

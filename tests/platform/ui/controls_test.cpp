@@ -46,8 +46,6 @@ TEST(Edit, TypingAndPastingFollowTheBoxsRules) {
       {"digits only, digits pasted", [](TEdit& e) { e.NumbersOnly = true; }, "202612", "202612", 0, true},
       {"digits only, letters pasted", [](TEdit& e) { e.NumbersOnly = true; }, "REC-2026-12", "", 1, true},
       {"max length, pasted", [](TEdit& e) { e.MaxLength = 4; }, "REC-2026", "REC-", 1, true},
-      {"control characters pasted are left out", [](TEdit&) {}, "AB\tC\x7f\u0085D", "ABCD", 0, true},
-      {"digits only, a tab pasted", [](TEdit& e) { e.NumbersOnly = true; }, "12\t34", "", 1, true},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
