@@ -175,6 +175,11 @@ TEST(NumEditDisplay, SeparatorsOnlyWithoutTheFocusAndTheTypedTextKept) {
   EXPECT_EQ(f->num.DisplayText(), "-1234567,89");
   f->num.SetDecimals(3);
   EXPECT_EQ(f->num.Text(), "-1234567,890");
+  // A text that does not read (only code puts one in an edit left) shows as it is, never as an
+  // amount it does not hold.
+  f->num.SetText("1.2.3");
+  EXPECT_EQ(f->num.DisplayText(), "1.2.3");
+  f->num.SetText("-1234567,890");
   drv.Key(VK_TAB, ssShift);
   EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
   // Right after entering, the whole text is selected, so a minus sign replaces it.
