@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoabsc.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
 #include "platform/camera/captura.h"
@@ -80,6 +81,28 @@ TEST_F(Clientes, WhatATypedCpfOrCnpjLeadsTo) {
       EXPECT_EQ(t.oque, 0);
     });
   }
+}
+
+// Two customers may share a name: the one chosen in the search is the one shown (and the one
+// Space changes), never the first of the list named like it.
+TEST_F(Clientes, TheCustomerChosenInTheSearchIsTheOneShownAmongNamesakes) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesTip,PesEst) values (61,'JOAO SILVA',0,'SP'),(62,'JOAO SILVA',0,'SP')");
+  Exec("insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI) values (6,61,'S','N'),(7,62,'S','N')");
+  NaTela([&](TfCliMan& t) {
+    // The namesake the list holds second.
+    ASSERT_TRUE(t.cdsCli.Locate("CliNom", {Variant("JOAO SILVA")}));
+    const int escolhido = t.cdsCli.FieldByName("CliCod").AsInteger() == 6 ? 7 : 6;
+    t.cdsCli.First();
+    drv.OnModal("FPesPsq", [&](TForm& f) {
+      EXPECT_EQ(FPesPsq->edtPes.Text(), "J");
+      FPesPsq->Cod = escolhido;
+      f.SetModalResult(mrOk);
+    });
+    drv.Type("j");
+    EXPECT_EQ(t.edtCod.Text(), std::to_string(escolhido));
+    EXPECT_EQ(t.cdsCli.FieldByName("CliCod").AsInteger(), escolhido);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesNothing) {

@@ -554,6 +554,39 @@ TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProd
             (std::vector<std::string>{"22030000|9"}));
 }
 
+// A cost typed as Brazilian money is written is that amount whatever the box's decimals: "1.500"
+// in the package cost (three decimals) is one thousand five hundred, as in a box of two (it was
+// 1,50, and reached the product a thousand times smaller); the quantity, a box of quantities,
+// takes the point for the decimal comma. Each box shows, once left, the amount it read.
+TEST_F(Entrada, TheItemsCostIsReadAsMoneyAndItsQuantityTakesThePointForTheComma) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
+       "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  bool aberto = false;
+  drv.OnModal("fEntIte", [&](TForm&) {
+    TfEntIte& d = *fEntIte;
+    aberto = true;
+    Digita(d.edtCba, "7891000100103");
+    Digita(d.edtQtd, "1.5");
+    Digita(d.edtEmb, "1");
+    Digita(d.edtCstEmb, "1.500");
+    drv.Focus(d.edtBasICM);
+    EXPECT_EQ(d.edtQtd.DisplayText(), "1,500");
+    EXPECT_EQ(d.edtCstEmb.DisplayText(), "1.500,000");
+    EXPECT_DOUBLE_EQ(d.edtTotEmb.Value(), 2250);
+    EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 1500);
+    drv.Key(VK_ESCAPE);
+  });
+  Existente(41, [&](TFEntEst& f) {
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    drv.Focus(f.dbgIte);
+    drv.Key(VK_INSERT);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(aberto);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowardsTheRestOfTheForm) {
   NFeCompra n;
   n.itens[0].cEAN = "7891000100103";
