@@ -388,17 +388,13 @@ void TFEntEst::panManClick(TObject*) {
 
 // ---------------------------------------------------------------- header
 
-// A letter opens the supplier search; digits are the code itself, typed into the box and taken
-// on leaving it (a digit that opened the search lost the code typed after it).
+// A digit 1 to 9 or a letter opens the supplier search with it (the keys typed after it go on
+// into the search); the supplier chosen there is the code. "0" is typed.
 void TFEntEst::edtForCodKeyPress(TObject*, TChar& Key) {
-  if (edtForCod.ReadOnly || !edtForCod.Enabled() || !AbrePesquisaDePessoa(Key)) return;
-  const char32_t c = Key;
-  Key = 0;
+  if (edtForCod.ReadOnly || !edtForCod.Enabled()) return;
   FFornec->PFC = "F";
-  if (FFornec->pesquisa("", c) != 0) {
-    edtForCod.SetValue(FFornec->cod);
+  if (PesquisaPelaCaixa(*FFornec, edtForCod, Key, TAbrePesquisa::LetraOuDigito) > 0)
     edtForNom.SetText(FFornec->nom);
-  }
 }
 
 void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -454,10 +450,11 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 // Leaving the code by Tab or a click takes the supplier typed as Enter does (without the offer of
-// its pending documents); a code no supplier has is refused naming it. An empty code is left alone.
+// its pending documents); a code no supplier has, "0" too, is refused naming it. An empty code is
+// left alone.
 void TFEntEst::edtForCodExit(TObject*) {
   if (ModalResult() != mrNone || edtForCod.ReadOnly || !edtForCod.Enabled()) return;
-  if (CodigoDigitado(edtForCod.Text()) == 0 && FFornec->cod == 0) return;
+  if (Trim(edtForCod.Text()).empty() && FFornec->cod == 0) return;
   ConfereFornecedor();
 }
 
@@ -495,7 +492,8 @@ void TFEntEst::cmdOKClick(TObject*) {
   }
   // A code typed and confirmed without leaving the box is checked as leaving it checks: the entry
   // is the supplier the box shows, never one chosen before it.
-  if (oque == 0 && CodigoDigitado(edtForCod.Text()) != FFornec->cod && !ConfereFornecedor()) return;
+  if (oque == 0 && (FFornec->cod == 0 || CodigoDigitado(edtForCod.Text()) != FFornec->cod) && !ConfereFornecedor())
+    return;
   c.forCod = FFornec->cod;
   c.forPes = oque == 0 ? FFornec->codPes : (dPes ? dPes : FFornec->codPes);
   c.vco = edtVco.Value();

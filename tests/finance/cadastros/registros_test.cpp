@@ -20,6 +20,7 @@
 #include "platform/rtl/sysutils.h"
 #include "finance/banco/lancamento.h"
 #include "finance/cadastros/umotman.h"
+#include "support/digitacao.h"
 #include "support/imagens.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
@@ -378,48 +379,62 @@ TEST_F(Registros, ABankAccountStoresItsNumbersAndListsOnlyWithItsSupplier) {
             std::vector<std::string>{"2|CONTA MOVIMENTO|7|341|0123|45678-9|0|0"});
 }
 
-// The controlling supplier's code typed digit by digit and left with Tab is that code: taken with
-// its name and CNPJ when a supplier has it, else refused naming it and kept as typed. No search
-// opens on a digit (it took the first digit and lost the rest).
+// The controlling supplier's code typed ahead and left: on the acquirer, whose box opens the
+// search on letters only, the digits are the code; on the bank account a digit opens the search
+// with it, the rest go on into it and Enter takes the one supplier listed. A supplier with the
+// code is taken with its name and CNPJ; a code no supplier has is refused naming it, by the box
+// (kept as typed, confirming refuses it too) or by the search (left with Esc, the box as it was).
 TEST_F(Registros, AControllingSupplierCodeTypedIsTakenOrRefusedNamingIt) {
   struct Caso {
-    const char* codigo;
+    const char* tela;      // the record screen
+    const char* teclas;    // typed ahead into the supplier's code
+    int pesquisas;         // times the supplier search opens
     const char* disse;     // "" when taken
+    const char* codigo;    // the box afterwards
     const char* nome;      // shown beside it
-    const char* gravado;   // the account's supplier afterwards, "" when nothing was saved
-  } casos[] = {{"7", "", "REDE PAGAMENTOS SA", "7"}, {"78", "Fornecedor não conhecido: 78 !!!", "", ""}};
+    const char* gravado;   // the record's supplier afterwards, "" when nothing was saved
+  } casos[] = {
+      {"FCrtIndAdm", "7\t", 0, "", "7", "REDE PAGAMENTOS SA", "7"},
+      {"FCrtIndAdm", "64\t", 0, "Fornecedor não conhecido: 64 !!!", "64", "", ""},
+      {"FBcoIndMan", "7\r\t", 1, "", "7", "REDE PAGAMENTOS SA", "7"},
+      {"FBcoIndMan", "64\r\x1b", 1, "Fornecedor não conhecido: 64 !!!", "0", "", ""},
+  };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.codigo);
+    const bool banco = std::string(c.tela) == "FBcoIndMan";
+    SCOPED_TRACE(std::string(c.tela) + " " + c.teclas);
     Exec("delete from cdbco000");
+    Exec("delete from cdcrtadm");
     drv.Dialogs.clear();
-    Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan&) {
-      drv.OnModal("FBcoIndMan", [&](TForm& f) {
-        auto& cad = static_cast<TFBcoIndMan&>(f);
-        drv.Type("conta movimento");
-        drv.Focus(cad.edtFor);
-        cad.edtFor.SelectAll();
-        drv.Type(c.codigo);
-        drv.Key(VK_TAB);
-        EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
-        EXPECT_EQ(cad.edtFor.Text(), c.codigo);
-        EXPECT_EQ(cad.edtForNom.Text(), c.nome);
-        if (*c.disse) {
-          EXPECT_EQ(drv.Focused(), &cad.edtFor);
+    auto registro = [&](TForm& f) {
+      auto& cad = dynamic_cast<TFCtlInd&>(f);
+      drv.Type("conta movimento");
+      drv.Focus(cad.edtFor);
+      cad.edtFor.SelectAll();
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_EQ(cad.edtFor.Text(), c.codigo);
+      EXPECT_EQ(cad.edtForNom.Text(), c.nome);
+      if (*c.disse) {
+        EXPECT_EQ(drv.Focused(), &cad.edtFor);
+        if (!c.pesquisas) {
           // confirming without leaving the box refuses it too
           cad.btnConfirma.Click();
           EXPECT_EQ(f.ModalResult(), mrNone);
           EXPECT_EQ(drv.LastMessage(), c.disse);
-          drv.Key(VK_ESCAPE);
-          return;
         }
-        EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
-        cad.btnConfirma.Click();
-        EXPECT_EQ(f.ModalResult(), mrOk);
-      });
-      drv.Key(VK_INSERT);
-    });
-    EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);   // no search opened
-    EXPECT_EQ(Valor("select ifnull(group_concat(BcoFor),'') from cdbco000"), c.gravado);
+        drv.Key(VK_ESCAPE);
+        return;
+      }
+      EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
+      cad.btnConfirma.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    };
+    drv.OnModal(c.tela, registro);
+    if (banco) Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan&) { drv.Key(VK_INSERT); });
+    else Lista<TFCrtManAdm>(FCrtManAdm, [&](TFCrtManAdm&) { drv.Key(VK_INSERT); });
+    EXPECT_EQ(Valor(banco ? "select ifnull(group_concat(BcoFor),'') from cdbco000"
+                          : "select ifnull(group_concat(CrtFor),'') from cdcrtadm"),
+              c.gravado);
   }
   EXPECT_TRUE(drv.Failures.empty());
 }

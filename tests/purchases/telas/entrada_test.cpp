@@ -22,6 +22,7 @@
 #include "purchases/entrada/uprocessa.h"
 #include "products/busca/upreman.h"
 #include "purchases/support/tela_compras.h"
+#include "support/digitacao.h"
 #include "support/nomes_hostis.h"
 #include "support/outra_estacao.h"
 
@@ -74,9 +75,9 @@ TEST_F(Entrada, AnEntryTypedByHandIsSavedItsItemComputedAndProcessedIntoStock) {
     drv.Click(f.panMan);
     EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
     EXPECT_EQ(f.labIde.Caption, "INC");
-    // OK without a supplier is refused; nothing is written
+    // OK without a supplier is refused, naming the 0 the box shows; nothing is written
     drv.Click(f.cmdOK);
-    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido: 0 !!!");
     Fornecedor(f, 3);
     EXPECT_EQ(f.edtForNom.Text(), "DIST D'OESTE");
     Digita(f.edtNotNum, "555");
@@ -165,23 +166,28 @@ TEST_F(Entrada, AManualHeaderWithoutABranchOrWithAFailingStatementWritesNothing)
   EXPECT_EQ(Conta("cdent000"), 1);
 }
 
-// The supplier's code typed digit by digit and left with Tab is that supplier, shown by name, and
-// the header is written with it; a code no supplier has is refused naming it and stays typed, also
-// when OK is clicked with it after another supplier was shown (the header once took that one). No
-// search opens on a digit (it took the first digit and lost the rest); a letter opens it.
+// The supplier's code typed ahead: its first digit opens the supplier search with it, the rest go
+// on into the search, Enter takes the one supplier listed and Tab leaves the box with it, the
+// header written with it. A code no supplier has is named by the search, and leaving it with Esc
+// keeps the supplier the box held (the header once took another). "0" is refused naming it when
+// the box is left, not later at OK without the code.
 TEST_F(Entrada, ASupplierCodeTypedIsTakenOrRefusedNamingItNeverAnotherSupplier) {
   struct Caso {
     const char* nome;
     int antes;             // the supplier shown before the code is typed (0 none)
-    const char* codigo;
-    WORD tecla;            // what leaves the box: Tab, or 0 for a click on OK
-    const char* disse;     // "" when taken
+    const char* teclas;    // typed ahead into the box, then OK is clicked
+    int pesquisas;         // times the supplier search opens
+    std::vector<std::string> disse;
+    const char* codigo;    // the box afterwards
     const char* mostra;    // the name shown beside the code
     const char* gravado;   // the header written (EntFor|EntCpe), "" none
   } casos[] = {
-      {"conhecido, Tab", 0, "3", VK_TAB, "", "DIST D'OESTE", "3|7"},
-      {"desconhecido, Tab", 0, "78", VK_TAB, "Fornecedor não conhecido: 78 !!!", "", ""},
-      {"desconhecido depois de outro, OK", 3, "78", 0, "Fornecedor não conhecido: 78 !!!", "", ""},
+      {"conhecido", 0, "3\r\t", 1, {}, "3", "DIST D'OESTE", "3|7"},
+      {"desconhecido", 0, "78\r\x1b\t", 1, {"Fornecedor não conhecido: 78 !!!", "Fornecedor não conhecido: 0 !!!"}, "0",
+       "", ""},
+      {"desconhecido depois de outro", 3, "78\r\x1b", 1, {"Fornecedor não conhecido: 78 !!!"}, "3", "DIST D'OESTE",
+       "3|7"},
+      {"zero", 0, "0\t", 0, {"Fornecedor não conhecido: 0 !!!"}, "0", "", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -191,21 +197,21 @@ TEST_F(Entrada, ASupplierCodeTypedIsTakenOrRefusedNamingItNeverAnotherSupplier) 
       drv.Click(f.panMan);
       if (c.antes) Fornecedor(f, c.antes);
       drv.Focus(f.edtForCod);
-      f.edtForCod.SelectAll();
-      drv.Type(c.codigo);
-      if (c.tecla) drv.Key(c.tecla);
-      if (!c.tecla || !*c.disse) drv.Click(f.cmdOK);
-      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
+      if (c.disse.empty()) drv.Click(f.cmdOK);
+      std::vector<std::string> disse;
+      for (const auto& d : drv.Dialogs) disse.push_back(d.request.text);
+      EXPECT_EQ(disse, c.disse);
       EXPECT_EQ(f.edtForCod.Text(), c.codigo);
       EXPECT_EQ(f.edtForNom.Text(), c.mostra);
-      if (*c.disse) {
+      if (!c.disse.empty()) {
         EXPECT_EQ(drv.Focused(), &f.edtForCod);
+        drv.Click(f.cmdOK);   // OK refuses what leaving refused, or takes the supplier kept
       }
       f.Close();
     });
     EXPECT_EQ(Valor("select ifnull(group_concat(concat(EntFor,'|',EntCpe)),'') from cdent000"), c.gravado);
   }
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
   // A letter opens the search with it; the supplier chosen there is the code.
   Nova([&](TFEntEst& f) {
     drv.Click(f.panMan);
