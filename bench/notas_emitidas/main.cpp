@@ -7,7 +7,7 @@
 // both and their ratio.
 //
 // Server: 127.0.0.1:3309 (or QUIREL_TEST_DB_HOST / QUIREL_TEST_DB_PORT), a database of its own.
-// Usage: notas_emitidas [rounds] [--rapido]   (default 5 interleaved rounds after one of
+// Usage: notas_emitidas [rounds] [--rapido]   (default 21 interleaved rounds after one of
 // warm-up, medians reported; quick: 100 notes a branch, one round)
 #include "fiscal/relatorios/ureleminot.h"
 
@@ -51,7 +51,7 @@ std::string ComTiposIguais(const std::string& sql) {
 
 int main(int argc, char** argv) {
   bench::ManterMemoria();
-  bench::Ambiente amb("notas-emitidas", argc, argv, 5);
+  bench::Ambiente amb("notas-emitidas", argc, argv, 21);
   auto& db = amb.db;
   DM = &amb.dm;
   const int rodadas = amb.rapido ? 1 : amb.rodadas;
