@@ -29,7 +29,6 @@
 #include "nfe/excecoes.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
-#include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
