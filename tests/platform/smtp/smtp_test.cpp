@@ -45,6 +45,20 @@ TEmailMensagem Mensagem() {
   return m;
 }
 
+// Each address field of a message and how a test puts an address into it; an empty one stands
+// for itself where the field may be empty (the null sender, no reply-to): a line break there.
+struct Campo {
+  const char* nome;
+  void (*poe)(TEmailMensagem&, const std::string&);
+};
+const Campo kCampos[] = {
+    {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
+    {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
+    {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
+    {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e.empty() ? "x\r\n" : e; }},
+    {"ResponderPara", [](TEmailMensagem& m, const std::string& e) { m.ResponderPara = e.empty() ? "x\r\n" : e; }},
+};
+
 // Undoes Base64 of a MIME part whose headers contain `marca`.
 std::string CorpoDaParte(const std::string& dados, const std::string& marca) {
   auto p = dados.find(marca);
@@ -148,18 +162,8 @@ TEST(Smtp, AnAddressThatCouldAddACommandIsRefusedBeforeAnythingIsSent) {
                                 "cliente@loja.com.br\nDATA", "cliente@loja.com.br\rx", "cli\tente@loja.com.br",
                                 std::string("cliente@loja.com.br\0x", 21), "cliente@loja.com.br>", "<cliente@loja.com.br",
                                 ""};
-  struct Campo {
-    const char* nome;
-    void (*poe)(TEmailMensagem&, const std::string&);
-  } campos[] = {
-      {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
-      {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
-      {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
-      {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e.empty() ? "x\r\n" : e; }},
-      {"ResponderPara", [](TEmailMensagem& m, const std::string& e) { m.ResponderPara = e.empty() ? "x\r\n" : e; }},
-  };
   SmtpFalso s(AC());
-  for (const Campo& c : campos)
+  for (const Campo& c : kCampos)
     for (const std::string& h : hostis) {
       SCOPED_TRACE(std::string(c.nome) + ": " + h);
       TEmailMensagem m = Mensagem();
@@ -228,17 +232,8 @@ TEST(Smtp, OnlyAMailboxIsSentToAndAnyOtherTextIsRefusedNamingIt) {
   };
   for (const auto& [e, ok] : casos) EXPECT_EQ(EnderecoEmailAceitavel(e), ok) << e;
 
-  struct Campo {
-    const char* nome;
-    void (*poe)(TEmailMensagem&, const std::string&);
-  } campos[] = {
-      {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
-      {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
-      {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
-      {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e; }},
-  };
   SmtpFalso s(AC());
-  for (const Campo& c : campos) {
+  for (const Campo& c : kCampos) {
     SCOPED_TRACE(c.nome);
     TEmailMensagem m = Mensagem();
     c.poe(m, cortado);
