@@ -30,9 +30,10 @@ void Seleciona(TComboBox& cmb, int chave) {
 }
 
 // A field the recipient's register fills: the register's columns are wider than the note's
-// (street 100, number 15, district 80, e-mail 100 against 50, 10, 30 and 50), and the note keeps
-// their first characters; the edit, as wide as its column, shows those, so what the clerk sees
-// is what is saved.
+// (street 100, number 15, district 80 against 50, 10 and 30), and the note keeps their first
+// characters; the edit, as wide as its column, shows those, so what the clerk sees is what is
+// saved. The e-mail is never cut: the note's column is as wide as the register's (100), since
+// the first letters of an address are another address or none.
 void PreencheDoCadastro(TCustomEdit& e, std::string_view texto) {
   e.SetText(e.MaxLength > 0 ? TrimRight(Copy(texto, 1, e.MaxLength)) : std::string(texto));
 }

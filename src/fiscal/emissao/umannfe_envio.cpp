@@ -29,7 +29,6 @@
 #include "nfe/excecoes.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
-#include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/report/desenhos.h"
 #include "platform/rtl/sysutils.h"
@@ -657,8 +656,9 @@ void TFManNfe::edtOutroEmailExit(TObject*) {
     if (edtOutroEmail.CanFocus()) edtOutroEmail.SetFocus();
     return;
   }
-  // A control character (a line break pasted in) makes the address invalid.
-  if (texto.find('@') != std::string::npos && texto.find('.') != std::string::npos && EnderecoEmailAceitavel(Trim(texto))) {
+  // Addresses separated by ";", each a mailbox: one with a control character (a line break pasted
+  // in) or without its domain is refused here, before anything is built.
+  if (!SeparaEnderecos(texto).empty() && EnderecoInvalido(texto).empty()) {
     OutroEmail = Trim(texto);
     FechaPainel();
     cmdEmailClick(nullptr);

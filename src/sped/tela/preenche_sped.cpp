@@ -190,7 +190,7 @@ struct Sentencas {
   std::string Naturezas() const {
     return "select distinct d.EntCFOP as NAT_COD, nat.TipDsc as NAT_DSC from cdent000 e join "
            "cdent00d d on (d.EntIde=e.EntIde) left outer join tbtip026 nat on "
-           "(nat.TipCod=d.EntCFOP) where e.EntFil=" +
+           "(nat.TipCod=cast(d.EntCFOP as unsigned)) where e.EntFil=" +
            fil + " and e.EntDat between " + ini + " and " + fin + " order by NAT_COD";
   }
   std::string Documentos() const {

@@ -929,6 +929,57 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
   for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
 }
 
+// The DANFE goes to the recipient's whole address as the header keeps it (81 characters, the
+// register's); one an older header kept as its first 50 letters, its domain lost, is refused
+// naming it: nothing reaches the server and the clerk is never told it went ("Email enviado com
+// sucesso..." and its wait). Typed into the other-address field, a text without a dotted domain
+// is refused there, and two addresses separated by ";" both get the note.
+TEST_F(EnvioNfe, TheDanfeGoesToTheWholeAddressAndNeverToACutOne) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string inteiro = "departamento.de.compras.e.suprimentos.filial.centro@distribuidoraalimentos.com.br";
+  struct Caso {
+    const char* nome;
+    std::string nota;                  // NotEma; "" when typed into the other-address field
+    std::string digitado;
+    std::vector<std::string> para;     // where it went; empty: nowhere
+    const char* mensagem;
+  } casos[] = {
+      {"endereço inteiro", inteiro, "", {inteiro}, ""},
+      {"cortado em 50 letras", inteiro.substr(0, 50), "", {},
+       "Exception - Endereço de e-mail inválido: departamento.de.compras.e.suprimentos.filial.centr"},
+      {"digitado sem domínio", "", "joao.silva@distribuidora", {}, "Email inválido"},
+      {"dois digitados", "", "a@loja.com.br; " + inteiro, {"a@loja.com.br", inteiro}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotEma=" + QuotedStr(c.nota) + " where NotOrd=1");
+    const size_t antes = smtp->Mensagens().size();
+    const int conexoes = smtp->Conexoes();
+    pausas.clear();
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdEmail);
+      if (!c.digitado.empty()) {
+        ASSERT_TRUE(t.panOutroEmail.Visible());
+        t.edtOutroEmail.SetText(c.digitado);
+        drv.Focus(t.dbgNfe);
+      }
+    });
+    if (c.para.empty()) {
+      EXPECT_EQ(smtp->Conexoes(), conexoes);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      EXPECT_TRUE(pausas.empty());
+      continue;
+    }
+    ASSERT_EQ(smtp->Mensagens().size(), antes + 1) << drv.LastMessage();
+    EXPECT_EQ(smtp->Mensagens().back().para, c.para);
+    EXPECT_EQ(pausas, std::vector<int>{5000});
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  }
+}
+
 // A recipient registered without an e-mail (a supplier taken in from its NF-e) is asked for the
 // address where the note is mailed: the other-address field opens and the note goes to what is
 // typed there. A note without its buyer is mailed to nobody and asks nothing.

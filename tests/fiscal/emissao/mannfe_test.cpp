@@ -692,11 +692,12 @@ TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
   });
 }
 
-// The recipient's register holds wider texts than the note (street 100, number 15, district 80 and
-// e-mail 100 characters against the note's 50, 10, 30 and 50), and a supplier taken in from its
-// NF-e a street and a district of 60: the header shows each as its column's first characters, an
-// accented letter at the cut kept whole, and saves what it shows, on a new note and on one being
-// changed, with nothing said to the clerk.
+// The recipient's register holds wider texts than the note (street 100, number 15 and district 80
+// characters against the note's 50, 10 and 30), and a supplier taken in from its NF-e a street and
+// a district of 60: the header shows each as its column's first characters, an accented letter at
+// the cut kept whole, and saves what it shows, on a new note and on one being changed, with
+// nothing said to the clerk. The e-mail, whose first letters are another address or none, is
+// shown and saved whole (100 characters, the register's width).
 TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
   // `n` characters, the accented pair at `corte` and `corte` + 1
   auto texto = [](int n, int corte, const std::string& letra, const std::string& par) {
@@ -733,7 +734,7 @@ TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string end = Copy(c.end, 1, 50), num = Copy(c.num, 1, 10), bai = Copy(c.bai, 1, 30),
-                      ema = Copy(c.ema, 1, 50);
+                      ema = c.ema;
     int ord = c.ord;
     Tela([&](TFManNfe& t) {
       if (c.ord == 0) {
