@@ -34,6 +34,15 @@ int Unidades() { return kLinhas - 53 - kItens - kParticipantes - kItens * kConve
 const char* const kDescricoes[] = {"ARROZ TIPO 1 5KG", "FEIJÃO CARIOCA 1KG", "AÇÚCAR CRISTAL 2KG",
                                    "CAFÉ TORRADO 500G", "ÓLEO DE SOJA 900ML", "SABÃO EM PÓ 1KG"};
 
+// A distinct unit code within the six characters of 0190's field: "U" and up to five letters
+// or digits.
+std::string Unidade(int n) {
+  static const char kDigitos[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string r;
+  for (; n > 0; n /= 36) r.insert(r.begin(), kDigitos[n % 36]);
+  return "U" + r;
+}
+
 void Preenche(sped::TSPEDFiscal& sf) {
   sped::TBloco_0& b = sf.Bloco_0();
   sped::TRegistro0000& r = b.Registro0000();
@@ -64,7 +73,7 @@ void Preenche(sped::TSPEDFiscal& sf) {
   }
   for (int i = 0, n = Unidades(); i < n; ++i) {
     sped::TRegistro0190* u = b.Registro0190New();
-    u->UNID = "CX" + std::to_string(i + 1);
+    u->UNID = Unidade(i + 1);
     u->DESCR = "CAIXA C/ " + std::to_string(i + 1);
   }
   for (int i = 0; i < kItens; ++i) {

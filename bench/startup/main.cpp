@@ -1,6 +1,7 @@
-// Start-up: milliseconds from starting the program (offscreen platform) to its login window —
-// the "pedindo login" milestone that QUIREL_TRACE=1 writes — and the program's peak memory by
-// then, beside a bare Qt window program started the same way in the same run. The program
+// Start-up: milliseconds from starting the program (offscreen platform) to its asking for the
+// login — the "pedindo login" milestone that QUIREL_TRACE=1 writes —, from then to the login
+// window asked of the window system ("janela na tela: FLogin"), and the program's peak memory
+// by then, beside a bare Qt window program started the same way in the same run. The program
 // starts against a database of its own at the newest schema with a new installation's start
 // set, as a new user's first start after the set-up.
 //
@@ -32,7 +33,8 @@ namespace {
 struct Medida {
   bool ok = false;
   double ms = 0;
-  double mb = 0;   // peak resident memory when the milestone came
+  double msAntes = 0;   // to the milestone before it, when one is named
+  double mb = 0;        // peak resident memory when the milestone came
   std::string saida;
 };
 
@@ -45,8 +47,10 @@ double PicoMb(pid_t pid) {
   return 0;
 }
 
-// Starts the program offscreen with its error output on a pipe and waits for the text.
-Medida Inicia(const char* programa, const std::string& marco, const std::string& runtime) {
+// Starts the program offscreen with its error output on a pipe and waits for the text (and
+// notes when the one before it came).
+Medida Inicia(const char* programa, const std::string& marco, const std::string& runtime,
+              const std::string& antes = {}) {
   Medida m;
   int fds[2];
   if (pipe(fds) != 0) return m;
@@ -72,6 +76,8 @@ Medida Inicia(const char* programa, const std::string& marco, const std::string&
     ssize_t n = read(fds[0], buf, sizeof buf);
     if (n <= 0) break;
     m.saida.append(buf, size_t(n));
+    if (!antes.empty() && m.msAntes == 0 && m.saida.find(antes) != std::string::npos)
+      m.msAntes = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   if (m.saida.find(marco) != std::string::npos) {
     m.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -94,21 +100,23 @@ int main(int argc, char** argv) {
   const std::string runtime = amb.tmp + "/runtime";
   ::mkdir(runtime.c_str(), 0700);
 
-  std::vector<double> mb, nuaMb;
+  std::vector<double> mb, nuaMb, janela;
   bool ok = true;
   std::string saidas;
-  auto iniciar = [&](const char* programa, const char* marco, std::vector<double>& picos) {
-    Medida m = Inicia(programa, marco, runtime);
-    if (!m.ok) {
+  auto iniciar = [&](const char* programa, const char* marco, std::vector<double>& picos, const char* antes = "") {
+    Medida m = Inicia(programa, marco, runtime, antes);
+    if (!m.ok || (*antes && m.msAntes == 0)) {
       ok = false;
       saidas += m.saida + "\n";
     }
     picos.push_back(m.mb);
-    return m.ms;
+    if (!*antes) return m.ms;
+    janela.push_back(m.ms - m.msAntes);
+    return m.msAntes;
   };
   // The first start of each fills the page cache; it is not counted.
   bench::Comparacao c = bench::Intercalar(
-      1, rodadas, [&] { return iniciar(QUIREL_APP, "pedindo login", mb); },
+      1, rodadas, [&] { return iniciar(QUIREL_APP, "janela na tela: FLogin", mb, "pedindo login"); },
       [&] { return iniciar(JANELA_NUA, "janela nua: aberta", nuaMb); });
   if (!ok) {
     std::fprintf(stderr, "o programa não chegou ao pedido de login:\n%s\n", saidas.c_str());
@@ -117,11 +125,13 @@ int main(int argc, char** argv) {
   // The peaks of the counted rounds only.
   mb.erase(mb.begin());
   nuaMb.erase(nuaMb.begin());
+  janela.erase(janela.begin());
   bench::MostrarRegua("um programa Qt nu que só abre uma janela vazia, iniciado do mesmo jeito (plataforma "
                       "offscreen), até dizer que a abriu");
   bench::MostrarRodadas(c);
   std::printf("janela Qt nua: %.0f ms, pico de %.0f MB\n", c.Regua(), bench::Mediana(nuaMb));
   std::printf("programa até o pedido de login: %.0f ms (meta: abaixo de 150 ms)\n", c.Lado());
+  std::printf("do pedido à janela de login na tela: %.0f ms (meta: abaixo de 20 ms)\n", bench::Mediana(janela));
   std::printf("memória de pico do programa: %.0f MB (meta: abaixo de 80 MB)\n", bench::Mediana(mb));
   std::printf("razão programa / janela nua: %.2f (meta: abaixo de 3)\n", c.Razao());
   return 0;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 
 #include "gui/painting.h"
 #include "gui/qtdriver.h"
+#include "gui/teclado.h"
 #include "gui/widgets.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/buttons.h"
@@ -53,52 +55,6 @@ size_t PictureKey(const TPicture& p) {
 
 Qt::Alignment HAlign(TAlignment a) {
   return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-// Qt key to the toolkit's virtual key.
-WORD VirtualKey(const QKeyEvent* k) {
-  int key = k->key();
-  bool keypad = k->modifiers() & Qt::KeypadModifier;
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return WORD('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return WORD('0' + (key - Qt::Key_0));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return WORD(VK_F1 + (key - Qt::Key_F1));
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Comma: return keypad ? VK_DECIMAL : VK_OEM_COMMA;
-    case Qt::Key_Period: return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
-    case Qt::Key_Minus: return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
-    default: return 0;
-  }
-}
-
-TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
-  unsigned s = 0;
-  if (m & Qt::ShiftModifier) s |= ssShift;
-  if (m & Qt::ControlModifier) s |= ssCtrl;
-  if (m & Qt::AltModifier) s |= ssAlt;
-  if (b & Qt::LeftButton) s |= ssLeft;
-  if (b & Qt::RightButton) s |= ssRight;
-  if (b & Qt::MiddleButton) s |= ssMiddle;
-  return s;
 }
 
 TMouseButton ButtonOf(Qt::MouseButton b) {
@@ -944,40 +900,6 @@ void FormWindow::Sync(bool repaintAll) {
   }
 }
 
-bool FormWindow::HandleKey(QEvent* e) {
-  if (!form_) return false;
-  if (e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    WORD vk = VirtualKey(k);
-    TShiftState shift = ShiftOf(k->modifiers());
-    if (k->key() == Qt::Key_Backtab) shift = TShiftState(shift.bits | ssShift);
-    QString text = k->text();
-    TChar ch = 0;
-    if (!text.isEmpty()) {
-      std::u32string u = text.toStdU32String();
-      ch = u.empty() ? 0 : u[0];
-      if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK) ch = TChar(vk == VK_TAB ? 9 : vk);
-    }
-    if (vk == 0 && ch == 0) return true;
-    Application->DispatchKey(vk, shift, ch);
-    drv_->Sync();
-    return true;
-  }
-  if (e->type() == QEvent::KeyRelease) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    Application->DispatchKeyUp(VirtualKey(k), ShiftOf(k->modifiers()));
-    drv_->Sync();
-    return true;
-  }
-  if (e->type() == QEvent::InputMethod) {
-    auto* im = static_cast<QInputMethodEvent*>(e);
-    for (char32_t c : im->commitString().toStdU32String()) Application->DispatchKey(0, {}, c);
-    drv_->Sync();
-    return true;
-  }
-  return false;
-}
-
 bool FormWindow::HandleMouse(TControl* c, QObject* o, QEvent* e) {
   auto* m = static_cast<QMouseEvent*>(e);
   QPoint pos = m->position().toPoint();
@@ -1022,10 +944,6 @@ bool FormWindow::HandleMouse(TControl* c, QObject* o, QEvent* e) {
 
 bool FormWindow::eventFilter(QObject* o, QEvent* e) {
   switch (e->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::InputMethod:
-      return HandleKey(e);
     case QEvent::MouseMove:
       if (dragging_) {
         move(static_cast<QMouseEvent*>(e)->globalPosition().toPoint() - dragOffset_);
@@ -1070,7 +988,7 @@ void FormWindow::StartManualDrag() {
 
 void FormWindow::closeEvent(QCloseEvent* e) {
   e->ignore();
-  if (!form_) return;
+  if (!form_ || !Application->MayTakeInput(form_)) return;   // under a modal screen
   Application->NoteInput();
   Application->Guard([&] { form_->Close(); });
   drv_->Sync();
@@ -1088,9 +1006,33 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
 
 void FormWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && form_ && isActiveWindow() && form_->Visible() &&
-      Application->MayTakeInput(form_)) {
-    if (!form_->Active()) Application->Guard([&] { form_->Activate(); });
-    drv_->Sync();   // the keyboard focus goes where the model has it
+  if (e->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) pediuTeclado_ = false;
+  if (vai_ && !pediuTeclado_ && !isActiveWindow()) {
+    deleteLater();
+    return;
   }
+  if (!form_ || !isActiveWindow() || !form_->Visible()) return;
+  if (!Application->MayTakeInput(form_)) {
+    drv_->TrazAoTeclado();   // made active under a modal screen (a click through the window manager)
+    return;
+  }
+  if (!form_->Active()) Application->Guard([&] { form_->Activate(); });
+  drv_->Sync();   // the keyboard focus goes where the model has it
+}
+
+void FormWindow::PedeOTeclado() {
+  if (!isActiveWindow()) pediuTeclado_ = true;
+  // Asked of the window system even where Qt takes the window as active still.
+  if (QWindow* h = windowHandle()) h->requestActivate();
+}
+
+void FormWindow::VaiQuandoSemTeclado() {
+  vai_ = true;
+  if (!pediuTeclado_ && !isActiveWindow()) {
+    deleteLater();
+    return;
+  }
+  // Also where the window system never says it took the keyboard away.
+  QTimer::singleShot(5000, this, &QObject::deleteLater);
 }

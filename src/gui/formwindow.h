@@ -36,6 +36,12 @@ public:
   int Placements() const { return placements_; }
   void StartManualDrag();            // moving a borderless window without the window manager
   QWidget* WidgetOf(TControl* c) const;
+  // The keyboard, asked of the window system when the window shows.
+  void PedeOTeclado();
+  bool TemTeclado() const { return isActiveWindow() || pediuTeclado_; }   // has it, or shall have it
+  // Deletes the window (its form gone) once it had the keyboard and lost it, or at once when it
+  // never will: the keys the window system addressed to it before then still reach the model.
+  void VaiQuandoSemTeclado();
 
 protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -73,6 +79,8 @@ private:
   int lastW_ = 0, lastH_ = 0;
   bool dragging_ = false;
   QPoint dragOffset_;
+  bool pediuTeclado_ = false;   // asked of the window system, not known to have had it yet
+  bool vai_ = false;            // to be deleted once without the keyboard
 
   void Build();
   void BuildChildren(TWinControl* parent, QWidget* host, bool isForm);
@@ -93,8 +101,6 @@ private:
   void KeepClearOfMainToolBar(const QRect& screen);
   uint64_t StructureSignature() const;
   uint64_t PlaceKey(TControl* c, QWidget* w) const;
-  bool HandleKey(QEvent* e);
-  friend class QtDriver;   // types the keys held back while a modal screen opened (RunModal)
   bool HandleMouse(TControl* c, QObject* o, QEvent* e);
   // The controls beyond the first screens' (extras.cpp): page controls, trees, lists, string
   // grids, radio groups, picture buttons, progress bars, file edits and floating panels.

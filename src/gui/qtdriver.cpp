@@ -6,23 +6,26 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <vector>
 
 #include "gui/ativacao.h"
 #include "gui/formwindow.h"
 #include "gui/painting.h"
+#include "gui/teclado.h"
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/forms.h"
@@ -95,52 +98,6 @@ void InstallPortuguese() {
   }
 }
 
-// A key typed before a modal screen showed, held back to be typed into it.
-struct TeclaGuardada {
-  QEvent::Type tipo;
-  int tecla = 0;
-  Qt::KeyboardModifiers modificadores;
-  QString texto;
-  bool repetida = false;
-  QString confirmado;   // an input method's committed text
-};
-
-// What the window system holds already (sync reads it all in), taken out of its way and kept:
-// the keys typed while the program opened a screen (the letter that opens a search, then the
-// rest of the word). Typed into the parent window once the screen shows, the window system would
-// drop them as input to a window the screen blocks ("ALUG" searched "AUG").
-std::vector<TeclaGuardada> GuardaTeclasDigitadasAntes() {
-  struct Guarda : QObject {
-    std::vector<TeclaGuardada> teclas;
-    bool eventFilter(QObject*, QEvent* e) override {
-      switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-          auto* k = static_cast<QKeyEvent*>(e);
-          teclas.push_back({e->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), {}});
-          return true;
-        }
-        case QEvent::InputMethod: {
-          auto* im = static_cast<QInputMethodEvent*>(e);
-          if (!im->commitString().isEmpty()) teclas.push_back({e->type(), 0, {}, {}, false, im->commitString()});
-          return true;
-        }
-        case QEvent::ShortcutOverride: return true;
-        default: return false;
-      }
-    }
-  } guarda;
-  qApp->installEventFilter(&guarda);
-  QGuiApplication::sync();
-  qApp->removeEventFilter(&guarda);
-  return std::move(guarda.teclas);
-}
-
-// A dialog takes only the keys typed after it showed: a Space typed for the next field while
-// the program looked a code up must not say "Sim" to the question that lookup asks. What the
-// window system holds already goes by, dropped, before the dialog opens.
-void DropKeysTypedBefore() { GuardaTeclasDigitadasAntes(); }
-
 }  // namespace
 
 QtDriver::QtDriver() {
@@ -152,12 +109,15 @@ QtDriver::QtDriver() {
   QApplication::setFont(QFont("DejaVu Sans", 8));
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { TimerFired(); });
+  teclado_ = std::make_unique<Teclado>(this);
+  qApp->installEventFilter(teclado_.get());
   Application->SetDriver(this);
   ArmTimer();
 }
 
 QtDriver::~QtDriver() {
   if (&Application->Driver() == this) Application->SetDriver(nullptr);
+  qApp->removeEventFilter(teclado_.get());
   for (auto& [f, w] : windows_) {
     w->Detach();
     delete w;
@@ -175,10 +135,11 @@ void QtDriver::ShowForm(TForm& f) {
     w = new FormWindow(this, &f);
     windows_[&f] = w;
   }
-  w->setWindowModality(f.Modal() ? Qt::ApplicationModal : Qt::NonModal);
+  // No window of the model is modal to Qt, which would drop the keys the window system still
+  // addressed to the window under a screen: the model's modal screen takes every key
+  // (gui/teclado.h) and the windows under it take no click.
   w->Place();
-  // A modal screen shows when its loop starts (RunModal), after its OnShow: until then the
-  // window it opens over takes what is typed, to be typed into the screen.
+  // A modal screen shows when its loop starts (RunModal), after its OnShow.
   if (f.Modal()) return;
   Show(w, f);
 }
@@ -191,21 +152,49 @@ void QtDriver::Show(FormWindow* w, TForm& f) {
   }
   else w->show();
   w->raise();
-  w->activateWindow();
+  w->PedeOTeclado();
+  // QUIREL_TRACE=1: each window as it is asked of the window system (the start-up benchmark).
+  if (std::getenv("QUIREL_TRACE")) std::fprintf(stderr, "quirel: janela na tela: %s\n", f.Name.c_str());
   Sync();
 }
 
+void QtDriver::PassaOTeclado(FormWindow* w) {
+  if (!w->isVisible() || !w->TemTeclado()) return;
+  // A modal screen's goes back to the form that took input before it, any other to the main form.
+  TForm* f = w->Form();
+  FormWindow* proxima = f && f->Modal() ? WindowOf(f->PreviousInputForm()) : nullptr;
+  if (!proxima || !proxima->isVisible() || proxima == w) proxima = WindowOf(Application->MainForm());
+  if (!proxima || !proxima->isVisible() || proxima == w) return;
+  proxima->raise();
+  // Asked of the window system even where Qt takes it as active still: the keyboard may
+  // already be with the window going away.
+  if (QWindow* h = proxima->windowHandle()) h->requestActivate();
+}
+
 void QtDriver::HideForm(TForm& f) {
-  if (FormWindow* w = WindowOf(&f)) w->hide();
+  FormWindow* w = WindowOf(&f);
+  if (!w) return;
+  PassaOTeclado(w);
+  w->hide();
 }
 
 void QtDriver::FormDestroyed(TForm& f) {
   FormWindow* w = WindowOf(&f);
   if (!w) return;
   windows_.erase(&f);
+  PassaOTeclado(w);
   w->Detach();
   w->hide();
-  w->deleteLater();
+  // Keys typed before the keyboard left it are still on their way to it, and go into the
+  // model from it: it goes once the window system took the keyboard from it (FormWindow).
+  w->VaiQuandoSemTeclado();
+}
+
+void QtDriver::TrazAoTeclado() {
+  FormWindow* w = WindowOf(Application->InputForm());
+  if (!w || !w->isVisible()) return;
+  w->raise();
+  w->PedeOTeclado();
 }
 
 void QtDriver::ControlDestroyed(TControl& c) {
@@ -213,22 +202,12 @@ void QtDriver::ControlDestroyed(TControl& c) {
 }
 
 void QtDriver::RunModal(TForm& f) {
+  Teclado::Nivel nivel(*teclado_);
   if (FormWindow* w = WindowOf(&f); w && !w->isVisible()) {
-    // What was typed while the screen was being opened goes into it, in order, as a window
-    // system that hands type-ahead to the window that has the keyboard when it is read does.
-    const std::vector<TeclaGuardada> antes = GuardaTeclasDigitadasAntes();
     Show(w, f);
-    for (const TeclaGuardada& t : antes) {
-      if (f.ModalDone() || WindowOf(&f) != w) break;
-      if (t.tipo == QEvent::InputMethod) {
-        QInputMethodEvent e;
-        e.setCommitString(t.confirmado);
-        w->HandleKey(&e);
-      } else {
-        QKeyEvent e(t.tipo, t.tecla, t.modificadores, t.texto, t.repetida);
-        w->HandleKey(&e);
-      }
-    }
+    // What was typed while the screen was being opened and had to wait goes into it first; what
+    // the window system still holds, addressed to the window under it, follows in its loop.
+    teclado_->Solta();
   }
   QEventLoop loop;
   while (!f.ModalDone()) loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -243,6 +222,7 @@ void QtDriver::RunMainLoop() {
 // last showed the model (a progress step, the bar alone), not everything again.
 void QtDriver::ProcessMessages() {
   Sync(false);
+  Teclado::Bombeando bombeando(*teclado_);   // the keys wait for the handler to finish
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -294,11 +274,26 @@ void QtDriver::TimerFired() {
   ArmTimer();
 }
 
+namespace {
+// A message box that hands the keyboard back to the window that had it before it goes away:
+// the keys typed right after the answer reach that window, none goes to the box just closed.
+class Caixa : public QMessageBox {
+public:
+  explicit Caixa(QWidget* volta) : volta_(volta) {}
+  void done(int r) override {
+    if (volta_ && volta_->isVisible())
+      if (QWindow* h = volta_->windowHandle()) h->requestActivate();
+    QMessageBox::done(r);
+  }
+
+private:
+  QPointer<QWidget> volta_;
+};
+}  // namespace
+
 TModalResult QtDriver::ShowDialog(const TDialogRequest& r) {
   if (Application->Terminated()) return mrCancel;
-  DropKeysTypedBefore();
-  if (Application->Terminated()) return mrCancel;
-  QMessageBox box;
+  Caixa box(QApplication::activeWindow());
   box.setWindowTitle(QString::fromStdString(r.caption));
   box.setText(QString::fromStdString(r.text));
   switch (r.type) {
@@ -331,6 +326,7 @@ TModalResult QtDriver::ShowDialog(const TDialogRequest& r) {
   openBox_ = &box;
   {
     DevolveAtivacao devolve;
+    Teclado::Dialogo dialogo(*teclado_, &box, true);
     box.exec();
   }
   openBox_ = nullptr;
@@ -385,7 +381,7 @@ QString LocalDir(const std::string& dir) {
 
 bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
   if (Application->Terminated()) return false;
-  DropKeysTypedBefore();
+  Teclado::Dialogo dialogo(*teclado_, nullptr, false);
   QString title = QString::fromStdString(r.title);
   QString start = LocalDir(r.fileName.empty() ? r.initialDir : r.fileName);
   if (!r.fileName.empty() && r.kind != TFileDialogRequest::Kind::Folder && !r.initialDir.empty() &&
@@ -417,8 +413,8 @@ bool QtDriver::ShowFileDialog(TFileDialogRequest& r) {
 
 TMenuItem* QtDriver::ShowPopupMenu(TPopupMenu& m, int, int) {
   if (Application->Terminated()) return nullptr;
-  DropKeysTypedBefore();
   QMenu menu;
+  Teclado::Dialogo dialogo(*teclado_, &menu, false);
   std::unordered_map<QAction*, TMenuItem*> items;
   std::function<void(QMenu*, TMenuItem*)> fill = [&](QMenu* qm, TMenuItem* parent) {
     for (int i = 0; i < parent->Count(); ++i) {

@@ -10,6 +10,7 @@
 
 class FormWindow;
 class QMessageBox;
+class Teclado;
 
 class QtDriver : public QObject, public UIDriver {
 public:
@@ -40,13 +41,21 @@ public:
   // of messages (ProcessMessages) and a change outside input show only what changed.
   void Sync(bool repaintAll = true);
   FormWindow* WindowOf(TForm* f) const;
+  // Where every key typed goes (gui/teclado.h).
+  Teclado& Teclas() { return *teclado_; }
+  // The window of the form that takes input comes forward with the keyboard.
+  void TrazAoTeclado();
 
 private:
   std::unordered_map<TForm*, FormWindow*> windows_;
   QTimer timer_;
   bool syncPending_ = false;
   QMessageBox* openBox_ = nullptr;
+  std::unique_ptr<Teclado> teclado_;
   void TimerFired();
   void ArmTimer();
   void Show(FormWindow* w, TForm& f);
+  // Before a window that may have the keyboard goes away, the window that takes input next gets
+  // it: the keys typed right after reach that one, none goes to a window no longer shown.
+  void PassaOTeclado(FormWindow* w);
 };

@@ -100,7 +100,16 @@ TRegistro1975* TBloco_1::Registro1975New() {
 
 void TBloco_1::WriteRegistro1001() {
   if (r1990_->QTD_LIN_1 == 0) static_cast<TContadoresBloco_1&>(*this) = TContadoresBloco_1{};
-  Abertura("1001", *r1001_);
+  const TRegistro1001& r = *r1001_;
+  const bool pernambuco = Versao() >= vlVersao112 && Bloco_0 && Bloco_0->Registro0000().UF == "PE";
+  Abertura("1001", *r1001_,
+           !(r.Registro1010.Vazia() && r.Registro1100.Vazia() && r.Registro1200.Vazia() &&
+             r.Registro1250.Vazia() && r.Registro1300.Vazia() && r.Registro1350.Vazia() &&
+             r.Registro1390.Vazia() && r.Registro1400.Vazia() && r.Registro1500.Vazia() &&
+             r.Registro1600.Vazia() && r.Registro1700.Vazia() && r.Registro1800.Vazia() &&
+             r.Registro1900.Vazia() &&
+             (!pernambuco || (r.Registro1960.Vazia() && r.Registro1970.Vazia() &&
+                              r.Registro1980.Vazia()))));
   if (r1001_->IND_MOV != imComDados) return;
   WriteRegistro1010();
   WriteRegistro1100();
@@ -116,7 +125,7 @@ void TBloco_1::WriteRegistro1001() {
   WriteRegistro1800();
   WriteRegistro1900();
   // Pernambuco's registers exist from layout 013, for its taxpayers only.
-  if (Versao() >= vlVersao112 && Bloco_0 && Bloco_0->Registro0000().UF == "PE") {
+  if (pernambuco) {
     WriteRegistro1960();
     WriteRegistro1970();
     WriteRegistro1980();

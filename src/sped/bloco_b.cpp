@@ -31,8 +31,12 @@ void TBloco_B::WriteRegistroB001() {
   static_cast<TContadoresBloco_B&>(*this) = TContadoresBloco_B{};
   // Only the Distrito Federal keeps ISS in this file: elsewhere the block is declared without
   // data before its opening line is written, so the line and block 9 say the same.
-  if (!Bloco_0 || Bloco_0->Registro0000().UF != "DF") rB001_->IND_MOV = imSemDados;
-  Abertura("B001", *rB001_);
+  const TRegistroB001& r = *rB001_;
+  const bool df = Bloco_0 && Bloco_0->Registro0000().UF == "DF";
+  Abertura("B001", *rB001_,
+           df && !(r.RegistroB020.Vazia() && r.RegistroB030.Vazia() && r.RegistroB350.Vazia() &&
+                   r.RegistroB420.Vazia() && r.RegistroB440.Vazia() && r.RegistroB460.Vazia() &&
+                   r.RegistroB470.Vazia() && r.RegistroB500.Vazia()));
   if (rB001_->IND_MOV != imComDados) return;
   WriteRegistroB020();
   WriteRegistroB030();

@@ -186,11 +186,23 @@ TRegistroC890* TBloco_C::RegistroC890New() {
 
 // ---- the block -----------------------------------------------------------------------------------
 
-void TBloco_C::WriteRegistroC001() {
+bool TBloco_C::TemDados() const {
+  const TRegistroC001& r = *rC001_;
+  return !(r.RegistroC100.Vazia() && r.RegistroC300.Vazia() && r.RegistroC350.Vazia() &&
+           r.RegistroC400.Vazia() && r.RegistroC495.Vazia() && r.RegistroC500.Vazia() &&
+           r.RegistroC600.Vazia() && r.RegistroC700.Vazia() && r.RegistroC800.Vazia() &&
+           r.RegistroC860.Vazia());
+}
+
+void TBloco_C::WriteRegistroC001(bool ultimaPorcao) {
   // The opening line once per generation; every run writes the portion filled since the last.
+  // Its indicator follows the block's contents, so while no portion has brought anything and
+  // more may come, the line waits (for a portion with documents, or for the closing line).
   if (rC990_->QTD_LIN_C == 0) {
+    const bool dados = TemDados();
+    if (!dados && !ultimaPorcao && rC001_->IND_MOV == imComDados) return;
     static_cast<TContadoresBloco_C&>(*this) = TContadoresBloco_C{};
-    Abertura("C001", *rC001_);
+    Abertura("C001", *rC001_, dados);
   }
   if (rC001_->IND_MOV != imComDados) return;
   WriteRegistroC100();
@@ -205,7 +217,10 @@ void TBloco_C::WriteRegistroC001() {
   WriteRegistroC860();
 }
 
-void TBloco_C::WriteRegistroC990() { Fechamento("C990"); }
+void TBloco_C::WriteRegistroC990() {
+  if (rC990_->QTD_LIN_C == 0) WriteRegistroC001(true);  // an opening line still waiting
+  Fechamento("C990");
+}
 
 // ---- C100 and its children -----------------------------------------------------------------------
 
@@ -600,7 +615,7 @@ void TBloco_C::WriteFilhosC170(const TRegistroC170& i) {
   // The IPI stamp and, from layout 013, the item's additional information: Pernambuco only.
   if (UF() == "PE") {
     for (const auto& r : i.RegistroC177) {
-      TLinhaSped l(*this, "C177");
+      TLinhaSped l(*this, "C177", fcp ? "C177" : "C177/selo");
       if (fcp) l.LFill(r.COD_INF_ITEM);
       else l.LFill(r.COD_SELO_IPI).DFill(r.QT_SELO_IPI, 0);
       Linha(l, RegistroC177Count);

@@ -759,8 +759,13 @@ public:
   TRegistroC890* RegistroC890New();
 
   void LimpaRegistros() override;
-  void WriteRegistroC001();
+  // Writes the portion filled since the last run. `ultimaPorcao` says no portion follows before
+  // the closing line, so that an opening line still waiting for documents is written now.
+  void WriteRegistroC001(bool ultimaPorcao);
+  void WriteRegistroC001() { WriteRegistroC001(false); }
   void WriteRegistroC990();
+  // Some register below C001 is waiting to be written.
+  bool TemDados() const;
 
 protected:
   int& QtdLin() override { return rC990_->QTD_LIN_C; }

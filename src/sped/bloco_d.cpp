@@ -132,7 +132,11 @@ TRegistroD697* TBloco_D::RegistroD697New() {
 void TBloco_D::WriteRegistroD001() {
   // A new generation's writing starts the counters again.
   if (rD990_->QTD_LIN_D == 0) static_cast<TContadoresBloco_D&>(*this) = TContadoresBloco_D{};
-  Abertura("D001", *rD001_);
+  const TRegistroD001& r = *rD001_;
+  Abertura("D001", *rD001_,
+           !(r.RegistroD100.Vazia() && r.RegistroD300.Vazia() && r.RegistroD350.Vazia() &&
+             r.RegistroD400.Vazia() && r.RegistroD500.Vazia() && r.RegistroD600.Vazia() &&
+             r.RegistroD695.Vazia()));
   if (rD001_->IND_MOV != imComDados) return;
   WriteRegistroD100();
   WriteRegistroD300();

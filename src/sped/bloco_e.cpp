@@ -77,7 +77,10 @@ TRegistroE531* TBloco_E::RegistroE531New() {
 
 void TBloco_E::WriteRegistroE001() {
   if (rE990_->QTD_LIN_E == 0) static_cast<TContadoresBloco_E&>(*this) = TContadoresBloco_E{};
-  Abertura("E001", *rE001_);
+  const TRegistroE001& r = *rE001_;
+  Abertura("E001", *rE001_,
+           !(r.RegistroE100.Vazia() && r.RegistroE200.Vazia() && r.RegistroE500.Vazia() &&
+             (Versao() <= vlVersao108 || r.RegistroE300.Vazia())));
   if (rE001_->IND_MOV != imComDados) return;
   WriteRegistroE100();
   WriteRegistroE200();
@@ -106,7 +109,7 @@ void TBloco_E::WriteInformacao(const TRegistroE112& r, std::string_view codigo, 
 void TBloco_E::WriteDocumento(const TRegistroE113& r, std::string_view codigo, int& contador,
                               bool chaveNoFim) {
   bool chaveNoMeio = codigo == "E113" && Versao() == vlVersao102;
-  TLinhaSped l(*this, codigo);
+  TLinhaSped l(*this, codigo, chaveNoMeio ? "E113/102" : codigo);
   l.LFill(r.COD_PART).LFill(r.COD_MOD).LFill(r.SER).LFill(r.SUB).LFill(r.NUM_DOC).LFill(
       r.DT_DOC, "ddmmyyyy");
   if (chaveNoMeio) l.LFill(r.CHV_NFE);

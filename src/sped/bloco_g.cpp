@@ -29,7 +29,7 @@ TRegistroG140* TBloco_G::RegistroG140New() {
 
 void TBloco_G::WriteRegistroG001() {
   if (rG990_->QTD_LIN_G == 0) static_cast<TContadoresBloco_G&>(*this) = TContadoresBloco_G{};
-  Abertura("G001", *rG001_);
+  Abertura("G001", *rG001_, !rG001_->RegistroG110.Vazia());
   if (rG001_->IND_MOV != imComDados) return;
   WriteRegistroG110();
 }

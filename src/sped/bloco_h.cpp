@@ -45,7 +45,7 @@ TRegistroH030* TBloco_H::RegistroH030New() { return H010("H030").RegistroH030.Ne
 
 void TBloco_H::WriteRegistroH001() {
   if (rH990_->QTD_LIN_H == 0) static_cast<TContadoresBloco_H&>(*this) = TContadoresBloco_H{};
-  Abertura("H001", *rH001_);
+  Abertura("H001", *rH001_, !rH001_->RegistroH005.Vazia());
   if (rH001_->IND_MOV != imComDados) return;
   WriteRegistroH005();
 }

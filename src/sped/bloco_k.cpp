@@ -70,7 +70,7 @@ TLinhaSped& TBloco_K::Quantidade(TLinhaSped& l, double v, bool vazioSeNaoPositiv
 
 void TBloco_K::WriteRegistroK001() {
   if (rK990_->QTD_LIN_K == 0) static_cast<TContadoresBloco_K&>(*this) = TContadoresBloco_K{};
-  Abertura("K001", *rK001_);
+  Abertura("K001", *rK001_, !rK001_->RegistroK100.Vazia());
   if (rK001_->IND_MOV != imComDados) return;
   for (const auto& k : rK001_->RegistroK100) WriteRegistroK100(k);
 }

@@ -30,9 +30,12 @@ protected:
     return true;
   }
 
-  // The opening line with the movement indicator as it stands now: a writer that must change the
-  // indicator (block B outside the Distrito Federal) does so before calling this.
-  void Abertura(std::string_view registro, const TOpenBlocos& abertura) {
+  // The opening line. Its movement indicator follows what the block writes: "with data" only when
+  // a register below the opener goes into the file (the validator refuses a block that says it
+  // has data and has none), so a block filled with nothing, or with registers its period or
+  // state has no place for, says "without data", in the line and in the register for block 9.
+  void Abertura(std::string_view registro, TOpenBlocos& abertura, bool temDados) {
+    if (!temDados) abertura.IND_MOV = imSemDados;
     TLinhaSped l(*this, registro);
     l.LFill(static_cast<int64_t>(abertura.IND_MOV), 0);
     Linha(l);

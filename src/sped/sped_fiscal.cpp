@@ -364,7 +364,7 @@ void TSPEDFiscal::WriteBloco_C(bool FechaBloco) {
   TBloco_C& b = *bC_;
   if (b.Gravado) return;
   if (!bB_->Gravado) WriteBloco_B();
-  b.WriteRegistroC001();
+  b.WriteRegistroC001(FechaBloco);
   if (FechaBloco || b.RegistroC001().IND_MOV == imSemDados) {
     Linhas9900(b9_->Registro9900(), b, b.RegistroC001(), "C001", kContadoresC);
     Add9900("C990", 1);

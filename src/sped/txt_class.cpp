@@ -1,5 +1,7 @@
 #include "sped/txt_class.h"
 
+#include "sped/leiaute.h"
+
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/numtext.h"
 
@@ -412,12 +414,19 @@ std::string TTXTClass::Prefixo() const {
   return "(" + registroAtual_.substr(0, 1) + "-" + registroAtual_ + ") ";
 }
 
+const TCampoLeiaute* TTXTClass::ProximoCampo() {
+  if (!leiaute_) return nullptr;
+  size_t i = campo_++;
+  return i < leiaute_->campos.size() ? &leiaute_->campos[i] : nullptr;
+}
+
 // The text of one field cut or padded to `size` characters. A delimiter, a line break or any other
 // control character (a tab) inside the value would break the line or the field: each becomes a
 // blank and the change is reported.
-// A value longer than its field is cut to its first characters, and that is reported too.
+// A value longer than its field (the size asked, else the layout's) is, in a free text, cut to its
+// first characters and reported; in a code of a register line, refused (AppTextoLongo).
 void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, char pad,
-                         bool direita) {
+                         bool direita, const TCampoLeiaute* campo) {
   bool especial;
   if (Delimitador.size() == 1) {
     especial = TemEspecial(valor, Delimitador[0]);
@@ -426,7 +435,17 @@ void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, cha
                (!Delimitador.empty() && valor.find(Delimitador) != std::string_view::npos);
   }
   if (especial) {
-    AppTextoTrocado(out, valor, size, pad, direita);
+    AppTextoTrocado(out, valor, size, pad, direita, campo);
+    return;
+  }
+  const int limite = size > 0 ? size : campo ? campo->tamanho : 0;
+  if (limite <= 0) {
+    out.append(valor);
+    return;
+  }
+  size_t n = Caracteres(valor);
+  if (n > static_cast<size_t>(limite)) {
+    AppTextoLongo(out, valor, limite, campo);
     return;
   }
   if (size <= 0) {
@@ -434,11 +453,6 @@ void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, cha
     return;
   }
   size_t tam = static_cast<size_t>(size);
-  size_t n = Caracteres(valor);
-  if (n > tam) {
-    AppTextoCortado(out, valor, size);
-    return;
-  }
   if (!direita) out.append(tam - n, pad);
   size_t ini = out.size();
   out.append(valor);
@@ -452,7 +466,7 @@ void TTXTClass::AppTexto(std::string& out, std::string_view valor, int size, cha
 
 // The rare paths, kept out of the one every field takes.
 void TTXTClass::AppTextoTrocado(std::string& out, std::string_view valor, int size, char pad,
-                                bool direita) {
+                                bool direita, const TCampoLeiaute* campo) {
   std::string limpo;
   limpo.reserve(valor.size());
   for (size_t i = 0; i < valor.size();) {
@@ -468,16 +482,79 @@ void TTXTClass::AppTextoTrocado(std::string& out, std::string_view valor, int si
         "%sO valor \"%s\" continha o delimitador \"%s\", quebra de linha ou caractere de controle, trocados "
         "por espaço!",
         {Prefixo(), limpo, Delimitador});
-  AppTexto(out, limpo, size, pad, direita);
+  AppTexto(out, limpo, size, pad, direita, campo);
 }
 
-void TTXTClass::AppTextoCortado(std::string& out, std::string_view valor, int size) {
+// Within a register line, only a free text of the layout is cut: any other field (a code, a key,
+// a number, a registration, or a field padded to a width, which only codes are) is refused at
+// the end of the line, and the value goes in whole meanwhile. Outside a line the formatter cuts.
+void TTXTClass::AppTextoLongo(std::string& out, std::string_view valor, int limite,
+                              const TCampoLeiaute* campo) {
+  if (registroAtual_.empty() || (campo && campo->conteudo == TConteudoCampo::Livre)) {
+    AppTextoCortado(out, valor, limite, campo);
+    return;
+  }
+  out.append(valor);
+  if (!recusa_.empty()) return;  // the first field that does not fit is the one named
+  std::string nome = campo ? campo->nome : "nº " + std::to_string(campo_);
+  recusa_ = "o campo " + nome + " tem \"" + std::string(valor) + "\", " +
+            std::to_string(Caracteres(valor)) + " caracteres, e o leiaute admite " +
+            std::to_string(limite) +
+            ". Um código, chave ou número não é gravado cortado: corrija o cadastro ou o "
+            "documento e gere o arquivo de novo.";
+}
+
+void TTXTClass::AppTextoCortado(std::string& out, std::string_view valor, int size,
+                                const TCampoLeiaute* campo) {
   std::string_view cortado = valor.substr(0, BytesDe(valor, static_cast<size_t>(size)));
-  std::string tamTxt = std::to_string(size);
+  std::string tamTxt = (campo ? campo->nome + " (" : "(") + std::to_string(size);
   Check(false,
-        "%sO valor \"%s\" excede o tamanho do campo (%s caracteres) e foi gravado cortado: \"%s\"!",
+        "%sO valor \"%s\" excede o tamanho do campo %s caracteres) e foi gravado cortado: \"%s\"!",
         {Prefixo(), valor, tamTxt, cortado});
   out.append(cortado);
+}
+
+// "SER 1, NUM_DOC 000001234": the fields of a register line that name its document.
+std::string TTXTClass::Identificacao(std::string_view linha) const {
+  std::string_view reg = linha.substr(Delimitador.size());
+  reg = reg.substr(0, reg.find(Delimitador));
+  const TLeiauteRegistro* l = LeiauteRegistro(reg);
+  if (!l || Delimitador.empty()) return {};
+  std::vector<std::string_view> campos;
+  size_t i = Delimitador.size();
+  while (i <= linha.size()) {
+    size_t j = linha.find(Delimitador, i);
+    if (j == std::string_view::npos) j = linha.size();
+    campos.push_back(linha.substr(i, j - i));
+    i = j + Delimitador.size();
+  }
+  std::string r;
+  for (size_t k = 0; k < l->campos.size() && k + 1 < campos.size(); ++k) {
+    if (!l->campos[k].identifica) continue;
+    if (!r.empty()) r += ", ";
+    r += l->campos[k].nome + " " + std::string(campos[k + 1]);
+  }
+  return r;
+}
+
+void TTXTClass::FechaLinha(const std::string& linha) {
+  if (!recusa_.empty()) Recusa(linha);
+  if (leiaute_ && leiaute_->identifica) documento_ = linha;
+}
+
+void TTXTClass::Recusa(const std::string& linha) {
+  // The register's own identification, else the document the line belongs to.
+  std::string quem = leiaute_ && leiaute_->identifica ? Identificacao(linha) : std::string();
+  // A line under a document shares the start of its code ("C1": C170 and C190 under C100).
+  std::string_view reg = std::string_view(documento_).substr(std::min(Delimitador.size(), documento_.size()), 4);
+  if (quem.empty() && reg.size() == 4 && reg.substr(0, 2) == std::string_view(registroAtual_).substr(0, 2)) {
+    std::string doc = Identificacao(documento_);
+    if (!doc.empty()) quem = "do " + std::string(reg) + " " + doc;
+  }
+  std::string msg = Prefixo() + "Registro " + registroAtual_ + (quem.empty() ? "" : " (" + quem + ")") +
+                    ": " + recusa_;
+  recusa_.clear();
+  throw ECampoNaoCabe(msg);
 }
 
 // Trims the field that starts at `inicio` (delimiter included) at both ends.
@@ -492,28 +569,46 @@ void TTXTClass::TrimCampo(std::string& out, size_t inicio) {
 
 void TTXTClass::AppLFill(std::string& out, std::string_view value, int size, bool nullable,
                          char pad) {
+  AppLFillTexto(out, value, size, nullable, pad, ProximoCampo());
+}
+
+void TTXTClass::AppLFillTexto(std::string& out, std::string_view value, int size, bool nullable,
+                              char pad, const TCampoLeiaute* campo) {
   if (nullable && value.empty()) {
     out += Delimitador;
     return;
   }
   size_t inicio = out.size();
   out += Delimitador;
-  AppTexto(out, value, size, pad, false);
+  AppTexto(out, value, size, pad, false, campo);
   if (TrimString) TrimCampo(out, inicio);
 }
 
+namespace {
+std::string_view Digitos(int64_t value, char (&buf)[24]) {
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+}
+}  // namespace
+
 void TTXTClass::AppLFill(std::string& out, int64_t value, int size, bool nullable, char pad) {
+  const TCampoLeiaute* campo = ProximoCampo();
   if (nullable && value == 0) {
     out += Delimitador;
     return;
   }
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  AppLFill(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), size, false, pad);
+  AppLFillTexto(out, Digitos(value, buf), size, false, pad, campo);
 }
 
 void TTXTClass::AppLFill(std::string& out, double value, int size, int decimals, bool nullable,
                          char pad, std::string_view mask) {
+  AppLFillNumero(out, value, size, decimals, nullable, pad, mask, ProximoCampo());
+}
+
+void TTXTClass::AppLFillNumero(std::string& out, double value, int size, int decimals,
+                               bool nullable, char pad, std::string_view mask,
+                               const TCampoLeiaute* campo) {
   std::string_view mascara = mask.empty() ? std::string_view(CurMascara) : mask;
   if (nullable && value == 0) {
     out += Delimitador;
@@ -534,14 +629,20 @@ void TTXTClass::AppLFill(std::string& out, double value, int size, int decimals,
   if (nullable) {
     int64_t n = 0;
     std::from_chars(digitos.data(), digitos.data() + digitos.size(), n);
-    AppLFill(out, n, size, true, pad);
+    if (n == 0) {
+      out += Delimitador;
+      return;
+    }
+    char buf[24];
+    AppLFillTexto(out, Digitos(n, buf), size, false, pad, campo);
   } else {
-    AppLFill(out, std::string_view(digitos), size, false, pad);
+    AppLFillTexto(out, digitos, size, false, pad, campo);
   }
 }
 
 void TTXTClass::AppLFillData(std::string& out, TDateTime value, std::string_view mask,
                              bool nullable) {
+  ProximoCampo();
   out += Delimitador;
   if (nullable && value == 0) return;
   if (mask == "ddmmyyyy") {
@@ -556,6 +657,7 @@ void TTXTClass::AppLFillData(std::string& out, TDateTime value, std::string_view
 }
 
 void TTXTClass::AppDFill(std::string& out, double value, int decimals, bool nullable) {
+  ProximoCampo();
   out += Delimitador;
   if (nullable && value == 0) return;
   AppDecimal(out, value, decimals < 1 ? 0 : decimals, 1, false);
@@ -563,17 +665,19 @@ void TTXTClass::AppDFill(std::string& out, double value, int decimals, bool null
 
 void TTXTClass::AppVLFill(std::string& out, const Variant& value, int size, int decimals, char pad,
                           std::string_view mask) {
+  const TCampoLeiaute* campo = ProximoCampo();
   if (std::holds_alternative<std::monostate>(value)) {
     out += Delimitador;
     return;
   }
   if (!std::holds_alternative<double>(value))
     throw ETXTClassErro("Parâmetro \"Value\" não possui um valor numérico.");
-  AppLFill(out, std::get<double>(value), size, decimals, false, pad, mask);
+  AppLFillNumero(out, std::get<double>(value), size, decimals, false, pad, mask, campo);
 }
 
 void TTXTClass::AppVDFill(std::string& out, const Variant& value, int decimals) {
   if (std::holds_alternative<std::monostate>(value)) {
+    ProximoCampo();
     out += Delimitador;
     return;
   }
@@ -583,9 +687,10 @@ void TTXTClass::AppVDFill(std::string& out, const Variant& value, int decimals) 
 }
 
 void TTXTClass::AppRFill(std::string& out, std::string_view value, int size, char pad) {
+  const TCampoLeiaute* campo = ProximoCampo();
   size_t inicio = out.size();
   out += Delimitador;
-  AppTexto(out, value, size, pad, true);
+  AppTexto(out, value, size, pad, true, campo);
   if (TrimString) TrimCampo(out, inicio);
 }
 
@@ -641,15 +746,30 @@ std::string TTXTClass::RFill(std::string_view value, int size, char pad) {
 
 // ---- TLinhaSped ---------------------------------------------------------------------------------
 
-TLinhaSped::TLinhaSped(TTXTClass& txt, std::string_view registro) : t_(txt) {
+TLinhaSped::TLinhaSped(TTXTClass& txt, std::string_view registro, std::string_view leiaute)
+    : t_(txt) {
   s_.swap(t_.buffer_);
   s_.clear();
   t_.registroAtual_.assign(registro);
+  t_.recusa_.clear();
+  t_.leiaute_ = nullptr;
   t_.AppLFill(s_, registro, 0, false, '0');
+  // Lines of one register come in runs: the layout looked up last is asked first.
+  if (leiaute.empty()) leiaute = registro;
+  if (leiaute != t_.leiauteNome_) {
+    t_.leiauteNome_.assign(leiaute);
+    t_.leiauteAchado_ = LeiauteRegistro(leiaute);
+  }
+  t_.leiaute_ = t_.leiauteAchado_;
+  t_.campo_ = 0;
+  // A block's opening line starts its documents afresh.
+  if (registro.size() == 4 && registro.substr(1) == "001") t_.documento_.clear();
 }
 
 TLinhaSped::~TLinhaSped() {
   t_.registroAtual_.clear();
+  t_.leiaute_ = nullptr;
+  t_.recusa_.clear();
   s_.clear();
   t_.buffer_.swap(s_);
 }

@@ -21,6 +21,15 @@ public:
   using Exception::Exception;
 };
 
+// A code, key or number longer than its field in the layout: the line is refused, never cut.
+class ECampoNaoCabe : public ETXTClassErro {
+public:
+  using ETXTClassErro::ETXTClassErro;
+};
+
+struct TCampoLeiaute;
+struct TLeiauteRegistro;
+
 // Receives the message of every failed check.
 using TErrorEvent = std::function<void(const std::string& MsnError)>;
 
@@ -117,11 +126,27 @@ public:
 
 private:
   friend class TLinhaSped;
-  void AppTexto(std::string& out, std::string_view valor, int size, char pad, bool direita);
+  // The layout field the next formatter of a register line fills; nullptr outside a line or past
+  // the sized fields.
+  const TCampoLeiaute* ProximoCampo();
+  void AppLFillTexto(std::string& out, std::string_view value, int size, bool nullable, char pad,
+                     const TCampoLeiaute* campo);
+  void AppLFillNumero(std::string& out, double value, int size, int decimals, bool nullable,
+                      char pad, std::string_view mask, const TCampoLeiaute* campo);
+  void AppTexto(std::string& out, std::string_view valor, int size, char pad, bool direita,
+                const TCampoLeiaute* campo);
   [[gnu::noinline, gnu::cold]] void AppTextoTrocado(std::string& out, std::string_view valor,
-                                                    int size, char pad, bool direita);
+                                                    int size, char pad, bool direita,
+                                                    const TCampoLeiaute* campo);
+  [[gnu::noinline, gnu::cold]] void AppTextoLongo(std::string& out, std::string_view valor,
+                                                  int limite, const TCampoLeiaute* campo);
   [[gnu::noinline, gnu::cold]] void AppTextoCortado(std::string& out, std::string_view valor,
-                                                    int size);
+                                                    int size, const TCampoLeiaute* campo);
+  // A finished register line: raises ECampoNaoCabe when one of its codes did not fit, and keeps
+  // the line of a register that names a document for the messages of the lines under it.
+  void FechaLinha(const std::string& linha);
+  [[gnu::noinline, gnu::cold]] void Recusa(const std::string& linha);
+  std::string Identificacao(std::string_view linha) const;
   void TrimCampo(std::string& out, size_t inicio);
   std::string Prefixo() const;
   std::string_view ParaCp1252(std::string_view texto, std::string& saida);
@@ -131,6 +156,12 @@ private:
   int saida_fd_ = -1;
   std::string nomeArquivo_;
   std::string registroAtual_;
+  const TLeiauteRegistro* leiaute_ = nullptr;  // of the line being built
+  size_t campo_ = 0;                           // its next field
+  std::string leiauteNome_;                    // the last layout looked up, and what it gave
+  const TLeiauteRegistro* leiauteAchado_ = nullptr;
+  std::string recusa_;     // the first field of the line that did not fit (its message)
+  std::string documento_;  // the last line of a register that names a document
   std::string buffer_;   // reused by TLinhaSped
   std::string saida_;    // the Windows-1252 bytes of a batch
 };
@@ -139,7 +170,8 @@ private:
 // field after field, and is handed to `Add` (or to a write hook) as a whole.
 class TLinhaSped {
 public:
-  TLinhaSped(TTXTClass& txt, std::string_view registro);
+  // `leiaute` names a variant of an older layout ("E113/102"); by default the register's own.
+  TLinhaSped(TTXTClass& txt, std::string_view registro, std::string_view leiaute = {});
   ~TLinhaSped();
   TLinhaSped(const TLinhaSped&) = delete;
   TLinhaSped& operator=(const TLinhaSped&) = delete;
@@ -187,7 +219,11 @@ public:
     t_.AppRFill(s_, value, size, pad);
     return *this;
   }
-  std::string& Texto() { return s_; }
+  // The finished line; raises ECampoNaoCabe when a code of it did not fit its field.
+  std::string& Texto() {
+    t_.FechaLinha(s_);
+    return s_;
+  }
 
 private:
   TTXTClass& t_;

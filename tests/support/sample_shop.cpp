@@ -171,7 +171,7 @@ void Documentos(TestDatabase& db, const SampleShop::Size& size, int pessoaBase) 
             "where FilCod=" + fil);
     db.Exec("insert ignore into cdspd0f0 (SpdFil,SpdRef,SpdDti,SpdDtf,SpdSta) values (" + fil + "," + Q(aamm) + "," +
             dia(0) + "," + Q(ym + Digitos(uint64_t(dias), 2)) + ",'N')");
-    auto quantos = [&](int n) { return f == 1 ? n : n / 10; };
+    auto quantos = [&](int n) { return f == 1 || size.everyBranchAlike ? n : n / 10; };
     auto chave = [&](int modelo, int num, int serie = 1) {
       return "35" + aamm + cnpj + std::to_string(modelo) + Digitos(uint64_t(serie), 3) + Digitos(uint64_t(num), 9) + "1" +
              Digitos(uint64_t(num) * 7 + 3, 8) + char('0' + num % 10);

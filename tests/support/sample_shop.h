@@ -34,9 +34,11 @@ public:
     // processed purchase entries from the suppliers, issued notes to
     // the customers (every 40th cancelled, every 97th denied) and till coupons, with `items`
     // items each (an entry's second item in boxes of 12, a coupon's third in packs of 6).
-    // Branch 1 gets these numbers, every other branch a tenth of them. With documents, each
-    // branch also gets its taxpayer and accountant data and a SPED period row for the month.
+    // Branch 1 gets these numbers, every other branch a tenth of them (all of them with
+    // `everyBranchAlike`). With documents, each branch also gets its taxpayer and accountant data
+    // and a SPED period row for the month.
     int monthEntries = 0, notes = 0, coupons = 0;
+    bool everyBranchAlike = false;
     int nfce = 0;           // consumer notes (model 65) of the month, after the notes
     // Notes of the month issued in homologation (NotAmb 2, series 99, to the customers), after
     // the consumer notes: a shop's rehearsal, never to be declared.

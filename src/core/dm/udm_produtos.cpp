@@ -303,7 +303,7 @@ int TDM::FazIntFor(int frn, const std::string& codfor, int codInt, const std::st
   return ok ? 0 : -1;
 }
 
-bool TDM::TemPdv() { return FazInterno("select TerCod from QRL006 where TerTip=0", 'A') && TemLinha(qrInterno); }
+bool TDM::TemPdv() { return FazInterno("select TerCod from QRL006 where TerTip='0'", 'A') && TemLinha(qrInterno); }
 
 TSaldoEstoque TDM::PegaSaldoDiario(int fil, int cod, TDateTime data) {
   TSaldoEstoque r;

@@ -8,6 +8,7 @@
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/funcs/dvs.h"
+#include "platform/net/smtp.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 
@@ -82,14 +83,6 @@ std::string Sem(const std::string& s, const char* separadores) {
   for (char ch : s)
     if (!std::strchr(separadores, ch)) r += ch;
   return r;
-}
-
-bool EmailSimples(const std::string& e) {
-  const size_t a = e.find('@');
-  if (a == std::string::npos || a == 0 || e.find('@', a + 1) != std::string::npos) return false;
-  const std::string dominio = e.substr(a + 1);
-  const size_t p = dominio.find('.');
-  return p != std::string::npos && p > 0 && dominio.back() != '.' && e.find_first_of(" ;,<>\"()[]\\") == std::string::npos;
 }
 
 // The municipality of an IBGE code: its name and state; false when tbcid000 has no such code.
@@ -180,7 +173,7 @@ std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor) 
       break;
     }
     case TTipo::Email:
-      if (Length(v) > c.tamanho || !EmailSimples(v)) return Recusa(c, "endereço de e-mail inválido (\"" + v + "\")");
+      if (Length(v) > c.tamanho || !EnderecoEmailAceitavel(v)) return Recusa(c, "endereço de e-mail inválido (\"" + v + "\")");
       break;
   }
   valor = v;

@@ -128,3 +128,10 @@ bool Calculadora(double& valor) {
   valor = janela->Valor;
   return true;
 }
+
+void CalculadoraDoPreco(TNumEdit& venda, TNumEdit& especial, TWinControl* foco) {
+  TNumEdit* campo = foco == &especial ? &especial : foco == &venda ? &venda : nullptr;
+  if (campo && !campo->Confere()) return;
+  double v = (campo ? *campo : venda).Value();
+  if (Calculadora(v) && campo) campo->SetValue(v);
+}

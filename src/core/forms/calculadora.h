@@ -7,6 +7,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
+class TNumEdit;
+
 class TFCalculadora : public TForm {
 public:
   explicit TFCalculadora(TComponent* owner = nullptr);
@@ -32,3 +34,9 @@ std::optional<double> AvaliaConta(const std::string& texto);
 
 // Shows the calculator starting from `valor`; true with the result in `valor` when confirmed.
 bool Calculadora(double& valor);
+
+// Alt+C in a screen of prices: the calculator starts from the price field that has the focus
+// (`foco`; the sale price when neither has it) and its result goes into that field. A text typed
+// there that does not read is refused first, as on leaving: the calculator would start from
+// another amount, and its result replace what was typed.
+void CalculadoraDoPreco(TNumEdit& venda, TNumEdit& especial, TWinControl* foco);

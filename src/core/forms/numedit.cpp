@@ -25,6 +25,7 @@ static const bool kNumEditFormClass = RegisterFormClass<TNumEdit>(
       else if (SameText(p, "MaxValue")) e.MaxValue = v.AsFloat();
       else if (SameText(p, "MinValue")) e.MinValue = v.AsFloat();
       else if (SameText(p, "ShowSeparator")) e.SetShowSeparator(v.AsBool());
+      else if (SameText(p, "PontoDecimal")) e.SetPontoDecimal(v.AsBool());
       else if (SameText(p, "Value")) e.SetValue(v.AsFloat());
       else if (SameText(p, "Alignment"))
         e.SetAlignment(TAlignment(v.AsEnum({{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})));
@@ -93,9 +94,10 @@ bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, d
   } else if (size_t point = body.find('.'); point != std::string_view::npos &&
                                             body.find('.', point + 1) == std::string_view::npos) {
     // A lone point is the decimal separator when one or two digits follow it ("12.5", "1.25":
-    // no group of thousands has fewer than three), and any lone point in an edit of three or more
-    // decimals (weights, quantities: "1.250" kg). Three digits after it group thousands in money
-    // ("2.500"); anything else does not read ("1.2.3" cut to "1.23" once paid 1,23 for 1.250,00).
+    // no group of thousands has fewer than three), and any lone point in a box of quantities,
+    // weights or rates ("1.250" kg). Three digits after it group thousands in money ("2.500",
+    // whatever the box's decimals); anything else does not read ("1.2.3" cut to "1.23" once paid
+    // 1,23 for 1.250,00).
     const size_t depois = body.size() - point - 1;
     if (pontoDecimal || depois == 1 || depois == 2) {
       before = body.substr(0, point);
@@ -117,21 +119,24 @@ bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, d
   return true;
 }
 
-bool TNumEdit::ReadWhole(const std::string& text, int decimals, double& value) {
-  return LeNumeroDigitado(text, decimals, decimals >= 3, value);
+bool TNumEdit::ReadWhole(double& value) const {
+  const std::string t = Text();
+  if (!Name.empty() && t == Name) {
+    value = 0;
+    return true;
+  }
+  return LeNumeroDigitado(t, FDecimals, FPontoDecimal, value);
 }
 
 bool TNumEdit::ReadsWhole() const {
   double v = 0;
-  const std::string t = Text();
-  return (!Name.empty() && t == Name) || ReadWhole(t, FDecimals, v);
+  return ReadWhole(v);
 }
 
 double TNumEdit::Value() const {
-  std::string t = Text();
-  if (!Name.empty() && t == Name) return 0;
   double v = 0;
-  if (ReadWhole(t, FDecimals, v)) return v;
+  if (ReadWhole(v)) return v;
+  std::string t = Text();
   // A text that does not read whole is refused on leaving; a screen that reads it before (a key
   // handler) gets the first point that groups no thousands as the decimal point, never the digits
   // run together: "1.2.3" is 1,23 and "1.250.0" 1.250,0, not 123 and 12500.
@@ -153,19 +158,21 @@ bool TNumEdit::Plausible(const std::u32string& text) const {
   double v = 0;
   // An unfinished group of thousands needs at most three more digits.
   for (const char* more : {"", "0", "00", "000"})
-    if (ReadWhole(t + more, FDecimals, v)) return true;
+    if (LeNumeroDigitado(t + more, FDecimals, FPontoDecimal, v)) return true;
+  return false;
+}
+
+bool RecusaTexto(TCustomEdit& e, const std::string& mensagem) {
+  ShowMessage(mensagem);
+  e.SetFocus();
+  e.SelectAll();
   return false;
 }
 
 namespace {
 
-// Says why the edit's text is refused, keeps the text selected as typed and takes the focus back.
-bool Recusa(TCustomEdit& e, const std::string& porque) {
-  ShowMessage(porque + ": " + e.Text() + " !!!");
-  e.SelectAll();
-  e.SetFocus();
-  return false;
-}
+// Says why the edit's text is refused, naming it as typed.
+bool Recusa(TCustomEdit& e, const std::string& porque) { return RecusaTexto(e, porque + ": " + e.Text() + " !!!"); }
 
 }  // namespace
 
@@ -210,9 +217,16 @@ void TNumEdit::SetShowSeparator(bool s) {
   Invalidate();
 }
 
+void TNumEdit::SetPontoDecimal(bool p) {
+  if (p == FPontoDecimal) return;
+  FPontoDecimal = p;
+  Invalidate();
+}
+
 std::string TNumEdit::DisplayText() const {
-  if (Focused()) return Text();
-  return FormatFloat(Mask(FDecimals, FShowSeparator), Value());
+  double v = 0;
+  if (Focused() || !ReadWhole(v)) return Text();
+  return FormatFloat(Mask(FDecimals, FShowSeparator), v);
 }
 
 void TNumEdit::DoEnter() {
@@ -233,12 +247,15 @@ void TNumEdit::DoExit() {
   if (InRange()) {
     Invalidate();
     TCustomEdit::DoExit();
+    // The screen refused the value and gave the focus back (a message said why): the text is
+    // selected, so what is typed next replaces it, as the selection shows.
+    if (TForm* f = ParentForm(); f && f->ActiveControl() == this) SelectAll();
     return;
   }
   if (OnOutOfRange) OnOutOfRange(this);
   else MessageBeep(0);
-  SelectAll();
   SetFocus();
+  SelectAll();
 }
 
 bool TNumEdit::Fits(const std::u32string& text) const {
@@ -297,7 +314,7 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
       if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || (c == '-' && i == 0))) refuse();
     }
     double v = 0;
-    if (key != 0 && !ReadWhole(clip, FDecimals, v)) refuse();
+    if (key != 0 && !LeNumeroDigitado(clip, FDecimals, FPontoDecimal, v)) refuse();
   }
   if (key != 0 && Value() < 0 && selStart == 0 && selLen == 0 && key != '-') refuse();
   if ((key == sep || key == '.') && FDecimals == 0) refuse();
@@ -317,17 +334,19 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
     return;
   }
 
-  // 3. A digit or separator goes in only when the text can still read whole: a second decimal
-  // separator, a separator leaving more decimals than the edit takes, a digit beyond them, are
-  // refused, never cut. A digit typed inside full decimals takes the place of the last one.
-  // A point typed before any comma stays as typed even where the text no longer reads ("1.2.3"):
-  // dropped, the digits after it would make another amount ("1.23", 1,23) that reads; kept, the
-  // text is refused on leaving and mended.
+  // 3. At the end of the text a digit or a comma goes in only when the text can still read whole:
+  // a second decimal separator, a separator leaving more decimals than the edit takes, a digit
+  // beyond them, are refused, never cut (what stands is the start of what was typed). A digit
+  // typed inside full decimals takes the place of the last one. A point, and any key typed into
+  // a value (text after it), stays as typed even where the text no longer reads ("1.2.3" at the
+  // end, "1.2.3" or "1,5" typed before "25,90"): dropped, the digits typed after it would run
+  // into the others and make another amount that reads (12325,90, 1525,90); kept, the text is
+  // refused on leaving and mended.
   if (key == sep || key == '.' || (key >= '0' && key <= '9')) {
     std::u32string typed = text;
     typed.replace(size_t(selStart), size_t(selLen), 1, key);
-    const bool pontoAntesDaVirgula = key == '.' && typed.find(sep) == std::u32string::npos;
-    if (Plausible(text) && !Plausible(typed) && !pontoAntesDaVirgula) {
+    const bool noFim = selStart + selLen >= len;
+    if (key != '.' && Plausible(text) && !Plausible(typed)) {
       auto at = text.find(sep);
       std::u32string shorter = text.substr(0, text.size() - 1);
       if (key >= '0' && key <= '9' && at != std::u32string::npos && selStart > int(at) && selLen == 0 &&
@@ -335,7 +354,7 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
         text.pop_back();
         SetText(U32ToUtf8(text));
         SetSelStart(selStart);
-      } else {
+      } else if (noFim) {
         refuse();
       }
     }

@@ -4,13 +4,17 @@
 // shows with thousands separators whenever the control does not have the focus, and leaving it
 // is refused while the value lies outside a range. The text is the only storage of the value.
 //
-// What was typed is never cut: the text reads whole or not at all (LeNumeroDigitado). A point
-// before three digits (then the comma, another such point, or the end) groups thousands
-// ("2.500,00", "2.500"); a lone point followed by one or two digits is the decimal separator
-// ("12.5", "1.25"), and in an edit of three or more decimals any lone point is ("1.250" kg); no
-// other point reads ("1.2.3"). The keypad's decimal key types the comma. A key that would make
-// the text unreadable (a second decimal separator, a third decimal in a money edit) is refused
-// with a beep, and leaving the edit is refused while it does not read.
+// What was typed is never cut nor run together: the whole text reads or not at all
+// (LeNumeroDigitado), wherever the caret was. In a money edit (the default) a point before three
+// digits (then the comma, another such point, or the end) groups thousands ("2.500,00",
+// "1.500"), whatever the edit's decimals; a lone point followed by one or two digits is the
+// decimal separator ("12.5", "1.25"). In an edit of quantities, weights or rates
+// (`PontoDecimal`) any lone point is the decimal comma ("1.500" kg is 1,5). No other point reads
+// ("1.2.3"). A point is always kept as typed, and so is any key typed into a value (before text
+// already there): a text that does not read is refused on leaving, never read as another
+// amount. At the end of the text a key that would make it unreadable (a second decimal
+// separator, a decimal beyond the edit's) is refused with a beep. The keypad's decimal key types
+// the comma. Once left, the edit shows the amount it read.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -28,6 +32,9 @@ public:
   void SetDecimals(uint8_t d);
   bool ShowSeparator() const { return FShowSeparator; }
   void SetShowSeparator(bool s);
+  // Quantities, weights and rates: a lone point is the decimal comma. Off, the money rule.
+  bool PontoDecimal() const { return FPontoDecimal; }
+  void SetPontoDecimal(bool p);
   double MaxValue = 0;
   double MinValue = 0;
   TNotifyEvent OnOutOfRange;   // called instead of the beep when leaving is refused
@@ -35,7 +42,8 @@ public:
   double Value() const;
   void SetValue(double v);
 
-  // The value as the unfocused control shows it: thousands separators when ShowSeparator.
+  // The value as the unfocused control shows it: thousands separators when ShowSeparator; a
+  // text that does not read as typed.
   std::string DisplayText() const override;
 
   void DoEnter() override;
@@ -48,9 +56,8 @@ public:
   // everything else skipped, negative when the text starts with "-"): what Value() gives for a
   // text that does not read whole.
   static double ParseValue(const std::string& text);
-  // True, with the value, when `text` reads whole as a number of at most `decimals` decimals
-  // (the rules above); "" and "-" read as 0.
-  static bool ReadWhole(const std::string& text, int decimals, double& value);
+  // True when the edit's text reads whole, with the value (the rules above).
+  bool ReadWhole(double& value) const;
   // True when the edit's text reads whole; otherwise says so ("Valor inválido: ..."), selects the
   // text, keeps it and takes the focus back. A screen's OK asks it before reading Value().
   bool Confere();
@@ -62,6 +69,7 @@ protected:
 private:
   uint8_t FDecimals = 2;
   bool FShowSeparator = true;
+  bool FPontoDecimal = false;
   bool keypadDecimal_ = false;   // the key being typed is the numeric keypad's decimal key
   std::string Fixed(double v) const;
   bool InRange() const;
@@ -74,10 +82,15 @@ private:
 // points may group (a point before three digits that end the number or come before the comma),
 // then the decimal comma and at most `decimais` decimals. A lone point followed by one or two
 // digits is the decimal separator ("12.5", "1.25"), and so is any lone point when `pontoDecimal`
-// (quantities, weights: "1.250"); any other point ("1.2.3", "1.2345") does not read, never taken
-// as its digits run together. "" and "-" read as 0. The rule of the numeric edit and of every
-// other box where an amount is typed (the calculator).
+// (quantities, weights, rates: "1.250"); any other point ("1.2.3", "1.2345") does not read, never
+// taken as its digits run together. "" and "-" read as 0. The rule of the numeric edit and of
+// every other box where an amount is typed (the calculator).
 bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, double& valor);
+
+// Refuses what an edit holds: shows `mensagem`, keeps the text as it is, gives the edit the focus
+// back and selects the text whole, so what is typed next replaces it, as the selection shows.
+// False. Every refusal of a typed value goes through here.
+bool RecusaTexto(TCustomEdit& e, const std::string& mensagem);
 
 // The whole number typed in a plain edit, read whole or not at all: blanks around it are dropped,
 // an empty text gives `vazio` (where the screen takes an empty field as none), otherwise only

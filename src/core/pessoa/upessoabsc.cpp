@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/libfuncs.h"
 #include "core/pessoa/upessoa.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "upessoabsc.form.h"
 
@@ -52,8 +53,12 @@ void TFPesPsq::FormShow(TObject*) {
   edtPes.OnKeyPress = Method(this, &TFPesPsq::edtPesKeyPress);
   Nom.clear();
   Cod = 0;
+  // What the search opens with is listed at once, as though typed here: a code, the beginning of
+  // a CPF/CNPJ or of a name. Enter then takes the one row it lists, never the first of a wider
+  // search that happens to hold the code among others.
   std::string t = edtPes.Text();
   if (Length(t) == 2) edtPes.SetText(Copy(t, 2, 1));
+  else if (!t.empty()) edtPesChange(&edtPes);
   edtPes.SetFocus();
   edtPes.SetSelStart(static_cast<int>(Length(edtPes.Text())));
 }
@@ -97,6 +102,7 @@ void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
                      : "where p.PesNom like " + QuotedStr("%" + LikeText(t) + "%") + "   or p.PesFan like " +
                                            QuotedStr("%" + LikeText(t) + "%");
   };
+  bool numero = false;   // a code or a CPF/CNPJ, plain or punctuated
   if (!t.empty() && !EhLetra(t[0])) {
     if (cds.Active() && cds.RecordCount() == 1) {
       Escolhe();
@@ -104,10 +110,12 @@ void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
     }
     if (udm::SoDigitos(t)) {
       onde = "where (p.PesCPFJ like " + QuotedStr("%" + t + "%") + ")" + "   or (" + Codigo() + "=" + t + ")";
+      numero = true;
     } else if (TemLetra(t)) {
       porNome();   // a name that begins with an accented letter
     } else if (std::string d = SoNumeros(t); !d.empty()) {
       onde = "where (p.PesCPFJ like " + QuotedStr("%" + d + "%") + ")";   // a punctuated CPF/CNPJ
+      numero = true;
     } else {
       porNome();
     }
@@ -115,7 +123,15 @@ void TFPesPsq::edtPesKeyPress(TObject*, TChar& Key) {
     porNome();
   }
   Abre(onde);
-  if (!cds.IsEmpty()) dbg.SetFocus();
+  if (!cds.IsEmpty()) {
+    dbg.SetFocus();
+    return;
+  }
+  if (!numero) return;
+  // A code or document nobody has is said as typed; the text stays, selected, to be mended or
+  // left with Esc.
+  ShowMessage((PFC == "F" ? "Fornecedor não conhecido: " : "Cliente não cadastrado: ") + t + " !!!");
+  edtPes.SelectAll();
 }
 
 void TFPesPsq::edtPesKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -176,6 +192,11 @@ int TPessoa::pesquisa(const std::string& texto, char32_t car) {
   FPesPsq->ShowModal();
   int escolhido = FPesPsq->Cod;
   if (escolhido == 0) return 0;
-  buscaCod(escolhido);
+  // A person chosen from the list and gone before it was read (another workstation deleted it)
+  // is no choice: the object says none, never a code without its person.
+  if (buscaCod(escolhido) != 0) {
+    Limpa();
+    return 0;
+  }
   return cod;
 }

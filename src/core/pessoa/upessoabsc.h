@@ -1,7 +1,8 @@
 #pragma once
 // TFPesPsq: the person search window. The operator types a name, a code or the beginning of a
-// CPF/CNPJ; the list follows the typing, Enter widens the search, and Enter or a double click on
-// a row chooses it. Opened by TPessoa::pesquisa with the role set in PFC.
+// CPF/CNPJ; the list follows the typing (and shows at once what the window opens with), Enter
+// takes the only row or widens the search, saying so when a code or document finds nobody, and
+// Enter or a double click on a row chooses it. Opened by TPessoa::pesquisa with the role set in PFC.
 #include <string>
 
 #include "platform/db/db.h"

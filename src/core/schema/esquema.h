@@ -12,7 +12,7 @@ class TDM;
 namespace esquema {
 
 // Newest schema version: the number of the last step of the list.
-inline constexpr const char* VersaoAtual = "01010205";
+inline constexpr const char* VersaoAtual = "01010206";
 
 // Conversions that a few steps run in code after their statements (E runs before them).
 enum class TConversao { Nenhuma, A, B, C, D, E, F, G };

@@ -1559,6 +1559,19 @@ std::vector<TPasso> MontaPassos() {
       "alter table cdentnfe add index PorArq (EntNotArq(191));",
       CopiaVersao("01010205"),
   });
+  // The note keeps its recipient's whole e-mail: its column is as wide as the person register's
+  // (PesEma), so the DANFE goes to the address the register holds, never to its first 50 letters
+  // (an address without its domain, or another one). A note that kept exactly the first 50
+  // letters of its person's longer address takes that address back, as the header would now
+  // have saved it (lower case); any other note keeps what it has. Run again, the step changes
+  // nothing.
+  passo("01010206", {
+      "alter table cdnot000 modify NotEma CHAR(100) DEFAULT '';",
+      "update cdnot000 n join cdpes000 p on (p.PesCod=n.NotCpe) set n.NotEma=lower(trim(p.PesEma)) "
+      "where char_length(n.NotEma)=50 and char_length(trim(p.PesEma))>50 "
+      "and binary left(lower(trim(p.PesEma)),50)=binary lower(n.NotEma);",
+      CopiaVersao("01010206"),
+  });
   return p;
 }
 

@@ -60,14 +60,9 @@ void TFCtlInd::CancelaKeyDown(TObject*, WORD& Key, TShiftState) {
 // never the code its first digits make.
 int TFCtlInd::Fornecedor() const { return CodigoDigitado(edtFor.Text()); }
 
-// A letter opens the supplier search; digits are the code itself, typed into the box (a digit
-// that opened the search lost the code typed after it, whose keys went nowhere).
-void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const TChar c = Key;
-  Key = 0;
-  if (int cod = Fornec->pesquisa(c); cod > 0) edtFor.SetText(std::to_string(cod));
-}
+// The key that opens the supplier search opens it with it (the keys typed after it go on into the
+// search); the supplier chosen there is the code. Other keys are typed as the code.
+void TFCtlInd::edtForKeyPress(TObject*, TChar& Key) { PesquisaPelaCaixa(*Fornec, edtFor, Key, abrePesquisa); }
 
 void TFCtlInd::edtForExit(TObject*) {
   if (ModalResult() != mrNone) return;   // leaving with Esc checks nothing
@@ -145,6 +140,7 @@ std::string TFCrtIndAdm::Atribuicoes(const std::string& cod) const {
 TFBcoIndMan::TFBcoIndMan(TComponent* owner) : TFCtlInd(owner) {
   LoadFormFile(*this, formfiles::fbcoindman, formfiles::fbcoindman_file);
   for (TEdit* e : {&edtAge, &edtCta, &edtBco}) e->OnKeyDown = Method<TFCtlInd>(this, &TFCtlInd::CancelaKeyDown);
+  abrePesquisa = TAbrePesquisa::LetraOuDigito;
 }
 
 std::string TFBcoIndMan::ProximoCodigo() const { return "select max(BcoCod) as Cod from cdbco000"; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/forms/csezform.h"
+#include "core/pessoa/codigopessoa.h"
 #include "core/pessoa/upessoa.h"
 #include "finance/cadastros/registro.h"
 #include "platform/ui/stdctrls.h"
@@ -22,7 +23,7 @@ public:
 
   TEdit edtCod{this, "edtCod"};         // read-only
   TEdit edtDsc{this, "edtDsc"};         // upper case, 20 characters
-  TEdit edtFor{this, "edtFor"};         // the supplier's code, typed (a letter opens the search)
+  TEdit edtFor{this, "edtFor"};         // the supplier's code, typed or chosen in the search
   TEdit edtForNom{this, "edtForNom"};   // read-only
   TEdit edtCGC{this, "edtCGC"};         // read-only
   TButton btnConfirma{this, "btnConfirma"};
@@ -41,6 +42,9 @@ protected:
   virtual std::string Atribuicoes(const std::string& cod) const = 0;
   // The refusal of a record another workstation deleted.
   virtual std::string Sumiu() const = 0;
+  // The keys of the supplier's code that open the search: a letter (the bank account's also a
+  // digit 1 to 9).
+  TAbrePesquisa abrePesquisa = TAbrePesquisa::Letra;
   int Fornecedor() const;
   // The controlling supplier typed: its name and CNPJ shown; false after saying why it cannot be
   // (a code no supplier has, kept as typed; a supplier without a CNPJ, the code back to 0).

@@ -68,10 +68,13 @@ TFImpRecAvu::TFImpRecAvu(TComponent* owner) : TcsEZForm(owner) {
 void TFImpRecAvu::FormShow(TObject*) {
   const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
   if (FileExists(logo)) {
-    try {
-      CarregaPicture(LoadRegularFile(logo), imgLogo.Picture);
-    } catch (const std::exception&) {
-    }
+    // Read as every picture the installation holds is, and brought down to what the small box
+    // can show; one that cannot be read is left out, the clerk told why.
+    TImagemRGB img;
+    if (const std::string erro = LeArquivoDeImagem(logo, img, 512); !erro.empty())
+      ShowMessage("O logotipo do recibo não será mostrado:\r\n" + erro);
+    else
+      imgLogo.Picture.LoadFromPng(CodificaPng(img));
   }
   edtVal.SetFocus();
 }

@@ -25,6 +25,12 @@ bool PrimeiroMovimento(TDM& dm, int cod, int fil, TDateTime& dat) {
   return true;
 }
 
+// The server's max_allowed_packet; 0 when it cannot be asked.
+int64_t PacoteDoServidor(TDM& dm) {
+  if (!dm.FazInterno("select @@max_allowed_packet as Pacote", 'A') || !udm::TemLinha(dm.qrInterno)) return 0;
+  return udm::Int64(dm.qrInterno, "Pacote");
+}
+
 }  // namespace
 
 std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi) {
@@ -63,8 +69,13 @@ std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo) {
 std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo) {
   TImagemRGB img;
   std::string erro;
-  if (!DecodificaImagem(arquivo, img, erro)) return "Arquivo de imagem inválido : " + erro;
+  if (!DecodificaImagem(arquivo, img, erro, kLadoDaFoto)) return "Arquivo de imagem inválido : " + erro;
   const std::string jpeg = CodificaJpeg(img);
+  // The statement carries the picture in hexadecimal; one beyond the server's packet would
+  // only drop the connection.
+  if (const int64_t pacote = PacoteDoServidor(dm); pacote > 0 && 2 * int64_t(jpeg.size()) + 4096 > pacote)
+    return "A foto tem " + std::to_string(jpeg.size() / 1024) + " KB e o servidor do banco de dados aceita no máximo " +
+           std::to_string((pacote - 4096) / 2 / 1024) + " KB (max_allowed_packet); a anterior foi mantida.";
   try {
     TTransacao t(dm);
     if (!dm.FazGeral(apaga, 'E')) throw EDatabaseError("photo delete refused");
@@ -75,16 +86,13 @@ std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int c
     t.Commit();
   } catch (const std::exception& e) {
     GravaLogErro("Int", "photo", e);
-    return "Não foi possível gravar a foto, a anterior foi mantida !!!";
+    return "Não foi possível gravar a foto, a anterior foi mantida !!!\r\n" + ExceptionText(e);
   }
   return "";
 }
 
 std::string LeArquivoDeFoto(const std::string& caminho, std::string& bytes) {
-  try {
-    bytes = LoadRegularFile(caminho, kMaiorFoto);
-    return "";
-  } catch (const std::exception& e) {
-    return "Arquivo não pode ser lido : " + caminho + "\r\n" + ExceptionText(e);
-  }
+  if (std::string erro = LeBytesDeImagem(caminho, bytes); !erro.empty())
+    return "Arquivo não pode ser lido : " + caminho + "\r\n" + erro;
+  return "";
 }

@@ -555,10 +555,13 @@ void TfCliMan::FormKeyPress(TObject*, TChar& Key) {
   TPessoa busca;
   busca.PFC = "C";
   if (busca.pesquisa(c) <= 0) return;
-  // The first name of the list that begins with the chosen person's name.
-  for (cdsCli.First(); !cdsCli.Eof(); cdsCli.Next())
-    if (udm::Txt(cdsCli, "CliNom").rfind(busca.nom, 0) == 0) break;
-  if (cdsCli.Eof()) cdsCli.Last();
+  // The customer chosen, never the first of the list named like it (two customers may share a
+  // name, and Space would change the other): one registered on another workstation since the
+  // list was read is found once it is read again.
+  if (!cdsCli.Locate("CliCod", {Variant(busca.cod)})) {
+    cdsCli.Refresh();
+    cdsCli.Locate("CliCod", {Variant(busca.cod)});
+  }
   MostraCliente();
 }
 

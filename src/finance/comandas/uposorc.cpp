@@ -65,14 +65,12 @@ bool TfPosOrc::MostraCliente(int cod) {
   return false;
 }
 
-// A letter opens the customer search; digits are the code itself, typed into the box and taken
-// on leaving it (a digit that opened the search lost the code typed after it). A search left
-// without a choice keeps what the box held.
+// A digit 1 to 9 or a letter opens the customer search with it (the keys typed after it go on
+// into the search); the customer chosen there is the code, shown by name. A search left without a
+// choice keeps what the box held.
 void TfPosOrc::edtCliKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const TChar c = Key;
-  Key = 0;
-  if (const int cod = cliente->pesquisa(c); cod > 0) MostraCliente(cod);
+  if (const int cod = PesquisaPelaCaixa(*cliente, edtCli, Key, TAbrePesquisa::LetraOuDigito); cod > 0)
+    MostraCliente(cod);
 }
 
 void TfPosOrc::edtCliExit(TObject*) {

@@ -115,19 +115,17 @@ void TFLncDspDet::edtCntPerKeyPress(TObject*, TChar& Key) {
   edtCntPer.SetText(TDM::ConvRef(ref));
 }
 
-// A letter opens the supplier search; digits are the code itself, typed into the box and taken
-// on leaving it (a digit that opened the search lost the code typed after it).
+// A digit 1 to 9 or a letter opens the supplier search with it (the keys typed after it go on
+// into the search); the supplier chosen there is the code, and a search left without a choice
+// leaves the box as it was (it once put 0 there). "0" is typed.
 void TFLncDspDet::edtEntForKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const char32_t car = Key;
-  Key = 0;
   // The expense's supplier is fixed once its header is written (its titles carry it).
-  if (JaLanc) return;
-  const int cod = Fornec->pesquisa(car);
-  if (cod == 0) Fornec->Limpa();
+  if (JaLanc) {
+    if (AbrePesquisaDePessoa(Key, TAbrePesquisa::LetraOuDigito)) Key = 0;
+    return;
+  }
   Fornec->PFC = "F";
-  edtEntFor.SetText(std::to_string(cod));
-  edtForNom.SetText(Fornec->nom);
+  if (PesquisaPelaCaixa(*Fornec, edtEntFor, Key, TAbrePesquisa::LetraOuDigito) > 0) edtForNom.SetText(Fornec->nom);
 }
 
 void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -138,8 +136,8 @@ void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
 void TFLncDspDet::edtEntForExit(TObject*) {
   // Leaving the code by Tab or a click confirms a supplier typed or chosen as Enter does: the
   // expense's header is written now, not left for the instalments to find missing. An empty code
-  // is left alone.
-  if (ModalResult() != mrNone || JaLanc || (Numero(edtEntFor) == 0 && Fornec->cod == 0)) return;
+  // is left alone; "0" is refused naming it.
+  if (ModalResult() != mrNone || JaLanc || (Trim(edtEntFor.Text()).empty() && Fornec->cod == 0)) return;
   ConfirmaFornecedor();
 }
 

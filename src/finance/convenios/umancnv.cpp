@@ -185,13 +185,10 @@ void TFManCnv::EscKeyDown(TObject*, WORD& Key, TShiftState) {
   Opera("NB");
 }
 
-// A letter opens the customer search; digits are the code itself, typed into the box (a digit
-// that opened the search lost the code typed after it).
+// A digit 1 to 9 or a letter opens the customer search with it (the keys typed after it go on
+// into the search); the customer chosen there is the code.
 void TFManCnv::edtAdmKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const TChar c = Key;
-  Key = 0;
-  if (int cod = cliente->pesquisa(c); cod > 0) edtAdm.SetText(std::to_string(cod));
+  PesquisaPelaCaixa(*cliente, edtAdm, Key, TAbrePesquisa::LetraOuDigito);
 }
 
 void TFManCnv::MostraAdm(bool achou) {
@@ -299,13 +296,10 @@ bool TfManCnvCli::Confere() {
   return conhecido || RecusaCodigo(edtCli, "Cliente não cadastrado");
 }
 
-// A letter opens the customer search; digits are the code itself, typed into the box and checked
-// on leaving it (a digit that opened the search lost the code typed after it).
+// A digit 1 to 9 or a letter opens the customer search with it (the keys typed after it go on
+// into the search); the customer chosen there is the code, checked on leaving the box.
 void TfManCnvCli::edtCliKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const TChar c = Key;
-  Key = 0;
-  if (int cod = cliente->pesquisa(c); cod > 0) edtCli.SetText(std::to_string(cod));
+  PesquisaPelaCaixa(*cliente, edtCli, Key, TAbrePesquisa::LetraOuDigito);
 }
 
 void TfManCnvCli::edtCliKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {

@@ -128,6 +128,12 @@ std::vector<std::string> SeparaEnderecos(const std::string& lista) {
   return r;
 }
 
+std::string EnderecoInvalido(const std::string& lista) {
+  for (const std::string& e : SeparaEnderecos(lista))
+    if (!EnderecoEmailAceitavel(e)) return e;
+  return {};
+}
+
 TfEnvEmail::TfEnvEmail(TComponent* owner) : TForm(owner) {
   LoadFormFile(*this, formfiles::uenvemail, formfiles::uenvemail_file);
   OnCreate = Method(this, &TfEnvEmail::FormCreate);
@@ -187,7 +193,8 @@ bool TfEnvEmail::enviar() {
     m.Cc = SeparaEnderecos(cc);
     if (cco == "S") m.Cco = SeparaEnderecos(ConfigInstalacao("EMAIL", "Arquivo"));
     // Every address, typed or read from the database or the settings, is checked before
-    // anything goes out: a line break in one would add a command of its own to the dialogue.
+    // anything goes out: a line break in one would add a command of its own to the dialogue, and
+    // a text that lost its domain would be accepted by a server that never delivers it.
     for (const auto* lista : {&m.Para, &m.Cc, &m.Cco})
       for (const std::string& e : *lista)
         if (!EnderecoEmailAceitavel(e)) throw Exception(MensagemEnderecoInvalido(e));

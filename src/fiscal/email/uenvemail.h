@@ -11,9 +11,10 @@
 // ticked); with neither the message goes without TLS and without log-in. So the password never
 // crosses the network in clear text. The server's certificate is checked against the system's
 // authorities, or the CA file of the installation's [EMAIL] ArquivoCA (core/funcs/instalacao.h).
-// The blind copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox. An address with
-// a control character (recipients, copies, sender, the archive mailbox) stops the sending before
-// anything goes out: "Endereço de e-mail inválido: ...".
+// The blind copy of `cco` "S" goes to the installation's [EMAIL] Arquivo mailbox. An address that
+// is no mailbox (recipients, copies, sender, the archive mailbox: a control character in it, or a
+// text cut before its domain) stops the sending before anything goes out, named in the message
+// "Endereço de e-mail inválido: ...", and enviar returns false.
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ std::string TextoDoHtml(const std::vector<std::string>& linhas);
 
 // The recipients of a text separated by ";", without surrounding blanks, empty pieces left out.
 std::vector<std::string> SeparaEnderecos(const std::string& lista);
+// The first of those recipients that is no mailbox (EnderecoEmailAceitavel, platform/net), as
+// written; "" when every one is one.
+std::string EnderecoInvalido(const std::string& lista);
 
 // The sender as the core's screens reach it (core/funcs/email.h): the window created into
 // fEnvEmail, filled, enviar, freed. The program joins it with LigaEnvioEmail(EnviaPorEnvEmail).

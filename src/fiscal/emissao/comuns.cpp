@@ -45,7 +45,7 @@ std::string SqlCapa() {
          "t.TipTnf as NotNatTip,c.CidNom as NotMun,c.CidEst as NotEst,c.CidEstIBGE as NotEstIBGE,c.CidNac as NotNac,"
          "c.CidNacIBGE as NotNacIBGE,s.TipDsc as NotStaDsc,a.TipDsc as NotAmbMsk,a.TipRed as NotAmbMskRed "
          "from cdnot000 n left outer join tbtip013 t on (t.TipCod=n.NotNat) left outer join tbcid000 c on "
-         "(c.CidCod=n.NotMunIBGE) left outer join tbtip012 s on (s.TipCod=n.NotSta) left outer join tbtip034 a on "
+         "(c.CidCod=cast(n.NotMunIBGE as char)) left outer join tbtip012 s on (s.TipCod=n.NotSta) left outer join tbtip034 a on "
          "(a.TipCod=n.NotAmb) where n.NotFil=:fil and n.NotOrd=:ord";
 }
 
@@ -59,7 +59,7 @@ std::string SqlItens() {
          "d.NotIteDev,d.NotIpiBasDev,d.NotIpiValDev,d.NotISTBasDev,d.NotISTValDev,d.NotCnv,cnv.CadNom as NotCnvNom,"
          "p.PreDsc,p.PreNcm,p.PreCEST,p.PreOri,o.TipNac,i.aliqnac,i.aliqimp,p.PreIpiCod,ipi.TipClc as NotIpiClc from "
          "cdnot00d d left outer join cdpre000 p on (p.PreCod=d.NotInt) left outer join tbtip016 o on "
-         "(o.TipCod=p.PreOri) left outer join ibptax i on (i.codigo=p.PreNcm and i.ex=0) left outer join tbtip027 ipi "
+         "(o.TipCod=p.PreOri) left outer join ibptax i on (i.codigo=cast(p.PreNcm as signed) and i.ex=0) left outer join tbtip027 ipi "
          "on (ipi.TipCod=p.PreIpiCod) left outer join cdcad001 cnv on (cnv.CadCod=d.NotCnv) where d.NotFil=:fil and "
          "d.NotOrd=:ord order by p.PreDsc,d.NotSeq";
 }

@@ -30,9 +30,10 @@ void Seleciona(TComboBox& cmb, int chave) {
 }
 
 // A field the recipient's register fills: the register's columns are wider than the note's
-// (street 100, number 15, district 80, e-mail 100 against 50, 10, 30 and 50), and the note keeps
-// their first characters; the edit, as wide as its column, shows those, so what the clerk sees
-// is what is saved.
+// (street 100, number 15, district 80 against 50, 10 and 30), and the note keeps their first
+// characters; the edit, as wide as its column, shows those, so what the clerk sees is what is
+// saved. The e-mail is never cut: the note's column is as wide as the register's (100), since
+// the first letters of an address are another address or none.
 void PreencheDoCadastro(TCustomEdit& e, std::string_view texto) {
   e.SetText(e.MaxLength > 0 ? TrimRight(Copy(texto, 1, e.MaxLength)) : std::string(texto));
 }
@@ -166,14 +167,13 @@ void TFManNfe::cmbFilClick(TObject*) {
   if (labIde.Caption == "INC" && destinatario_ == 0) DestinoPadrao();
 }
 
-// A letter opens the person search (with what the box holds before it); digits are the code
-// itself, typed into the box and checked on leaving it. A digit typed after four opened the
-// search with the code typed so far, and a search left without a choice put 0 in the box.
+// A letter, or a digit once the box holds more than four characters, opens the person search with
+// what the box holds and the key: a name, or a code or CPF/CNPJ typed on (the keys typed after it
+// go on into the search). The person chosen there is the code; a search left without a choice
+// leaves the box as it was. Up to five digits are typed into the box as the code.
 void TFManNfe::edtCliCodKeyPress(TObject*, TChar& Key) {
-  if (!AbrePesquisaDePessoa(Key)) return;
-  const int cod = pessoa.pesquisa(edtCliCod.Text(), Key);
-  Key = 0;
-  if (cod > 0) edtCliCod.SetValue(cod);
+  if (pessoa.PFC.empty()) pessoa.PFC = "C";
+  PesquisaPelaCaixa(pessoa, edtCliCod, Key, TAbrePesquisa::Documento);
 }
 
 void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
@@ -198,8 +198,9 @@ void TFManNfe::edtCliCodExit(TObject*) {
 bool TFManNfe::ConfereDestinatario() {
   const int cod = CodigoDigitado(edtCliCod.Text());
   if (ValidaDestinatario(cod)) return true;
-  // A code no person has is said as typed; one refused by the nature was said by its check.
-  if (pessoa.cod != cod)
+  // A code no person has ("0" too) is said as typed; one refused by the nature was said by its
+  // check; an empty box says nothing.
+  if (pessoa.cod != cod || (cod == 0 && !Trim(edtCliCod.Text()).empty()))
     return RecusaCodigo(edtCliCod, pessoa.PFC == "F" ? "Fornecedor não conhecido" : "Cliente não cadastrado");
   edtCliCod.SelectAll();
   if (edtCliCod.CanFocus()) edtCliCod.SetFocus();
@@ -340,7 +341,9 @@ void TFManNfe::cmdCapOKClick(TObject*) {
   const int filial = FilialCapa();
   TMunic mun = DM->PegaDadosMunNome(cmbCliEst.Text(), cmbCliCid.Text());
   std::string sql = oque == "INC" ? "insert into cdnot000 set " : "update cdnot000 set ";
-  sql += " NotCod=" + FormatFloat("######0", edtCliCod.Value()) + ",NotCPe=" + FormatFloat("######0", CPE) +
+  // The note's recipient is the one taken, whose data the header shows (the box may hold, for a
+  // moment, a number no code reaches).
+  sql += " NotCod=" + FormatFloat("######0", destinatario_) + ",NotCPe=" + FormatFloat("######0", CPE) +
          ",NotNat=" + std::to_string(ChaveInt(cmbNat, cmbNat.ItemIndex())) + ",NotFil=" + std::to_string(filial) +
          ",NotCfn=" + QuotedStr(fNatOp.CFn) + ",NotCnt=" + QuotedStr(IsContrib) + ",NotTipPes=" + std::to_string(dPes) +
          ",NotRaz=" + QuotedStr(edtCliNom.Text()) + ",NotOpr=" + QuotedStr(IsEst) +

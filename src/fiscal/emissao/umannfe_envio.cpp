@@ -29,8 +29,8 @@
 #include "nfe/excecoes.h"
 #include "nfe/notasfiscais.h"
 #include "nfe/webservices.h"
-#include "platform/net/smtp.h"
 #include "platform/os/os.h"
+#include "platform/report/desenhos.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/xml/certificado.h"
@@ -656,8 +656,9 @@ void TFManNfe::edtOutroEmailExit(TObject*) {
     if (edtOutroEmail.CanFocus()) edtOutroEmail.SetFocus();
     return;
   }
-  // A control character (a line break pasted in) makes the address invalid.
-  if (texto.find('@') != std::string::npos && texto.find('.') != std::string::npos && EnderecoEmailAceitavel(Trim(texto))) {
+  // Addresses separated by ";", each a mailbox: one with a control character (a line break pasted
+  // in) or without its domain is refused here, before anything is built.
+  if (!SeparaEnderecos(texto).empty() && EnderecoInvalido(texto).empty()) {
     OutroEmail = Trim(texto);
     FechaPainel();
     cmdEmailClick(nullptr);
@@ -793,6 +794,13 @@ void TFManNfe::cmdImpDanfeClick(TObject*) {
   DANFE->Logo.clear();
   for (const char* logo : {kLogoBmp, kLogoJpg})
     if (const std::string arq = ArquivoInstalado(logo); FileExists(arq)) DANFE->Logo = arq;
+  // A logo the report cannot draw (no plain file, too large, no picture) is left out, and the
+  // clerk told once why, here rather than at each page drawn.
+  if (!DANFE->Logo.empty())
+    if (const std::string erro = rpt::RecusaDaImagem(DANFE->Logo); !erro.empty()) {
+      DANFE->Logo.clear();
+      ShowMessage("O DANFE será impresso sem o logotipo:\r\n" + erro);
+    }
   Status("IMPRIMINDO DOCUMENTO");
   try {
     NFE->NotasFiscais().Imprimir();

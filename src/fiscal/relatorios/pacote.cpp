@@ -12,8 +12,10 @@
 #include "core/menu/instancia.h"
 #include "finance/comum/telas.h"
 #include "fiscal/email/uenvemail.h"
+#include "platform/net/smtp.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/rtl/classes.h"
@@ -128,6 +130,15 @@ bool EnviaPacote(const TCli& emi, const std::string& para, const std::string& co
   env->cco = "S";
   env->assunto = assunto;
   return env->enviar();
+}
+
+bool DestinatariosAceitos(const std::string& para, const std::string& copia) {
+  for (const std::string* lista : {&para, &copia})
+    if (const std::string e = EnderecoInvalido(*lista); !e.empty()) {
+      ShowMessage(MensagemEnderecoInvalido(e));
+      return false;
+    }
+  return true;
 }
 
 std::string SqlCabecalhoFilial(const std::string& a, const std::string& codigo) {

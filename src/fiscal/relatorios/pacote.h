@@ -31,6 +31,10 @@ void GravaZipNaJanela(TForm& janela, const std::string& caminho, const std::vect
 // it (the sender showed why not otherwise).
 bool EnviaPacote(const TCli& emi, const std::string& para, const std::string& copia,
                  const std::vector<std::string>& anexos, const TStringList& corpo, const std::string& assunto);
+// The package's recipients, checked before any of its files is written: false, after naming the
+// first address of `para` or `copia` that is no mailbox ("Endereço de e-mail inválido: ..."), when
+// the mail sender would refuse them.
+bool DestinatariosAceitos(const std::string& para, const std::string& copia);
 
 // A package names one establishment (its CNPJ and company name in the mail, its mail server, its
 // accountant), so the documents of a list of several branches travel one package per branch.

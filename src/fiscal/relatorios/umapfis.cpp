@@ -325,6 +325,7 @@ void TFMapFis::cmdEnvClick(TObject*) {
     if (Trim(emissores.back().first.CntEma).empty())
       return ShowMessage(varias ? "Email do contador da filial " + emissores.back().second.red + " ainda não configurado !!!"
                                 : "Email do contador ainda não configurado !!!");
+    if (!DestinatariosAceitos(emissores.back().first.CntEma, emissores.back().first.CntECC)) return;
   }
   if (!semXml.empty()) ShowMessage("Verifique XML dos cupons " + semXml);
   // A package without a document is no package: nothing is written or mailed.

@@ -138,7 +138,7 @@ std::string TFRelEmiNot::Sql(int filial, TDateTime ini, TDateTime fim, const std
       producao + ",'PRD','HOM') as NotAmbRed, " + SqlCabecalhoFilial("fil", "n.NotFil") + " as FilCab from cdnot000 n "
       "left outer join cdnotxml x on (x.NotFil=n.NotFil and x.NotOrd=n.NotOrd and x.NotSeq=0) "
       "left outer join cdfil000 fil on (fil.FilCod=n.NotFil) "
-      "left outer join tbcid000 m on (m.CidCod=n.NotMunIBGE) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
+      "left outer join tbcid000 m on (m.CidCod=cast(n.NotMunIBGE as char)) left outer join tbtip013 nat on (nat.TipCod=n.NotNat) "
       "left outer join tbtip012 s on (s.TipCod=n.NotSta) where n.NotDtEmi>=" +
       QuotedStr(Dia(ini, "yyyymmdd")) + " and n.NotDtEmi<=" + QuotedStr(Dia(fim, "yyyymmdd")) + " and n.NotSta<>'D'";
   if (filial > 0) s += " and n.NotFil=" + std::to_string(filial);
@@ -227,15 +227,7 @@ void TFRelEmiNot::Imprime(int fil, const TResumo& r, const std::string& pdf) {
                    pdf);
 }
 
-bool TFRelEmiNot::EmailValido(const std::string& email) {
-  std::string e = Trim(email);
-  size_t a = e.find('@');
-  if (a == std::string::npos || a == 0 || e.find('@', a + 1) != std::string::npos) return false;
-  std::string dominio = e.substr(a + 1);
-  size_t p = dominio.find('.');
-  return p != std::string::npos && p > 0 && dominio.back() != '.' && e.find_first_of(" ;,<>") == std::string::npos &&
-         EnderecoEmailAceitavel(e);
-}
+bool TFRelEmiNot::EmailValido(const std::string& email) { return EnderecoEmailAceitavel(Trim(email)); }
 
 std::string TFRelEmiNot::EventoCancelamento(int fil, int ord) {
   // Events are kept after the note's own row 0, each as its procEventoNFe; the accepted
@@ -305,6 +297,7 @@ void TFRelEmiNot::Pacote() {
       if (!EmailValido(d.para) || Trim(edtOutNom.Text()).empty())
         return ShowMessage("Dados inconsistentes para envio deste email !!!");
     }
+    if (!DestinatariosAceitos(d.para, d.copia)) return;
     destinos.push_back(std::move(d));
   }
   if (DstEma == "O") panOut.HideFloating();

@@ -52,7 +52,7 @@ public:
 
   // The list statement (branch 0: every branch; party "C" or "F" with its code, or none).
   static std::string Sql(int filial, TDateTime ini, TDateTime fim, const std::string& parte, int codigo);
-  // An address a mail can go to: a name before "@" and a dotted domain after it.
+  // An address a mail can go to (the mail sender's one rule, EnderecoEmailAceitavel), blanks around it aside.
   static bool EmailValido(const std::string& email);
   // The folder the package goes to ("c:\pelmo\tmp\" mapped, or the chosen folder for "G").
   std::string PastaPacote() const;

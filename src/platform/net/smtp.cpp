@@ -140,10 +140,41 @@ void ConfereEnderecos(const TEmailMensagem& msg) {
 }  // namespace
 
 bool EnderecoEmailAceitavel(std::string_view e) {
-  if (e.empty()) return false;
-  for (unsigned char c : e)
-    if (c < 0x20 || c == 0x7f || c == '<' || c == '>') return false;
-  return true;
+  const size_t arroba = e.rfind('@');
+  if (arroba == std::string_view::npos || e.size() > 254) return false;
+  const std::string_view local = e.substr(0, arroba), dominio = e.substr(arroba + 1);
+  auto letraOuDigito = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  // The local part: atoms of atext joined by single dots.
+  if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.') return false;
+  static constexpr std::string_view kSimbolos = "!#$%&'*+-/=?^_`{|}~";
+  for (size_t i = 0; i < local.size(); ++i) {
+    const unsigned char c = local[i];
+    if (c == '.') {
+      if (local[i - 1] == '.') return false;
+    } else if (!letraOuDigito(c) && kSimbolos.find(char(c)) == std::string_view::npos) {
+      return false;
+    }
+  }
+  // The domain: two or more labels of letters, digits and inner hyphens.
+  if (dominio.empty() || dominio.size() > 253) return false;
+  size_t rotulos = 0, ini = 0;
+  bool ultimoSoDigitos = false;
+  while (ini <= dominio.size()) {
+    size_t fim = dominio.find('.', ini);
+    if (fim == std::string_view::npos) fim = dominio.size();
+    const std::string_view r = dominio.substr(ini, fim - ini);
+    if (r.empty() || r.size() > 63 || r.front() == '-' || r.back() == '-') return false;
+    ultimoSoDigitos = true;
+    for (unsigned char c : r) {
+      if (!letraOuDigito(c) && c != '-') return false;
+      if (c < '0' || c > '9') ultimoSoDigitos = false;
+    }
+    ++rotulos;
+    ini = fim + 1;
+  }
+  return rotulos >= 2 && !ultimoSoDigitos;
 }
 
 std::string MensagemEnderecoInvalido(std::string_view e) {

@@ -9,8 +9,9 @@
 // host name) against the CA given, else the system's CA store.
 //
 // Every address (sender, recipients, copies, reply-to) is checked before the connection is
-// opened: one carrying a control character (a CR or LF would start an SMTP command or a header
-// of its own) or an angle bracket is refused, and nothing is sent.
+// opened: one that is not a mailbox (EnderecoEmailAceitavel) is refused, and nothing is sent.
+// So a control character (a CR or LF would start an SMTP command or a header of its own), an
+// angle bracket, or a text that lost its domain never reaches the server.
 //
 // Failures raise ESmtpError naming the step that failed (connection, authentication, sending)
 // with the server's own reply line kept, so the office reads what the server said.
@@ -71,8 +72,13 @@ private:
 // Sends the message; ESmtpError on any failure.
 void SmtpEnviar(const TSmtpConfig& cfg, const TEmailMensagem& msg);
 
-// An address that may go into the SMTP dialogue and the headers: not empty, without control
-// characters (CR, LF, TAB, ...) and without '<' or '>'.
+// A mailbox as SMTP writes one (RFC 5321), the one rule every address the back office mails to
+// passes: "local@domain" of at most 254 characters; the local part at most 64 characters of
+// letters, digits and !#$%&'*+-/=?^_`{|}~, a dot only between two of them; the domain two or more
+// labels joined by dots, each of 1 to 63 letters, digits and hyphens, neither first nor last a
+// hyphen, the last one not all digits. Anything else (a control character, a blank, an angle
+// bracket, a quoted local part, an address literal, an address cut before or inside its domain)
+// is refused.
 bool EnderecoEmailAceitavel(std::string_view endereco);
 // "Endereço de e-mail inválido: " and the address as typed, its control characters shown as
 // \r, \n, \t or \xNN so the message box shows where they were.

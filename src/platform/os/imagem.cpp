@@ -9,17 +9,25 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "platform/os/os.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
-constexpr int kLadoMaximo = 16384;
-
-bool TamanhoAceito(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kLadoMaximo && h <= kLadoMaximo; }
+// Why a picture of the dimensions its header declares is not decoded; "" when it may be.
+std::string ForaDoLimite(int64_t w, int64_t h) {
+  if (w <= 0 || h <= 0) return "Imagem sem tamanho";
+  if (w <= kLadoMaximoImagem && h <= kLadoMaximoImagem && w * h <= kPixelsMaximosImagem) return "";
+  return "Imagem grande demais: " + std::to_string(w) + " x " + std::to_string(h) + " pixels (o máximo é " +
+         std::to_string(kLadoMaximoImagem) + " pixels de lado e " + std::to_string(kPixelsMaximosImagem / 1'000'000) +
+         " milhões de pixels)";
+}
 
 // ---- JPEG
 
@@ -37,7 +45,7 @@ void SaiJpeg(j_common_ptr c) {
 
 void SilenciaJpeg(j_common_ptr) {}
 
-bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro) {
+bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo) {
   jpeg_decompress_struct c;
   ErroJpeg e;
   c.err = jpeg_std_error(&e.pub);
@@ -53,13 +61,24 @@ bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro) {
   jpeg_create_decompress(&c);
   jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&c, TRUE);
-  if (!TamanhoAceito(c.image_width, c.image_height)) {
+  if (erro = ForaDoLimite(c.image_width, c.image_height); !erro.empty()) {
     jpeg_destroy_decompress(&c);
-    erro = "Imagem grande demais";
     return false;
   }
   c.out_color_space = JCS_RGB;
   c.dct_method = JDCT_IFAST;   // photos are read for speed, as the screens ask
+  // A picture wanted smaller is decoded at the least fraction (1/2, 1/4, 1/8) that still
+  // leaves its longer side at least the size wanted.
+  if (ladoMaximo > 0) {
+    const unsigned lado = std::max(c.image_width, c.image_height);
+    c.scale_num = 1;
+    c.scale_denom = 1;
+    for (unsigned d = 8; d > 1; d /= 2)
+      if ((lado + d - 1) / d >= unsigned(ladoMaximo)) {
+        c.scale_denom = d;
+        break;
+      }
+  }
   jpeg_start_decompress(&c);
   const size_t linha = size_t(c.output_width) * 3;
   rgb.assign(linha * c.output_height, '\0');
@@ -108,9 +127,8 @@ bool LePng(std::string_view bytes, TImagemRGB& img, std::string& erro) {
   png_set_read_fn(p, &leitura, LePngMemoria);
   png_read_info(p, info);
   png_uint_32 w = png_get_image_width(p, info), h = png_get_image_height(p, info);
-  if (!TamanhoAceito(w, h)) {
+  if (erro = ForaDoLimite(w, h); !erro.empty()) {
     png_destroy_read_struct(&p, &info, nullptr);
-    erro = "Imagem grande demais";
     return false;
   }
   // Every kind of PNG becomes 8-bit RGBA.
@@ -155,10 +173,12 @@ bool LeBmp(std::string_view b, TImagemRGB& img, std::string& erro) {
   uint32_t compressao = U32(b, 30), cores = U32(b, 46);
   bool deCimaParaBaixo = h < 0;
   if (deCimaParaBaixo) h = -h;
-  if (!TamanhoAceito(w, h)) {
+  if (w <= 0 || h <= 0) {
     erro = "BMP com tamanho inválido";
     return false;
   }
+  if (erro = ForaDoLimite(w, h); !erro.empty()) return false;
+  erro = "BMP inválido";
   if (compressao != 0 && !(compressao == 3 && bits == 32)) {
     erro = "BMP comprimido não é aceito";
     return false;
@@ -213,18 +233,71 @@ TFormatoImagem FormatoDaImagem(std::string_view b) {
   return TFormatoImagem::Desconhecido;
 }
 
-bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro) {
+bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo) {
   img = TImagemRGB{};
   erro.clear();
   bool ok = false;
   switch (FormatoDaImagem(bytes)) {
-    case TFormatoImagem::Jpeg: ok = LeJpeg(bytes, img, erro); break;
+    case TFormatoImagem::Jpeg: ok = LeJpeg(bytes, img, erro, ladoMaximo); break;
     case TFormatoImagem::Png: ok = LePng(bytes, img, erro); break;
     case TFormatoImagem::Bmp: ok = LeBmp(bytes, img, erro); break;
     case TFormatoImagem::Desconhecido: erro = "Formato de imagem desconhecido"; break;
   }
   if (!ok) img = TImagemRGB{};
+  else if (ladoMaximo > 0 && std::max(img.largura, img.altura) > ladoMaximo) img = ReduzImagem(img, ladoMaximo);
   return ok;
+}
+
+std::string LeBytesDeImagem(const std::string& arquivo, std::string& bytes) {
+  bytes.clear();
+  try {
+    bytes = LoadRegularFile(arquivo, kMaiorArquivoDeImagem);
+    return "";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo) {
+  img = TImagemRGB{};
+  std::string bytes;
+  if (std::string erro = LeBytesDeImagem(arquivo, bytes); !erro.empty()) return erro;
+  std::string erro;
+  if (!DecodificaImagem(bytes, img, erro, ladoMaximo)) return arquivo + ": " + erro;
+  return "";
+}
+
+TImagemRGB ReduzImagem(const TImagemRGB& img, int ladoMaximo) {
+  const int w = img.largura, h = img.altura;
+  if (img.Vazia() || ladoMaximo <= 0 || std::max(w, h) <= ladoMaximo ||
+      img.rgb.size() < size_t(w) * size_t(h) * 3)
+    return img;
+  const double escala = double(ladoMaximo) / std::max(w, h);
+  TImagemRGB r;
+  r.largura = std::clamp(int(std::lround(w * escala)), 1, ladoMaximo);
+  r.altura = std::clamp(int(std::lround(h * escala)), 1, ladoMaximo);
+  r.rgb.assign(size_t(r.largura) * size_t(r.altura) * 3, '\0');
+  // Each new pixel covers whole source pixels: columns [x0(i), x0(i + 1)), rows likewise.
+  auto inicio = [](int i, int de, int para) { return int(int64_t(i) * de / para); };
+  std::vector<int> coluna(static_cast<size_t>(w));
+  for (int i = 0; i < r.largura; ++i)
+    for (int x = inicio(i, w, r.largura); x < inicio(i + 1, w, r.largura); ++x) coluna[size_t(x)] = i;
+  std::vector<uint64_t> soma(size_t(r.largura) * 3);
+  for (int j = 0; j < r.altura; ++j) {
+    const int y0 = inicio(j, h, r.altura), y1 = inicio(j + 1, h, r.altura);
+    std::fill(soma.begin(), soma.end(), 0);
+    for (int y = y0; y < y1; ++y) {
+      const auto* l = reinterpret_cast<const uint8_t*>(img.rgb.data()) + size_t(y) * size_t(w) * 3;
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k) soma[size_t(coluna[size_t(x)]) * 3 + k] += l[size_t(x) * 3 + k];
+    }
+    char* d = r.rgb.data() + size_t(j) * size_t(r.largura) * 3;
+    for (int i = 0; i < r.largura; ++i) {
+      const uint64_t n = uint64_t(inicio(i + 1, w, r.largura) - inicio(i, w, r.largura)) * uint64_t(y1 - y0);
+      for (int k = 0; k < 3; ++k) d[i * 3 + k] = char((soma[size_t(i) * 3 + k] + n / 2) / n);
+    }
+  }
+  return r;
 }
 
 std::string CodificaJpeg(const TImagemRGB& img, int qualidade) {

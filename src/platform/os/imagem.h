@@ -2,6 +2,7 @@
 // Picture files read by their format (JPEG, PNG or BMP, told by the first bytes, whatever the
 // file's name says) into 24-bit RGB, and RGB written back as JPEG (the photos the registers
 // store) or PNG (what the window draws, TPicture). Built on libjpeg-turbo and libpng.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,32 @@ struct TImagemRGB {
 enum class TFormatoImagem { Desconhecido, Jpeg, Png, Bmp };
 TFormatoImagem FormatoDaImagem(std::string_view bytes);
 
+// What a picture may be to be decoded at all: at most kLadoMaximoImagem pixels on a side and
+// kPixelsMaximosImagem in all (a 50-megapixel camera's photo, 150 MB as RGB), judged by the
+// dimensions its header declares before any memory is taken for it.
+inline constexpr int kLadoMaximoImagem = 16384;
+inline constexpr int64_t kPixelsMaximosImagem = 50'000'000;
+// The largest picture file read: a 20-megapixel BMP, the largest kind a person may pick.
+inline constexpr int64_t kMaiorArquivoDeImagem = 64 * 1024 * 1024;
+
 // Decodes a JPEG, PNG (transparency laid over white) or BMP (1, 4, 8, 24 or 32 bits, not
 // compressed) picture. False, with the reason in `erro`, for any other content, a damaged or
-// cut file, or a picture beyond 16384 pixels on a side; `img` is then left empty.
-bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro);
+// cut file, or a picture beyond the limits above; `img` is then left empty. With `ladoMaximo`
+// above 0 the picture comes brought down, its proportions kept, to at most that many pixels on
+// its longer side (a JPEG is decoded at a fraction of its size on the way, as its format allows).
+bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo = 0);
+
+// The one reader of picture files, those the installation holds (logos) and those a person
+// picks: only a plain file (a pipe, a device or a folder is refused at once, never waited on) of
+// at most kMaiorArquivoDeImagem bytes (refused by its size, never read beyond it), decoded as
+// DecodificaImagem does. `LeBytesDeImagem` stops at the bytes. "" when read, else the reason,
+// naming the file.
+std::string LeBytesDeImagem(const std::string& arquivo, std::string& bytes);
+std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo = 0);
+
+// The picture brought down to at most `ladoMaximo` pixels on its longer side, its proportions
+// kept (each pixel the mean of those it covers); as it is when it already fits.
+TImagemRGB ReduzImagem(const TImagemRGB& img, int ladoMaximo);
 
 // JPEG of the picture (quality 1 to 100); "" for an empty picture.
 std::string CodificaJpeg(const TImagemRGB& img, int qualidade = 90);

@@ -1,16 +1,14 @@
 #include "platform/report/desenhos.h"
 
 #include <cairo.h>
-#include <jpeglib.h>
 #include <qrencode.h>
 #include <zint.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <fstream>
+#include <cstdint>
 #include <memory>
-#include <vector>
+
+#include "platform/os/imagem.h"
 
 namespace rpt {
 namespace {
@@ -22,72 +20,45 @@ struct Superficie {
   }
 };
 
-struct ErroJpeg {
-  jpeg_error_mgr pub;
-  std::jmp_buf volta;
-};
-
-void SairJpeg(j_common_ptr c) { std::longjmp(reinterpret_cast<ErroJpeg*>(c->err)->volta, 1); }
-
-cairo_surface_t* LerJpeg(const std::string& arquivo) {
-  FILE* f = std::fopen(arquivo.c_str(), "rb");
-  if (!f) return nullptr;
-  jpeg_decompress_struct c;
-  ErroJpeg erro;
-  c.err = jpeg_std_error(&erro.pub);
-  erro.pub.error_exit = SairJpeg;
-  cairo_surface_t* s = nullptr;
-  if (setjmp(erro.volta)) {
-    jpeg_destroy_decompress(&c);
-    std::fclose(f);
-    if (s) cairo_surface_destroy(s);
-    return nullptr;
-  }
-  jpeg_create_decompress(&c);
-  jpeg_stdio_src(&c, f);
-  jpeg_read_header(&c, TRUE);
-  c.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&c);
-  s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.output_width, c.output_height);
-  unsigned char* dst = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  std::vector<unsigned char> linha(c.output_width * 3);
-  while (c.output_scanline < c.output_height) {
-    unsigned char* l = linha.data();
-    int y = c.output_scanline;
-    jpeg_read_scanlines(&c, &l, 1);
-    auto* px = reinterpret_cast<uint32_t*>(dst + y * stride);
-    for (unsigned x = 0; x < c.output_width; ++x)
-      px[x] = 0xFF000000u | (uint32_t(linha[x * 3]) << 16) | (uint32_t(linha[x * 3 + 1]) << 8) | linha[x * 3 + 2];
-  }
-  cairo_surface_mark_dirty(s);
-  jpeg_finish_decompress(&c);
-  jpeg_destroy_decompress(&c);
-  std::fclose(f);
-  return s;
-}
-
-cairo_surface_t* LerImagem(const std::string& arquivo) {
-  unsigned char assinatura[4] = {};
-  {
-    std::ifstream f(arquivo, std::ios::binary);
-    if (!f.read(reinterpret_cast<char*>(assinatura), 4)) return nullptr;
-  }
-  if (assinatura[0] == 0x89 && assinatura[1] == 'P') {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(arquivo.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+// The picture as cairo draws it: read through the one picture reader (a plain file within its
+// size, dimensions judged before decoding), then copied into a surface whose creation is checked,
+// as cairo refuses sizes and memory it cannot have. Null, with the reason, when it cannot be.
+cairo_surface_t* LerImagem(const std::string& arquivo, std::string& erro) {
+  TImagemRGB img;
+  erro = LeArquivoDeImagem(arquivo, img);
+  if (!erro.empty()) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.largura, img.altura);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    erro = arquivo + ": " + cairo_status_to_string(cairo_surface_status(s));
     cairo_surface_destroy(s);
     return nullptr;
   }
-  if (assinatura[0] == 0xFF && assinatura[1] == 0xD8) return LerJpeg(arquivo);
-  return nullptr;
+  cairo_surface_flush(s);
+  unsigned char* dst = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const auto* rgb = reinterpret_cast<const unsigned char*>(img.rgb.data());
+  for (int y = 0; y < img.altura; ++y) {
+    auto* px = reinterpret_cast<uint32_t*>(dst + size_t(y) * size_t(stride));
+    const unsigned char* l = rgb + size_t(y) * size_t(img.largura) * 3;
+    for (int x = 0; x < img.largura; ++x)
+      px[x] = 0xFF000000u | (uint32_t(l[x * 3]) << 16) | (uint32_t(l[x * 3 + 1]) << 8) | l[x * 3 + 2];
+  }
+  cairo_surface_mark_dirty(s);
+  return s;
 }
 
 }  // namespace
 
+std::string RecusaDaImagem(const std::string& arquivo) {
+  std::string erro;
+  Superficie img{LerImagem(arquivo, erro)};
+  return erro;
+}
+
 bool DesenharImagem(cairo_t* cr, const std::string& arquivo, double x, double y, double w, double h) {
   if (arquivo.empty()) return false;
-  Superficie img{LerImagem(arquivo)};
+  std::string erro;
+  Superficie img{LerImagem(arquivo, erro)};
   if (!img.s) return false;
   double iw = cairo_image_surface_get_width(img.s), ih = cairo_image_surface_get_height(img.s);
   if (iw <= 0 || ih <= 0) return false;

@@ -7,8 +7,12 @@ typedef struct _cairo cairo_t;
 
 namespace rpt {
 
-// PNG or JPEG (by content); scaled to fit, centred, proportions kept. False when unreadable.
+// A picture file (JPEG, PNG or BMP by content, read through LeArquivoDeImagem, platform/os/imagem.h);
+// scaled to fit, centred, proportions kept. False, drawing nothing, when it cannot be read or
+// drawn.
 bool DesenharImagem(cairo_t* cr, const std::string& arquivo, double x, double y, double w, double h);
+// Why DesenharImagem would draw nothing of the file, naming it; "" when it draws it.
+std::string RecusaDaImagem(const std::string& arquivo);
 // Code-128 filling the box, with quiet zones inside it. False when the text cannot be coded.
 bool DesenharCode128(cairo_t* cr, const std::string& dados, double x, double y, double w, double h);
 // QR code (level M, 8-bit data), square, with its quiet zone, centred. False when too long.

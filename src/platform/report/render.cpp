@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/report/desenhos.h"
+#include "platform/report/medida.h"
 #include "platform/report/report.h"
 
 using rpt::Element;
@@ -241,6 +243,44 @@ double TopoDaLinha(double y, double h, int altura) {
   return extra > 0 ? y + extra / 2 : y;
 }
 
+// The element's font, its box's inner width `caixa` (Pango units) and its alignment, with the
+// layout's own attributes (`atributos`, may be null).
+void CaixaDoTexto(PangoLayout* layout, const Element& e, int caixa, PangoAttrList* atributos) {
+  pango_layout_set_attributes(layout, atributos);
+  pango_layout_set_font_description(layout, e.fontDesc);
+  pango_layout_set_width(layout, caixa);
+  pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
+                                     : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
+                                                                     : PANGO_ALIGN_LEFT);
+}
+
+// A growing text laid out in its box: broken between words (inside a word wider than the box,
+// without a hyphen the document does not have: a code or a unit reads as it is), never cut.
+void TextoCrescente(PangoLayout* layout, const Element& e, int caixa, const std::string& texto) {
+  PangoAttrList* atributos = pango_attr_list_new();
+  pango_attr_list_insert(atributos, pango_attr_insert_hyphens_new(FALSE));
+  CaixaDoTexto(layout, e, caixa, atributos);
+  pango_attr_list_unref(atributos);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_single_paragraph_mode(layout, FALSE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_height(layout, -1);
+  pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+}
+
+// The height of the layout's first line, Pango units.
+int AlturaDaPrimeira(PangoLayout* layout) {
+  PangoRectangle r;
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &r);
+  return r.height;
+}
+
+// The inner width of a text's box, Pango units; 0 when it has none.
+int Caixa(const Element& e) {
+  const double inner = (e.w - 2 * kInset) * kPt;
+  return inner > 0 ? static_cast<int>(inner * PANGO_SCALE) : 0;
+}
+
 struct CairoSurface {
   cairo_surface_t* s;
   ~CairoSurface() { cairo_surface_destroy(s); }
@@ -251,6 +291,39 @@ struct CairoContext {
 };
 
 }  // namespace
+
+namespace rpt {
+
+Medidor::Medidor()
+    : superficie_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
+      cr_(cairo_create(superficie_)),
+      ctx_(MakeContext(cr_)),
+      layout_(pango_layout_new(ctx_)) {}
+
+Medidor::~Medidor() {
+  g_object_unref(layout_);
+  g_object_unref(ctx_);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(superficie_);
+}
+
+double Medidor::Altura(const Element& e, const std::string& texto) {
+  const int caixa = Caixa(e);
+  if (texto.empty() || caixa <= 0) return e.h;
+  auto [it, novo] = medidas_.try_emplace({&e, texto}, e.h);
+  if (!novo) return it->second;
+  TextoCrescente(layout_, e, caixa, texto);
+  if (pango_layout_get_line_count(layout_) <= 1) return e.h;
+  int largura, altura;
+  pango_layout_get_size(layout_, &largura, &altura);
+  const double primeira = static_cast<double>(AlturaDaPrimeira(layout_)) / PANGO_SCALE;
+  const double folga = std::max(0.0, e.h * kPt - primeira) / 2;
+  // A hundredth of a millimetre more, so the drawing never finds one line too many.
+  it->second = (static_cast<double>(altura) / PANGO_SCALE + 2 * folga) / kPt + 0.01;
+  return it->second;
+}
+
+}  // namespace rpt
 
 void TReport::PaintPage(int page, cairo_t* cr) const {
   PangoContext* ctx = MakeContext(cr);
@@ -271,16 +344,18 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
   for (const Placed& p : pg.items) {
     const Element& e = *p.element;
     double x = (t.marginLeft + p.left + e.x) * kPt;
-    double y = (p.top + e.y) * kPt;
+    double y = (p.top + e.y + p.moveTop) * kPt;
     if (e.kind == Element::Kind::Line) {
       linhas.Descarregar(cr);
       cairo_set_line_width(cr, e.lineWidth);
       cairo_move_to(cr, x, y);
-      cairo_line_to(cr, (t.marginLeft + p.left + e.w) * kPt, (p.top + e.h) * kPt);
+      cairo_line_to(cr, (t.marginLeft + p.left + e.w) * kPt, (p.top + e.h + p.moveBottom) * kPt);
       cairo_stroke(cr);
       continue;
     }
-    double w = e.w * kPt, h = e.h * kPt;
+    // The box as its band grew (frames, wrapped texts); a line of text, a picture or a symbol
+    // keeps its own height at the box's top.
+    const double w = e.w * kPt, h = e.h * kPt, caixaAlta = (e.h + p.moveBottom - p.moveTop) * kPt;
     if (e.frameTop || e.frameBottom || e.frameLeft || e.frameRight) {
       linhas.Descarregar(cr);
       cairo_set_line_width(cr, 0.5);
@@ -289,9 +364,9 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
         cairo_line_to(cr, x2, y2);
       };
       if (e.frameTop) edge(x, y, x + w, y);
-      if (e.frameBottom) edge(x, y + h, x + w, y + h);
-      if (e.frameLeft) edge(x, y, x, y + h);
-      if (e.frameRight) edge(x + w, y, x + w, y + h);
+      if (e.frameBottom) edge(x, y + caixaAlta, x + w, y + caixaAlta);
+      if (e.frameLeft) edge(x, y, x, y + caixaAlta);
+      if (e.frameRight) edge(x + w, y, x + w, y + caixaAlta);
       cairo_stroke(cr);
     }
     if (e.kind != Element::Kind::Text) linhas.Descarregar(cr);
@@ -308,9 +383,8 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
       continue;
     }
     if (p.text.empty()) continue;
-    double inner = w - 2 * kInset * kPt;
-    if (inner <= 0) continue;
-    const int caixa = static_cast<int>(inner * PANGO_SCALE);
+    const int caixa = Caixa(e);
+    if (caixa <= 0) continue;
     if (!e.wrap) {
       if (const Linhas::Linha* l = linhas.Achar(e.fontDesc, p.text); l && l->largura < caixa) {
         // Placed and drawn as the layout places and draws its one line.
@@ -320,16 +394,21 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
       }
     }
     linhas.Descarregar(cr);
-    pango_layout_set_font_description(layout, e.fontDesc);
-    pango_layout_set_width(layout, caixa);
-    pango_layout_set_alignment(layout, e.align == rpt::Align::Right    ? PANGO_ALIGN_RIGHT
-                                       : e.align == rpt::Align::Center ? PANGO_ALIGN_CENTER
-                                                                       : PANGO_ALIGN_LEFT);
+    if (e.grow) {
+      // More than one line: all of them, the first where the one line would be.
+      TextoCrescente(layout, e, caixa, p.text);
+      if (pango_layout_get_line_count(layout) > 1) {
+        cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, AlturaDaPrimeira(layout)));
+        pango_cairo_show_layout(cr, layout);
+        continue;
+      }
+    }
+    CaixaDoTexto(layout, e, caixa, nullptr);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     if (e.wrap) {
       pango_layout_set_single_paragraph_mode(layout, FALSE);
       pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-      pango_layout_set_height(layout, static_cast<int>(h * PANGO_SCALE));
+      pango_layout_set_height(layout, static_cast<int>(caixaAlta * PANGO_SCALE));
     } else {
       pango_layout_set_single_paragraph_mode(layout, TRUE);
       pango_layout_set_height(layout, -1);

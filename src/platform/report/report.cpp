@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/db/db.h"
+#include "platform/report/medida.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -75,7 +77,8 @@ void TReport::SaveToCSV(const std::string& path, char separador) const {
     };
     std::vector<Texto> textos;
     for (const Placed& p : page.items)
-      if (p.element->kind == Element::Kind::Text) textos.push_back({p.top + p.element->y, p.element->x, &p.text});
+      if (p.element->kind == Element::Kind::Text)
+        textos.push_back({p.top + p.element->y + p.moveTop, p.element->x, &p.text});
     std::stable_sort(textos.begin(), textos.end(), [](const Texto& a, const Texto& b) { return a.y < b.y; });
     // Texts within half a millimetre of a row's first one belong to that row.
     for (size_t i = 0; i < textos.size();) {
@@ -128,6 +131,7 @@ struct TReport::Layout {
   bool bodyOnPage = false;   // a band other than the page's own headers is on this page
   const Band* detail = nullptr;
   int col = 0;               // columns of the detail's current line already used
+  std::unique_ptr<rpt::Medidor> measure;   // growing texts' heights, made when one is met
 
   Layout(rpt::Template& tpl, std::vector<Page>& p) : t(tpl), pages(p) {}
 
@@ -171,22 +175,41 @@ struct TReport::Layout {
     return n->op == Node::Op::Name && n->bind == Node::Bind::Field ? n : nullptr;
   }
 
+  static std::string Text(const Element& e, const Row& r, const rpt::Scope& s) {
+    if (const Node* f = BareField(e)) return r.display[f->index];
+    std::string t;
+    for (auto& part : e.parts) t += part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal;
+    return t;
+  }
+
+  // mm the band grows for this row: what its growing texts need beyond their own height.
+  double Growth(const Band& b, const Row& r) {
+    if (!b.grows || b.columns > 1) return 0;
+    if (!measure) measure = std::make_unique<rpt::Medidor>();
+    rpt::Scope s = ScopeFor(r);
+    double g = 0;
+    for (auto& e : b.elements)
+      if (e.grow) g = std::max(g, measure->Altura(e, Text(e, r, s)) - e.h);
+    return g;
+  }
+  double Height(const Band& b, const Row& r) { return b.height + Growth(b, r); }
+
   void Emit(const Band& b, const Row& r, double left = 0, bool advance = true) {
     auto& items = pages.back().items;
     rpt::Scope s = ScopeFor(r);
+    const double g = Growth(b, r);
     for (auto& e : b.elements) {
       Placed p{&e, y, left, {}};
-      if (e.kind != Element::Kind::Line) {
-        if (const Node* f = BareField(e)) {
-          p.text = r.display[f->index];
-        } else {
-          for (auto& part : e.parts)
-            p.text += part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal;
-        }
+      if (e.kind != Element::Kind::Line) p.text = Text(e, r, s);
+      // Every edge at or below the growing texts' bottom moves down with them.
+      if (g > 0) {
+        const double bottom = e.kind == Element::Kind::Line ? e.h : e.y + e.h;
+        if (e.y >= b.growFrom - 1e-6) p.moveTop = g;
+        if (bottom >= b.growFrom - 1e-6) p.moveBottom = g;
       }
       items.push_back(std::move(p));
     }
-    if (advance) y += b.height;
+    if (advance) y += b.height + g;
   }
 
   // Whether a band draws anything for row `r`: a band of texts only, without frames, whose texts
@@ -196,12 +219,7 @@ struct TReport::Layout {
     rpt::Scope s = ScopeFor(r);
     for (auto& e : b.elements) {
       if (e.kind != Element::Kind::Text || e.frameTop || e.frameBottom || e.frameLeft || e.frameRight) return true;
-      if (const Node* f = BareField(e)) {
-        if (!r.display[f->index].empty()) return true;
-        continue;
-      }
-      for (auto& part : e.parts)
-        if (!(part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal).empty()) return true;
+      if (!Text(e, r, s).empty()) return true;
     }
     return false;
   }
@@ -263,7 +281,7 @@ struct TReport::Layout {
 
   void Body(const Band& b, const Row& r) {
     CloseLine();
-    Room(b.height, r);
+    Room(Height(b, r), r);
     Emit(b, r);
   }
 
@@ -407,11 +425,11 @@ void TReport::RunLayout(int knownPages) {
     L.CloseLine();
     // A header with nothing to show for these rows takes no room.
     std::vector<const Band*> shown;
-    double height = detail ? detail->height : 0;
+    double height = detail ? L.Height(*detail, r) : 0;
     for (size_t i = from; i < levels; ++i)
       if (L.Shows(*t.groupHeaders[i], r)) {
         shown.push_back(t.groupHeaders[i]);
-        height += t.groupHeaders[i]->height;
+        height += L.Height(*t.groupHeaders[i], r);
       }
     L.Room(height, r);
     L.ResetTotals(rpt::TotalScope::Group, static_cast<int>(from) + 1);
@@ -445,7 +463,7 @@ void TReport::RunLayout(int knownPages) {
       }
       headers(changed, *L.cur);
       L.line += 1;
-      if (detail && L.col == 0) L.Room(detail->height, *L.cur);
+      if (detail && L.col == 0) L.Room(L.Height(*detail, *L.cur), *L.cur);
       L.Accumulate(*L.cur);
       if (detail) L.EmitDetail(*L.cur);
       std::swap(L.cur, L.prev);

@@ -101,6 +101,9 @@ public:
     double top;            // mm from the top of the paper to the band's top
     double left = 0;       // mm the band is shifted right (its column in a detail of columns)
     std::string text;      // evaluated content of a text element
+    // mm the element's top (a line's first point) and bottom (its second point) moved down as
+    // a growing text above them grew.
+    double moveTop = 0, moveBottom = 0;
   };
   struct Page { std::vector<Placed> items; };
 

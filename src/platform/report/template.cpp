@@ -1,5 +1,6 @@
 #include "platform/report/template.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <pango/pango.h>
@@ -284,12 +285,16 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
           unknown(a);
         }
       }
-      // "wrap" is written as a bare word after the measures.
+      // "wrap" and "grow" are written as bare words after the measures.
       for (size_t i = 4; i < pos_.size(); ++i)
         if (!pos_[i].quoted) {
           if (SameText(pos_[i].value, "wrap") && e.kind == Element::Kind::Text) e.wrap = true;
+          else if (SameText(pos_[i].value, "grow") && e.kind == Element::Kind::Text) e.grow = true;
           else Fail(file, lineNo, "palavra inesperada: " + pos_[i].value);
         }
+      if (e.grow && e.wrap) Fail(file, lineNo, "wrap e grow não vão juntos");
+      if (e.grow && (band->kind == BandKind::PageFooter || band->columns > 1))
+        Fail(file, lineNo, "grow não cabe num rodapé de página nem numa banda de colunas");
       if (comConteudo && (e.w <= 0 || e.h <= 0)) Fail(file, lineNo, stmt + " pede largura e altura");
       band->elements.push_back(std::move(e));
     } else {
@@ -301,6 +306,12 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
 }
 
 void Template::Finish() {
+  for (auto& b : bands)
+    for (auto& e : b.elements)
+      if (e.grow) {
+        b.growFrom = b.grows ? std::min(b.growFrom, e.y + e.h) : e.y + e.h;
+        b.grows = true;
+      }
   // Group levels: headers 1..n without holes; a footer needs its header.
   for (auto& b : bands) {
     if (b.kind == BandKind::GroupHeader) {

@@ -11,11 +11,11 @@
 //   band    <kind> height=<mm> [level=<n>] [key="<expression>"] [firstpage=no] [name=<name>]
 //           [columns=<n>]
 //   text    <x> <y> <w> <h> [font="Bold 12"] [align=left|center|right] [format="<mask>"]
-//           [wrap] [frame=all|top,bottom,left,right] "<content>"
+//           [wrap|grow] [frame=all|top,bottom,left,right] "<content>"
 //   line    <x1> <y1> <x2> <y2> [width=<points>]
-//   image   <x> <y> <w> <h> [frame=...] "<content>"   a picture file (PNG or JPEG) named by the
-//           content, scaled to fit the box and centred, its proportions kept; nothing when the
-//           content is empty or the file cannot be read
+//   image   <x> <y> <w> <h> [frame=...] "<content>"   a picture file (JPEG, PNG or BMP) named by
+//           the content, scaled to fit the box and centred, its proportions kept; nothing when the
+//           content is empty or the file cannot be read or drawn (rpt::RecusaDaImagem says why)
 //   barcode <x> <y> <w> <h> "<content>"       a Code-128 symbol (libzint) of the content filling
 //           the box; an all-digit content of even length is coded in subset C
 //   qrcode  <x> <y> <w> <h> "<content>"       a QR code (libqrencode, level M) of the content,
@@ -49,7 +49,12 @@
 // expression in the content; a content that is exactly one dataset field and has no format
 // prints the field's own display text (its DisplayFormat). font= is a font description merged
 // over the page font ("Bold", "Italic 8", "DejaVu Sans Mono 9"). A text stays on one line and
-// ends in "…" when it is too long, unless wrap is given (then it wraps inside its height).
+// ends in "…" when it is too long, unless wrap is given (then it wraps inside its height) or
+// grow: a growing text that does not fit on its one line wraps inside its width, whole, and its
+// band grows for that row by what the lines need beyond the text's height; every edge at or
+// below the growing texts' bottom moves down with it, so the boxes that reach there (the
+// row's other cells, their frames) stretch and what stands below moves. Its first line stays
+// where the one line would be. Not in a page footer nor in a detail of columns.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +80,7 @@ struct Element {
   Align align = Align::Left;
   std::string format;
   bool wrap = false;
+  bool grow = false;                    // text: wraps whole, its band growing (see above)
   bool frameTop = false, frameBottom = false, frameLeft = false, frameRight = false;
   std::string content;
   std::vector<TextPart> parts;
@@ -89,6 +95,8 @@ struct Band {
   std::string name;                     // for the screen to find it (Template::Named)
   bool visible = true;                  // hidden bands never print
   int columns = 1;                      // detail: rows side by side
+  bool grows = false;                   // holds a growing text
+  double growFrom = 0;                  // mm: the growing texts' highest bottom; edges from here move
   std::unique_ptr<Node> key;            // group header
   std::vector<Element> elements;
   int line = 0;

@@ -55,6 +55,8 @@ public:
   // form ends the application.
   void Close();
   bool Modal() const { return modal_; }
+  // A modal form's: the form that took input before it showed and takes it again once it goes.
+  TForm* PreviousInputForm() const { return previousInputForm_; }
 
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult r);

@@ -128,7 +128,7 @@ void TStringGrid::DefaultKeyPress(TChar& key) {
     std::u32string u = Utf8ToU32(cell);
     if (!u.empty()) u.pop_back();
     cell = U32ToUtf8(u);
-  } else if (key >= 32) {
+  } else if (!IsControlChar(key)) {
     std::string ch = U32ToUtf8(std::u32string(1, key));
     cell = typing_ ? cell + ch : ch;
     typing_ = true;

@@ -73,7 +73,7 @@ bool TCustomMaskEdit::Accepts(const Pos& p, TChar c) const {
     case '#': return IsDigit(c) || c == '+' || c == '-';
     case 'L': case 'l': return IsLetter(c);
     case 'A': case 'a': return IsLetter(c) || IsDigit(c);
-    case 'C': case 'c': return c >= 32;
+    case 'C': case 'c': return !IsControlChar(c);
     default: return false;
   }
 }
@@ -214,13 +214,13 @@ void TCustomMaskEdit::DefaultKeyPress(TChar& key) {
       buf_.SetCaret(buf_.SelStart(), false);
     } else {
       for (TChar c : Utf8ToU32(Application->Driver().ClipboardText()))
-        if (c >= 32) TypeChar(c);
+        if (!IsControlChar(c)) TypeChar(c);
     }
     Invalidate();
     Change();
     return;
   }
-  if (key < 32) return;
+  if (IsControlChar(key)) return;
   if (!TypeChar(key)) {
     MessageBeep(0);
     return;

@@ -45,7 +45,7 @@ void TSpinEdit::DefaultKeyDown(WORD& key, TShiftState shift) {
 
 void TSpinEdit::DefaultKeyPress(TChar& key) {
   // Digits, a leading minus and the editing keys; anything else beeps.
-  if (key >= 32 && !(key >= '0' && key <= '9') && !(key == '-' && SelStart() == 0)) {
+  if (!IsControlChar(key) && !(key >= '0' && key <= '9') && !(key == '-' && SelStart() == 0)) {
     MessageBeep(0);
     return;
   }

@@ -144,7 +144,7 @@ void TCustomEdit::DefaultKeyPress(TChar& key) {
     }
     default: break;
   }
-  if (key < 32 || ReadOnly) return;
+  if (IsControlChar(key) || ReadOnly) return;
   if (NumbersOnly && (key < '0' || key > '9')) {
     MessageBeep(0);
     return;
@@ -419,7 +419,7 @@ void TComboBox::DefaultKeyDown(WORD& key, TShiftState shift) {
 void TComboBox::DefaultKeyPress(TChar& key) {
   if (Style == csDropDownList) {
     // A typed character picks the next item that starts with it.
-    if (key < 32 || Items.Count() == 0) return;
+    if (IsControlChar(key) || Items.Count() == 0) return;
     std::string k = UpperCase(U32ToUtf8(std::u32string(1, key)));
     int n = Items.Count();
     for (int step = 1; step <= n; ++step) {
@@ -433,7 +433,7 @@ void TComboBox::DefaultKeyPress(TChar& key) {
   }
   bool changed = false;
   if (key == 8) changed = buf_.Backspace();
-  else if (key >= 32) {
+  else if (!IsControlChar(key)) {
     std::u32string s(1, CaseOf(key, CharCase));
     if (MaxLength > 0 && buf_.Length() - buf_.SelLength() + 1 > MaxLength) {
       MessageBeep(0);

@@ -9,6 +9,10 @@
 using WORD = uint16_t;
 using TChar = char32_t;   // a typed character (KeyPress); 0 means "no key"
 
+// Characters that are no text: the C0 controls, DEL and the C1 controls. A key press carrying
+// one is a command (Backspace, Ctrl+C) or nothing; no box ever keeps one in its text.
+constexpr bool IsControlChar(TChar c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 class TObject {
 public:
   virtual ~TObject() = default;

@@ -83,11 +83,13 @@ void TFPrdCmpIte::cmdOKClick(TObject*) {
   if (!recusa.empty()) {
     t.Falhou();
     t.Confirma();
-    ShowMessage(recusa);
     // A formula deleted on another workstation takes nothing more: the dialog closes, and its
     // editor with it.
-    if (MudouEmOutraEstacao(semFormula)) return SetModalResult(mrAbort);
-    edtPrc.SetFocus();
+    if (MudouEmOutraEstacao(semFormula)) {
+      ShowMessage(recusa);
+      return SetModalResult(mrAbort);
+    }
+    RecusaTexto(edtPrc, recusa);
     return;
   }
   t.Executa("insert into cdcmp001 set PreCmp=" + std::to_string(cmp) + ",PreCod=" + std::to_string(cod) +

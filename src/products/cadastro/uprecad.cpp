@@ -412,12 +412,7 @@ void TFPreCad::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   }
   if (Key == 'C' && Shift.Contains(ssAlt)) {
     Key = 0;
-    TWinControl* foco = FocusedControl();
-    double v = foco == &edtVndEsp ? edtVndEsp.Value() : edtVnd.Value();
-    if (Calculadora(v)) {
-      if (foco == &edtVndEsp) edtVndEsp.SetValue(v);
-      else if (foco == &edtVnd) edtVnd.SetValue(v);
-    }
+    CalculadoraDoPreco(edtVnd, edtVndEsp, FocusedControl());
     return;
   }
   if (Key >= VK_F4 && Key <= VK_F9 && Shift.NoKeys()) {

@@ -61,7 +61,7 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
   dbgProd.OnKeyPress = [this](TObject*, TChar& Key) { LetraDigitada(Key); };
   // Moving in the list while it has the focus loads the row's product.
   cdsProd.AfterScroll = [this](TDataSet& d) {
-    if (ActiveControl() != &dbgProd || !d.Active() || d.IsEmpty()) return;
+    if (seguindo_ || ActiveControl() != &dbgProd || !d.Active() || d.IsEmpty()) return;
     edtCba.SetText(std::to_string(d.FieldByName("PreCba").AsInteger()));
     CarregaProduto();
   };
@@ -126,6 +126,17 @@ void TfCntPrd::CarregaProduto() {
   }
   Preenche();
   grpEst.SetEnabled(true);
+  SegueLista();
+}
+
+void TfCntPrd::SegueLista() {
+  // The list points at the product on the page, so what is done in it (Space opens the
+  // register) is done to the product shown, never to the row it pointed at before.
+  const int cod = Codigo();
+  if (cod == 0 || !cdsProd.Active() || cdsProd.IsEmpty() || cdsProd.FieldByName("PreCod").AsInteger() == cod) return;
+  seguindo_ = true;
+  cdsProd.Locate("PreCod", {Variant(cod)});
+  seguindo_ = false;
 }
 
 void TfCntPrd::Preenche() {
@@ -231,13 +242,19 @@ void TfCntPrd::LetraDigitada(TChar& Key) {
 void TfCntPrd::edtCbaKeyPress(TObject*, TChar& Key) { LetraDigitada(Key); }
 
 void TfCntPrd::AbreCadastro(bool novo) {
-  if (!novo && (!cdsProd.Active() || cdsProd.IsEmpty())) return;
+  // The product on the page (a product the list does not hold, one without a stock row in this
+  // branch, is shown but cannot be pointed at); the list's row when the page shows none.
+  int cod = novo ? 0 : Codigo();
+  if (!novo && cod == 0) {
+    if (!cdsProd.Active() || cdsProd.IsEmpty()) return;
+    cod = static_cast<int>(cdsProd.FieldByName("PreCod").AsInteger());
+  }
   bool ok = false;
   int64_t cba = 0;
   {
     TInstancia<TFPreCad> cad(FPreCad);
     cad->acao = novo ? 1 : 2;
-    cad->cod = novo ? 0 : static_cast<int>(cdsProd.FieldByName("PreCod").AsInteger());
+    cad->cod = cod;
     cad->vndUnt = Currency(0);
     cad->ShowModal();
     ok = cad->cmdOK.ModalResult == mrOk;

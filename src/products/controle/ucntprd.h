@@ -76,7 +76,9 @@ private:
   void AbreLista();
   void LetraDigitada(TChar& Key);
   void AbreCadastro(bool novo);
+  void SegueLista();
   bool preenchendo_ = false;
+  bool seguindo_ = false;   // the list is moved to the product shown: nothing to load
 };
 
 extern TfCntPrd* fCntPrd;

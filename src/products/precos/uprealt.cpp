@@ -83,12 +83,7 @@ void TFPreAlt::FormShow(TObject*) {
 void TFPreAlt::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
   if (Key == 'C' && Shift.Contains(ssAlt)) {
     Key = 0;
-    TWinControl* foco = FocusedControl();
-    double v = foco == &edtVndEsp ? edtVndEsp.Value() : edtVnd.Value();
-    if (Calculadora(v)) {
-      if (foco == &edtVndEsp) edtVndEsp.SetValue(v);
-      else if (foco == &edtVnd) edtVnd.SetValue(v);
-    }
+    CalculadoraDoPreco(edtVnd, edtVndEsp, FocusedControl());
   } else if (Key == VK_F2 && Shift.NoKeys()) {
     // The label of the product on screen, at the sale price it sells by. A price being typed is
     // left first, as any price left (recorded, or asked about, or refused).

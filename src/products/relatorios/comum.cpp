@@ -98,20 +98,14 @@ bool AbreCadastro(int acao, int cod, double vndUnt) {
   return cad->cmdOK.ModalResult == mrOk;
 }
 
-TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom)
+TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TAbrePesquisa abre)
     : fornec_(fornec), cod_(cod), nom_(nom) {
   fornec_.PFC = "F";
-  // A letter opens the search; digits are the code itself (a digit that opened the search lost
-  // the code typed after it).
-  cod_.OnKeyPress = [this](TObject*, TChar& key) {
-    if (!AbrePesquisaDePessoa(key)) return;
-    const char32_t c = key;
-    key = 0;
+  // The key that opens the search opens it with it (the keys typed after it go on into the
+  // search); other keys are typed as the code. The supplier chosen is shown as Enter shows it.
+  cod_.OnKeyPress = [this, abre](TObject*, TChar& key) {
     fornec_.PFC = "F";
-    if (fornec_.pesquisa("", c) != 0) {
-      cod_.SetValue(fornec_.cod);
-      nom_.SetText(fornec_.nom);
-    }
+    if (PesquisaPelaCaixa(fornec_, cod_, key, abre) > 0) Confere();
   };
   cod_.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
     if (key != VK_RETURN) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/forms/numedit.h"
+#include "core/pessoa/codigopessoa.h"
 #include "core/pessoa/upessoa.h"
 #include "platform/db/db.h"
 #include "platform/ui/forms.h"
@@ -55,14 +56,15 @@ extern std::function<void(int cot, int cod)> AbreLinhaCotacao;
 bool AbreCadastro(int acao, int cod, double vndUnt = 0);
 
 // The "FORNECEDOR PRINCIPAL" fields of the report screens (their design in
-// produtos_fornecedor.form), a person's code box (core/pessoa/codigopessoa.h): a letter typed in
-// the code opens the supplier search and the found code goes into the edit; digits are the code
-// itself. Enter, or leaving the code, shows the supplier of the typed code (code 0 empties the
-// name; a code no supplier has is refused naming it, "Fornecedor não conhecido: 78 !!!", and
-// stays typed with the focus); Esc in the code empties both fields.
+// produtos_fornecedor.form), a person's code box (core/pessoa/codigopessoa.h): the keys `abre`
+// says (a letter; the movement report's also a digit 1 to 9) open the supplier search with them
+// and the found code goes into the edit; other digits are the code itself. Enter, or leaving the
+// code, shows the supplier of the typed code (code 0 empties the name; a code no supplier has is
+// refused naming it, "Fornecedor não conhecido: 78 !!!", and stays typed with the focus); Esc in
+// the code empties both fields.
 class TCampoFornecedor {
 public:
-  TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom);
+  TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TAbrePesquisa abre);
   // Called first by the form's own key handlers (the form sees keys before its controls).
   bool FormKeyDown(TWinControl* ativo, WORD& Key);   // true when it took the key
   void FormKeyPress(TChar& Key);

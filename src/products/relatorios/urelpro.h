@@ -60,7 +60,7 @@ public:
 
 private:
   TEscolhasDaLista escolhas_;   // what the list was filtered by
-  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom};
+  prd::rel::TCampoFornecedor campoFor_{*Fornec, edtForCod, edtForNom, TAbrePesquisa::Letra};
 };
 
 extern TFRelPro* FRelPro;

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -647,23 +649,16 @@ private:
       return true;
     Poe('<');
     NomeQualificado(n->ns, n->name);
-    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
-      if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
-      if (ns->prefix && std::strcmp(reinterpret_cast<const char*>(ns->prefix), "xml") == 0) continue;
-      Poe(ns->prefix ? " xmlns:" : " xmlns");
-      if (ns->prefix) Poe(reinterpret_cast<const char*>(ns->prefix));
-      Poe('=');
-      Aspas(reinterpret_cast<const char*>(ns->href));
-    }
-    for (const xmlAttr* a = n->properties; a; a = a->next) {
-      Poe(' ');
-      NomeQualificado(a->ns, a->name, false);
-      Poe("=\"");
-      for (const xmlNode* t = a->children; t; t = t->next) {
-        if (t->type != XML_TEXT_NODE) return false;
-        if (t->content) Escapa(t->content, true);
-      }
-      Poe('"');
+    if (leitor_) {
+      // The reader finds an element by its name and its first attribute ("<det nItem="): the
+      // layout's attributes come right after the name, and the declarations a prefix of the file
+      // needed ("<p:det xmlns:p=... nItem=") and any qualified attribute after them.
+      if (!Atributos(n, false)) return false;
+      Declaracoes(n);
+      if (!Atributos(n, true)) return false;
+    } else {
+      Declaracoes(n);
+      if (!Atributos(n)) return false;
     }
     Poe('>');
     if (leitor_ && Folha(n)) {
@@ -686,6 +681,35 @@ private:
     Poe("</");
     NomeQualificado(n->ns, n->name);
     Poe('>');
+    return true;
+  }
+
+  // The element's namespace declarations, as the file wrote them.
+  void Declaracoes(const xmlNode* n) {
+    for (const xmlNs* ns = n->nsDef; ns; ns = ns->next) {
+      if (ns->type != XML_LOCAL_NAMESPACE || !ns->href) continue;
+      if (ns->prefix && std::strcmp(reinterpret_cast<const char*>(ns->prefix), "xml") == 0) continue;
+      Poe(ns->prefix ? " xmlns:" : " xmlns");
+      if (ns->prefix) Poe(reinterpret_cast<const char*>(ns->prefix));
+      Poe('=');
+      Aspas(reinterpret_cast<const char*>(ns->href));
+    }
+  }
+
+  // The element's attributes in the file's order: all of them, or only the qualified ones
+  // (`qualificados`) or only the others.
+  bool Atributos(const xmlNode* n, std::optional<bool> qualificados = std::nullopt) {
+    for (const xmlAttr* a = n->properties; a; a = a->next) {
+      if (qualificados && (a->ns != nullptr) != *qualificados) continue;
+      Poe(' ');
+      NomeQualificado(a->ns, a->name, false);
+      Poe("=\"");
+      for (const xmlNode* t = a->children; t; t = t->next) {
+        if (t->type != XML_TEXT_NODE) return false;
+        if (t->content) Escapa(t->content, true);
+      }
+      Poe('"');
+    }
     return true;
   }
 
@@ -822,17 +846,90 @@ void AoErro(void* ctx, xmlErrorPtr e) {
 
 using TDocPtr = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
-// The bytes parsed as the NF-e reader takes them (UTF-8, else Windows-1252; a byte-order mark and
-// blanks before the declaration left out). A DOCTYPE stops the parsing and raises, as does a text
-// that is no well-formed XML, and with `namespaces` one that is not namespace-well-formed.
-TDocPtr Analisa(std::string_view bytes, bool namespaces = true) {
+// The offset of the first byte of `s` that begins no UTF-8 character; npos when there is none.
+std::size_t ForaDoUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t inicio = i;
+    if (DecodeUtf8(s, i) == 0xFFFD && s.substr(inicio, 3) != "\xEF\xBF\xBD") return inicio;
+  }
+  return std::string_view::npos;
+}
+
+// The encoding the XML declaration at the start of `t` names, as written; "" without one.
+std::string CodificacaoDeclarada(std::string_view t) {
+  if (t.substr(0, 5) != "<?xml") return "";
+  const std::string_view d = t.substr(0, t.find("?>"));
+  std::size_t p = d.find("encoding");
+  if (p == std::string_view::npos) return "";
+  p += 8;
+  auto brancos = [&] {
+    while (p < d.size() && static_cast<unsigned char>(d[p]) <= ' ') ++p;
+  };
+  brancos();
+  if (p >= d.size() || d[p] != '=') return "";
+  ++p;
+  brancos();
+  if (p >= d.size() || (d[p] != '"' && d[p] != '\'')) return "";
+  const std::size_t fim = d.find(d[p], p + 1);
+  return fim == std::string_view::npos ? "" : std::string(d.substr(p + 1, fim - p - 1));
+}
+
+// How a file's bytes become the text the tree is parsed from.
+enum class TCodificacao {
+  Importacao,   // a supplier's file judged for an entry: read as what it is
+  Arquivada,    // a document archived before, read as the import that archived it read it
+};
+
+// The file's bytes as UTF-8 text (`bytes` itself, or the converted copy in `copia`). UTF-8 text is
+// taken as it is, as the archives of every entry were read (a file that says it is Windows-1252
+// and holds UTF-8 letters is read by its letters). Bytes that are not UTF-8 are Windows-1252 (and
+// ISO-8859-1, which it extends with printable letters) when the declaration says so. An import
+// refuses any other such file, naming where its first byte that is no UTF-8 stands: a UTF-8 note
+// with one broken byte would otherwise be read whole as Windows-1252, every accented letter of it
+// two letters. A document archived before is read as it was read then (any such text as
+// Windows-1252). `inicio`: the offset of `bytes` in the file (a byte-order mark, blanks).
+std::string_view ComoUtf8(std::string_view bytes, std::string& copia, TCodificacao modo, std::string_view arquivo,
+                          std::size_t inicio) {
+  if (IsValidUtf8(bytes)) return bytes;
+  if (modo == TCodificacao::Importacao) {
+    const std::string declarada = CodificacaoDeclarada(bytes);
+    const std::string nome = LowerCase(declarada);
+    const bool latina = nome == "windows-1252" || nome == "cp1252" || nome == "iso-8859-1" ||
+                        nome == "iso8859-1" || nome == "iso_8859-1" || nome == "latin1";
+    if (!latina && !declarada.empty() && nome != "utf-8" && nome != "utf8")
+      throw Exception(std::string(kCarregamento) + "o arquivo declara a codificação \"" + declarada +
+                      "\", que não é lida (só UTF-8, Windows-1252 ou ISO-8859-1)");
+    if (!latina) {
+      const std::size_t p = ForaDoUtf8(bytes);
+      const std::size_t byte = inicio + (p == std::string_view::npos ? 0 : p);
+      const int linha = 1 + static_cast<int>(std::count(arquivo.begin(), arquivo.begin() + byte, '\n'));
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(arquivo[byte])));
+      throw Exception(std::string(kCarregamento) + "o arquivo não é um XML bem formado (linha " +
+                      std::to_string(linha) + ", byte " + std::to_string(byte + 1) + ": " + hex +
+                      " não é um caractere UTF-8)");
+    }
+  }
+  copia = Cp1252ToUtf8(bytes);
+  return copia;
+}
+
+// The bytes parsed as text (ComoUtf8; a byte-order mark and blanks before the declaration left
+// out). A DOCTYPE stops the parsing and raises, as does a text that is no well-formed XML, and
+// with `namespaces` one that is not namespace-well-formed.
+TDocPtr Analisa(std::string_view arquivo, TCodificacao modo, bool namespaces = true) {
+  std::string_view bytes = arquivo;
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   // Blank lines some systems put before the declaration are no content.
   while (!bytes.empty() && static_cast<unsigned char>(bytes[0]) <= ' ') bytes.remove_prefix(1);
-  // Valid UTF-8 is parsed where it stands; only Windows-1252 text is converted into a copy.
-  const bool utf8 = IsValidUtf8(bytes);
-  const std::string convertido = utf8 ? std::string() : Cp1252ToUtf8(bytes);
-  const std::string_view texto = utf8 ? bytes : std::string_view(convertido);
+  // UTF-8 is parsed where it stands; only Windows-1252 text is converted into a copy.
+  std::string convertido;
+  const std::string_view texto =
+      ComoUtf8(bytes, convertido, modo, arquivo, static_cast<std::size_t>(bytes.data() - arquivo.data()));
   if (std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
     throw Exception(std::string(kCarregamento) + "O arquivo não contém nenhuma NF-e");
 
@@ -869,7 +966,7 @@ namespace {
 // The archived document for the reader; `lugares`: a group out of its place raises, as the check
 // refuses it.
 std::string ArquivadoParaLeitor(std::string_view bytes, bool lugares) {
-  TDocPtr doc = Analisa(bytes);
+  TDocPtr doc = Analisa(bytes, TCodificacao::Arquivada);
   TContagem c;
   TiraNaoElementos(doc->children, c);
   SoODocumento(doc.get());
@@ -905,7 +1002,7 @@ std::string DocumentoArquivado(std::string_view bytes) {
   if (!marcacao) return std::string(bytes);
   try {
     // Written back as it parses: the archive of an older entry is exported whatever its spelling.
-    TDocPtr doc = Analisa(bytes, false);
+    TDocPtr doc = Analisa(bytes, TCodificacao::Arquivada, false);
     TContagem c;
     TiraNaoElementos(doc->children, c);
     return Escreve(doc.get(), bytes.size(), false);
@@ -915,7 +1012,7 @@ std::string DocumentoArquivado(std::string_view bytes) {
 }
 
 TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
-  TDocPtr doc = Analisa(bytes);
+  TDocPtr doc = Analisa(bytes, TCodificacao::Importacao);
   xmlNode* raiz = xmlDocGetRootElement(doc.get());
   xmlNode* nfe = Documento(doc.get());
   xmlNode* infNFe = Filho(nfe, "infNFe");

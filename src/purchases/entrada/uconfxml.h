@@ -12,7 +12,8 @@
 // (DocumentoArquivado).
 //
 // Refused, each with a message naming what is wrong:
-//  - a text that is no well-formed XML, or not namespace-well-formed (a prefix used without its
+//  - a text that is no well-formed XML (a byte that is no UTF-8 in a file that does not declare
+//    Windows-1252 or ISO-8859-1 included), or not namespace-well-formed (a prefix used without its
 //    declaration, "<q:det>", would hide the element from the check and the reader alike), holds
 //    no NF-e or more than one, or more than one protocol ("Erro no carregamento do XML ...");
 //  - a DOCTYPE (its entities would become the supplier's names);
@@ -48,8 +49,9 @@ struct TXmlFornecedor {
   int parcelas = 0;            // dup elements of its cobr
 };
 
-// Parses the file's bytes (UTF-8, otherwise Windows-1252, as the NF-e reader takes them) and
-// checks them; raises Exception with the text the operator sees.
+// Parses the file's bytes and checks them; raises Exception with the text the operator sees. The
+// bytes are UTF-8, or Windows-1252 (ISO-8859-1) when the declaration says so; any other byte that
+// is no UTF-8 is refused naming its line and byte, as a file that is no well-formed XML.
 TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes);
 
 // A supplier's document as an entry takes it: its tree checked, and the document read into `nfe`
@@ -69,7 +71,9 @@ TArquivoFornecedor LeArquivoFornecedor(const std::string& arquivo, nfe::TNFe& nf
 
 // The text the NF-e reader is given for a file already archived: the document written back from
 // its tree, as the import read it, when it parses without a DOCTYPE; the bytes as they are
-// otherwise (an entry made before these checks still reads as it did).
+// otherwise (an entry made before these checks still reads as it did). Its bytes are decoded as
+// the import that archived them decoded them (an archive older than the refusal of bytes that
+// are no UTF-8 holds such bytes read as Windows-1252).
 std::string TextoParaLeitor(std::string_view bytes);
 // The same for a reader that shows the document (the DANFE of the entries list and of the entries
 // report): a text that does not parse raises Exception ("Erro no carregamento do XML ..."), never

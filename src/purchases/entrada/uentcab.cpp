@@ -2,11 +2,15 @@
 // archive.
 #include "purchases/entrada/uentcab.h"
 
+#include <algorithm>
+
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
 #include "purchases/entrada/uconfxml.h"
+#include "purchases/entrada/uentregras.h"
 #include "platform/ui/dialogs.h"
 
 using namespace udm;
@@ -165,9 +169,60 @@ void TEntCab::ZeraXML() {
   FBytes.clear();
 }
 
+TTravaCadastro::TTravaCadastro(const std::string& cpfj) {
+  // Named per database: the server's names are shared by every database on it.
+  FNome = "concat('quirel.cadastro.',md5(concat(database(),'/'," + QuotedStr(cpfj) + ")))";
+  const int espera = std::max(1, DM->dbQUIREL.LockWaitSeconds);
+  // Tests let another workstation act right before the lock and while it is held.
+  if (auto gancho = TTrava::AntesDeTravar) gancho("cdpes000");
+  const std::string sql = "select get_lock(" + FNome + "," + std::to_string(espera) + ") as ok";
+  try {
+    const TSQLConnection::Result r = DM->dbQUIREL.Run(sql);
+    FTem = !r.rows.empty() && !r.rows.front().empty() && !r.rows.front().front().IsNull() &&
+           r.rows.front().front().AsInteger() == 1;
+  } catch (const std::exception& e) {
+    GravaLogErro("Ger", sql, e);
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    FRecusa = db && ConnectionLostError(db->ErrorCode) ? kConexaoPerdida
+                                                        : "O cadastro do fornecedor não pôde ser reservado; nada foi "
+                                                          "gravado, importe a nota novamente.";
+    return;
+  }
+  if (!FTem) {
+    FRecusa = "Outra estação está cadastrando o fornecedor de CNPJ/CPF " + cpfj + ": a espera de " +
+              std::to_string(espera) +
+              " s terminou e nada foi gravado. Aguarde a outra estação concluir e importe a nota novamente.";
+    return;
+  }
+  if (auto gancho = TTrava::DepoisDeTravar) gancho("cdpes000");
+}
+
+TTravaCadastro::~TTravaCadastro() {
+  if (!FTem) return;
+  try {
+    // A connection lost meanwhile took the lock with it.
+    DM->dbQUIREL.Run("select release_lock(" + FNome + ") as ok");
+  } catch (const std::exception& e) {
+    GravaLogErro("Ger", "release_lock", e);
+  }
+}
+
+std::unique_ptr<TTravaCadastro> TEntCab::TravaCadastro() const {
+  if (FFor->cod != 0) return nullptr;
+  auto trava = std::make_unique<TTravaCadastro>(FEmitente);
+  if (!trava->Recusa().empty()) throw Exception(trava->Recusa());
+  return trava;
+}
+
+void TEntCab::BuscaFornecedor() {
+  FFor->PFC = "F";
+  FSemPessoa = FFor->buscaCPFJ(FEmitente) == -1;
+}
+
 void TEntCab::CapturaOriginalXML(const std::string& arquivo) {
   Confere(arquivo);
   {
+    const std::unique_ptr<TTravaCadastro> cadastro = TravaCadastro();
     TTransacao t(*DM);
     Registra();
     t.Commit();
@@ -179,6 +234,7 @@ void TEntCab::Confere(const std::string& arquivo) {
   FNFe = nfe::TNFe();
   FTemDocumento = false;
   FChave.clear();
+  FEmitente.clear();
   if (!FileExists(arquivo)) throw Exception("Arquivo não existe !!!");
   arqXML = arquivo;
   TArquivoFornecedor lido = LeArquivoFornecedor(arquivo, FNFe);
@@ -192,8 +248,8 @@ void TEntCab::Confere(const std::string& arquivo) {
   if (fil == 0)
     throw Exception(
         "Esta Nota Fiscal Eletrônica não pertence a esta loja ou a suas filiais\r\n e não pode ser importada !!!");
-  FFor->PFC = "F";
-  FSemPessoa = FFor->buscaCPFJ(xml.emitente) == -1;
+  FEmitente = xml.emitente;
+  BuscaFornecedor();
   ConfereDuplicata();
   FXmlVld = "S";
   if (CanceladaOuDenegada(n.procNFe.cStat)) throw Exception(kNotaCanceladaOuDenegada);
@@ -228,6 +284,9 @@ void TEntCab::ConfereDuplicata() {
 
 void TEntCab::Registra() {
   if (!FTemDocumento) throw Exception("Erro na gravação da NFe : nenhuma NF-e carregada");
+  // Under the registration's lock (TravaCadastro), and as the transaction's first read: a supplier
+  // another workstation registered since the check is this note's supplier too.
+  if (FFor->cod == 0) BuscaFornecedor();
   const nfe::TNFe& n = FNFe;
   const nfe::TEmit& e = n.Emit;
   TPessoa& f = *FFor;

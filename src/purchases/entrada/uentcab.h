@@ -53,6 +53,29 @@ void PessoaDoEmitente(TPessoa& f, const nfe::TEmit& e, bool pessoaNova);
 // refuse a value while the emitter is saved into them: the emitter's field in the XML.
 TColumnLabels RotulosDoEmitente();
 
+// The registration of a supplier from its notes, one workstation at a time for each CPF/CNPJ: two
+// imports at once of notes of a supplier not yet registered would each register it. No row exists
+// to lock before the first one is written, so the import holds the server's named lock of the
+// CPF/CNPJ (GET_LOCK, of this database) from before its transaction begins until after it ends,
+// and looks the CPF/CNPJ up again inside the transaction: the second import takes the supplier
+// the first one made. Taken before any row lock and by nobody who holds one, it never closes a
+// circle with the row locks, and the tills never meet it. It waits as long as for a row
+// (LockWaitSeconds); past that Recusa() says so, and nothing is written.
+class TTravaCadastro {
+public:
+  explicit TTravaCadastro(const std::string& cpfj);
+  ~TTravaCadastro();
+  TTravaCadastro(const TTravaCadastro&) = delete;
+  TTravaCadastro& operator=(const TTravaCadastro&) = delete;
+  // "" while the lock is held; otherwise why it is not.
+  const std::string& Recusa() const { return FRecusa; }
+
+private:
+  std::string FNome;   // the lock's name as SQL
+  bool FTem = false;
+  std::string FRecusa;
+};
+
 class TEntCab {
 public:
   TEntCab();
@@ -101,8 +124,13 @@ public:
   void ConfereDuplicata();
   // The access key of infNFe's Id, as the tree has it (the note's unique key in its branch).
   const std::string& Chave() const { return FChave; }
+  // The lock under which a supplier that was not registered when the note was checked is
+  // registered (TTravaCadastro of the emitter's CPF/CNPJ), held from before the import's
+  // transaction until after it; none for a registered supplier. Raises its refusal.
+  std::unique_ptr<TTravaCadastro> TravaCadastro() const;
   // The supplier saved from the emitter and the header values taken, then Grava. Runs inside the
-  // caller's transaction; raises on failure.
+  // caller's transaction, first in it; raises on failure. A supplier that was not registered when
+  // the note was checked is looked up again (another workstation may have registered it since).
   void Registra();
   // Writes header, titles and archive; raises on failure. The archive is the file's bytes as read.
   void Grava();
@@ -117,4 +145,8 @@ private:
   bool FSemPessoa = false;   // no person had the emitter's CPF/CNPJ
   std::string FBytes;        // what the archive keeps of the file (DocumentoArquivado)
   std::string FChave;        // infNFe's key
+  std::string FEmitente;     // the emitter's CNPJ or CPF, as the tree has it
+
+  // The supplier of the emitter's CPF/CNPJ as the register has it now.
+  void BuscaFornecedor();
 };

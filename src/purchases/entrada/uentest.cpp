@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/dm/transacao.h"
+#include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/codigopessoa.h"
@@ -387,17 +388,13 @@ void TFEntEst::panManClick(TObject*) {
 
 // ---------------------------------------------------------------- header
 
-// A letter opens the supplier search; digits are the code itself, typed into the box and taken
-// on leaving it (a digit that opened the search lost the code typed after it).
+// A digit 1 to 9 or a letter opens the supplier search with it (the keys typed after it go on
+// into the search); the supplier chosen there is the code. "0" is typed.
 void TFEntEst::edtForCodKeyPress(TObject*, TChar& Key) {
-  if (edtForCod.ReadOnly || !edtForCod.Enabled() || !AbrePesquisaDePessoa(Key)) return;
-  const char32_t c = Key;
-  Key = 0;
+  if (edtForCod.ReadOnly || !edtForCod.Enabled()) return;
   FFornec->PFC = "F";
-  if (FFornec->pesquisa("", c) != 0) {
-    edtForCod.SetValue(FFornec->cod);
+  if (PesquisaPelaCaixa(*FFornec, edtForCod, Key, TAbrePesquisa::LetraOuDigito) > 0)
     edtForNom.SetText(FFornec->nom);
-  }
 }
 
 void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -453,10 +450,11 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 // Leaving the code by Tab or a click takes the supplier typed as Enter does (without the offer of
-// its pending documents); a code no supplier has is refused naming it. An empty code is left alone.
+// its pending documents); a code no supplier has, "0" too, is refused naming it. An empty code is
+// left alone.
 void TFEntEst::edtForCodExit(TObject*) {
   if (ModalResult() != mrNone || edtForCod.ReadOnly || !edtForCod.Enabled()) return;
-  if (CodigoDigitado(edtForCod.Text()) == 0 && FFornec->cod == 0) return;
+  if (Trim(edtForCod.Text()).empty() && FFornec->cod == 0) return;
   ConfereFornecedor();
 }
 
@@ -477,6 +475,12 @@ std::string TFEntEst::CondicaoCodigo() const {
 
 void TFEntEst::cmdOKClick(TObject*) {
   if (oque != 0 && oque != 2) return;
+  // A header this window shows processed (processed here, or before it was opened) has nothing to
+  // save: its fields are locked, and the entry's lock would only say what the window knows.
+  if (oque == 2 && !cdsCap.IsEmpty() && Txt(cdsCap, "EntPrc") != "N") {
+    SetModalResult(mrOk);
+    return;
+  }
   TotaisExit(nullptr);
   TCapaEntrada c;
   c.ide = oque == 0 ? 0 : FIde;
@@ -488,7 +492,8 @@ void TFEntEst::cmdOKClick(TObject*) {
   }
   // A code typed and confirmed without leaving the box is checked as leaving it checks: the entry
   // is the supplier the box shows, never one chosen before it.
-  if (oque == 0 && CodigoDigitado(edtForCod.Text()) != FFornec->cod && !ConfereFornecedor()) return;
+  if (oque == 0 && (FFornec->cod == 0 || CodigoDigitado(edtForCod.Text()) != FFornec->cod) && !ConfereFornecedor())
+    return;
   c.forCod = FFornec->cod;
   c.forPes = oque == 0 ? FFornec->codPes : (dPes ? dPes : FFornec->codPes);
   c.vco = edtVco.Value();
@@ -514,6 +519,12 @@ void TFEntEst::cmdOKClick(TObject*) {
   std::string erro = GravaCapaEntrada(c);
   if (!erro.empty()) {
     ShowMessage(erro);
+    // Processed or deleted on another workstation since this window read it: the window closes,
+    // as the message asks, rather than offer its old picture again.
+    if (MudouEmOutraEstacao(erro)) {
+      SetModalResult(mrCancel);
+      return;
+    }
     if (c.forCod == 0 && edtForCod.CanFocus()) edtForCod.SetFocus();
     return;
   }
@@ -639,6 +650,10 @@ void TFEntEst::dbgIteKeyDown(TObject*, WORD& Key, TShiftState) {
       Key = 0;
       if (!manual)
         ShowMessage("Notas importadas não podem ter ítens incluídos manualmente");
+      else if (!cdsCap.IsEmpty() && Txt(cdsCap, "EntPrc") != "N")
+        // The window knows its entry is processed: a new item would be refused as processed
+        // "em outra estação" once typed.
+        ShowMessage("Entrada já processada, inclusão de ítens impossível !!!");
       else
         EditaItemManual(true);
       break;

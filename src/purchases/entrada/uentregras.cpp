@@ -139,6 +139,9 @@ enum class TGravacao { Gravada, Perdida };
 
 TGravacao GravaImportacao(TEntCab& cab, int seqPendente, const TProgresso& progresso, bool itemAItem) {
   const nfe::TNFe& doc = cab.NFe();
+  // A supplier not yet registered is registered by one workstation at a time: its lock is held
+  // until the transaction has ended (declared before it, it goes after it).
+  const std::unique_ptr<TTravaCadastro> cadastro = cab.TravaCadastro();
   TTransacao t(*DM);
   try {
     cab.Registra();

@@ -338,8 +338,12 @@ void TfForMan::FormKeyPress(TObject*, TChar& Key) {
   TPessoa busca;
   busca.PFC = "F";
   if (busca.pesquisa(c) <= 0) return;
-  // The first supplier whose trade name begins with the chosen one's.
-  if (!cdsFor.Locate("ForFan", {Variant(busca.fan)}, {false, true})) LoadFor();
+  // The supplier chosen, never the first whose trade name begins like its own (two suppliers
+  // may share one, and Space would change the other): one registered on another workstation
+  // since the list was read is found once it is read again.
+  if (cdsFor.Locate("ForCod", {Variant(busca.cod)})) return;
+  cdsFor.Refresh();
+  if (!cdsFor.Locate("ForCod", {Variant(busca.cod)})) LoadFor();
 }
 
 void TfForMan::dbgPagKeyDown(TObject*, WORD& Key, TShiftState) {

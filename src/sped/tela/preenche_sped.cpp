@@ -79,6 +79,15 @@ std::string Digitos(std::string_view s) {
   return r;
 }
 
+// A registration as the file wants it: the dots, hyphens, slashes and blanks people type inside
+// it are no part of it, and would make it longer than its field, which refuses it.
+std::string SemPontuacao(std::string_view s) {
+  std::string r;
+  for (char c : s)
+    if (c != '.' && c != '-' && c != '/' && c != ' ') r += c;
+  return r;
+}
+
 // One rule for the code of a unit in a pack, wherever it is used (0190, 0220): the unit
 // followed by the pack size when the pack holds more than one.
 std::string UnidadeEmbalagem(const std::string& unidade, int64_t embalagem) {
@@ -181,7 +190,7 @@ struct Sentencas {
   std::string Naturezas() const {
     return "select distinct d.EntCFOP as NAT_COD, nat.TipDsc as NAT_DSC from cdent000 e join "
            "cdent00d d on (d.EntIde=e.EntIde) left outer join tbtip026 nat on "
-           "(nat.TipCod=d.EntCFOP) where e.EntFil=" +
+           "(nat.TipCod=cast(d.EntCFOP as unsigned)) where e.EntFil=" +
            fil + " and e.EntDat between " + ini + " and " + fin + " order by NAT_COD";
   }
   std::string Documentos() const {
@@ -271,10 +280,10 @@ private:
                      "este programa conhece.");
     r.COD_FIN = modo_ == TModoGeracao::Substituto ? raSubstituto : raOriginal;
     r.NOME = c.NOME;
-    r.CNPJ = c.CNPJ;
+    r.CNPJ = Digitos(c.CNPJ);
     r.CPF.clear();
     r.UF = c.UF;
-    r.IE = c.IE;
+    r.IE = SemPontuacao(c.IE);
     r.COD_MUN = Municipio(c.COD_MUN, "Filial " + fil_, msg_);
     r.IM = c.IM;
     r.SUFRAMA = c.SUFRAMA;
@@ -288,12 +297,12 @@ private:
   void Registro0005(const TCONTRIB& c) {
     TRegistro0005& r = *SF_.Bloco_0().Registro0005New();
     r.FANTASIA = c.FANTASIA;
-    r.CEP = c.CEP;
+    r.CEP = Digitos(c.CEP);
     r.ENDERECO = c.LOGR;
     r.NUM = c.NUM;
     r.COMPL = c.COMPL;
     r.BAIRRO = c.BAIRRO;
-    r.FONE = c.FONE;
+    r.FONE = Digitos(c.FONE);
     r.FAX.clear();
     r.EMAIL = c.EMAIL;
   }
@@ -302,15 +311,15 @@ private:
     const TCONTADOR& k = c.CONTADOR;
     TRegistro0100& r = *SF_.Bloco_0().Registro0100New();
     r.NOME = k.NOME;
-    r.CPF = k.CPF;
+    r.CPF = Digitos(k.CPF);
     r.CRC = k.CRC;
-    r.CNPJ = k.CNPJ;
-    r.CEP = k.CEP;
+    r.CNPJ = Digitos(k.CNPJ);
+    r.CEP = Digitos(k.CEP);
     r.ENDERECO = k.LOGR;
     r.NUM = k.NUM;
     r.COMPL = k.COMPL;
     r.BAIRRO = k.BAIRRO;
-    r.FONE = k.FONE;
+    r.FONE = Digitos(k.FONE);
     r.FAX.clear();
     r.EMAIL = k.EMAIL;
     // An accountant never configured has no city: 0, which the register's own check reports;
@@ -337,7 +346,7 @@ private:
       else if (!doc.empty())
         msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o CPF/CNPJ \"" + doc +
                        "\" não tem 11 nem 14 dígitos e foi deixado de fora.");
-      if (Texto(l, cCnt) == "S") r.IE = Texto(l, cIE);
+      if (Texto(l, cCnt) == "S") r.IE = SemPontuacao(Texto(l, cIE));
       std::string mun = Texto(l, cMun);
       if (l[static_cast<size_t>(cCid)].IsNull()) {
         // Unknown city: a Brazilian participant is assumed, and the operator is told.
@@ -348,7 +357,7 @@ private:
         r.COD_PAIS = Texto(l, cPais);
       }
       r.COD_MUN = StrToIntDef(mun, 0);
-      r.SUFRAMA = Texto(l, cSuf);
+      r.SUFRAMA = SemPontuacao(Texto(l, cSuf));
       r.ENDERECO = Texto(l, cEnd);
       r.NUM = Texto(l, cNum);
       r.COMPL = Texto(l, cCmp);

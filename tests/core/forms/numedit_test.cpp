@@ -14,15 +14,16 @@ namespace {
 
 // A text reads whole or not at all: thousands points (a point before three digits that end the
 // text or come before the comma), the comma for the decimals (or a lone point before one or two
-// digits, or, in an edit of three or more decimals, any lone point), no more decimals than the
-// edit takes. In a money edit any other point is refused, as a third decimal is. What does not
-// read whole falls back to the lenient reading below.
+// digits, or, in a box of quantities, any lone point), no more decimals than the edit takes. In
+// a money edit any other point is refused, as a third decimal is. What does not read whole falls
+// back to the lenient reading below.
 TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
   struct Case {
     const char* text;
     int decimals;
     bool whole;
     double value;
+    bool quantity = false;   // the point is the decimal comma
   };
   for (auto c : {Case{"2.500,00", 2, true, 2500}, Case{"2,500", 2, false, 0}, Case{"2,500", 3, true, 2.5},
                  Case{"2.5", 2, true, 2.5}, Case{"1.234.567,89", 2, true, 1234567.89},
@@ -30,14 +31,16 @@ TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
                  Case{"12.5", 0, false, 0}, Case{"1.25", 1, false, 0}, Case{"1234.56", 2, true, 1234.56},
                  Case{"-12.5", 2, true, -12.5}, Case{"1.2345", 2, false, 0}, Case{"1.234.56", 2, false, 0},
                  Case{"1.2,5", 2, false, 0},
-                 Case{"2.5", 3, true, 2.5}, Case{"1.250", 3, true, 1.25},
-                 Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5}, Case{"1.500,000", 3, true, 1500},
+                 Case{"2.5", 3, true, 2.5}, Case{"1.250", 3, true, 1.25, true},
+                 Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5, true}, Case{"1.500,000", 3, true, 1500},
+                 Case{"2.500", 3, true, 2500}, Case{"2.500", 4, true, 2500}, Case{"1.500.000", 3, true, 1500000, true},
+                 Case{"1.5", 2, true, 1.5, true}, Case{"1.500", 2, false, 0, true},
                  Case{"1.000", 0, true, 1000}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
                  Case{"2,50,0", 2, false, 0}, Case{"1234.567", 2, false, 0}, Case{"-1.234,5", 2, true, -1234.5},
                  Case{"", 2, true, 0}, Case{"-", 2, true, 0}, Case{",", 2, false, 0}, Case{"12,", 2, true, 12},
                  Case{",5", 2, true, 0.5}, Case{"abc", 2, false, 0}}) {
     double v = -1;
-    EXPECT_EQ(TNumEdit::ReadWhole(c.text, c.decimals, v), c.whole) << c.text << " " << c.decimals;
+    EXPECT_EQ(LeNumeroDigitado(c.text, c.decimals, c.quantity, v), c.whole) << c.text << " " << c.decimals;
     if (c.whole) EXPECT_DOUBLE_EQ(v, c.value) << c.text << " " << c.decimals;
   }
 }
@@ -117,8 +120,11 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
       {"no decimals: separator refused", 0, "12", 2, 0, ",", "12", 2, 1},
       {"full decimals at the end", 2, "12,34", 5, 0, "5", "12,34", 5, 1},
       {"inside full decimals overwrites from the end", 2, "12,34", 4, 0, "9", "12,39", 5, 0},
-      {"a second separator refused", 2, "12,34", 0, 0, ",", "12,34", 0, 1},
-      {"a separator leaving more decimals than the edit takes refused", 2, "12345", 2, 0, ",", "12345", 2, 1},
+      {"a second separator typed into a value stays: the text no longer reads", 2, "12,34", 0, 0, ",", ",12,34", 1, 0},
+      {"a separator typed into a value stays though it leaves more decimals than the edit takes", 2, "12345", 2, 0,
+       ",", "12,345", 3, 0},
+      {"a point typed after the comma stays", 2, "12,5", 4, 0, ".3", "12,5.3", 6, 0},
+      {"points typed before a value stay: never the digits run into it", 2, "25,90", 0, 0, "1.2.3", "1.2.325,90", 5, 0},
       {"minus on a positive value", 2, "15", 2, 0, "-", "-15", 3, 0},
       {"minus twice gives the value back", 2, "15", 2, 0, "--", "15", 2, 0},
       {"minus on zero changes nothing", 2, "0", 1, 0, "-", "0", 1, 0},
@@ -169,6 +175,11 @@ TEST(NumEditDisplay, SeparatorsOnlyWithoutTheFocusAndTheTypedTextKept) {
   EXPECT_EQ(f->num.DisplayText(), "-1234567,89");
   f->num.SetDecimals(3);
   EXPECT_EQ(f->num.Text(), "-1234567,890");
+  // A text that does not read (only code puts one in an edit left) shows as it is, never as an
+  // amount it does not hold.
+  f->num.SetText("1.2.3");
+  EXPECT_EQ(f->num.DisplayText(), "1.2.3");
+  f->num.SetText("-1234567,890");
   drv.Key(VK_TAB, ssShift);
   EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
   // Right after entering, the whole text is selected, so a minus sign replaces it.
@@ -281,6 +292,105 @@ TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
       // Read before leaving (by a key handler), the point is no thousands point either.
       EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
     }
+  }
+}
+
+// One reading of a typed amount: the same text is the same amount in a money box of 2, 3 or 4
+// decimals ("1.500" is one thousand five hundred, as Brazilian money is written), while a box of
+// quantities takes the point for the decimal comma; typed into a box holding a value (the caret
+// at its start), the whole text is read, or refused as typed, never read as the digits run
+// together. Once left, every box shows the amount it read.
+TEST(NumEditRange, TheSameTextIsTheSameAmountInEveryBoxOfItsKind) {
+  struct Box {
+    int decimals;
+    bool quantity;
+  };
+  const Box boxes[] = {{2, false}, {3, false}, {4, false}, {3, true}};
+  struct Case {
+    const char* typed;
+    bool intoValue;                // typed at the start of a box holding 25,9; else into an empty one
+    const char* shown[4];          // what each box shows once left; nullptr: refused, kept as typed
+  };
+  const Case cases[] = {
+      {"1.500", false, {"1.500,00", "1.500,000", "1.500,0000", "1,500"}},
+      {"12.5", false, {"12,50", "12,500", "12,5000", "12,500"}},
+      {"1.25", false, {"1,25", "1,250", "1,2500", "1,250"}},
+      {"2.500,5", false, {"2.500,50", "2.500,500", "2.500,5000", "2.500,500"}},
+      {"1.2.3", false, {nullptr, nullptr, nullptr, nullptr}},
+      {"1", true, {"125,90", "125,900", "125,9000", "125,900"}},
+      {"1.0", true, {"1.025,90", "1.025,900", "1.025,9000", "1.025,900"}},
+      {"1.2.3", true, {nullptr, nullptr, nullptr, nullptr}},
+      {"1.", true, {nullptr, nullptr, nullptr, nullptr}},
+      {"1,5", true, {nullptr, nullptr, nullptr, nullptr}},
+  };
+  for (const Case& c : cases) {
+    for (int b = 0; b < 4; ++b) {
+      SCOPED_TRACE(std::string(c.typed) + (c.intoValue ? " into 25,9" : "") + " / box " + std::to_string(b));
+      TScriptedDriver drv;
+      auto f = NewForm<NumForm>();
+      f->num.SetDecimals(uint8_t(boxes[b].decimals));
+      f->num.SetPontoDecimal(boxes[b].quantity);
+      if (c.intoValue) f->num.SetValue(25.9);
+      f->Show();   // the box is first: it has the focus, its text selected
+      if (c.intoValue) drv.Key(VK_HOME);   // else what is typed replaces the 0 selected
+      drv.Type(c.typed);
+      const std::string typed = f->num.Text();
+      EXPECT_EQ(drv.Beeps, 0);
+      drv.Key(VK_RETURN);
+      if (c.shown[b]) {
+        EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
+        EXPECT_EQ(f->num.DisplayText(), c.shown[b]);
+        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      } else {
+        EXPECT_EQ(drv.Focused(), &f->num);
+        EXPECT_EQ(drv.LastMessage(), "Valor inválido: " + typed + " !!!");
+        EXPECT_EQ(f->num.Text(), typed);
+        EXPECT_TRUE(f->log.empty());
+      }
+    }
+  }
+}
+
+// A value refused (by the edit, or by the screen on leaving it, which gives the focus back) is
+// left selected, as it shows: what is typed next replaces it, never goes around it ("-0" typed
+// after a refused "-1" toggled the sign and made 10).
+TEST(NumEditRange, WhatIsTypedAfterARefusalReplacesTheRefusedText) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    const char* retyped;
+    double value;
+  };
+  const Case cases[] = {
+      {"refused by the edit: it does not read", "1.2.3", "7", 7},
+      {"refused by the screen: negative", "-1", "-0", 0},
+      {"refused by the screen: negative, then a number", "-1", "7", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    // The screen's own refusal, as the price screens make it: a message and the focus back.
+    f->num.OnExit = [&](TObject*) {
+      if (f->num.Value() < 0) {
+        ShowMessage("O preço não pode ser negativo !!!");
+        f->num.SetFocus();
+        return;
+      }
+      f->log.push_back("exit");
+    };
+    f->num.SetValue(10);
+    f->Show();
+    drv.Type(c.typed);
+    drv.Key(VK_TAB);
+    ASSERT_EQ(drv.Focused(), &f->num);
+    EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
+    drv.Type(c.retyped);
+    EXPECT_EQ(f->num.Text(), c.retyped);
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
+    EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
+    EXPECT_EQ(f->log.size(), 1u);
   }
 }
 

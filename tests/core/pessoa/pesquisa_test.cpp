@@ -1,12 +1,14 @@
 // The person search window driven by the keyboard against the real server: the list follows
-// what is typed (a code, the beginning of a CPF/CNPJ, a name), Enter widens the search or takes
-// the only row, the grid chooses, Esc cancels; typed text never breaks the statement.
+// what is typed (a code, the beginning of a CPF/CNPJ, a name) from what it opens with, Enter
+// widens the search or takes the only row, the grid chooses, Esc cancels; typed text never breaks
+// the statement. And the person's code boxes that open it.
 #include <gtest/gtest.h>
 
 #include "core/banco/banco.h"
 #include "core/pessoa/codigopessoa.h"
 #include "core/pessoa/upessoa.h"
 #include "core/pessoa/upessoabsc.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/scripted.h"
 
 using quirel::test::BancoServicos;
@@ -85,34 +87,47 @@ TEST_F(Pesquisa, TheListFollowsTheTypedCodeCpfOrName) {
   EXPECT_EQ(drv.Dialogs.size(), 0u);
 }
 
+// A code or a CPF/CNPJ nobody has is said as typed, the text left selected in the search.
 TEST_F(Pesquisa, EnterWidensTheSearchOrTakesTheOnlyRow) {
   struct Caso {
+    const char* papel;
     const char* texto;
     const char* lista;   // after Enter ("" when it chose)
     int cod;             // chosen by Enter, 0 when the list stays open
+    const char* disse;   // "" nothing
   };
   const Caso casos[] = {
-      {"SILVA", "8,1234", 0},           // in the name or in the trade name
-      {"1234", "", 1234},               // one row: taken at once
-      {"ÁLVARO", "", 7},
-      {"99", "7", 0},                   // a part of a CPF, or a code
-      {"123.456.789-09", "1234", 0},    // a punctuated CPF: its digits
-      {"1) OR (1=1", "", 0},            // text that would break the statement searches names
-      {"' OR ''='", "", 0},
+      {"C", "SILVA", "8,1234", 0, ""},           // in the name or in the trade name
+      {"C", "1234", "", 1234, ""},               // one row: taken at once
+      {"C", "ÁLVARO", "", 7, ""},
+      {"C", "99", "7", 0, ""},                   // a part of a CPF, or a code
+      {"C", "123.456.789-09", "1234", 0, ""},    // a punctuated CPF: its digits
+      {"C", "1) OR (1=1", "", 0, ""},            // text that would break the statement searches names
+      {"C", "' OR ''='", "", 0, ""},
+      {"C", "ZEZINHO", "", 0, ""},               // a name nobody has: the list says so
+      {"C", "64", "", 0, "Cliente não cadastrado: 64 !!!"},
+      {"C", "52998224725", "", 0, "Cliente não cadastrado: 52998224725 !!!"},
+      {"C", "529.982.247-25", "", 0, "Cliente não cadastrado: 529.982.247-25 !!!"},
+      {"F", "64", "", 0, "Fornecedor não conhecido: 64 !!!"},
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.papel) + " " + c.texto);
     TScriptedDriver drv;
-    TFPesPsq& f = Mostra(drv, "C", [&](TFPesPsq& f) {
+    TFPesPsq& f = Mostra(drv, c.papel, [&](TFPesPsq& f) {
       f.edtPes.SetText(c.texto);
       drv.Key(VK_RETURN);
       if (f.ModalResult() == mrNone) {
-        EXPECT_EQ(Lista(f), c.lista) << c.texto;
-        EXPECT_EQ(drv.Focused() == &f.dbg, *c.lista != 0) << c.texto;   // the grid takes the focus when it has rows
+        EXPECT_EQ(Lista(f), c.lista);
+        EXPECT_EQ(drv.Focused() == &f.dbg, *c.lista != 0);   // the grid takes the focus when it has rows
+        if (*c.disse) {
+          EXPECT_EQ(f.edtPes.SelText(), c.texto);
+        }
         drv.Key(VK_ESCAPE);
       }
     });
-    EXPECT_EQ(f.Cod, c.cod) << c.texto;
-    EXPECT_EQ(drv.Dialogs.size(), 0u) << c.texto << ": " << drv.LastMessage();
+    EXPECT_EQ(f.Cod, c.cod);
+    EXPECT_EQ(drv.LastMessage(), c.disse);
+    EXPECT_EQ(drv.Dialogs.size(), *c.disse ? 1u : 0u);
   }
   // Enter on an empty text lists everybody
   TScriptedDriver drv;
@@ -121,6 +136,38 @@ TEST_F(Pesquisa, EnterWidensTheSearchOrTakesTheOnlyRow) {
     EXPECT_EQ(Lista(f), "7,8,12345,15,1234");
     drv.Key(VK_ESCAPE);
   });
+}
+
+// What the window opens with (the keys that opened it, or a code or document typed on from a
+// box) is listed at once, as typed there: Enter then takes the one row it lists, never the first
+// row of a wider search (a "7" once took whoever's CPF held a 7 and came first by name).
+TEST_F(Pesquisa, TheTextItOpensWithIsListedAtOnceAndEnterTakesItsOnlyRow) {
+  struct Caso {
+    const char* texto;
+    const char* lista;   // listed on opening
+    int cod;             // taken by Enter, 0 when the grid takes the focus
+  } casos[] = {
+      {"7", "7", 7},
+      {"1234", "1234", 1234},
+      {"12345", "7,12345,1234", 0},   // a code, or the beginning of a CPF
+      {"J", "12345", 0},            // a name: Enter searches it anywhere in the names
+      {"XJ", "12345", 0},           // two characters: the second, typed after a box's first
+      {"", "-", 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    TScriptedDriver drv;
+    TFPesPsq& f = Mostra(
+        drv, "C",
+        [&](TFPesPsq& f) {
+          EXPECT_EQ(Lista(f), c.lista);
+          drv.Key(VK_RETURN);
+          if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+        },
+        c.texto);
+    EXPECT_EQ(f.Cod, c.cod);
+    EXPECT_EQ(drv.Dialogs.size(), 0u) << drv.LastMessage();
+  }
 }
 
 TEST_F(Pesquisa, PercentAndUnderscoreAreSearchedAsThemselves) {
@@ -215,15 +262,41 @@ TEST_F(Pesquisa, TPessoaSearchLoadsTheChosenCodeAndFreesTheWindow) {
   EXPECT_EQ(p.pesquisa(U'M'), 0);
   EXPECT_EQ(p.cod, 12345);   // nothing chosen: the object keeps what it had
   EXPECT_EQ(FPesPsq, nullptr);
-  EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"FPesPsq", "FPesPsq"}));
+
+  // A person listed and deleted before it is read is no choice: never its code without a person.
+  drv.OnModal("FPesPsq", [&](TForm& f) {
+    drv.Type("234");
+    Exec("delete from cdcli000 where CliCod=1234");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(f.ModalResult(), mrOk);
+  });
+  EXPECT_EQ(p.pesquisa(U'1'), 0);
+  EXPECT_EQ(p.cod, 0);
+  EXPECT_EQ(p.nom, "");
+  EXPECT_EQ(drv.ModalShown, (std::vector<std::string>{"FPesPsq", "FPesPsq", "FPesPsq"}));
 }
 
-// A person's code box: a letter opens the search, a digit is part of the code; the code typed
-// reads whole or as no code (-1), never as the code some of its digits make.
-TEST(CaixaDeCodigo, ALetterSearchesAndTheCodeReadsWholeOrAsNone) {
-  for (auto [tecla, pesquisa] : {std::pair<TChar, bool>{U'a', true}, {U'Z', true}, {U'Á', true}, {U'ç', true},
-                                 {U'7', false}, {U'0', false}, {U'-', false}, {U' ', false}, {U'.', false}})
-    EXPECT_EQ(AbrePesquisaDePessoa(tecla), pesquisa) << int(tecla);
+// A person's code box: the keys that open the search for each kind of box (a key typed in a box
+// that holds `texto`, a selection it replaces gone); the code typed reads whole or as no code
+// (-1), never as the code some of its digits make.
+TEST(CaixaDeCodigo, TheKeysThatOpenTheSearchAndTheCodeReadWholeOrAsNone) {
+  using enum TAbrePesquisa;
+  struct {
+    TChar tecla;
+    TAbrePesquisa abre;
+    const char* texto;
+    bool pesquisa;
+  } teclas[] = {
+      {U'a', Letra, "", true},           {U'Z', Letra, "", true},           {U'Á', Letra, "", true},
+      {U'ç', Letra, "", true},           {U'7', Letra, "", false},          {U'×', Letra, "", false},
+      {U'a', LetraOuDigito, "", true},   {U'1', LetraOuDigito, "", true},   {U'9', LetraOuDigito, "12", true},
+      {U'0', LetraOuDigito, "", false},  {U'-', LetraOuDigito, "", false},  {U' ', LetraOuDigito, "", false},
+      {U'.', LetraOuDigito, "", false},  {U'm', Documento, "", true},       {U'm', Documento, "123", true},
+      {U'5', Documento, "1234", false},  {U'6', Documento, "12345", true},  {U'0', Documento, "52998", true},
+      {U'.', Documento, "12345", false}, {U'1', Documento, "", false},
+  };
+  for (const auto& t : teclas)
+    EXPECT_EQ(AbrePesquisaDePessoa(t.tecla, t.abre, t.texto), t.pesquisa) << int(t.tecla) << " " << int(t.abre) << " " << t.texto;
   struct {
     const char* texto;
     int codigo;
@@ -232,6 +305,62 @@ TEST(CaixaDeCodigo, ALetterSearchesAndTheCodeReadsWholeOrAsNone) {
                {"12345678901", -1},  {"-5", -1},    {"-", -1},     {"12,5", -1},   {"12.5", -1},
                {"7a", -1},           {"1.2.3", -1}};
   for (const auto& c : casos) EXPECT_EQ(CodigoDigitado(c.texto), c.codigo) << c.texto;
+}
+
+// A key typed in a person's box: one that opens the search is swallowed and the search opens with
+// it (the recipient's kind with what the box holds, as the key leaves it: a selection it replaces
+// is gone); the person chosen there is the box's code, and a search left without a choice leaves
+// the box and the person it held as they were. Other keys are typed.
+TEST_F(Pesquisa, ABoxOpensTheSearchWithWhatItsKeyMakesAndKeepsItsPersonWhenLeftWithout) {
+  struct Caso {
+    const char* nome;
+    TAbrePesquisa abre;
+    const char* caixa;    // what the box holds, the caret at its end
+    bool selecionada;     // all of it selected, as on entering the box
+    TChar tecla;
+    const char* abreCom;  // the search's text on opening (nullptr: the key is typed)
+    bool escolhe;         // the one row listed is taken with Enter, else Esc
+    const char* fica;     // the box afterwards
+    int cod;              // the person held afterwards
+  } casos[] = {
+      {"digito", TAbrePesquisa::LetraOuDigito, "", false, U'7', "7", true, "7", 7},
+      {"digito, Esc", TAbrePesquisa::LetraOuDigito, "1234", true, U'7', "7", false, "1234", 1234},
+      {"zero", TAbrePesquisa::LetraOuDigito, "", false, U'0', nullptr, false, "", 1234},
+      {"digito so letra", TAbrePesquisa::Letra, "", false, U'7', nullptr, false, "", 1234},
+      {"letra", TAbrePesquisa::Letra, "1234", true, U'j', "J", true, "12345", 12345},
+      {"quinto digito", TAbrePesquisa::Documento, "1234", false, U'5', nullptr, false, "1234", 1234},
+      {"sexto digito", TAbrePesquisa::Documento, "12345", false, U'6', "123456", false, "12345", 1234},
+      {"digito sobre a selecao", TAbrePesquisa::Documento, "123456", true, U'7', nullptr, false, "123456", 1234},
+      {"documento", TAbrePesquisa::Documento, "55566", false, U'6', "555666", true, "12345", 12345},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TScriptedDriver drv;
+    TPessoa p;
+    p.PFC = "C";
+    ASSERT_EQ(p.buscaCod(1234), 0);   // the person the box held
+    auto tela = NewForm<TForm>();
+    TEdit caixa(tela.get());
+    caixa.SetParent(tela.get());
+    caixa.SetText(c.caixa);
+    caixa.SetSelStart(int(Utf8ToU32(c.caixa).size()));
+    if (c.selecionada) caixa.SelectAll();
+    std::string abriu;
+    drv.OnModal("FPesPsq", [&](TForm& f) {
+      abriu = FPesPsq->edtPes.Text();
+      // Enter takes the one row of a code or document; a name's Enter widens, the grid's takes
+      drv.Key(c.escolhe ? VK_RETURN : VK_ESCAPE);
+      if (f.ModalResult() == mrNone) drv.Key(VK_RETURN);
+    });
+    TChar tecla = c.tecla;
+    const int r = PesquisaPelaCaixa(p, caixa, tecla, c.abre);
+    EXPECT_EQ(abriu, c.abreCom ? c.abreCom : "");
+    EXPECT_EQ(tecla, c.abreCom ? TChar(0) : c.tecla);   // swallowed only when it opened the search
+    EXPECT_EQ(r, !c.abreCom ? -1 : c.escolhe ? c.cod : 0);
+    EXPECT_EQ(caixa.Text(), c.fica);
+    EXPECT_EQ(p.cod, c.cod);
+    EXPECT_EQ(drv.ModalShown, c.abreCom ? std::vector<std::string>{"FPesPsq"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

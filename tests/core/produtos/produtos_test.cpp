@@ -430,9 +430,11 @@ TEST_F(Produtos, TemporaryTableNamesAreShortAndUsableUnquoted) {
   EXPECT_EQ(dm_->NomeArq(1, 3), "");
 }
 
+// The kind is a text: a terminal of kind "P" or of none is no terminal of kind "0" (compared with
+// the number 0, every text that is not a number was one).
 TEST_F(Produtos, TemPdvLooksForTerminalsOfKindZero) {
   EXPECT_FALSE(dm_->TemPdv());
-  Exec("insert into QRL006 (TerCod,TerTip) values (1,'1')");
+  Exec("insert into QRL006 (TerCod,TerTip) values (1,'1'),(3,'P'),(4,'')");
   EXPECT_FALSE(dm_->TemPdv());
   Exec("insert into QRL006 (TerCod,TerTip) values (2,'0')");
   EXPECT_TRUE(dm_->TemPdv());

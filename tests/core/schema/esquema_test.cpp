@@ -523,6 +523,48 @@ TEST_F(EsquemaTest, NotesTakeTheTotalOfTheirAuthorisedDocument) {
   EXPECT_EQ(Lista(totais), esperado);
 }
 
+// A note keeps its recipient's whole e-mail (the register's width), and one stored with the first
+// 50 letters of its person's longer address (seen mailed as "RCPT TO:<...filial.centr>") takes
+// that address back; a note whose 50 letters are anything else keeps them. Run again, the step
+// changes nothing.
+TEST_F(EsquemaTest, NotesKeepTheWholeAddressAndTheCutOnesTakeTheirPersonsBack) {
+  Roda(Ate("01010204"));
+  const std::string longo = "departamento.de.compras.e.suprimentos.filial.centro@distribuidoraalimentos.com.br";
+  const std::string outro = "compras_e_suprimentos_da_filial_centro_de_campinas@loja.com.br";
+  struct Caso {
+    const char* nome;
+    std::string cadastro, nota, depois;
+  } casos[] = {
+      {"cortada no domínio", longo, longo.substr(0, 50), longo},
+      {"cortada, em maiúsculas no cadastro", UpperCase(outro), outro.substr(0, 50), outro},
+      {"outro endereço de 50 letras", longo, std::string(38, 'x') + "@loja.com.br", std::string(38, 'x') + "@loja.com.br"},
+      {"mais curta que o corte", longo, "compras@loja.com.br", "compras@loja.com.br"},
+      {"acento diferente no cadastro", "joão" + outro.substr(4), "joao" + outro.substr(4, 46), "joao" + outro.substr(4, 46)},
+      {"cadastro vazio", "", longo.substr(0, 50), longo.substr(0, 50)},
+  };
+  int k = 0;
+  for (const Caso& c : casos) {
+    ++k;
+    Exec("insert into cdpes000 (PesCod,PesNom,PesEma) values (" + std::to_string(k) + ",'PESSOA'," + QuotedStr(c.cadastro) +
+         ")");
+    Exec("insert into cdnot000 (NotFil,NotOrd,NotCpe,NotEma) values (1," + std::to_string(k) + "," + std::to_string(k) +
+         "," + QuotedStr(c.nota) + ")");
+  }
+  Roda(esquema::Passos());
+  auto confere = [&] {
+    k = 0;
+    for (const Caso& c : casos)
+      EXPECT_EQ(Um("select NotEma from cdnot000 where NotOrd=" + std::to_string(++k)), c.depois) << c.nome;
+  };
+  confere();
+  EXPECT_EQ(Um("select column_type from information_schema.columns where table_schema=database() and "
+               "table_name='cdnot000' and column_name='NotEma'"),
+            Um("select column_type from information_schema.columns where table_schema=database() and "
+               "table_name='cdpes000' and column_name='PesEma'"));
+  RodaDeNovo("01010206", "01010205");
+  confere();
+}
+
 // The upgrade runs as the servers its steps were written for, not strict, so an old shop's rows
 // never stop it; the program's work around it is strict, and after the widening step a movement
 // row keeps a price above 99.999,999 whole.
@@ -549,7 +591,11 @@ TEST_F(EsquemaTest, TheUpgradeRunsNotStrictAndTheProgramStrictAroundIt) {
   Exec("insert into cdpre00m (PreCod,PreFil,PreVnd) values (1,1,99999.999)");
   Modos m(*bd_->dm);
   Roda(esquema::Passos(), &m);
-  ASSERT_EQ(m.abertos, (std::vector<std::string>{"01010203", "01010204", "01010205"}));
+  std::vector<std::string> depois;
+  for (const auto& p : esquema::Passos())
+    if (p.num > "01010202") depois.push_back(p.num);
+  ASSERT_EQ(m.abertos, depois);
+  ASSERT_GE(depois.size(), 2u);
   EXPECT_EQ(m.modos[0].find("STRICT_TRANS_TABLES"), std::string::npos) << m.modos[0];
   EXPECT_TRUE(estrita());
   EXPECT_TRUE(bd_->dm->FazGeral("insert into cdpre00m set PreCod=2,PreFil=1,PreCst=234567.891,PreVnd=123456.78", 'E'));

@@ -1,7 +1,12 @@
 // The finance registers: reasons, acquirers, bank accounts and electronic payment forms. What
 // each delete guard lets through, the controlling supplier's CNPJ, the instalment bands, the
 // rates as typed, and a refused save that keeps its screen open with a message.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "core/dm/udm_sql.h"
 #include "finance/cadastros/ucontrola.h"
@@ -9,10 +14,14 @@
 #include "finance/cadastros/uferramentas.h"
 #include "finance/cadastros/urelcrt.h"
 #include "finance/comum/filiais.h"
+#include "platform/os/imagem.h"
+#include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
 #include "finance/banco/lancamento.h"
 #include "finance/cadastros/umotman.h"
+#include "support/digitacao.h"
+#include "support/imagens.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -370,48 +379,62 @@ TEST_F(Registros, ABankAccountStoresItsNumbersAndListsOnlyWithItsSupplier) {
             std::vector<std::string>{"2|CONTA MOVIMENTO|7|341|0123|45678-9|0|0"});
 }
 
-// The controlling supplier's code typed digit by digit and left with Tab is that code: taken with
-// its name and CNPJ when a supplier has it, else refused naming it and kept as typed. No search
-// opens on a digit (it took the first digit and lost the rest).
+// The controlling supplier's code typed ahead and left: on the acquirer, whose box opens the
+// search on letters only, the digits are the code; on the bank account a digit opens the search
+// with it, the rest go on into it and Enter takes the one supplier listed. A supplier with the
+// code is taken with its name and CNPJ; a code no supplier has is refused naming it, by the box
+// (kept as typed, confirming refuses it too) or by the search (left with Esc, the box as it was).
 TEST_F(Registros, AControllingSupplierCodeTypedIsTakenOrRefusedNamingIt) {
   struct Caso {
-    const char* codigo;
+    const char* tela;      // the record screen
+    const char* teclas;    // typed ahead into the supplier's code
+    int pesquisas;         // times the supplier search opens
     const char* disse;     // "" when taken
+    const char* codigo;    // the box afterwards
     const char* nome;      // shown beside it
-    const char* gravado;   // the account's supplier afterwards, "" when nothing was saved
-  } casos[] = {{"7", "", "REDE PAGAMENTOS SA", "7"}, {"78", "Fornecedor não conhecido: 78 !!!", "", ""}};
+    const char* gravado;   // the record's supplier afterwards, "" when nothing was saved
+  } casos[] = {
+      {"FCrtIndAdm", "7\t", 0, "", "7", "REDE PAGAMENTOS SA", "7"},
+      {"FCrtIndAdm", "64\t", 0, "Fornecedor não conhecido: 64 !!!", "64", "", ""},
+      {"FBcoIndMan", "7\r\t", 1, "", "7", "REDE PAGAMENTOS SA", "7"},
+      {"FBcoIndMan", "64\r\x1b", 1, "Fornecedor não conhecido: 64 !!!", "0", "", ""},
+  };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.codigo);
+    const bool banco = std::string(c.tela) == "FBcoIndMan";
+    SCOPED_TRACE(std::string(c.tela) + " " + c.teclas);
     Exec("delete from cdbco000");
+    Exec("delete from cdcrtadm");
     drv.Dialogs.clear();
-    Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan&) {
-      drv.OnModal("FBcoIndMan", [&](TForm& f) {
-        auto& cad = static_cast<TFBcoIndMan&>(f);
-        drv.Type("conta movimento");
-        drv.Focus(cad.edtFor);
-        cad.edtFor.SelectAll();
-        drv.Type(c.codigo);
-        drv.Key(VK_TAB);
-        EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
-        EXPECT_EQ(cad.edtFor.Text(), c.codigo);
-        EXPECT_EQ(cad.edtForNom.Text(), c.nome);
-        if (*c.disse) {
-          EXPECT_EQ(drv.Focused(), &cad.edtFor);
+    auto registro = [&](TForm& f) {
+      auto& cad = dynamic_cast<TFCtlInd&>(f);
+      drv.Type("conta movimento");
+      drv.Focus(cad.edtFor);
+      cad.edtFor.SelectAll();
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
+      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      EXPECT_EQ(cad.edtFor.Text(), c.codigo);
+      EXPECT_EQ(cad.edtForNom.Text(), c.nome);
+      if (*c.disse) {
+        EXPECT_EQ(drv.Focused(), &cad.edtFor);
+        if (!c.pesquisas) {
           // confirming without leaving the box refuses it too
           cad.btnConfirma.Click();
           EXPECT_EQ(f.ModalResult(), mrNone);
           EXPECT_EQ(drv.LastMessage(), c.disse);
-          drv.Key(VK_ESCAPE);
-          return;
         }
-        EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
-        cad.btnConfirma.Click();
-        EXPECT_EQ(f.ModalResult(), mrOk);
-      });
-      drv.Key(VK_INSERT);
-    });
-    EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);   // no search opened
-    EXPECT_EQ(Valor("select ifnull(group_concat(BcoFor),'') from cdbco000"), c.gravado);
+        drv.Key(VK_ESCAPE);
+        return;
+      }
+      EXPECT_EQ(cad.edtCGC.Text(), "12.345.678/0001-95");
+      cad.btnConfirma.Click();
+      EXPECT_EQ(f.ModalResult(), mrOk);
+    };
+    drv.OnModal(c.tela, registro);
+    if (banco) Lista<TFBcoMan>(FBcoMan, [&](TFBcoMan&) { drv.Key(VK_INSERT); });
+    else Lista<TFCrtManAdm>(FCrtManAdm, [&](TFCrtManAdm&) { drv.Key(VK_INSERT); });
+    EXPECT_EQ(Valor(banco ? "select ifnull(group_concat(BcoFor),'') from cdbco000"
+                          : "select ifnull(group_concat(CrtFor),'') from cdcrtadm"),
+              c.gravado);
   }
   EXPECT_TRUE(drv.Failures.empty());
 }
@@ -575,6 +598,52 @@ TEST_F(Registros2, AReceiptPrintsItsAmountInWords) {
   for (const char* s : {"RECIBO", "R$ 1.000.000,01", "Recebemos de JOAO PINTOR", "um milhão de Reais e um Centavo",
                         "servicos de pintura da fachada"})
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
+}
+
+// The receipt screen's logo is read as every picture the installation holds is: a valid one is
+// shown; a pipe at its name, a file beyond a picture's size (it was read whole, whatever its
+// size) or a header declaring more than can be drawn is left out, the screen opening at once and
+// the clerk told, naming the file and why.
+TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
+  const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
+  TImagemRGB img{16, 8, std::string(16 * 8 * 3, '\x80')};
+  const std::string jpg = CodificaJpeg(img);
+  struct Caso {
+    const char* nome;
+    std::function<void()> poe;
+    std::string porque;   // "" for a logo shown
+  } casos[] = {
+      {"JPEG", [&] { SaveFile(logo, jpg); }, ""},
+      {"pipe", [&] { ASSERT_EQ(mkfifo(logo.c_str(), 0600), 0); }, "não é um arquivo comum"},
+      {"arquivo enorme",
+       [&] {
+         SaveFile(logo, jpg);
+         ASSERT_EQ(truncate(logo.c_str(), kMaiorArquivoDeImagem + 1), 0);
+       },
+       std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+      {"cabeçalho de 40000 de largura",
+       [&] { SaveFile(logo, quirel::test::JpegQueDeclara(jpg, 40000, 8)); },
+       "Imagem grande demais"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(logo);
+    c.poe();
+    Abre<TFImpRecAvu>(FImpRecAvu, [&](TFImpRecAvu&) { drv.Dialogs.clear(); }, [&](TFImpRecAvu& t) {
+      if (c.porque.empty()) {
+        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+        EXPECT_FALSE(t.imgLogo.Picture.Empty());
+      } else {
+        ASSERT_EQ(drv.Dialogs.size(), 1u);
+        EXPECT_EQ(drv.LastMessage().rfind("O logotipo do recibo não será mostrado:\r\n", 0), 0u) << drv.LastMessage();
+        EXPECT_NE(drv.LastMessage().find(logo), std::string::npos) << drv.LastMessage();
+        EXPECT_NE(drv.LastMessage().find(c.porque), std::string::npos) << drv.LastMessage();
+        EXPECT_TRUE(t.imgLogo.Picture.Empty());
+      }
+      t.SetModalResult(mrCancel);
+    });
+  }
+  std::filesystem::remove(logo);
 }
 
 TEST_F(Formas, CardReceivablesByFilterWithTheirDebitAndCreditTotals) {

@@ -3,11 +3,13 @@
 // photo from any picture file stored as JPEG, and a phone added, changed and deleted.
 #include <atomic>
 #include <filesystem>
+#include <random>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoabsc.h"
 #include "finance/clientes/gravacao.h"
 #include "finance/clientes/ucaptura.h"
 #include "platform/camera/captura.h"
@@ -18,6 +20,7 @@
 #include "finance/comum/filiais.h"
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -78,6 +81,28 @@ TEST_F(Clientes, WhatATypedCpfOrCnpjLeadsTo) {
       EXPECT_EQ(t.oque, 0);
     });
   }
+}
+
+// Two customers may share a name: the one chosen in the search is the one shown (and the one
+// Space changes), never the first of the list named like it.
+TEST_F(Clientes, TheCustomerChosenInTheSearchIsTheOneShownAmongNamesakes) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesTip,PesEst) values (61,'JOAO SILVA',0,'SP'),(62,'JOAO SILVA',0,'SP')");
+  Exec("insert into cdcli000 (CliCod,CliCad,CliAtv,CliCtaIFI) values (6,61,'S','N'),(7,62,'S','N')");
+  NaTela([&](TfCliMan& t) {
+    // The namesake the list holds second.
+    ASSERT_TRUE(t.cdsCli.Locate("CliNom", {Variant("JOAO SILVA")}));
+    const int escolhido = t.cdsCli.FieldByName("CliCod").AsInteger() == 6 ? 7 : 6;
+    t.cdsCli.First();
+    drv.OnModal("FPesPsq", [&](TForm& f) {
+      EXPECT_EQ(FPesPsq->edtPes.Text(), "J");
+      FPesPsq->Cod = escolhido;
+      f.SetModalResult(mrOk);
+    });
+    drv.Type("j");
+    EXPECT_EQ(t.edtCod.Text(), std::to_string(escolhido));
+    EXPECT_EQ(t.cdsCli.FieldByName("CliCod").AsInteger(), escolhido);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesNothing) {
@@ -217,6 +242,66 @@ TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
       EXPECT_NE(drv.LastMessage().find(porque), std::string::npos) << drv.LastMessage();
     });
     EXPECT_EQ(Valor("select hex(CliFot) from cdcli00f where CliCod=5"), "616E746572696F72") << arquivo;
+  }
+}
+
+// Photos as cameras and scanners make them, far larger than the register shows: a 6000 x 4500
+// JPEG of 23 MB and a 12-megapixel BMP of 36 MB (a kind the dialog offers) are stored
+// brought down to 1024 pixels on their longer side, their proportions and content kept, in a
+// JPEG the server's packet takes (the statement carries it in hexadecimal).
+TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
+  // Left half red, right half blue, grained as a photo is, so that it compresses as one does.
+  auto foto = [](int w, int h) {
+    TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+    std::mt19937 sorte(7);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t r = sorte();
+        char* p = img.rgb.data() + (size_t(y) * w + x) * 3;
+        const int grao[3] = {int(r & 0x7F), int((r >> 8) & 0x7F), int((r >> 16) & 0x7F)};
+        p[0] = char(x < w / 2 ? 128 + grao[0] : grao[0]);
+        p[1] = char(grao[1]);
+        p[2] = char(x < w / 2 ? grao[2] : 128 + grao[2]);
+      }
+    return img;
+  };
+  const std::string jpg = CodificaJpeg(foto(6000, 4500), 95);
+  ASSERT_GT(jpg.size(), 16u * 1024 * 1024);
+  ASSERT_LE(int64_t(jpg.size()), int64_t(32) * 1024 * 1024);
+  SaveFile(drives / "camera.jpg", jpg);
+  const std::string bmp = quirel::test::BmpDe(foto(4000, 3000));
+  ASSERT_GT(bmp.size(), 36'000'000u);
+  SaveFile(drives / "scanner.bmp", bmp);
+  const int64_t pacote = std::stoll(Valor("select @@max_allowed_packet"));
+  for (const char* nome : {"camera.jpg", "scanner.bmp"}) {
+    SCOPED_TRACE(nome);
+    Exec("delete from cdcli00f");
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.AnswerFile(drives / nome);
+      ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+      EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      EXPECT_FALSE(t.imgFot.Picture.Empty());
+    });
+    const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+    ASSERT_FALSE(hex.empty());
+    EXPECT_LT(int64_t(hex.size()) + 4096, pacote);
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    TImagemRGB lida;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
+    EXPECT_EQ(lida.largura, 1024);
+    EXPECT_EQ(lida.altura, 768);
+    // The mean of a patch on each half: red on the left, blue on the right.
+    auto media = [&](int x0, int canal) {
+      int64_t soma = 0;
+      for (int y = 300; y < 400; ++y)
+        for (int x = x0; x < x0 + 100; ++x) soma += uint8_t(lida.rgb[(size_t(y) * lida.largura + x) * 3 + canal]);
+      return soma / 10000;
+    };
+    EXPECT_GT(media(100, 0), media(100, 2) + 80);
+    EXPECT_GT(media(800, 2), media(800, 0) + 80);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "finance/comandas/uvercom.h"
 #include "platform/report/report.h"
 #include "platform/rtl/sysutils.h"
+#include "support/digitacao.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -228,32 +229,33 @@ TEST_F(Posicao, OrdersOfThePeriodAndCustomerWithTheirTotals) {
   });
 }
 
-// A customer's code typed digit by digit and left with Tab is that customer, shown by name, and
-// the list is of its orders; a code no customer has is refused naming it and stays typed, the list
-// left as it was. No search opens on a digit (it took the first digit and lost the rest), and a
-// code longer than any is never read by its first digits.
+// A customer's code typed ahead and left with Tab: its first digit opens the customer search with
+// it, the rest go on into the search, Enter takes the one customer listed, shown by name, and the
+// list is of its orders. A code no customer has, one longer than any too, is named by the search,
+// never read by its first digits, and leaving it with Esc keeps the customer the box held and the
+// list as it was.
 TEST_F(Posicao, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
   struct Caso {
-    const char* codigo;
-    const char* disse;   // "" when taken
+    const char* teclas;
+    const char* disse;    // "" when taken
+    const char* codigo;   // the box afterwards
     const char* nome;
     std::vector<std::string> numeros;
   } casos[] = {
-      {"6", "", "BRUNO COSTA", {"2"}},
-      {"5", "", "ANA LIMA", {"1", "3"}},
-      {"78", "Cliente não cadastrado: 78 !!!", "", {"1", "3"}},
-      {"5000000000", "Cliente não cadastrado: 5000000000 !!!", "", {"1", "3"}},
+      {"6\r\t", "", "6", "BRUNO COSTA", {"2"}},
+      {"5\r\t", "", "5", "ANA LIMA", {"1", "3"}},
+      {"78\r\x1b", "Cliente não cadastrado: 78 !!!", "5", "ANA LIMA", {"1", "3"}},
+      {"5000000000\r\x1b", "Cliente não cadastrado: 5000000000 !!!", "5", "ANA LIMA", {"1", "3"}},
   };
   Abre<TfPosOrc>(fPosOrc, {}, [&](TfPosOrc& t) {
     t.edtDti.SetText("");
     t.edtDtf.SetText("");
     for (const Caso& c : casos) {
-      SCOPED_TRACE(c.codigo);
+      SCOPED_TRACE(c.teclas);
       drv.Dialogs.clear();
       drv.Focus(t.edtCli);
       t.edtCli.SelectAll();
-      drv.Type(c.codigo);
-      drv.Key(VK_TAB);
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", 1);
       EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
       EXPECT_EQ(t.edtCli.Text(), c.codigo);
       EXPECT_EQ(t.edtCliNom.Text(), c.nome);
@@ -262,7 +264,6 @@ TEST_F(Posicao, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
     }
     drv.Key(VK_ESCAPE);
   });
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
   EXPECT_TRUE(drv.Failures.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "finance/contas/ulncdsp.h"
 #include "finance/pagar/titulos.h"
 #include "platform/rtl/sysutils.h"
+#include "support/digitacao.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -346,31 +347,35 @@ TEST_F(Despesas, AnExpenseNeverConfirmedLeavesNothingAndAnUnknownSupplierIsRefus
   }
 }
 
-// The supplier's code typed digit by digit and left with Tab is that supplier, the header written
-// as on Enter; a code no supplier has is refused naming it and stays typed. No search opens on a
-// digit (it took the first digit, the rest went nowhere, and the expense ended on supplier 0).
+// The supplier's code typed ahead and left with Tab: its first digit opens the supplier search
+// with it, the rest go on into the search, Enter takes the one supplier listed, and Tab writes the
+// header as Enter does. A code no supplier has is named by the search, and leaving it with Esc
+// keeps the box as it was (it once put 0 there, and the expense went on without a supplier). "0"
+// typed is refused naming it when the box is left, not later by the instalment without the code.
 TEST_F(Despesas, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingIt) {
   struct Caso {
-    const char* codigo;
-    const char* disse;   // "" when taken
+    const char* teclas;
+    int pesquisas;        // times the supplier search opens
+    const char* disse;    // "" when taken
+    const char* codigo;   // the box afterwards
     const char* nome;
-    int cabecalhos;      // expense headers written
-  } casos[] = {{"7", "", "IMOBILIARIA CENTRO LTDA", 1}, {"78", "Fornecedor não conhecido: 78 !!!", "", 0}};
+    int cabecalhos;       // expense headers written
+  } casos[] = {{"7\r\t", 1, "", "7", "IMOBILIARIA CENTRO LTDA", 1},
+               {"78\r\x1b", 1, "Fornecedor não conhecido: 78 !!!", "", "", 0},
+               {"0\t", 0, "Fornecedor não conhecido: 0 !!!", "0", "", 0}};
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.codigo);
+    SCOPED_TRACE(c.teclas);
     drv.Dialogs.clear();
     Detalhe([&](TFLncDspDet& d) {
-      drv.Type(c.codigo);
-      drv.Key(VK_TAB);
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
       EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
       EXPECT_EQ(d.edtEntFor.Text(), c.codigo);
       EXPECT_EQ(d.edtForNom.Text(), c.nome);
-      EXPECT_EQ(drv.Focused(), *c.disse ? static_cast<TWinControl*>(&d.edtEntFor) : &d.edtEntTot);
-      EXPECT_EQ(Conta("cdent000", "EntFor=" + std::string(c.codigo)), c.cabecalhos);
+      EXPECT_EQ(drv.Focused(), c.cabecalhos ? static_cast<TWinControl*>(&d.edtEntTot) : &d.edtEntFor);
+      EXPECT_EQ(Conta("cdent000", "EntTip='D'"), c.cabecalhos);
       drv.Key(VK_ESCAPE);
     });
   }
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
   EXPECT_TRUE(drv.Failures.empty());
 }
 

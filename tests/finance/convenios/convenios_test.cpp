@@ -5,6 +5,7 @@
 
 #include "core/dm/udm_sql.h"
 #include "finance/convenios/umancnv.h"
+#include "support/digitacao.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -133,48 +134,46 @@ TEST_F(Convenios, AMemberCodeThatDoesNotReadOrIsNoCustomersIsRefused) {
             (std::vector<std::string>{"1|2", "2|2"}));
 }
 
-// A member's code typed digit by digit and left with Tab is that customer, shown by name; a code
-// no customer has is refused naming it and stays typed. No search opens on a digit (it took the
-// first digit and lost the rest), and Tab goes on to the next box the clerk types into. The same
-// holds for the agreement's administrator.
+// A member's code typed ahead and left with Tab: its first digit opens the customer search with
+// it, the rest go on into the search, Enter takes the one customer listed, shown by name, and Tab
+// goes on to the next box the clerk types into. A code no customer has is named by the search, and
+// leaving it with Esc keeps the box as it was. The same holds for the agreement's administrator.
 TEST_F(Convenios, ACustomerCodeTypedIsTakenOrRefusedNamingIt) {
   struct Caso {
-    const char* codigo;
-    const char* disse;   // "" when taken
+    const char* teclas;
+    const char* disse;    // "" when taken
+    const char* codigo;   // the box afterwards
     const char* nome;
-  } casos[] = {{"3", "", "MARIA PRADO"}, {"78", "Cliente não cadastrado: 78 !!!", ""}};
+  } casos[] = {{"3\r\t", "", "3", "MARIA PRADO"}, {"78\r\x1b", "Cliente não cadastrado: 78 !!!", "", ""}};
   NaTela([&](TFManCnv& t) {
     ASSERT_TRUE(t.cdsCnv.Locate("CnvCod", {Variant(1)}));
     drv.ClickTab(t.pgc, 1);
     drv.Focus(t.dbgCli);
     for (const Caso& c : casos) {
-      SCOPED_TRACE(c.codigo);
+      SCOPED_TRACE(c.teclas);
       drv.Dialogs.clear();
       drv.OnModal("fManCnvCli", [&](TForm& f) {
         auto& d = static_cast<TfManCnvCli&>(f);
-        drv.Type(c.codigo);
-        drv.Key(VK_TAB);
+        quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", 1);
         EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
         EXPECT_EQ(d.edtCli.Text(), c.codigo);
         EXPECT_EQ(d.edtCliNom.Text(), c.nome);
-        if (*c.disse) EXPECT_EQ(drv.Focused(), &d.edtCli);
-        else EXPECT_EQ(drv.Focused(), &d.edtLim);   // on to the limit, past the name only shown
+        // on to the limit, past the name only shown, when taken
+        EXPECT_EQ(drv.Focused(), *c.disse ? static_cast<TWinControl*>(&d.edtCli) : &d.edtLim);
         f.SetModalResult(mrCancel);
       });
       drv.Key(VK_INSERT);
     }
-    // the administrator: "3" typed, then Enter
+    // the administrator: "3" and Enter taken in the search, then Enter in the box
     drv.ClickTab(t.pgc, 0);
     drv.Focus(t.dbgCnv);
     drv.Key(VK_SPACE);
     drv.Focus(t.edtAdm);
     t.edtAdm.SelectAll();
-    drv.Type("3");
-    drv.Key(VK_RETURN);
+    quirel::test::DigitaAdiante(drv, "3\r\r", "FPesPsq", 1);
     EXPECT_EQ(t.edtAdm.Text(), "3");
     EXPECT_EQ(t.edtAdmNom.Text(), "MARIA PRADO");
   });
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
   EXPECT_TRUE(drv.Failures.empty());
 }
 

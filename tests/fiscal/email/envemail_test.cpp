@@ -260,14 +260,18 @@ TEST_F(EnvEmail, AFailureIsShownWithTheServersReplyAndTheWindowHides) {
   }
 }
 
-// An address carrying a line break, wherever it comes from (the recipients and copies a screen
+// An address that is no mailbox, wherever it comes from (the recipients and copies a screen
 // passes, the branch's sender, the installation's archive mailbox), stops the sending before
-// the connection: the message names it and the server never sees a command of its own.
-TEST_F(EnvEmail, AnAddressWithALineBreakStopsTheSendingBeforeTheConnection) {
+// the connection, named in the message: one carrying a line break never gives the server a
+// command of its own, one cut by a narrower column (its domain lost) is never "Enviado." while
+// nothing can arrive.
+TEST_F(EnvEmail, AnAddressThatIsNoMailboxStopsTheSendingBeforeTheConnection) {
   const std::string hostil = "cliente@loja.com.br>\r\nRCPT TO:<x@y>";
+  const std::string cortado = "departamento.de.compras.e.suprimentos.filial.centr";
   struct Caso {
     const char* nome;
     std::string email, cc, remetente, arquivo;
+    std::string nomeado;   // the address the message names, when it has no control character
   } casos[] = {
       {"destinatário", "a@quirel.test;" + hostil, "", "", ""},
       {"cópia", "a@quirel.test", hostil, "", ""},
@@ -275,6 +279,11 @@ TEST_F(EnvEmail, AnAddressWithALineBreakStopsTheSendingBeforeTheConnection) {
       // (a settings file cannot hold a line break: another control character stands for it)
       {"caixa de arquivo", "a@quirel.test", "", "", "arquivo@quirel.test\x01RCPT TO:<x@y>"},
       {"tabulação", "a\t@quirel.test", "", "", ""},
+      {"destinatário cortado", cortado, "", "", "", cortado},
+      {"segundo destinatário cortado", "a@quirel.test; " + cortado + " ;", "", "", "", cortado},
+      {"cópia sem domínio", "a@quirel.test", "contador@escritorio", "", "", "contador@escritorio"},
+      {"remetente sem domínio", "a@quirel.test", "", "loja", "", "loja"},
+      {"caixa de arquivo sem ponto", "a@quirel.test", "", "", "arquivo@quirel", "arquivo@quirel"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -290,6 +299,7 @@ TEST_F(EnvEmail, AnAddressWithALineBreakStopsTheSendingBeforeTheConnection) {
     ASSERT_EQ(drv.Dialogs.size(), 1u);
     EXPECT_EQ(drv.LastMessage().rfind("Exception - Endereço de e-mail inválido: ", 0), 0u) << drv.LastMessage();
     EXPECT_EQ(drv.LastMessage().find_first_of("\r\n\t"), std::string::npos) << drv.LastMessage();
+    if (!c.nomeado.empty()) EXPECT_EQ(drv.LastMessage(), "Exception - Endereço de e-mail inválido: " + c.nomeado);
   }
 }
 

@@ -3,6 +3,10 @@
 // SMTP stand-in: a typed note taken to "A", printed and mailed; the state each answer gives, on
 // the road and in the consultation; a send whose answer never came; cancellation; a correction
 // letter; the certificate problems.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include "nfe/notasfiscais.h"
 #include "nfe/escrita/suporte_escrita.h"
 #include "platform/net/base64.h"
+#include "platform/os/imagem.h"
 #include "platform/os/os.h"
 #include "platform/report/report.h"
 #include "platform/rtl/inifiles.h"
@@ -25,6 +30,7 @@
 #include "servicofalso.h"
 #include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
+#include "support/imagens.h"
 #include "support/nomes_hostis.h"
 #include "support/outra_estacao.h"
 #include "support/sample_shop.h"
@@ -803,6 +809,101 @@ TEST_F(EnvioNfe, AStoredIdentifierNeverLeadsOutOfTheWorkFolders) {
   }
 }
 
+// The shop's DANFE logo as an installation may hold it: a small JPEG whose header declares more
+// than can be drawn, a pipe or a device at its name, a file beyond a picture's size. The DANFE
+// is printed and mailed without it, the clerk told once, naming the file and why; a JPEG or a
+// BMP logo is printed (the page drawn shows it) and mailed (the PDF holds it).
+TEST_F(EnvioNfe, ALogoTheDanfeCannotDrawIsLeftOutAndTheClerkToldWhy) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string jpg = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg"),
+                    bmp = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.bmp");
+  const TImagemRGB vermelho = ImagemDeUmaCor(16, 16, 255, 0, 0);
+  const std::string logo = CodificaJpeg(vermelho, 95), logoBmp = BmpDe(vermelho);
+  auto declara = [&](int w, int h) { return JpegQueDeclara(logo, w, h); };
+  struct Caso {
+    const char* nome;
+    std::string arquivo;
+    std::function<void(const std::string&)> poe;
+    std::string porque;   // "" for a logo printed
+  } casos[] = {
+      {"JPEG", jpg, [&](const std::string& a) { SaveFile(a, logo); }, ""},
+      {"BMP", bmp, [&](const std::string& a) { SaveFile(a, logoBmp); }, ""},
+      {"cabeçalho de 40000 de largura", jpg, [&](const std::string& a) { SaveFile(a, declara(40000, 16)); },
+       "40000 x 16 pixels"},
+      {"cabeçalho de 20000 x 20000", jpg, [&](const std::string& a) { SaveFile(a, declara(20000, 20000)); },
+       "20000 x 20000 pixels"},
+      {"pipe", jpg, [](const std::string& a) { ASSERT_EQ(mkfifo(a.c_str(), 0600), 0); }, "não é um arquivo comum"},
+      {"dispositivo", jpg, [](const std::string& a) { ASSERT_EQ(symlink("/dev/zero", a.c_str()), 0); },
+       "não é um arquivo comum"},
+      {"arquivo enorme", jpg,
+       [&](const std::string& a) {
+         SaveFile(a, logo);
+         ASSERT_EQ(truncate(a.c_str(), kMaiorArquivoDeImagem + 1), 0);
+       },
+       std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+  };
+  // The preview draws the first page; the logo's box is red where the logo is drawn.
+  int vermelhos = -1;
+  TReport::SetPreviewHandler([&](TReport& r) {
+    previas.push_back(r.DocumentTitle());
+    const TPageImage img = r.RenderPage(0, 72);
+    vermelhos = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t px;
+        std::memcpy(&px, &img.pixels[size_t(y) * img.stride + size_t(x) * 4], 4);
+        vermelhos += ((px >> 16) & 0xff) > 200 && ((px >> 8) & 0xff) < 60 && (px & 0xff) < 60;
+      }
+  });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::filesystem::remove(jpg);
+    std::filesystem::remove(bmp);
+    c.poe(c.arquivo);
+    const size_t previasAntes = previas.size(), mensagensAntes = smtp->Mensagens().size();
+    std::vector<std::string> avisos;
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Dialogs.clear();
+      t.cmdImpDanfeClick(nullptr);
+      for (const auto& d : drv.Dialogs) avisos.push_back(d.request.text);
+      t.cmdEmailClick(nullptr);
+    });
+    ASSERT_EQ(previas.size(), previasAntes + 1) << drv.LastMessage();
+    if (c.porque.empty()) {
+      EXPECT_EQ(avisos, std::vector<std::string>{});
+      EXPECT_GT(vermelhos, 40 * 40);
+    } else {
+      ASSERT_EQ(avisos.size(), 1u);
+      EXPECT_EQ(avisos[0].rfind("O DANFE será impresso sem o logotipo:\r\n", 0), 0u) << avisos[0];
+      EXPECT_NE(avisos[0].find(c.arquivo), std::string::npos) << avisos[0];
+      EXPECT_NE(avisos[0].find(c.porque), std::string::npos) << avisos[0];
+      EXPECT_EQ(vermelhos, 0);
+    }
+    // Mailed all the same; the PDF holds the logo when it was printed.
+    const auto ms = smtp->Mensagens();
+    ASSERT_EQ(ms.size(), mensagensAntes + 1) << drv.LastMessage();
+    const std::string& d = ms.back().dados;
+    const size_t p = d.find("filename=\"" + chave + "-nfe.pdf\"");
+    ASSERT_NE(p, std::string::npos);
+    const size_t ini = d.find("\r\n\r\n", p) + 4;
+    std::string pdf;
+    ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), pdf));
+    SaveFile(drives / "enviado.pdf", pdf);
+    std::string imagens;
+    {
+      std::unique_ptr<FILE, int (*)(FILE*)> f(popen(("pdfimages -list '" + (drives / "enviado.pdf") + "'").c_str(), "r"),
+                                             pclose);
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) imagens.append(buf, n);
+    }
+    EXPECT_EQ(imagens.find(" image ") != std::string::npos, c.porque.empty()) << imagens;
+  }
+  std::filesystem::remove(jpg);
+}
+
 // The recipient's address read from the note, or typed into the other-address field, with a
 // line break in it: nothing reaches the mail server.
 TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
@@ -826,6 +927,57 @@ TEST_F(EnvioNfe, AnAddressWithALineBreakIsNeverMailed) {
   });
   EXPECT_EQ(smtp->Conexoes(), conexoes);
   for (const auto& l : smtp->Dialogo()) EXPECT_NE(l.texto, "RCPT TO:<x@y>");
+}
+
+// The DANFE goes to the recipient's whole address as the header keeps it (81 characters, the
+// register's); one an older header kept as its first 50 letters, its domain lost, is refused
+// naming it: nothing reaches the server and the clerk is never told it went ("Email enviado com
+// sucesso..." and its wait). Typed into the other-address field, a text without a dotted domain
+// is refused there, and two addresses separated by ";" both get the note.
+TEST_F(EnvioNfe, TheDanfeGoesToTheWholeAddressAndNeverToACutOne) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  const std::string inteiro = "departamento.de.compras.e.suprimentos.filial.centro@distribuidoraalimentos.com.br";
+  struct Caso {
+    const char* nome;
+    std::string nota;                  // NotEma; "" when typed into the other-address field
+    std::string digitado;
+    std::vector<std::string> para;     // where it went; empty: nowhere
+    const char* mensagem;
+  } casos[] = {
+      {"endereço inteiro", inteiro, "", {inteiro}, ""},
+      {"cortado em 50 letras", inteiro.substr(0, 50), "", {},
+       "Exception - Endereço de e-mail inválido: departamento.de.compras.e.suprimentos.filial.centr"},
+      {"digitado sem domínio", "", "joao.silva@distribuidora", {}, "Email inválido"},
+      {"dois digitados", "", "a@loja.com.br; " + inteiro, {"a@loja.com.br", inteiro}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotEma=" + QuotedStr(c.nota) + " where NotOrd=1");
+    const size_t antes = smtp->Mensagens().size();
+    const int conexoes = smtp->Conexoes();
+    pausas.clear();
+    drv.Dialogs.clear();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Click(t.cmdEmail);
+      if (!c.digitado.empty()) {
+        ASSERT_TRUE(t.panOutroEmail.Visible());
+        t.edtOutroEmail.SetText(c.digitado);
+        drv.Focus(t.dbgNfe);
+      }
+    });
+    if (c.para.empty()) {
+      EXPECT_EQ(smtp->Conexoes(), conexoes);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      EXPECT_TRUE(pausas.empty());
+      continue;
+    }
+    ASSERT_EQ(smtp->Mensagens().size(), antes + 1) << drv.LastMessage();
+    EXPECT_EQ(smtp->Mensagens().back().para, c.para);
+    EXPECT_EQ(pausas, std::vector<int>{5000});
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  }
 }
 
 // A recipient registered without an e-mail (a supplier taken in from its NF-e) is asked for the

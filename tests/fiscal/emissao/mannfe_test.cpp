@@ -11,6 +11,7 @@
 #include "core/servico/dwcliente.h"
 #include "fiscal/emissao/unotiteind.h"
 #include "products/busca/upreman.h"
+#include "support/digitacao.h"
 #include "support/outra_estacao.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -57,14 +58,18 @@ protected:
   }
   // The header of a new note up to the recipient code and the key that leaves it (Enter or Tab).
   void CapaNova(TFManNfe& t, const std::string& natureza, int cliente, WORD tecla = VK_RETURN) {
+    NovaNoDestinatario(t, natureza);
+    drv.Type(std::to_string(cliente));
+    drv.Key(tecla);
+  }
+  // A new note of that nature, the focus in the recipient's code.
+  void NovaNoDestinatario(TFManNfe& t, const std::string& natureza) {
     drv.Focus(t.dbgNfe);
     drv.Key(VK_INSERT);
     ASSERT_EQ(t.oque, "INC");
     drv.Focus(t.cmbNat);
     SelecionaTexto(t.cmbNat, natureza);
     drv.Focus(t.edtCliCod);
-    drv.Type(std::to_string(cliente));
-    drv.Key(tecla);
   }
   std::string Ultima() { return drv.LastMessage(); }
   static std::string Txt(TClientDataSet& d, const std::string& campo) { return d.FieldByName(campo).AsString(); }
@@ -516,37 +521,50 @@ TEST_F(ManNfe, TheRecipientMustSuitTheNature) {
   });
 }
 
-// The recipient's code typed digit by digit and left with Tab or Enter is that recipient, and the
-// note is saved with it, also a code of six digits (its sixth digit opened the search with the
-// five before it, and a search left without a choice put 0 in the box); a code no customer has is
-// refused naming it and stays typed with the focus (Tab turned it into 0 without a word). Only a
-// letter opens the search.
+// The recipient's code typed ahead and left with Tab or Enter is that recipient, and the note is
+// saved with it. Up to five digits are typed into the box; the sixth opens the search with the
+// five before it (it once put 0 in the box when left without a choice), the search lists the code
+// and Enter takes it. A code no customer has is refused naming it as typed: by the box, kept with
+// the focus (Tab turned it into 0 without a word), or by the search, left with Esc to the five
+// digits the box held.
 TEST_F(ManNfe, ARecipientCodeTypedIsTakenOrRefusedNamingItNeverTurnedInto0) {
   Exec("insert into cdcli000 (CliCod,CliCad) select 123456,CliCad from cdcli000 where CliCod=3");
   const std::string nome =
       Valor("select PesNom from cdpes000 p join cdcli000 c on (p.PesCod=c.CliCad) where c.CliCod=3");
   const int notas = Conta("cdnot000");
   struct Caso {
-    int codigo;
-    const char* disse;   // "" when taken
-  } casos[] = {{123456, ""}, {78, "Cliente não cadastrado: 78 !!!"}, {654321, "Cliente não cadastrado: 654321 !!!"}};
+    std::string teclas;
+    int pesquisas;                   // times the search opens
+    std::vector<std::string> disse;
+    const char* codigo;              // the box afterwards
+    bool tomado;
+  };
   Tela([&](TFManNfe& t) {
-    for (WORD tecla : {WORD(VK_TAB), WORD(VK_RETURN)})
+    for (const char* tecla : {"\t", "\r"}) {
+      const Caso casos[] = {
+          {std::string("123456\r") + tecla, 1, {}, "123456", true},
+          {std::string("78") + tecla, 0, {"Cliente não cadastrado: 78 !!!"}, "78", false},
+          {"654321\r\x1b", 1, {"Cliente não cadastrado: 654321 !!!"}, "65432", false},
+      };
       for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(tecla == VK_TAB ? "Tab " : "Enter ") + std::to_string(c.codigo));
+        SCOPED_TRACE(c.teclas);
         drv.Dialogs.clear();
-        CapaNova(t, "VENDA DE MERCADORIA", c.codigo, tecla);
-        EXPECT_EQ(drv.Dialogs.empty() ? "" : Ultima(), c.disse);
-        EXPECT_EQ(t.edtCliCod.Text(), std::to_string(c.codigo));
-        EXPECT_EQ(t.edtCliNom.Text(), *c.disse ? "" : nome);
-        EXPECT_EQ(drv.Focused() == &t.edtCliCod, *c.disse != 0);
-        if (*c.disse) {
-          drv.Key(VK_ESCAPE);
-        } else {
+        NovaNoDestinatario(t, "VENDA DE MERCADORIA");
+        DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
+        std::vector<std::string> disse;
+        for (const auto& d : drv.Dialogs) disse.push_back(d.request.text);
+        EXPECT_EQ(disse, c.disse);
+        EXPECT_EQ(t.edtCliCod.Text(), c.codigo);
+        EXPECT_EQ(t.edtCliNom.Text(), c.tomado ? nome : "");
+        EXPECT_EQ(drv.Focused() == &t.edtCliCod, !c.tomado);
+        if (c.tomado) {
           drv.Click(t.cmdCapOK);
           EXPECT_EQ(t.oque, "");
+        } else {
+          drv.Key(VK_ESCAPE);
         }
       }
+    }
     // A letter opens the search; the one chosen there is the code.
     drv.Focus(t.dbgNfe);
     drv.Key(VK_INSERT);
@@ -561,7 +579,6 @@ TEST_F(ManNfe, ARecipientCodeTypedIsTakenOrRefusedNamingItNeverTurnedInto0) {
   });
   EXPECT_EQ(Linhas("select NotCod from cdnot000 order by NotOrd limit 100 offset " + std::to_string(notas)),
             (std::vector<std::string>{"123456", "123456"}));
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 1);
   EXPECT_TRUE(drv.Failures.empty());
 }
 
@@ -675,11 +692,12 @@ TEST_F(ManNfe, AConsumersNoteMayGoWithoutItsBuyerAndItsEmail) {
   });
 }
 
-// The recipient's register holds wider texts than the note (street 100, number 15, district 80 and
-// e-mail 100 characters against the note's 50, 10, 30 and 50), and a supplier taken in from its
-// NF-e a street and a district of 60: the header shows each as its column's first characters, an
-// accented letter at the cut kept whole, and saves what it shows, on a new note and on one being
-// changed, with nothing said to the clerk.
+// The recipient's register holds wider texts than the note (street 100, number 15 and district 80
+// characters against the note's 50, 10 and 30), and a supplier taken in from its NF-e a street and
+// a district of 60: the header shows each as its column's first characters, an accented letter at
+// the cut kept whole, and saves what it shows, on a new note and on one being changed, with
+// nothing said to the clerk. The e-mail, whose first letters are another address or none, is
+// shown and saved whole (100 characters, the register's width).
 TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
   // `n` characters, the accented pair at `corte` and `corte` + 1
   auto texto = [](int n, int corte, const std::string& letra, const std::string& par) {
@@ -716,7 +734,7 @@ TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string end = Copy(c.end, 1, 50), num = Copy(c.num, 1, 10), bai = Copy(c.bai, 1, 30),
-                      ema = Copy(c.ema, 1, 50);
+                      ema = c.ema;
     int ord = c.ord;
     Tela([&](TFManNfe& t) {
       if (c.ord == 0) {

@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 
+#include "core/dm/udm_consultas.h"
 #include "core/funcs/instalacao.h"
 #include "core/menu/ambiente.h"
 #include "fiscal/email/uenvemail.h"
+#include "fiscal/emissao/comuns.h"
 #include "fiscal/relatorios/pacote.h"
 #include "fiscal/relatorios/ureleminot.h"
 #include "platform/os/os.h"
@@ -208,6 +210,58 @@ TEST_F(EmiNot, ANoteBelongsToTheMonthOfItsIssueNotOfItsAuthorisation) {
       for (t.cds.First(); !t.cds.Eof(); t.cds.Next()) numeros.push_back(t.cds.FieldByName("NotNum").AsString());
       EXPECT_EQ(numeros, c.numeros);
     }
+  });
+}
+
+// A note keeps its municipality as a number and the municipalities are keyed by text: every
+// statement joining the two reads one municipality per note by its key. Compared as text with
+// number, the server read all 5,570 for every note (the list of three branches of 2,000 notes took
+// 8 to 15 s). The list still names each note's municipality.
+TEST_F(EmiNot, EveryNoteReadsItsMunicipalityByTheKey) {
+  db.Exec("update cdnot000 set NotMunIBGE=3550308 where NotFil=1 and NotOrd=1");
+  auto nomeada = [](const std::string& nome) {
+    std::string sql;
+    for (const TConsultaNomeada& c : ConsultasNomeadas())
+      if (c.nome == nome)
+        for (const std::string& l : c.linhas) sql += l + " ";
+    return sql;
+  };
+  const std::pair<const char*, std::string> casos[] = {
+      {"lista de notas emitidas", TFRelEmiNot::Sql(0, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31), "", 0)},
+      {"capa da NF-e", StringReplace(StringReplace(SqlCapa(), ":fil", "1", true), ":ord", "1", true)},
+      {"qrNfeCap", StringReplace(StringReplace(nomeada("qrNfeCap"), ":fil", "1", true), ":ord", "1", true)},
+      {"qrEmiNot", nomeada("qrEmiNot")},
+  };
+  TSQLConnection con;
+  db.Configure(con);
+  for (const auto& [nome, sql] : casos) {
+    SCOPED_TRACE(nome);
+    ASSERT_NE(sql.find("tbcid000"), std::string::npos);
+    const TSQLConnection::Result r = con.Run("explain " + sql);
+    auto coluna = [&](const char* c) {
+      for (size_t i = 0; i < r.columns.size(); ++i)
+        if (r.columns[i].first == c) return i;
+      return r.columns.size();
+    };
+    int municipios = 0;
+    for (const auto& linha : r.rows) {
+      const std::string tabela = linha.at(coluna("table")).AsString(), tipo = linha.at(coluna("type")).AsString();
+      if (tabela != "m" && tabela != "c") continue;
+      ++municipios;
+      EXPECT_TRUE(tipo == "eq_ref" || tipo == "ref" || tipo == "const") << tabela << " " << tipo;
+      EXPECT_EQ(linha.at(coluna("key")).AsString(), "PRIMARY") << tabela;
+    }
+    EXPECT_EQ(municipios, 1);
+  }
+  NaTela([&](TFRelEmiNot& t) {
+    t.cmbFil.SelectByUser(1);
+    t.cmdFlt.Click();
+    ASSERT_TRUE(t.cds.Locate("NotOrd", {Variant(1)}));
+    EXPECT_EQ(t.cds.FieldByName("NotMun").AsString(), db.Scalar("select CidNom from tbcid000 where CidCod='3550308'"));
+    EXPECT_FALSE(t.cds.FieldByName("NotMun").AsString().empty());
+    EXPECT_EQ(t.cds.FieldByName("NotEst").AsString(), "SP");
+    ASSERT_TRUE(t.cds.Locate("NotOrd", {Variant(2)}));
+    EXPECT_EQ(t.cds.FieldByName("NotMun").AsString(), "");
   });
 }
 

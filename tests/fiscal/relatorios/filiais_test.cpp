@@ -246,24 +246,40 @@ TEST_F(DuasFiliais, SalesMapOfEveryBranchGoesOnePackagePerBranch) {
   }
 }
 
-// A branch of "TODOS" whose accountant has no address stops both packages before any file is
-// written or any mail is sent, naming the branch.
-TEST_F(DuasFiliais, ABranchWithoutAccountantStopsEveryPackageNamingIt) {
-  db.Exec("update cdfil000 set FilCntEma='' where FilCod=2");
+// A branch of "TODOS" whose accountant has no address, or an address or copy that is no mailbox
+// (cut before its domain), stops both packages before any file is written or any mail is sent,
+// naming the branch or the address.
+TEST_F(DuasFiliais, ABranchWithoutAnAccountantToMailStopsEveryPackageNamingIt) {
+  struct Caso {
+    const char* ema;
+    const char* copia;
+    const char* mensagem;
+  } casos[] = {
+      {"", "", "Email do contador da filial RIO ainda não configurado !!!"},
+      {"contabil-rj@escritorio", "", "Endereço de e-mail inválido: contabil-rj@escritorio"},
+      {"contabil-rj@escritorio.test", "socio.do.escritorio.contabil.do.rio.de.janei",
+       "Endereço de e-mail inválido: socio.do.escritorio.contabil.do.rio.de.janei"},
+  };
   const std::string tmp = MapPath("c:\\pelmo\\tmp\\");
-  NaTela(FRelEmiNot, "memFscDocEmi", [&](TFRelEmiNot& t) {
-    t.cmdFlt.Click();
-    t.cmdEnv.Click();
-    EXPECT_EQ(drv.LastMessage(), "Email do contador da filial RIO ainda não configurado !!!");
-  });
-  NaTela(FMapFis, "memFscMapSai", [&](TFMapFis& t) {
-    t.cmdFlt.Click();
-    t.cmdEnv.Click();
-    EXPECT_EQ(drv.LastMessage(), "Email do contador da filial RIO ainda não configurado !!!");
-  });
-  EXPECT_TRUE(smtp.Mensagens().empty());
-  for (const char* f : {"NotEmitidas.zip", "NFEmitidas.pdf", "MapaFiscal.zip", "MapaFiscal.pdf"})
-    EXPECT_FALSE(FileExists(tmp + f)) << f;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    db.Exec("update cdfil000 set FilCntEma=" + QuotedStr(c.ema) + ",FilCntECC=" + QuotedStr(c.copia) +
+            " where FilCod=2");
+    NaTela(FRelEmiNot, "memFscDocEmi", [&](TFRelEmiNot& t) {
+      t.cmdFlt.Click();
+      t.cmdEnv.Click();
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    NaTela(FMapFis, "memFscMapSai", [&](TFMapFis& t) {
+      t.cmdFlt.Click();
+      t.cmdEnv.Click();
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+    });
+    EXPECT_TRUE(smtp.Mensagens().empty());
+    EXPECT_EQ(smtp.Conexoes(), 0);
+    for (const char* f : {"NotEmitidas.zip", "NFEmitidas.pdf", "MapaFiscal.zip", "MapaFiscal.pdf"})
+      EXPECT_FALSE(FileExists(tmp + f)) << f;
+  }
 }
 
 // The printed lists: with "TODOS" each branch's rows under its own heading, the page naming every

@@ -16,17 +16,24 @@
 #include <QWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QInputMethodEvent>
+#include <qpa/qwindowsysteminterface.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "core/forms/csezform.h"
 #include "core/forms/numedit.h"
 #include "gui/formwindow.h"
 #include "gui/preview/preview.h"
 #include "gui/qtdriver.h"
+#include "gui/teclado.h"
 #include "gui/widgets.h"
 #include "platform/ui/comctrls.h"
+#include "platform/ui/grids.h"
+#include "platform/ui/spin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -166,43 +173,91 @@ TEST_F(Window, AClickOnTheButtonClicksItUnlessTheFieldKeepsTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
 }
 
-// A keystroke as the window system delivers it: to the window that has the focus when the
-// program gets round to reading it (a dialog shown meanwhile), at that window's focused widget.
-class Typed : public QObject {
+// A key as the window system reports it.
+struct Tecla {
+  int key;
+  QString text;
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
+};
+
+// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift.
+std::vector<Tecla> Teclas(const std::string& escritas) {
+  static const std::map<std::string, Tecla> nomes = {
+      {"Insert", {Qt::Key_Insert, ""}},   {"Delete", {Qt::Key_Delete, "\x7f"}},
+      {"Tab", {Qt::Key_Tab, "\t"}},       {"Return", {Qt::Key_Return, "\r"}},
+      {"Esc", {Qt::Key_Escape, "\x1b"}},  {"Space", {Qt::Key_Space, " "}},
+      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}}};
+  std::vector<Tecla> teclas;
+  for (const std::string& p : SplitString(escritas, ' ')) {
+    if (auto n = nomes.find(p); n != nomes.end()) teclas.push_back(n->second);
+    else if (p[0] >= '0' && p[0] <= '9') teclas.push_back({Qt::Key_0 + (p[0] - '0'), QString::fromStdString(p)});
+    else if (p[0] >= 'A' && p[0] <= 'Z') teclas.push_back({Qt::Key_A + (p[0] - 'A'), QString::fromStdString(p), Qt::ShiftModifier});
+    else teclas.push_back({Qt::Key_A + (p[0] - 'a'), QString::fromStdString(p)});
+  }
+  return teclas;
+}
+
+ulong AgoraMs() {
+  return ulong(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count());
+}
+
+// Keys typed as the window system delivers them: each addressed, when typed, to the window that
+// has the keyboard then (or to the one named), with the time it was typed, a millisecond after
+// the one before; the program reads them when it gets round to it (a program busy opening a
+// screen reads them once the screen is open).
+class Digitador {
 public:
-  Typed(int key, QString text) : key_(key), text_(std::move(text)) {}
-  bool event(QEvent* e) override {
-    if (e->type() != QEvent::User) return QObject::event(e);
-    QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-      // The dialog's focused widget: its default button, which takes the focus once the
-      // window system has made the dialog active.
-      w = modal->focusWidget();
-      for (QPushButton* b : modal->findChildren<QPushButton*>())
-        if (!w && b->isDefault()) w = b;
-      if (!w) w = modal;
+  explicit Digitador(std::vector<Tecla> teclas) : teclas_(std::move(teclas)) {}
+  // Types the next n keys (all that are left when n < 0), `intervalo` ms after the one before.
+  void Digita(int n = -1, QWindow* janela = nullptr, ulong intervalo = 1) {
+    for (; n != 0 && proxima_ < teclas_.size(); --n, ++proxima_) {
+      const Tecla& t = teclas_[proxima_];
+      QWindow* w = janela ? janela : QGuiApplication::focusWindow();
+      relogio_ = relogio_ ? std::max(AgoraMs(), relogio_ + intervalo) : AgoraMs();
+      using Q = QWindowSystemInterface;
+      Q::handleKeyEvent<Q::AsynchronousDelivery>(w, relogio_, QEvent::KeyPress, t.key, t.mods, t.text);
+      Q::handleKeyEvent<Q::AsynchronousDelivery>(w, relogio_, QEvent::KeyRelease, t.key, t.mods, t.text);
     }
-    if (!w) return true;
-    QKeyEvent press(QEvent::KeyPress, key_, Qt::NoModifier, text_);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key_, Qt::NoModifier, text_);
-    QApplication::sendEvent(w, &release);
-    return true;
+  }
+  bool Acabou() const { return proxima_ == teclas_.size(); }
+
+private:
+  std::vector<Tecla> teclas_;
+  size_t proxima_ = 0;
+  ulong relogio_ = 0;
+};
+
+// Calls back when a top-level window of the kind shows (a screen's window, a message box).
+class AoMostrar : public QObject {
+public:
+  explicit AoMostrar(std::function<void(QWidget*)> f, QEvent::Type tipo = QEvent::Show) : f_(std::move(f)), tipo_(tipo) {
+    qApp->installEventFilter(this);
+  }
+  ~AoMostrar() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == tipo_ && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) f_(static_cast<QWidget*>(o));
+    return false;
   }
 
 private:
-  int key_;
-  QString text_;
+  std::function<void(QWidget*)> f_;
+  QEvent::Type tipo_;
 };
+
+// Runs the loop until `feito` or a few seconds.
+void Espera(const std::function<bool()>& feito) {
+  for (int i = 0; i < 300 && !feito(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 // A key typed while the program was busy, before its question showed, does not answer the
 // question (a Space meant for the next field said "Sim"); a key typed after it does.
 TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
-  Typed space(Qt::Key_Space, " ");
+  Digitador space(Teclas("Space"));
   TModalResult answer = mrNone;
   f->btnOk.OnClick = [&](TObject*) {
     ++f->clicks;
-    QCoreApplication::postEvent(&space, new QEvent(QEvent::User));   // typed during the lookup
+    space.Digita();   // typed during the lookup
     answer = MessageDlg("Código de barras já cadastrado. Continuar?", TMsgDlgType::mtConfirmation, mbYesNo);
   };
   // Once the question is up, the clerk answers it with "n".
@@ -222,10 +277,12 @@ TEST_F(Window, AKeyTypedBeforeAQuestionShowedDoesNotAnswerIt) {
   EXPECT_EQ(f->clicks, 1);   // nor did it press the button behind the question
 }
 
-// A search window opened by the letter typed into a code box, with that letter in its text.
+// A search window opened by the letter typed into a code box, with that letter in its text; Esc
+// cancels it.
 class Busca : public TForm {
 public:
   TEdit edtPsq{this};
+  TButton btnCan{this};
   std::string visto;   // the text once four letters are in
   Busca() {
     Name = "Busca";
@@ -233,6 +290,10 @@ public:
     Height = 100;
     edtPsq.SetParent(this);
     edtPsq.CharCase = ecUpperCase;
+    btnCan.SetParent(this);
+    btnCan.Caption = "Cancelar";
+    btnCan.Cancel = true;
+    btnCan.ModalResult = mrCancel;
     OnShow = [this](TObject*) {
       edtPsq.SetFocus();
       edtPsq.SetSelStart(int(edtPsq.TextLength()));
@@ -290,6 +351,237 @@ TEST_F(Window, LettersTypedWhileASearchOpensGoIntoIt) {
   Key(Qt::Key_A, "a");
   EXPECT_EQ(visto, "ALUG");
   EXPECT_EQ(f->edtCod.Text(), "");
+}
+
+// A phone dialog as the customer register opens it over its phone grid: type, area code, number
+// and remark, OK by Enter.
+class Telefone : public TForm {
+public:
+  TEdit edtTip{this}, edtDDD{this}, edtNum{this}, edtObs{this};
+  TButton btnOk{this};
+  std::function<void()> aoMostrar;
+  Telefone() {
+    Name = "Telefone";
+    Width = 300;
+    Height = 160;
+    for (TEdit* e : {&edtTip, &edtDDD, &edtNum, &edtObs}) e->SetParent(this);
+    btnOk.SetParent(this);
+    btnOk.Caption = "OK";
+    btnOk.Default = true;
+    btnOk.ModalResult = mrOk;
+    OnShow = [this](TObject*) {
+      if (aoMostrar) aoMostrar();
+    };
+  }
+};
+
+// Insert on the phone grid and the whole phone typed at once, a key a millisecond (a scanner, a
+// keyboard macro): the keys reach the program while it builds the dialog (pumping messages as
+// it loads), while the dialog's window shows but the window system still gives the keyboard to
+// the window under it, and once it has the keyboard. Every key reaches the dialog, in order.
+TEST_F(Window, KeysTypedWhileAModalScreenOpensAllReachItInOrder) {
+  Digitador d(Teclas("Insert Tab 2 2 Tab 4 4 4 4 5 5 5 5 Tab B U R S T Return"));
+  std::vector<std::string> visto;
+  TModalResult res = mrNone;
+  f->edtCod.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+    if (k != VK_INSERT) return;
+    k = 0;
+    d.Digita(3);                      // "Tab 2 2", while the dialog is being built
+    Application->ProcessMessages();   // the phone's lookup lets the window paint
+    auto tel = NewForm<Telefone>();
+    tel->aoMostrar = [&] {
+      d.Digita(2);   // "Tab 4"
+      Application->ProcessMessages();
+    };
+    AoMostrar mostrada([&](QWidget* w) {
+      if (driver->WindowOf(tel.get()) != w) return;
+      d.Digita(4);   // its window shows: the window under it still has the keyboard
+      QTimer::singleShot(0, w, [&] { d.Digita(); });
+    });
+    QTimer guarda;   // never left hanging
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] { tel->SetModalResult(mrCancel); });
+    guarda.start(3000);
+    res = tel->ShowModal();
+    visto = {tel->edtTip.Text(), tel->edtDDD.Text(), tel->edtNum.Text(), tel->edtObs.Text()};
+  };
+  d.Digita(1, Win()->windowHandle());
+  Espera([&] { return res != mrNone; });
+  EXPECT_TRUE(d.Acabou());
+  EXPECT_EQ(res, mrOk);
+  EXPECT_EQ(visto, (std::vector<std::string>{"", "22", "44445555", "BURST"}));
+  // Nothing went into the window under it.
+  EXPECT_EQ(f->ActiveControl(), &f->edtCod);
+  EXPECT_EQ(f->edtCod.Text(), "");
+  EXPECT_EQ(f->edtPre.Text(), "1234,50");
+}
+
+// Esc closes a screen and "manfor" follows at once, a key a millisecond: the keys read in the
+// same breath as the Esc, those the window system still gives the closing screen's window, and
+// those typed once its form is gone all reach the command box under it, in order.
+TEST_F(Window, KeysTypedAsAScreenClosesReachTheWindowUnderItInOrder) {
+  Digitador d(Teclas("Esc m a n f o r"));
+  std::string naConsulta = "?";
+  f->edtCod.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+    if (k != VK_F2) return;
+    k = 0;
+    auto consulta = NewForm<Busca>();
+    QPointer<QWindow> janela;
+    AoMostrar mostrada([&](QWidget* w) {
+      if (driver->WindowOf(consulta.get()) != w) return;
+      janela = w->windowHandle();
+      QTimer::singleShot(0, w, [&] { d.Digita(3, janela); });   // "Esc m a", to the screen
+    });
+    AoMostrar escondida(
+        [&](QWidget* w) {
+          if (janela && w->windowHandle() == janela) d.Digita(2, janela);   // "n f" as it hides
+        },
+        QEvent::Hide);
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] { consulta->SetModalResult(mrOk); });
+    guarda.start(3000);
+    consulta->ShowModal();
+    naConsulta = consulta->edtPsq.Text();
+    consulta.reset();
+    d.Digita(-1, janela);   // "o r": the window system has not taken the keyboard from it yet
+  };
+  Digitador(Teclas("F2")).Digita(1, Win()->windowHandle());
+  Espera([&] { return f->edtCod.Text().size() >= 6; });
+  EXPECT_EQ(naConsulta, "");
+  EXPECT_EQ(f->edtCod.Text(), "MANFOR");
+}
+
+// Delete on a phone row asks "Confirma exclusão?"; the Return typed 1 or 12 ms after the
+// Delete reaches the question (the window system gave it the keyboard as it appeared, before it
+// was drawn) and must not answer it: the question stays open until the clerk answers "n".
+TEST_F(Window, AKeyTypedBeforeAQuestionShowsLeavesItOpen) {
+  for (ulong atraso : {1ul, 12ul}) {
+    SCOPED_TRACE(atraso);
+    Digitador d(Teclas("Delete Return"));
+    TModalResult resposta = mrNone;
+    bool abertaAinda = false;
+    f->edtCod.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+      if (k != VK_DELETE) return;
+      k = 0;
+      resposta = MessageDlg("Confirma exclusão do número de telefone 4444-5555 ,\ndeste cliente??",
+                            TMsgDlgType::mtConfirmation, mbYesNo);
+    };
+    QPointer<QMessageBox> caixa;
+    AoMostrar mostrada([&](QWidget* w) {
+      if (!qobject_cast<QMessageBox*>(w) || caixa) return;
+      caixa = static_cast<QMessageBox*>(w);
+      d.Digita(1, w->windowHandle(), atraso);
+      // The clerk reads the question and answers it.
+      QTimer::singleShot(int(Teclado::kMomentoDeVer) + 250, caixa.data(), [&] {
+        abertaAinda = caixa && caixa->isVisible();
+        if (caixa) Digitador(Teclas("n")).Digita(1, caixa->windowHandle());
+      });
+    });
+    d.Digita(1, Win()->windowHandle());
+    Espera([&] { return resposta != mrNone; });
+    EXPECT_TRUE(abertaAinda);
+    EXPECT_EQ(resposta, mrNo);
+  }
+  f->edtCod.OnKeyDown = nullptr;
+}
+
+// Every kind of text box of the model, through the window: Delete removes the character after
+// the caret and types nothing (Qt's text for it is DEL), Backspace at the start removes nothing,
+// and no other control key (Esc, Ctrl with a letter or a symbol, a key or an input method giving
+// a C1 control) puts a character into the text; the screen's OnKeyPress sees no DEL nor C1.
+TEST(WindowKeys, DeleteBackspaceAndControlKeysTypeNothingIntoAnyTextBox) {
+  App();
+  auto driver = std::make_unique<QtDriver>();
+  Application->Reset();
+  class Caixas : public TForm {
+  public:
+    TEdit edt{this};
+    TMemo mem{this};
+    TComboBox cmb{this};
+    TMaskEdit msk{this};
+    TNumEdit num{this};
+    TStringGrid grd{this};
+    TSpinEdit spn{this};
+    std::vector<TChar> vistos;
+    Caixas() {
+      Name = "Caixas";
+      Width = 400;
+      Height = 400;
+      for (TWinControl* c : std::initializer_list<TWinControl*>{&edt, &mem, &cmb, &msk, &num, &grd, &spn})
+        c->SetParent(this);
+      msk.SetEditMask("CCCCCC;1;_");
+      grd.SetColCount(2);
+      grd.SetRowCount(2);
+      grd.Options |= goEditing;
+      KeyPreview = true;
+      OnKeyPress = [this](TObject*, TChar& k) { vistos.push_back(k); };
+    }
+  };
+  auto f = NewForm<Caixas>();
+  f->Show();
+  QApplication::processEvents();
+  struct Caixa {
+    const char* nome;
+    TWinControl* caixa;
+    std::function<void()> poe;   // its text back
+    std::function<std::string()> texto;
+    std::string inicial, aposDelete, aposBackspace;
+  };
+  auto edita = [](TCustomEdit& e, const char* t) {
+    e.SetText(t);
+    e.SetSelStart(0);
+  };
+  const std::vector<Caixa> caixas = {
+      {"edit", &f->edt, [&] { edita(f->edt, "ABCDEF"); }, [&] { return f->edt.Text(); }, "ABCDEF", "BCDEF", "ABCDEF"},
+      {"memo", &f->mem, [&] { edita(f->mem, "ABCDEF"); }, [&] { return f->mem.Text(); }, "ABCDEF", "BCDEF", "ABCDEF"},
+      {"combo box", &f->cmb, [&] { f->cmb.SetText("ABCDEF"); }, [&] { return f->cmb.Text(); }, "ABCDEF", "BCDEF", "ABCDEF"},
+      {"masked edit", &f->msk, [&] { edita(f->msk, "ABCDEF"); }, [&] { return f->msk.Text(); }, "ABCDEF", " BCDEF", "ABCDEF"},
+      {"number edit", &f->num, [&] { edita(f->num, "123456"); }, [&] { return f->num.Text(); }, "123456", "23456", "123456"},
+      {"grid cell", &f->grd, [&] { f->grd.SetCells(1, 1, "ABCDEF"); }, [&] { return f->grd.Cells(1, 1); }, "ABCDEF", "ABCDEF", "ABCDE"},
+      {"spin edit", &f->spn, [&] { edita(f->spn, "123"); }, [&] { return f->spn.Text(); }, "123", "23", "123"},
+  };
+  struct Chave {
+    const char* nome;
+    Tecla tecla;
+    char esperado;      // 'd' after Delete, 'b' after Backspace, '=' as it was
+    TChar caractere;    // what OnKeyPress sees (0: nothing)
+  };
+  std::vector<Chave> chaves = {
+      {"Delete", {Qt::Key_Delete, "\x7f"}, 'd', 0},
+      {"Ctrl+Delete", {Qt::Key_Delete, "\x7f", Qt::ControlModifier}, 'd', 0},
+      {"Backspace", {Qt::Key_Backspace, "\b"}, 'b', 8},
+      {"Esc", {Qt::Key_Escape, "\x1b"}, '=', 27},
+      {"a key whose text is a C1 control", {Qt::Key_unknown, QString(QChar(0x85))}, '=', 0},
+      {"Ctrl+\\", {Qt::Key_Backslash, "\x1c", Qt::ControlModifier}, '=', 0},
+      {"Alt+DEL", {Qt::Key_unknown, "\x7f", Qt::AltModifier}, '=', 0},
+  };
+  // Ctrl with the letters no box takes as a command (Ctrl+A, C, H, I, M, V, X are commands).
+  for (char l : std::string("BDEFGJKLNOPQRSTUWYZ"))
+    chaves.push_back({"Ctrl+letter", {Qt::Key_A + (l - 'A'), QString(QChar(l - 'A' + 1)), Qt::ControlModifier}, '=', TChar(l - 'A' + 1)});
+  for (const Caixa& c : caixas) {
+    c.caixa->SetFocus();
+    QApplication::processEvents();
+    for (const Chave& k : chaves) {
+      SCOPED_TRACE(std::string(c.nome) + ", " + k.nome + " " + k.tecla.text.toStdString());
+      c.poe();
+      f->vistos.clear();
+      Digitador({k.tecla}).Digita(1, driver->WindowOf(f.get())->windowHandle());
+      QApplication::processEvents();
+      EXPECT_EQ(c.texto(), k.esperado == 'd' ? c.aposDelete : k.esperado == 'b' ? c.aposBackspace : c.inicial);
+      EXPECT_EQ(f->vistos, k.caractere ? std::vector<TChar>{k.caractere} : std::vector<TChar>{});
+    }
+    // An input method's text with a C1 control in it: the letters only.
+    c.poe();
+    QInputMethodEvent im;
+    im.setCommitString(QString::fromUtf8("X\u0085"));
+    QApplication::sendEvent(QApplication::focusWidget(), &im);
+    QApplication::processEvents();
+    const std::string texto = c.texto();
+    EXPECT_EQ(std::count_if(texto.begin(), texto.end(), [](char ch) { return ch == '\xc2'; }), 0) << c.nome;
+  }
+  f.reset();
+  QApplication::processEvents();
 }
 
 // A report previewed from a screen, or a message shown over it, then closed: the screen's window

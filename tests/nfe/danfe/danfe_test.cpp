@@ -27,6 +27,7 @@
 #include "support/certificados.h"
 #include "support/smtp_falso.h"
 #include "support/temp_folder.h"
+#include "support/texto_pdf.h"
 
 using namespace nfe;
 
@@ -57,24 +58,8 @@ std::string Linha(const std::string& texto, const std::string& trecho) {
   return texto.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
 }
 
-// The words of the PDF's first page with their boxes, as pdftotext places them.
-struct Palavra {
-  double x0, y0, x1, y1;
-  std::string texto;
-};
-std::vector<Palavra> Palavras(const std::string& pdf) {
-  std::string t = Executar("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
-  std::vector<Palavra> r;
-  for (size_t p = t.find("<word "); p != std::string::npos; p = t.find("<word ", p + 1)) {
-    auto num = [&](const char* atr) { return std::atof(t.c_str() + t.find(atr, p) + std::strlen(atr)); };
-    size_t a = t.find('>', p) + 1, b = t.find("</word>", a);
-    std::string texto = t.substr(a, b - a);
-    for (auto [ent, c] : {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}})
-      for (size_t e; (e = texto.find(ent)) != std::string::npos;) texto.replace(e, std::strlen(ent), c);
-    r.push_back({num("xMin=\""), num("yMin=\""), num("xMax=\""), num("yMax=\""), texto});
-  }
-  return r;
-}
+using Palavra = quirel::test::PalavraPDF;
+std::vector<Palavra> Palavras(const std::string& pdf, int pagina = 1) { return quirel::test::PalavrasPDF(pdf, pagina); }
 
 // Words a text box cut short: the ellipsis keeps what it hides as the text of its one glyph, so
 // such a word is far narrower than its letters (or holds a blank).
@@ -229,6 +214,115 @@ TEST_F(Danfe, SixtyItemsRunOverPagesEachWithTheHeaderAndMarksShow) {
   for (int i = 1; i <= 60; ++i) EXPECT_NE(todas.find("ITEM NUMERO " + std::to_string(1000 + i)), std::string::npos) << i;
   // The receipt stub only on the first page.
   EXPECT_EQ(TextoPDF(danfe.ArquivoPDF, paginas).find("RECEBEMOS DE"), std::string::npos);
+}
+
+// A supplier's descriptions of 41 to 120 letters, codes of up to 60 and units of 6, over
+// several pages: each is printed whole inside its own cell, read back in its column from the
+// item's first line down to the next item; the item's values stand on its first line; the rows
+// follow one another without overlapping and none runs into the page's margin.
+TEST_F(Danfe, LongDescriptionsCodesAndUnitsPrintWholeInTheirCellsOverThePages) {
+  TNFe modelo = escrita::DocumentoBase();
+  const TDetCollectionItem base = modelo.Det[0];
+  modelo.Det.Clear();
+  const std::string palavras[] = {"BISCOITO", "RECHEADO", "SABOR", "CHOCOLATE", "COM", "MORANGO", "PACOTE",
+                                  "FAMILIA", "INTEGRAL", "SEM", "LACTOSE", "ORGANICO", "GRAMAS"};
+  const int kItens = 45;
+  for (int i = 1; i <= kItens; ++i) {
+    TDetCollectionItem& d = modelo.Det.New();
+    d = base;
+    d.Prod.nItem = i;
+    d.Prod.cProd = i % 7 == 0 ? "789" + std::string(55, char('0' + i % 10)) + std::to_string(10 + i) : "P" + std::to_string(1000 + i);
+    d.Prod.uCom = i % 4 == 0 ? "CAIXA" + std::to_string(i % 10) : "UN";
+    // "ITEMnn" first, then words to the length wanted, from 41 to 120 letters.
+    const size_t tamanho = 41 + size_t(i - 1) * 79 / (kItens - 1);
+    std::string x = "ITEM" + std::to_string(100 + i);
+    for (int k = i; x.size() < tamanho; ++k) x += " " + palavras[size_t(k) % std::size(palavras)];
+    x = Trim(x.substr(0, tamanho));
+    while (x.size() < tamanho) x += "X";
+    d.Prod.xProd = x;
+  }
+  NotaFiscal& n = Nota(modelo);
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const int paginas = Paginas(danfe.ArquivoPDF);
+  ASSERT_GE(paginas, 3);
+
+  constexpr double kPt = 72.0 / 25.4, kMargem = 5;
+  // The columns of the portrait DANFE, in points across the page.
+  auto coluna = [&](double de, double ate) { return std::pair{(kMargem + de) * kPt, (kMargem + ate) * kPt}; };
+  const auto codigo = coluna(0, 19), descricao = coluna(19, 64), unidade = coluna(90, 97), total = coluna(126, 141);
+  auto dentro = [](const Palavra& p, std::pair<double, double> c) {
+    const double meio = (p.x0 + p.x1) / 2;
+    return meio > c.first && meio < c.second;
+  };
+  int achados = 0;
+  for (int pagina = 1; pagina <= paginas; ++pagina) {
+    const std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF, pagina);
+    EXPECT_EQ(Cortadas(ps), std::vector<std::string>{}) << "página " << pagina;
+    for (const Palavra& p : ps) EXPECT_LE(p.y1, (297 - kMargem) * kPt) << p.texto << " na página " << pagina;
+    std::vector<std::pair<int, double>> itens;   // item, top of its first line
+    for (const Palavra& p : ps)
+      if (p.texto.rfind("ITEM1", 0) == 0 && dentro(p, descricao)) itens.push_back({std::stoi(p.texto.substr(4)) - 100, p.y0});
+    for (size_t k = 0; k < itens.size(); ++k) {
+      const auto [i, topo] = itens[k];
+      const TProd& prod = n.NFe().Det[i - 1].Prod;
+      SCOPED_TRACE(prod.xProd);
+      ++achados;
+      // The item's row: from its first line to the next item's, or to the additional data
+      // that follow the last one.
+      double proximo = k + 1 < itens.size() ? itens[k + 1].second : 1e9;
+      if (k + 1 < itens.size()) {
+        EXPECT_EQ(itens[k + 1].first, i + 1);
+      }
+      for (const Palavra& p : ps)
+        if (p.texto == "DADOS" && p.y0 > topo) proximo = std::min(proximo, p.y0);
+      std::string dsc, cod, und, vtot;
+      for (const Palavra& p : ps) {
+        if (p.y0 < topo - 0.5 || p.y0 >= proximo - 0.5) continue;
+        if (dentro(p, descricao)) {
+          dsc += (dsc.empty() ? "" : " ") + p.texto;
+          EXPECT_LE(p.x1, descricao.second) << p.texto;
+        } else if (dentro(p, codigo)) {
+          cod += p.texto;
+        } else if (dentro(p, unidade)) {
+          und += p.texto;
+        } else if (dentro(p, total)) {
+          vtot = p.texto;
+          EXPECT_NEAR(p.y0, topo, 0.5) << "o valor na primeira linha do item";
+        }
+      }
+      EXPECT_EQ(dsc, prod.xProd);
+      EXPECT_EQ(cod, prod.cProd);
+      EXPECT_EQ(und, prod.uCom);
+      EXPECT_EQ(vtot, FormatCurr("#,##0.00", prod.vProd));
+    }
+  }
+  EXPECT_EQ(achados, kItens);
+}
+
+// The NFC-e receipt's items likewise: a long description whole, the item's values below it.
+TEST_F(Danfe, NfceItemsKeepTheirWholeDescriptionAboveTheirValues) {
+  TNFe modelo = escrita::DocumentoCompleto65();
+  ASSERT_GE(modelo.Det.Count(), 1);
+  const std::string longa = "BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO PACOTE FAMILIA DE QUATROCENTOS GRAMAS "
+                            "EMBALAGEM PROMOCIONAL LEVE MAIS PAGUE MENOS";
+  modelo.Det[0].Prod.xProd = longa.substr(0, 120);
+  NotaFiscal& n = Nota(modelo);
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF);
+  EXPECT_EQ(Cortadas(ps), std::vector<std::string>{});
+  std::string texto;
+  double ultima = 0;
+  for (const Palavra& p : ps) {
+    texto += p.texto + " ";
+    if (longa.find(p.texto) != std::string::npos && p.texto.size() > 4) ultima = std::max(ultima, p.y1);
+  }
+  EXPECT_NE(texto.find(longa.substr(0, 120) + " "), std::string::npos) << texto;
+  const std::string total = FormatCurr("#,##0.00", n.NFe().Det[0].Prod.vProd);
+  auto valor = std::find_if(ps.begin(), ps.end(), [&](const Palavra& p) { return p.texto == total; });
+  ASSERT_NE(valor, ps.end());
+  EXPECT_GE(valor->y0, ultima - 0.5);
 }
 
 TEST_F(Danfe, TheBarcodeIsTheKeyInCode128) {

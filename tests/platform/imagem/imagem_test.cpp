@@ -1,7 +1,12 @@
 // Picture files read by their content: PNG of every colour kind (transparency over white),
 // BMP of 24 bits bottom-up and 8 bits top-down with a palette, JPEG written and read back;
-// cut, unknown and oversized files refused without a picture.
+// cut, unknown and oversized files refused without a picture, by their declared size; pictures
+// brought down to a size; files read only when plain and within their size.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <fstream>
@@ -9,6 +14,9 @@
 
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
+#include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -95,6 +103,26 @@ TEST(Imagem, AJpegWrittenReadsBackCloseToThePicture) {
   EXPECT_EQ(p.Height(), 8);
 }
 
+// A 16 x 16 JPEG whose header declares `w` x `h`.
+std::string JpegQueDeclara(int w, int h) {
+  return quirel::test::JpegQueDeclara(CodificaJpeg(quirel::test::ImagemDeUmaCor(16, 16, 0x60, 0x60, 0x60)), w, h);
+}
+
+// A PNG declaring `w` x `h`, RGB, whose picture data is an empty chunk.
+std::string PngQueDeclara(uint32_t w, uint32_t h) {
+  auto be = [](uint32_t v) {
+    std::string b;
+    for (int i = 3; i >= 0; --i) b += char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  auto bloco = [&](const std::string& tipoEDados) {
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(tipoEDados.data()), uInt(tipoEDados.size())));
+    return be(uint32_t(tipoEDados.size() - 4)) + tipoEDados + be(crc);
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + bloco("IHDR" + be(w) + be(h) + std::string("\x08\x02\x00\x00\x00", 5)) +
+         bloco("IDAT") + bloco("IEND");
+}
+
 TEST(Imagem, DamagedUnknownAndOversizedFilesGiveNoPicture) {
   std::string png = Arquivo("rgba.png");
   TImagemRGB big{8, 8, std::string(8 * 8 * 3, '\x40')};
@@ -104,18 +132,28 @@ TEST(Imagem, DamagedUnknownAndOversizedFilesGiveNoPicture) {
   struct Caso {
     const char* nome;
     std::string bytes;
+    const char* porque = "";
   } casos[] = {
       {"vazio", ""},
       {"texto", "não é uma imagem"},
       {"PNG cortado", png.substr(0, png.size() / 2)},
       {"JPEG cortado", jpg.substr(0, 40)},
       {"BMP cortado", bmpCortado},
-      {"BMP enorme", enorme},
+      {"BMP enorme", enorme, "20000 x 2 pixels"},
       {"BMP comprimido", [] {
          std::string b = Bmp(1, 1, 24, "", std::string(4, '\0'));
          Poe32(b, 30, 1);
          return b;
        }()},
+      // Dimensions declared beyond what is drawn are refused by the header, before any memory
+      // is taken: wider than a side may be, or within the sides and beyond the pixels in all
+      // (a 1-bit BMP of 8000 x 7000 is 7 MB of file and would be 168 MB of picture).
+      {"JPEG de 40000 de largura", JpegQueDeclara(40000, 16), "40000 x 16 pixels"},
+      {"JPEG de 20000 x 20000", JpegQueDeclara(20000, 20000), "20000 x 20000 pixels"},
+      {"JPEG de 16000 x 16000", JpegQueDeclara(16000, 16000), "16000 x 16000 pixels"},
+      {"PNG de 10000 x 10000", PngQueDeclara(10000, 10000), "10000 x 10000 pixels"},
+      {"BMP de 8000 x 7000", Bmp(8000, 7000, 1, std::string("\0\0\0\0\xff\xff\xff\0", 8), std::string(1000 * 7000, '\x55')),
+       "8000 x 7000 pixels"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -123,10 +161,100 @@ TEST(Imagem, DamagedUnknownAndOversizedFilesGiveNoPicture) {
     std::string erro;
     EXPECT_FALSE(DecodificaImagem(c.bytes, img, erro));
     EXPECT_FALSE(erro.empty());
+    EXPECT_NE(erro.find(c.porque), std::string::npos) << erro;
     EXPECT_TRUE(img.Vazia());
     TPicture p;
     EXPECT_FALSE(CarregaPicture(c.bytes, p));
     EXPECT_TRUE(p.Empty());
+  }
+}
+
+// A picture wanted at most so large comes brought down to that on its longer side, its
+// proportions kept and its content where it was (a JPEG decoded at a fraction of its size on the
+// way); one already within it comes as it is.
+TEST(Imagem, APictureWantedSmallerKeepsItsProportionsAndItsContent) {
+  // Left half red, right half blue, a green band across the top quarter.
+  auto quadro = [](int w, int h) {
+    TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        char* p = img.rgb.data() + (size_t(y) * w + x) * 3;
+        if (y < h / 4) p[1] = char(255);
+        else if (x < w / 2) p[0] = char(255);
+        else p[2] = char(255);
+      }
+    return img;
+  };
+  const TImagemRGB grande = quadro(4000, 3000), alta = quadro(600, 1800);
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    int lado, w, h;
+  } casos[] = {
+      {"JPEG 4000 x 3000", CodificaJpeg(grande), 1024, 1024, 768},
+      {"PNG 4000 x 3000", CodificaPng(grande), 1024, 1024, 768},
+      {"BMP 600 x 1800", quirel::test::BmpDe(alta), 1000, 333, 1000},
+      {"JPEG dentro do limite", CodificaJpeg(quadro(640, 480)), 1024, 640, 480},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TImagemRGB img;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(c.bytes, img, erro, c.lado)) << erro;
+    EXPECT_EQ(img.largura, c.w);
+    EXPECT_EQ(img.altura, c.h);
+    ASSERT_EQ(img.rgb.size(), size_t(img.largura) * img.altura * 3);
+    auto cor = [&](double fx, double fy) {
+      const auto* p = reinterpret_cast<const uint8_t*>(img.rgb.data()) +
+                      (size_t(fy * img.altura) * img.largura + size_t(fx * img.largura)) * 3;
+      return std::string(p[0] > 200 ? "R" : "") + (p[1] > 200 ? "G" : "") + (p[2] > 200 ? "B" : "");
+    };
+    EXPECT_EQ(cor(0.5, 0.1), "G");
+    EXPECT_EQ(cor(0.2, 0.7), "R");
+    EXPECT_EQ(cor(0.8, 0.7), "B");
+  }
+}
+
+// Picture files are read by one reader: a plain file within its size, whatever stands at the
+// name; each refusal names the file and says why.
+TEST(Imagem, OnlyAPlainPictureFileWithinItsSizeIsRead) {
+  quirel::test::TempFolder pasta;
+  const std::string valida = pasta.Path() + "/logo.jpg", fila = pasta.Path() + "/fila.jpg",
+                    dispositivo = pasta.Path() + "/dispositivo.jpg", enorme = pasta.Path() + "/enorme.jpg",
+                    declarada = pasta.Path() + "/declarada.jpg", texto = pasta.Path() + "/texto.jpg";
+  TImagemRGB img{4, 2, std::string(4 * 2 * 3, '\x20')};
+  SaveFile(valida, CodificaJpeg(img));
+  ASSERT_EQ(mkfifo(fila.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", dispositivo.c_str()), 0);
+  SaveFile(enorme, CodificaJpeg(img));
+  ASSERT_EQ(truncate(enorme.c_str(), kMaiorArquivoDeImagem + 1), 0);
+  SaveFile(declarada, JpegQueDeclara(40000, 16));
+  SaveFile(texto, "não é uma imagem");
+  struct Caso {
+    std::string arquivo;
+    std::string porque;   // "" for the file read
+  } casos[] = {
+      {valida, ""},
+      {fila, "não é um arquivo comum"},
+      {dispositivo, "não é um arquivo comum"},
+      {pasta.Path(), "não é um arquivo comum"},
+      {enorme, std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+      {declarada, "Imagem grande demais"},
+      {texto, "Formato de imagem desconhecido"},
+      {pasta.Path() + "/nenhum.jpg", "Não foi possível abrir"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    TImagemRGB lida{1, 1, "abc"};
+    const std::string erro = LeArquivoDeImagem(c.arquivo, lida);
+    if (c.porque.empty()) {
+      EXPECT_EQ(erro, "");
+      EXPECT_EQ(lida.largura, 4);
+      continue;
+    }
+    EXPECT_NE(erro.find(c.arquivo), std::string::npos) << erro;
+    EXPECT_NE(erro.find(c.porque), std::string::npos) << erro;
+    EXPECT_TRUE(lida.Vazia());
   }
 }
 

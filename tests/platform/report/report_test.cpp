@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +17,13 @@
 #include <random>
 
 #include "platform/db/db.h"
+#include "platform/os/imagem.h"
+#include "platform/report/desenhos.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+#include "support/imagens.h"
+#include "support/texto_pdf.h"
 
 namespace fs = std::filesystem;
 
@@ -472,6 +478,10 @@ TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
       {"band columns height=5 name=a\nband columns height=5\n", "linha 2: banda columns repetida"},
       {"band columns height=5 name=a\nband title height=5 name=A\n", "linha 2: banda A repetida"},
       {"band detail height=5 columns=1.5\n", "linha 1: colunas pede um número inteiro"},
+      {"band detail height=5 columns=2\n  text 0 0 10 5 grow \"x\"\n", "linha 2: grow não cabe"},
+      {"band pagefooter height=5\n  text 0 0 10 5 grow \"x\"\n", "linha 2: grow não cabe"},
+      {"band detail height=5\n  text 0 0 10 5 wrap grow \"x\"\n", "linha 2: wrap e grow não vão juntos"},
+      {"band detail height=5\n  image 0 0 10 5 grow \"x\"\n", "linha 2: palavra inesperada: grow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -738,6 +748,176 @@ TEST(ReportDrawing, PlainLinesComeOutAsTheLayoutDrewThem) {
     EXPECT_EQ(::Run("pdftotext -raw -enc UTF-8 '" + (dir / "motor.pdf") + "' -"),
               ::Run("pdftotext -raw -enc UTF-8 '" + (dir / "layout.pdf") + "' -"))
         << "rodada " << rodada;
+  }
+}
+
+// ---- growing texts and pictures -------------------------------------------------------------
+
+// Rows of a code, a description that grows and a value, in a page too low for all of them: each
+// description comes out whole, wrapped inside its column, the value on its first line; each row
+// is as high as its text needs (one that fits keeps the band's height), its frames reach its
+// bottom, the next row starts below it, and a row that does not fit what is left of a page goes
+// whole to the next one.
+TEST(ReportLayout, AGrowingTextWrapsWholeItsRowGrowsAndPagesBreakBetweenRows) {
+  const char* tpl =
+      "page width=100 height=70 margins=5,5,5,5 font=\"DejaVu Sans 8\"\n"
+      "band columns height=5\n"
+      "  text 0 0 90 5 frame=all \"LISTA\"\n"
+      "band detail height=5\n"
+      "  text 0 0 15 5 frame=left,right,bottom \"[Cod]\"\n"
+      "  text 15 0 55 5 frame=left,right,bottom grow \"[Dsc]\"\n"
+      "  text 70 0 20 5 frame=left,right,bottom align=right \"[Val]\"\n"
+      "band summary height=5\n"
+      "  text 0 0 90 5 \"FIM DA LISTA\"\n";
+  const std::string longa =
+      "BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO PACOTE FAMILIA DE QUATROCENTOS GRAMAS EMBALAGEM "
+      "PROMOCIONAL LEVE MAIS PAGUE MENOS";
+  std::vector<std::string> descricoes;
+  for (int i = 0; i < 12; ++i)
+    descricoes.push_back(i % 3 == 1 ? "L" + std::to_string(i) + " " + Trim(longa.substr(0, 60 + 5 * i))
+                                    : "C" + std::to_string(i) + " CURTA");
+  TClientDataSet cds;
+  cds.CreateDataSet({{"Cod", TFieldType::String}, {"Dsc", TFieldType::String}, {"Val", TFieldType::String}});
+  for (int i = 0; i < 12; ++i) {
+    cds.Append();
+    cds.FieldByName("Cod").SetAsString("K" + std::to_string(i));
+    cds.FieldByName("Dsc").SetAsString(descricoes[size_t(i)]);
+    cds.FieldByName("Val").SetAsString(std::to_string(i) + ",00");
+    cds.Post();
+  }
+  cds.First();
+  TReport rep;
+  rep.LoadFromString(tpl, "crescer");
+  rep.SetDataSet(&cds);
+  rep.PrepareReport();
+  ASSERT_GT(rep.PageCount(), 1);
+  TempDir dir;
+  rep.SaveToPDF(dir / "crescer.pdf");
+
+  constexpr double kPt = 72.0 / 25.4;
+  const double colunaDe = (5 + 15) * kPt, colunaAte = (5 + 70) * kPt, fundo = (70 - 5) * kPt;
+  int linhasCurtas = 0;
+  for (int pagina = 1; pagina <= rep.PageCount(); ++pagina) {
+    const std::vector<quirel::test::PalavraPDF> ps = quirel::test::PalavrasPDF(dir / "crescer.pdf", pagina);
+    for (const auto& p : ps) EXPECT_LE(p.y1, fundo) << p.texto << " na página " << pagina;
+    // The rows of this page, by the first word of their description.
+    struct Linha {
+      int item;
+      double topo;
+    };
+    std::vector<Linha> linhas;
+    for (const auto& p : ps)
+      for (int i = 0; i < 12; ++i)
+        if (p.texto == descricoes[size_t(i)].substr(0, descricoes[size_t(i)].find(' ')) && p.x0 >= colunaDe)
+          linhas.push_back({i, p.y0});
+    ASSERT_FALSE(linhas.empty()) << "página " << pagina;
+    // A picture of the page at 300 dpi: the rows' bottom frames, down the middle of the value
+    // cells, where no text stands.
+    TPageImage img = rep.RenderPage(pagina - 1, 300);
+    const int xMeio = int((5 + 80) * 300 / 25.4);
+    std::vector<double> bordas;   // points
+    for (int y = 0; y < img.height; ++y) {
+      uint32_t px;
+      std::memcpy(&px, &img.pixels[size_t(y) * img.stride + size_t(xMeio) * 4], 4);
+      if (((px >> 8) & 0xff) < 128 && (bordas.empty() || y * 72.0 / 300 - bordas.back() > 1))
+        bordas.push_back(y * 72.0 / 300);
+    }
+    for (size_t k = 0; k < linhas.size(); ++k) {
+      const int i = linhas[k].item;
+      SCOPED_TRACE(descricoes[size_t(i)]);
+      // Down to the next row, or to the summary after the last one.
+      double proxima = k + 1 < linhas.size() ? linhas[k + 1].topo : fundo;
+      for (const auto& p : ps)
+        if (p.texto == "FIM" && p.y0 > linhas[k].topo) proxima = std::min(proxima, p.y0);
+      // Its description, read back in its column from its first line to the next row.
+      std::string lida, valor;
+      double ultima = linhas[k].topo;
+      for (const auto& p : ps) {
+        if (p.y0 < linhas[k].topo - 0.5 || p.y0 >= proxima - 0.5) continue;
+        const double meio = (p.x0 + p.x1) / 2;
+        if (meio > colunaDe && meio < colunaAte) {
+          lida += (lida.empty() ? "" : " ") + p.texto;
+          EXPECT_LE(p.x1, colunaAte) << p.texto;
+          ultima = std::max(ultima, p.y1);
+        } else if (meio > colunaAte) {
+          valor = p.texto;
+          EXPECT_NEAR(p.y0, linhas[k].topo, 0.5) << "o valor na primeira linha";
+        }
+      }
+      EXPECT_EQ(lida, descricoes[size_t(i)]);
+      EXPECT_EQ(valor, std::to_string(i) + ",00");
+      // Its bottom frame below its last line and above the next row.
+      auto borda = std::find_if(bordas.begin(), bordas.end(), [&](double b) { return b > ultima; });
+      ASSERT_NE(borda, bordas.end());
+      EXPECT_LT(*borda, proxima);
+      if (k + 1 < linhas.size() && descricoes[size_t(i)].find("CURTA") != std::string::npos) {
+        EXPECT_NEAR(proxima - linhas[k].topo, 5 * kPt, 0.3) << "uma linha que cabe fica da altura da banda";
+        ++linhasCurtas;
+      }
+    }
+  }
+  EXPECT_GT(linhasCurtas, 0);
+  const std::string texto = PdfText(dir / "crescer.pdf");
+  EXPECT_NE(texto.find("FIM DA LISTA"), std::string::npos);
+  EXPECT_EQ(texto.find("…"), std::string::npos);
+}
+
+// Every picture a report draws is read through one reader: JPEG, PNG and BMP files are drawn;
+// a file the report cannot draw (a header declaring more than can be drawn, a pipe or a device at
+// the name, a file beyond the size of a picture) leaves its box empty, the page and the PDF
+// made all the same, never waited on; RecusaDaImagem names the file and says why.
+TEST(ReportDrawing, EachPictureGoesThroughOneReaderAndOneItCannotDrawLeavesItsBoxEmpty) {
+  TempDir dir;
+  const TImagemRGB vermelho = quirel::test::ImagemDeUmaCor(16, 16, 255, 0, 0);
+  const std::string jpg = CodificaJpeg(vermelho, 95);
+  struct Caso {
+    std::string nome;
+    std::string bytes;      // the file's content, when it is one
+    std::string porque;     // "" for a picture drawn
+  } casos[] = {
+      {"jpeg.jpg", jpg, ""},
+      {"png.png", CodificaPng(vermelho), ""},
+      {"bmp.bmp", quirel::test::BmpDe(vermelho), ""},
+      {"largo.jpg", quirel::test::JpegQueDeclara(jpg, 40000, 16), "40000 x 16 pixels"},
+      {"imenso.jpg", quirel::test::JpegQueDeclara(jpg, 20000, 20000), "20000 x 20000 pixels"},
+      {"fila.jpg", "", "não é um arquivo comum"},
+      {"dispositivo.jpg", "", "não é um arquivo comum"},
+      {"enorme.jpg", jpg, std::to_string(kMaiorArquivoDeImagem + 1) + " bytes"},
+  };
+  ASSERT_EQ(mkfifo((dir / "fila.jpg").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir / "dispositivo.jpg").c_str()), 0);
+  for (const Caso& c : casos)
+    if (!c.bytes.empty()) SaveFile(dir / c.nome, c.bytes);
+  ASSERT_EQ(truncate((dir / "enorme.jpg").c_str(), kMaiorArquivoDeImagem + 1), 0);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string arquivo = dir / c.nome;
+    const std::string recusa = rpt::RecusaDaImagem(arquivo);
+    if (c.porque.empty()) {
+      EXPECT_EQ(recusa, "");
+    } else {
+      EXPECT_NE(recusa.find(arquivo), std::string::npos) << recusa;
+      EXPECT_NE(recusa.find(c.porque), std::string::npos) << recusa;
+    }
+    TReport rep;
+    rep.LoadFromString("page width=40 height=40 margins=5,5,5,5\nband title height=30\n"
+                       "  image 5 5 20 20 \"[Img]\"\n  text 0 25 30 5 \"depois da imagem\"\n",
+                       "imagem");
+    rep.SetVariable("Img", arquivo);
+    rep.PrepareReport();
+    TPageImage img = rep.RenderPage(0, 72);
+    int vermelhos = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t px;
+        std::memcpy(&px, &img.pixels[size_t(y) * img.stride + size_t(x) * 4], 4);
+        vermelhos += ((px >> 16) & 0xff) > 200 && ((px >> 8) & 0xff) < 60 && (px & 0xff) < 60;
+      }
+    // The box is 20 mm square: 56 points, drawn at 72 dpi.
+    if (c.porque.empty()) EXPECT_GT(vermelhos, 50 * 50);
+    else EXPECT_EQ(vermelhos, 0);
+    rep.SaveToPDF(dir / "imagem.pdf");
+    EXPECT_NE(PdfText(dir / "imagem.pdf").find("depois da imagem"), std::string::npos);
   }
 }
 

@@ -45,6 +45,20 @@ TEmailMensagem Mensagem() {
   return m;
 }
 
+// Each address field of a message and how a test puts an address into it; an empty one stands
+// for itself where the field may be empty (the null sender, no reply-to): a line break there.
+struct Campo {
+  const char* nome;
+  void (*poe)(TEmailMensagem&, const std::string&);
+};
+const Campo kCampos[] = {
+    {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
+    {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
+    {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
+    {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e.empty() ? "x\r\n" : e; }},
+    {"ResponderPara", [](TEmailMensagem& m, const std::string& e) { m.ResponderPara = e.empty() ? "x\r\n" : e; }},
+};
+
 // Undoes Base64 of a MIME part whose headers contain `marca`.
 std::string CorpoDaParte(const std::string& dados, const std::string& marca) {
   auto p = dados.find(marca);
@@ -148,18 +162,8 @@ TEST(Smtp, AnAddressThatCouldAddACommandIsRefusedBeforeAnythingIsSent) {
                                 "cliente@loja.com.br\nDATA", "cliente@loja.com.br\rx", "cli\tente@loja.com.br",
                                 std::string("cliente@loja.com.br\0x", 21), "cliente@loja.com.br>", "<cliente@loja.com.br",
                                 ""};
-  struct Campo {
-    const char* nome;
-    void (*poe)(TEmailMensagem&, const std::string&);
-  } campos[] = {
-      {"Para", [](TEmailMensagem& m, const std::string& e) { m.Para.push_back(e); }},
-      {"Cc", [](TEmailMensagem& m, const std::string& e) { m.Cc = {e}; }},
-      {"Cco", [](TEmailMensagem& m, const std::string& e) { m.Cco = {e}; }},
-      {"De", [](TEmailMensagem& m, const std::string& e) { m.De.Endereco = e.empty() ? "x\r\n" : e; }},
-      {"ResponderPara", [](TEmailMensagem& m, const std::string& e) { m.ResponderPara = e.empty() ? "x\r\n" : e; }},
-  };
   SmtpFalso s(AC());
-  for (const Campo& c : campos)
+  for (const Campo& c : kCampos)
     for (const std::string& h : hostis) {
       SCOPED_TRACE(std::string(c.nome) + ": " + h);
       TEmailMensagem m = Mensagem();
@@ -183,6 +187,64 @@ TEST(Smtp, AnAddressThatCouldAddACommandIsRefusedBeforeAnythingIsSent) {
     if (l.texto.rfind("RCPT", 0) == 0) rcpt.push_back(l.texto);
   EXPECT_EQ(rcpt, (std::vector<std::string>{"RCPT TO:<cliente@exemplo.test>", "RCPT TO:<copia@exemplo.test>"}));
   EXPECT_EQ(MensagemEnderecoInvalido("a@b.c\r\nRCPT\x01"), "Endereço de e-mail inválido: a@b.c\\r\\nRCPT\\x01");
+}
+
+// Only a mailbox goes to the server: an address cut by a column narrower than the register
+// (seen as "RCPT TO:<departamento.de.compras.e.suprimentos.filial.centr>") or otherwise not one
+// is refused naming it, before the connection; every address a shop writes passes.
+TEST(Smtp, OnlyAMailboxIsSentToAndAnyOtherTextIsRefusedNamingIt) {
+  const std::string cortado = "departamento.de.compras.e.suprimentos.filial.centr";
+  const std::pair<std::string, bool> casos[] = {
+      {"cliente@loja.com.br", true},
+      {"departamento.de.compras.e.suprimentos.filial.centro@distribuidoraalimentos.com.br", true},
+      {"Nome.Sobrenome+nfe@Sub-Dominio.Loja.com.br", true},
+      {"o'neil_{x}!#$%&*=?^`|~/-@x1.com", true},
+      {"a@b.c", true},
+      {std::string(64, 'a') + "@" + std::string(63, 'b') + ".com.br", true},
+      {cortado, false},                                        // cut before the "@"
+      {"compras@distribuidoraalimentos", false},               // cut before the first dot
+      {"compras@distribuidoraalimentos.", false},              // cut after it
+      {"compras@distribuidoraalimentos.com.b-", false},
+      {"compras@-loja.com.br", false},
+      {"compras@loja..com.br", false},
+      {"compras@.loja.com.br", false},
+      {"compras@loja.com.br.", false},
+      {"compras@192.168.0.1", false},                          // the last label all digits
+      {"compras@[192.168.0.1]", false},                        // address literals: none in a shop
+      {"compras@loja_sul.com.br", false},
+      {"@loja.com.br", false},
+      {".compras@loja.com.br", false},
+      {"compras.@loja.com.br", false},
+      {"com..pras@loja.com.br", false},
+      {"\"com pras\"@loja.com.br", false},                     // quoted local parts: none either
+      {"com pras@loja.com.br", false},
+      {"a@b@loja.com.br", false},
+      {"a@loja.com.br;b@loja.com.br", false},                  // one address, not a list
+      {"joão@loja.com.br", false},
+      {"compras@lojã.com.br", false},
+      {std::string(65, 'a') + "@loja.com.br", false},
+      {"a@" + std::string(64, 'b') + ".com.br", false},
+      {"a@" + std::string(60, 'b') + "." + std::string(60, 'c') + "." + std::string(60, 'd') + "." +
+           std::string(62, 'e') + ".com.br", true},            // 254 characters
+      {"ab@" + std::string(60, 'b') + "." + std::string(60, 'c') + "." + std::string(60, 'd') + "." +
+           std::string(62, 'e') + ".com.br", false},           // 255
+      {"", false},
+  };
+  for (const auto& [e, ok] : casos) EXPECT_EQ(EnderecoEmailAceitavel(e), ok) << e;
+
+  SmtpFalso s(AC());
+  for (const Campo& c : kCampos) {
+    SCOPED_TRACE(c.nome);
+    TEmailMensagem m = Mensagem();
+    c.poe(m, cortado);
+    try {
+      SmtpEnviar(Config(s, TSmtpSeguranca::StartTlsExigido), m);
+      ADD_FAILURE() << "enviou";
+    } catch (const ESmtpError& e) {
+      EXPECT_EQ(std::string(e.what()), "Endereço de e-mail inválido: " + cortado);
+    }
+  }
+  EXPECT_EQ(s.Conexoes(), 0);
 }
 
 TEST(Smtp, TheMessageCarriesRecipientsUtf8SubjectBothTextsAndAttachments) {

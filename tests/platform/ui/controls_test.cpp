@@ -5,7 +5,9 @@
 
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/grids.h"
 #include "platform/ui/scripted.h"
+#include "platform/ui/spin.h"
 #include "platform/ui/stdctrls.h"
 
 namespace {
@@ -80,6 +82,67 @@ TEST(Edit, CaretBackspacePasteAndChangeEvents) {
   drv.Key(VK_DELETE);
   EXPECT_EQ(f.a.Text(), "cd");
   EXPECT_EQ(changes, 7);
+}
+
+// Every kind of text box, with a control character typed into it (DEL, the Delete key's text in
+// the window system; a C1 control from a keyboard map or an input method; a control code no box
+// takes as a command): the text stays as it was, nothing invisible goes into it.
+TEST(TextBoxes, NoControlCharacterGoesIntoATextFromTheKeyboard) {
+  class Caixas : public TForm {
+  public:
+    TEdit edt{this, "edt"};
+    TMemo mem{this, "mem"};
+    TComboBox cmb{this, "cmb"};
+    TComboBox lst{this, "lst"};
+    TMaskEdit msk{this, "msk"};
+    TStringGrid grd{this, "grd"};
+    TSpinEdit spn{this, "spn"};
+    Caixas() {
+      for (TWinControl* c : std::initializer_list<TWinControl*>{&edt, &mem, &cmb, &lst, &msk, &grd, &spn}) c->SetParent(this);
+      lst.Style = csDropDownList;
+      lst.Items.Add("ABCDEF");
+      lst.Items.Add("XYZ");
+      msk.SetEditMask("CCCCCC;1;_");
+      grd.SetColCount(2);
+      grd.SetRowCount(2);
+      grd.Options |= goEditing;
+    }
+  };
+  TScriptedDriver drv;
+  Caixas f;
+  f.Show();
+  struct Caixa {
+    const char* nome;
+    TWinControl* caixa;
+    std::function<void()> poe;   // its text back, caret at its start
+    std::function<std::string()> texto;
+    std::string esperado;
+  };
+  auto editando = [](TCustomEdit& e, const char* t) {
+    e.SetText(t);
+    e.SetSelStart(0);
+  };
+  const std::vector<Caixa> caixas = {
+      {"edit", &f.edt, [&] { editando(f.edt, "ABCDEF"); }, [&] { return f.edt.Text(); }, "ABCDEF"},
+      {"memo", &f.mem, [&] { editando(f.mem, "AB\r\nCD"); }, [&] { return f.mem.Text(); }, "AB\r\nCD"},
+      {"combo box", &f.cmb, [&] { f.cmb.SetText("ABCDEF"); }, [&] { return f.cmb.Text(); }, "ABCDEF"},
+      {"list-only combo box", &f.lst, [&] { f.lst.SetItemIndex(0); }, [&] { return f.lst.Text(); }, "ABCDEF"},
+      {"masked edit", &f.msk, [&] { editando(f.msk, "ABCDEF"); }, [&] { return f.msk.Text(); }, "ABCDEF"},
+      {"grid cell", &f.grd, [&] { f.grd.SetCells(1, 1, "ABCDEF"); }, [&] { return f.grd.Cells(1, 1); }, "ABCDEF"},
+      {"spin edit", &f.spn, [&] { editando(f.spn, "123"); }, [&] { return f.spn.Text(); }, "123"},
+  };
+  // Ctrl+A, Ctrl+C, Backspace, Enter, Ctrl+V and Ctrl+X are commands, tried elsewhere.
+  std::vector<TChar> controles;
+  for (TChar c = 1; c < 0xA0; c = c == 0x1F ? 0x7F : c + 1)
+    if (c != 1 && c != 3 && c != 8 && c != 13 && c != 22 && c != 24) controles.push_back(c);
+  for (const Caixa& c : caixas) {
+    drv.Focus(*c.caixa);
+    for (TChar ch : controles) {
+      c.poe();
+      Application->DispatchKey(0, {}, ch);
+      EXPECT_EQ(c.texto(), c.esperado) << c.nome << ", U+" << std::hex << uint32_t(ch);
+    }
+  }
 }
 
 TEST(Edit, EnteringByKeyboardSelectsTheTextButAClickPlacesTheCaret) {

@@ -85,7 +85,9 @@ TEST_F(Composto, SharesPassingAHundredAreRefusedAndDeletingTheLastComponentGives
         EXPECT_EQ(d.ModalResult(), mrNone);
         EXPECT_EQ(drv.Focused(), &d.edtPrc);
         EXPECT_EQ(Conta("cdcmp001"), 1);
-        Digita(d.edtPrc, "40");
+        // The share refused is selected, as it shows: what is typed replaces it.
+        EXPECT_EQ(d.edtPrc.SelLength(), d.edtPrc.TextLength());
+        drv.Type("40");
         drv.Click(d.cmdOK);
       });
       drv.Focus(e.dbg);

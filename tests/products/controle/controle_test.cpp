@@ -7,11 +7,17 @@
 #include "products/controle/ucntprd.h"
 #include "products/estoque/umovest.h"
 #include "support/outra_estacao.h"
+#include "support/sample_shop.h"
 
 namespace quirel::test {
 namespace {
 
-class Controle : public Cadastro {
+class TelaControle : public Cadastro {
+protected:
+  void Abre(const std::function<void(TfCntPrd&)>& roteiro) { ScreenTest::Abre<TfCntPrd>(fCntPrd, {}, roteiro); }
+};
+
+class Controle : public TelaControle {
 protected:
   void SetUp() override {
     Cadastro::SetUp();
@@ -33,7 +39,6 @@ protected:
     ini.WriteInteger("ESTATISTICA", "MES2", -1);
     ini.WriteInteger("ESTATISTICA", "MES5", -12);
   }
-  void Abre(const std::function<void(TfCntPrd&)>& roteiro) { ScreenTest::Abre<TfCntPrd>(fCntPrd, {}, roteiro); }
   void Carrega(TfCntPrd& f, const std::string& codigo) {
     Digita(f.edtCba, codigo);
     drv.Key(VK_RETURN);
@@ -237,6 +242,71 @@ TEST_F(Controle, TheListLoadsTheProductItPointsAtAndOpensTheRegister) {
     EXPECT_EQ(drv.ModalShown.back(), "FPreCad");
     drv.Key(VK_ESCAPE);
   });
+}
+
+// The sample shop's products, listed by name.
+class ControleLoja : public TelaControle {
+protected:
+  static constexpr int kProdutos = 40;
+  void SetUp() override {
+    Cadastro::SetUp();
+    SampleShop::Size s;
+    s.products = kProdutos;
+    s.altCodes = 0;
+    s.people = 0;
+    SampleShop::Fill(db, s);
+  }
+  // The first product of the sample shop sold by the unit whose name begins with `nome`, other
+  // than product `exceto`.
+  static SampleShop::Product Primeiro(const std::string& nome, int exceto = 0) {
+    for (int i = 1; i <= kProdutos; ++i)
+      if (SampleShop::Product p = SampleShop::ProductAt(i); p.dsc.rfind(nome, 0) == 0 && p.und == "UN" && i != exceto)
+        return p;
+    ADD_FAILURE() << "no " << nome;
+    return {};
+  }
+  // Space in the list: the code of the product the register opens for.
+  int Espaco(TfCntPrd& f) {
+    int aberto = -1;
+    drv.OnModal("FPreCad", [&](TForm& t) {
+      aberto = static_cast<TFPreCad&>(t).cod;
+      drv.Key(VK_ESCAPE);
+    });
+    drv.Focus(f.dbgProd);
+    drv.Key(VK_SPACE);
+    return aberto;
+  }
+};
+
+// A code typed and Tab show the product below and put the list on it, so Space opens that
+// product's register (it opened the list's first product, and a clerk who changed its price or
+// tax code changed another product); a product the list does not hold (no stock row in this
+// branch) is still the one shown and the one opened.
+TEST_F(ControleLoja, SpaceOpensTheProductTypedNeverTheRowTheListWasOn) {
+  const SampleShop::Product refri = Primeiro("REFRIGERANTE"), outro = Primeiro("", refri.cod);
+  Exec("delete from cdpre00e where PreFil=1 and PreCod=" + std::to_string(outro.cod));
+  Abre([&](TfCntPrd& f) {
+    ASSERT_FALSE(f.cdsProd.IsEmpty());
+    ASSERT_NE(f.cdsProd.FieldByName("PreCod").AsInteger(), refri.cod);   // the list starts elsewhere
+    Digita(f.edtCba, std::to_string(refri.cba));
+    drv.Key(VK_TAB);
+    EXPECT_EQ(f.edtDsc.Text(), refri.dsc);
+    EXPECT_EQ(drv.Focused(), &f.dbgProd);
+    EXPECT_EQ(f.cdsProd.FieldByName("PreCod").AsInteger(), refri.cod);
+    EXPECT_EQ(Espaco(f), refri.cod);
+    // Enter keeps the focus in the code; the list, clicked then, still points at what is shown.
+    Digita(f.edtCba, std::to_string(outro.cba));
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(f.edtDsc.Text(), outro.dsc);
+    EXPECT_EQ(Espaco(f), outro.cod);
+    // Moving in the list loads the row it moves to, and Space opens that one.
+    drv.Key(VK_DOWN);
+    const int linha = static_cast<int>(f.cdsProd.FieldByName("PreCod").AsInteger());
+    EXPECT_EQ(f.edtDsc.Text(), Trim(f.cdsProd.FieldByName("PreDsc").AsString()));
+    EXPECT_EQ(Espaco(f), linha);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 }  // namespace

@@ -432,6 +432,31 @@ TEST_F(Alteracao, ANegativeOrTooLargePriceIsRefusedNamingItsField) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// The price typed is read whole: points typed before the price shown make no other price
+// ("1.2.3" at its start once saved 12.325,90 for 25,90), the text is refused as typed; a price
+// the screen refuses is left selected, so what is typed next replaces it, as it shows.
+TEST_F(Alteracao, ThePriceTypedIsReadWholeAndARefusedPriceIsTypedOver) {
+  Modo("N");
+  Exec("update cdpre000 set PreVnd=25.9 where PreCod=1");
+  Tela([&](TFPreAlt& f) {
+    Codigo(f, "7891000000011");
+    ASSERT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Key(VK_HOME);
+    drv.Type("1.2.3");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "Valor inválido: 1.2.325,90 !!!");
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Type("-1");
+    drv.Key(VK_RETURN);
+    EXPECT_EQ(drv.LastMessage(), "O preço em Venda não pode ser negativo (-1,00) !!!");
+    EXPECT_EQ(drv.Focused(), &f.edtVnd);
+    drv.Type("7");
+    drv.Key(VK_RETURN);
+  });
+  EXPECT_EQ(Historico(), std::vector<std::string>{"1|A|25,9|7|01"});
+  EXPECT_EQ(Valor("select PreVnd from cdpre000 where PreCod=1"), "7");
+}
+
 // Space in a price opens the register; what it changed (the barcode here) is shown when it
 // closes, and the tills' quick load goes out with the product as stored, not with the barcode
 // the screen held before. Saved with OK, the focus is back in the code, so the next barcode

@@ -13,6 +13,7 @@
 #include "products/relatorios/urelmov.h"
 #include "products/relatorios/urelpro.h"
 #include "purchases/cotacao/utomprc.h"
+#include "support/digitacao.h"
 #include "vendas.h"
 
 namespace {
@@ -162,19 +163,29 @@ TEST_F(RelPro, SupplierCodeAndDirectedQuotation) {
   EXPECT_EQ(Linhas("select CotNum,CotCod,CotQtd from cdcot00d"), (std::vector<std::string>{"1|2|24"}));
 }
 
-// The main supplier's code typed digit by digit and left with Tab is that supplier, shown by name
-// and filtering the list; a code no supplier has is refused naming it and stays typed, never shown
-// beside the name of the supplier chosen before it. No search opens on a digit (the movement
-// report's took the first digit and lost the rest). The same box serves both reports.
+// The main supplier's code typed ahead and left with Tab is that supplier, shown by name and
+// filtering the list. On the product report, whose box opens the search on letters only, the
+// digits are the code: one no supplier has is refused naming it and stays typed, never shown
+// beside the name of the supplier chosen before it. On the sales movement a digit opens the search
+// with it, the rest go on into it, Enter takes the one supplier listed; a code no supplier has is
+// named by the search, and leaving it with Esc keeps the supplier the box held.
 TEST_F(RelPro, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingItOnEitherReport) {
   struct Caso {
-    const char* codigo;
+    bool movimento;        // the sales movement report (else the product report)
+    const char* teclas;
     const char* disse;     // "" when taken
+    const char* codigo;    // the box afterwards
     const char* nome;      // shown beside the code
     const char* codigos;   // the product report filtered afterwards ("" not filtered)
-  } casos[] = {{"6", "", "ATACADO LUA", "2,3,6"}, {"77", "Fornecedor não conhecido: 77 !!!", "", ""}};
+  } casos[] = {
+      {false, "6\t", "", "6", "ATACADO LUA", "2,3,6"},
+      {false, "77\t", "Fornecedor não conhecido: 77 !!!", "77", "", ""},
+      {true, "6\r\t", "", "6", "ATACADO LUA", ""},
+      // chosen in the search, shown by its legal name before the box is left
+      {true, "6\r", "", "6", "ATACADO LUA", ""},
+      {true, "77\r\x1b", "Fornecedor não conhecido: 77 !!!", "5", "DISTRIBUIDORA SOL LTDA", ""},
+  };
   auto digita = [&](auto& f, const Caso& c) {
-    SCOPED_TRACE(c.codigo);
     drv.Dialogs.clear();
     drv.Focus(f.edtForCod);
     f.edtForCod.SetValue(5);   // a supplier shown before
@@ -182,14 +193,21 @@ TEST_F(RelPro, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingItOnEitherR
     ASSERT_EQ(f.edtForNom.Text(), "DISTRIBUIDORA SOL LTDA");
     drv.Focus(f.edtForCod);
     f.edtForCod.SelectAll();
-    drv.Type(c.codigo);
-    drv.Key(VK_TAB);
+    quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.movimento ? 1 : 0);
     EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
     EXPECT_EQ(f.edtForCod.Text(), c.codigo);
     EXPECT_EQ(f.edtForNom.Text(), c.nome);
-    EXPECT_EQ(drv.Focused() == &f.edtForCod, *c.disse != 0);
+    EXPECT_EQ(drv.Focused() == &f.edtForCod, *c.disse != 0 || !std::string(c.teclas).ends_with("\t"));
   };
-  for (const Caso& c : casos)
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.teclas);
+    if (c.movimento) {
+      Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+        digita(f, c);
+        f.Close();
+      });
+      continue;
+    }
     Abre<TFRelPro>(FRelPro, {}, [&](TFRelPro& f) {
       digita(f, c);
       if (*c.codigos) {
@@ -198,12 +216,7 @@ TEST_F(RelPro, ASupplierCodeTypedAndLeftWithTabIsTakenOrRefusedNamingItOnEitherR
       }
       f.Close();
     });
-  for (const Caso& c : casos)
-    Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
-      digita(f, c);
-      f.Close();
-    });
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
+  }
   EXPECT_TRUE(drv.Failures.empty());
 }
 

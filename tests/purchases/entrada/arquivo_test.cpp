@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -70,6 +71,21 @@ std::string Campo(const std::string& xml, const std::string& tag, const std::str
   return xml.substr(0, a + tag.size() + 2) + valor + xml.substr(b);
 }
 
+// The document with every element named through the prefix "p" of the NF-e's namespace, which
+// is declared on the root alone.
+std::string Prefixado(std::string xml) {
+  std::string r;
+  for (std::size_t i = 0; i < xml.size(); ++i) {
+    r += xml[i];
+    if (xml[i] != '<' || i + 1 >= xml.size()) continue;
+    if (xml[i + 1] == '/') r += xml[++i];
+    if (i + 1 < xml.size() && std::isalpha(static_cast<unsigned char>(xml[i + 1]))) r += "p:";
+  }
+  const std::string ns = " xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+  r = Troca(r, ns, " xmlns:p=\"http://www.portalfiscal.inf.br/nfe\"");   // the root's
+  return Troca(r, ns, "");                                                  // the NFe's
+}
+
 class ArquivoFornecedor : public BancoCompras {
 protected:
   void SetUp() override {
@@ -95,6 +111,16 @@ protected:
     } catch (const Exception& e) {
       return e.Message();
     }
+  }
+
+  // The bytes archived for entry 9 as they came, as imports did before they were judged.
+  void ArquivaComoVeio(const std::string& bytes) {
+    TSQLConnection con;
+    db_.Configure(con);
+    TSQLQuery q(&con);
+    q.SQL.Add("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'nota.xml','S',:x)");
+    q.ParamByName("x").SetAsBlob(bytes);
+    q.ExecSQL();
   }
 
   // A key for the fixture's note with one field changed.
@@ -459,6 +485,13 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
              "<xNome>Distribuidora D&apos;Oeste Ltda</xNome>",
              "<p:xNome " + ns + ">Distribuidora D&apos;Oeste Ltda</p:xNome>"),
        "", false},
+      // a prefix of the NF-e's namespace, or its declaration again, on the item itself: the same item
+      {"item com prefixo declarado nele",
+       Troca(Troca(xml, "<det nItem=\"1\">", "<p:det " + ns + " nItem=\"1\">"), "</det>", "</p:det>"), "", false},
+      {"item com o namespace da NF-e declarado nele",
+       Troca(xml, "<det nItem=\"1\">", "<det xmlns=\"http://www.portalfiscal.inf.br/nfe\" nItem=\"1\">"), "",
+       false},
+      {"documento todo com prefixo", Prefixado(boa.Xml()), "", false},
       {"atributo xId antes do Id", Troca(xml, "<infNFe versao=\"4.00\"", "<infNFe xId=\"NFe" + outraChave + "\" versao=\"4.00\""),
        "", false},
       {"Id dentro de outro atributo",
@@ -562,12 +595,7 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
     // archived as it came, before these checks: the entries list's DANFE and export, and the
     // entries report's DANFE of the archived bytes
     Exec("delete from cdent00x");
-    TSQLConnection con;
-    db_.Configure(con);
-    TSQLQuery q(&con);
-    q.SQL.Add("insert into cdent00x (EntFil,EntIde,EntArq,EntAut,EntXml) values (1,9,'nota.xml','S',:x)");
-    q.ParamByName("x").SetAsBlob(c.xml);
-    q.ExecSQL();
+    ArquivaComoVeio(c.xml);
     const bool comInstrucao = c.mensagem == kInstrucao;   // the signature covered it
     const std::string antigo = c.antigoRecusado ? c.mensagem : comoImpressa;
     EXPECT_EQ(exportado(9, "antigo.xml", c.verifica && !comInstrucao), antigo);
@@ -576,6 +604,84 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
     EXPECT_EQ(danfe(bruto), antigo);
   }
   EXPECT_TRUE(drv_.Dialogs.empty());
+}
+
+// A supplier's file is read in the encoding it is written in: UTF-8, or Windows-1252 and
+// ISO-8859-1 when its declaration says so; each enters the same letters, is archived byte for byte
+// and read from the archive as the import read it. A UTF-8 note holding one byte that is no UTF-8
+// (a letter of Windows-1252 pasted into it), declared or not, is refused naming its line and byte,
+// as a file that is no well-formed XML, instead of being read whole as Windows-1252 (every
+// accented letter two letters); so is a file declaring an encoding that is not read. An archive
+// of such a note made before is still read as it was then.
+TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8IsRefusedNamingWhereItStands) {
+  NFeCompra n;
+  n.xNome = "Distribuidora São Jorge Ltda";
+  n.itens[0].xProd = "AÇÚCAR CRISTAL 5KG";
+  // the declaration, the document up to its item, and the item on lines of their own
+  const std::string utf8 = Troca(Troca(n.Xml(), "?>", "?>\r\n"), "<det ", "\r\n<det ");
+  auto declarada = [&](const std::string& codificacao) {
+    return Troca(Utf8ToCp1252(utf8), "encoding=\"UTF-8\"", "encoding=\"" + codificacao + "\"");
+  };
+  const std::string quebrada = Troca(utf8, "A\xC3\x87\xC3\x9A", "A\xC7\xC3\x9A");   // the "Ç" of Windows-1252
+  const std::string semDeclaracao = quebrada.substr(quebrada.find("?>") + 2);
+  auto onde = [](const std::string& bytes) {
+    return "Erro no carregamento do XML o arquivo não é um XML bem formado (linha 3, byte " +
+           std::to_string(bytes.find("A\xC7") + 2) + ": 0xC7 não é um caractere UTF-8)";
+  };
+  // what the archive's readers read: the item and the emitter's name
+  const std::string certo = "AÇÚCAR CRISTAL 5KG|Distribuidora São Jorge Ltda";
+  const std::string comoWindows1252 =
+      Cp1252ToUtf8("A\xC7\xC3\x9A") + "CAR CRISTAL 5KG|" + Cp1252ToUtf8("Distribuidora S\xC3\xA3o Jorge Ltda");
+  struct Caso {
+    std::string nome;
+    std::string bytes;
+    std::string mensagem;   // the import's refusal; "" when it enters the note
+    std::string lido;       // item and emitter as the archive's readers read these bytes
+  };
+  const Caso casos[] = {
+      {"UTF-8", utf8, "", certo},
+      {"Windows-1252 declarado", declarada("windows-1252"), "", certo},
+      {"ISO-8859-1 declarado", declarada("ISO-8859-1"), "", certo},
+      {"UTF-8 com um byte que não é UTF-8", quebrada, onde(quebrada), comoWindows1252},
+      {"sem declaração, com um byte que não é UTF-8", semDeclaracao, onde(semDeclaracao), comoWindows1252},
+      {"codificação que não é lida", declarada("Shift_JIS"),
+       "Erro no carregamento do XML o arquivo declara a codificação \"Shift_JIS\", que não é lida (só UTF-8, "
+       "Windows-1252 ou ISO-8859-1)",
+       certo},
+  };
+  auto lido = [](const std::string& texto) {
+    nfe::TNFe d;
+    const std::string alertas = d.SetXMLString(texto);
+    return alertas + (d.Det.Count() == 1 ? d.Det[0].Prod.xProd : "sem item") + "|" + d.Emit.xNome;
+  };
+  auto hex = [](const std::string& b) {
+    std::string r;
+    for (unsigned char c : b) r += "0123456789ABCDEF"[c >> 4], r += "0123456789ABCDEF"[c & 15];
+    return r;
+  };
+  const std::string arq = pasta_ / "nota-nfe.xml";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdicm001"})
+      Exec(std::string("delete from ") + t);
+    const std::string antes = Estado();
+    SaveFile(arq, c.bytes);
+    EXPECT_EQ(Importa(arq), c.mensagem);
+    if (c.mensagem.empty()) {
+      EXPECT_EQ(Linhas("select EntDsc from cdent00do"), std::vector<std::string>{"AÇÚCAR CRISTAL 5KG"});
+      EXPECT_EQ(Linhas("select PesNom from cdpes000"), std::vector<std::string>{"DISTRIBUIDORA SAO JORGE LTDA"});
+      EXPECT_EQ(Scalar("select hex(EntXml) from cdent00x"), hex(c.bytes));
+    } else {
+      EXPECT_TRUE(FileExists(arq));
+      EXPECT_EQ(Estado(), antes);
+      // archived by an import that took such bytes as Windows-1252
+      ArquivaComoVeio(c.bytes);
+    }
+    // reprocessing, and the DANFE of the entries list and report
+    const std::string arquivado = Scalar("select EntXml from cdent00x");
+    EXPECT_EQ(lido(TextoParaLeitor(arquivado)), c.lido);
+    EXPECT_EQ(lido(TextoArquivadoParaLeitor(arquivado)), c.lido);
+  }
 }
 
 // A protocol of status 100 without its number is no authorisation: the import asks as for a note

@@ -414,6 +414,65 @@ TEST_F(Estacoes, ImportsOfTwoSuppliersAtOnceBothGoInOrNameTheDeletedProduct) {
   }
 }
 
+// Two workstations importing notes of one supplier not yet registered: the registration of its
+// CPF/CNPJ is one workstation's at a time. When the other one's note went in before this import
+// took the registration, this one takes the supplier the other made; while this one holds it, the
+// other waits, gives up without writing anything and, imported again afterwards, takes the
+// supplier this one made. Either way one person and one supplier, both notes and their titles
+// under its code.
+TEST_F(Estacoes, ANewSupplierImportedOnTwoWorkstationsAtOnceIsRegisteredOnce) {
+  const std::string kCadastrando =
+      "Outra estação está cadastrando o fornecedor de CNPJ/CPF 11444777000161: a espera de 1 s terminou e nada foi "
+      "gravado. Aguarde a outra estação concluir e importe a nota novamente.";
+  struct Caso {
+    const char* nome;
+    Momento quando;
+    std::string ali;   // what the other workstation's import says
+  } casos[] = {
+      {"a outra importou antes da trava", Momento::AntesDaTrava, ""},
+      {"a outra importa com a trava tomada", Momento::AposPrimeiraLeitura, kCadastrando},
+  };
+  NFeCompra deste, daOutra;
+  deste.nNF = 5678;
+  daOutra.nNF = 5679;
+  deste.emitCNPJ = daOutra.emitCNPJ = "11444777000161";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Semeia();
+    Exec("delete from cdfor000 where ForCod<>3");
+    Exec("delete from cdpes000 where PesCod<>7");
+    const std::string arquivo = Arquivo(deste), outro = Arquivo(daOutra, "outra-nfe.xml");
+    auto importa = [](const std::string& arq) {
+      TPessoa f;
+      try {
+        ImportaEntrada(arq, 1, 0, f);
+        return std::string();
+      } catch (const std::exception& e) {
+        return std::string(e.what());
+      }
+    };
+    outra_.Em(c.quando, [&] { return importa(outro); });
+    EXPECT_EQ(importa(arquivo), "");
+    EXPECT_TRUE(outra_.Agiu());
+    EXPECT_EQ(outra_.Resultado(), c.ali);
+    if (!c.ali.empty()) {
+      EXPECT_TRUE(FileExists(outro));
+      EXPECT_EQ(outra_.Faz([&] { return importa(outro); }), "");
+    }
+    EXPECT_EQ(Scalar("select concat(count(*),':',group_concat(PesCod)) from cdpes000 where PesCPFJ='11444777000161'"),
+              Scalar("select concat('1:',PesCod) from cdpes000 where PesCPFJ='11444777000161' limit 1"));
+    EXPECT_EQ(Scalar("select count(*) from cdfor000 f join cdpes000 p on (p.PesCod=f.ForCad) where "
+                     "p.PesCPFJ='11444777000161'"),
+              "1");
+    // both notes, their person and their titles under the one supplier's codes
+    EXPECT_EQ(Linhas("select concat(e.EntNot,':',count(distinct t.ForTit)) from cdent000 e join cdfor000 f on "
+                     "(f.ForCod=e.EntFor and f.ForCad=e.EntCpe) join cdpes000 p on (p.PesCod=f.ForCad) join cdfor00p t "
+                     "on (t.ForCod=e.EntFor and t.ForIde=e.EntIde) where p.PesCPFJ='11444777000161' group by e.EntNot "
+                     "order by e.EntNot"),
+              (std::vector<std::string>{"5678:1", "5679:1"}));
+  }
+}
+
 // Replacing an entry's XML against deleting the entry or moving it to another branch. Deleted
 // or moved between the swap's checks and its write, the swap is refused and archives nothing:
 // no XML of an entry that is gone, none in the branch it left. Deleted or moved while the swap

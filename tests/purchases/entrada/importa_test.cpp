@@ -240,6 +240,29 @@ TEST_F(Importa, FourWorkstationsImportingOneNoteMakeOneEntryAndTheOthersAreToldI
   }
 }
 
+// Two workstations importing two notes of one supplier not yet registered at the same moment,
+// round after round: one person and one supplier of its CNPJ, and both notes, their people and
+// their titles under its code (both workstations registered it, each under codes of its own, in
+// about half of the rounds).
+TEST_F(Importa, TwoWorkstationsImportingNotesOfOneNewSupplierAtOnceRegisterItOnce) {
+  NFeCompra notas[2];
+  notas[1].nNF = 1235;
+  for (int rodada = 0; rodada < 30; ++rodada) {
+    SCOPED_TRACE("rodada " + std::to_string(rodada));
+    for (const char* t : {"cdent000", "cdent00d", "cdent00do", "cdent00x", "cdfor00p", "cdfor000", "cdpes000"})
+      Exec(std::string("delete from ") + t);
+    const std::string arquivos[] = {Arquivo(notas[0], "a-nfe.xml"), Arquivo(notas[1], "b-nfe.xml")};
+    const std::vector<std::string> r = Estacoes(2, [&](int i) { return Recusa(arquivos[i]); });
+    EXPECT_EQ(r, (std::vector<std::string>{"", ""}));
+    // two entries with their items, archives and titles; one supplier and one person
+    EXPECT_EQ(Contagens(), "2/2/2/2/2/1/1");
+    EXPECT_EQ(Scalar("select count(*) from cdent000 e join cdfor000 f on (f.ForCod=e.EntFor and f.ForCad=e.EntCpe) "
+                     "join cdfor00p t on (t.ForCod=e.EntFor and t.ForIde=e.EntIde)"),
+              "2");
+    if (HasFailure()) break;
+  }
+}
+
 // A driver that lets another workstation act while the operator reads a question: the point
 // between the import's checks and its writes.
 class Pergunta : public TScriptedDriver {

@@ -22,6 +22,7 @@
 #include "purchases/entrada/uprocessa.h"
 #include "products/busca/upreman.h"
 #include "purchases/support/tela_compras.h"
+#include "support/digitacao.h"
 #include "support/nomes_hostis.h"
 #include "support/outra_estacao.h"
 
@@ -42,9 +43,9 @@ protected:
   void Nova(const std::function<void(TFEntEst&)>& roteiro, const std::function<void(TFEntEst&)>& depois = {}) {
     Abre<TFEntEst>(FEntEst, [](TFEntEst& f) { f.oque = 1; f.fil = 1; }, roteiro, depois);
   }
-  // Opens the stored entry `ide` of branch 1 as the entries list does.
-  void Existente(int ide, const std::function<void(TFEntEst&)>& roteiro) {
-    Abre<TFEntEst>(FEntEst,
+  // Opens the stored entry `ide` of branch 1 as the entries list does; how it closed.
+  TModalResult Existente(int ide, const std::function<void(TFEntEst&)>& roteiro) {
+    return Abre<TFEntEst>(FEntEst,
                    [ide](TFEntEst& f) {
                      f.oque = 2;
                      f.fil = 1;
@@ -74,9 +75,9 @@ TEST_F(Entrada, AnEntryTypedByHandIsSavedItsItemComputedAndProcessedIntoStock) {
     drv.Click(f.panMan);
     EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
     EXPECT_EQ(f.labIde.Caption, "INC");
-    // OK without a supplier is refused; nothing is written
+    // OK without a supplier is refused, naming the 0 the box shows; nothing is written
     drv.Click(f.cmdOK);
-    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido !!!");
+    EXPECT_EQ(drv.LastMessage(), "Fornecedor não conhecido: 0 !!!");
     Fornecedor(f, 3);
     EXPECT_EQ(f.edtForNom.Text(), "DIST D'OESTE");
     Digita(f.edtNotNum, "555");
@@ -165,23 +166,28 @@ TEST_F(Entrada, AManualHeaderWithoutABranchOrWithAFailingStatementWritesNothing)
   EXPECT_EQ(Conta("cdent000"), 1);
 }
 
-// The supplier's code typed digit by digit and left with Tab is that supplier, shown by name, and
-// the header is written with it; a code no supplier has is refused naming it and stays typed, also
-// when OK is clicked with it after another supplier was shown (the header once took that one). No
-// search opens on a digit (it took the first digit and lost the rest); a letter opens it.
+// The supplier's code typed ahead: its first digit opens the supplier search with it, the rest go
+// on into the search, Enter takes the one supplier listed and Tab leaves the box with it, the
+// header written with it. A code no supplier has is named by the search, and leaving it with Esc
+// keeps the supplier the box held (the header once took another). "0" is refused naming it when
+// the box is left, not later at OK without the code.
 TEST_F(Entrada, ASupplierCodeTypedIsTakenOrRefusedNamingItNeverAnotherSupplier) {
   struct Caso {
     const char* nome;
     int antes;             // the supplier shown before the code is typed (0 none)
-    const char* codigo;
-    WORD tecla;            // what leaves the box: Tab, or 0 for a click on OK
-    const char* disse;     // "" when taken
+    const char* teclas;    // typed ahead into the box, then OK is clicked
+    int pesquisas;         // times the supplier search opens
+    std::vector<std::string> disse;
+    const char* codigo;    // the box afterwards
     const char* mostra;    // the name shown beside the code
     const char* gravado;   // the header written (EntFor|EntCpe), "" none
   } casos[] = {
-      {"conhecido, Tab", 0, "3", VK_TAB, "", "DIST D'OESTE", "3|7"},
-      {"desconhecido, Tab", 0, "78", VK_TAB, "Fornecedor não conhecido: 78 !!!", "", ""},
-      {"desconhecido depois de outro, OK", 3, "78", 0, "Fornecedor não conhecido: 78 !!!", "", ""},
+      {"conhecido", 0, "3\r\t", 1, {}, "3", "DIST D'OESTE", "3|7"},
+      {"desconhecido", 0, "78\r\x1b\t", 1, {"Fornecedor não conhecido: 78 !!!", "Fornecedor não conhecido: 0 !!!"}, "0",
+       "", ""},
+      {"desconhecido depois de outro", 3, "78\r\x1b", 1, {"Fornecedor não conhecido: 78 !!!"}, "3", "DIST D'OESTE",
+       "3|7"},
+      {"zero", 0, "0\t", 0, {"Fornecedor não conhecido: 0 !!!"}, "0", "", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -191,21 +197,21 @@ TEST_F(Entrada, ASupplierCodeTypedIsTakenOrRefusedNamingItNeverAnotherSupplier) 
       drv.Click(f.panMan);
       if (c.antes) Fornecedor(f, c.antes);
       drv.Focus(f.edtForCod);
-      f.edtForCod.SelectAll();
-      drv.Type(c.codigo);
-      if (c.tecla) drv.Key(c.tecla);
-      if (!c.tecla || !*c.disse) drv.Click(f.cmdOK);
-      EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.disse);
+      quirel::test::DigitaAdiante(drv, c.teclas, "FPesPsq", c.pesquisas);
+      if (c.disse.empty()) drv.Click(f.cmdOK);
+      std::vector<std::string> disse;
+      for (const auto& d : drv.Dialogs) disse.push_back(d.request.text);
+      EXPECT_EQ(disse, c.disse);
       EXPECT_EQ(f.edtForCod.Text(), c.codigo);
       EXPECT_EQ(f.edtForNom.Text(), c.mostra);
-      if (*c.disse) {
+      if (!c.disse.empty()) {
         EXPECT_EQ(drv.Focused(), &f.edtForCod);
+        drv.Click(f.cmdOK);   // OK refuses what leaving refused, or takes the supplier kept
       }
       f.Close();
     });
     EXPECT_EQ(Valor("select ifnull(group_concat(concat(EntFor,'|',EntCpe)),'') from cdent000"), c.gravado);
   }
-  EXPECT_EQ(std::count(drv.ModalShown.begin(), drv.ModalShown.end(), "FPesPsq"), 0);
   // A letter opens the search with it; the supplier chosen there is the code.
   Nova([&](TFEntEst& f) {
     drv.Click(f.panMan);
@@ -388,6 +394,63 @@ TEST_F(Entrada, ABranchChangeMovesTheWholeEntryAndAProcessedItemCannotBeDeleted)
             (std::vector<std::string>{"2", "2", "2", "2"}));
 }
 
+// The window that processed an entry knows it did: its OK closes it (nothing of a processed header
+// can change) and a new item is refused at once, where the entry's lock refused them as processed
+// "em outra estação" (the item only once typed); so for an entry opened processed. An entry
+// processed on another workstation after the window read it is refused as such, and the window
+// closes as the message asks.
+TEST_F(Entrada, TheWindowThatProcessedAnEntryClosesOnOKAndTakesNoNewItem) {
+  const std::string kProcessada = "A entrada foi processada em outra estação; reabra a tela.";
+  enum Quando { NestaJanela, AntesDeAbrir, EmOutraEstacao };
+  struct Caso {
+    const char* nome;
+    Quando quando;
+    std::string ok;        // what OK says
+    TModalResult fecha;    // how the window closes on it
+  } casos[] = {
+      {"processada nesta janela", NestaJanela, "", mrOk},
+      {"aberta já processada", AntesDeAbrir, "", mrOk},
+      {"processada em outra estação depois de aberta", EmOutraEstacao, kProcessada, mrCancel},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"cdent000", "cdent00d"}) Exec(std::string("delete from ") + t);
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntFat,EntDat,EntVco,"
+         "EntTot) values (42,1,3,7,79,'M','M','N','V','2024-03-15',10,10)");
+    Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntCst,EntCstVnd,EntTot,EntPrc) values "
+         "(42,1,1,10,1,1,10,10,10,'N')");
+    auto processa = [] { ProcessaEntrada(42, EncodeDate(2024, 3, 15), false); };
+    if (c.quando == AntesDeAbrir) processa();
+    std::size_t avisos = 0;
+    const TModalResult r = Existente(42, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      if (c.quando == NestaJanela) {
+        ASSERT_TRUE(f.cmdPrc.Visible());
+        drv.Click(f.cmdPrc);
+        EXPECT_FALSE(f.cmdPrc.Visible());
+      }
+      if (c.quando == EmOutraEstacao) {
+        processa();
+      } else {
+        drv.Focus(f.dbgIte);
+        drv.Key(VK_INSERT);   // no item dialog opens
+        EXPECT_EQ(drv.LastMessage(), "Entrada já processada, inclusão de ítens impossível !!!");
+      }
+      drv.Key(VK_ESCAPE);
+      EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsCapa);
+      avisos = drv.Dialogs.size();
+      drv.Click(f.cmdOK);
+      if (f.ModalResult() == mrNone) drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(r, c.fecha);
+    EXPECT_EQ(drv.Dialogs.size() - avisos, c.ok.empty() ? 0u : 1u);
+    if (!c.ok.empty()) EXPECT_EQ(drv.LastMessage(), c.ok);
+    EXPECT_EQ(Linhas("select concat(e.EntPrc,count(*),group_concat(d.EntPrc)) from cdent000 e join cdent00d d using "
+                     "(EntIde) group by e.EntIde"),
+              std::vector<std::string>{"S1S"});
+  }
+}
+
 // The page of the entry's fiscal accumulators is there when the entry's own branch keeps the
 // books of the normal regime, whichever branch the operator works in: an entry of a normal-regime
 // branch opened where a Simples Nacional branch is current shows it, one of a Simples branch
@@ -495,6 +558,39 @@ TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProd
             (std::vector<std::string>{"7|5|N"}));
   EXPECT_EQ(Linhas("select p.PreNcm,e.PreMin from cdpre000 p join cdpre00e e on (e.PreCod=p.PreCod) where p.PreCod=10"),
             (std::vector<std::string>{"22030000|9"}));
+}
+
+// A cost typed as Brazilian money is written is that amount whatever the box's decimals: "1.500"
+// in the package cost (three decimals) is one thousand five hundred, as in a box of two (it was
+// 1,50, and reached the product a thousand times smaller); the quantity, a box of quantities,
+// takes the point for the decimal comma. Each box shows, once left, the amount it read.
+TEST_F(Entrada, TheItemsCostIsReadAsMoneyAndItsQuantityTakesThePointForTheComma) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
+       "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  bool aberto = false;
+  drv.OnModal("fEntIte", [&](TForm&) {
+    TfEntIte& d = *fEntIte;
+    aberto = true;
+    Digita(d.edtCba, "7891000100103");
+    Digita(d.edtQtd, "1.5");
+    Digita(d.edtEmb, "1");
+    Digita(d.edtCstEmb, "1.500");
+    drv.Focus(d.edtBasICM);
+    EXPECT_EQ(d.edtQtd.DisplayText(), "1,500");
+    EXPECT_EQ(d.edtCstEmb.DisplayText(), "1.500,000");
+    EXPECT_DOUBLE_EQ(d.edtTotEmb.Value(), 2250);
+    EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 1500);
+    drv.Key(VK_ESCAPE);
+  });
+  Existente(41, [&](TFEntEst& f) {
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    drv.Focus(f.dbgIte);
+    drv.Key(VK_INSERT);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(aberto);
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Entrada, TheItemDialogMarksALowerPriceAcceptsItWithAStarAndClosesOnlyTowardsTheRestOfTheForm) {

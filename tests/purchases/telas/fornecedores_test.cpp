@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dm/udm.h"
+#include "core/pessoa/upessoabsc.h"
 #include "products/busca/upreman.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
@@ -74,6 +75,26 @@ TEST_F(Fornecedores, TheNumberTakesTheCnpjMaskFromItsTwelfthDigitAndIsCheckedOnL
       ASSERT_EQ(f.oque, 0);
     }
   });
+}
+
+// Two suppliers may share a trade name: the one chosen in the search is the one shown (and the
+// one Space changes), never the first of the list whose trade name begins like it.
+TEST_F(Fornecedores, TheSupplierChosenInTheSearchIsTheOneShownAmongNamesakes) {
+  Exec("insert into cdpes000 (PesCod,PesNom,PesFan,PesTip,PesCnt) values (3,'DISTRIBUIDORA CENTRAL SUL LTDA',"
+       "'CENTRAL',1,'S')");
+  Exec("insert into cdfor000 (ForCod,ForCad,ForAtv) values (3,3,'S')");
+  Tela([&](TfForMan& f) {
+    drv.OnModal("FPesPsq", [&](TForm& p) {
+      EXPECT_EQ(FPesPsq->edtPes.Text(), "C");
+      FPesPsq->Cod = 3;
+      p.SetModalResult(mrOk);
+    });
+    drv.Type("c");
+    EXPECT_EQ(f.edtCod.Text(), "3");
+    EXPECT_EQ(f.edtNom.Text(), "DISTRIBUIDORA CENTRAL SUL LTDA");
+    EXPECT_EQ(f.cdsFor.FieldByName("ForCod").AsInteger(), 3);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
 }
 
 TEST_F(Fornecedores, ANumberAnotherSupplierHasInItsPersonRowIsWarnedAboutButSaved) {

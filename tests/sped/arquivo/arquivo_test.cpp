@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -95,20 +97,43 @@ TEST(SpedArquivo, Bloco9SozinhoEscreveTudoNaOrdem) {
   EXPECT_EQ(b.Bytes(), a.Bytes());
 }
 
+// Block C written in portions opens once and closes at the end, its opening line saying what the
+// portions brought: it waits through portions without documents, and a block that never got one
+// says it has no data (|C001|0| followed at once by |C990|2| is refused by the validator).
 TEST(SpedArquivo, BlocoCEmPartesAbreUmaVezEFechaNoFim) {
-  Geracao g(2024, 2);
-  g.sf.Bloco_C().RegistroC001().IND_MOV = sped::imComDados;
-  g.sf.IniciaGeracao();
-  g.sf.WriteBloco_C(false);
-  g.sf.WriteBloco_C(false);
-  EXPECT_FALSE(g.sf.Bloco_C().Gravado);
-  g.sf.WriteBloco_9();
-  auto linhas = Linhas(g.Bytes());
-  int c001 = 0;
-  for (const auto& l : linhas) c001 += l == "|C001|0|";
-  EXPECT_EQ(c001, 1);
-  EXPECT_TRUE(Tem(linhas, "|C990|2|"));
-  EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  struct Caso {
+    bool comDocumento;
+    const char* abertura;
+    const char* fechamento;
+  };
+  const Caso casos[] = {{true, "|C001|0|", "|C990|3|"}, {false, "|C001|1|", "|C990|2|"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.abertura);
+    Geracao g(2024, 2);
+    g.sf.Bloco_C().RegistroC001().IND_MOV = sped::imComDados;
+    g.sf.IniciaGeracao();
+    g.sf.WriteBloco_C(false);
+    EXPECT_EQ(g.sf.Bloco_C().RegistroC990().QTD_LIN_C, 0);  // nothing yet, not even the opener
+    if (c.comDocumento) {
+      sped::TRegistroC100* d = g.sf.Bloco_C().RegistroC100New();
+      d->COD_MOD = "01";
+      d->SER = "1";
+      d->NUM_DOC = "000000001";
+    }
+    g.sf.WriteBloco_C(false);
+    g.sf.WriteBloco_C(false);
+    EXPECT_FALSE(g.sf.Bloco_C().Gravado);
+    g.sf.WriteBloco_9();
+    auto linhas = Linhas(g.Bytes());
+    std::vector<std::string> blocoC;
+    for (const auto& l : linhas)
+      if (l.compare(0, 2, "|C") == 0) blocoC.push_back(l.substr(0, 6));
+    EXPECT_EQ(blocoC.front(), std::string(c.abertura).substr(0, 6));
+    EXPECT_EQ(std::count(linhas.begin(), linhas.end(), c.abertura), 1);
+    EXPECT_EQ(blocoC.size(), c.comDocumento ? 3u : 2u);
+    EXPECT_TRUE(Tem(linhas, c.fechamento));
+    EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  }
 }
 
 TEST(SpedArquivo, SegundoSaveParteDeRegistrosVazios) {

@@ -165,15 +165,20 @@ TEST(SpedBlocoB, ContadoresEListasDeDocumentos) {
   EXPECT_EQ(df.b.RegistroB990().QTD_LIN_B, 0);
 }
 
-TEST(SpedBlocoB, CodigoMaiorQueOCampoEAvisado) {
+// A service code longer than its field would be another code: the file is refused, not cut.
+TEST(SpedBlocoB, CodigoMaiorQueOCampoRecusado) {
   Escritor<TBloco_B> e(2024, 1, vlVersao113, "DF");
   Apuracao(e.b);
   e.b.RegistroB001().RegistroB350[0]->COD_SERV = "12345";
-  auto linhas = e.Escreve(&TBloco_B::WriteRegistroB001, &TBloco_B::WriteRegistroB990);
-  EXPECT_EQ(linhas[1], "|B350|1|7.1.1|00000123|3|1234|10,00|10,00|2,00|0,20||");
-  EXPECT_EQ(Junta(e.erros),
-            "(B-B350) O valor \"12345\" excede o tamanho do campo (4 caracteres) e foi gravado "
-            "cortado: \"1234\"!\n");
+  try {
+    e.Escreve(&TBloco_B::WriteRegistroB001, &TBloco_B::WriteRegistroB990);
+    ADD_FAILURE() << "gravado";
+  } catch (const ECampoNaoCabe& x) {
+    EXPECT_EQ(x.Message(),
+              "(B-B350) Registro B350: o campo COD_SERV tem \"12345\", 5 caracteres, e o leiaute "
+              "admite 4. Um código, chave ou número não é gravado cortado: corrija o cadastro ou o "
+              "documento e gere o arquivo de novo.");
+  }
 }
 
 TEST(SpedBlocoB, FilhoSemPai) {

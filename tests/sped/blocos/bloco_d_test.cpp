@@ -261,16 +261,25 @@ TEST(SpedBlocoD, ComunicacaoPassageirosEImpressoras) {
   }
 }
 
-TEST(SpedBlocoD, CfopMaiorQueOCampoEAvisado) {
+// A CFOP of five digits cut to four would be another operation: the file is refused, naming the
+// document.
+TEST(SpedBlocoD, CfopMaiorQueOCampoRecusado) {
   Escritor<TBloco_D> e(2024, 1);
   e.b.RegistroD001New()->IND_MOV = imComDados;
-  e.b.RegistroD500New();
+  TRegistroD500* d = e.b.RegistroD500New();
+  d->SER = "1";
+  d->NUM_DOC = "4321";
   e.b.RegistroD590New()->CFOP = "53530";
-  auto d590 = Do(e.Escreve(&TBloco_D::WriteRegistroD001, &TBloco_D::WriteRegistroD990), "D590");
-  EXPECT_EQ(Campo(d590.at(0), 2), "5353");
-  EXPECT_EQ(Junta(e.erros),
-            "(D-D590) O valor \"53530\" excede o tamanho do campo (4 caracteres) e foi gravado "
-            "cortado: \"5353\"!\n");
+  try {
+    e.Escreve(&TBloco_D::WriteRegistroD001, &TBloco_D::WriteRegistroD990);
+    ADD_FAILURE() << "gravado";
+  } catch (const ECampoNaoCabe& x) {
+    EXPECT_EQ(x.Message().rfind("(D-D590) Registro D590 (do D500 SER 1, NUM_DOC 4321): o campo CFOP "
+                                "tem \"53530\", 5 caracteres, e o leiaute admite 4.",
+                                0),
+              0u)
+        << x.Message();
+  }
 }
 
 TEST(SpedBlocoD, ConsolidacaoDeComunicacaoRecusadaNoPerfilA) {

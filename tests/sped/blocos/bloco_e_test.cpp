@@ -202,7 +202,8 @@ TEST(SpedBlocoE, DifalDaVersao010EmDiante) {
     auto linhas = e.Escreve(&TBloco_E::WriteRegistroE001, &TBloco_E::WriteRegistroE990);
     auto e310 = Do(linhas, "E310");
     if (c.e310Campos == 0) {
-      EXPECT_EQ(Junta(linhas), "|E001|0|\n|E990|2|\n");
+      // Nothing of the block has a place in the layout: the block says it has no data.
+      EXPECT_EQ(Junta(linhas), "|E001|1|\n|E990|2|\n");
       EXPECT_EQ(e.b.RegistroE300Count + e.b.RegistroE310Count, 0);
       continue;
     }

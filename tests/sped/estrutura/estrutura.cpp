@@ -87,6 +87,54 @@ const Layout kLayouts[] = {
     {"1980", 14},
 };
 
+// The most characters each field may hold (after the register code, in line order; 0 where the
+// guide sets no size: amounts, dates, open texts), for the registers a shop's file carries and
+// those whose texts come from a register of people, items or documents.
+struct Tamanhos {
+  const char* reg;
+  std::vector<int> max;
+};
+
+const Tamanhos kTamanhos[] = {
+    {"0000", {3, 1, 8, 8, 100, 14, 11, 2, 14, 7, 0, 9, 1, 1}},
+    {"0002", {2}},
+    {"0005", {60, 8, 60, 10, 60, 60, 11, 11, 0}},
+    {"0015", {2, 14}},
+    {"0100", {100, 11, 15, 14, 8, 60, 10, 60, 60, 11, 11, 0, 7}},
+    {"0150", {60, 100, 5, 14, 11, 14, 7, 9, 60, 10, 60, 60}},
+    {"0175", {8, 2, 100}},
+    {"0190", {6, 0}},
+    {"0200", {60, 0, 0, 60, 6, 2, 8, 3, 2, 5, 0, 7}},
+    {"0205", {0, 8, 8, 60}},
+    {"0210", {60, 0, 0}},
+    {"0220", {6, 0, 0}},
+    {"0300", {60, 1, 0, 60, 0, 0}},
+    {"0400", {10, 0}},
+    {"0450", {6, 0}},
+    {"0460", {6, 0}},
+    {"0500", {8, 2, 1, 0, 0, 0}},
+    {"C100", {1, 1, 60, 2, 2, 3, 9, 44, 8, 8, 0, 1, 0, 0, 0, 1}},
+    {"C110", {6, 0}},
+    {"C170", {3, 60, 0, 0, 6, 0, 0, 1, 3, 4, 10, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 2, 0, 0, 0, 0, 0,
+              2}},
+    {"C190", {3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 6}},
+    {"C195", {6, 0}},
+    {"C197", {10, 0, 60}},
+    {"C400", {2, 20, 21, 3}},
+    {"C460", {2, 2, 9, 8, 0, 0, 0, 14, 60}},
+    {"C800", {2, 2, 6, 8, 0, 0, 0, 14, 9, 44}},
+    {"D100", {1, 1, 60, 2, 2, 4, 3, 9, 44}},
+    {"D500", {1, 1, 60, 2, 2, 4, 3, 9}},
+    {"E100", {8, 8}},
+    {"E111", {8, 0, 0}},
+    {"E116", {3, 0, 8, 0, 15, 1, 0, 0, 6}},
+    {"H005", {8, 0, 2}},
+    {"H010", {60, 6, 0, 0, 0, 1, 60}},
+    {"K200", {8, 60, 0, 1, 60}},
+    {"1010", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {"1700", {2, 2, 4, 3, 12, 12, 60}},
+};
+
 const std::string kOrdem = "0BCDEGHK19";
 
 std::vector<std::string> Campos(std::string_view linha) {
@@ -149,6 +197,7 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   char blocoAtual = 0;
   std::string ultimoReg;
   std::map<char, long> indMov;
+  std::map<char, long> dadosPorBloco;  // registers besides the opening and closing ones
 
   for (size_t k = 0; k < linhas.size(); ++k) {
     int n = static_cast<int>(k) + 1;
@@ -167,6 +216,15 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
     if (k == 0 && reg != "0000") erro(n, "o arquivo não começa com 0000");
     if (reg == "0000" && c.size() > 3 && c[3].size() == 8)
       periodo = std::stoi(c[3].substr(4, 4)) * 100 + std::stoi(c[3].substr(2, 2));
+
+    for (const auto& t : kTamanhos) {
+      if (reg != t.reg) continue;
+      for (size_t i = 0; i < t.max.size() && i + 1 < c.size(); ++i)
+        if (t.max[i] > 0 && c[i + 1].size() > static_cast<size_t>(t.max[i]))
+          erro(n, reg + " campo " + std::to_string(i + 2) + " com " +
+                      std::to_string(c[i + 1].size()) + " caracteres, o leiaute admite " +
+                      std::to_string(t.max[i]) + ": " + c[i + 1]);
+    }
 
     const Layout* lay = nullptr;
     for (const auto& x : kLayouts)
@@ -208,6 +266,8 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
       erro(n, std::string("o bloco ") + bloco + " sem dados tem o registro " + reg);
     ++porRegistro[reg];
     ++porBloco[bloco];
+    if (reg.substr(1) != "001" && reg.substr(1) != "990" && reg != "0000" && reg != "0002")
+      ++dadosPorBloco[bloco];
     if (reg == "9900" && c.size() == 3) {
       long v;
       if (!Inteiro(c[2], v)) erro(n, "9900 com quantidade não numérica");
@@ -223,6 +283,16 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   }
 
   if (ultimoReg != "9999") erro(0, "o arquivo não termina com 9999");
+  // A block declared with data holds some; blocks 0 and E what the guide requires with data.
+  for (const auto& [bloco, v] : indMov) {
+    if (v != 0) continue;
+    if (!dadosPorBloco[bloco]) erro(0, std::string("o bloco ") + bloco + " com dados não tem nenhum registro");
+    const std::vector<std::string> exigidos =
+        bloco == '0' ? std::vector<std::string>{"0005", "0100"}
+                     : bloco == 'E' ? std::vector<std::string>{"E100", "E110"} : std::vector<std::string>{};
+    for (const auto& r : exigidos)
+      if (!porRegistro.count(r)) erro(0, std::string("o bloco ") + bloco + " com dados não tem o registro " + r);
+  }
   for (const auto& [reg, decl] : fechamento) {
     long real;
     if (reg == "9999") real = static_cast<long>(linhas.size());
@@ -245,6 +315,24 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   for (const auto& [reg, qtd] : linhas9900)
     if (!porRegistro.count(reg)) erro(0, "9900 de " + reg + " sem nenhuma linha desse registro");
   return p;
+}
+
+std::vector<std::string> Campos(const std::string& linha) {
+  std::vector<std::string> r(1);
+  for (char c : linha.substr(1)) {
+    if (c == '|') r.emplace_back();
+    else r.back() += c;
+  }
+  r.pop_back();
+  return r;
+}
+
+std::vector<std::vector<std::string>> Registros(const std::vector<std::vector<std::string>>& linhas,
+                                                const std::string& reg) {
+  std::vector<std::vector<std::string>> r;
+  for (const auto& l : linhas)
+    if (l[0] == reg) r.push_back(l);
+  return r;
 }
 
 std::string Todos(const std::vector<std::string>& mensagens) {

@@ -15,6 +15,12 @@ std::vector<std::string> ConfereArquivo(const std::string& caminho);
 // The lines of a file without their CR LF (for comparisons in the tests).
 std::vector<std::string> Linhas(std::string_view bytes);
 
+// The fields of a line, its register code first ("|C100|0|1|" gives C100, 0, 1).
+std::vector<std::string> Campos(const std::string& linha);
+// The lines (as their fields) of one register.
+std::vector<std::vector<std::string>> Registros(const std::vector<std::vector<std::string>>& linhas,
+                                                const std::string& reg);
+
 // Messages one a line, so that a failed comparison shows them all.
 std::string Todos(const std::vector<std::string>& mensagens);
 

@@ -79,6 +79,30 @@ TEST(SpedEstrutura, CadaDefeitoEApontado) {
          return Junta(l);
        },
        "linha 7: o bloco C sem dados tem o registro C100"},
+      {"bloco com dados e nada nele", [&](auto l) { return troca(l, 5, "|C001|0|"); },
+       "o bloco C com dados não tem nenhum registro"},
+      {"apuração sem E110",
+       [](auto l) {
+         l[9] = "|E001|0|";
+         l.insert(l.begin() + 10, "|E100|01012024|31012024|");
+         return Junta(l);
+       },
+       "o bloco E com dados não tem o registro E110"},
+      {"rua maior que o campo",
+       [](auto l) {
+         l[1] = "|0001|0|";
+         l.insert(l.begin() + 2, "|0150|7|JOSE|1058|11222333000181|||3550308||" + std::string(61, 'R') +
+                                     "|1||CENTRO|");
+         return Junta(l);
+       },
+       "linha 3: 0150 campo 10 com 61 caracteres, o leiaute admite 60"},
+      {"código maior que o campo",
+       [](auto l) {
+         l[1] = "|0001|0|";
+         l.insert(l.begin() + 2, "|0190|CX12000|CAIXA|");
+         return Junta(l);
+       },
+       "linha 3: 0190 campo 2 com 7 caracteres, o leiaute admite 6"},
       {"marca de bytes", [](auto l) { return "\xEF\xBB\xBF" + Junta(l); }, "marca de ordem de bytes"},
       {"só LF",
        [](auto l) {

@@ -16,17 +16,8 @@
 namespace {
 
 using quirel::test::SampleShop;
+using sped_teste::Campos;
 using sped_teste::Todos;
-
-std::vector<std::string> Campos(const std::string& linha) {
-  std::vector<std::string> r(1);
-  for (char c : linha.substr(1)) {
-    if (c == '|') r.emplace_back();
-    else r.back() += c;
-  }
-  r.pop_back();
-  return r;
-}
 
 class NotasSped : public quirel::test::ScreenTest {
 protected:
@@ -64,10 +55,7 @@ protected:
   }
   static std::vector<std::vector<std::string>> Do(const std::vector<std::vector<std::string>>& regs,
                                                   const std::string& reg) {
-    std::vector<std::vector<std::string>> r;
-    for (const auto& l : regs)
-      if (l[0] == reg) r.push_back(l);
-    return r;
+    return sped_teste::Registros(regs, reg);
   }
 };
 

@@ -169,22 +169,104 @@ TEST(SpedFormatadores, DelimitadorQuebraDeLinhaEControleViramEspaco) {
   EXPECT_EQ(b.erros.size(), 2u);
 }
 
-// A value longer than its field is still cut (the line keeps its shape) but never silently.
-TEST(SpedFormatadores, ValorMaiorQueOCampoEAvisado) {
+// Within a register line the layout's size of each field holds: a free text longer than its
+// field is cut counting characters (an accented letter is one, and never split), and said so; a
+// code, key or number that does not fit (by the layout's size or by the width it is padded to)
+// refuses the line, naming the register, the field and the document. Outside a line the bare
+// formatter still cuts.
+TEST(SpedFormatadores, CampoMaiorQueOLeiaute) {
+  const std::string rua81 = "RUA " + std::string(70, 'X') + " NÚMERO";  // 81 letters, 82 bytes
+  ASSERT_EQ(rua81.size(), 82u);
+  const std::string nome = std::string(99, 'A') + "ÇÃO";  // the 100th letter is a two-byte one
+  // A participant: COD_PART, NOME, COD_PAIS, CNPJ, CPF, IE, COD_MUN, SUFRAMA, END, NUM, COMPL,
+  // BAIRRO.
+  auto participante = [](Builder& b, const std::vector<std::string>& v) {
+    sped::TLinhaSped l(b, "0150");
+    l.LFill(v[0]).LFill(v[1]).LFill(v[2]).LFill(v[3]).LFill(v[4]).LFill(v[5]);
+    l.LFill(int64_t{3550308}, 7).LFill(v[6]).LFill(v[7]).LFill(v[8]).LFill(v[9]).LFill(v[10]);
+    return l.Texto();
+  };
+  const std::vector<std::string> bom = {"30", "SITIO", "1058", "33000167000101", "", "110042490114",
+                                        "", "RUA", "1", "", "CENTRO"};
+  struct Caso {
+    const char* nome;
+    size_t campo;  // index in `bom`
+    std::string valor;
+    std::string gravado;  // the field as written; empty when the line is refused
+    std::string aviso;    // the message (or its start)
+  };
+  const Caso casos[] = {
+      {"rua de 81 letras", 7, rua81, rua81.substr(0, 60),
+       "(0-0150) O valor \"" + rua81 + "\" excede o tamanho do campo END (60 caracteres) e foi "
+       "gravado cortado: \"" + rua81.substr(0, 60) + "\"!"},
+      {"nome com acento no corte", 1, nome, std::string(99, 'A') + "Ç", "(0-0150) O valor"},
+      {"nome de 100 letras", 1, std::string(98, 'B') + "ÉÉ", std::string(98, 'B') + "ÉÉ", ""},
+      {"número de 11", 8, "12345678901", "1234567890", "(0-0150) O valor \"12345678901\" excede"},
+      {"inscrição de 15", 5, "110.042.490.114", "",
+       "(0-0150) Registro 0150 (COD_PART 30): o campo IE tem \"110.042.490.114\", 15 "
+       "caracteres, e o leiaute admite 14. Um código, chave ou número não é gravado cortado: "
+       "corrija o cadastro ou o documento e gere o arquivo de novo."},
+      {"país de 6", 2, "001058", "", "(0-0150) Registro 0150 (COD_PART 30): o campo COD_PAIS"},
+      {"participante de 61", 0, std::string(61, '9'), "", "(0-0150) Registro 0150 (COD_PART 9999"},
+  };
+  for (const auto& c : casos) {
+    Builder b;
+    std::vector<std::string> v = bom;
+    v[c.campo] = c.valor;
+    if (c.gravado.empty()) {
+      try {
+        participante(b, v);
+        ADD_FAILURE() << c.nome << ": gravado";
+      } catch (const sped::ECampoNaoCabe& e) {
+        EXPECT_EQ(e.Message().substr(0, c.aviso.size()), c.aviso) << c.nome;
+      }
+      continue;
+    }
+    std::string linha = participante(b, v);
+    // COD_MUN is the 7th field: the value asked for sits at its own position.
+    size_t pos = c.campo < 6 ? c.campo + 2 : c.campo + 3;
+    std::vector<std::string> campos(1);
+    for (char ch : linha.substr(1)) {
+      if (ch == '|') campos.emplace_back();
+      else campos.back() += ch;
+    }
+    ASSERT_GT(campos.size(), pos) << c.nome;
+    EXPECT_EQ(campos[pos - 1], c.gravado) << c.nome;
+    if (c.aviso.empty()) {
+      EXPECT_TRUE(b.erros.empty()) << c.nome << ": " << b.erros.at(0);
+    } else {
+      ASSERT_EQ(b.erros.size(), 1u) << c.nome;
+      EXPECT_EQ(b.erros[0].substr(0, c.aviso.size()), c.aviso) << c.nome;
+    }
+  }
+  // A number padded to its width is a code: one too long for it is refused, in any register, and
+  // the refusal of a line under a document names that document.
   Builder b;
   {
-    sped::TLinhaSped l(b, "0000");
-    l.LFill(int64_t{12345678}, 7);
-    EXPECT_EQ(l.Texto(), "|0000|1234567");
+    sped::TLinhaSped doc(b, "C100");
+    doc.LFill("0").LFill("1").LFill("10").LFill("55").LFill("00").LFill("1").LFill("000001234");
+    doc.Texto();
   }
-  ASSERT_EQ(b.erros.size(), 1u);
-  EXPECT_EQ(b.erros[0],
-            "(0-0000) O valor \"12345678\" excede o tamanho do campo (7 caracteres) e foi gravado "
-            "cortado: \"1234567\"!");
-  b.erros.clear();
+  try {
+    sped::TLinhaSped l(b, "C190");
+    l.LFill("000", 3).LFill("53530", 4);
+    l.Texto();
+    ADD_FAILURE() << "CFOP de 5 gravado";
+  } catch (const sped::ECampoNaoCabe& e) {
+    EXPECT_EQ(e.Message(),
+              "(C-C190) Registro C190 (do C100 SER 1, NUM_DOC 000001234): o campo CFOP tem "
+              "\"53530\", 5 caracteres, e o leiaute admite 4. Um código, chave ou número não é "
+              "gravado cortado: corrija o cadastro ou o documento e gere o arquivo de novo.");
+  }
+  // The builder goes on after a refusal: the next line is sound.
+  {
+    sped::TLinhaSped l(b, "C190");
+    l.LFill("000", 3).LFill("5102", 4);
+    EXPECT_EQ(l.Texto(), "|C190|000|5102");
+  }
+  EXPECT_EQ(b.LFill("12345", 3), "|123");
   EXPECT_EQ(b.LFill("1234567", 7), "|1234567");
   EXPECT_EQ(b.LFill("", 7), "|0000000");
-  EXPECT_TRUE(b.erros.empty());
 }
 
 TEST(SpedFormatadores, CheckFormataEmOrdem) {
