@@ -41,8 +41,6 @@ public:
   // of messages (ProcessMessages) and a change outside input show only what changed.
   void Sync(bool repaintAll = true);
   FormWindow* WindowOf(TForm* f) const;
-  // Where every key typed goes (gui/teclado.h).
-  Teclado& Teclas() { return *teclado_; }
   // The window of the form that takes input comes forward with the keyboard.
   void TrazAoTeclado();
 
@@ -51,7 +49,7 @@ private:
   QTimer timer_;
   bool syncPending_ = false;
   QMessageBox* openBox_ = nullptr;
-  std::unique_ptr<Teclado> teclado_;
+  std::unique_ptr<Teclado> teclado_;   // where every key typed goes (gui/teclado.h)
   void TimerFired();
   void ArmTimer();
   void Show(FormWindow* w, TForm& f);
