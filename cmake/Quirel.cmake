@@ -133,9 +133,55 @@ function(quirel_libfuzzer var)
       set(QUIREL_LIBFUZZER_OK ON CACHE INTERNAL "clang++ builds libFuzzer targets")
     else()
       set(QUIREL_LIBFUZZER_OK OFF CACHE INTERNAL "clang++ builds libFuzzer targets")
+      message(STATUS "libFuzzer indisponível: os alvos de fuzzing ficam de fora")
     endif()
   endif()
   if(QUIREL_LIBFUZZER_OK)
     set(${var} ${QUIREL_CLANGXX} PARENT_SCOPE)
   endif()
+endfunction()
+
+# quirel_fuzz_test(<test> TARGET <target> COMMENT <text> SOURCES <files>... HEADERS <globs>...
+#                  OPTIONS <libFuzzer options>... [SEEDS <folders>...] [PKG <modules>...]
+#                  [DEFINES <-D...>...])
+# A libFuzzer target, named after its first source, built by quirel_libfuzzer's clang++ under
+# ASan and UBSan from SOURCES and platform/rtl (with PKG's pkg-config flags), rebuilt when one of
+# them or a header matching HEADERS changes; and <test> running it for a bounded time over a
+# corpus folder in the build tree, where new inputs go, and the SEEDS. Left out without libFuzzer.
+function(quirel_fuzz_test test)
+  cmake_parse_arguments(Q "" "TARGET;COMMENT" "SOURCES;HEADERS;OPTIONS;SEEDS;PKG;DEFINES" ${ARGN})
+  quirel_libfuzzer(clangxx)
+  if(NOT clangxx)
+    return()
+  endif()
+  set(src ${PROJECT_SOURCE_DIR}/src)
+  set(cflags "")
+  set(ldflags "")
+  if(Q_PKG)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(QFUZZ_${Q_TARGET} REQUIRED ${Q_PKG})
+    set(cflags ${QFUZZ_${Q_TARGET}_CFLAGS})
+    set(ldflags ${QFUZZ_${Q_TARGET}_LDFLAGS})
+  endif()
+  file(GLOB rtl_srcs CONFIGURE_DEPENDS ${src}/platform/rtl/*.cpp)
+  set(srcs ${Q_SOURCES} ${rtl_srcs})
+  file(GLOB headers CONFIGURE_DEPENDS ${Q_HEADERS} ${src}/platform/rtl/*.h)
+  list(GET Q_SOURCES 0 first)
+  get_filename_component(bin ${first} NAME_WE)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${bin})
+  add_custom_command(
+    OUTPUT ${bin}
+    COMMAND ${clangxx} -std=c++20 -O1 -g -fno-omit-frame-pointer
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            ${Q_DEFINES} -I${src} ${cflags} ${srcs} ${ldflags} -o ${bin}
+    DEPENDS ${srcs} ${headers}
+    COMMENT "${Q_COMMENT}"
+    VERBATIM)
+  add_custom_target(${Q_TARGET} ALL DEPENDS ${bin})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${test}
+    COMMAND ${bin} ${Q_OPTIONS} -runs=3000000 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+            ${corpus} ${Q_SEEDS})
+  set_tests_properties(${test} PROPERTIES TIMEOUT 180 LABELS fuzz)
 endfunction()
