@@ -63,8 +63,6 @@ TNotaDaEntrada NotaDaEntrada(F txt) {
           txt("EntTot"), txt("EntChv"), txt("EntChvUni")};
 }
 
-std::string ChaveDaEntrada(const TNotaDaEntrada& e) { return ::ChaveDaEntrada(e.chvUni, e.chv); }
-
 // The refusal of a note addressed to branch `destino` for an entry of branch `filial` ("" when it
 // is that branch's): its stock, ICMS credit and payables belong to the branch it names, so an
 // entry keeps the branch of its note, whether its XML comes in or the entry would move.
@@ -105,7 +103,7 @@ std::string ConfereTroca(const TNotaDaEntrada& e, int ide, double tot, const std
   if (std::string recusa = RecusaFilialDaNota(destino, StrToIntDef(Trim(e.fil), 0)); !recusa.empty()) return recusa;
   if (xml.emitente != SoNumeros(cpfj)) return "XML não correspondo a este fornecedor !!!";
   // The entry's own note: its key when it has one, else its series (and the number below).
-  const std::string chave = ChaveDaEntrada(e);
+  const std::string chave = ChaveDaEntrada(e.chvUni, e.chv);
   if (!chave.empty() && xml.chave != chave)
     return "A chave de acesso do XML não é a da entrada (XML: " + xml.chave + ", entrada: " + chave + ")";
   if (int64_t serie = 0; TryStrToInt(Trim(e.serie), serie) && serie != n.Ide.serie)
@@ -195,8 +193,8 @@ std::string NomeXmlExportado(const std::string& guardado, const std::string& cha
   // A stored name cut short ("..._v4.00-procNFe.x") or without the extension is no XML's name.
   const std::string proprio = NomeDeArquivo(Trim(guardado));
   if (proprio.size() > 4 && SameText(proprio.substr(proprio.size() - 4), ".xml")) return proprio;
-  const std::string c = Trim(chave);
-  return c.size() == 44 && SoDigitos(c) ? c + "-nfe.xml" : reserva;
+  const std::string c = ChaveDaEntrada(chave, "");
+  return c.empty() ? reserva : c + "-nfe.xml";
 }
 
 std::string NomeXmlDaEntrada(const std::string& guardado, const std::string& chave, int ide) {
@@ -264,7 +262,7 @@ std::string TrocaXmlEntrada(int ide, int fil, const std::string& arquivo,
       const std::string antigo = DM->qrGeral.FieldByName("EntXml").AsString();
       if (antigo == lido.arquivado) continue;
       try {
-        GuardaXml(ide, ChaveDaEntrada(vista), antigo, "substituido");
+        GuardaXml(ide, ChaveDaEntrada(vista.chvUni, vista.chv), antigo, "substituido");
       } catch (const std::exception& e) {
         return std::string("O XML arquivado da entrada não pôde ser guardado (") + ExceptionText(e) +
                "); nada foi trocado !!!";
