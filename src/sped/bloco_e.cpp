@@ -78,13 +78,14 @@ TRegistroE531* TBloco_E::RegistroE531New() {
 void TBloco_E::WriteRegistroE001() {
   if (rE990_->QTD_LIN_E == 0) static_cast<TContadoresBloco_E&>(*this) = TContadoresBloco_E{};
   const TRegistroE001& r = *rE001_;
+  const bool difal = Versao() > vlVersao108;  // the DIFAL assessment exists from layout 010
   Abertura("E001", *rE001_,
            !(r.RegistroE100.Vazia() && r.RegistroE200.Vazia() && r.RegistroE500.Vazia() &&
-             (Versao() <= vlVersao108 || r.RegistroE300.Vazia())));
+             (!difal || r.RegistroE300.Vazia())));
   if (rE001_->IND_MOV != imComDados) return;
   WriteRegistroE100();
   WriteRegistroE200();
-  if (Versao() > vlVersao108) WriteRegistroE300();  // the DIFAL assessment exists from layout 010
+  if (difal) WriteRegistroE300();
   WriteRegistroE500();
 }
 

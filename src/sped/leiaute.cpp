@@ -343,13 +343,8 @@ std::vector<TLeiauteRegistro> Monta() {
 
 }  // namespace
 
-const std::vector<TLeiauteRegistro>& LeiautesRegistros() {
-  static const std::vector<TLeiauteRegistro> leiautes = Monta();
-  return leiautes;
-}
-
 const TLeiauteRegistro* LeiauteRegistro(std::string_view registro) {
-  const auto& l = LeiautesRegistros();
+  static const std::vector<TLeiauteRegistro> l = Monta();
   auto it = std::lower_bound(l.begin(), l.end(), registro,
                              [](const TLeiauteRegistro& a, std::string_view r) { return a.registro < r; });
   return it != l.end() && it->registro == registro ? &*it : nullptr;

@@ -30,7 +30,5 @@ struct TLeiauteRegistro {
 
 // The layout of a register or variant; nullptr for one whose fields have no sizes.
 const TLeiauteRegistro* LeiauteRegistro(std::string_view registro);
-// Every layout of the table, in its order.
-const std::vector<TLeiauteRegistro>& LeiautesRegistros();
 
 }  // namespace sped

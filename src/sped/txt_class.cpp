@@ -584,21 +584,20 @@ void TTXTClass::AppLFillTexto(std::string& out, std::string_view value, int size
   if (TrimString) TrimCampo(out, inicio);
 }
 
-namespace {
-std::string_view Digitos(int64_t value, char (&buf)[24]) {
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
-}
-}  // namespace
-
 void TTXTClass::AppLFill(std::string& out, int64_t value, int size, bool nullable, char pad) {
-  const TCampoLeiaute* campo = ProximoCampo();
+  AppLFillInteiro(out, value, size, nullable, pad, ProximoCampo());
+}
+
+void TTXTClass::AppLFillInteiro(std::string& out, int64_t value, int size, bool nullable, char pad,
+                                const TCampoLeiaute* campo) {
   if (nullable && value == 0) {
     out += Delimitador;
     return;
   }
   char buf[24];
-  AppLFillTexto(out, Digitos(value, buf), size, false, pad, campo);
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  AppLFillTexto(out, std::string_view(buf, static_cast<size_t>(r.ptr - buf)), size, false, pad,
+                campo);
 }
 
 void TTXTClass::AppLFill(std::string& out, double value, int size, int decimals, bool nullable,
@@ -629,12 +628,7 @@ void TTXTClass::AppLFillNumero(std::string& out, double value, int size, int dec
   if (nullable) {
     int64_t n = 0;
     std::from_chars(digitos.data(), digitos.data() + digitos.size(), n);
-    if (n == 0) {
-      out += Delimitador;
-      return;
-    }
-    char buf[24];
-    AppLFillTexto(out, Digitos(n, buf), size, false, pad, campo);
+    AppLFillInteiro(out, n, size, true, pad, campo);
   } else {
     AppLFillTexto(out, digitos, size, false, pad, campo);
   }

@@ -131,6 +131,8 @@ private:
   const TCampoLeiaute* ProximoCampo();
   void AppLFillTexto(std::string& out, std::string_view value, int size, bool nullable, char pad,
                      const TCampoLeiaute* campo);
+  void AppLFillInteiro(std::string& out, int64_t value, int size, bool nullable, char pad,
+                       const TCampoLeiaute* campo);
   void AppLFillNumero(std::string& out, double value, int size, int decimals, bool nullable,
                       char pad, std::string_view mask, const TCampoLeiaute* campo);
   void AppTexto(std::string& out, std::string_view valor, int size, char pad, bool direita,

@@ -137,18 +137,6 @@ const Tamanhos kTamanhos[] = {
 
 const std::string kOrdem = "0BCDEGHK19";
 
-std::vector<std::string> Campos(std::string_view linha) {
-  std::vector<std::string> r;
-  size_t i = 1;
-  while (i < linha.size()) {
-    size_t j = linha.find('|', i);
-    if (j == std::string_view::npos) break;
-    r.emplace_back(linha.substr(i, j - i));
-    i = j + 1;
-  }
-  return r;
-}
-
 bool Inteiro(const std::string& s, long& v) {
   if (s.empty()) return false;
   for (char c : s)
@@ -317,13 +305,15 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   return p;
 }
 
-std::vector<std::string> Campos(const std::string& linha) {
-  std::vector<std::string> r(1);
-  for (char c : linha.substr(1)) {
-    if (c == '|') r.emplace_back();
-    else r.back() += c;
+std::vector<std::string> Campos(std::string_view linha) {
+  std::vector<std::string> r;
+  size_t i = 1;
+  while (i < linha.size()) {
+    size_t j = linha.find('|', i);
+    if (j == std::string_view::npos) break;
+    r.emplace_back(linha.substr(i, j - i));
+    i = j + 1;
   }
-  r.pop_back();
   return r;
 }
 

@@ -16,7 +16,7 @@ std::vector<std::string> ConfereArquivo(const std::string& caminho);
 std::vector<std::string> Linhas(std::string_view bytes);
 
 // The fields of a line, its register code first ("|C100|0|1|" gives C100, 0, 1).
-std::vector<std::string> Campos(const std::string& linha);
+std::vector<std::string> Campos(std::string_view linha);
 // The lines (as their fields) of one register.
 std::vector<std::vector<std::string>> Registros(const std::vector<std::vector<std::string>>& linhas,
                                                 const std::string& reg);
