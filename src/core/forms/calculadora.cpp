@@ -75,14 +75,14 @@ private:
     }
     std::string n;
     while (i_ < t_.size() && ((t_[i_] >= U'0' && t_[i_] <= U'9') || t_[i_] == U',' || t_[i_] == U'.')) {
-      n += char(t_[i_]);
+      // A point typed is the decimal comma, as in the price fields the account comes from: "12.5"
+      // is 12,5 and "2.500" 2,5 there, so here too; a number with two separators is no number
+      // ("1.250,00", "1.2.3"), never its digits run together.
+      n += t_[i_] == U'.' ? DecimalSeparator : char(t_[i_]);
       ++i_;
     }
-    // Read as the price fields read what is typed: thousands points group ("1.250,00"), a point
-    // before one or two digits is the decimal one ("12.5"); any other point is no number, never
-    // its digits run together ("1.2.3" is not 123).
     double v;
-    if (n.empty() || !LeNumeroDigitado(n, kDecimais, false, v)) return std::nullopt;
+    if (n.empty() || !LeNumeroDigitado(n, kDecimais, v)) return std::nullopt;
     return v;
   }
 };

@@ -25,7 +25,6 @@ static const bool kNumEditFormClass = RegisterFormClass<TNumEdit>(
       else if (SameText(p, "MaxValue")) e.MaxValue = v.AsFloat();
       else if (SameText(p, "MinValue")) e.MinValue = v.AsFloat();
       else if (SameText(p, "ShowSeparator")) e.SetShowSeparator(v.AsBool());
-      else if (SameText(p, "PontoDecimal")) e.SetPontoDecimal(v.AsBool());
       else if (SameText(p, "Value")) e.SetValue(v.AsFloat());
       else if (SameText(p, "Alignment"))
         e.SetAlignment(TAlignment(v.AsEnum({{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}})));
@@ -49,7 +48,7 @@ double TNumEdit::ParseValue(const std::string& text) {
   double v = 0;
   if (!TryStrToFloat(acc, v)) v = 0;
   if (acc != "0" && !text.empty() && text[0] == '-') v = -v;
-  return v;
+  return v == 0 ? 0 : v;   // "-0" is 0, never a negative zero shown as "-0,00"
 }
 
 namespace {
@@ -79,31 +78,19 @@ bool Grouped(std::string_view s, std::string& out) {
 
 }  // namespace
 
-bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, double& valor) {
+bool LeNumeroDigitado(std::string_view texto, int decimais, double& valor) {
   valor = 0;
   std::string_view body = texto;
   const bool negative = !body.empty() && body[0] == '-';
   if (negative) body.remove_prefix(1);
   if (body.empty()) return true;
-  std::string whole, fraction;
+  std::string whole;
+  std::string_view fraction;
   const size_t comma = body.find(DecimalSeparator);
-  std::string_view before = body.substr(0, comma);
+  const std::string_view before = body.substr(0, comma);
   if (comma != std::string_view::npos) {
     fraction = body.substr(comma + 1);
     if (!Digits(fraction)) return false;   // a second separator, a point or anything else after it
-  } else if (size_t point = body.find('.'); point != std::string_view::npos &&
-                                            body.find('.', point + 1) == std::string_view::npos) {
-    // A lone point is the decimal separator when one or two digits follow it ("12.5", "1.25":
-    // no group of thousands has fewer than three), and any lone point in a box of quantities,
-    // weights or rates ("1.250" kg). Three digits after it group thousands in money ("2.500",
-    // whatever the box's decimals); anything else does not read ("1.2.3" cut to "1.23" once paid
-    // 1,23 for 1.250,00).
-    const size_t depois = body.size() - point - 1;
-    if (pontoDecimal || depois == 1 || depois == 2) {
-      before = body.substr(0, point);
-      fraction = body.substr(point + 1);
-      if (!Digits(fraction)) return false;
-    }
   }
   if (before.find('.') != std::string_view::npos) {
     if (!Grouped(before, whole)) return false;
@@ -113,9 +100,10 @@ bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, d
   }
   if (whole.empty() && fraction.empty()) return false;   // a separator alone is no number
   if (int(fraction.size()) > decimais) return false;
-  std::string acc = (whole.empty() ? "0" : whole) + DecimalSeparator + (fraction.empty() ? "0" : fraction);
+  std::string acc = (whole.empty() ? "0" : whole) + DecimalSeparator + (fraction.empty() ? "0" : std::string(fraction));
   if (!TryStrToFloat(acc, valor)) return false;
   if (negative) valor = -valor;
+  if (valor == 0) valor = 0;   // "-0" is 0, never a negative zero
   return true;
 }
 
@@ -125,7 +113,7 @@ bool TNumEdit::ReadWhole(double& value) const {
     value = 0;
     return true;
   }
-  return LeNumeroDigitado(t, FDecimals, FPontoDecimal, value);
+  return LeNumeroDigitado(t, FDecimals, value);
 }
 
 bool TNumEdit::ReadsWhole() const {
@@ -137,9 +125,9 @@ double TNumEdit::Value() const {
   double v = 0;
   if (ReadWhole(v)) return v;
   std::string t = Text();
-  // A text that does not read whole is refused on leaving; a screen that reads it before (a key
-  // handler) gets the first point that groups no thousands as the decimal point, never the digits
-  // run together: "1.2.3" is 1,23 and "1.250.0" 1.250,0, not 123 and 12500.
+  // A text that does not read whole (put there by code) is refused on leaving; a screen that
+  // reads it before (a key handler) gets the first point that groups no thousands as the decimal
+  // point, never the digits run together: "1.2.3" is 1,23 and "1.250.0" 1.250,0, not 123 and 12500.
   if (t.find(DecimalSeparator) == std::string::npos) {
     for (size_t p = t.find('.'); p != std::string::npos; p = t.find('.', p + 1)) {
       const bool grupo = t.size() >= p + 4 && Digits(std::string_view(t).substr(p + 1, 3)) &&
@@ -151,15 +139,6 @@ double TNumEdit::Value() const {
     }
   }
   return ParseValue(t);
-}
-
-bool TNumEdit::Plausible(const std::u32string& text) const {
-  std::string t = U32ToUtf8(text);
-  double v = 0;
-  // An unfinished group of thousands needs at most three more digits.
-  for (const char* more : {"", "0", "00", "000"})
-    if (LeNumeroDigitado(t + more, FDecimals, FPontoDecimal, v)) return true;
-  return false;
 }
 
 bool RecusaTexto(TCustomEdit& e, const std::string& mensagem) {
@@ -214,12 +193,6 @@ void TNumEdit::SetDecimals(uint8_t d) {
 void TNumEdit::SetShowSeparator(bool s) {
   if (s == FShowSeparator) return;
   FShowSeparator = s;
-  Invalidate();
-}
-
-void TNumEdit::SetPontoDecimal(bool p) {
-  if (p == FPontoDecimal) return;
-  FPontoDecimal = p;
   Invalidate();
 }
 
@@ -285,44 +258,50 @@ void TNumEdit::KeyDown(WORD& key, TShiftState shift) {
 void TNumEdit::DefaultKeyPress(TChar& key) {
   const TChar sep = TChar(DecimalSeparator);
   // The numeric keypad's decimal key types the decimal separator, whatever character the
-  // keyboard layout gives it: in a money edit a point groups thousands only.
-  if (keypadDecimal_ && key == '.') key = sep;
+  // keyboard layout gives it.
+  if (keypadDecimal_ && key >= ' ') key = sep;
   keypadDecimal_ = false;
   auto refuse = [&key] {
     key = 0;
     MessageBeep(0);
   };
   std::u32string text = buf_.text;
-  int len = int(text.size());
-  int selStart = SelStart(), selLen = SelLength();
-  bool allSelected = selLen == len;
+  const int len = int(text.size());
+  const int selStart = SelStart(), selLen = SelLength();
+  const bool allSelected = selLen == len;
+  const auto isDigit = [](TChar c) { return c >= '0' && c <= '9'; };
 
-  // 1. Filter. The comma is the decimal separator; a point stays a point, read as the keypad's
-  // decimal separator or as a thousands point by what follows it.
+  // 1. Filter: a comma or a point is the decimal separator; besides it only digits, the sign and
+  // the clipboard keys and Backspace go in.
   if (key != 0) {
-    bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == sep || key == '-' ||
-                   key == '.' || (key >= '0' && key <= '9');
+    if (key == ',' || key == '.') key = sep;
+    const bool allowed = key == 3 || key == 8 || key == 22 || key == 24 || key == sep || key == '-' || isDigit(key);
     if (!allowed) refuse();
   }
-  // A pasted text is a number or nothing: its digits alone would be another number ("REC-12"
-  // is not 12), and a number that does not read whole would be cut.
+  // Nothing goes in front of a leading "-", even while the value is still zero ("-", "-0"): a
+  // digit there would make a text that reads as another amount or not at all.
+  if (key != 0 && key != '-' && !text.empty() && text[0] == U'-' && selStart == 0 && selLen == 0) refuse();
+  if (key == sep && FDecimals == 0) refuse();
+  // A pasted text goes in whole when the box then reads whole, its points grouping thousands, or
+  // not at all: its digits alone would be another number ("REC-12" is not 12), and a number cut
+  // (by the box's length) or run into the digits already there would be another amount.
   if (key == 22 && !ReadOnly) {
     std::string clip = Application->Driver().ClipboardText();
     clip = clip.substr(0, clip.find_first_of("\r\n"));
-    for (size_t i = 0; i < clip.size() && key != 0; ++i) {
-      const char c = clip[i];
-      if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || (c == '-' && i == 0))) refuse();
+    if (!clip.empty()) {
+      std::u32string after = text;
+      after.replace(size_t(selStart), size_t(selLen), Utf8ToU32(clip));
+      double v = 0;
+      if (!LeNumeroDigitado(U32ToUtf8(after), FDecimals, v) || (MaxLength > 0 && int(after.size()) > MaxLength))
+        refuse();
     }
-    double v = 0;
-    if (key != 0 && !LeNumeroDigitado(clip, FDecimals, FPontoDecimal, v)) refuse();
   }
-  if (key != 0 && Value() < 0 && selStart == 0 && selLen == 0 && key != '-') refuse();
-  if ((key == sep || key == '.') && FDecimals == 0) refuse();
 
-  // 2. The sign toggles, unless the whole text is selected (then "-" replaces it).
+  // 2. The sign toggles, unless the whole text is selected (then "-" replaces it); the caret
+  // keeps its place among the digits.
   if (key == '-' && !allSelected) {
     key = 0;
-    double v = Value();
+    const double v = Value();
     if (v > 0) {
       SetText(U32ToUtf8(U"-" + text));
       SetSelStart(selStart + 1);
@@ -334,27 +313,34 @@ void TNumEdit::DefaultKeyPress(TChar& key) {
     return;
   }
 
-  // 3. At the end of the text a digit or a comma goes in only when the text can still read whole:
-  // a second decimal separator, a separator leaving more decimals than the edit takes, a digit
-  // beyond them, are refused, never cut (what stands is the start of what was typed). A digit
-  // typed inside full decimals takes the place of the last one. A point, and any key typed into
-  // a value (text after it), stays as typed even where the text no longer reads ("1.2.3" at the
-  // end, "1.2.3" or "1,5" typed before "25,90"): dropped, the digits typed after it would run
-  // into the others and make another amount that reads (12325,90, 1525,90); kept, the text is
-  // refused on leaving and mended.
-  if (key == sep || key == '.' || (key >= '0' && key <= '9')) {
-    std::u32string typed = text;
-    typed.replace(size_t(selStart), size_t(selLen), 1, key);
-    const bool noFim = selStart + selLen >= len;
-    if (key != '.' && Plausible(text) && !Plausible(typed)) {
-      auto at = text.find(sep);
-      std::u32string shorter = text.substr(0, text.size() - 1);
-      if (key >= '0' && key <= '9' && at != std::u32string::npos && selStart > int(at) && selLen == 0 &&
-          selStart < len && Plausible(shorter.insert(size_t(selStart), 1, key))) {
+  // 3. The separator: where the text has one, the caret goes just behind it and nothing is typed;
+  // where it has none, the text is cut to end the box's decimals after the separator typed.
+  if (key == sep && !allSelected) {
+    const size_t at = text.find(sep);
+    if (at != std::u32string::npos) {
+      key = 0;
+      SetSelStart(int(at) + 1);
+      Invalidate();
+      return;
+    }
+    const int selEnd = selStart + selLen;
+    if (len - selEnd > FDecimals) {
+      SetText(U32ToUtf8(text.substr(0, size_t(selEnd + FDecimals))));
+      SetSelStart(selStart);
+      SetSelLength(selLen);
+    }
+  }
+
+  // 4. The decimals: a digit typed inside full decimals takes the place of the last one; at the
+  // end of full decimals it is refused.
+  if (isDigit(key)) {
+    const size_t at = text.find(sep);
+    if (at != std::u32string::npos && selStart > int(at) && selLen == 0 && len - int(at) - 1 >= FDecimals) {
+      if (selStart < len) {
         text.pop_back();
         SetText(U32ToUtf8(text));
         SetSelStart(selStart);
-      } else if (noFim) {
+      } else {
         refuse();
       }
     }

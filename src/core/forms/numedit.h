@@ -1,20 +1,19 @@
 #pragma once
-// The numeric edit of amounts, prices, quantities and rates: only digits, one decimal comma,
-// thousands points and a sign can be typed, the decimals are limited while typing, the value
-// shows with thousands separators whenever the control does not have the focus, and leaving it
-// is refused while the value lies outside a range. The text is the only storage of the value.
+// The numeric edit of amounts, prices, quantities, weights and rates: only digits, one decimal
+// comma and a sign can be typed, the decimals are limited while typing, the value shows with
+// thousands separators whenever the control does not have the focus, and leaving it is refused
+// while the value lies outside a range. The text is the only storage of the value.
 //
-// What was typed is never cut nor run together: the whole text reads or not at all
-// (LeNumeroDigitado), wherever the caret was. In a money edit (the default) a point before three
-// digits (then the comma, another such point, or the end) groups thousands ("2.500,00",
-// "1.500"), whatever the edit's decimals; a lone point followed by one or two digits is the
-// decimal separator ("12.5", "1.25"). In an edit of quantities, weights or rates
-// (`PontoDecimal`) any lone point is the decimal comma ("1.500" kg is 1,5). No other point reads
-// ("1.2.3"). A point is always kept as typed, and so is any key typed into a value (before text
-// already there): a text that does not read is refused on leaving, never read as another
-// amount. At the end of the text a key that would make it unreadable (a second decimal
-// separator, a decimal beyond the edit's) is refused with a beep. The keypad's decimal key types
-// the comma. Once left, the edit shows the amount it read.
+// Every box types alike, whatever it holds. A comma or a point typed (the keypad's decimal key
+// too) is the decimal comma, shown as such at once; a second one moves the caret just behind the
+// comma already there and types nothing; typed where more than the box's decimals follow the
+// caret, the text is cut to that many decimals after it. A digit beyond the decimals at the end
+// is refused with a beep; inside full decimals it takes the last one's place. A box of no
+// decimals refuses the comma with a beep. "-" toggles the sign (it replaces a text selected
+// whole), and nothing can be typed in front of a leading "-". A text is put whole or not at all
+// by Ctrl+V: there, and only there, points group thousands ("1.234,56"). What the box holds
+// reads whole (LeNumeroDigitado) or leaving it is refused ("Valor inválido: ... !!!"), never
+// saved as another amount nor as 0; once left, the box shows the amount it holds.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -32,9 +31,6 @@ public:
   void SetDecimals(uint8_t d);
   bool ShowSeparator() const { return FShowSeparator; }
   void SetShowSeparator(bool s);
-  // Quantities, weights and rates: a lone point is the decimal comma. Off, the money rule.
-  bool PontoDecimal() const { return FPontoDecimal; }
-  void SetPontoDecimal(bool p);
   double MaxValue = 0;
   double MinValue = 0;
   TNotifyEvent OnOutOfRange;   // called instead of the beep when leaving is refused
@@ -69,23 +65,22 @@ protected:
 private:
   uint8_t FDecimals = 2;
   bool FShowSeparator = true;
-  bool FPontoDecimal = false;
   bool keypadDecimal_ = false;   // the key being typed is the numeric keypad's decimal key
   std::string Fixed(double v) const;
   bool InRange() const;
   bool ReadsWhole() const;
-  // The text could still read whole once more digits are typed at its end.
-  bool Plausible(const std::u32string& text) const;
 };
 
-// A number typed by a person, read whole or not at all: an optional "-", digits that thousands
-// points may group (a point before three digits that end the number or come before the comma),
-// then the decimal comma and at most `decimais` decimals. A lone point followed by one or two
-// digits is the decimal separator ("12.5", "1.25"), and so is any lone point when `pontoDecimal`
-// (quantities, weights, rates: "1.250"); any other point ("1.2.3", "1.2345") does not read, never
-// taken as its digits run together. "" and "-" read as 0. The rule of the numeric edit and of
-// every other box where an amount is typed (the calculator).
-bool LeNumeroDigitado(std::string_view texto, int decimais, bool pontoDecimal, double& valor);
+// A number as it is written, read whole or not at all: an optional "-", digits that thousands
+// points may group (one to three digits, then groups of three: "1.234.567"), then the decimal
+// comma and at most `decimais` decimals. A point is never the decimal separator here, and any
+// point that groups no thousands ("12.5", "1.2.3", "1.2345") does not read, never taken as its
+// digits run together: where a person types a point as the decimal separator (the numeric edit's
+// keys, the calculator's account), it becomes the comma before the text is read. "" and "-" read
+// as 0, "-0" as 0 (never a negative zero); a comma alone does not read. The reading of what a
+// numeric edit holds and of what is pasted into it; a person's code typed in a plain box reads
+// by it with no decimals.
+bool LeNumeroDigitado(std::string_view texto, int decimais, double& valor);
 
 // Refuses what an edit holds: shows `mensagem`, keeps the text as it is, gives the edit the focus
 // back and selects the text whole, so what is typed next replaces it, as the selection shows.

@@ -55,7 +55,7 @@ int CodigoDigitado(const std::string& texto) {
   if (t.empty()) return 0;
   if (t[0] == '-') return -1;   // read as 0 by itself, as a number by what follows
   double v = 0;
-  if (!LeNumeroDigitado(t, 0, false, v) || v < 0 || v > std::numeric_limits<int32_t>::max()) return -1;
+  if (!LeNumeroDigitado(t, 0, v) || v < 0 || v > std::numeric_limits<int32_t>::max()) return -1;
   return static_cast<int>(v);
 }
 

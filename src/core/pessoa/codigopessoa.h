@@ -33,7 +33,7 @@ bool AbrePesquisaDePessoa(TChar key, TAbrePesquisa quando, const std::string& te
 // keep what they held. -1 when the key opens nothing and is typed normally.
 int PesquisaPelaCaixa(TPessoa& p, TCustomEdit& caixa, TChar& key, TAbrePesquisa quando);
 
-// The code typed in a box, read as a typed whole number is read (LeNumeroDigitado: "1.234" is
+// The code typed in a box, read as a written whole number (LeNumeroDigitado: "1.234" is
 // 1234): 0 for an empty box, -1 (which no person has) for a text that reads as no code (a letter,
 // a sign, decimals, a number beyond any code), never the code some of its digits make.
 int CodigoDigitado(const std::string& texto);

@@ -3,6 +3,7 @@
 // on leaving.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "core/forms/calculadora.h"
@@ -12,50 +13,48 @@
 
 namespace {
 
-// A text reads whole or not at all: thousands points (a point before three digits that end the
-// text or come before the comma), the comma for the decimals (or a lone point before one or two
-// digits, or, in a box of quantities, any lone point), no more decimals than the edit takes. In
-// a money edit any other point is refused, as a third decimal is. What does not read whole falls
-// back to the lenient reading below.
+// A text held whole (pasted, or put by code) reads whole or not at all: thousands points (a
+// point before three digits that end the text or come before the comma), the comma for the
+// decimals, no more decimals than the edit takes. A point is never the decimal separator here:
+// any point that groups no thousands is refused, as a third decimal is. "-0" is 0.
 TEST(NumEditValue, ATextReadsWholeOrNotAtAll) {
   struct Case {
     const char* text;
     int decimals;
     bool whole;
     double value;
-    bool quantity = false;   // the point is the decimal comma
   };
   for (auto c : {Case{"2.500,00", 2, true, 2500}, Case{"2,500", 2, false, 0}, Case{"2,500", 3, true, 2.5},
-                 Case{"2.5", 2, true, 2.5}, Case{"1.234.567,89", 2, true, 1234567.89},
-                 Case{"1.23", 2, true, 1.23}, Case{"1.2.3", 2, false, 0}, Case{"12.5", 1, true, 12.5},
-                 Case{"12.5", 0, false, 0}, Case{"1.25", 1, false, 0}, Case{"1234.56", 2, true, 1234.56},
-                 Case{"-12.5", 2, true, -12.5}, Case{"1.2345", 2, false, 0}, Case{"1.234.56", 2, false, 0},
-                 Case{"1.2,5", 2, false, 0},
-                 Case{"2.5", 3, true, 2.5}, Case{"1.250", 3, true, 1.25, true},
-                 Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2.5, true}, Case{"1.500,000", 3, true, 1500},
-                 Case{"2.500", 3, true, 2500}, Case{"2.500", 4, true, 2500}, Case{"1.500.000", 3, true, 1500000, true},
-                 Case{"1.5", 2, true, 1.5, true}, Case{"1.500", 2, false, 0, true},
-                 Case{"1.000", 0, true, 1000}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
-                 Case{"2,50,0", 2, false, 0}, Case{"1234.567", 2, false, 0}, Case{"-1.234,5", 2, true, -1234.5},
-                 Case{"", 2, true, 0}, Case{"-", 2, true, 0}, Case{",", 2, false, 0}, Case{"12,", 2, true, 12},
-                 Case{",5", 2, true, 0.5}, Case{"abc", 2, false, 0}}) {
+                 Case{"2.5", 2, false, 0}, Case{"1.234.567,89", 2, true, 1234567.89}, Case{"1234,56", 2, true, 1234.56},
+                 Case{"1.23", 2, false, 0}, Case{"1.2.3", 2, false, 0}, Case{"12.5", 1, false, 0},
+                 Case{"1234.56", 2, false, 0}, Case{"1.2345", 2, false, 0}, Case{"1.234.56", 2, false, 0},
+                 Case{"1.2,5", 2, false, 0}, Case{"2.500", 2, true, 2500}, Case{"2.500", 3, true, 2500},
+                 Case{"2.500", 4, true, 2500}, Case{"1.500,000", 3, true, 1500}, Case{"1.000", 0, true, 1000},
+                 Case{"12.345.678", 0, true, 12345678}, Case{"1.234.5", 2, false, 0}, Case{"2.5,00", 2, false, 0},
+                 Case{"2,50,0", 2, false, 0}, Case{".500", 2, false, 0}, Case{"1234.567", 2, false, 0},
+                 Case{"-1.234,5", 2, true, -1234.5}, Case{"", 2, true, 0}, Case{"-", 2, true, 0},
+                 Case{"-0", 2, true, 0}, Case{"-0,00", 2, true, 0}, Case{",", 2, false, 0}, Case{"12,", 2, true, 12},
+                 Case{",5", 2, true, 0.5}, Case{"abc", 2, false, 0}, Case{"1-2", 2, false, 0}}) {
     double v = -1;
-    EXPECT_EQ(LeNumeroDigitado(c.text, c.decimals, c.quantity, v), c.whole) << c.text << " " << c.decimals;
-    if (c.whole) EXPECT_DOUBLE_EQ(v, c.value) << c.text << " " << c.decimals;
+    EXPECT_EQ(LeNumeroDigitado(c.text, c.decimals, v), c.whole) << c.text << " " << c.decimals;
+    if (c.whole) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text << " " << c.decimals;
+      EXPECT_EQ(std::signbit(v), c.value < 0) << c.text;   // "-0" is no negative zero
+    }
   }
 }
 
-// The price fields' calculator reads its amounts by the numeric edit's rule: a point before one
-// or two digits is the decimal point, points before three group thousands, any other point is
-// no amount (never its digits run together: "1.2.3" was 123).
-TEST(NumEditValue, TheCalculatorReadsItsAmountsByTheSameRule) {
+// The price fields' calculator takes a point typed in its account as the decimal comma, as the
+// price field itself does; a number with two separators is no number (never its digits run
+// together: "1.2.3" was 123, and "2.500" a thousand times the 2,5 the price field makes of it).
+TEST(NumEditValue, TheCalculatorTakesATypedPointAsThePriceFieldsDo) {
   struct Case {
     const char* conta;
     std::optional<double> valor;
   };
-  for (auto c : {Case{"12,50*2+1", 26}, Case{"12.5*2", 25}, Case{"1.25+1", 2.25}, Case{"1.250,00+1", 1251},
-                 Case{"2.500*2", 5000}, Case{"1.2.3", std::nullopt}, Case{"1.2345*1", std::nullopt},
-                 Case{"(1.5+0,5)*3", 6}}) {
+  for (auto c : {Case{"12,50*2+1", 26}, Case{"12.5*2", 25}, Case{"1.25+1", 2.25}, Case{"2.500*2", 5},
+                 Case{"1.2345*1", 1.2345}, Case{"(1.5+0,5)*3", 6}, Case{"1.250,00+1", std::nullopt},
+                 Case{"1.2.3", std::nullopt}, Case{"1,5.5", std::nullopt}, Case{".", std::nullopt}}) {
     const std::optional<double> v = AvaliaConta(c.conta);
     ASSERT_EQ(v.has_value(), c.valor.has_value()) << c.conta;
     if (v) EXPECT_DOUBLE_EQ(*v, *c.valor) << c.conta;
@@ -69,8 +68,10 @@ TEST(NumEditValue, ReadsDigitsAndTheFirstSeparatorOnly) {
   };
   for (auto c : {Case{"", 0}, Case{"-", 0}, Case{"1.234,56", 1234.56}, Case{"12,5", 12.5},
                  Case{"-7,25", -7.25}, Case{"1,2,3", 1.23}, Case{"abc", 0}, Case{"- 5", -5},
-                 Case{"12,", 12}, Case{"5-", 5}, Case{"-0,00", 0}})
+                 Case{"12,", 12}, Case{"5-", 5}, Case{"-0,00", 0}}) {
     EXPECT_DOUBLE_EQ(TNumEdit::ParseValue(c.text), c.value) << c.text;
+    EXPECT_EQ(std::signbit(TNumEdit::ParseValue(c.text)), c.value < 0) << c.text;
+  }
 }
 
 class NumForm : public TcsEZForm {
@@ -106,43 +107,52 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     int beeps;
     int width = 0;   // a narrow control: 7 pixels a character on the test canvas
     const char* clipboard = "";   // what Ctrl+V ("\x16" typed) pastes
+    int maxLength = 0;
   };
   std::vector<Case> cases = {
-      {"a point stays as typed, the start of a group of thousands", 2, "", 0, 0, "12.5", "12.5", 4, 0},
-      {"a second point kept as typed: the text does not read, never another amount", 2, "", 0, 0, "1.2.3", "1.2.3", 5, 0},
-      {"thousands points and the comma", 2, "", 0, 0, "2.500,00", "2.500,00", 8, 0},
-      {"millions", 2, "", 0, 0, "1.234.567,89", "1.234.567,89", 12, 0},
+      {"a point is the decimal comma at once", 2, "", 0, 0, "12.5", "12,5", 4, 0},
+      {"a second point moves the caret behind the comma, the next digit goes there", 2, "", 0, 0, "1.2.3", "1,32", 3, 0},
+      {"typed thousands: the third decimal refused, the comma moves the caret, the digits take its place", 2, "", 0,
+       0, "2.500,00", "2,00", 4, 1},
       {"a third decimal refused, never cut", 2, "", 0, 0, "2,500", "2,50", 4, 1},
-      {"a second comma and the decimals after it refused", 2, "", 0, 0, "2,50,00", "2,50", 4, 3},
-      {"a comma after a decimal point refused", 2, "", 0, 0, "2.5,0", "2.50", 4, 1},
-      {"a group of four digits refused", 2, "", 0, 0, "2.5000", "2.500", 5, 1},
+      {"a second comma moves the caret, the decimals after it overwrite", 2, "", 0, 0, "2,50,00", "2,00", 4, 0},
+      {"a comma after a decimal point moves the caret", 2, "", 0, 0, "2.5,0", "2,05", 3, 0},
+      {"decimals beyond the edit's refused", 2, "", 0, 0, "2.5000", "2,50", 4, 2},
       {"letters refused", 2, "1", 1, 0, "a", "1", 1, 1},
-      {"no decimals: separator refused", 0, "12", 2, 0, ",", "12", 2, 1},
+      {"no decimals: the comma refused", 0, "12", 2, 0, ",", "12", 2, 1},
+      {"no decimals: the point refused", 0, "12", 2, 0, ".", "12", 2, 1},
       {"full decimals at the end", 2, "12,34", 5, 0, "5", "12,34", 5, 1},
       {"inside full decimals overwrites from the end", 2, "12,34", 4, 0, "9", "12,39", 5, 0},
-      {"a second separator typed into a value stays: the text no longer reads", 2, "12,34", 0, 0, ",", ",12,34", 1, 0},
-      {"a separator typed into a value stays though it leaves more decimals than the edit takes", 2, "12345", 2, 0,
-       ",", "12,345", 3, 0},
-      {"a point typed after the comma stays", 2, "12,5", 4, 0, ".3", "12,5.3", 6, 0},
-      {"points typed before a value stay: never the digits run into it", 2, "25,90", 0, 0, "1.2.3", "1.2.325,90", 5, 0},
+      {"a separator typed before the comma moves the caret behind it", 2, "12,34", 0, 0, ",", "12,34", 3, 0},
+      {"a separator typed with more decimals after it cuts the text", 2, "12345", 2, 0, ",", "12,34", 3, 0},
+      {"a point typed after the comma moves the caret", 2, "12,5", 4, 0, ".3", "12,35", 4, 0},
+      {"points typed before a value move the caret to its decimals", 2, "25,90", 0, 0, "1.2.3", "125,32", 5, 0},
       {"minus on a positive value", 2, "15", 2, 0, "-", "-15", 3, 0},
       {"minus twice gives the value back", 2, "15", 2, 0, "--", "15", 2, 0},
       {"minus on zero changes nothing", 2, "0", 1, 0, "-", "0", 1, 0},
       {"minus replaces a fully selected text", 2, "15", 0, 2, "-", "-", 1, 0},
       {"nothing in front of the sign", 2, "-15", 0, 0, "5", "-15", 0, 1},
+      {"nothing in front of a sign alone", 2, "-", 0, 0, "5", "-", 0, 1},
+      {"nothing in front of a negative zero", 2, "-0", 0, 0, "5", "-0", 0, 1},
+      {"digits after a sign alone", 2, "-", 1, 0, "5", "-5", 2, 0},
       {"sign toggles from the front too", 2, "-15", 0, 0, "-", "15", 0, 0},
       {"backspace inside full decimals", 2, "12,34", 4, 0, "\b", "12,4", 3, 0},
       {"digits after a partial selection", 2, "1234", 1, 2, "9", "194", 2, 0},
       {"no scrolling beyond the width", 2, "", 0, 0, "123456", "1234", 4, 2, 40},
-      {"a number pasted", 2, "", 0, 0, "\x16", "1.234,50", 8, 0, 0, "1.234,50"},
+      {"a number pasted: its points group thousands", 2, "", 0, 0, "\x16", "1.234,50", 8, 0, 0, "1.234,50"},
       {"a receipt number pasted: refused, not read as 202612", 0, "", 0, 0, "\x16", "", 0, 1, 0, "REC-2026-12"},
       {"a number that does not read whole pasted: refused", 2, "", 0, 0, "\x16", "", 0, 1, 0, "2.5,00"},
+      {"a pasted point that groups nothing: refused", 2, "", 0, 0, "\x16", "", 0, 1, 0, "12.5"},
+      {"a number pasted into a value, running into it: refused", 2, "25,90", 0, 0, "\x16", "25,90", 0, 1, 0, "1.234"},
+      {"a number pasted beyond the edit's length: refused whole, never cut", 2, "", 0, 0, "\x16", "", 0, 1, 0,
+       "1.234.567,89", 8},
   };
   for (auto& c : cases) {
     TScriptedDriver drv;
     auto f = NewForm<NumForm>();
     f->num.SetDecimals(uint8_t(c.decimals));
     if (c.width) f->num.Width = c.width;
+    f->num.MaxLength = c.maxLength;
     f->Show();
     Prepare(f->num, c.text, c.selStart, c.selLength);
     drv.Clipboard = c.clipboard;
@@ -224,14 +234,14 @@ TEST(NumEditDisplay, AClickInAnEditHoldingZeroSelectsTheZero) {
   }
 }
 
-// A text that does not read whole (a group of thousands left unfinished) is never left behind
-// cut: leaving is refused with a message, the text kept for mending, and OnExit (where screens
-// save) does not run until it reads whole.
+// A text that does not read whole (put there by code: a group of thousands left unfinished) is
+// never left behind cut: leaving is refused with a message, the text kept for mending, and
+// OnExit (where screens save) does not run until it reads whole.
 TEST(NumEditRange, LeavingIsRefusedWhileTheTextDoesNotReadWhole) {
   TScriptedDriver drv;
   auto f = NewForm<NumForm>();
   f->Show();
-  drv.Type("1.234.5");
+  f->num.SetText("1.234.5");
   drv.Key(VK_RETURN);
   EXPECT_EQ(drv.Focused(), &f->num);
   EXPECT_EQ(drv.LastMessage(), "Valor inválido: 1.234.5 !!!");
@@ -247,110 +257,6 @@ TEST(NumEditRange, LeavingIsRefusedWhileTheTextDoesNotReadWhole) {
   EXPECT_EQ(f->num.DisplayText(), "1.234.567,00");
 }
 
-// What the clerk types into a money edit is the amount meant or is refused on leaving, never
-// read as another amount: a point before one or two digits is the decimal point ("12.5" is 12,5,
-// as the keypad's decimal key makes it), one before three groups thousands ("1.250"); "1.2.3"
-// stays as typed and keeps the edit; the numeric keypad's decimal key types the comma whatever
-// character its layout gives it.
-TEST(NumEditRange, TypedMoneyIsTheAmountMeantOrRefused) {
-  struct Case {
-    const char* typed;   // "k" is the keypad's decimal key, giving "." as a US layout does
-    const char* text;    // what the edit holds
-    bool leaves;
-    double value;        // what Value() reads, also before a refused text is left
-  };
-  const Case cases[] = {
-      {"1.250,00", "1.250,00", true, 1250}, {"1.250", "1.250", true, 1250},  {"1250", "1250", true, 1250},
-      {"1,23", "1,23", true, 1.23},         {"12k5", "12,5", true, 12.5},    {"2,500", "2,50", true, 2.5},
-      {"1.2.3", "1.2.3", false, 1.23},      {"1.23", "1.23", true, 1.23},    {"12.5", "12.5", true, 12.5},
-      {"1.2", "1.2", true, 1.2},            {"1.250.0", "1.250.0", false, 1250},
-      {"1234.56", "1234.56", true, 1234.56},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    TScriptedDriver drv;
-    auto f = NewForm<NumForm>();
-    f->Show();
-    for (char ch : std::string(c.typed)) {
-      if (ch == 'k') {
-        Application->DispatchKey(VK_DECIMAL, {}, '.');
-        Application->DispatchKeyUp(VK_DECIMAL, {});
-      } else {
-        drv.Type(std::string(1, ch));
-      }
-    }
-    EXPECT_EQ(f->num.Text(), c.text);
-    drv.Key(VK_RETURN);
-    if (c.leaves) {
-      EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
-      EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
-      EXPECT_TRUE(drv.Dialogs.empty());
-    } else {
-      EXPECT_EQ(drv.Focused(), &f->num);
-      EXPECT_EQ(drv.LastMessage(), std::string("Valor inválido: ") + c.text + " !!!");
-      EXPECT_TRUE(f->log.empty());
-      // Read before leaving (by a key handler), the point is no thousands point either.
-      EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
-    }
-  }
-}
-
-// One reading of a typed amount: the same text is the same amount in a money box of 2, 3 or 4
-// decimals ("1.500" is one thousand five hundred, as Brazilian money is written), while a box of
-// quantities takes the point for the decimal comma; typed into a box holding a value (the caret
-// at its start), the whole text is read, or refused as typed, never read as the digits run
-// together. Once left, every box shows the amount it read.
-TEST(NumEditRange, TheSameTextIsTheSameAmountInEveryBoxOfItsKind) {
-  struct Box {
-    int decimals;
-    bool quantity;
-  };
-  const Box boxes[] = {{2, false}, {3, false}, {4, false}, {3, true}};
-  struct Case {
-    const char* typed;
-    bool intoValue;                // typed at the start of a box holding 25,9; else into an empty one
-    const char* shown[4];          // what each box shows once left; nullptr: refused, kept as typed
-  };
-  const Case cases[] = {
-      {"1.500", false, {"1.500,00", "1.500,000", "1.500,0000", "1,500"}},
-      {"12.5", false, {"12,50", "12,500", "12,5000", "12,500"}},
-      {"1.25", false, {"1,25", "1,250", "1,2500", "1,250"}},
-      {"2.500,5", false, {"2.500,50", "2.500,500", "2.500,5000", "2.500,500"}},
-      {"1.2.3", false, {nullptr, nullptr, nullptr, nullptr}},
-      {"1", true, {"125,90", "125,900", "125,9000", "125,900"}},
-      {"1.0", true, {"1.025,90", "1.025,900", "1.025,9000", "1.025,900"}},
-      {"1.2.3", true, {nullptr, nullptr, nullptr, nullptr}},
-      {"1.", true, {nullptr, nullptr, nullptr, nullptr}},
-      {"1,5", true, {nullptr, nullptr, nullptr, nullptr}},
-  };
-  for (const Case& c : cases) {
-    for (int b = 0; b < 4; ++b) {
-      SCOPED_TRACE(std::string(c.typed) + (c.intoValue ? " into 25,9" : "") + " / box " + std::to_string(b));
-      TScriptedDriver drv;
-      auto f = NewForm<NumForm>();
-      f->num.SetDecimals(uint8_t(boxes[b].decimals));
-      f->num.SetPontoDecimal(boxes[b].quantity);
-      if (c.intoValue) f->num.SetValue(25.9);
-      f->Show();   // the box is first: it has the focus, its text selected
-      if (c.intoValue) drv.Key(VK_HOME);   // else what is typed replaces the 0 selected
-      drv.Type(c.typed);
-      const std::string typed = f->num.Text();
-      EXPECT_EQ(drv.Beeps, 0);
-      drv.Key(VK_RETURN);
-      if (c.shown[b]) {
-        EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
-        EXPECT_EQ(f->num.DisplayText(), c.shown[b]);
-        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
-      } else {
-        EXPECT_EQ(drv.Focused(), &f->num);
-        EXPECT_EQ(drv.LastMessage(), "Valor inválido: " + typed + " !!!");
-        EXPECT_EQ(f->num.Text(), typed);
-        EXPECT_TRUE(f->log.empty());
-      }
-    }
-  }
-}
-
 // A value refused (by the edit, or by the screen on leaving it, which gives the focus back) is
 // left selected, as it shows: what is typed next replaces it, never goes around it ("-0" typed
 // after a refused "-1" toggled the sign and made 10).
@@ -360,11 +266,12 @@ TEST(NumEditRange, WhatIsTypedAfterARefusalReplacesTheRefusedText) {
     const char* typed;
     const char* retyped;
     double value;
+    const char* shown;   // once left: a negative zero is 0, never "-0,00"
   };
   const Case cases[] = {
-      {"refused by the edit: it does not read", "1.2.3", "7", 7},
-      {"refused by the screen: negative", "-1", "-0", 0},
-      {"refused by the screen: negative, then a number", "-1", "7", 7},
+      {"refused by the edit: it does not read (put there by code)", "=1.2.3", "7", 7, "7,00"},
+      {"refused by the screen: negative, then a negative zero", "-1", "-0", 0, "0,00"},
+      {"refused by the screen: negative, then a number", "-1", "7", 7, "7,00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,7 +288,8 @@ TEST(NumEditRange, WhatIsTypedAfterARefusalReplacesTheRefusedText) {
     };
     f->num.SetValue(10);
     f->Show();
-    drv.Type(c.typed);
+    if (c.typed[0] == '=') f->num.SetText(c.typed + 1);
+    else drv.Type(c.typed);
     drv.Key(VK_TAB);
     ASSERT_EQ(drv.Focused(), &f->num);
     EXPECT_EQ(f->num.SelLength(), f->num.TextLength());
@@ -390,6 +298,7 @@ TEST(NumEditRange, WhatIsTypedAfterARefusalReplacesTheRefusedText) {
     drv.Key(VK_TAB);
     EXPECT_EQ(drv.Focused(), static_cast<TWinControl*>(&f->other));
     EXPECT_DOUBLE_EQ(f->num.Value(), c.value);
+    EXPECT_EQ(f->num.DisplayText(), c.shown);
     EXPECT_EQ(f->log.size(), 1u);
   }
 }

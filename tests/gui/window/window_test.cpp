@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QDialogButtonBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QInputMethodEvent>
 #include <qpa/qwindowsysteminterface.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -579,6 +581,186 @@ TEST(WindowKeys, DeleteBackspaceAndControlKeysTypeNothingIntoAnyTextBox) {
     QApplication::processEvents();
     const std::string texto = c.texto();
     EXPECT_EQ(std::count_if(texto.begin(), texto.end(), [](char ch) { return ch == '\xc2'; }), 0) << c.nome;
+  }
+  f.reset();
+  QApplication::processEvents();
+}
+
+// The Qt driver whose beeps a test can count (the window system's own beep tells it nothing).
+class DriverQueContaBipes : public QtDriver {
+public:
+  int bipes = 0;
+  void Beep() override { ++bipes; }
+};
+
+// Numeric boxes of every kind, filled through the window.
+class CaixasNumericas : public TcsEZForm {
+public:
+  TNumEdit m2{this}, m3{this}, m4{this}, qtd{this}, n0{this};
+  TEdit outro{this};
+  CaixasNumericas() {
+    Name = "CaixasNumericas";
+    Width = 500;
+    Height = 300;
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&m2, &m3, &m4, &qtd, &n0, &outro}) c->SetParent(this);
+    m2.SetDecimals(2);
+    m3.SetDecimals(3);
+    m4.SetDecimals(4);
+    qtd.SetDecimals(3);   // a quantity, as an entry item's: types as any box of its decimals
+    qtd.MaxLength = 14;
+    n0.SetDecimals(0);
+  }
+};
+
+// "1.5" as the keys a clerk types: digits, "." and "," of the main keyboard, "-", "k" the
+// keypad's decimal key (whose character the layout gives as a point), "v" Ctrl+V, "H" Home, "E"
+// End, "T" Tab.
+std::vector<Tecla> TeclasNumericas(const std::string& escritas) {
+  std::vector<Tecla> teclas;
+  for (char c : escritas) {
+    switch (c) {
+      case '.': teclas.push_back({Qt::Key_Period, "."}); break;
+      case ',': teclas.push_back({Qt::Key_Comma, ","}); break;
+      case '-': teclas.push_back({Qt::Key_Minus, "-"}); break;
+      case 'k': teclas.push_back({Qt::Key_Period, ".", Qt::KeypadModifier}); break;
+      case 'v': teclas.push_back({Qt::Key_V, QString(QChar(22)), Qt::ControlModifier}); break;
+      case 'H': teclas.push_back({Qt::Key_Home, ""}); break;
+      case 'E': teclas.push_back({Qt::Key_End, ""}); break;
+      case 'T': teclas.push_back({Qt::Key_Tab, "\t"}); break;
+      default: teclas.push_back({Qt::Key_0 + (c - '0'), QString(QChar(c))});
+    }
+  }
+  return teclas;
+}
+
+// What the clerk types into a numeric box is what the box shows at once, in every box alike: a
+// point (or the keypad's decimal key) is the decimal comma there and then, a second one moves the
+// caret behind the comma, a digit beyond the decimals at the end is refused with a beep and one
+// inside full decimals takes the last one's place, a box of no decimals refuses the comma with a
+// beep; only a pasted number reads its points as thousands. Typed at a scanner's speed (all the
+// keys posted before the program reads any) into boxes of 2, 3 and 4 decimals, a quantity box of
+// 3 and a box of none, empty or holding 25,9 with the caret at its start or at its end: the text
+// each box holds and shows, the beeps, the value read, and what it shows once left. Each text was
+// traced by hand through the filter's steps. ("1.500" typed in a money box was 1.500,00 whatever
+// its decimals, and "0.875" in a package cost of three 875,000.)
+TEST(WindowNumbers, WhatIsTypedIntoANumericBoxIsWhatItShowsInEveryBox) {
+  App();
+  auto driver = std::make_unique<DriverQueContaBipes>();
+  Application->Reset();
+  auto f = NewForm<CaixasNumericas>();
+  f->Show();
+  QApplication::processEvents();
+  QGuiApplication::clipboard()->setText("1.234,56");
+  struct Linha {
+    const char* teclas;
+    char inicio;               // 'v' an empty box; 'i' holding 25,9, the caret at its start; 'f' at its end
+    const char* caixas[4];     // boxes of 2, 3 (and the quantity), 4 and 0 decimals: the text, a '*'
+                               // a beep, then what the box shows once left, after a '|' where it says more
+  };
+  const Linha linhas[] = {
+      {"12.5", 'v', {"12,5|12,50", "12,5|12,500", "12,5|12,5000", "125*|125"}},
+      {"0.875", 'v', {"0,87*|0,87", "0,875|0,875", "0,875|0,8750", "0875*|875"}},
+      {"1.234", 'v', {"1,23*|1,23", "1,234|1,234", "1,234|1,2340", "1234*|1.234"}},
+      {"1.500", 'v', {"1,50*|1,50", "1,500|1,500", "1,500|1,5000", "1500*|1.500"}},
+      {"2.500,00", 'v', {"2,00*|2,00", "2,005|2,005", "2,0050|2,0050", "250000**|250.000"}},
+      {"1.2.3", 'v', {"1,32|1,32", "1,32|1,320", "1,32|1,3200", "123**|123"}},
+      {"-0", 'v', {"-0|0,00", "-0|0,000", "-0|0,0000", "-0|0"}},
+      {"1k5", 'v', {"1,5|1,50", "1,5|1,500", "1,5|1,5000", "15*|15"}},
+      {"v", 'v', {"1.234,56|1.234,56", "1.234,56|1.234,560", "1.234,56|1.234,5600", "0*|0"}},
+      {"12.5", 'i', {"1225,59|1.225,59", "1225,590", "1225,5900", "12526*|12.526"}},
+      {"0.875", 'i', {"025,87*|25,87", "025,875|25,875", "025,8759|25,8759", "087526*|87.526"}},
+      {"1.234", 'i', {"125,23*", "125,234", "125,2349", "123426*"}},
+      {"1.500", 'i', {"125,50*", "125,500", "125,5009", "150026*"}},
+      {"2.500,00", 'i', {"225,00*", "225,005", "225,0050", "25000026**"}},
+      {"1.2.3", 'i', {"125,32", "125,329", "125,3290", "12326**"}},
+      {"-0", 'i', {"-025,90|-25,90", "-025,900|-25,900", "-025,9000|-25,9000", "-026|-26"}},
+      {"1k5", 'i', {"125,59", "125,590", "125,5900", "1526*"}},
+      {"v", 'i', {"25,90*|25,90", "25,900*|25,900", "25,9000*|25,9000", "26*|26"}},
+      {"12.5", 'f', {"25,59**", "25,590**", "25,5900**", "26125*"}},
+      {"0.875", 'f', {"25,87**", "25,875*", "25,8759*", "260875*"}},
+      {"1.234", 'f', {"25,23**", "25,234*", "25,2349*", "261234*"}},
+      {"1.500", 'f', {"25,50**", "25,500*", "25,5009*", "261500*"}},
+      {"2.500,00", 'f', {"25,00**", "25,005*", "25,0050*", "26250000**|26.250.000"}},
+      {"1.2.3", 'f', {"25,32*", "25,329*", "25,3290*", "26123**"}},
+      {"-0", 'f', {"-25,90*", "-25,900*", "-25,9000*", "-260"}},
+      {"1k5", 'f', {"25,59*", "25,590*", "25,5900*", "2615*"}},
+      {"v", 'f', {"25,90*", "25,900*", "25,9000*", "26*"}},
+  };
+  struct Caixa {
+    TNumEdit* caixa;
+    int coluna;
+  };
+  const Caixa caixas[] = {{&f->m2, 0}, {&f->m3, 1}, {&f->m4, 2}, {&f->qtd, 1}, {&f->n0, 3}};
+  // The value a text traced by hand holds: its digits, the comma for the decimals, its sign.
+  auto numero = [](std::string t) {
+    std::string n;
+    for (char c : t)
+      if (c != '.') n += c == ',' ? '.' : c;
+    return n.empty() || n == "-" ? 0.0 : std::stod(n);
+  };
+  for (const Linha& l : linhas) {
+    for (const Caixa& c : caixas) {
+      const std::string celula = l.caixas[c.coluna];
+      SCOPED_TRACE(std::string(l.teclas) + " " + l.inicio + " / " + std::to_string(c.caixa->Decimals()) +
+                   " decimais" + (c.caixa == &f->qtd ? " (quantidade)" : ""));
+      const std::string texto = celula.substr(0, celula.find_first_of("*|"));
+      const int bipes = int(std::count(celula.begin(), celula.end(), '*'));
+      const size_t barra = celula.find('|');
+      f->outro.SetFocus();   // the box is entered as a clerk enters it, its text selected
+      if (l.inicio == 'v') c.caixa->SetText("");
+      else c.caixa->SetValue(25.9);
+      c.caixa->SetFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(QApplication::focusWidget(), driver->WindowOf(f.get())->WidgetOf(c.caixa));
+      auto* le = static_cast<QLineEdit*>(QApplication::focusWidget());
+      driver->bipes = 0;
+      std::string teclas = l.teclas;
+      if (l.inicio == 'i') teclas = "H" + teclas;
+      if (l.inicio == 'f') teclas = "E" + teclas;
+      Digitador(TeclasNumericas(teclas)).Digita(-1, driver->WindowOf(f.get())->windowHandle());
+      QApplication::processEvents();
+      EXPECT_EQ(c.caixa->Text(), texto);
+      EXPECT_EQ(le->text().toStdString(), texto);
+      EXPECT_EQ(driver->bipes, bipes);
+      EXPECT_DOUBLE_EQ(c.caixa->Value(), numero(texto));
+      Digitador(TeclasNumericas("T")).Digita(-1, driver->WindowOf(f.get())->windowHandle());
+      QApplication::processEvents();
+      EXPECT_NE(QApplication::focusWidget(), le);   // it reads whole: it is left
+      if (barra != std::string::npos) EXPECT_EQ(le->text().toStdString(), celula.substr(barra + 1));
+    }
+  }
+  f.reset();
+  QApplication::processEvents();
+}
+
+// Each key of "2.500,00" typed into an empty money box of two decimals, as the window shows it:
+// the point is the comma at once, the fifth digit beeps, the comma takes the caret behind the
+// comma, and the digits typed there take the places of the decimals.
+TEST(WindowNumbers, EachKeyShowsAtOnceWhatTheBoxHolds) {
+  App();
+  auto driver = std::make_unique<DriverQueContaBipes>();
+  Application->Reset();
+  auto f = NewForm<CaixasNumericas>();
+  f->Show();
+  QApplication::processEvents();
+  auto* le = static_cast<QLineEdit*>(driver->WindowOf(f.get())->WidgetOf(&f->m2));
+  ASSERT_EQ(QApplication::focusWidget(), le);
+  struct Passo {
+    char tecla;
+    const char* texto;
+    int cursor;
+    int bipes;
+  };
+  const Passo passos[] = {{'2', "2", 1, 0},    {'.', "2,", 2, 0},   {'5', "2,5", 3, 0},  {'0', "2,50", 4, 0},
+                          {'0', "2,50", 4, 1}, {',', "2,50", 2, 1}, {'0', "2,05", 3, 1}, {'0', "2,00", 4, 1}};
+  Digitador d(TeclasNumericas("2.500,00"));
+  for (const Passo& p : passos) {
+    SCOPED_TRACE(std::string(1, p.tecla) + " -> " + p.texto);
+    d.Digita(1, driver->WindowOf(f.get())->windowHandle());
+    QApplication::processEvents();
+    EXPECT_EQ(le->text().toStdString(), p.texto);
+    EXPECT_EQ(le->cursorPosition(), p.cursor);
+    EXPECT_EQ(driver->bipes, p.bipes);
   }
   f.reset();
   QApplication::processEvents();

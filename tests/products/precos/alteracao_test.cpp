@@ -432,10 +432,11 @@ TEST_F(Alteracao, ANegativeOrTooLargePriceIsRefusedNamingItsField) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-// The price typed is read whole: points typed before the price shown make no other price
-// ("1.2.3" at its start once saved 12.325,90 for 25,90), the text is refused as typed; a price
-// the screen refuses is left selected, so what is typed next replaces it, as it shows.
-TEST_F(Alteracao, ThePriceTypedIsReadWholeAndARefusedPriceIsTypedOver) {
+// A point typed into the price shown is the decimal comma, there at once: typed at its start it
+// moves the caret to the decimals ("1.2.3" before 25,90 once saved 12.325,90, then was refused
+// as typed; it is 125,32, as it shows). A price the screen refuses is left selected, so what is
+// typed next replaces it, as it shows.
+TEST_F(Alteracao, APointTypedInThePriceIsTheCommaAndARefusedPriceIsTypedOver) {
   Modo("N");
   Exec("update cdpre000 set PreVnd=25.9 where PreCod=1");
   Tela([&](TFPreAlt& f) {
@@ -443,12 +444,15 @@ TEST_F(Alteracao, ThePriceTypedIsReadWholeAndARefusedPriceIsTypedOver) {
     ASSERT_EQ(drv.Focused(), &f.edtVnd);
     drv.Key(VK_HOME);
     drv.Type("1.2.3");
+    EXPECT_EQ(f.edtVnd.Text(), "125,32");
+    drv.Key(VK_HOME);
+    drv.Type("-");
+    drv.Key(VK_HOME);
+    drv.Type("1");   // nothing goes in front of the sign
+    EXPECT_EQ(f.edtVnd.Text(), "-125,32");
+    EXPECT_EQ(drv.Beeps, 1);
     drv.Key(VK_RETURN);
-    EXPECT_EQ(drv.LastMessage(), "Valor inválido: 1.2.325,90 !!!");
-    EXPECT_EQ(drv.Focused(), &f.edtVnd);
-    drv.Type("-1");
-    drv.Key(VK_RETURN);
-    EXPECT_EQ(drv.LastMessage(), "O preço em Venda não pode ser negativo (-1,00) !!!");
+    EXPECT_EQ(drv.LastMessage(), "O preço em Venda não pode ser negativo (-125,32) !!!");
     EXPECT_EQ(drv.Focused(), &f.edtVnd);
     drv.Type("7");
     drv.Key(VK_RETURN);

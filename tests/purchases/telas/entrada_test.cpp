@@ -560,11 +560,10 @@ TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProd
             (std::vector<std::string>{"22030000|9"}));
 }
 
-// A cost typed as Brazilian money is written is that amount whatever the box's decimals: "1.500"
-// in the package cost (three decimals) is one thousand five hundred, as in a box of two (it was
-// 1,50, and reached the product a thousand times smaller); the quantity, a box of quantities,
-// takes the point for the decimal comma. Each box shows, once left, the amount it read.
-TEST_F(Entrada, TheItemsCostIsReadAsMoneyAndItsQuantityTakesThePointForTheComma) {
+// A point typed in any box of the item is the decimal comma, in the package cost (three
+// decimals) as in the quantity: "0.875" is 0,875 (it was 875,000, and made a gross total of
+// 1.400,00 for 1,6 units). Each box shows, once left, the amount it holds.
+TEST_F(Entrada, APointTypedInTheItemsCostAndQuantityIsTheDecimalComma) {
   Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
        "(41,1,3,7,1,'M','M','N','2024-03-15')");
   bool aberto = false;
@@ -572,14 +571,15 @@ TEST_F(Entrada, TheItemsCostIsReadAsMoneyAndItsQuantityTakesThePointForTheComma)
     TfEntIte& d = *fEntIte;
     aberto = true;
     Digita(d.edtCba, "7891000100103");
-    Digita(d.edtQtd, "1.5");
+    Digita(d.edtQtd, "1.6");
     Digita(d.edtEmb, "1");
-    Digita(d.edtCstEmb, "1.500");
+    Digita(d.edtCstEmb, "0.875");
+    EXPECT_EQ(d.edtCstEmb.Text(), "0,875");
     drv.Focus(d.edtBasICM);
-    EXPECT_EQ(d.edtQtd.DisplayText(), "1,500");
-    EXPECT_EQ(d.edtCstEmb.DisplayText(), "1.500,000");
-    EXPECT_DOUBLE_EQ(d.edtTotEmb.Value(), 2250);
-    EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 1500);
+    EXPECT_EQ(d.edtQtd.DisplayText(), "1,600");
+    EXPECT_EQ(d.edtCstEmb.DisplayText(), "0,875");
+    EXPECT_DOUBLE_EQ(d.edtTotEmb.Value(), 1.4);
+    EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 0.875);
     drv.Key(VK_ESCAPE);
   });
   Existente(41, [&](TFEntEst& f) {
