@@ -281,6 +281,66 @@ int Caixa(const Element& e) {
   return inner > 0 ? static_cast<int>(inner * PANGO_SCALE) : 0;
 }
 
+// A text that reads as a figure: digits with their separators, signs, "%" and "R$" (amounts,
+// quantities, dates, document numbers and keys written out as text).
+bool Figura(std::string_view t) {
+  bool digito = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digito = true;
+    } else if (c == 'R' && i + 1 < t.size() && t[i + 1] == '$') {
+      ++i;
+    } else if (!std::strchr(".,-+/:%() ", c)) {
+      return false;
+    }
+  }
+  return digito;
+}
+
+// A text drawn whole in its box (top-left corner x, y; `h` its own height, `alta` as its band
+// grew; points), its font shrunk as far as that needs: on its one line, or, wrapped, within the
+// box's height. Never cut.
+void TextoInteiro(cairo_t* cr, PangoLayout* layout, const Element& e, int caixa, double x, double y, double h,
+                  double alta, const std::string& texto) {
+  CaixaDoTexto(layout, e, caixa, nullptr);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_height(layout, -1);
+  if (e.wrap) {
+    pango_layout_set_single_paragraph_mode(layout, FALSE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  } else {
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_width(layout, -1);   // measured on its one line
+  }
+  pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+  PangoFontDescription* fonte = pango_font_description_copy(e.fontDesc);
+  const bool absoluto = pango_font_description_get_size_is_absolute(fonte);
+  double tamanho = pango_font_description_get_size(fonte);
+  const int limite = static_cast<int>(alta * PANGO_SCALE);
+  int lw = 0, lh = 0;
+  for (int volta = 0; volta < 80; ++volta) {
+    pango_layout_get_size(layout, &lw, &lh);
+    if (e.wrap ? lh <= limite : lw <= caixa) break;
+    if (tamanho <= PANGO_SCALE / 4) break;   // a quarter of a point: nothing smaller is drawn
+    tamanho = e.wrap || lw <= 0 ? tamanho * 0.95 : std::min(tamanho * 0.98, tamanho * caixa / lw * 0.995);
+    if (absoluto)
+      pango_font_description_set_absolute_size(fonte, tamanho);
+    else
+      pango_font_description_set_size(fonte, static_cast<int>(tamanho));
+    pango_layout_set_font_description(layout, fonte);
+  }
+  double topo = y;
+  if (!e.wrap) {
+    pango_layout_set_width(layout, caixa);
+    topo = TopoDaLinha(y, h, lh);
+  }
+  cairo_move_to(cr, x + kInset * kPt, topo);
+  pango_cairo_show_layout(cr, layout);
+  pango_layout_set_font_description(layout, e.fontDesc);
+  pango_font_description_free(fonte);
+}
+
 struct CairoSurface {
   cairo_surface_t* s;
   ~CairoSurface() { cairo_surface_destroy(s); }
@@ -316,11 +376,38 @@ double Medidor::Altura(const Element& e, const std::string& texto) {
   if (pango_layout_get_line_count(layout_) <= 1) return e.h;
   int largura, altura;
   pango_layout_get_size(layout_, &largura, &altura);
-  const double primeira = static_cast<double>(AlturaDaPrimeira(layout_)) / PANGO_SCALE;
-  const double folga = std::max(0.0, e.h * kPt - primeira) / 2;
   // A hundredth of a millimetre more, so the drawing never finds one line too many.
-  it->second = (static_cast<double>(altura) / PANGO_SCALE + 2 * folga) / kPt + 0.01;
+  it->second = std::max(e.h, (static_cast<double>(altura) / PANGO_SCALE + 2 * Folga(e)) / kPt + 0.01);
   return it->second;
+}
+
+// Points above the first line of the growing text laid out in the layout: a wrapped text starts
+// at its box's top, any other where its one line would be.
+double Medidor::Folga(const Element& e) const {
+  if (e.wrap) return 0;
+  const double primeira = static_cast<double>(AlturaDaPrimeira(layout_)) / PANGO_SCALE;
+  return std::max(0.0, e.h * kPt - primeira) / 2;
+}
+
+std::size_t Medidor::Corte(const Element& e, const std::string& texto, double altura) {
+  const int caixa = Caixa(e);
+  if (texto.empty() || caixa <= 0) return 0;
+  TextoCrescente(layout_, e, caixa, texto);
+  const double folga = Folga(e);
+  const double limite = altura * kPt - folga - 0.01 * kPt;
+  std::size_t corte = 0;
+  PangoLayoutIter* it = pango_layout_get_iter(layout_);
+  do {
+    PangoRectangle r;
+    pango_layout_iter_get_line_extents(it, nullptr, &r);
+    if (static_cast<double>(r.y + r.height) / PANGO_SCALE > limite) {
+      corte = static_cast<std::size_t>(pango_layout_iter_get_index(it));
+      break;
+    }
+    corte = texto.size();
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  return std::min(corte, texto.size());
 }
 
 }  // namespace rpt
@@ -395,13 +482,18 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
     }
     linhas.Descarregar(cr);
     if (e.grow) {
-      // More than one line: all of them, the first where the one line would be.
+      // More than one line: all of them, the first where the one line would be; a wrapped
+      // text's from the top of its box.
       TextoCrescente(layout, e, caixa, p.text);
-      if (pango_layout_get_line_count(layout) > 1) {
-        cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, AlturaDaPrimeira(layout)));
+      if (e.wrap || pango_layout_get_line_count(layout) > 1) {
+        cairo_move_to(cr, x + kInset * kPt, e.wrap ? y : TopoDaLinha(y, h, AlturaDaPrimeira(layout)));
         pango_cairo_show_layout(cr, layout);
         continue;
       }
+    }
+    if (e.fit || (!e.wrap && (p.figura || Figura(p.text)))) {
+      TextoInteiro(cr, layout, e, caixa, x, y, h, caixaAlta, p.text);
+      continue;
     }
     CaixaDoTexto(layout, e, caixa, nullptr);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);

@@ -175,11 +175,33 @@ struct TReport::Layout {
     return n->op == Node::Op::Name && n->bind == Node::Bind::Field ? n : nullptr;
   }
 
-  static std::string Text(const Element& e, const Row& r, const rpt::Scope& s) {
-    if (const Node* f = BareField(e)) return r.display[f->index];
+  // The element's text for the row; `figura`, when given, tells whether it shows a number or a
+  // date (a figure is never cut).
+  static std::string Text(const Element& e, const Row& r, const rpt::Scope& s, bool* figura = nullptr) {
+    if (const Node* f = BareField(e)) {
+      if (figura) {
+        const Value::Kind k = r.values[f->index].kind;
+        *figura = k == Value::Kind::Number || k == Value::Kind::Date;
+      }
+      return r.display[f->index];
+    }
     std::string t;
-    for (auto& part : e.parts) t += part.expr ? rpt::Evaluate(*part.expr, s).Format(e.format) : part.literal;
+    for (auto& part : e.parts) {
+      if (!part.expr) {
+        t += part.literal;
+        continue;
+      }
+      const Value v = rpt::Evaluate(*part.expr, s);
+      if (figura && (v.kind == Value::Kind::Number || v.kind == Value::Kind::Date)) *figura = true;
+      t += v.Format(e.format);
+    }
     return t;
+  }
+
+  static bool ShowsValues(const Element& e) {
+    for (auto& part : e.parts)
+      if (part.expr) return true;
+    return false;
   }
 
   // mm the band grows for this row: what its growing texts need beyond their own height.
@@ -194,13 +216,44 @@ struct TReport::Layout {
   }
   double Height(const Band& b, const Row& r) { return b.height + Growth(b, r); }
 
-  void Emit(const Band& b, const Row& r, double left = 0, bool advance = true) {
-    auto& items = pages.back().items;
+  // The band's texts for a row, one per element (a line has none), and which are figures.
+  struct Texts {
+    std::vector<std::string> text;
+    std::vector<char> figura;
+  };
+  Texts TextsOf(const Band& b, const Row& r) const {
     rpt::Scope s = ScopeFor(r);
-    const double g = Growth(b, r);
-    for (auto& e : b.elements) {
-      Placed p{&e, y, left, {}};
-      if (e.kind != Element::Kind::Line) p.text = Text(e, r, s);
+    Texts t;
+    t.text.resize(b.elements.size());
+    t.figura.assign(b.elements.size(), 0);
+    for (size_t i = 0; i < b.elements.size(); ++i) {
+      const Element& e = b.elements[i];
+      if (e.kind == Element::Kind::Line) continue;
+      bool f = false;
+      t.text[i] = Text(e, r, s, &f);
+      t.figura[i] = f;
+    }
+    return t;
+  }
+  double GrowthOf(const Band& b, const Texts& t) {
+    if (!b.grows || b.columns > 1) return 0;
+    if (!measure) measure = std::make_unique<rpt::Medidor>();
+    double g = 0;
+    for (size_t i = 0; i < b.elements.size(); ++i)
+      if (b.elements[i].grow) g = std::max(g, measure->Altura(b.elements[i], t.text[i]) - b.elements[i].h);
+    return g;
+  }
+
+  void Emit(const Band& b, const Row& r, double left = 0, bool advance = true) {
+    Place(b, TextsOf(b, r), left, advance);
+  }
+  void Place(const Band& b, const Texts& t, double left = 0, bool advance = true) {
+    auto& items = pages.back().items;
+    const double g = GrowthOf(b, t);
+    for (size_t i = 0; i < b.elements.size(); ++i) {
+      const Element& e = b.elements[i];
+      Placed p{&e, y, left, t.text[i]};
+      p.figura = t.figura[i] != 0;
       // Every edge at or below the growing texts' bottom moves down with them.
       if (g > 0) {
         const double bottom = e.kind == Element::Kind::Line ? e.h : e.y + e.h;
@@ -281,8 +334,57 @@ struct TReport::Layout {
 
   void Body(const Band& b, const Row& r) {
     CloseLine();
-    Room(Height(b, r), r);
-    Emit(b, r);
+    if (!b.grows || b.columns > 1) {
+      Room(Height(b, r), r);
+      Emit(b, r);
+      return;
+    }
+    // Growing texts longer than the page holds go on over the next pages, between lines, each
+    // page's piece filling it: a note's long remarks are not pushed whole to a page of their own
+    // nor run off the paper.
+    Texts t = TextsOf(b, r);
+    for (;;) {
+      const double h = b.height + GrowthOf(b, t);
+      if (y + h <= bodyBottom + 1e-9) {
+        Room(h, r);
+        Place(b, t);
+        return;
+      }
+      const double livre = bodyBottom - y - b.height;   // what its texts may grow by on this page
+      Texts aqui = t, resto = t;
+      bool cabe = false;
+      for (size_t i = 0; i < b.elements.size(); ++i) {
+        const Element& e = b.elements[i];
+        if (!e.grow) continue;
+        const std::size_t corte = livre < 0 ? 0 : measure->Corte(e, t.text[i], e.h + livre);
+        aqui.text[i] = t.text[i].substr(0, corte);
+        resto.text[i] = t.text[i].substr(corte);
+        if (corte > 0) cabe = true;
+      }
+      if (!cabe) {
+        if (bodyOnPage) {
+          EndPage(r);
+          StartPage(r);
+          continue;
+        }
+        // Not one line fits under a new page's headers: placed whole, as a band taller than a page.
+        Room(h, r);
+        Place(b, t);
+        return;
+      }
+      bodyOnPage = true;
+      Place(b, aqui);
+      EndPage(r);
+      StartPage(r);
+      // The next pieces: the lines left over, with the band's frames and fixed words; what the
+      // other texts show was printed with the first piece.
+      for (size_t i = 0; i < b.elements.size(); ++i)
+        if (!b.elements[i].grow && ShowsValues(b.elements[i])) {
+          resto.text[i].clear();
+          resto.figura[i] = 0;
+        }
+      t = std::move(resto);
+    }
   }
 
   void Accumulate(const Row& r) {

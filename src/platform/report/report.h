@@ -104,6 +104,7 @@ public:
     // mm the element's top (a line's first point) and bottom (its second point) moved down as
     // a growing text above them grew.
     double moveTop = 0, moveBottom = 0;
+    bool figura = false;   // the text shows a number or a date: drawn whole, never cut
   };
   struct Page { std::vector<Placed> items; };
 

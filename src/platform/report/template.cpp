@@ -285,14 +285,15 @@ std::unique_ptr<Template> Template::Parse(std::string_view text, const std::stri
           unknown(a);
         }
       }
-      // "wrap" and "grow" are written as bare words after the measures.
+      // "wrap", "grow" and "fit" are written as bare words after the measures.
       for (size_t i = 4; i < pos_.size(); ++i)
         if (!pos_[i].quoted) {
           if (SameText(pos_[i].value, "wrap") && e.kind == Element::Kind::Text) e.wrap = true;
           else if (SameText(pos_[i].value, "grow") && e.kind == Element::Kind::Text) e.grow = true;
+          else if (SameText(pos_[i].value, "fit") && e.kind == Element::Kind::Text) e.fit = true;
           else Fail(file, lineNo, "palavra inesperada: " + pos_[i].value);
         }
-      if (e.grow && e.wrap) Fail(file, lineNo, "wrap e grow não vão juntos");
+      if (e.grow && e.fit) Fail(file, lineNo, "grow e fit não vão juntos");
       if (e.grow && (band->kind == BandKind::PageFooter || band->columns > 1))
         Fail(file, lineNo, "grow não cabe num rodapé de página nem numa banda de colunas");
       if (comConteudo && (e.w <= 0 || e.h <= 0)) Fail(file, lineNo, stmt + " pede largura e altura");

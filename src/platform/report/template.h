@@ -11,7 +11,7 @@
 //   band    <kind> height=<mm> [level=<n>] [key="<expression>"] [firstpage=no] [name=<name>]
 //           [columns=<n>]
 //   text    <x> <y> <w> <h> [font="Bold 12"] [align=left|center|right] [format="<mask>"]
-//           [wrap|grow] [frame=all|top,bottom,left,right] "<content>"
+//           [wrap] [grow|fit] [frame=all|top,bottom,left,right] "<content>"
 //   line    <x1> <y1> <x2> <y2> [width=<points>]
 //   image   <x> <y> <w> <h> [frame=...] "<content>"   a picture file (JPEG, PNG or BMP) named by
 //           the content, scaled to fit the box and centred, its proportions kept; nothing when the
@@ -49,12 +49,20 @@
 // expression in the content; a content that is exactly one dataset field and has no format
 // prints the field's own display text (its DisplayFormat). font= is a font description merged
 // over the page font ("Bold", "Italic 8", "DejaVu Sans Mono 9"). A text stays on one line and
-// ends in "…" when it is too long, unless wrap is given (then it wraps inside its height) or
+// ends in "…" when it is too long, unless wrap is given (then it wraps inside its height), fit
+// or grow, or it is a figure. A figure (a text that evaluates a number or a date, or that reads
+// as one: digits with their separators, signs and "R$") is never cut: when it is wider than its
+// box its font shrinks until it fits. fit: the whole text is drawn inside its box, its font
+// shrunk as far as needed: on its one line, or, with wrap, on the lines the box's height holds.
 // grow: a growing text that does not fit on its one line wraps inside its width, whole, and its
 // band grows for that row by what the lines need beyond the text's height; every edge at or
 // below the growing texts' bottom moves down with it, so the boxes that reach there (the
 // row's other cells, their frames) stretch and what stands below moves. Its first line stays
-// where the one line would be. Not in a page footer nor in a detail of columns.
+// where the one line would be; with wrap its lines start at the top of its box, as a wrapped
+// text's do. Not in a page footer nor in a detail of columns. In a summary or a group footer,
+// growing texts that need more than what is left of the page break between lines: the band
+// prints with the lines that fit, filling the page, and again at the top of the next pages
+// with the rest; its other texts that show values print in the first piece only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +89,7 @@ struct Element {
   std::string format;
   bool wrap = false;
   bool grow = false;                    // text: wraps whole, its band growing (see above)
+  bool fit = false;                     // text: shrinks until it is whole in its box
   bool frameTop = false, frameBottom = false, frameLeft = false, frameRight = false;
   std::string content;
   std::vector<TextPart> parts;

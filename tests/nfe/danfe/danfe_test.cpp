@@ -300,6 +300,109 @@ TEST_F(Danfe, LongDescriptionsCodesAndUnitsPrintWholeInTheirCellsOverThePages) {
   EXPECT_EQ(achados, kItens);
 }
 
+// The words of a page inside a box (mm from the paper's top left corner), in reading order,
+// joined by one blank; each must lie whole inside the box.
+std::string NaCaixa(const std::vector<Palavra>& ps, double x, double y, double w, double h) {
+  constexpr double kPt = 72.0 / 25.4;
+  std::vector<Palavra> dentro;
+  for (const Palavra& p : ps) {
+    const double mx = (p.x0 + p.x1) / 2, my = (p.y0 + p.y1) / 2;
+    if (mx < x * kPt || mx > (x + w) * kPt || my < y * kPt || my > (y + h) * kPt) continue;
+    EXPECT_GE(p.x0, x * kPt - 0.5) << p.texto;
+    EXPECT_LE(p.x1, (x + w) * kPt + 0.5) << p.texto;
+    EXPECT_LE(p.y1, (y + h) * kPt + 0.5) << p.texto;
+    dentro.push_back(p);
+  }
+  // Lines first (words whose tops are within a third of their height), then left to right.
+  std::stable_sort(dentro.begin(), dentro.end(), [](const Palavra& a, const Palavra& b) {
+    if (std::abs(a.y0 - b.y0) > (a.y1 - a.y0) / 3) return a.y0 < b.y0;
+    return a.x0 < b.x0;
+  });
+  std::string r;
+  for (const Palavra& p : dentro) r += (r.empty() ? "" : " ") + p.texto;
+  return r;
+}
+
+// A supplier's note at the layout's maxima: the issuer's and the recipient's name, street,
+// number, complement and district of 60 characters, 5,000 characters of complementary
+// information and 2,000 of the tax authority's. The issuer's block shows every part of its
+// address (municipality, state, postal code and phone included) inside its box; each of the
+// recipient's texts inside its cell; the remarks fill the first sheet's box and go on at the top
+// of the next sheet, every word once and in order; "FOLHA x/y" counts the sheets; nothing
+// is cut anywhere.
+TEST_F(Danfe, ANoteAtTheLayoutsMaximaPrintsEveryTextWholeOverItsSheets) {
+  TNFe modelo = escrita::DocumentoCompleto55();
+  auto sessenta = [](std::string t) {
+    for (int i = 2; t.size() < 60; ++i) t += " PARTE" + std::to_string(i);
+    return Trim(t.substr(0, 60));
+  };
+  for (TEndereco* e : {static_cast<TEndereco*>(&modelo.Emit.EnderEmit), static_cast<TEndereco*>(&modelo.Dest.EnderDest)}) {
+    const std::string quem = e == &modelo.Emit.EnderEmit ? "EMI" : "DST";
+    e->xLgr = sessenta("AVENIDA " + quem + " DOS ESTADOS");
+    e->nro = sessenta("NUMERO " + quem + " 1500");
+    e->xCpl = sessenta("BLOCO " + quem + " GALPAO");
+    e->xBairro = sessenta("BAIRRO " + quem + " JARDIM");
+    e->xMun = e == &modelo.Emit.EnderEmit ? "SAO BERNARDO DO CAMPO" : "SANTANA DE PARNAIBA";
+    e->UF = "SP";
+    e->CEP = e == &modelo.Emit.EnderEmit ? 9750000 : 6500000;
+    e->fone = e == &modelo.Emit.EnderEmit ? "11943218765" : "1141234567";
+  }
+  modelo.Emit.xNome = sessenta("EMITENTE COMERCIO DE ALIMENTOS");
+  modelo.Dest.xNome = sessenta("DESTINATARIO SUPERMERCADOS REUNIDOS");
+  std::string cpl, fisco;
+  for (int i = 1; cpl.size() + 8 <= 5000; ++i) cpl += (cpl.empty() ? "" : " ") + ("C" + std::to_string(100000 + i));
+  for (int i = 1; fisco.size() + 8 <= 2000; ++i) fisco += (fisco.empty() ? "" : " ") + ("F" + std::to_string(100000 + i));
+  modelo.InfAdic.infCpl = cpl;
+  modelo.InfAdic.infAdFisco = fisco;
+  NotaFiscal& n = Nota(modelo);
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const int paginas = Paginas(danfe.ArquivoPDF);
+  ASSERT_GE(paginas, 2);
+  if (const char* d = std::getenv("QUIREL_KEEP_PDF")) std::system(("cp '" + danfe.ArquivoPDF + "' '" + d + "'").c_str());
+
+  const TEndereco& e = n.NFe().Emit.EnderEmit;
+  const TEndereco& d = n.NFe().Dest.EnderDest;
+  const std::vector<Palavra> p1 = Palavras(danfe.ArquivoPDF, 1);
+  // The issuer's block beside the logo (the page's margin is 5 mm).
+  EXPECT_EQ(NaCaixa(p1, 29, 26, 55, 10), n.NFe().Emit.xNome);
+  EXPECT_EQ(NaCaixa(p1, 29, 36, 55, 20.5), e.xLgr + ", " + e.nro + " " + e.xCpl + " - " + e.xBairro +
+                                              " - SAO BERNARDO DO CAMPO/SP - CEP 09750-000 - Fone: 11943218765");
+  // The recipient's cells, below their captions.
+  EXPECT_EQ(NaCaixa(p1, 5, 77.5, 120, 4.5), n.NFe().Dest.xNome);
+  EXPECT_EQ(NaCaixa(p1, 5, 84.5, 95, 4.5), d.xLgr + ", " + d.nro + " " + d.xCpl);
+  EXPECT_EQ(NaCaixa(p1, 100, 84.5, 45, 4.5), d.xBairro);
+  EXPECT_EQ(NaCaixa(p1, 145, 84.5, 25, 4.5), "06500-000");
+  EXPECT_EQ(NaCaixa(p1, 5, 91.5, 80, 4.5), "SANTANA DE PARNAIBA");
+  EXPECT_EQ(NaCaixa(p1, 85, 91.5, 35, 4.5), "1141234567");
+
+  std::string lidoCpl, lidoFisco;
+  constexpr double kPt = 72.0 / 25.4;
+  for (int pagina = 1; pagina <= paginas; ++pagina) {
+    SCOPED_TRACE("página " + std::to_string(pagina));
+    const std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF, pagina);
+    EXPECT_EQ(Cortadas(ps), std::vector<std::string>{});
+    EXPECT_NE(TextoPDF(danfe.ArquivoPDF, pagina).find("FOLHA " + std::to_string(pagina) + "/" + std::to_string(paginas)),
+              std::string::npos);
+    double ultima = 0;
+    for (const Palavra& p : ps) {
+      EXPECT_LE(p.y1, (297 - 5) * kPt) << p.texto;
+      if (p.texto.size() == 7 && p.texto[0] == 'C' && p.texto[1] == '1') {
+        lidoCpl += (lidoCpl.empty() ? "" : " ") + p.texto;
+        EXPECT_LE(p.x1, (5 + 130) * kPt + 0.5) << p.texto;
+        ultima = std::max(ultima, p.y1);
+      } else if (p.texto.size() == 7 && p.texto[0] == 'F' && p.texto[1] == '1') {
+        lidoFisco += (lidoFisco.empty() ? "" : " ") + p.texto;
+        EXPECT_GE(p.x0, (5 + 130) * kPt - 0.5) << p.texto;
+      }
+    }
+    // The first sheet's box is filled down to the footer before the text goes on.
+    if (pagina == 1) EXPECT_GT(ultima, (297 - 5 - 6 - 8) * kPt);
+  }
+  EXPECT_EQ(lidoCpl, cpl);
+  EXPECT_EQ(lidoFisco, fisco);
+}
+
 // The NFC-e receipt's items likewise: a long description whole, the item's values below it.
 TEST_F(Danfe, NfceItemsKeepTheirWholeDescriptionAboveTheirValues) {
   TNFe modelo = escrita::DocumentoCompleto65();

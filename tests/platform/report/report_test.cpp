@@ -480,7 +480,7 @@ TEST(ReportTemplate, MistakesAreReportedWithFileAndLine) {
       {"band detail height=5 columns=1.5\n", "linha 1: colunas pede um número inteiro"},
       {"band detail height=5 columns=2\n  text 0 0 10 5 grow \"x\"\n", "linha 2: grow não cabe"},
       {"band pagefooter height=5\n  text 0 0 10 5 grow \"x\"\n", "linha 2: grow não cabe"},
-      {"band detail height=5\n  text 0 0 10 5 wrap grow \"x\"\n", "linha 2: wrap e grow não vão juntos"},
+      {"band detail height=5\n  text 0 0 10 5 fit grow \"x\"\n", "linha 2: grow e fit não vão juntos"},
       {"band detail height=5\n  image 0 0 10 5 grow \"x\"\n", "linha 2: palavra inesperada: grow"},
   };
   for (const Case& c : cases) {
@@ -606,9 +606,20 @@ TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
 
 // ---- how texts are drawn ---------------------------------------------------------------------
 
+// A text that reads as a figure: digits with their separators, signs, "%" and "R$".
+bool Figura(const std::string& t) {
+  bool digito = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] >= '0' && t[i] <= '9') digito = true;
+    else if (t[i] == 'R' && i + 1 < t.size() && t[i + 1] == '$') ++i;
+    else if (!std::strchr(".,-+/:%() ", t[i])) return false;
+  }
+  return digito;
+}
+
 // The texts of a template's first band drawn as the engine drew every text before it set plain
 // lines itself: a pango layout each, ellipsized at the end of its box, one line in the middle of
-// its box's height.
+// its box's height; a figure wider than its box whole, its font shrunk until it fits.
 void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<std::string>& textos) {
   constexpr double kPt = 72.0 / 25.4, kInset = 0.5;
   PangoContext* ctx = pango_cairo_create_context(cr);
@@ -639,6 +650,23 @@ void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<st
     if (e.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout, e.wrap ? static_cast<int>(h * PANGO_SCALE) : -1);
     pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+    PangoFontDescription* menor = nullptr;
+    if (!e.wrap && Figura(texto)) {
+      const int caixa = static_cast<int>(inner * PANGO_SCALE);
+      pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+      pango_layout_set_width(layout, -1);
+      menor = pango_font_description_copy(e.fontDesc);
+      double tamanho = pango_font_description_get_size(menor);
+      for (int volta = 0; volta < 80; ++volta) {
+        int lw, lh;
+        pango_layout_get_size(layout, &lw, &lh);
+        if (lw <= caixa || tamanho <= PANGO_SCALE / 4) break;
+        tamanho = std::min(tamanho * 0.98, tamanho * caixa / lw * 0.995);
+        pango_font_description_set_size(menor, static_cast<int>(tamanho));
+        pango_layout_set_font_description(layout, menor);
+      }
+      pango_layout_set_width(layout, caixa);
+    }
     double top = y;
     if (!e.wrap) {
       int lw, lh;
@@ -648,6 +676,7 @@ void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<st
     }
     cairo_move_to(cr, x + kInset * kPt, top);
     pango_cairo_show_layout(cr, layout);
+    if (menor) pango_font_description_free(menor);
   }
   cairo_restore(cr);
   g_object_unref(layout);
@@ -860,6 +889,175 @@ TEST(ReportLayout, AGrowingTextWrapsWholeItsRowGrowsAndPagesBreakBetweenRows) {
   const std::string texto = PdfText(dir / "crescer.pdf");
   EXPECT_NE(texto.find("FIM DA LISTA"), std::string::npos);
   EXPECT_EQ(texto.find("…"), std::string::npos);
+}
+
+// Figures too wide for their columns (a six-digit total in bold, a bare amount field, a barcode
+// and a date held as text, a count among words) print whole inside their box, the font shrunk:
+// never with "…"; a description too long still ends in one.
+TEST(ReportDrawing, FiguresTooWideForTheirBoxPrintWholeAndWordsStillEndInAnEllipsis) {
+  const char* tpl =
+      "page width=120 height=40 margins=5,5,5,5 font=\"DejaVu Sans 8\"\n"
+      "band detail height=6\n"
+      "  text 0 0 14 5 align=right \"[Val]\"\n"
+      "  text 15 0 14 5 align=right format=\"###,###,##0.00\" \"[Val]\"\n"
+      "  text 30 0 14 5 \"[Cod]\"\n"
+      "  text 45 0 10 5 align=center \"[Dia]\"\n"
+      "  text 56 0 20 5 \"[Dsc]\"\n"
+      "band summary height=6\n"
+      "  text 0 0 14 5 font=\"Bold 9\" align=right format=\"###,###,##0.00\" \"[SUM(Val)]\"\n"
+      "  text 15 0 14 5 font=Bold \"Total: [COUNT()] itens\"\n";
+  TClientDataSet cds;
+  cds.CreateDataSet({{"Val", TFieldType::Currency}, {"Cod", TFieldType::String}, {"Dia", TFieldType::String},
+                     {"Dsc", TFieldType::String}});
+  cds.FieldByName("Val").DisplayFormat = "###,###,##0.00";
+  for (int i = 0; i < 2; ++i) {
+    cds.Append();
+    cds.FieldByName("Val").SetAsFloat(i ? 987654.32 : 123725.41);
+    cds.FieldByName("Cod").SetAsString("7891000100123");
+    cds.FieldByName("Dia").SetAsString("31/12/2024");
+    cds.FieldByName("Dsc").SetAsString("DESCRICAO LONGA DO PRODUTO");
+    cds.Post();
+  }
+  cds.First();
+  TReport rep;
+  rep.LoadFromString(tpl, "figuras");
+  rep.SetDataSet(&cds);
+  rep.PrepareReport();
+  TempDir dir;
+  rep.SaveToPDF(dir / "figuras.pdf");
+  const std::vector<quirel::test::PalavraPDF> ps = quirel::test::PalavrasPDF(dir / "figuras.pdf");
+  constexpr double kPt = 72.0 / 25.4;
+  struct Caso {
+    std::string texto;
+    double de, ate;   // the box across the page, mm from its left edge
+  } casos[] = {
+      {"123.725,41", 5, 19},   {"123.725,41", 20, 34}, {"987.654,32", 5, 19},     {"7891000100123", 35, 49},
+      {"31/12/2024", 50, 60},  {"1.111.379,73", 5, 19}, {"2", 20, 34},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    auto p = std::find_if(ps.begin(), ps.end(), [&](const quirel::test::PalavraPDF& w) {
+      return w.texto == c.texto && w.x0 >= c.de * kPt - 0.5 && w.x0 < c.ate * kPt;
+    });
+    ASSERT_NE(p, ps.end());
+    EXPECT_LE(p->x1, c.ate * kPt + 0.5) << "inteiro dentro da sua caixa";
+    // Drawn glyph by glyph, not cut by a "…" that carries the hidden digits as its text: the
+    // word is as wide as its characters at its height (a digit is more than half as wide as
+    // the line is high, a separator a quarter).
+    EXPECT_GT(p->x1 - p->x0, 0.45 * double(c.texto.size()) * (p->y1 - p->y0));
+  }
+  EXPECT_NE(PdfText(dir / "figuras.pdf").find("Total: 2 itens"), std::string::npos);
+  // The description stays on its one line inside its box.
+  for (const auto& w : ps)
+    if (w.x0 >= 61 * kPt - 0.5) EXPECT_LE(w.x1, 81 * kPt + 0.5) << w.texto;
+}
+
+// A text written fit is drawn whole inside its box, its font as small as that needs: wrapped
+// within the box's height, or on its one line.
+TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
+  std::string longo;
+  for (int i = 1; i <= 60; ++i) longo += "RUA" + std::to_string(100 + i) + " ";
+  longo = Trim(longo);
+  const char* tpl =
+      "page width=100 height=50 margins=5,5,5,5 font=\"DejaVu Sans 9\"\n"
+      "band title height=30\n"
+      "  text 0 0 50 15 align=center wrap fit \"[Longo]\"\n"
+      "  text 55 0 30 5 fit \"[Curto]\"\n"
+      "  text 55 6 30 5 fit \"CABE\"\n";
+  TReport rep;
+  rep.LoadFromString(tpl, "caber");
+  rep.SetVariable("Longo", longo);
+  rep.SetVariable("Curto", "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  rep.PrepareReport();
+  TempDir dir;
+  rep.SaveToPDF(dir / "caber.pdf");
+  const std::vector<quirel::test::PalavraPDF> ps = quirel::test::PalavrasPDF(dir / "caber.pdf");
+  constexpr double kPt = 72.0 / 25.4;
+  auto dentro = [&](double de, double topo, double w, double h) {
+    std::string lido;
+    for (const auto& p : ps)
+      if ((p.x0 + p.x1) / 2 > (5 + de) * kPt && (p.x0 + p.x1) / 2 < (5 + de + w) * kPt &&
+          (p.y0 + p.y1) / 2 > (5 + topo) * kPt && (p.y0 + p.y1) / 2 < (5 + topo + h) * kPt) {
+        EXPECT_LE(p.x1, (5 + de + w) * kPt + 0.5) << p.texto;
+        EXPECT_GE(p.y0, (5 + topo) * kPt - 0.5) << p.texto;
+        EXPECT_LE(p.y1, (5 + topo + h) * kPt + 0.5) << p.texto;
+        lido += (lido.empty() ? "" : " ") + p.texto;
+      }
+    return lido;
+  };
+  EXPECT_EQ(dentro(0, 0, 50, 15), longo);
+  EXPECT_EQ(dentro(55, 0, 30, 5), "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  // A text that fits keeps its size: as high as a 9-point line.
+  auto cabe = std::find_if(ps.begin(), ps.end(), [](const quirel::test::PalavraPDF& p) { return p.texto == "CABE"; });
+  ASSERT_NE(cabe, ps.end());
+  EXPECT_GT(cabe->y1 - cabe->y0, 8.5);
+}
+
+// The remarks at a report's end longer than what is left of the page go on at the top of the
+// next pages, between lines, in boxes as high as their lines: the first page filled to its
+// footer, every word printed once and in order, nothing below the footer's top; what the other
+// texts of the band show prints once; every page counts the pages.
+TEST(ReportLayout, AGrowingTextOfTheSummaryGoesOnOverTheNextPagesWhole) {
+  const char* tpl =
+      "page width=100 height=80 margins=5,5,5,5 font=\"DejaVu Sans 8\"\n"
+      "band columns height=5\n"
+      "  text 0 0 90 5 frame=all \"LISTA\"\n"
+      "band detail height=5\n"
+      "  text 0 0 90 5 \"[Dsc]\"\n"
+      "band summary height=20\n"
+      "  text 0 0 60 18 frame=all \"\"\n"
+      "  text 0 0 60 3 font=\"5\" \"OBSERVACOES\"\n"
+      "  text 0 3 60 15 wrap grow \"[Obs]\"\n"
+      "  text 60 0 30 18 frame=all \"\"\n"
+      "  text 60 3 30 15 wrap \"[Fisco]\"\n"
+      "band pagefooter height=6\n"
+      "  text 0 1 90 5 align=right \"Pag [PAGE]/[PAGES]\"\n";
+  std::string obs;
+  for (int i = 1; i <= 400; ++i) obs += "W" + std::to_string(1000 + i) + (i % 37 == 0 ? "\n" : " ");
+  obs = Trim(obs);
+  TClientDataSet cds;
+  cds.CreateDataSet({{"Dsc", TFieldType::String}});
+  for (int i = 0; i < 3; ++i) {
+    cds.Append();
+    cds.FieldByName("Dsc").SetAsString("ITEM " + std::to_string(i));
+    cds.Post();
+  }
+  cds.First();
+  TReport rep;
+  rep.LoadFromString(tpl, "observacoes");
+  rep.SetDataSet(&cds);
+  rep.SetVariable("Obs", obs);
+  rep.SetVariable("Fisco", "FISCO123");
+  rep.PrepareReport();
+  ASSERT_GE(rep.PageCount(), 3);
+  TempDir dir;
+  rep.SaveToPDF(dir / "obs.pdf");
+  constexpr double kPt = 72.0 / 25.4;
+  const double rodape = (80 - 5 - 6) * kPt;
+  std::string lidas;
+  int fisco = 0;
+  for (int pagina = 1; pagina <= rep.PageCount(); ++pagina) {
+    SCOPED_TRACE(pagina);
+    const std::vector<quirel::test::PalavraPDF> ps = quirel::test::PalavrasPDF(dir / "obs.pdf", pagina);
+    double ultima = 0;
+    for (const auto& p : ps) {
+      if (p.texto == "FISCO123") ++fisco;
+      if (p.texto.size() == 5 && p.texto[0] == 'W') {
+        lidas += (lidas.empty() ? "" : " ") + p.texto;
+        EXPECT_LE(p.y1, rodape + 0.5) << p.texto;
+        ultima = std::max(ultima, p.y1);
+      }
+    }
+    // Every page but the last is filled to within two lines of its footer.
+    if (pagina < rep.PageCount()) EXPECT_GT(ultima, rodape - 2 * 8 * 1.2) << "página cheia";
+    if (pagina == 1) EXPECT_GT(ultima, 0) << "a continuação começa na primeira página";
+    EXPECT_NE(PdfText(dir / "obs.pdf", pagina).find("Pag " + std::to_string(pagina) + "/" + std::to_string(rep.PageCount())),
+              std::string::npos);
+  }
+  std::string esperadas = obs;
+  std::replace(esperadas.begin(), esperadas.end(), '\n', ' ');
+  EXPECT_EQ(lidas, esperadas);
+  EXPECT_EQ(fisco, 1);
 }
 
 // Every picture a report draws is read through one reader: JPEG, PNG and BMP files are drawn;

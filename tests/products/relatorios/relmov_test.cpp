@@ -3,10 +3,13 @@
 // a quote included), the supplier code, and the printed list read back from its PDF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/report/report.h"
+#include "platform/rtl/sysutils.h"
 #include "products/relatorios/urelmov.h"
+#include "support/texto_pdf.h"
 #include "vendas.h"
 
 namespace {
@@ -184,6 +187,52 @@ TEST_F(RelMov, TheBranchChosenIsTheSalesPrintedAndEachUnitIsTotalledApart) {
     EXPECT_EQ(Codigos(f.cds), "1,4,2");
     f.Close();
   });
+}
+
+// A month of six-digit sales: every figure of the rows and of the totals ("Lucro R$" among
+// them, past a million) prints whole in its column, drawn glyph by glyph, never ended by "…".
+TEST_F(RelMov, SixDigitFiguresAndTheirTotalsPrintWhole) {
+  Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupQtd,CupBai,CupTot,CupCst,CupDev) "
+       "values (1,'20240313080000',2,1,1,'2024-03-13',6,40000,1,987654.32,2.5,'N'),"
+       "(1,'20240314080000',2,2,1,'2024-03-14',2,30000,1,750000.55,1.25,'N')");
+  const std::string pdf = drives / "movvnd_milhoes.pdf";
+  TReport::SetPreviewHandler([&](TReport& r) {
+    r.SaveToPDF(pdf);
+    if (const char* d = std::getenv("QUIREL_KEEP_PDF")) r.SaveToPDF(d);
+  });
+  std::vector<std::string> figuras;
+  Abre<TFRelMov>(FRelMov, {}, [&](TFRelMov& f) {
+    Periodo(f, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
+    drv.Click(f.cmdFiltrar);
+    double v = 0, c = 0, l = 0;
+    for (f.cds.First(); !f.cds.Eof(); f.cds.Next()) {
+      const double rv = f.cds.FieldByName("PreToV").AsFloat(), rc = f.cds.FieldByName("PreToC").AsFloat(),
+                   rl = f.cds.FieldByName("PreToL").AsFloat();
+      if (rv >= 100000)
+        for (double x : {rv, rc, rl}) figuras.push_back(FormatFloat("###,###,##0.00", x));
+      v += rv, c += rc, l += rl;
+    }
+    for (double x : {v, c, l}) figuras.push_back(FormatFloat("###,###,##0.00", x));
+    drv.Click(f.cmdImprimir);
+    f.Close();
+  });
+  TReport::SetPreviewHandler(nullptr);
+  ASSERT_EQ(figuras.size(), 9u);
+  EXPECT_EQ(figuras[8], "1.600.200,37");   // "Lucro R$"
+  const std::vector<quirel::test::PalavraPDF> ps = quirel::test::PalavrasPDF(pdf);
+  constexpr double kPt = 72.0 / 25.4, kDireita = (10 + 190) * kPt;
+  for (const std::string& x : figuras) {
+    SCOPED_TRACE(x);
+    auto p = std::find_if(ps.begin(), ps.end(), [&](const quirel::test::PalavraPDF& w) { return w.texto == x; });
+    ASSERT_NE(p, ps.end());
+    // As wide as its characters at its height: a digit is more than half as wide as the line is
+    // high; a "…" carrying the hidden digits as its text is one glyph.
+    EXPECT_GT(p->x1 - p->x0, 0.45 * double(x.size()) * (p->y1 - p->y0));
+    EXPECT_LE(p->x1, kDireita + 0.5);
+  }
+  const std::string t = TextoPdf(pdf);
+  EXPECT_EQ(t.find("…"), std::string::npos) << t;
+  EXPECT_EQ(t.find("..."), std::string::npos) << t;
 }
 
 // A branch or period chosen after FILTRAR is what IMPRIMIR prints, heading and rows: the list
