@@ -1,4 +1,5 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/nomerecusado.h"
 
 #include <cerrno>
 #include <climits>
@@ -539,12 +540,41 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
+// The errors by which a folder refuses a name itself rather than the writing.
+bool NomeRecusado(int erro) { return erro == ENAMETOOLONG || erro == EINVAL || erro == EILSEQ; }
+
+// The template of the work file written before `path`: in its folder (so the rename stays in one
+// file system), its name followed by ".tmpXXXXXX". A name near the folder's limit (255 bytes
+// on most file systems), or in a folder whose path leaves little room, is cut at a whole UTF-8
+// letter first, so that every name the folder takes has a work file it takes too.
+std::string ModeloTemporario(const std::string& path) {
+  static constexpr std::string_view kSufixo = ".tmpXXXXXX";
+  const size_t barra = path.rfind('/');
+  const std::string pasta = barra == std::string::npos ? "" : path.substr(0, barra + 1);
+  std::string nome = path.substr(pasta.size());
+  long limite = ::pathconf(pasta.empty() ? "." : pasta.c_str(), _PC_NAME_MAX);
+  if (limite <= 0) limite = NAME_MAX;
+  // the whole path, its final zero aside, within PATH_MAX as well
+  const long resto = static_cast<long>(PATH_MAX) - 1 - static_cast<long>(pasta.size());
+  if (resto < limite) limite = resto;
+  const size_t cabe = limite > static_cast<long>(kSufixo.size()) ? static_cast<size_t>(limite) - kSufixo.size() : 0;
+  if (nome.size() > cabe) {
+    size_t n = cabe;
+    while (n > 0 && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80) --n;   // a letter's continuation
+    nome.resize(n);
+  }
+  return pasta + nome + std::string(kSufixo);
+}
+
 }  // namespace
 
 TAtomicFile::TAtomicFile(const std::string& path) : path_(path) {
-  std::string tmpl = path + ".tmpXXXXXX";
+  std::string tmpl = ModeloTemporario(path);
   fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);   // O_EXCL: a new file, never a planted one
-  if (fd_ < 0) throw Exception("Não foi possível criar o arquivo " + path);
+  if (fd_ < 0) {
+    if (NomeRecusado(errno)) throw EFileNameRefused("Não foi possível criar o arquivo " + path + ": a pasta não aceita este nome");
+    throw Exception("Não foi possível criar o arquivo " + path);
+  }
   tmp_ = tmpl;
 }
 
@@ -563,8 +593,14 @@ void TAtomicFile::Commit() {
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
   // rename replaces whatever stands at the destination, a link included, without following it
-  if (!ok || std::rename(tmp_.c_str(), path_.c_str()) != 0) {
+  if (!ok) {
     ::unlink(tmp_.c_str());
+    throw Exception("Não foi possível gravar o arquivo " + path_);
+  }
+  if (std::rename(tmp_.c_str(), path_.c_str()) != 0) {
+    const int erro = errno;
+    ::unlink(tmp_.c_str());
+    if (NomeRecusado(erro)) throw EFileNameRefused("Não foi possível gravar o arquivo " + path_ + ": a pasta não aceita este nome");
     throw Exception("Não foi possível gravar o arquivo " + path_);
   }
 }

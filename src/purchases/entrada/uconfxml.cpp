@@ -859,6 +859,19 @@ std::size_t ForaDoUtf8(std::string_view s) {
   return std::string_view::npos;
 }
 
+// Whether `s` holds a letter written in UTF-8 with more than one byte (U+FFFD's own bytes too).
+bool TemLetraUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t inicio = i;
+    if (DecodeUtf8(s, i) != 0xFFFD || s.substr(inicio, 3) == "\xEF\xBF\xBD") return true;
+  }
+  return false;
+}
+
 // The encoding the XML declaration at the start of `t` names, as written; "" without one.
 std::string CodificacaoDeclarada(std::string_view t) {
   if (t.substr(0, 5) != "<?xml") return "";
@@ -887,19 +900,26 @@ enum class TCodificacao {
 // The file's bytes as UTF-8 text (`bytes` itself, or the converted copy in `copia`). UTF-8 text is
 // taken as it is, as the archives of every entry were read (a file that says it is Windows-1252
 // and holds UTF-8 letters is read by its letters). Bytes that are not UTF-8 are Windows-1252 (and
-// ISO-8859-1, which it extends with printable letters) when the declaration says so. An import
-// refuses any other such file, naming where its first byte that is no UTF-8 stands: a UTF-8 note
-// with one broken byte would otherwise be read whole as Windows-1252, every accented letter of it
-// two letters. A document archived before is read as it was read then (any such text as
-// Windows-1252). `inicio`: the offset of `bytes` in the file (a byte-order mark, blanks).
+// ISO-8859-1, which it extends with printable letters) when the declaration says so, and in a
+// file that declares no encoding and holds no UTF-8 letter at all (one saved by a Windows tool
+// in its code page). An import refuses any other such file, naming where its first byte that is
+// no UTF-8 stands: a UTF-8 note with one broken byte would otherwise be read whole as
+// Windows-1252, every accented letter of it two letters. A UTF-16 file (its byte-order mark) is
+// told its encoding is not read. A document archived before is read as it was read then (any
+// such text as Windows-1252). `inicio`: the offset of `bytes` in the file (a byte-order mark,
+// blanks).
 std::string_view ComoUtf8(std::string_view bytes, std::string& copia, TCodificacao modo, std::string_view arquivo,
                           std::size_t inicio) {
   if (IsValidUtf8(bytes)) return bytes;
   if (modo == TCodificacao::Importacao) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+      throw Exception(std::string(kCarregamento) +
+                      "o arquivo está na codificação UTF-16, que não é lida (só UTF-8, Windows-1252 ou ISO-8859-1)");
     const std::string declarada = CodificacaoDeclarada(bytes);
     const std::string nome = LowerCase(declarada);
     const bool latina = nome == "windows-1252" || nome == "cp1252" || nome == "iso-8859-1" ||
-                        nome == "iso8859-1" || nome == "iso_8859-1" || nome == "latin1";
+                        nome == "iso8859-1" || nome == "iso_8859-1" || nome == "latin1" ||
+                        (declarada.empty() && !TemLetraUtf8(bytes));
     if (!latina && !declarada.empty() && nome != "utf-8" && nome != "utf8")
       throw Exception(std::string(kCarregamento) + "o arquivo declara a codificação \"" + declarada +
                       "\", que não é lida (só UTF-8, Windows-1252 ou ISO-8859-1)");

@@ -10,6 +10,7 @@
 #include "nfe/nfe.h"
 #include "platform/ui/forms.h"
 #include "platform/os/os.h"
+#include "platform/rtl/nomerecusado.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentregras.h"
@@ -169,17 +170,37 @@ std::string ExcluiEntrada(int ide) {
   }
 }
 
-bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo) {
-  DM->FazConsult("select EntXml from cdent00x where EntFil=" + std::to_string(fil) + " and EntIde=" +
-                 std::to_string(ide));
+bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo, std::string* gravado) {
+  DM->FazConsult("select x.EntXml,e.EntChvUni,e.EntChv from cdent00x x left outer join cdent000 e on "
+                 "(e.EntIde=x.EntIde) where x.EntFil=" + std::to_string(fil) + " and x.EntIde=" + std::to_string(ide));
   if (!TemLinha(DM->qrConsult) || DM->qrConsult.FieldByName("EntXml").IsNull()) return false;
   try {
+    const std::string reserva = NomeXmlDaEntrada("", ChaveDaEntrada(Txt(DM->qrConsult, "EntChvUni"),
+                                                                    Txt(DM->qrConsult, "EntChv")), ide);
     // The document as it was judged: one archived before its comments were left out goes
     // without them now.
-    SaveFile(arquivo, DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString()));
+    const std::string escrito =
+        GravaXmlExportado(arquivo, reserva, DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString()));
+    if (gravado) *gravado = escrito;
     return true;
   } catch (const std::exception&) {
     return false;
+  }
+}
+
+std::string GravaXmlExportado(const std::string& arquivo, const std::string& reserva, const std::string& xml) {
+  try {
+    SaveFile(arquivo, xml);
+    return arquivo;
+  } catch (const EFileNameRefused&) {
+    const std::string outro = ExtractFilePath(arquivo) + NomeDeArquivo(reserva);
+    if (NomeDeArquivo(reserva).empty() || outro == arquivo) throw;
+    if (!Livre(outro, xml))
+      throw Exception("A pasta não aceita o nome " + ExtractFileName(arquivo) + " e já tem outro arquivo " +
+                      ExtractFileName(outro));
+    // The same document there already counts as written.
+    if (!FileExists(outro)) SaveFile(outro, xml);
+    return outro;
   }
 }
 
@@ -205,11 +226,17 @@ TExportacaoXml::TExportacaoXml(const std::string& pasta) : pasta_(IncludeTrailin
 
 std::string TExportacaoXml::Grava(const std::string& guardado, const std::string& chave, int ide,
                                   const std::string& xml) {
-  for (const std::string& nome : {NomeXmlDaEntrada(guardado, chave, ide), NomeXmlDaEntrada("", chave, ide)}) {
-    if (usados_.count(LowerCase(nome)) || !Livre(pasta_ + nome, xml)) continue;
-    if (!FileExists(pasta_ + nome)) SaveFile(pasta_ + nome, xml);
-    usados_.insert(LowerCase(nome));
-    return nome;
+  const std::string proprio = NomeXmlDaEntrada(guardado, chave, ide), reserva = NomeXmlDaEntrada("", chave, ide);
+  auto livre = [&](const std::string& nome) { return !usados_.count(LowerCase(nome)) && Livre(pasta_ + nome, xml); };
+  for (const std::string& nome : {proprio, reserva}) {
+    if (!livre(nome)) continue;
+    std::string escrito = nome;
+    // The same document there already counts as written; a name the folder refuses gives way
+    // to the key's, when that one is free.
+    if (!FileExists(pasta_ + nome))
+      escrito = ExtractFileName(GravaXmlExportado(pasta_ + nome, nome != reserva && livre(reserva) ? reserva : "", xml));
+    usados_.insert(LowerCase(escrito));
+    return escrito;
   }
   return "";
 }

@@ -19,9 +19,17 @@ std::string ExcluiEntrada(int ide);
 // of, are kept (under the program's data folder).
 std::string PastaEntradasExcluidas();
 
-// Writes the entry's archived XML to a file, its bytes as stored. False when there is none or
-// the file could not be written.
-bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo);
+// Writes the entry's archived XML to a file, its bytes as stored (GravaXmlExportado: under its
+// key's name in the same folder when the folder refuses the file's own name). False when there is
+// none or the file could not be written; `gravado`, when given, receives the path written.
+bool ExportaXmlEntrada(int fil, int ide, const std::string& arquivo, std::string* gravado = nullptr);
+
+// Writes a supplier's document `xml` at `arquivo` (replacing a file of that name: a save dialog
+// asked). When the folder refuses that name itself (longer than its file system takes, a letter
+// it does not take), the document goes under `reserva` (the note's key's name) in the same
+// folder instead, unless a file of other bytes stands there. The path written; Exception when
+// neither name could be written.
+std::string GravaXmlExportado(const std::string& arquivo, const std::string& reserva, const std::string& xml);
 
 // The entry's access key: its note's (cdent000.EntChvUni), else its protocol's (EntChv); "" for
 // an entry typed without one.
@@ -40,7 +48,8 @@ class TExportacaoXml {
 public:
   explicit TExportacaoXml(const std::string& pasta);   // a folder the clerk named (mapped here)
   // Writes the document `xml` of entry `ide` under its name (NomeXmlDaEntrada) or, when another
-  // file of the folder or another entry of this export has that name, under its key's name. A
+  // file of the folder or another entry of this export has that name, or the folder does not take
+  // it (GravaXmlExportado), under its key's name. A
   // file of the name holding these very bytes (the same document exported before) counts as
   // written. The name written; "" when other files have both names (nothing is written).
   // Exception when the file cannot be written.

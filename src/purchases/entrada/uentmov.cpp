@@ -232,8 +232,14 @@ void TFMovEnt::popExpClick(TObject*) {
                                        ChaveDaEntrada(Txt(cdsEnt, "EntChvUni"), Txt(cdsEnt, "EntChv")),
                                        Int(cdsEnt, "EntIde"));
   if (!dlgSalva.Execute()) return;
-  if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), dlgSalva.FileName))
+  std::string escrito;
+  if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), dlgSalva.FileName, &escrito)) {
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
+    return;
+  }
+  if (escrito != dlgSalva.FileName)
+    ShowMessage("A pasta não aceita o nome " + ExtractFileName(dlgSalva.FileName) + "; o XML foi gravado em " + escrito +
+                " !!!");
 }
 
 void TFMovEnt::popDanfeClick(TObject*) {
@@ -247,9 +253,9 @@ void TFMovEnt::popDanfeClick(TObject*) {
     ShowMessage(ExceptionText(e));
     return;
   }
-  const std::string arquivo =
+  std::string arquivo =
       pasta->Arquivo(Txt(cdsEnt, "EntArq"), std::to_string(Int(cdsEnt, "EntIde")) + "-nfe.xml");
-  if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), arquivo)) {
+  if (!ExportaXmlEntrada(Int(cdsEnt, "EntFil"), Int(cdsEnt, "EntIde"), arquivo, &arquivo)) {
     ShowMessage("O XML não pôde ser gravado em " + arquivo + " !!!");
     return;
   }

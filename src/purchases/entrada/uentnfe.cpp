@@ -91,8 +91,14 @@ void TfEntNfe::popExpXmlClick(TObject*) {
   dlgSalva.FileName = NomeXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()),
                                       cdsNfe.FieldByName("EntNotArq").AsString());
   if (!dlgSalva.Execute()) return;
-  if (!ExportaXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()), dlgSalva.FileName))
+  std::string escrito;
+  if (!ExportaXmlPendente(static_cast<int>(cdsNfe.FieldByName("EntSeq").AsInteger()), dlgSalva.FileName, &escrito)) {
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
+    return;
+  }
+  if (escrito != dlgSalva.FileName)
+    ShowMessage("A pasta não aceita o nome " + ExtractFileName(dlgSalva.FileName) + "; o XML foi gravado em " + escrito +
+                " !!!");
 }
 
 void TfEntNfe::popAtuForClick(TObject*) {

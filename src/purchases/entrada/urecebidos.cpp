@@ -60,11 +60,14 @@ std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& 
   return FileExists(destino) ? destino : "";
 }
 
-bool ExportaXmlPendente(int seq, const std::string& arquivo) {
+bool ExportaXmlPendente(int seq, const std::string& arquivo, std::string* gravado) {
   DM->FazConsult("select EntXml from cdentnfe where EntSeq=" + std::to_string(seq));
   if (!TemLinha(DM->qrConsult)) return false;
   try {
-    SaveFile(arquivo, DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString()));
+    const std::string xml = DocumentoArquivado(DM->qrConsult.FieldByName("EntXml").AsString());
+    // The name made from its key, in case the folder refuses the one chosen.
+    const std::string escrito = GravaXmlExportado(arquivo, NomeXmlPendente(seq, ""), xml);
+    if (gravado) *gravado = escrito;
     return true;
   } catch (const std::exception&) {
     return false;

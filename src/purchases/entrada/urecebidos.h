@@ -18,8 +18,10 @@ std::string ChaveDigitada(const std::string& digitada);
 std::string RecuperaXmlPorChave(const std::string& digitada, const std::string& caminho, std::string& aviso);
 
 // Writes the stored XML of a pending received document (cdentnfe.EntSeq) to a file, its bytes
-// as stored. False when there is no such document or the file could not be written.
-bool ExportaXmlPendente(int seq, const std::string& arquivo);
+// as stored (GravaXmlExportado: under its key's name in the same folder when the folder refuses
+// the file's own name). False when there is no such document or the file could not be written;
+// `gravado`, when given, receives the path written.
+bool ExportaXmlPendente(int seq, const std::string& arquivo, std::string* gravado = nullptr);
 // The name the export of pending document `seq` proposes: its stored name (`guardado`, the file
 // it came in) when that ends in ".xml", else one made from its access key (NomeXmlExportado;
 // "recebido-<seq>-nfe.xml" for a document whose key cannot be read).

@@ -183,8 +183,14 @@ void TFRelEntNot::memExpXMLClick(TObject*) {
   if (!dlgSalva.Execute()) return;
   // The archived document as judged (as stored, whatever its line breaks and encoding, unless it
   // holds comments or CDATA).
-  if (!ExportaXmlEntrada(Int(cds, "EntFil"), Int(cds, "EntIde"), dlgSalva.FileName))
+  std::string escrito;
+  if (!ExportaXmlEntrada(Int(cds, "EntFil"), Int(cds, "EntIde"), dlgSalva.FileName, &escrito)) {
     ShowMessage("O XML não pôde ser gravado em " + dlgSalva.FileName + " !!!");
+    return;
+  }
+  if (escrito != dlgSalva.FileName)
+    ShowMessage("A pasta não aceita o nome " + ExtractFileName(dlgSalva.FileName) + "; o XML foi gravado em " + escrito +
+                " !!!");
 }
 
 void TFRelEntNot::memExiDNFClick(TObject*) {

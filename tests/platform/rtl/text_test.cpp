@@ -1,6 +1,7 @@
 // Text helpers: UTF-8 aware positions and case, SQL quoting, Windows-1252 and files.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/nomerecusado.h"
 
 namespace {
 
@@ -182,6 +184,62 @@ TEST_F(FilesTest, LoadReadsAFileWholeWhateverSizeItTells) {
   });
   EXPECT_EQ(LoadFile(fila), grande.substr(0, 50000));
   escritor.join();
+}
+
+// A name up to the file system's limit of 255 bytes is written whole, 4-byte letters wherever the
+// work file's name must be cut: the work file stays in the same folder under a name the folder
+// takes, cut at a whole letter. A name the folder refuses itself (longer than the limit, or than
+// the path leaves room for) is told apart from any other failure, so that a caller can write
+// under another name.
+TEST_F(FilesTest, NamesUpToTheFileSystemsLimitAreWrittenAndANameRefusedIsToldApart) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_);
+  const std::string pasta = dir_.string() + "/";
+  for (size_t bytes : {240u, 245u, 246u, 250u, 254u, 255u}) {
+    for (size_t desvio = 0; desvio < 4; ++desvio) {   // where the cut falls inside a letter
+      std::string nome(desvio + 1, 'n');
+      while (nome.size() + 4 + 4 <= bytes) nome += "\xF0\x9D\x84\x9E";   // "𝄞"
+      while (nome.size() + 4 < bytes) nome += "a";
+      nome += ".xml";
+      ASSERT_EQ(nome.size(), bytes);
+      SCOPED_TRACE(std::to_string(bytes) + " bytes, " + std::to_string(desvio));
+      {
+        TAtomicFile f(pasta + nome);
+        const std::string trabalho = f.TempName();
+        EXPECT_EQ(ExtractFilePath(trabalho), pasta);
+        const std::string so = ExtractFileName(trabalho);
+        EXPECT_LE(so.size(), 255u);
+        EXPECT_TRUE(IsValidUtf8(so)) << so;
+        f.Write(nome);
+        f.Commit();
+      }
+      EXPECT_EQ(LoadFile(pasta + nome), nome);
+      SaveFile(pasta + nome, "de novo");   // replaced whole
+      EXPECT_EQ(LoadFile(pasta + nome), "de novo");
+      fs::remove(pasta + nome);
+      EXPECT_TRUE(fs::is_empty(dir_));   // no work file left
+    }
+  }
+  // refused as a name: too long for the folder, or for the path the folder leaves
+  EXPECT_THROW(SaveFile(pasta + std::string(252, 'a') + ".xml", "x"), EFileNameRefused);
+  std::string funda = pasta;   // a folder whose path leaves 150 bytes
+  while (funda.size() + 201 <= PATH_MAX - 150) funda += std::string(200, 'd') + "/";
+  funda += std::string(PATH_MAX - 150 - funda.size() - 1, 'e') + "/";
+  ASSERT_EQ(funda.size(), static_cast<size_t>(PATH_MAX - 150));
+  fs::create_directories(funda);
+  EXPECT_THROW(SaveFile(funda + std::string(150, 'b'), "x"), EFileNameRefused);
+  // a name that fits the path with nothing to spare has a work file that fits too
+  SaveFile(funda + std::string(149, 'c'), "cabe");
+  EXPECT_EQ(LoadFile(funda + std::string(149, 'c')), "cabe");
+  // any other failure is no refusal of the name
+  SaveFile(pasta + "arquivo", "");
+  try {
+    TAtomicFile f(pasta + "arquivo/dentro.xml");
+    ADD_FAILURE() << "criado dentro de um arquivo";
+  } catch (const EFileNameRefused&) {
+    ADD_FAILURE() << "recusado como nome";
+  } catch (const Exception&) {
+  }
 }
 
 TEST_F(FilesTest, PlantedLinksAtTheNamesWrittenLeaveTheirTargetsUntouched) {

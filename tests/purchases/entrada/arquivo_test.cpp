@@ -607,12 +607,14 @@ TEST_F(ArquivoFornecedor, ADocumentIsEnteredShownAndExportedAsItsTreeSaysWhateve
 }
 
 // A supplier's file is read in the encoding it is written in: UTF-8, or Windows-1252 and
-// ISO-8859-1 when its declaration says so; each enters the same letters, is archived byte for byte
-// and read from the archive as the import read it. A UTF-8 note holding one byte that is no UTF-8
-// (a letter of Windows-1252 pasted into it), declared or not, is refused naming its line and byte,
-// as a file that is no well-formed XML, instead of being read whole as Windows-1252 (every
-// accented letter two letters); so is a file declaring an encoding that is not read. An archive
-// of such a note made before is still read as it was then.
+// ISO-8859-1 when its declaration says so, or when it declares none and holds no UTF-8 letter at
+// all (saved by a Windows tool); each enters the same letters, is archived byte for byte and read
+// from the archive as the import read it. A UTF-8 note holding one byte that is no UTF-8 (a letter
+// of Windows-1252 pasted into it), declared or not, and a file declaring UTF-8 in Windows-1252,
+// are refused naming the line and byte, as a file that is no well-formed XML, instead of being
+// read whole as Windows-1252 (every accented letter two letters); a file declaring an encoding
+// that is not read, and a UTF-16 file, are told so. An archive of such a note made before is
+// still read as it was then.
 TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8IsRefusedNamingWhereItStands) {
   NFeCompra n;
   n.xNome = "Distribuidora São Jorge Ltda";
@@ -628,6 +630,23 @@ TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8
     return "Erro no carregamento do XML o arquivo não é um XML bem formado (linha 3, byte " +
            std::to_string(bytes.find("A\xC7") + 2) + ": 0xC7 não é um caractere UTF-8)";
   };
+  const std::string windows1252 = Utf8ToCp1252(utf8);   // declaring UTF-8
+  const std::string semDeclaracao1252 = windows1252.substr(windows1252.find("?>") + 2);
+  // the first letter of the file, "ã" of the emitter's name on its second line
+  const std::string ondeWindows1252 =
+      "Erro no carregamento do XML o arquivo não é um XML bem formado (linha 2, byte " +
+      std::to_string(windows1252.find("S\xE3o") + 2) + ": 0xE3 não é um caractere UTF-8)";
+  auto utf16 = [&](bool grande) {
+    std::string r = grande ? "\xFE\xFF" : "\xFF\xFE";
+    for (char32_t c : Utf8ToU32(utf8)) {
+      const char a = static_cast<char>(c >> 8), b = static_cast<char>(c & 0xFF);
+      r += grande ? std::string{a, b} : std::string{b, a};
+    }
+    return r;
+  };
+  const std::string emUtf16 =
+      "Erro no carregamento do XML o arquivo está na codificação UTF-16, que não é lida (só UTF-8, Windows-1252 ou "
+      "ISO-8859-1)";
   // what the archive's readers read: the item and the emitter's name
   const std::string certo = "AÇÚCAR CRISTAL 5KG|Distribuidora São Jorge Ltda";
   const std::string comoWindows1252 =
@@ -636,7 +655,7 @@ TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8
     std::string nome;
     std::string bytes;
     std::string mensagem;   // the import's refusal; "" when it enters the note
-    std::string lido;       // item and emitter as the archive's readers read these bytes
+    std::string lido;       // item and emitter as the archive's readers read these bytes ("": not read)
   };
   const Caso casos[] = {
       {"UTF-8", utf8, "", certo},
@@ -648,6 +667,10 @@ TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8
        "Erro no carregamento do XML o arquivo declara a codificação \"Shift_JIS\", que não é lida (só UTF-8, "
        "Windows-1252 ou ISO-8859-1)",
        certo},
+      {"sem declaração, em Windows-1252", semDeclaracao1252, "", certo},
+      {"UTF-8 declarado, em Windows-1252", windows1252, ondeWindows1252, certo},
+      {"UTF-16 com marca de ordem (LE)", utf16(false), emUtf16, ""},
+      {"UTF-16 com marca de ordem (BE)", utf16(true), emUtf16, ""},
   };
   auto lido = [](const std::string& texto) {
     nfe::TNFe d;
@@ -677,6 +700,7 @@ TEST_F(ArquivoFornecedor, AFileIsReadInTheEncodingItDeclaresAndAByteThatIsNoUtf8
       // archived by an import that took such bytes as Windows-1252
       ArquivaComoVeio(c.bytes);
     }
+    if (c.lido.empty()) continue;
     // reprocessing, and the DANFE of the entries list and report
     const std::string arquivado = Scalar("select EntXml from cdent00x");
     EXPECT_EQ(lido(TextoParaLeitor(arquivado)), c.lido);

@@ -296,6 +296,96 @@ TEST_F(RelEntNot, EveryExportedNoteHasANameOfItsOwnEndingInXmlAndNoFileIsWritten
   EXPECT_EQ(LoadFile(ocupada + "/" + c.Chave() + "-nfe.xml"), "de mais outra");
 }
 
+// Supplier files' names up to the file system's limit of 255 bytes, 4-byte letters among them,
+// reach the accountant's folder each under its own name, and under its key's where the folder
+// does not take it: a name of more bytes than a name may have, or one its folder's path leaves
+// no room for. Every note is written, with nothing to say, and no work file stays behind. The
+// single export does the same, and says where the note went.
+TEST_F(RelEntNot, NotesWhoseNamesReachTheFileSystemsLimitAreAllExported) {
+  // A supplier file's name of `bytes` bytes ending in ".xml", most of it "𝄞".
+  auto Nome = [](int nNF, size_t bytes) {
+    std::string s = "NFe " + std::to_string(nNF) + " ";
+    while (s.size() + 4 + 4 <= bytes) s += "\xF0\x9D\x84\x9E";
+    while (s.size() + 4 < bytes) s += "o";
+    return s + ".xml";
+  };
+  const size_t tamanhos[] = {240, 245, 246, 249, 250, 253, 254, 255, 300};
+  std::vector<NFeCompra> notas;
+  std::vector<std::string> nomes;
+  std::vector<int> ides;
+  for (size_t i = 0; i < std::size(tamanhos); ++i) {
+    NFeCompra n;
+    n.nNF = 300 + static_cast<int>(i);
+    ides.push_back(Importa(n));
+    nomes.push_back(Nome(n.nNF, tamanhos[i]));
+    ASSERT_EQ(nomes.back().size(), tamanhos[i]);
+    Exec("update cdent00x set EntArq=" + QuotedStr(nomes.back()) + " where EntIde=" + std::to_string(ides.back()));
+    notas.push_back(n);
+  }
+  EXPECT_EQ(Linhas("select EntArq from cdent00x order by EntIde"), nomes);   // kept whole
+  using Arquivos = std::map<std::string, std::string>;
+  // The folder's files, each with the note it holds.
+  auto Pasta = [&](const std::string& dir) {
+    Arquivos r;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+      std::string quem = "outro";
+      for (const NFeCompra& n : notas)
+        if (LoadFile(e.path().string()) == n.Xml()) quem = "nota " + std::to_string(n.nNF);
+      r[e.path().filename().string()] = quem;
+    }
+    return r;
+  };
+  // What a folder whose path leaves `cabe` bytes for a name holds after the export.
+  auto Esperados = [&](size_t cabe) {
+    Arquivos r;
+    for (size_t i = 0; i < notas.size(); ++i)
+      r[nomes[i].size() <= std::min<size_t>(cabe, 255) ? nomes[i] : notas[i].Chave() + "-nfe.xml"] =
+          "nota " + std::to_string(notas[i].nNF);
+    return r;
+  };
+  auto Exporta = [&](const std::string& dir) {
+    Abre([&](TFRelEntNot& f) {
+      f.edtDir.SetText(dir);
+      const std::size_t antes = drv.Dialogs.size();
+      drv.Click(f.cmdExpNot);
+      EXPECT_EQ(drv.Dialogs.size() == antes ? "" : drv.LastMessage(), "");
+    });
+  };
+  const std::string rasa = pasta / "rasa";
+  ForceDirectories(rasa);
+  Exporta(rasa);
+  EXPECT_EQ(Pasta(rasa), Esperados(255));
+  Exporta(rasa);   // again: the same files
+  EXPECT_EQ(Pasta(rasa), Esperados(255));
+
+  // a folder whose path leaves 249 bytes for a name (with its slash, 4095 in all)
+  std::string funda = pasta / "funda";
+  while (funda.size() + 201 <= 3845) funda += "/" + std::string(200, 'd');
+  funda += "/" + std::string(3845 - funda.size() - 1, 'e');
+  ASSERT_EQ(funda.size(), 3845u);
+  ForceDirectories(funda);
+  Exporta(funda);
+  EXPECT_EQ(Pasta(funda), Esperados(249));
+
+  // the single export: a whole name of 255 bytes, and one the folder refuses
+  const std::string unica = pasta / "unica";
+  ForceDirectories(unica);
+  Abre([&](TFRelEntNot& f) {
+    ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ides[7]))}));
+    const std::size_t antes = drv.Dialogs.size();
+    drv.AnswerFile(unica + "/" + nomes[7]);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
+    EXPECT_EQ(drv.Dialogs.size(), antes) << drv.LastMessage();
+    ASSERT_TRUE(f.cds.Locate("EntIde", {Variant(int64_t(ides[4]))}));
+    drv.AnswerFile(funda + "/" + nomes[4]);
+    ASSERT_TRUE(drv.Popup(f.dbg, "memExpXML"));
+    EXPECT_EQ(drv.LastMessage(), "A pasta não aceita o nome " + nomes[4] + "; o XML foi gravado em " + funda + "/" +
+                                     notas[4].Chave() + "-nfe.xml !!!");
+  });
+  EXPECT_EQ(Pasta(unica), (Arquivos{{nomes[7], "nota 307"}}));
+  EXPECT_EQ(Pasta(funda), Esperados(249));
+}
+
 TEST_F(RelEntNot, TheMovementDateChangesOrIsGivenUpAndSpaceOpensTheEntry) {
   Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntPrc,EntDat,EntTot) values "
        "(900,1,3,7,77,'M','S','2024-03-12',30.5),(901,1,4,8,78,'M','S','2024-03-13',10)");
