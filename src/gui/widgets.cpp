@@ -203,6 +203,13 @@ public:
       p->setClipRect(QRect(0, 0, r.width(), r.height()));
       Replay(*p, ops);
       p->restore();
+      // The focused grid frames its current cell, or row, as the keyboard's place.
+      if (current && g->Focused()) {
+        const bool linha = g->Options & dgRowSelect;
+        const int ultima = index.model()->columnCount() - 1;
+        if (linha) DesenhaFoco(*p, r, index.column() == 0, index.column() == ultima);
+        else if (index.column() == std::max(0, g->SelectedIndex())) DesenhaFoco(*p, r);
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "grid cell: %s\n", e.what());
     }
