@@ -261,6 +261,17 @@ GridView::GridView(TCustomDBGrid* grid, QWidget* parent) : QTableView(parent), m
   });
 }
 
+void GridView::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  // A focused grid without rows frames the place of its first one: the keyboard is there too.
+  TCustomDBGrid* g = model_.Grid();
+  if (!g || !g->Focused() || model_.rowCount() > 0) return;
+  QPainter p(viewport());
+  int largura = horizontalHeader()->length();
+  if (largura <= 0 || largura > viewport()->width()) largura = viewport()->width();
+  DesenhaFoco(p, QRect(0, 0, largura, verticalHeader()->defaultSectionSize()));
+}
+
 void GridView::Detach() {
   model_.Detach();
   model_.Reset();

@@ -134,6 +134,17 @@ TEST_F(Foco, EveryControlTheKeyboardReachesByEnterOrTabDrawsIt) {
   EXPECT_EQ(f->cmbFil.ItemIndex(), 0);
 }
 
+// A grid without rows holding the keyboard frames the place of its first row.
+TEST_F(Foco, AnEmptyGridHoldingTheKeyboardDrawsItToo) {
+  f->cds.EmptyDataSet();
+  driver->Sync();
+  const QImage semFoco = Picture(f->dbg);
+  f->dbg.SetFocus();
+  driver->Sync();
+  Espera([&] { return QApplication::focusWidget() == W(f->dbg); });
+  EXPECT_NE(Picture(f->dbg), semFoco);
+}
+
 // What the style is told: a button holding the keyboard is drawn as focused by the keyboard.
 TEST_F(Foco, AButtonHoldingTheKeyboardIsDrawnAsFocusedByTheKeyboard) {
   f->btnImp.SetFocus();
