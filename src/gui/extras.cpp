@@ -182,6 +182,12 @@ private:
         p->setClipRect(QRect(0, 0, r.width(), r.height()));
         Replay(*p, ops);
         p->restore();
+        // The focused grid frames its current cell, or row, as the keyboard's place.
+        if (state & unsigned(gdsFocused)) {
+          const bool linha = g->Options & goRowSelect;
+          const int ultima = index.model()->columnCount() - 1;
+          DesenhaFoco(*p, r, !linha || col == g->FixedCols, !linha || col == ultima);
+        }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "grade: %s\n", e.what());
       }
@@ -446,6 +452,10 @@ bool FormWindow::SyncExtra(TControl* c, QWidget* w) {
     // have scrolled away from it).
     if (lb->ItemIndex() >= 0 && (shown_[c].look != uint64_t(lb->ItemIndex()) + 1 || repaintAll_))
       q->scrollToItem(q->item(lb->ItemIndex()));
+    // The list's own current item is the model's, so the focus frame the list draws while it has
+    // the keyboard stands where Up and Down move from.
+    if (lb->ItemIndex() >= 0 && q->currentRow() != lb->ItemIndex())
+      q->setCurrentRow(lb->ItemIndex(), QItemSelectionModel::NoUpdate);
     shown_[c].look = uint64_t(lb->ItemIndex()) + 1;
     return true;
   }

@@ -888,7 +888,14 @@ void FormWindow::Sync(bool repaintAll) {
   for (auto& [c, w] : widgets_) SyncControl(c, w);
   PlaceFloating();
   SyncMenu();
-  // The keyboard focus follows the model's.
+  // The keyboard focus follows the model's, and shows where it is on every control, as a
+  // desktop window's controls show it: the style draws the focus frame of buttons, check boxes
+  // and lists only in a window whose focus moved by the keyboard, and the model moves it itself
+  // (Enter-as-Tab, a handler's SetFocus) without Qt knowing it came from a key.
+  if (!testAttribute(Qt::WA_KeyboardFocusChange)) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* w = QApplication::focusWidget(); w && w->window() == this) w->update();
+  }
   if (isVisible() && Application->MayTakeInput(form_) && form_->Active()) {
     QWidget* target = this;
     if (TWinControl* f = form_->FocusedControl())

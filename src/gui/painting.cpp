@@ -23,6 +23,22 @@ QFont ToQFont(const TFont& f) {
   return q;
 }
 
+void DesenhaFoco(QPainter& p, const QRect& r, bool abre, bool fecha) {
+  if (r.width() < 3 || r.height() < 3) return;
+  p.save();
+  p.setClipRect(r);
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+  p.setBrush(Qt::NoBrush);
+  const int x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom();
+  p.drawLine(x0, y0, x1, y0);
+  p.drawLine(x0, y1, x1, y1);
+  // The sides between the top and bottom lines: a corner inverted twice would vanish.
+  if (abre) p.drawLine(x0, y0 + 1, x0, y1 - 1);
+  if (fecha) p.drawLine(x1, y0 + 1, x1, y1 - 1);
+  p.restore();
+}
+
 QPixmap ToPixmap(const TPicture& pic) {
   static std::map<std::string, QPixmap> cache;
   if (pic.Empty()) return QPixmap();

@@ -203,6 +203,13 @@ public:
       p->setClipRect(QRect(0, 0, r.width(), r.height()));
       Replay(*p, ops);
       p->restore();
+      // The focused grid frames its current cell, or row, as the keyboard's place.
+      if (current && g->Focused()) {
+        const bool linha = g->Options & dgRowSelect;
+        const int ultima = index.model()->columnCount() - 1;
+        if (linha) DesenhaFoco(*p, r, index.column() == 0, index.column() == ultima);
+        else if (index.column() == std::max(0, g->SelectedIndex())) DesenhaFoco(*p, r);
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "grid cell: %s\n", e.what());
     }
@@ -252,6 +259,17 @@ GridView::GridView(TCustomDBGrid* grid, QWidget* parent) : QTableView(parent), m
     Application->Guard([&] { g->TitleClicked(col); });
     Application->Driver().Invalidate();
   });
+}
+
+void GridView::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  // A focused grid without rows frames the place of its first one: the keyboard is there too.
+  TCustomDBGrid* g = model_.Grid();
+  if (!g || !g->Focused() || model_.rowCount() > 0) return;
+  QPainter p(viewport());
+  int largura = horizontalHeader()->length();
+  if (largura <= 0 || largura > viewport()->width()) largura = viewport()->width();
+  DesenhaFoco(p, QRect(0, 0, largura, verticalHeader()->defaultSectionSize()));
 }
 
 void GridView::Detach() {

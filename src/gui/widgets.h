@@ -123,6 +123,9 @@ public:
   void SyncFromModel(bool repaint = true);
   TCustomDBGrid* Grid() const { return model_.Grid(); }
 
+protected:
+  void paintEvent(QPaintEvent* e) override;
+
 private:
   GridModel model_;
   uint64_t version_ = ~0ull;

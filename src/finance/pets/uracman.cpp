@@ -68,6 +68,7 @@ TFRacMan::TFRacMan(TComponent* owner) : TcsEZForm(owner) {
   dbg.OnKeyPress = Method(this, &TFRacMan::dbgKeyPress);
   edtPsq.OnChange = Method(this, &TFRacMan::edtPsqChange);
   edtPsq.OnKeyDown = Method(this, &TFRacMan::edtPsqKeyDown);
+  edtPsq.HandlesKeys({VK_TAB});   // Tab leaves the search for the grid, as Enter does
   edtPsq.OnExit = Method(this, &TFRacMan::edtPsqExit);
   mnuAlt.OnClick = Method(this, &TFRacMan::mnuAltClick);
   mnuInc.OnClick = Method(this, &TFRacMan::mnuIncClick);

@@ -20,6 +20,7 @@ TfNotIteInd::TfNotIteInd(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::unotiteind, formfiles::unotiteind_file);
   OnShow = Method(this, &TfNotIteInd::FormShow);
   edtCba.OnKeyDown = Method(this, &TfNotIteInd::edtCbaKeyDown);
+  edtCba.HandlesKeys({VK_TAB});   // Tab looks the product up as Enter does
   edtCba.OnKeyPress = Method(this, &TfNotIteInd::edtCbaKeyPress);
   edtCba.OnExit = Method(this, &TfNotIteInd::edtCbaExit);
   edtEmb.OnExit = Method(this, &TfNotIteInd::edtEmbExit);
@@ -70,9 +71,12 @@ void TfNotIteInd::edtCbaKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key == VK_ESCAPE) {
     Key = 0;
     SetModalResult(mrCancel);
-  } else if (Key == VK_RETURN || Key == VK_TAB) {
+  } else if (Key == VK_RETURN) {
     Key = 0;
     Busca();
+  } else if (Key == VK_TAB) {
+    // A product found lets the Tab move on, as Enter moves on; one refused keeps the code.
+    if (!Busca()) Key = 0;
   }
 }
 

@@ -216,6 +216,10 @@ bool RunHandlers(TWinControl* self, Event TWinControl::*event, K& key, A... a) {
 }
 }  // namespace
 
+bool TWinControl::HandlesKey(WORD key) const {
+  return std::find(handledKeys_.begin(), handledKeys_.end(), key) != handledKeys_.end();
+}
+
 void TWinControl::KeyDown(WORD& key, TShiftState shift) {
   if (RunHandlers(this, &TWinControl::OnKeyDown, key, shift)) DefaultKeyDown(key, shift);
 }

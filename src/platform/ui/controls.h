@@ -4,6 +4,7 @@
 // (text, visibility, focus) go through setters, plain appearance is plain fields that the
 // window reads after every event.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +142,13 @@ public:
   // Whether the control handles this key itself instead of the form's navigation
   // (Tab, arrows, Enter, Esc).
   virtual bool WantsKey(WORD key, TShiftState shift) const { return false; }
+  // Dialog keys that the screen's own key handlers take in this control (a barcode box that
+  // looks its product up on Tab): OnKeyDown sees such a key, pressed alone, before the form's
+  // navigation does (Shift+Tab still goes back).
+  // The navigation still acts on a key the handlers leave, where the focus still is; one they
+  // clear has been taken whole and types no character.
+  void HandlesKeys(std::initializer_list<WORD> keys) { handledKeys_.assign(keys); }
+  bool HandlesKey(WORD key) const;
   // Key events: the handler first, then the control's own behaviour.
   virtual void KeyDown(WORD& key, TShiftState shift);
   virtual void KeyPress(TChar& key);
@@ -157,6 +165,7 @@ protected:
   virtual void ChildRemoved(TControl* c) {}
   std::vector<TControl*> children_;
   std::vector<TWinControl*> tabList_;
+  std::vector<WORD> handledKeys_;
 };
 
 // A list of pictures shared by menus, toolbars and grids, taken by index.

@@ -419,16 +419,24 @@ void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
   if (!f) return;
   TWinControl* t = f->FocusedControl() ? f->FocusedControl() : f;
   if (key != 0) pressedOn_[key] = t;
+  bool handled = false;
   Guard([&] {
     if (key != 0 && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) {
       if (f->IsShortCut(key, shift)) return;
       // The main form's menu answers its shortcuts while no modal screen is open.
       if (modal_.empty() && mainForm_ && mainForm_ != f && mainForm_->IsShortCut(key, shift)) return;
       bool nav = key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN);
-      if (nav && !t->WantsKey(key, shift) && f->DialogKey(key, shift)) return;
+      handled = nav && shift.NoKeys() && !t->WantsKey(key, shift) && t->HandlesKey(key);
+      if (nav && !handled && !t->WantsKey(key, shift) && f->DialogKey(key, shift)) return;
     }
     WORD k = key;
     t->KeyDown(k, shift);
+    if (handled) {
+      // The screen's handler saw the key first: one it took (cleared, or acted on by moving the
+      // focus) is gone whole, no tab typed; one it left moves the focus as it would have.
+      if (k == 0 || f->FocusedControl() != t) return;
+      if (f->DialogKey(key, shift)) return;
+    }
     // The character was already on its way to the same control, as with the toolkit's
     // message queue: clearing the key in OnKeyDown does not stop OnKeyPress.
     if (ch != 0) {

@@ -56,8 +56,10 @@ TfCntPrd::TfCntPrd(TComponent* owner) : TForm(owner) {
   OnClose = Method(this, &TfCntPrd::FormClose);
   edtCba.OnExit = Method(this, &TfCntPrd::edtCbaExit);
   edtCba.OnKeyDown = Method(this, &TfCntPrd::edtCbaKeyDown);
+  edtCba.HandlesKeys({VK_TAB});   // Tab loads the product and goes to the list
   edtCba.OnKeyPress = Method(this, &TfCntPrd::edtCbaKeyPress);
   dbgProd.OnKeyDown = Method(this, &TfCntPrd::dbgProdKeyDown);
+  dbgProd.HandlesKeys({VK_TAB});  // Tab in the list goes back to the barcode
   dbgProd.OnKeyPress = [this](TObject*, TChar& Key) { LetraDigitada(Key); };
   // Moving in the list while it has the focus loads the row's product.
   cdsProd.AfterScroll = [this](TDataSet& d) {

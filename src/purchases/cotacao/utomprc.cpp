@@ -78,6 +78,7 @@ TFCotDet::TFCotDet(TComponent* owner) : TcsEZForm(owner) {
   LoadFormFile(*this, formfiles::fcotdet, formfiles::fcotdet_file);
   edtCba.OnKeyPress = Method(this, &TFCotDet::edtCbaKeyPress);
   edtCba.OnKeyDown = Method(this, &TFCotDet::EditKeyDown);
+  edtCba.HandlesKeys({VK_TAB});   // Tab looks the product up as Enter does
   edtQtd.OnKeyDown = Method(this, &TFCotDet::EditKeyDown);
   cmdOK.OnClick = Method(this, &TFCotDet::cmdOKClick);
   OnShow = Method(this, &TFCotDet::FormShow);
@@ -104,6 +105,7 @@ void TFCotDet::FormShow(TObject*) {
     edtCba.SetValue(static_cast<double>(Int64(DM->qrConsult, "PreCba")));
     edtDsc.SetText(Txt(DM->qrConsult, "PreDsc"));
     labUnd.Caption = Txt(DM->qrConsult, "PreUnd");
+    FCbaBuscado = edtCba.Value();
     LeQuantidade();
     if (edtQtd.CanFocus()) edtQtd.SetFocus();
   } else if (edtCba.CanFocus()) {
@@ -132,6 +134,7 @@ void TFCotDet::Busca() {
   if (c != 0) DM->FazConsult("select PreCba,PreCod,PreDsc,PreVnd,PreUnd from cdpre000 where PreCod=" + std::to_string(c));
   if (c == 0 || !TemLinha(DM->qrConsult)) {
     cod = 0;
+    FCbaBuscado = 0;
     edtCba.SetValue(0);
     edtDsc.SetText("");
     labUnd.Caption = "";
@@ -141,6 +144,7 @@ void TFCotDet::Busca() {
   }
   cod = Int(DM->qrConsult, "PreCod");
   edtCba.SetValue(static_cast<double>(Int64(DM->qrConsult, "PreCba")));
+  FCbaBuscado = edtCba.Value();
   edtDsc.SetText(Txt(DM->qrConsult, "PreDsc"));
   labUnd.Caption = Txt(DM->qrConsult, "PreUnd");
   LeQuantidade();
@@ -161,12 +165,16 @@ void TFCotDet::EditKeyDown(TObject* Sender, WORD& Key, TShiftState) {
 }
 
 void TFCotDet::cmdOKClick(TObject*) {
-  if (cod == 0 || edtCba.Value() == 0) {
+  // OK never closes on nothing without saying why, nor saves a product other than the one the
+  // barcode shows (a code typed and not looked up).
+  if (cod == 0 || edtCba.Value() == 0 || edtCba.Value() != FCbaBuscado) {
+    ShowMessage("Informe o produto: digite o código de barras e tecle Enter.");
     if (edtCba.CanFocus()) edtCba.SetFocus();
     return;
   }
   if (!(edtQtd.Value() > 0)) {
     edtQtd.SetValue(0);
+    ShowMessage("Quantidade Inválida");
     if (edtQtd.CanFocus()) edtQtd.SetFocus();
     return;
   }

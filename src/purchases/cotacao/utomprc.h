@@ -53,6 +53,7 @@ private:
   void Busca();
   void LeQuantidade();
   bool FEngoleEnter = false;
+  double FCbaBuscado = 0;   // the barcode `cod` was found by: OK saves no other product
 };
 
 class TFTomPrc : public TcsEZForm {

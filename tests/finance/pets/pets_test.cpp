@@ -355,6 +355,22 @@ TEST_F(Pets, TheBreedListFiltersBySpeciesLocatesTypedLettersAndTakesANewSpecies)
   });
 }
 
+// Tab leaves the breed search for the grid, on the breed it found, as Enter does: it went to the
+// species box, where the next keys changed the species listed.
+TEST_F(Pets, TabInTheBreedSearchGoesBackToTheGridOnTheBreedFound) {
+  Abre<TFRacMan>(FRacMan, {}, [&](TFRacMan& t) {
+    t.cds.First();
+    drv.Type("si");
+    ASSERT_TRUE(t.edtPsq.Visible());
+    drv.Key(VK_TAB);
+    EXPECT_FALSE(t.edtPsq.Visible());
+    EXPECT_EQ(drv.Focused(), &t.dbg);
+    EXPECT_EQ(udm::Txt(t.cds, "RacNom"), "SIAMES");
+    EXPECT_EQ(t.cmbEsp.Text(), "TODAS");
+    drv.Key(VK_ESCAPE);
+  });
+}
+
 // ---- services
 
 class Servicos : public ScreenTest {

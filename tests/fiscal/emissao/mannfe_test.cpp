@@ -146,6 +146,41 @@ TEST_F(ManNfe, EachStateEnablesItsActions) {
   });
 }
 
+// Tab in the item's code looks the product up as Enter does and goes on; a code nobody has is
+// said and keeps the keyboard, typing no tab into it.
+TEST_F(ManNfe, TabInTheItemCodeLooksTheProductUp) {
+  const std::vector<std::string> p = Linhas(
+      "select concat(p.PreCba,'|',p.PreDsc) from cdpre000 p where p.PreNcm<>'' and p.PreCba>0 order by p.PreCod limit 1");
+  ASSERT_EQ(p.size(), 1u);
+  const std::string cba = p[0].substr(0, p[0].find('|')), dsc = p[0].substr(p[0].find('|') + 1);
+  Tela([&](TFManNfe& t) {
+    Nota(t, 1);
+    drv.Click(t.cmdPrd);
+    drv.OnModal("fNotIteInd", [&](TForm& f) {
+      auto& d = static_cast<TfNotIteInd&>(f);
+      drv.Focus(d.edtCba);
+      drv.Type("99999999999");
+      const size_t antes = drv.Dialogs.size();
+      drv.Key(VK_TAB);
+      EXPECT_EQ(drv.LastMessage(), "Ítem não cadastrado");
+      EXPECT_EQ(drv.Dialogs.size(), antes + 1);
+      EXPECT_EQ(drv.Focused(), &d.edtCba);
+      EXPECT_EQ(d.edtCba.Text(), "99999999999");
+      d.edtCba.SelectAll();
+      drv.Type(cba);
+      drv.Key(VK_TAB);
+      EXPECT_NE(d.prod.cod, 0);
+      EXPECT_EQ(d.edtNom.Text(), dsc);
+      EXPECT_NE(drv.Focused(), &d.edtCba);
+      EXPECT_EQ(drv.Dialogs.size(), antes + 1);
+      d.SetModalResult(mrCancel);
+    });
+    drv.Focus(t.dbgIte);
+    drv.Key(VK_INSERT);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(ManNfe, ALetterInTheItemCodeOpensTheProductPicker) {
   const std::vector<std::string> p = Linhas(
       "select concat(p.PreCba,'|',p.PreDsc) from cdpre000 p where p.PreNcm<>'' and p.PreCba>0 order by p.PreCod limit 1");

@@ -33,6 +33,7 @@
 #include "gui/qtdriver.h"
 #include "gui/teclado.h"
 #include "gui/widgets.h"
+#include "support/janela_real.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/grids.h"
 #include "platform/ui/spin.h"
@@ -45,6 +46,11 @@
 #include "platform/ui/stdctrls.h"
 
 namespace {
+
+using quirel::test::Digitador;
+using quirel::test::Espera;
+using quirel::test::Tecla;
+using quirel::test::Teclas;
 
 QApplication& App() {
   static int argc = 1;
@@ -175,61 +181,6 @@ TEST_F(Window, AClickOnTheButtonClicksItUnlessTheFieldKeepsTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), W(f->edtCod));
 }
 
-// A key as the window system reports it.
-struct Tecla {
-  int key;
-  QString text;
-  Qt::KeyboardModifiers mods = Qt::NoModifier;
-};
-
-// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift.
-std::vector<Tecla> Teclas(const std::string& escritas) {
-  static const std::map<std::string, Tecla> nomes = {
-      {"Insert", {Qt::Key_Insert, ""}},   {"Delete", {Qt::Key_Delete, "\x7f"}},
-      {"Tab", {Qt::Key_Tab, "\t"}},       {"Return", {Qt::Key_Return, "\r"}},
-      {"Esc", {Qt::Key_Escape, "\x1b"}},  {"Space", {Qt::Key_Space, " "}},
-      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}}};
-  std::vector<Tecla> teclas;
-  for (const std::string& p : SplitString(escritas, ' ')) {
-    if (auto n = nomes.find(p); n != nomes.end()) teclas.push_back(n->second);
-    else if (p[0] >= '0' && p[0] <= '9') teclas.push_back({Qt::Key_0 + (p[0] - '0'), QString::fromStdString(p)});
-    else if (p[0] >= 'A' && p[0] <= 'Z') teclas.push_back({Qt::Key_A + (p[0] - 'A'), QString::fromStdString(p), Qt::ShiftModifier});
-    else teclas.push_back({Qt::Key_A + (p[0] - 'a'), QString::fromStdString(p)});
-  }
-  return teclas;
-}
-
-ulong AgoraMs() {
-  return ulong(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count());
-}
-
-// Keys typed as the window system delivers them: each addressed, when typed, to the window that
-// has the keyboard then (or to the one named), with the time it was typed, a millisecond after
-// the one before; the program reads them when it gets round to it (a program busy opening a
-// screen reads them once the screen is open).
-class Digitador {
-public:
-  explicit Digitador(std::vector<Tecla> teclas) : teclas_(std::move(teclas)) {}
-  // Types the next n keys (all that are left when n < 0), `intervalo` ms after the one before.
-  void Digita(int n = -1, QWindow* janela = nullptr, ulong intervalo = 1) {
-    for (; n != 0 && proxima_ < teclas_.size(); --n, ++proxima_) {
-      const Tecla& t = teclas_[proxima_];
-      QWindow* w = janela ? janela : QGuiApplication::focusWindow();
-      relogio_ = relogio_ ? std::max(AgoraMs(), relogio_ + intervalo) : AgoraMs();
-      using Q = QWindowSystemInterface;
-      Q::handleKeyEvent<Q::AsynchronousDelivery>(w, relogio_, QEvent::KeyPress, t.key, t.mods, t.text);
-      Q::handleKeyEvent<Q::AsynchronousDelivery>(w, relogio_, QEvent::KeyRelease, t.key, t.mods, t.text);
-    }
-  }
-  bool Acabou() const { return proxima_ == teclas_.size(); }
-
-private:
-  std::vector<Tecla> teclas_;
-  size_t proxima_ = 0;
-  ulong relogio_ = 0;
-};
-
 // Calls back when a top-level window of the kind shows (a screen's window, a message box).
 class AoMostrar : public QObject {
 public:
@@ -247,10 +198,6 @@ private:
   QEvent::Type tipo_;
 };
 
-// Runs the loop until `feito` or a few seconds.
-void Espera(const std::function<bool()>& feito) {
-  for (int i = 0; i < 300 && !feito(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A key typed while the program was busy, before its question showed, does not answer the
 // question (a Space meant for the next field said "Sim"); a key typed after it does.

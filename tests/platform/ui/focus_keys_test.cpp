@@ -270,6 +270,61 @@ TEST(KeyRouting, AReleaseActsOnlyWhereItsPressWent) {
   }
 }
 
+// A dialog key that a screen's handler takes in a control (a barcode box looking its product up
+// on Tab) reaches OnKeyDown before the form's navigation: taken, it moves nothing, presses no
+// button and types nothing; left, the navigation acts on it as on any key; moved on by the
+// handler, it is not moved a second time. Shift+Tab and undeclared controls keep the navigation.
+TEST(KeyRouting, AKeyTheHandlerTakesReachesItBeforeTheFormsNavigation) {
+  enum Handler { Clears, Leaves, MovesFocus };
+  struct Case {
+    const char* name;
+    bool declared;
+    WORD key;
+    TShiftState shift;
+    Handler handler;
+    std::string seen;      // the edit's key events and the buttons clicked
+    const char* focused;   // afterwards
+  };
+  const std::vector<Case> cases = {
+      {"Tab taken", true, VK_TAB, {}, Clears, "down", "edt"},
+      {"Tab left", true, VK_TAB, {}, Leaves, "down", "btnOk"},
+      {"Tab moved on by the handler", true, VK_TAB, {}, MovesFocus, "down", "btnOther"},
+      {"Shift+Tab", true, VK_TAB, ssShift, Clears, "", "btnOther"},
+      {"Tab undeclared", false, VK_TAB, {}, Clears, "", "btnOk"},
+      {"Enter taken", true, VK_RETURN, {}, Clears, "down", "edt"},
+      {"Enter left", true, VK_RETURN, {}, Leaves, "down ok", "edt"},
+      {"Esc taken", true, VK_ESCAPE, {}, Clears, "down", "edt"},
+      {"Esc left", true, VK_ESCAPE, {}, Leaves, "down cancel", "edt"},
+  };
+  for (const auto& c : cases) {
+    TScriptedDriver drv;
+    KeyForm f;
+    f.edt.Name = "edt";
+    f.btnOk.Name = "btnOk";
+    f.btnCancel.Name = "btnCancel";
+    f.btnOther.Name = "btnOther";
+    std::string seen;
+    auto note = [&](const std::string& s) { seen += (seen.empty() ? "" : " ") + s; };
+    f.btnOk.OnClick = [&](TObject*) { note("ok"); };
+    f.btnCancel.OnClick = [&](TObject*) { note("cancel"); };
+    if (c.declared) f.edt.HandlesKeys({VK_TAB, VK_RETURN, VK_ESCAPE});
+    f.edt.OnKeyDown = [&](TObject*, WORD& k, TShiftState) {
+      if (k != c.key) return;
+      note("down");
+      if (c.handler == Clears) k = 0;
+      if (c.handler == MovesFocus) f.btnOther.SetFocus();
+    };
+    f.edt.OnKeyPress = [&](TObject*, TChar& k) { note("press " + std::to_string(int(k))); };
+    f.Show();
+    drv.Focus(f.edt);
+    drv.Key(c.key, c.shift);
+    EXPECT_EQ(seen, c.seen) << c.name;
+    ASSERT_NE(drv.Focused(), nullptr) << c.name;
+    EXPECT_EQ(drv.Focused()->Name, c.focused) << c.name;
+    EXPECT_EQ(f.edt.Text(), "") << c.name;
+  }
+}
+
 TEST(KeyRouting, ArrowsMoveBetweenButtonsButStayInsideAnEdit) {
   TScriptedDriver drv;
   KeyForm f;

@@ -309,5 +309,26 @@ TEST_F(ControleLoja, SpaceOpensTheProductTypedNeverTheRowTheListWasOn) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// Tab goes back and forth between the code and the list: the code's Tab loads the product and
+// goes to the list, the list's Tab goes back to the code (it went on to the page control, and
+// the next code typed went nowhere).
+TEST_F(ControleLoja, TabInTheListGoesBackToTheBarcode) {
+  const SampleShop::Product refri = Primeiro("REFRIGERANTE");
+  Abre([&](TfCntPrd& f) {
+    drv.Focus(f.dbgProd);
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Focused(), &f.edtCba);
+    Digita(f.edtCba, std::to_string(refri.cba));
+    drv.Key(VK_TAB);
+    EXPECT_EQ(f.edtDsc.Text(), refri.dsc);
+    EXPECT_EQ(drv.Focused(), &f.dbgProd);
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Focused(), &f.edtCba);
+    EXPECT_EQ(f.edtDsc.Text(), refri.dsc);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 }  // namespace
 }  // namespace quirel::test

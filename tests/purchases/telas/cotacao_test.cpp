@@ -4,6 +4,7 @@
 
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/support/tela_compras.h"
+#include "support/digitacao.h"
 
 using quirel::test::TelaCompras;
 
@@ -123,6 +124,58 @@ TEST_F(Cotacao, AccentedLettersAtTheEndOfAFieldAreSavedAndReadBackWhole) {
     drv.Key(VK_ESCAPE);
   });
   EXPECT_EQ(Linhas("select CotDsc,CotObs from cdcot000"), (std::vector<std::string>{dsc + "|" + ob1 + ob2}));
+}
+
+// The line dialog typed at a scanner's speed, code, Tab, quantity, Tab, Enter: Tab looks the
+// product up as Enter does, the quantity typed next is kept and OK saves the line. OK that cannot
+// save says why, and saves nothing: no product, a code typed over the one looked up and not
+// looked up itself (the product shown before would have been saved under it), no quantity.
+TEST_F(Cotacao, TabLooksTheLineProductUpAndOKSaysWhyItSavesNothing) {
+  Produto(11, "7891000100110");
+  Exec("insert into cdcot000 (CotNum,CotDsc,CotDti,CotSit,CotQtd) values (1,'FEIRA',curdate(),'A','N')");
+  const std::string produto = "Informe o produto: digite o código de barras e tecle Enter.";
+  struct Caso {
+    const char* nome;
+    const char* teclas;     // typed from the barcode on
+    const char* outroCba;   // then typed over the barcode, without Enter
+    const char* mensagem;   // what OK says ("" : it saves)
+    const char* foco;       // where OK leaves the keyboard when it refuses
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {"código Tab quantidade Tab", "7891000100103\t5\t", "", "", "", {"10|5"}},
+      {"sem produto", "", "", produto.c_str(), "edtCba", {}},
+      {"código trocado sem Enter", "7891000100103\t5", "7891000100110", produto.c_str(), "edtCba", {}},
+      {"quantidade zero", "7891000100103\t0\t", "", "Quantidade Inválida", "edtQtd", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("delete from cdcot00d");
+    const size_t antes = drv.Dialogs.size();
+    TModalResult r = Abre<TFCotDet>(FCotDet, [](TFCotDet& d) { d.cot = 1; }, [&](TFCotDet& d) {
+      EXPECT_EQ(drv.Focused(), &d.edtCba);
+      quirel::test::DigitaAdiante(drv, c.teclas);
+      if (*c.outroCba) {
+        drv.Focus(d.edtCba);
+        d.edtCba.SelectAll();
+        drv.Type(c.outroCba);
+      }
+      if (drv.Focused() == &d.cmdOK) drv.Key(VK_RETURN);
+      else drv.Click(d.cmdOK);
+      if (*c.mensagem) {
+        EXPECT_EQ(drv.LastMessage(), c.mensagem);
+        EXPECT_EQ(drv.Dialogs.size(), antes + 1);
+        ASSERT_NE(drv.Focused(), nullptr);
+        EXPECT_EQ(drv.Focused()->Name, c.foco);
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        d.SetModalResult(mrCancel);
+      } else {
+        EXPECT_EQ(drv.Dialogs.size(), antes) << drv.LastMessage();
+        EXPECT_EQ(d.edtDsc.Text(), "PRODUTO 10");
+      }
+    });
+    EXPECT_EQ(r, *c.mensagem ? mrCancel : mrOk);
+    EXPECT_EQ(Linhas("select CotCod,CotQtd from cdcot00d"), c.linhas);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The quotation's line dialog in its real window, typed as a scanner types: the code, Tab, the
+// quantity, Tab and Enter on OK, a millisecond a key. Tab in the code looks the product up (the
+// window layer took it as a move to the next field, the quantity went into the description and
+// OK, with no product, did nothing).
+#include <gtest/gtest.h>
+
+// Before Qt's headers: the purchase fixtures name a variable as Qt names a macro ("emit").
+#include "purchases/cotacao/utomprc.h"
+#include "purchases/support/tela_compras.h"
+
+#include <QTimer>
+
+#include "gui/formwindow.h"
+#include "gui/qtdriver.h"
+#include "support/janela_real.h"
+
+namespace {
+
+using namespace quirel::test;
+
+class CotacaoJanela : public TelaCompras {
+protected:
+  void SetUp() override {
+    TelaCompras::SetUp();
+    AppOffscreen("purchases_cotacao_janela_test");
+    Produto(10, "7891000100103");
+    Exec("insert into cdcot000 (CotNum,CotDsc,CotDti,CotSit,CotQtd) values (1,'FEIRA',curdate(),'A','N')");
+    janela = std::make_unique<QtDriver>();
+  }
+  void TearDown() override {
+    janela.reset();
+    QApplication::processEvents();
+    Application->SetDriver(&drv);
+    TelaCompras::TearDown();
+  }
+  std::unique_ptr<QtDriver> janela;
+};
+
+TEST_F(CotacaoJanela, CodeTabQuantityTabAtAMillisecondAKeySavesTheLine) {
+  FCotDet = NewForm<TFCotDet>().release();
+  TFCotDet& d = *FCotDet;
+  d.cot = 1;
+  Digitador teclas(Teclas("7 8 9 1 0 0 0 1 0 0 1 0 3 Tab 5 Tab Return"));
+  // Typed as soon as the dialog shows; never left hanging (a message box included).
+  QTimer digita;
+  QObject::connect(&digita, &QTimer::timeout, [&] {
+    FormWindow* w = janela->WindowOf(&d);
+    if (!w || !w->isVisible() || !w->windowHandle()) return;
+    digita.stop();
+    teclas.Digita(-1, w->windowHandle());
+  });
+  digita.start(5);
+  QTimer guarda;
+  guarda.setSingleShot(true);
+  QObject::connect(&guarda, &QTimer::timeout, [&] {
+    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    d.SetModalResult(mrCancel);
+  });
+  guarda.start(5000);
+  const TModalResult r = d.ShowModal();
+  const std::string dsc = d.edtDsc.Text(), qtd = d.edtQtd.Text();
+  delete FCotDet;
+  FCotDet = nullptr;
+  EXPECT_TRUE(teclas.Acabou());
+  EXPECT_EQ(dsc, "PRODUTO 10");
+  EXPECT_EQ(r, mrOk) << "quantidade " << qtd;
+  EXPECT_EQ(Linhas("select CotCod,CotQtd,CotUsu from cdcot00d"),
+            (std::vector<std::string>{"10|5|" + DM->Usuario.cod}));
+}
+
+}  // namespace
