@@ -90,8 +90,9 @@ TEST_F(Entrada, TheSeriesAndNumberOfAnEntryTypedByHandFitTheSpedFile) {
     };
     for (const Caso& c : casos) {
       SCOPED_TRACE(c.serie);
-      f.edtNotSer.SetText(c.serie);  // a text the box holds from before, or pasted whole
-      Digita(f.edtNotNum, c.numero);
+      // Values the boxes hold from before, wider than typing lets them become.
+      f.edtNotSer.SetText(c.serie);
+      f.edtNotNum.SetValue(std::stod(c.numero));
       drv.Click(f.cmdOK);
       EXPECT_EQ(drv.LastMessage(), c.mensagem);
       EXPECT_EQ(f.Ide(), 0);

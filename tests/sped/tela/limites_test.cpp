@@ -191,8 +191,8 @@ TEST_F(ArquivoSped, PhonesAreWrittenAsAreaCodeAndNumber) {
     const char* contador;
     const char* mensagem;
   } recusas[] = {
-      {"11 98765-4321 / 3285-1234", "",
-       "(0-0005) O telefone da filial 1, \"11 98765-4321 / 3285-1234\", tem 19 algarismos sem o 0 antes do DDD e o "
+      {"11 98765-4321 3285", "",
+       "(0-0005) O telefone da filial 1, \"11 98765-4321 3285\", tem 15 algarismos sem o 0 antes do DDD e o "
        "55 do país, e o campo FONE do registro 0005 admite 11 (DDD e número). Corrija-o com quirel-conecta --filial "
        "ARQUIVO (chave FONE do arquivo da filial) e gere o arquivo de novo."},
       {"1133334444", "1133334444 2155",
