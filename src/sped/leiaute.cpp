@@ -350,4 +350,41 @@ const TLeiauteRegistro* LeiauteRegistro(std::string_view registro) {
   return it != l.end() && it->registro == registro ? &*it : nullptr;
 }
 
+int TamanhoCampo(std::string_view registro, std::string_view campo) {
+  if (const TLeiauteRegistro* l = LeiauteRegistro(registro))
+    for (const TCampoLeiaute& c : l->campos)
+      if (c.nome == campo) return c.tamanho;
+  return 0;
+}
+
+std::string TelefoneSped(std::string_view texto) {
+  std::string t;
+  for (char c : texto)
+    if (c != ' ' && c != '(' && c != ')' && c != '-' && c != '.' && c != '+' && c != '/') t += c;
+  // "0" before the area code, "00" or "0xx" before the country: a prefix of the call, not of
+  // the phone.
+  size_t i = 0;
+  while (i < t.size() && t[i] == '0') ++i;
+  t.erase(0, i);
+  const size_t maior = static_cast<size_t>(TamanhoCampo("0005", "FONE"));
+  if (t.size() > maior && t.compare(0, 2, "55") == 0) {
+    t.erase(0, 2);
+    // "+55 (011) ...": the trunk 0 after the country code.
+    i = 0;
+    while (i < t.size() && t[i] == '0') ++i;
+    t.erase(0, i);
+  }
+  return t;
+}
+
+std::string ConfereTelefone(std::string_view texto, std::string& telefone) {
+  telefone = TelefoneSped(texto);
+  const size_t maior = static_cast<size_t>(TamanhoCampo("0005", "FONE"));
+  const bool digitos = std::all_of(telefone.begin(), telefone.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (telefone.empty() && texto.find_first_not_of(" ") == std::string_view::npos) return "";
+  if (digitos && telefone.size() >= kMenorTelefone && telefone.size() <= maior) return "";
+  return "o telefone \"" + std::string(texto) + "\" deve ter DDD e número, " + std::to_string(kMenorTelefone) +
+         " ou " + std::to_string(maior) + " algarismos (fora o 0 antes do DDD e o 55 do país)";
+}
+
 }  // namespace sped

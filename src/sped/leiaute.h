@@ -31,4 +31,24 @@ struct TLeiauteRegistro {
 // The layout of a register or variant; nullptr for one whose fields have no sizes.
 const TLeiauteRegistro* LeiauteRegistro(std::string_view registro);
 
+// Most characters field `campo` of `registro` may hold ("C100", "SER": 3); 0 when the layout
+// sets none. The screens, set-up files and imports that feed the file take their limits from
+// here, so that what they accept is what the file can carry.
+int TamanhoCampo(std::string_view registro, std::string_view campo);
+
+// A phone as the file carries it (FONE, FAX): the area code and the number, digits only. The
+// trunk 0 ("(011) 98765-4321") and the country code 55 ("+55 11 3285-1234") are not part of it;
+// 55 is taken for the country only when more than area code and number remain, since 55 is also
+// an area code. Whatever else was typed stays in, so a value that is no phone is still seen.
+std::string TelefoneSped(std::string_view texto);
+
+// Most digits of a phone with its area code: two for the area and 8 (a fixed line) or 9 (a
+// mobile) for the number.
+inline constexpr size_t kMenorTelefone = 10;
+
+// "" when `texto` is empty or a phone the file can carry (area code and number, 10 or 11 digits
+// once written as TelefoneSped writes it), else why not, in words for the person who typed it.
+// `telefone` receives the phone as the file carries it.
+std::string ConfereTelefone(std::string_view texto, std::string& telefone);
+
 }  // namespace sped

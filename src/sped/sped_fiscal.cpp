@@ -225,7 +225,10 @@ void TSPEDFiscal::IniciaGeracao() {
   // A Windows folder ("c:\pelmo\quirel\sped\fiscal") is mapped to its local folder; the file
   // keeps the case of its name, which goes to the accountant as it is.
   txt_.SetNomeArquivo(MapPath(path_) + arquivo_);
-  txt_.Reset();  // an earlier file of the same name goes
+  // An earlier file of the same name stays until the new one is whole: the blocks go to a work
+  // file beside it, which replaces it only once block 9 is written. A refused generation leaves
+  // the file the accountant may already have as it was.
+  txt_.Conteudo.Clear();
   try {
     temporario_ = std::make_unique<TAtomicFile>(txt_.NomeArquivo());
   } catch (const Exception&) {

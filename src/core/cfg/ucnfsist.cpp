@@ -15,6 +15,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
 #include "platform/xml/certificado.h"
+#include "sped/leiaute.h"
 #include "ucnfsist.form.h"
 
 TFCfgSist* FCfgSist = nullptr;
@@ -363,6 +364,24 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
     }
     return std::string("0");
   };
+  // The accountant's data go into register 0100 of every SPED file: what the file cannot carry
+  // is refused here, where it is typed, naming the field, instead of refusing each month's file.
+  auto recusaCampo = [&](TEdit& e, TTabSheet& aba, const std::string& motivo) {
+    if (!recusa.empty()) return;
+    recusa = motivo;
+    corrigir = &e;
+    abaCorrigir = &aba;
+  };
+  auto rotulo = [](const char* r, TTabSheet& aba) {
+    return std::string("campo \"") + r + "\" da aba \"" + aba.Caption + "\"";
+  };
+  std::string telContador;
+  if (std::string e = sped::ConfereTelefone(Trim(edtCntTel.Text()), telContador); !e.empty())
+    recusaCampo(edtCntTel, tsCnt, "O " + rotulo("Telefone de Contato", tsCnt) + ": " + e + ".");
+  if (const int64_t maior = sped::TamanhoCampo("0100", "CRC"); Length(Trim(edtCntCrc.Text())) > maior)
+    recusaCampo(edtCntCrc, tsCnt,
+                "O " + rotulo("CRC Contador", tsCnt) + " tem " + std::to_string(Length(Trim(edtCntCrc.Text()))) +
+                    " caracteres; o arquivo SPED admite " + std::to_string(maior) + ".");
   std::string s = "update cdfil000 set  FilEma=" + QuotedStr(edtEma.Text());
   auto col = [&s](const char* nome, const std::string& valor) { s += std::string(",") + nome + "=" + valor; };
   col("FilSmt", QuotedStr(edtSmtpHost.Text()));
@@ -385,7 +404,7 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   col("FilCntEndNum", QuotedStr(edtCntEndNum.Text()));
   col("FilCntCmp", QuotedStr(edtCntEndCmp.Text()));
   col("FilCntBai", QuotedStr(edtCntBai.Text()));
-  col("FilCntTel", QuotedStr(edtCntTel.Text()));
+  col("FilCntTel", QuotedStr(telContador));
   col("FilCntEst", QuotedStr(cmbCntEst.Text()));
   col("FilCntCid", QuotedStr(CidIBGE));
   s += ",FilAmb   =" + std::to_string(std::max(0, cmbAmb.ItemIndex()));

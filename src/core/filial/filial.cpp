@@ -11,6 +11,7 @@
 #include "platform/net/smtp.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
+#include "sped/leiaute.h"
 
 namespace filial {
 
@@ -31,7 +32,7 @@ const std::vector<TCampo>& Campos() {
       {"CEP", "FilCep", "CEP", TTipo::Digitos, 8, true},
       {"UF", "", "UF", TTipo::Uf, 2},
       {"MUNICIPIO", "FilMunIBG", "Município", TTipo::Municipio, 7, true},
-      {"FONE", "FilTel", "Telefone com DDD", TTipo::Fone, 14},
+      {"FONE", "FilTel", "Telefone com DDD", TTipo::Fone, sped::TamanhoCampo("0005", "FONE")},
       {"EMAIL", "FilEma", "E-mail", TTipo::Email, 100},
       {"CRT", "FilCrt",
        "Regime tributário (CRT: 1 Simples Nacional, 2 Simples Nacional com excesso de sublimite, 3 Regime normal)",
@@ -167,8 +168,10 @@ std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor) 
       }
       break;
     case TTipo::Fone: {
-      const std::string d = Sem(v, "()-.+ ");
-      if (!SoDigitos(d) || d.size() < 6 || d.size() > 14) return Recusa(c, "deve ter de 6 a 14 dígitos (\"" + v + "\")");
+      // Kept as the branch's SPED file writes it: a phone that file cannot carry is refused here,
+      // where it is typed, not at every month's file.
+      std::string d;
+      if (const std::string e = sped::ConfereTelefone(v, d); !e.empty()) return Recusa(c, e);
       v = d;
       break;
     }

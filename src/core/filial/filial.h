@@ -23,7 +23,7 @@ enum class TTipo {
   Municipio,   // an IBGE code present in the municipalities table tbcid000
   Uf,          // two letters, equal to the municipality's state (no column of its own)
   Opcao,       // one of `opcoes`
-  Fone,        // 6 to 14 digits ("( ) - . +" and blanks dropped)
+  Fone,        // area code and number as the SPED file carries them (sped::ConfereTelefone)
   Email,       // one address
 };
 

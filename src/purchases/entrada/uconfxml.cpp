@@ -26,6 +26,7 @@
 #include "platform/rtl/sysutils.h"
 #include "purchases/entrada/nomes_leiaute.h"
 #include "purchases/entrada/uentcab.h"
+#include "sped/leiaute.h"
 
 namespace {
 
@@ -1075,7 +1076,9 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   const std::string serie = Texto(Obrigatorio(ide, "serie"));
   if (!Digitos(cUF) || cUF.size() > 2) throw Exception("O código da UF em <cUF> não é válido: \"" + cUF + "\"");
   if (!Digitos(mod) || mod.size() > 2) throw Exception("O modelo em <mod> não é válido: \"" + mod + "\"");
-  if (!Digitos(serie) || serie.size() > 3) throw Exception("A série em <serie> não é válida: \"" + serie + "\"");
+  // At most what the layout's <serie> and the SPED's C100 admit, the entry's series going there.
+  if (!Digitos(serie) || serie.size() > static_cast<size_t>(sped::TamanhoCampo("C100", "SER")))
+    throw Exception("A série em <serie> não é válida: \"" + serie + "\"");
 
   const xmlNode* emit = Obrigatorio(infNFe, "emit");
   std::string tagEmitente;

@@ -25,6 +25,7 @@
 #include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/uprocessa.h"
+#include "sped/leiaute.h"
 #include "uentest.form.h"
 
 using namespace udm;
@@ -66,6 +67,8 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
   LoadFormFile(*this, formfiles::uentest, formfiles::uentest_file,
                {{"cdsCap", cdsCap}, {"cdsFat", cdsFat}, {"cdsIte", cdsIte}, {"cdsSpdFsc", cdsSpdFsc}});
   InstalaEdicaoItem();
+  // The series box takes what the month's SPED file carries.
+  edtNotSer.MaxLength = sped::TamanhoCampo("C100", "SER");
   FFornec->PFC = "F";
   pgEntEst.OnChange = Method(this, &TFEntEst::pgEntEstChange);
   // The method panels and their texts react to a click.
@@ -507,6 +510,13 @@ void TFEntEst::cmdOKClick(TObject*) {
   c.des = edtDes.Value();
   c.ipi = edtIPI.Value();
   c.ped = static_cast<int>(edtPedNum.Value());
+  // A number the file cannot carry would not even fit the header's own counter.
+  if (std::string e = RecusaIdentificacaoNota(Trim(edtNotSer.Text()), edtNotNum.Value()); !e.empty()) {
+    ShowMessage(e);
+    TWinControl& caixa = e.rfind("A série", 0) == 0 ? static_cast<TWinControl&>(edtNotSer) : edtNotNum;
+    if (caixa.CanFocus()) caixa.SetFocus();
+    return;
+  }
   c.nota = static_cast<int>(edtNotNum.Value());
   c.tipLnc = cmbTipLnc.ItemIndex() >= 0 ? cmbTipLnc.Items[cmbTipLnc.ItemIndex()].substr(0, 1) : "M";
   c.serie = Trim(edtNotSer.Text());

@@ -8,6 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "purchases/entrada/uentlista.h"
+#include "sped/leiaute.h"
 
 using namespace udm;
 
@@ -22,9 +23,25 @@ double Divide(double a, double b) {
 
 }  // namespace
 
+std::string RecusaIdentificacaoNota(const std::string& serie, double numero) {
+  // The series and the number go whole into the month's SPED file (register C100), which
+  // carries no more than its fields admit: refused here, where they are typed.
+  if (const int64_t maior = sped::TamanhoCampo("C100", "SER"); Length(serie) > maior)
+    return "A série da nota, \"" + serie + "\", tem " + std::to_string(Length(serie)) +
+           " caracteres; o arquivo SPED (registro C100) admite no máximo " + std::to_string(maior) + ".";
+  const int digitos = sped::TamanhoCampo("C100", "NUM_DOC");
+  double limite = 1;
+  for (int i = 0; i < digitos; ++i) limite *= 10;
+  if (digitos > 0 && (numero < 0 || numero >= limite))
+    return "O número da nota, " + FormatFloat("0", numero) + ", não é um número de até " + std::to_string(digitos) +
+           " algarismos, o que o arquivo SPED (registro C100) admite.";
+  return "";
+}
+
 std::string GravaCapaEntrada(TCapaEntrada& c) {
   if (c.fil == 0) return "Filial não definida!!!";
   if (c.forCod == 0) return "Fornecedor não conhecido !!!";
+  if (std::string e = RecusaIdentificacaoNota(c.serie, c.nota); !e.empty()) return e;
   const bool nova = c.ide == 0;
   std::string s = nova ? "insert into cdent000 set " : "update cdent000 set ";
   s += " EntFor=" + FormatFloat("######0", c.forCod) + ",EntCpe=" + FormatFloat("######0", c.forPes);

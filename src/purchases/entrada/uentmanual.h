@@ -28,6 +28,10 @@ struct TCapaEntrada {
 // !!!").
 std::string GravaCapaEntrada(TCapaEntrada& c);
 
+// Why a note's series or number cannot be an entry's ("" when they can): the month's SPED
+// file carries them whole, within its fields' sizes.
+std::string RecusaIdentificacaoNota(const std::string& serie, double numero);
+
 // The values of a manual item as its dialog shows them.
 struct TItemManual {
   double qtd = 0, emb = 1, cstEmb = 0;

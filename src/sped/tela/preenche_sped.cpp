@@ -4,6 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
+#include "sped/leiaute.h"
 
 #include <charconv>
 #include <map>
@@ -86,6 +87,21 @@ std::string SemPontuacao(std::string_view s) {
   for (char c : s)
     if (c != '.' && c != '-' && c != '/' && c != ' ') r += c;
   return r;
+}
+
+// A stored phone as the file carries it (area code and number). One that still does not fit
+// refuses the file here, naming whose it is and where it is corrected, rather than as a bare
+// field of a register.
+std::string Telefone(const std::string& guardado, const std::string& registro, const std::string& dono,
+                     const std::string& ondeCorrigir) {
+  std::string t = TelefoneSped(Digitos(guardado));
+  const size_t maior = static_cast<size_t>(TamanhoCampo(registro, "FONE"));
+  if (t.size() > maior)
+    throw ECampoNaoCabe("(0-" + registro + ") O telefone " + dono + ", \"" + guardado + "\", tem " +
+                        std::to_string(t.size()) + " algarismos sem o 0 antes do DDD e o 55 do país, e o campo FONE "
+                        "do registro " + registro + " admite " + std::to_string(maior) + " (DDD e número). Corrija-o " +
+                        ondeCorrigir + " e gere o arquivo de novo.");
+  return t;
 }
 
 // One rule for the code of a unit in a pack, wherever it is used (0190, 0220): the unit
@@ -197,11 +213,11 @@ struct Sentencas {
     return "select 0 as IND_OPER, 1 as IND_EMIT, e.EntCpe as COD_PART, e.EntNotMod as COD_MOD, "
            "'' as STA, e.EntNotSer as SER, e.EntNot as NUM_DOC, e.EntChv as CHV_NFE, e.EntNotDt "
            "as DT_DOC, e.EntDat as DT_E_S, e.EntFat as FAT, e.EntTot as VL_DOC, e.EntIpi as "
-           "VL_IPI from cdent000 e" +
+           "VL_IPI, e.EntIde as IDE from cdent000 e" +
            Entradas() +
            " union select if(n.NotE_S='E',0,1), 0, n.NotCpe, n.NotMod, n.NotSta, cast(n.NotSer as "
            "CHAR(5)), n.NotNum, substr(n.NotID,4,44), n.NotDtEmi, n.NotDtEmi, 'P', n.NotTot, "
-           "n.NotIpi from cdnot000 n" +
+           "n.NotIpi, 0 from cdnot000 n" +
            Notas() + " order by IND_OPER, IND_EMIT, COD_PART, COD_MOD, SER, NUM_DOC";
   }
 };
@@ -302,7 +318,8 @@ private:
     r.NUM = c.NUM;
     r.COMPL = c.COMPL;
     r.BAIRRO = c.BAIRRO;
-    r.FONE = Digitos(c.FONE);
+    r.FONE = Telefone(c.FONE, "0005", "da filial " + fil_,
+                      "com quirel-conecta --filial ARQUIVO (chave FONE do arquivo da filial)");
     r.FAX.clear();
     r.EMAIL = c.EMAIL;
   }
@@ -319,7 +336,8 @@ private:
     r.NUM = k.NUM;
     r.COMPL = k.COMPL;
     r.BAIRRO = k.BAIRRO;
-    r.FONE = Digitos(k.FONE);
+    r.FONE = Telefone(k.FONE, "0100", "do contador da filial " + fil_,
+                      "na tela \"Configurações do Sistema\", aba \"Contador\", campo \"Telefone de Contato\"");
     r.FAX.clear();
     r.EMAIL = k.EMAIL;
     // An accountant never configured has no city: 0, which the register's own check reports;
@@ -458,7 +476,7 @@ private:
               cPart = q.Coluna("COD_PART"), cMod = q.Coluna("COD_MOD"), cSta = q.Coluna("STA"),
               cSer = q.Coluna("SER"), cNum = q.Coluna("NUM_DOC"), cChv = q.Coluna("CHV_NFE"),
               cDoc = q.Coluna("DT_DOC"), cES = q.Coluna("DT_E_S"), cFat = q.Coluna("FAT"),
-              cVal = q.Coluna("VL_DOC"), cIpi = q.Coluna("VL_IPI");
+              cVal = q.Coluna("VL_DOC"), cIpi = q.Coluna("VL_IPI"), cIde = q.Coluna("IDE");
     const size_t total = q.Tamanho();
     size_t feitos = 0;
     for (const auto& l : q.Linhas()) {
@@ -471,6 +489,7 @@ private:
       r.COD_SIT = SpedLeSituacao(sta == "C" ? "02" : sta == "G" ? "04" : "00");
       r.SER = Texto(l, cSer);
       r.NUM_DOC = FormatFloat("000000000", static_cast<double>(Inteiro(l, cNum)));
+      ConfereIdentificacao(r, Inteiro(l, cIde), Data(l, cDoc));
       r.CHV_NFE = Texto(l, cChv);
       r.DT_DOC = Data(l, cDoc);
       r.DT_E_S = Data(l, cES);
@@ -503,6 +522,32 @@ private:
                " documentos");
         if (TDM::ProcessMessages) TDM::ProcessMessages();
       }
+    }
+  }
+
+  // A document's series and number go into the file whole or not at all. One stored longer than
+  // C100 admits (a series typed before the entry's box took only what fits) refuses the file
+  // naming the document as the clerk finds it: the entry by its supplier, number and date.
+  void ConfereIdentificacao(const TRegistroC100& r, int64_t entrada, TDateTime data) {
+    const std::pair<const char*, const std::string*> campos[] = {{"SER", &r.SER}, {"NUM_DOC", &r.NUM_DOC}};
+    for (const auto& [campo, valor] : campos) {
+      const int maior = TamanhoCampo("C100", campo);
+      if (maior <= 0 || Length(*valor) <= maior) continue;
+      const std::string oque = std::string(campo) == "SER" ? "a série" : "o número";
+      const std::string texto = oque + " \"" + *valor + "\" (" + std::to_string(Length(*valor)) +
+                                " caracteres), e o campo " + campo + " do registro C100 admite " +
+                                std::to_string(maior) + ".";
+      if (entrada == 0)
+        throw ECampoNaoCabe("(C-C100) A nota emitida " + r.NUM_DOC + " série " + r.SER + " tem " + texto +
+                            " O arquivo não foi gerado.");
+      std::string fornecedor;
+      Consulta f(dm_, "select p.PesCod, p.PesNom from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) where e.EntIde=" +
+                          std::to_string(entrada), "o fornecedor da entrada");
+      if (f.Tamanho()) fornecedor = Texto(f.Linhas()[0], 0) + " - " + Texto(f.Linhas()[0], 1);
+      throw ECampoNaoCabe("(C-C100) A entrada " + std::to_string(entrada) + " (fornecedor " +
+                          (fornecedor.empty() ? "não cadastrado" : fornecedor) + ", nota " + r.NUM_DOC + " de " +
+                          FormatDateTime("dd/mm/yyyy", data) + ") tem " + texto +
+                          " O arquivo não foi gerado: a tela de entradas não altera uma entrada já processada.");
     }
   }
 

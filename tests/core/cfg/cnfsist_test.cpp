@@ -517,6 +517,51 @@ TEST_F(CfgSist, NumberFieldsAreStoredAsAShopMeansThemOrRefusedByTheirNameBeforeA
   }
 }
 
+// The accountant's phone and CRC go into register 0100 of every SPED file of the branch: the
+// phone is kept as area code and number, and what the file cannot carry is refused naming the
+// field as its page shows it, before anything is written.
+TEST_F(CfgSist, TheAccountantsPhoneAndCrcAreKeptAsTheSpedFileCarriesThem) {
+  struct Caso {
+    const char* nome;
+    TEdit TFCfgSist::*edit;
+    const char* texto;
+    std::string mensagem;
+    const char* gravado;  // e-mail, phone and CRC afterwards
+  } casos[] = {
+      {"telefone com +55", &TFCfgSist::edtCntTel, "+5511 3333-4444", "Configurações gravadas com sucesso !!!",
+       "vendas@quirel.test|1133334444|RJ-123"},
+      {"telefone com o 0 do DDD", &TFCfgSist::edtCntTel, "(021) 98765-4321", "Configurações gravadas com sucesso !!!",
+       "vendas@quirel.test|21987654321|RJ-123"},
+      {"telefone vazio", &TFCfgSist::edtCntTel, "", "Configurações gravadas com sucesso !!!",
+       "vendas@quirel.test||RJ-123"},
+      {"telefone sem DDD", &TFCfgSist::edtCntTel, "3333-4444",
+       "O campo \"Telefone de Contato\" da aba \"Contador\": o telefone \"3333-4444\" deve ter DDD e número, 10 ou 11 "
+       "algarismos (fora o 0 antes do DDD e o 55 do país).",
+       "loja@quirel.test|2133334444|RJ-123"},
+      {"CRC de 16", &TFCfgSist::edtCntCrc, "1SP123456/O-7 RJ",
+       "O campo \"CRC Contador\" da aba \"Contador\" tem 16 caracteres; o arquivo SPED admite 15.",
+       "loja@quirel.test|2133334444|RJ-123"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdfil000 set FilEma='loja@quirel.test',FilCntTel='2133334444',FilCntCrc='RJ-123' where FilCod=1");
+    drv.Dialogs.clear();
+    Tela([&](TFCfgSist& f) {
+      Texto(f.edtEma, "vendas@quirel.test");
+      Texto(f.*c.edit, c.texto);
+      drv.ClickTab(f.pgCfgEma, 0);
+      drv.Click(f.btnSalvarConfig);
+      if (c.mensagem != "Configurações gravadas com sucesso !!!") {
+        EXPECT_EQ(drv.Focused(), &(f.*c.edit));
+      }
+    });
+    std::vector<std::string> vistas;
+    for (auto& d : drv.Dialogs) vistas.push_back(d.request.text);
+    EXPECT_EQ(vistas, std::vector<std::string>{c.mensagem});
+    EXPECT_EQ(Valor("select concat(FilEma,'|',FilCntTel,'|',FilCntCrc) from cdfil000 where FilCod=1"), c.gravado);
+  }
+}
+
 TEST_F(CfgSist, TheAccountantsCityIsTheOneChosenEvenWithoutLeavingTheList) {
   // A city the list does not hold (the city table lacks it) stays stored through a save.
   Exec("update cdfil000 set FilCntEst='SP',FilCntCid='3555406' where FilCod=1");

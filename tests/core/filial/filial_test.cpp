@@ -397,4 +397,45 @@ TEST_F(Filial, APipeADeviceAHugeFileOrARepeatedSectionIsRefusedNeverWaitedOn) {
   }
 }
 
+// The branch's phone goes into every SPED file of the branch (register 0005, area code and
+// number, at most 11 digits): the set-up keeps it that way, from a file or from the terminal,
+// and refuses what the file cannot carry instead of letting every month's file be refused.
+TEST_F(Filial, APhoneIsKeptAsAreaCodeAndNumberOrRefused) {
+  struct Caso {
+    const char* digitado;
+    const char* gravado;  // nullptr: refused
+  } casos[] = {
+      {"(011) 98765-4321", "11987654321"},
+      {"+55 11 3285-1234", "1132851234"},
+      {"+5511 3333-4444", "1133334444"},
+      {"(55) 3222-1234", "5532221234"},  // 55 is also an area code
+      {"3285-1234", nullptr},            // no area code
+      {"+55 11 98765-43210", nullptr},   // one digit too many
+      {"(11) 3333-4444 r. 21", nullptr},
+  };
+  std::string msg;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    db.Exec("delete from cdfil000");
+    if (c.gravado) {
+      EXPECT_EQ(Grava(Com("FONE", c.digitado), msg), TResultado::Incluida) << msg;
+      EXPECT_EQ(db.Scalar("select FilTel from cdfil000"), c.gravado);
+    } else {
+      EXPECT_EQ(Grava(Com("FONE", c.digitado), msg), TResultado::Recusada) << msg;
+      EXPECT_NE(msg.find(std::string("FONE: o telefone \"") + c.digitado +
+                         "\" deve ter DDD e número, 10 ou 11 algarismos (fora o 0 antes do DDD e o 55 do país)"),
+                std::string::npos)
+          << msg;
+      EXPECT_EQ(Filiais(), "");
+    }
+  }
+  // On the terminal the question is asked again.
+  db.Exec("delete from cdfil000");
+  Respostas r({"Mercadinho Bom Preço Ltda", "", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100",
+               "SP", "3550308", "3285-1234", "(011) 3285-1234", "", "1", "S"});
+  ASSERT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Incluida) << r.ditas;
+  EXPECT_NE(r.ditas.find("FONE: o telefone \"3285-1234\" deve ter DDD e número"), std::string::npos) << r.ditas;
+  EXPECT_EQ(db.Scalar("select FilTel from cdfil000"), "1132851234");
+}
+
 }  // namespace

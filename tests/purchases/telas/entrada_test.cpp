@@ -67,6 +67,56 @@ protected:
   }
 };
 
+// The note's series and number go into the month's SPED file (C100: series of 3, number of 9):
+// the series box takes no more, and a header whose series or number the file cannot carry is
+// refused where it is typed, naming it, with nothing written.
+TEST_F(Entrada, TheSeriesAndNumberOfAnEntryTypedByHandFitTheSpedFile) {
+  Nova([&](TFEntEst& f) {
+    drv.Click(f.panMan);
+    Fornecedor(f, 3);
+    Digita(f.edtVco, "48");
+    Digita(f.edtNotSer, "UNICA");
+    EXPECT_EQ(f.edtNotSer.Text(), "UNI");
+    struct Caso {
+      const char* serie;
+      const char* numero;
+      const char* mensagem;
+    } casos[] = {
+        {"00001", "555",
+         "A série da nota, \"00001\", tem 5 caracteres; o arquivo SPED (registro C100) admite no máximo 3."},
+        {"1", "1234567890",
+         "O número da nota, 1234567890, não é um número de até 9 algarismos, o que o arquivo SPED (registro C100) "
+         "admite."},
+    };
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.serie);
+      // Values the boxes hold from before, wider than typing lets them become.
+      f.edtNotSer.SetText(c.serie);
+      f.edtNotNum.SetValue(std::stod(c.numero));
+      drv.Click(f.cmdOK);
+      EXPECT_EQ(drv.LastMessage(), c.mensagem);
+      EXPECT_EQ(f.Ide(), 0);
+    }
+    f.edtNotSer.SetText("UNI");
+    Digita(f.edtNotNum, "555");
+    drv.Click(f.cmdOK);
+    EXPECT_GT(f.Ide(), 0);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas("select EntNotSer,EntNot from cdent000"), (std::vector<std::string>{"UNI|555"}));
+  // The header's own save refuses the same, whoever calls it.
+  TCapaEntrada c;
+  c.fil = 1;
+  c.forCod = 3;
+  c.forPes = 7;
+  c.nota = 556;
+  c.serie = "UNICA";
+  c.dat = EncodeDate(2024, 3, 1);
+  EXPECT_EQ(GravaCapaEntrada(c),
+            "A série da nota, \"UNICA\", tem 5 caracteres; o arquivo SPED (registro C100) admite no máximo 3.");
+  EXPECT_EQ(Linhas("select count(*) from cdent000"), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(Entrada, AnEntryTypedByHandIsSavedItsItemComputedAndProcessedIntoStock) {
   int ide = 0;
   Nova([&](TFEntEst& f) {

@@ -204,8 +204,9 @@ TEST(SpedArquivo, PropriedadesEPreCondicoes) {
   EXPECT_EQ(MensagemDe([&] { h.sf.IniciaGeracao(); }), "Caminho ou nome do arquivo não informado!");
 }
 
-// A generation that fails half-way, or is cancelled, leaves no file under the final name: the
-// lines already flushed went to a temporary name that is removed.
+// A generation that fails half-way, or is cancelled, leaves no file of its own under the final
+// name: the lines already flushed went to a temporary name that is removed, and an earlier file
+// of that name stays as it was.
 TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   Geracao g(2024, 1);
   g.sf.SetLinhasBuffer(2);
@@ -220,10 +221,11 @@ TEST(SpedArquivo, FalhaOuCancelamentoNaoDeixaArquivoParcial) {
   g.sf.EventsBloco_0().OnWriteRegistro0200 = [](std::string&) {
     throw sped::ESPEDFiscalException("falha no meio");
   };
-  // An older file of the same name goes when the generation starts.
+  // An older file of the same name is replaced only by a whole new one.
   SaveFile(g.Caminho(), "|0000|antigo|\r\n");
   EXPECT_EQ(MensagemDe([&] { g.sf.SaveFileTXT(); }), "falha no meio");
-  EXPECT_TRUE(g.Arquivos().empty());
+  EXPECT_EQ(g.Arquivos(), std::vector<std::string>{Geracao::kArquivo});
+  EXPECT_EQ(g.Bytes(), "|0000|antigo|\r\n");
   // The registers went with the failure, as with a save.
   EXPECT_EQ(b0.Registro0001().Registro0190.Count(), 0);
 

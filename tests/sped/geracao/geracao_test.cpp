@@ -209,6 +209,8 @@ TEST_F(GeracaoSped, FilialSemCadastroNaoGeraArquivo) {
 
 TEST_F(GeracaoSped, FalhaNaLeituraNaoDeixaArquivoNemRegistros) {
   Gera(1, 2024, 1);  // a good file of January exists
+  const std::string antes = LoadFile(arquivo);
+  const auto arquivos = sped_teste::ArquivosEm(ExtractFilePath(arquivo));
   Exec("drop table cdnot000");
   try {
     Gera(1, 2024, 1);
@@ -217,9 +219,10 @@ TEST_F(GeracaoSped, FalhaNaLeituraNaoDeixaArquivoNemRegistros) {
     EXPECT_EQ(e.Message().rfind("Não foi possível ler os participantes do banco de dados: ", 0), 0u)
         << e.Message();
   }
-  // The earlier file was replaced by nothing; no partial file and no registers are left.
-  EXPECT_FALSE(FileExists(arquivo));
-  EXPECT_FALSE(FileExists(arquivo + ".tmp"));
+  // The earlier file stays as it was; no partial file and no registers are left.
+  ASSERT_TRUE(FileExists(arquivo));
+  EXPECT_EQ(LoadFile(arquivo), antes);
+  EXPECT_EQ(sped_teste::ArquivosEm(ExtractFilePath(arquivo)), arquivos);
   EXPECT_EQ(sf.Bloco_0().Registro0001().Registro0150.Count(), 0);
   EXPECT_EQ(sf.Bloco_0().Registro0000().NOME, "");
 }

@@ -136,27 +136,82 @@ TEST_F(ArquivoSped, AParticipantAtTheRegistersMaximaKeepsTheLayoutsSizes) {
       << Todos(mensagens);
 }
 
-// A supplier's series typed as five digits does not fit C100's three: cut, it would be another
-// series. The file is refused with the register, the field and the document named, and none is
-// left in the folder.
+// A supplier's series stored as five digits (typed before the entry's box took only three) does
+// not fit C100's three: cut, it would be another series. The file is refused naming the entry as
+// the clerk finds it (its supplier, number and date), and none is left in the folder.
 TEST_F(ArquivoSped, ACodeLongerThanItsFieldRefusesTheFile) {
-  const auto entradas = Linhas("select EntIde, EntNot from cdent000 where EntFil=1 and EntPrc='S' order by EntIde");
+  const auto entradas = Linhas("select EntIde from cdent000 where EntFil=1 and EntPrc='S' order by EntIde");
   ASSERT_FALSE(entradas.empty());
   Exec("update cdent000 set EntNotSer='00001' where EntIde=" + entradas[0]);
-  const std::string numero = Linhas("select EntNot from cdent000 where EntIde=" + entradas[0])[0];
+  const std::string entrada = Linhas(
+      "select concat('A entrada ',e.EntIde,' (fornecedor ',p.PesCod,' - ',p.PesNom,', nota ',lpad(e.EntNot,9,'0'),"
+      "' de ',date_format(e.EntNotDt,'%d/%m/%Y'),')') from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) "
+      "where e.EntIde=" + entradas[0])[0];
   sped::TSPEDFiscal sf;
   mensagens.clear();
   try {
     sped::GeraSped(sf, Periodo(1), *DM, sped::TModoGeracao::Original, mensagens);
     ADD_FAILURE() << "gerado";
   } catch (const sped::ECampoNaoCabe& e) {
-    EXPECT_EQ(e.Message().rfind("(C-C100) Registro C100 (SER 00001, NUM_DOC ", 0), 0u) << e.Message();
-    EXPECT_NE(e.Message().find(numero + "): o campo SER tem \"00001\", 5 caracteres, e o leiaute admite 3."),
-              std::string::npos)
-        << e.Message();
+    EXPECT_EQ(e.Message(), "(C-C100) " + entrada +
+                               " tem a série \"00001\" (5 caracteres), e o campo SER do registro C100 admite 3. O "
+                               "arquivo não foi gerado: a tela de entradas não altera uma entrada já processada.");
   }
   EXPECT_FALSE(FileExists(sped::CaminhoArquivoSped(Periodo(1))));
   EXPECT_TRUE(sped_teste::ArquivosEm(MapPath("c:\\pelmo\\quirel\\sped\\fiscal")).empty());
+}
+
+// A phone stored as people type it goes into 0005 and 0100 as the layout wants it, area code and
+// number: the trunk 0 and the country code are no part of it (55 stays where it is the area
+// code). One that is still no phone refuses the file, naming whose phone it is and where it is
+// corrected.
+TEST_F(ArquivoSped, PhonesAreWrittenAsAreaCodeAndNumber) {
+  struct Caso {
+    const char* filial;
+    const char* contador;
+    const char* fone0005;
+    const char* fone0100;
+  } casos[] = {
+      {"(011) 98765-4321", "+5511 3333-4444", "11987654321", "1133334444"},
+      {"+55 11 3285-1234", "(055) 3222-1234", "1132851234", "5532221234"},
+      {"+55 (011) 3285-1234", "", "1132851234", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filial);
+    Exec(std::string("update cdfil000 set FilTel='") + c.filial + "',FilCntTel='" + c.contador + "' where FilCod=1");
+    auto regs = Gera(1);
+    ASSERT_EQ(Do(regs, "0005").size(), 1u);
+    ASSERT_EQ(Do(regs, "0100").size(), 1u);
+    EXPECT_EQ(Do(regs, "0005")[0][7], c.fone0005);
+    EXPECT_EQ(Do(regs, "0100")[0][10], c.fone0100);
+  }
+
+  struct Recusa {
+    const char* filial;
+    const char* contador;
+    const char* mensagem;
+  } recusas[] = {
+      {"11 98765-4321 3285", "",
+       "(0-0005) O telefone da filial 1, \"11 98765-4321 3285\", tem 15 algarismos sem o 0 antes do DDD e o "
+       "55 do país, e o campo FONE do registro 0005 admite 11 (DDD e número). Corrija-o com quirel-conecta --filial "
+       "ARQUIVO (chave FONE do arquivo da filial) e gere o arquivo de novo."},
+      {"1133334444", "1133334444 2155",
+       "(0-0100) O telefone do contador da filial 1, \"1133334444 2155\", tem 14 algarismos sem o 0 antes do "
+       "DDD e o 55 do país, e o campo FONE do registro 0100 admite 11 (DDD e número). Corrija-o na tela "
+       "\"Configurações do Sistema\", aba \"Contador\", campo \"Telefone de Contato\" e gere o arquivo de novo."},
+  };
+  for (const Recusa& r : recusas) {
+    SCOPED_TRACE(r.filial);
+    Exec(std::string("update cdfil000 set FilTel='") + r.filial + "',FilCntTel='" + r.contador + "' where FilCod=1");
+    sped::TSPEDFiscal sf;
+    mensagens.clear();
+    try {
+      sped::GeraSped(sf, Periodo(1), *DM, sped::TModoGeracao::Original, mensagens);
+      ADD_FAILURE() << "gerado";
+    } catch (const sped::ECampoNaoCabe& e) {
+      EXPECT_EQ(e.Message(), r.mensagem);
+    }
+  }
 }
 
 }  // namespace

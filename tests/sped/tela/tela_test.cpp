@@ -2,6 +2,7 @@
 // its right, the grid of periods with its texts, "GERAR " and "GERAR VAZIO" writing the files of
 // the selected period with every message listed, a failure told and leaving no file.
 #include "estrutura.h"
+#include "geracao.h"
 #include "sped/tela/ufspdfscman.h"
 #include "support/sample_shop.h"
 #include "support/screen_test.h"
@@ -162,6 +163,39 @@ TEST_F(TelaSped, CadaFilialTemSeuArquivoEOMesmoSoESubstituidoAposPergunta) {
         << drv.LastMessage();
     EXPECT_NE(LoadFile(Pasta() + "SpedFiscal-2024jan-filial2.txt"), bytes2);
     EXPECT_EQ(LoadFile(filial1), bytes1);
+  }));
+}
+
+// The month's file already sent to the accountant is replaced only by a whole new one: a
+// generation refused after "Sim" (a code stored longer than its field) leaves the earlier file
+// and its log as they were, and no work file beside them.
+TEST_F(TelaSped, UmaGeracaoRecusadaDepoisDoSimMantemOArquivoAnteriorESeuLog) {
+  EXPECT_TRUE(PeloMenu([&](TfSpedFscMan& t) {
+    drv.Click(t.cmdGerar);  // January of branch 1, with its one message in the log
+    const std::string arquivo = Pasta() + "SpedFiscal-2024jan-filial1.txt";
+    const std::string log = Pasta() + "SpedFiscal-2024jan-filial1.log";
+    ASSERT_EQ(t.Arquivo, arquivo);
+    const std::string bytes = LoadFile(arquivo), textoLog = LoadFile(log);
+    ASSERT_FALSE(textoLog.empty());
+
+    // A supplier's state registration stored with 15 digits: register 0150 cannot carry it.
+    const std::string fornecedor =
+        Valor("select min(EntCpe) from cdent000 where EntFil=1 and EntPrc='S' and EntDat between '2024-01-01' and '2024-01-31'");
+    Exec("update cdpes000 set PesCnt='S',PesDoc='123456789012345' where PesCod=" + fornecedor);
+    drv.Answer(mrYes);
+    drv.Click(t.cmdGerar);
+    EXPECT_EQ(drv.LastMessage().rfind("O arquivo SPED não foi gerado:\n(0-0150) Registro 0150 (COD_PART " +
+                                          fornecedor + "): o campo IE tem \"123456789012345\"",
+                                      0),
+              0u)
+        << drv.LastMessage();
+    EXPECT_EQ(t.Arquivo, "");
+    ASSERT_TRUE(FileExists(arquivo));
+    EXPECT_EQ(LoadFile(arquivo), bytes);
+    ASSERT_TRUE(FileExists(log));
+    EXPECT_EQ(LoadFile(log), textoLog);
+    EXPECT_EQ(sped_teste::ArquivosEm(Pasta()),
+              (std::vector<std::string>{"SpedFiscal-2024jan-filial1.log", "SpedFiscal-2024jan-filial1.txt"}));
   }));
 }
 
