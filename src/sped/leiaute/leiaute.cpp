@@ -1,4 +1,4 @@
-#include "sped/leiaute.h"
+#include "sped/leiaute/leiaute.h"
 
 #include <algorithm>
 #include <cstdlib>
