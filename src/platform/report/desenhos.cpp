@@ -4,14 +4,29 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/os/imagem.h"
 
 namespace rpt {
 namespace {
+
+// The least resolution a picture is drawn at: what a printer puts on paper. A logo of a phone
+// camera's 4000 x 3000 pixels in a box of two centimetres is embedded at this, not whole (a
+// DANFE of 31 MB that no mail server takes).
+constexpr double kPontosPorPolegada = 300;
+// What RecusaDaImagem decodes to tell whether a picture can be drawn: the whole file is read
+// and judged, but only a thumbnail's worth of it is made (a JPEG at an eighth of its size).
+constexpr int kLadoDaRecusa = 64;
+// Pictures kept decoded, the last ones drawn.
+constexpr size_t kGuardadas = 8;
 
 struct Superficie {
   cairo_surface_t* s = nullptr;
@@ -20,12 +35,81 @@ struct Superficie {
   }
 };
 
-// The picture as cairo draws it: read through the one picture reader (a plain file within its
-// size, dimensions judged before decoding), then copied into a surface whose creation is checked,
-// as cairo refuses sizes and memory it cannot have. Null, with the reason, when it cannot be.
-cairo_surface_t* LerImagem(const std::string& arquivo, std::string& erro) {
+// A file as it stands now; a picture decoded from it is drawn again only while it is the same
+// file, unchanged.
+struct Identidade {
+  dev_t dispositivo = 0;
+  ino_t inode = 0;
+  off_t tamanho = 0;
+  int64_t alterado = 0;   // ns
+  bool operator==(const Identidade&) const = default;
+};
+
+bool IdentidadeDe(const std::string& arquivo, Identidade& id) {
+  struct stat st;
+  if (::stat(arquivo.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = {st.st_dev, st.st_ino, st.st_size, int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  return true;
+}
+
+// The pictures decoded for drawing, by file and size: a logo on every page of a document, in
+// its PDF and at every repaint of its preview is decoded once, and the PDF embeds it once.
+class Guardadas {
+public:
+  // The surface (a reference of the caller's own) or null.
+  cairo_surface_t* Acha(const std::string& arquivo, const Identidade& id, int lado) {
+    std::lock_guard<std::mutex> trava(m_);
+    for (auto it = itens_.begin(); it != itens_.end(); ++it)
+      if (it->arquivo == arquivo && it->lado == lado && it->id == id) {
+        std::rotate(itens_.begin(), it, it + 1);   // the most recent first
+        return cairo_surface_reference(itens_.front().s);
+      }
+    return nullptr;
+  }
+  void Guarda(const std::string& arquivo, const Identidade& id, int lado, cairo_surface_t* s) {
+    std::lock_guard<std::mutex> trava(m_);
+    for (auto it = itens_.begin(); it != itens_.end();)
+      if (it->arquivo == arquivo && it->lado == lado) {
+        cairo_surface_destroy(it->s);
+        it = itens_.erase(it);
+      } else {
+        ++it;
+      }
+    if (itens_.size() >= kGuardadas) {
+      cairo_surface_destroy(itens_.back().s);
+      itens_.pop_back();
+    }
+    itens_.insert(itens_.begin(), {arquivo, id, lado, cairo_surface_reference(s)});
+  }
+
+private:
+  struct Item {
+    std::string arquivo;
+    Identidade id;
+    int lado;
+    cairo_surface_t* s;
+  };
+  std::mutex m_;
+  std::vector<Item> itens_;
+};
+
+Guardadas& Recentes() {
+  static Guardadas* g = new Guardadas;   // never destroyed: drawing may go on while the program ends
+  return *g;
+}
+
+// The picture as cairo draws it, at most `lado` pixels on its longer side: read through the one
+// picture reader (a plain file within its size, dimensions judged before decoding, brought down
+// on the way), then copied into a surface whose creation is checked, as cairo refuses sizes and
+// memory it cannot have. Null, with the reason, when it cannot be.
+cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& erro) {
+  erro.clear();
+  Identidade id;
+  const bool identificado = IdentidadeDe(arquivo, id);
+  if (identificado)
+    if (cairo_surface_t* s = Recentes().Acha(arquivo, id, lado)) return s;
   TImagemRGB img;
-  erro = LeArquivoDeImagem(arquivo, img);
+  erro = LeArquivoDeImagem(arquivo, img, lado);
   if (!erro.empty()) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.largura, img.altura);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -44,21 +128,36 @@ cairo_surface_t* LerImagem(const std::string& arquivo, std::string& erro) {
       px[x] = 0xFF000000u | (uint32_t(l[x * 3]) << 16) | (uint32_t(l[x * 3 + 1]) << 8) | l[x * 3 + 2];
   }
   cairo_surface_mark_dirty(s);
+  if (identificado) Recentes().Guarda(arquivo, id, lado, s);
   return s;
+}
+
+// The pixels a picture needs on its longer side to fill a box of w x h points where `cr` draws:
+// the box's longer side at the printer's resolution, or at the device's when it is finer (a
+// preview zoomed in), in steps of 32 so that nearby sizes share one decoding. A picture fitted
+// into the box never has a longer side than the box's.
+int LadoParaACaixa(cairo_t* cr, double w, double h) {
+  auto noDispositivo = [cr](double dx, double dy) {
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy);
+  };
+  const double lado = std::max({noDispositivo(w, 0), noDispositivo(0, h), std::max(w, h) * kPontosPorPolegada / 72});
+  if (!(lado > 0)) return 32;
+  return int(std::min(std::ceil(lado / 32) * 32, double(kLadoMaximoImagem)));
 }
 
 }  // namespace
 
 std::string RecusaDaImagem(const std::string& arquivo) {
   std::string erro;
-  Superficie img{LerImagem(arquivo, erro)};
+  Superficie img{LerImagem(arquivo, kLadoDaRecusa, erro)};
   return erro;
 }
 
 bool DesenharImagem(cairo_t* cr, const std::string& arquivo, double x, double y, double w, double h) {
-  if (arquivo.empty()) return false;
+  if (arquivo.empty() || !(w > 0) || !(h > 0)) return false;
   std::string erro;
-  Superficie img{LerImagem(arquivo, erro)};
+  Superficie img{LerImagem(arquivo, LadoParaACaixa(cr, w, h), erro)};
   if (!img.s) return false;
   double iw = cairo_image_surface_get_width(img.s), ih = cairo_image_surface_get_height(img.s);
   if (iw <= 0 || ih <= 0) return false;
