@@ -22,9 +22,10 @@ namespace {
 // camera's 4000 x 3000 pixels in a box of two centimetres is embedded at this, not whole (a
 // DANFE of 31 MB that no mail server takes).
 constexpr double kPontosPorPolegada = 300;
-// What RecusaDaImagem decodes to tell whether a picture can be drawn: the whole file is read
-// and judged, but only a thumbnail's worth of it is made (a JPEG at an eighth of its size).
-constexpr int kLadoDaRecusa = 64;
+// What RecusaDaImagem decodes to tell whether a picture can be drawn (the whole file is read
+// and judged), kept to be drawn from: a box of up to 8.6 cm at 300 dpi, every logo's, is drawn
+// from it without decoding the file again.
+constexpr int kLadoDaRecusa = 1024;
 // Pictures kept decoded, the last ones drawn.
 constexpr size_t kGuardadas = 8;
 
@@ -56,15 +57,18 @@ bool IdentidadeDe(const std::string& arquivo, Identidade& id) {
 // its PDF and at every repaint of its preview is decoded once, and the PDF embeds it once.
 class Guardadas {
 public:
-  // The surface (a reference of the caller's own) or null.
-  cairo_surface_t* Acha(const std::string& arquivo, const Identidade& id, int lado) {
+  // The surface decoded at `lado`, or else the least one decoded larger than it (to be brought
+  // down), a reference of the caller's own; null when the file has none.
+  cairo_surface_t* Acha(const std::string& arquivo, const Identidade& id, int lado, bool& exata) {
     std::lock_guard<std::mutex> trava(m_);
+    auto achada = itens_.end();
     for (auto it = itens_.begin(); it != itens_.end(); ++it)
-      if (it->arquivo == arquivo && it->lado == lado && it->id == id) {
-        std::rotate(itens_.begin(), it, it + 1);   // the most recent first
-        return cairo_surface_reference(itens_.front().s);
-      }
-    return nullptr;
+      if (it->arquivo == arquivo && it->id == id && it->lado >= lado && (achada == itens_.end() || it->lado < achada->lado))
+        achada = it;
+    if (achada == itens_.end()) return nullptr;
+    exata = achada->lado == lado;
+    std::rotate(itens_.begin(), achada, achada + 1);   // the most recent first
+    return cairo_surface_reference(itens_.front().s);
   }
   void Guarda(const std::string& arquivo, const Identidade& id, int lado, cairo_surface_t* s) {
     std::lock_guard<std::mutex> trava(m_);
@@ -98,19 +102,9 @@ Guardadas& Recentes() {
   return *g;
 }
 
-// The picture as cairo draws it, at most `lado` pixels on its longer side: read through the one
-// picture reader (a plain file within its size, dimensions judged before decoding, brought down
-// on the way), then copied into a surface whose creation is checked, as cairo refuses sizes and
-// memory it cannot have. Null, with the reason, when it cannot be.
-cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& erro) {
-  erro.clear();
-  Identidade id;
-  const bool identificado = IdentidadeDe(arquivo, id);
-  if (identificado)
-    if (cairo_surface_t* s = Recentes().Acha(arquivo, id, lado)) return s;
-  TImagemRGB img;
-  erro = LeArquivoDeImagem(arquivo, img, lado);
-  if (!erro.empty()) return nullptr;
+// The picture in a surface whose creation is checked, as cairo refuses sizes and memory it cannot
+// have; null, with the reason, when it cannot be.
+cairo_surface_t* SuperficieDe(const TImagemRGB& img, const std::string& arquivo, std::string& erro) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, img.largura, img.altura);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     erro = arquivo + ": " + cairo_status_to_string(cairo_surface_status(s));
@@ -128,7 +122,50 @@ cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& er
       px[x] = 0xFF000000u | (uint32_t(l[x * 3]) << 16) | (uint32_t(l[x * 3 + 1]) << 8) | l[x * 3 + 2];
   }
   cairo_surface_mark_dirty(s);
-  if (identificado) Recentes().Guarda(arquivo, id, lado, s);
+  return s;
+}
+
+TImagemRGB ImagemDe(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  TImagemRGB img{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), {}};
+  img.rgb.resize(size_t(img.largura) * size_t(img.altura) * 3);
+  const unsigned char* src = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < img.altura; ++y) {
+    const auto* px = reinterpret_cast<const uint32_t*>(src + size_t(y) * size_t(stride));
+    char* l = img.rgb.data() + size_t(y) * size_t(img.largura) * 3;
+    for (int x = 0; x < img.largura; ++x) {
+      l[x * 3] = char((px[x] >> 16) & 0xFF);
+      l[x * 3 + 1] = char((px[x] >> 8) & 0xFF);
+      l[x * 3 + 2] = char(px[x] & 0xFF);
+    }
+  }
+  return img;
+}
+
+// The picture as cairo draws it, at most `lado` pixels on its longer side: read through the one
+// picture reader (a plain file within its size, dimensions judged before decoding, brought down
+// on the way), or brought down from the same file decoded larger. Null, with the reason, when it
+// cannot be.
+cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& erro) {
+  erro.clear();
+  Identidade id;
+  const bool identificado = IdentidadeDe(arquivo, id);
+  TImagemRGB img;
+  if (identificado) {
+    bool exata = false;
+    if (cairo_surface_t* s = Recentes().Acha(arquivo, id, lado, exata)) {
+      if (exata || std::max(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)) <= lado) return s;
+      img = ReduzImagem(ImagemDe(s), lado);
+      cairo_surface_destroy(s);
+    }
+  }
+  if (img.Vazia()) {
+    erro = LeArquivoDeImagem(arquivo, img, lado);
+    if (!erro.empty()) return nullptr;
+  }
+  cairo_surface_t* s = SuperficieDe(img, arquivo, erro);
+  if (s && identificado) Recentes().Guarda(arquivo, id, lado, s);
   return s;
 }
 
