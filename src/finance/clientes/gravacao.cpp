@@ -62,14 +62,17 @@ std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi) {
   return "";
 }
 
-std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo) {
-  return GravaFoto(dm, "delete from cdcli00f where CliCod=" + std::to_string(cliCod), dm.qrCliFotSav, cliCod, arquivo);
+std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo, const std::string& nome) {
+  return GravaFoto(dm, "delete from cdcli00f where CliCod=" + std::to_string(cliCod), dm.qrCliFotSav, cliCod, arquivo,
+                   nome);
 }
 
-std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo) {
+std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo,
+                      const std::string& nome) {
   TImagemRGB img;
   std::string erro;
-  if (!DecodificaImagem(arquivo, img, erro, kLadoDaFoto)) return "Arquivo de imagem inválido : " + erro;
+  if (!DecodificaImagem(arquivo, img, erro, kLadoDaFoto))
+    return "Arquivo de imagem inválido : " + (nome.empty() ? "" : nome + ": ") + erro;
   const std::string jpeg = CodificaJpeg(img);
   // The statement carries the picture in hexadecimal; one beyond the server's packet would
   // only drop the connection.

@@ -19,14 +19,17 @@ class TSQLQuery;
 std::string GravaCliente(TDM& dm, TPessoa& cli, bool trocouIfi);
 
 // Any picture file's bytes (JPEG, PNG or BMP, told by their content) stored as the customer's
-// photo, as JPEG; "" when stored, else the message (the former photo is kept).
-std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo);
+// photo, as JPEG; "" when stored, else the message (the former photo is kept). `nome` is the
+// file's, named when its picture is refused ("" for a camera's frame).
+std::string GravaFotoCliente(TDM& dm, int cliCod, std::string_view arquivo, const std::string& nome = {});
 
 // The same for any register's photo: the picture decoded by its content, brought down to at
 // most `kLadoDaFoto` pixels on its longer side (proportions kept), written as JPEG by `apaga`
 // (the statement removing the former photo) and then `grava` (with :cod and :fot), both in one
-// transaction. "" when stored, else the message naming the cause (the former photo is kept).
-std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo);
+// transaction. "" when stored, else the message naming the file (`nome`, when there is one) and
+// the cause (the former photo is kept).
+std::string GravaFoto(TDM& dm, const std::string& apaga, TSQLQuery& grava, int cod, std::string_view arquivo,
+                      const std::string& nome = {});
 
 // The registers show a photo in a box of about 200 x 150 pixels; a photo is kept at five times
 // that, room for a zoom, whatever size the camera made it (a 1024 x 768 JPEG takes a few

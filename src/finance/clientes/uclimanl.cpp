@@ -649,7 +649,7 @@ void TfCliMan::mnuArqClick(TObject*) {
   if (cliente->cod <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
   if (std::string erro = LeArquivoDeFoto(dlgFot.FileName, bytes); !erro.empty()) return ShowMessage(erro);
-  if (std::string erro = GravaFotoCliente(*DM, cliente->cod, bytes); !erro.empty()) ShowMessage(erro);
+  if (std::string erro = GravaFotoCliente(*DM, cliente->cod, bytes, dlgFot.FileName); !erro.empty()) ShowMessage(erro);
   MostraFoto();
 }
 

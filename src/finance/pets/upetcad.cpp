@@ -19,9 +19,9 @@
 TFPetCad* FPetCad = nullptr;
 TFPetPsq* FPetPsq = nullptr;
 
-std::string GravaFotoPet(TDM& dm, int petCod, std::string_view arquivo) {
+std::string GravaFotoPet(TDM& dm, int petCod, std::string_view arquivo, const std::string& nome) {
   return GravaFoto(dm, "delete from cdpet00f where PetCod=" + std::to_string(petCod), dm.qrPetFotSav, petCod,
-                   arquivo);
+                   arquivo, nome);
 }
 
 namespace {
@@ -162,7 +162,7 @@ void TFPetCad::mnuArqClick(TObject*) {
   if (cod_ <= 0 || !dlgFot.Execute()) return;
   std::string bytes;
   if (std::string erro = LeArquivoDeFoto(dlgFot.FileName, bytes); !erro.empty()) return ShowMessage(erro);
-  if (std::string erro = GravaFotoPet(*DM, cod_, bytes); !erro.empty()) ShowMessage(erro);
+  if (std::string erro = GravaFotoPet(*DM, cod_, bytes, dlgFot.FileName); !erro.empty()) ShowMessage(erro);
   MostraFoto();
 }
 

@@ -16,8 +16,9 @@
 class TDM;
 
 // Any picture file's bytes stored as the pet's photo (JPEG), replacing the former one in one
-// transaction. "" when stored, else the message (the former photo is kept).
-std::string GravaFotoPet(TDM& dm, int petCod, std::string_view arquivo);
+// transaction. "" when stored, else the message (the former photo is kept), naming the file
+// `nome` when its picture is refused.
+std::string GravaFotoPet(TDM& dm, int petCod, std::string_view arquivo, const std::string& nome = {});
 
 class TFPetCad : public TForm {
 public:

@@ -5,6 +5,7 @@
 #include <cstring>
 // clang-format off
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <png.h>
 
@@ -33,39 +34,111 @@ std::string ForaDoLimite(int64_t w, int64_t h) {
 
 struct ErroJpeg {
   jpeg_error_mgr pub;
+  jpeg_progress_mgr progresso;
   std::jmp_buf volta;
-  char msg[JMSG_LENGTH_MAX] = {};
+  bool semMaisDados = false;   // the data ended (the decoder goes on as if it met its end marker)
+  bool cortado = false;        // ... and the picture needed more of it
+  bool varreduras = false;     // more scans than a picture has
 };
 
-void SaiJpeg(j_common_ptr c) {
-  auto* e = reinterpret_cast<ErroJpeg*>(c->err);
-  (*c->err->format_message)(c, e->msg);
-  std::longjmp(e->volta, 1);
+// Why the decoder stopped, in words a person reads: its own messages are a programmer's English.
+std::string CausaJpeg(const ErroJpeg& e) {
+  if (e.varreduras)
+    return "JPEG com varreduras demais: mais de " + std::to_string(kVarredurasMaximasJpeg) +
+           " (um JPEG progressivo comum tem cerca de 10)";
+  if (e.cortado || e.semMaisDados) return "JPEG cortado: o arquivo termina antes do fim da imagem";
+  switch (e.pub.msg_code) {
+    case JERR_INPUT_EMPTY:
+    case JERR_INPUT_EOF:
+    case JERR_NO_IMAGE:
+    case JERR_SOF_NO_SOS:
+      return "JPEG cortado: o arquivo termina antes do fim da imagem";
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_BAD_IN_COLORSPACE:
+    case JERR_COMPONENT_COUNT:
+      return "JPEG com cores que o programa não lê";
+    case JERR_BAD_PRECISION:
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_CCIR601_NOTIMPL:
+    case JERR_FRACT_SAMPLE_NOTIMPL:
+      return "JPEG de um tipo que o programa não lê";
+    case JERR_OUT_OF_MEMORY:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      return "JPEG grande demais para a memória disponível";
+    default:
+      return "JPEG danificado: os dados da imagem não podem ser lidos";
+  }
 }
 
-void SilenciaJpeg(j_common_ptr) {}
+void SaiJpeg(j_common_ptr c) { std::longjmp(reinterpret_cast<ErroJpeg*>(c->err)->volta, 1); }
+
+// Warnings are let pass (a stray byte leaves a picture readable) but for the data ending before
+// the picture does: the decoder would fill the rest with grey and call it a picture. A file
+// whose data is whole and only lacks the end marker (some programs leave it out) is read.
+void AvisoJpeg(j_common_ptr c, int nivel) {
+  auto* e = reinterpret_cast<ErroJpeg*>(c->err);
+  if (nivel >= 0) return;
+  if (c->err->msg_code == JWRN_JPEG_EOF) e->semMaisDados = true;
+  if (c->err->msg_code == JWRN_HIT_MARKER && e->semMaisDados) {
+    e->cortado = true;
+    std::longjmp(e->volta, 1);
+  }
+}
+
+// Called by the decoder as it absorbs a many-scan file, row by row of each scan: a file padded
+// with empty scans (each one costs a pass over the whole picture) is stopped at the first one
+// beyond what any picture needs, instead of decoding for minutes.
+void ContaVarreduras(j_common_ptr c) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > kVarredurasMaximasJpeg) {
+    reinterpret_cast<ErroJpeg*>(c->err)->varreduras = true;
+    std::longjmp(reinterpret_cast<ErroJpeg*>(c->err)->volta, 1);
+  }
+}
+
+// CMYK samples as RGB. Adobe's files (those with its APP14 marker, every YCCK one among them)
+// hold the inks inverted, 255 for no ink; others hold the ink itself.
+void CmykParaRgb(const unsigned char* cmyk, char* rgb, size_t pixels, bool invertido) {
+  for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!invertido) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    rgb[0] = char((c * k + 127) / 255);
+    rgb[1] = char((m * k + 127) / 255);
+    rgb[2] = char((y * k + 127) / 255);
+  }
+}
 
 bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo) {
   jpeg_decompress_struct c;
   ErroJpeg e;
   c.err = jpeg_std_error(&e.pub);
   e.pub.error_exit = SaiJpeg;
-  e.pub.output_message = SilenciaJpeg;
+  e.pub.emit_message = AvisoJpeg;
+  e.progresso.progress_monitor = ContaVarreduras;
   // Kept outside the jump: a longjmp must not skip a destructor.
   std::string rgb;
+  std::vector<unsigned char> cmyk;
   if (setjmp(e.volta)) {
     jpeg_destroy_decompress(&c);
-    erro = std::string("JPEG inválido: ") + e.msg;
+    erro = CausaJpeg(e);
     return false;
   }
   jpeg_create_decompress(&c);
+  c.progress = &e.progresso;
   jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&c, TRUE);
   if (erro = ForaDoLimite(c.image_width, c.image_height); !erro.empty()) {
     jpeg_destroy_decompress(&c);
     return false;
   }
-  c.out_color_space = JCS_RGB;
+  // Print shops deliver CMYK (or its YCCK coding); the decoder gives it as CMYK, made RGB here.
+  const bool emCmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
+  c.out_color_space = emCmyk ? JCS_CMYK : JCS_RGB;
   c.dct_method = JDCT_IFAST;   // photos are read for speed, as the screens ask
   // A picture wanted smaller is decoded at the least fraction (1/2, 1/4, 1/8) that still
   // leaves its longer side at least the size wanted.
@@ -82,9 +155,12 @@ bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int lado
   jpeg_start_decompress(&c);
   const size_t linha = size_t(c.output_width) * 3;
   rgb.assign(linha * c.output_height, '\0');
+  if (emCmyk) cmyk.resize(size_t(c.output_width) * 4);
   while (c.output_scanline < c.output_height) {
-    auto* l = reinterpret_cast<unsigned char*>(rgb.data() + linha * c.output_scanline);
+    char* destino = rgb.data() + linha * c.output_scanline;
+    auto* l = emCmyk ? cmyk.data() : reinterpret_cast<unsigned char*>(destino);
     jpeg_read_scanlines(&c, &l, 1);
+    if (emCmyk) CmykParaRgb(cmyk.data(), destino, c.output_width, c.saw_Adobe_marker);
   }
   img.largura = int(c.output_width);
   img.altura = int(c.output_height);
@@ -101,27 +177,46 @@ struct LeituraPng {
   size_t pos = 0;
 };
 
+// The reading's own error text, for the cause it is given.
+constexpr const char* kPngCortado = "arquivo cortado";
+
 void LePngMemoria(png_structp p, png_bytep dados, png_size_t n) {
   auto* l = static_cast<LeituraPng*>(png_get_io_ptr(p));
-  if (n > l->bytes.size() - l->pos) png_error(p, "arquivo cortado");
+  if (n > l->bytes.size() - l->pos) png_error(p, kPngCortado);
   std::memcpy(dados, l->bytes.data() + l->pos, n);
   l->pos += n;
 }
 
 void AvisoPng(png_structp, png_const_charp) {}
-// Errors end the reading quietly; the caller says why.
-void ErroPng(png_structp p, png_const_charp) { png_longjmp(p, 1); }
+// Errors end the reading; the library's text is kept for the caller to tell its cause.
+void ErroPng(png_structp p, png_const_charp msg) {
+  if (auto* texto = static_cast<std::string*>(png_get_error_ptr(p))) *texto = msg ? msg : "";
+  png_longjmp(p, 1);
+}
+
+// The cause of a refused PNG in words a person reads (libpng's texts are English).
+std::string CausaPng(const std::string& texto) {
+  if (texto == kPngCortado || texto == "Not enough image data" || texto == "Read Error")
+    return "PNG cortado: o arquivo termina antes do fim da imagem";
+  if (texto.find("CRC") != std::string::npos) return "PNG danificado: um bloco do arquivo não confere com seu CRC";
+  if (texto.find("memory") != std::string::npos) return "PNG grande demais para a memória disponível";
+  return "PNG danificado: os dados da imagem não podem ser lidos";
+}
 
 bool LePng(std::string_view bytes, TImagemRGB& img, std::string& erro) {
-  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErroPng, AvisoPng);
-  if (!p) return false;
+  std::string texto;
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, &texto, ErroPng, AvisoPng);
+  if (!p) {
+    erro = "PNG não pode ser lido: sem memória";
+    return false;
+  }
   png_infop info = png_create_info_struct(p);
   LeituraPng leitura{bytes};
   std::vector<unsigned char> rgba;
   std::vector<png_bytep> linhas;
   if (setjmp(png_jmpbuf(p))) {
     png_destroy_read_struct(&p, &info, nullptr);
-    erro = "PNG inválido";
+    erro = CausaPng(texto);
     return false;
   }
   png_set_read_fn(p, &leitura, LePngMemoria);

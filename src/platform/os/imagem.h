@@ -24,11 +24,16 @@ TFormatoImagem FormatoDaImagem(std::string_view bytes);
 // dimensions its header declares before any memory is taken for it.
 inline constexpr int kLadoMaximoImagem = 16384;
 inline constexpr int64_t kPixelsMaximosImagem = 50'000'000;
+// The most scans a JPEG may have. A progressive JPEG is drawn in about 10 (18 for CMYK), each
+// a pass over the whole picture; a file padded with thousands of empty ones, small and within
+// every other limit, would hold the decoder for minutes. Beyond this it is refused at once.
+inline constexpr int kVarredurasMaximasJpeg = 100;
 // The largest picture file read: a 20-megapixel BMP, the largest kind a person may pick.
 inline constexpr int64_t kMaiorArquivoDeImagem = 64 * 1024 * 1024;
 
-// Decodes a JPEG, PNG (transparency laid over white) or BMP (1, 4, 8, 24 or 32 bits, not
-// compressed) picture. False, with the reason in `erro`, for any other content, a damaged or
+// Decodes a JPEG (RGB, grey, CMYK or YCCK, baseline or progressive), PNG (transparency laid
+// over white) or BMP (1, 4, 8, 24 or 32 bits, not compressed) picture. False, with the reason in
+// `erro` (in Portuguese, the cause a person can act on), for any other content, a damaged or
 // cut file, or a picture beyond the limits above; `img` is then left empty. With `ladoMaximo`
 // above 0 the picture comes brought down, its proportions kept, to at most that many pixels on
 // its longer side (a JPEG is decoded at a fraction of its size on the way, as its format allows).

@@ -8,8 +8,11 @@ typedef struct _cairo cairo_t;
 namespace rpt {
 
 // A picture file (JPEG, PNG or BMP by content, read through LeArquivoDeImagem, platform/os/imagem.h);
-// scaled to fit, centred, proportions kept. False, drawing nothing, when it cannot be read or
-// drawn.
+// scaled to fit, centred, proportions kept. It is decoded at the size the box needs (its longer
+// side at 300 dpi, or at the device's resolution when finer), never larger, and kept decoded
+// while the file is unchanged: the pages of a document, its PDF (which embeds it once) and the
+// repaints of its preview draw it without reading it again. False, drawing nothing, when it
+// cannot be read or drawn.
 bool DesenharImagem(cairo_t* cr, const std::string& arquivo, double x, double y, double w, double h);
 // Why DesenharImagem would draw nothing of the file, naming it; "" when it draws it.
 std::string RecusaDaImagem(const std::string& arquivo);

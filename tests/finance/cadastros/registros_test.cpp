@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "finance/cadastros/umotman.h"
 #include "support/digitacao.h"
 #include "support/imagens.h"
+#include "support/jpegs.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -600,20 +602,38 @@ TEST_F(Registros2, AReceiptPrintsItsAmountInWords) {
     EXPECT_NE(texto.find(s), std::string::npos) << s << "\n" << texto;
 }
 
-// The receipt screen's logo is read as every picture the installation holds is: a valid one is
-// shown; a pipe at its name, a file beyond a picture's size (it was read whole, whatever its
-// size) or a header declaring more than can be drawn is left out, the screen opening at once and
-// the clerk told, naming the file and why.
+// The receipt screen's logo is read as every picture the installation holds is: a valid one of
+// any kind a shop has (CMYK as print shops deliver it, plain, Adobe's or YCCK, progressive, a
+// phone's 8000 x 4000) is shown in its colours; a pipe at its name, a file beyond a picture's
+// size (it was read whole, whatever its size), a header declaring more than can be drawn or a
+// file padded with empty scans is left out, the screen opening at once and the clerk told,
+// naming the file and why.
 TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
+  using quirel::test::CodificacaoJpeg;
+  using quirel::test::JpegCodificado;
   const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
   TImagemRGB img{16, 8, std::string(16 * 8 * 3, '\x80')};
   const std::string jpg = CodificaJpeg(img);
+  const TImagemRGB vermelho = quirel::test::ImagemDeUmaCor(64, 32, 220, 20, 20);
+  auto poe = [&](std::string bytes) { return [&logo, bytes] { SaveFile(logo, bytes); }; };
   struct Caso {
     const char* nome;
     std::function<void()> poe;
     std::string porque;   // "" for a logo shown
+    std::array<int, 3> cor = {128, 128, 128};
   } casos[] = {
       {"JPEG", [&] { SaveFile(logo, jpg); }, ""},
+      {"CMYK", poe(JpegCodificado(vermelho, CodificacaoJpeg::Cmyk)), "", {220, 20, 20}},
+      {"CMYK da Adobe", poe(JpegCodificado(vermelho, CodificacaoJpeg::CmykAdobe)), "", {220, 20, 20}},
+      {"YCCK", poe(JpegCodificado(vermelho, CodificacaoJpeg::Ycck)), "", {220, 20, 20}},
+      {"progressivo", poe(JpegCodificado(vermelho, CodificacaoJpeg::Progressivo)), "", {220, 20, 20}},
+      {"8000 x 4000", poe(JpegCodificado(quirel::test::ImagemDeUmaCor(8000, 4000, 220, 20, 20), CodificacaoJpeg::Rgb)),
+       "", {220, 20, 20}},
+      {"20.000 varreduras vazias",
+       poe(quirel::test::ComVarredurasVazias(
+           JpegCodificado(quirel::test::ImagemDeUmaCor(1024, 768, 220, 20, 20), CodificacaoJpeg::Progressivo), 1024, 768,
+           20000)),
+       "JPEG com varreduras demais"},
       {"pipe", [&] { ASSERT_EQ(mkfifo(logo.c_str(), 0600), 0); }, "não é um arquivo comum"},
       {"arquivo enorme",
        [&] {
@@ -632,7 +652,13 @@ TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
     Abre<TFImpRecAvu>(FImpRecAvu, [&](TFImpRecAvu&) { drv.Dialogs.clear(); }, [&](TFImpRecAvu& t) {
       if (c.porque.empty()) {
         EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
-        EXPECT_FALSE(t.imgLogo.Picture.Empty());
+        ASSERT_FALSE(t.imgLogo.Picture.Empty());
+        TImagemRGB mostrado;
+        std::string erro;
+        ASSERT_TRUE(DecodificaImagem(t.imgLogo.Picture.Png(), mostrado, erro)) << erro;
+        const auto* p = reinterpret_cast<const uint8_t*>(mostrado.rgb.data()) +
+                        (size_t(mostrado.altura / 2) * mostrado.largura + size_t(mostrado.largura / 2)) * 3;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.cor[size_t(k)], 10) << k;
       } else {
         ASSERT_EQ(drv.Dialogs.size(), 1u);
         EXPECT_EQ(drv.LastMessage().rfind("O logotipo do recibo não será mostrado:\r\n", 0), 0u) << drv.LastMessage();

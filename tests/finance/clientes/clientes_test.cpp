@@ -1,6 +1,7 @@
 // The customer register: what a typed CPF/CNPJ leads to, a save refused by the server that
 // leaves no half-written person, the balances recomputed when "InterFiliais" is switched, the
 // photo from any picture file stored as JPEG, and a phone added, changed and deleted.
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -21,6 +22,7 @@
 #include "platform/os/imagem.h"
 #include "platform/rtl/sysutils.h"
 #include "support/imagens.h"
+#include "support/jpegs.h"
 #include "support/outra_estacao.h"
 #include "support/screen_test.h"
 
@@ -302,6 +304,70 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
     };
     EXPECT_GT(media(100, 0), media(100, 2) + 80);
     EXPECT_GT(media(800, 2), media(800, 0) + 80);
+  }
+}
+
+// Photos as shops have them: a JPEG in CMYK (plain, Adobe's inverted, YCCK), grey,
+// progressive, a phone's 4000 x 3000 and 8000 x 4000 are stored in their colours at the
+// register's size; one padded with empty scans (minutes of decoding) is refused at once, naming
+// the file and why, and the former photo is kept.
+TEST_F(Clientes, APhotoOfEveryKindOfJpegIsStoredInItsColoursOrRefusedByName) {
+  using quirel::test::CodificacaoJpeg;
+  using quirel::test::JpegCodificado;
+  auto vermelha = [](int w, int h) { return quirel::test::ImagemDeUmaCor(w, h, 220, 20, 20); };
+  const TImagemRGB foto = vermelha(640, 480);
+  const std::array<int, 3> vermelho = {220, 20, 20}, cinza = {86, 86, 86};
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    int w, h;   // as stored; 0 when refused
+    std::array<int, 3> cor;
+  } casos[] = {
+      {"cmyk.jpg", JpegCodificado(foto, CodificacaoJpeg::Cmyk), 640, 480, vermelho},
+      {"adobe.jpg", JpegCodificado(foto, CodificacaoJpeg::CmykAdobe), 640, 480, vermelho},
+      {"ycck.jpg", JpegCodificado(foto, CodificacaoJpeg::Ycck), 640, 480, vermelho},
+      {"cinza.jpg", JpegCodificado(foto, CodificacaoJpeg::Cinza), 640, 480, cinza},
+      {"progressivo.jpg", JpegCodificado(foto, CodificacaoJpeg::Progressivo), 640, 480, vermelho},
+      {"4000x3000.jpg", JpegCodificado(vermelha(4000, 3000), CodificacaoJpeg::Rgb), 1024, 768, vermelho},
+      {"8000x4000.jpg", JpegCodificado(vermelha(8000, 4000), CodificacaoJpeg::Progressivo), 1024, 512, vermelho},
+      {"varreduras.jpg",
+       quirel::test::ComVarredurasVazias(JpegCodificado(vermelha(1024, 768), CodificacaoJpeg::Progressivo), 1024, 768,
+                                         200000),
+       0, 0, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SaveFile(drives / c.nome, c.bytes);
+    Exec("delete from cdcli00f");
+    Exec("insert into cdcli00f (CliCod,CliFot) values (5,'anterior')");
+    NaTela([&](TfCliMan& t) {
+      drv.Dialogs.clear();
+      drv.AnswerFile(drives / c.nome);
+      ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+      if (c.w) {
+        EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+      } else {
+        EXPECT_EQ(drv.LastMessage(), "Arquivo de imagem inválido : " + (drives / c.nome) +
+                                         ": JPEG com varreduras demais: mais de " +
+                                         std::to_string(kVarredurasMaximasJpeg) +
+                                         " (um JPEG progressivo comum tem cerca de 10)");
+      }
+    });
+    const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+    if (!c.w) {
+      EXPECT_EQ(hex, "616E746572696F72");   // "anterior" kept
+      continue;
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    TImagemRGB lida;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
+    EXPECT_EQ(lida.largura, c.w);
+    EXPECT_EQ(lida.altura, c.h);
+    const auto* p = reinterpret_cast<const uint8_t*>(lida.rgb.data()) +
+                    (size_t(lida.altura / 2) * lida.largura + size_t(lida.largura / 2)) * 3;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.cor[size_t(k)], 10) << k;
   }
 }
 

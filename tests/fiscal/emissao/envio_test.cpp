@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
 #include <set>
 #include <fstream>
 
@@ -31,6 +35,7 @@
 #include "fiscal/emissao/nota_teste.h"
 #include "support/certificados.h"
 #include "support/imagens.h"
+#include "support/jpegs.h"
 #include "support/nomes_hostis.h"
 #include "support/outra_estacao.h"
 #include "support/sample_shop.h"
@@ -900,6 +905,124 @@ TEST_F(EnvioNfe, ALogoTheDanfeCannotDrawIsLeftOutAndTheClerkToldWhy) {
       while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) imagens.append(buf, n);
     }
     EXPECT_EQ(imagens.find(" image ") != std::string::npos, c.porque.empty()) << imagens;
+  }
+  std::filesystem::remove(jpg);
+}
+
+// The DANFE logo of every kind a shop has: CMYK as print shops deliver it (plain, Adobe's
+// inverted, YCCK), grey, progressive, and a phone picture's 4000 x 3000 and 8000 x 4000 (each
+// once a PDF of tens of MB that mail servers refuse): printed in its colours and mailed in a PDF
+// well under 1 MB whose logo is embedded at the size it is printed (its 22 mm box at 300 dpi).
+// A logo padded with 20,000 empty scans (the screen frozen for minutes) is left out, the clerk
+// told at once naming the file and why.
+TEST_F(EnvioNfe, ALogoOfEveryKindIsPrintedAtItsPrintedSizeOrLeftOutAtOnce) {
+  Autorizada();
+  ASSERT_EQ(Sta(), "A");
+  using quirel::test::CodificacaoJpeg;
+  using quirel::test::JpegCodificado;
+  const std::string jpg = ArquivoInstalado("c:\\pelmo\\quirel\\ret\\dat\\NfeLogoCli.jpg");
+  // Red grained as a photo is, so that a logo embedded whole makes the PDF as large as it did.
+  auto foto = [](int w, int h) {
+    TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+    std::mt19937 sorte(11);
+    for (size_t i = 0; i < img.rgb.size(); i += 3) {
+      const uint32_t r = sorte();
+      img.rgb[i] = char(215 + (r & 0x1F));
+      img.rgb[i + 1] = char((r >> 8) & 0x1F);
+      img.rgb[i + 2] = char((r >> 16) & 0x1F);
+    }
+    return img;
+  };
+  const TImagemRGB logo = foto(320, 240);
+  enum Cor { Vermelho, Cinza, Nenhuma };
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    Cor cor;
+    std::string porque;   // "" for a logo printed
+  } casos[] = {
+      {"CMYK", JpegCodificado(logo, CodificacaoJpeg::Cmyk), Vermelho, ""},
+      {"CMYK da Adobe", JpegCodificado(logo, CodificacaoJpeg::CmykAdobe), Vermelho, ""},
+      {"YCCK", JpegCodificado(logo, CodificacaoJpeg::Ycck), Vermelho, ""},
+      {"cinza", JpegCodificado(logo, CodificacaoJpeg::Cinza), Cinza, ""},
+      {"progressivo", JpegCodificado(logo, CodificacaoJpeg::Progressivo), Vermelho, ""},
+      {"4000 x 3000", JpegCodificado(foto(4000, 3000), CodificacaoJpeg::Rgb), Vermelho, ""},
+      {"8000 x 4000", JpegCodificado(foto(8000, 4000), CodificacaoJpeg::Progressivo), Vermelho, ""},
+      {"20.000 varreduras vazias",
+       quirel::test::ComVarredurasVazias(JpegCodificado(foto(1024, 768), CodificacaoJpeg::Progressivo), 1024, 768,
+                                         20000),
+       Nenhuma, "JPEG com varreduras demais"},
+  };
+  // The preview draws the first page: the pixels of the logo's colour.
+  int daCor[2] = {-1, -1};
+  TReport::SetPreviewHandler([&](TReport& r) {
+    previas.push_back(r.DocumentTitle());
+    const TPageImage img = r.RenderPage(0, 72);
+    daCor[0] = daCor[1] = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t px;
+        std::memcpy(&px, &img.pixels[size_t(y) * img.stride + size_t(x) * 4], 4);
+        const int r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+        daCor[Vermelho] += r > 200 && g < 60 && b < 60;
+        daCor[Cinza] += std::abs(r - 87) < 12 && std::abs(g - 87) < 12 && std::abs(b - 87) < 12;
+      }
+  });
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SaveFile(jpg, c.bytes);
+    const size_t previasAntes = previas.size(), mensagensAntes = smtp->Mensagens().size();
+    std::vector<std::string> avisos;
+    const auto inicio = std::chrono::steady_clock::now();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Dialogs.clear();
+      t.cmdImpDanfeClick(nullptr);
+      for (const auto& d : drv.Dialogs) avisos.push_back(d.request.text);
+      t.cmdEmailClick(nullptr);
+    });
+    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    ASSERT_EQ(previas.size(), previasAntes + 1) << drv.LastMessage();
+    if (c.porque.empty()) {
+      EXPECT_EQ(avisos, std::vector<std::string>{});
+      EXPECT_GT(daCor[c.cor], 40 * 40);
+    } else {
+      ASSERT_EQ(avisos.size(), 1u);
+      EXPECT_EQ(avisos[0].rfind("O DANFE será impresso sem o logotipo:\r\n" + jpg + ": " + c.porque, 0), 0u) << avisos[0];
+      EXPECT_LT(daCor[Vermelho], 40 * 40);
+    }
+    const auto ms = smtp->Mensagens();
+    ASSERT_EQ(ms.size(), mensagensAntes + 1) << drv.LastMessage();
+    const std::string& d = ms.back().dados;
+    const size_t p = d.find("filename=\"" + chave + "-nfe.pdf\"");
+    ASSERT_NE(p, std::string::npos);
+    const size_t ini = d.find("\r\n\r\n", p) + 4;
+    std::string pdf;
+    ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), pdf));
+    EXPECT_LT(pdf.size(), 1'000'000u);
+    std::cout << "[ " << c.nome << ": DANFE impresso e enviado em " << segundos << " s, PDF de " << pdf.size() / 1024
+              << " KB ]\n";
+    // The logo is in the PDF at most at 300 dpi of its box (22 mm: 260 pixels).
+    SaveFile(drives / "enviado.pdf", pdf);
+    std::string lista;
+    {
+      std::unique_ptr<FILE, int (*)(FILE*)> f(popen(("pdfimages -list '" + (drives / "enviado.pdf") + "'").c_str(), "r"),
+                                             pclose);
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) lista.append(buf, n);
+    }
+    int imagens = 0;
+    std::istringstream linhas(lista);
+    for (std::string l; std::getline(linhas, l);) {
+      std::istringstream campos(l);
+      std::string pagina, num, tipo;
+      int w = 0, h = 0;
+      if (!(campos >> pagina >> num >> tipo >> w >> h) || tipo != "image") continue;
+      ++imagens;
+      EXPECT_LE(std::max(w, h), 300) << l;
+    }
+    EXPECT_EQ(imagens, c.porque.empty() ? 1 : 0) << lista;
   }
   std::filesystem::remove(jpg);
 }

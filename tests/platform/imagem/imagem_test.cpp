@@ -1,6 +1,8 @@
 // Picture files read by their content: PNG of every colour kind (transparency over white),
-// BMP of 24 bits bottom-up and 8 bits top-down with a palette, JPEG written and read back;
-// cut, unknown and oversized files refused without a picture, by their declared size; pictures
+// BMP of 24 bits bottom-up and 8 bits top-down with a palette, JPEG written and read back, JPEG
+// of every kind a shop holds (grey, CMYK plain and Adobe's, YCCK, progressive) in its colours;
+// cut, unknown and oversized files refused without a picture, by their declared size, and every
+// refusal's cause in Portuguese (a JPEG padded with empty scans at once); pictures
 // brought down to a size; files read only when plain and within their size.
 #include <gtest/gtest.h>
 
@@ -8,7 +10,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +26,7 @@
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "support/imagens.h"
+#include "support/jpegs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -101,6 +112,163 @@ TEST(Imagem, AJpegWrittenReadsBackCloseToThePicture) {
   ASSERT_TRUE(CarregaPicture(jpg, p));
   EXPECT_EQ(p.Width(), 16);
   EXPECT_EQ(p.Height(), 8);
+}
+
+using quirel::test::CodificacaoJpeg;
+
+// Bands of 16 pixels (whole blocks and MCUs, so that each keeps its colour) of the colours given.
+TImagemRGB Faixas(const std::vector<std::array<uint8_t, 3>>& cores, int altura = 16) {
+  const int w = int(cores.size()) * 16;
+  TImagemRGB img{w, altura, std::string(size_t(w) * altura * 3, '\0')};
+  for (int y = 0; y < altura; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) img.rgb[(size_t(y) * w + x) * 3 + k] = char(cores[size_t(x / 16)][size_t(k)]);
+  return img;
+}
+
+// The colour at the middle of band `i`, and whether it is within `tol` of the one expected.
+::testing::AssertionResult Perto(const TImagemRGB& img, int i, std::array<int, 3> esperada, int tol = 8) {
+  const int x = i * 16 + 8, y = img.altura / 2;
+  const auto* p = reinterpret_cast<const uint8_t*>(img.rgb.data()) + (size_t(y) * img.largura + x) * 3;
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(p[k] - esperada[size_t(k)]) > tol)
+      return ::testing::AssertionFailure() << "faixa " << i << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
+                                           << " em vez de " << esperada[0] << "," << esperada[1] << "," << esperada[2];
+  return ::testing::AssertionSuccess();
+}
+
+// Every kind of JPEG a shop holds is read in its colours: CMYK as print shops deliver logos
+// (plain, inverted with Adobe's marker, coded YCCK), grey, progressive, a progressive one with
+// a few empty scans more than usual, one whose end marker was left out. Inks given directly
+// show that black is applied (a grey of black alone, a cyan darkened by black); a plain file
+// read as inverted, or the reverse, comes out in the opposite colours.
+TEST(Imagem, JpegsOfEveryKindAreReadInTheirColours) {
+  const TImagemRGB cores = Faixas({{255, 0, 0}, {0, 160, 255}, {255, 255, 255}, {40, 40, 40}});
+  const std::vector<std::array<int, 3>> rgb = {{255, 0, 0}, {0, 160, 255}, {255, 255, 255}, {40, 40, 40}};
+  const std::vector<std::array<int, 3>> cinza = {{85, 85, 85}, {138, 138, 138}, {255, 255, 255}, {40, 40, 40}};
+  // Inks (cyan, magenta, yellow, black) and what they print: red, cyan, black at half, cyan and
+  // black at a quarter each.
+  const std::string tintas = [] {
+    const uint8_t faixas[4][4] = {{0, 255, 255, 0}, {255, 0, 0, 0}, {0, 0, 0, 128}, {64, 0, 0, 64}};
+    std::string t;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 64; ++x) t.append(reinterpret_cast<const char*>(faixas[x / 16]), 4);
+    return t;
+  }();
+  const std::vector<std::array<int, 3>> dasTintas = {{255, 0, 0}, {0, 255, 255}, {127, 127, 127}, {143, 191, 191}};
+  const std::string progressivo = quirel::test::JpegCodificado(cores, CodificacaoJpeg::Progressivo, 95);
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    std::vector<std::array<int, 3>> esperadas;
+  } casos[] = {
+      {"RGB", quirel::test::JpegCodificado(cores, CodificacaoJpeg::Rgb, 95), rgb},
+      // Whole data without the end marker, as some programs leave it: not a cut file.
+      {"sem o marcador de fim", [&] {
+         const std::string j = quirel::test::JpegCodificado(cores, CodificacaoJpeg::Rgb, 95);
+         return j.substr(0, j.size() - 2);
+       }(), rgb},
+      {"cinza", quirel::test::JpegCodificado(cores, CodificacaoJpeg::Cinza, 95), cinza},
+      {"CMYK", quirel::test::JpegCodificado(cores, CodificacaoJpeg::Cmyk, 95), rgb},
+      {"CMYK da Adobe (invertido)", quirel::test::JpegCodificado(cores, CodificacaoJpeg::CmykAdobe, 95), rgb},
+      {"YCCK", quirel::test::JpegCodificado(cores, CodificacaoJpeg::Ycck, 95), rgb},
+      {"tintas CMYK", quirel::test::JpegDeTintas(64, 16, tintas, CodificacaoJpeg::Cmyk), dasTintas},
+      {"tintas CMYK da Adobe", quirel::test::JpegDeTintas(64, 16, tintas, CodificacaoJpeg::CmykAdobe), dasTintas},
+      {"tintas YCCK", quirel::test::JpegDeTintas(64, 16, tintas, CodificacaoJpeg::Ycck), dasTintas},
+      {"progressivo", progressivo, rgb},
+      {"progressivo com 60 varreduras vazias", quirel::test::ComVarredurasVazias(progressivo, 64, 16, 60), rgb},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TImagemRGB img;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(c.bytes, img, erro)) << erro;
+    ASSERT_EQ(img.largura, 64);
+    ASSERT_EQ(img.altura, 16);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Perto(img, i, c.esperadas[size_t(i)]));
+    // Brought down on the way (decoded at a fraction of its size) in the same colours.
+    TImagemRGB menor;
+    ASSERT_TRUE(DecodificaImagem(c.bytes, menor, erro, 32)) << erro;
+    ASSERT_EQ(menor.largura, 32);
+    const auto* p = reinterpret_cast<const uint8_t*>(menor.rgb.data()) + (size_t(4) * 32 + 4) * 3;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.esperadas[0][size_t(k)], 12) << k;
+  }
+}
+
+// A picture refused says why in Portuguese, never in the decoder's English: a JPEG padded with
+// empty scans (small, within every other limit, decoded for minutes) is refused at once by its
+// scans; a JPEG cut in its data (the decoder would paint the rest grey) as cut; colours or a
+// coding the program does not read, damaged tables, a cut or damaged PNG, each by its cause.
+TEST(Imagem, ARefusedPictureSaysItsCauseInPortuguese) {
+  TImagemRGB foto{1024, 768, std::string(size_t(1024) * 768 * 3, '\0')};
+  for (size_t i = 0; i < foto.rgb.size(); ++i) foto.rgb[i] = char((i * 7919) % 251);
+  const std::string progressivo = quirel::test::JpegCodificado(foto, CodificacaoJpeg::Progressivo, 90);
+  const std::string base = CodificaJpeg(foto);
+  std::string png = CodificaPng(quirel::test::ImagemDeUmaCor(64, 64, 10, 20, 30));
+  std::string pngCrc = png;
+  pngCrc[29] = char(pngCrc[29] ^ 1);   // a byte of the header's CRC
+  std::string sof3 = base;
+  sof3.replace(sof3.find("\xFF\xC0"), 2, "\xFF\xC3");
+  std::string dqt = base;
+  dqt[dqt.find("\xFF\xDB") + 4] = 0x05;   // a quantisation table numbered beyond the four there are
+  // Two components of no colour space the decoder knows.
+  const std::string duas = [] {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* saida = nullptr;
+    unsigned long tamanho = 0;
+    jpeg_mem_dest(&c, &saida, &tamanho);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 2;
+    c.in_color_space = JCS_UNKNOWN;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::string linha(32, '\x40');
+    while (c.next_scanline < c.image_height) {
+      auto* l = reinterpret_cast<JSAMPROW>(linha.data());
+      jpeg_write_scanlines(&c, &l, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::string r(reinterpret_cast<char*>(saida), tamanho);
+    jpeg_destroy_compress(&c);
+    std::free(saida);
+    return r;
+  }();
+  const std::string varreduras = "JPEG com varreduras demais: mais de " + std::to_string(kVarredurasMaximasJpeg) +
+                                 " (um JPEG progressivo comum tem cerca de 10)";
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    std::string porque;
+  } casos[] = {
+      {"20.000 varreduras vazias", quirel::test::ComVarredurasVazias(progressivo, 1024, 768, 20000), varreduras},
+      {"200.000 varreduras vazias", quirel::test::ComVarredurasVazias(progressivo, 1024, 768, 200000), varreduras},
+      {"varreduras logo acima do limite",
+       quirel::test::ComVarredurasVazias(progressivo, 1024, 768, kVarredurasMaximasJpeg), varreduras},
+      {"JPEG cortado nos dados", base.substr(0, base.size() / 2), "JPEG cortado: o arquivo termina antes do fim da imagem"},
+      {"JPEG progressivo cortado", progressivo.substr(0, progressivo.size() * 2 / 3),
+       "JPEG cortado: o arquivo termina antes do fim da imagem"},
+      {"JPEG de duas cores", duas, "JPEG com cores que o programa não lê"},
+      {"JPEG sem perdas", sof3, "JPEG de um tipo que o programa não lê"},
+      {"JPEG com tabela danificada", dqt, "JPEG danificado: os dados da imagem não podem ser lidos"},
+      {"PNG cortado", png.substr(0, png.size() - 20), "PNG cortado: o arquivo termina antes do fim da imagem"},
+      {"PNG com CRC errado", pngCrc, "PNG danificado: um bloco do arquivo não confere com seu CRC"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TImagemRGB img{1, 1, "abc"};
+    std::string erro;
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_FALSE(DecodificaImagem(c.bytes, img, erro));
+    EXPECT_EQ(erro, c.porque);
+    EXPECT_TRUE(img.Vazia());
+    // At once: a normal decoding's time, not the minutes the scans would take (a bound wide
+    // enough for a loaded machine).
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+  }
 }
 
 // A 16 x 16 JPEG whose header declares `w` x `h`.

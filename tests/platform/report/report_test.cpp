@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "platform/db/db.h"
 #include "platform/os/imagem.h"
@@ -1117,6 +1119,70 @@ TEST(ReportDrawing, EachPictureGoesThroughOneReaderAndOneItCannotDrawLeavesItsBo
     rep.SaveToPDF(dir / "imagem.pdf");
     EXPECT_NE(PdfText(dir / "imagem.pdf").find("depois da imagem"), std::string::npos);
   }
+}
+
+// A picture is drawn at the size it is printed and read once for the document: a phone's
+// 4000 x 3000 photo in a 20 mm box on every page's header is embedded once (every page shows the
+// same object), at no more than its box at 300 dpi, so that the PDF stays small (it was tens of
+// MB, one copy of the whole photo a page); the page drawn shows it.
+TEST(ReportDrawing, APictureIsEmbeddedOnceAtTheSizeItIsPrinted) {
+  TempDir dir;
+  TImagemRGB foto{4000, 3000, std::string(size_t(4000) * 3000 * 3, '\0')};
+  std::mt19937 sorte(5);
+  for (size_t i = 0; i < foto.rgb.size(); i += 3) {
+    const uint32_t r = sorte();
+    foto.rgb[i] = char(215 + (r & 0x1F));
+    foto.rgb[i + 1] = char((r >> 8) & 0x1F);
+    foto.rgb[i + 2] = char((r >> 16) & 0x1F);
+  }
+  const std::string arquivo = dir / "logo.jpg";
+  SaveFile(arquivo, CodificaJpeg(foto));
+  EXPECT_EQ(rpt::RecusaDaImagem(arquivo), "");
+  TClientDataSet cds;
+  cds.CreateDataSet({{"N", TFieldType::Integer}});
+  for (int i = 1; i <= 12; ++i) {
+    cds.Append();
+    cds.FieldByName("N").SetAsInteger(i);
+    cds.Post();
+  }
+  cds.First();
+  TReport rep;
+  rep.LoadFromString("page width=100 height=100 margins=5,5,5,5\nband pageheader height=25\n"
+                     "  image 0 0 20 20 \"[Img]\"\nband detail height=20\n  text 0 0 80 6 \"linha [N]\"\n",
+                     "logo");
+  rep.SetVariable("Img", arquivo);
+  rep.SetDataSet(&cds);
+  rep.PrepareReport();
+  ASSERT_GE(rep.PageCount(), 3);
+  TPageImage img = rep.RenderPage(1, 72);
+  int vermelhos = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint32_t px;
+      std::memcpy(&px, &img.pixels[size_t(y) * img.stride + size_t(x) * 4], 4);
+      vermelhos += ((px >> 16) & 0xff) > 200 && ((px >> 8) & 0xff) < 60 && (px & 0xff) < 60;
+    }
+  EXPECT_GT(vermelhos, 50 * 40);
+  rep.SaveToPDF(dir / "logo.pdf");
+  EXPECT_LT(fs::file_size(dir / "logo.pdf"), 400'000u);
+  // page num type width height color comp bpc enc interp object ID ...
+  std::istringstream linhas(::Run("pdfimages -list '" + (dir / "logo.pdf") + "'"));
+  std::set<std::string> objetos;
+  int paginas = 0;
+  for (std::string l; std::getline(linhas, l);) {
+    std::istringstream c(l);
+    std::string pagina, num, tipo, cor, comp, bpc, enc, interp, objeto;
+    int w = 0, h = 0;
+    if (!(c >> pagina >> num >> tipo >> w >> h >> cor >> comp >> bpc >> enc >> interp >> objeto) || tipo != "image")
+      continue;
+    ++paginas;
+    objetos.insert(objeto);
+    // The box is 20 mm: 236 pixels at 300 dpi.
+    EXPECT_LE(std::max(w, h), 256) << l;
+    EXPECT_GE(std::max(w, h), 236) << l;
+  }
+  EXPECT_EQ(paginas, rep.PageCount());
+  EXPECT_EQ(objetos.size(), 1u);
 }
 
 TEST(ReportShow, PreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {
