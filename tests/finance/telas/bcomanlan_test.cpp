@@ -154,20 +154,24 @@ TEST_F(BcoManLan, AnEntryMissingARequiredFieldNamesItAndWritesNothing) {
   }
 }
 
-// A deposit typed with thousands points is recorded whole; one whose text does not read whole
-// (a group of thousands left unfinished) is refused at OK, clicked or pressed, with the text kept
-// for mending, and nothing is recorded.
-TEST_F(BcoManLan, AnAmountTypedWithThousandsPointsIsRecordedWholeOrRefused) {
+// A deposit is recorded as its box shows it: a point typed is the decimal comma at once, and keys
+// the box refuses (a decimal beyond its two) leave no hidden reading behind. A text that does not
+// read whole (one no key could make, put there by the code) is refused at OK, clicked or pressed,
+// with the text kept for mending, and nothing is recorded.
+TEST_F(BcoManLan, ADepositIsRecordedAsItsBoxShowsItOrRefused) {
   struct Caso {
-    const char* digitado;
+    const char* digitado;     // typed key by key; "=..." is set as the box's text instead
     bool clica;               // OK clicked with the mouse (else its button pressed from the code)
+    const char* mostrado;     // what the box holds at OK
     const char* mensagem;     // "" when recorded
     const char* gravado;      // the entries afterwards
   };
   const Caso casos[] = {
-      {"2.500,00", true, "", "2500.00"},
-      {"1.234.5", true, "Valor inválido: 1.234.5 !!!", ""},
-      {"1.234.5", false, "Valor inválido: 1.234.5 !!!", ""},
+      {"2500,00", true, "2500,00", "", "2500.00"},
+      {"2.500,00", true, "2,00", "", "2.00"},
+      {"1.234.5", false, "1,52", "", "1.52"},
+      {"=1.234.5", true, "1.234.5", "Valor inválido: 1.234.5 !!!", ""},
+      {"=1.234.5", false, "1.234.5", "Valor inválido: 1.234.5 !!!", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.digitado) + (c.clica ? " clicado" : ""));
@@ -176,13 +180,15 @@ TEST_F(BcoManLan, AnAmountTypedWithThousandsPointsIsRecordedWholeOrRefused) {
     drv.OnModal("fBcoManLan", [&](TForm& f) {
       auto& t = static_cast<TfBcoManLan&>(f);
       NovoDeposito(t, "15/03/2024");
-      drv.Type(c.digitado);
+      if (c.digitado[0] == '=') t.edtVal.SetText(c.digitado + 1);
+      else drv.Type(c.digitado);
+      EXPECT_EQ(t.edtVal.Text(), c.mostrado);
       if (c.clica) drv.Click(t.btnOK);
       else t.btnOK.Click();
       EXPECT_EQ(drv.Dialogs.empty() ? "" : drv.LastMessage(), c.mensagem);
       if (*c.mensagem) {
         EXPECT_EQ(drv.Focused(), &t.edtVal);
-        EXPECT_EQ(t.edtVal.Text(), c.digitado);
+        EXPECT_EQ(t.edtVal.Text(), c.mostrado);
         EXPECT_EQ(t.FazOque, "I");
       }
       f.SetModalResult(mrCancel);
