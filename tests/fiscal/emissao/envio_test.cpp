@@ -46,6 +46,17 @@
 namespace quirel::test {
 namespace {
 
+// The part of a mailed message that follows `marca` (its content type, or the attachment's file
+// name), decoded from Base64; "" when the message has no such part.
+std::string ParteDaMensagem(const std::string& dados, const std::string& marca) {
+  const size_t p = dados.find(marca);
+  if (p == std::string::npos) return {};
+  const size_t ini = dados.find("\r\n\r\n", p) + 4;
+  std::string r;
+  if (!Base64Decode(dados.substr(ini, dados.find("\r\n--", ini) - ini), r)) return {};
+  return r;
+}
+
 using R = SefazFalsa::Resposta;
 
 class EnvioNfe : public TelaNfe {
@@ -184,12 +195,8 @@ TEST_F(EnvioNfe, ATypedNoteGoesToAuthorisedThenIsPrintedAndMailed) {
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
   EXPECT_NE(ms[0].dados.find("filename=\"" + chave + "-nfe.pdf\""), std::string::npos);
   // the part for readers without HTML reads as text
-  const std::string& d = ms[0].dados;
-  const size_t p = d.find("text/plain");
-  ASSERT_NE(p, std::string::npos);
-  const size_t ini = d.find("\r\n\r\n", p) + 4;
-  std::string texto;
-  ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), texto));
+  const std::string texto = ParteDaMensagem(ms[0].dados, "text/plain");
+  ASSERT_FALSE(texto.empty());
   EXPECT_NE(texto.find("Foi emitida uma Nota Fiscal Eletrônica em seu nome, cujos dados são\r\ndemonstrados a seguir :"),
             std::string::npos)
       << texto;
@@ -403,14 +410,7 @@ TEST_F(EnvioNfe, TheMailShowsStoredNamesAsTextNeverAsMarkup) {
   ASSERT_EQ(Sta(), "A") << drv.LastMessage();
   auto ms = smtp->Mensagens();
   ASSERT_EQ(ms.size(), 1u);
-  auto parte = [&](const std::string& tipo) {
-    const std::string& d = ms[0].dados;
-    const size_t p = d.find(tipo);
-    const size_t ini = d.find("\r\n\r\n", p) + 4;
-    std::string r;
-    Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), r);
-    return r;
-  };
+  auto parte = [&](const std::string& tipo) { return ParteDaMensagem(ms[0].dados, tipo); };
   const std::string html = parte("text/html");
   EXPECT_NE(html.find("Razao Social: BAR &amp; LANCHES &lt;ZE&gt; &lt;img src=&quot;http://x.t/p.png&quot;&gt;"),
             std::string::npos)
@@ -889,12 +889,8 @@ TEST_F(EnvioNfe, ALogoTheDanfeCannotDrawIsLeftOutAndTheClerkToldWhy) {
     // Mailed all the same; the PDF holds the logo when it was printed.
     const auto ms = smtp->Mensagens();
     ASSERT_EQ(ms.size(), mensagensAntes + 1) << drv.LastMessage();
-    const std::string& d = ms.back().dados;
-    const size_t p = d.find("filename=\"" + chave + "-nfe.pdf\"");
-    ASSERT_NE(p, std::string::npos);
-    const size_t ini = d.find("\r\n\r\n", p) + 4;
-    std::string pdf;
-    ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), pdf));
+    const std::string pdf = ParteDaMensagem(ms.back().dados, "filename=\"" + chave + "-nfe.pdf\"");
+    ASSERT_FALSE(pdf.empty());
     SaveFile(drives / "enviado.pdf", pdf);
     std::string imagens;
     {
@@ -993,12 +989,8 @@ TEST_F(EnvioNfe, ALogoOfEveryKindIsPrintedAtItsPrintedSizeOrLeftOutAtOnce) {
     }
     const auto ms = smtp->Mensagens();
     ASSERT_EQ(ms.size(), mensagensAntes + 1) << drv.LastMessage();
-    const std::string& d = ms.back().dados;
-    const size_t p = d.find("filename=\"" + chave + "-nfe.pdf\"");
-    ASSERT_NE(p, std::string::npos);
-    const size_t ini = d.find("\r\n\r\n", p) + 4;
-    std::string pdf;
-    ASSERT_TRUE(Base64Decode(d.substr(ini, d.find("\r\n--", ini) - ini), pdf));
+    const std::string pdf = ParteDaMensagem(ms.back().dados, "filename=\"" + chave + "-nfe.pdf\"");
+    ASSERT_FALSE(pdf.empty());
     EXPECT_LT(pdf.size(), 1'000'000u);
     std::cout << "[ " << c.nome << ": DANFE impresso e enviado em " << segundos << " s, PDF de " << pdf.size() / 1024
               << " KB ]\n";
