@@ -18,6 +18,7 @@
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
+#include "sped/leiaute/leiaute.h"
 #include "fcliman.form.h"
 #include "fpegtel.form.h"
 
@@ -343,6 +344,17 @@ void TfCliMan::LeTela() {
 
 void TfCliMan::btnOKClick(TObject*) {
   if (!Editando()) return;
+  // The box holds the state registration of a company, and of whoever is a taxpayer: the one the
+  // month's SPED file carries, and refuses when it cannot. Refused here, where it can be corrected.
+  const int tipo = Chave(cmbPes);
+  const bool fisica = tipo == 0 || tipo == 6;
+  if (!fisica || ckbCnt.Checked())
+    if (const std::string erro = sped::ConfereInscricaoEstadual(Trim(edtDoc.Text())); !erro.empty()) {
+      ShowMessage(erro);
+      edtDoc.SetFocus();
+      edtDoc.SelectAll();
+      return;
+    }
   const bool novo = oque == 1;
   if (novo) {
     DM->FazConsult("select max(CliCod) as CliCod from cdcli000");

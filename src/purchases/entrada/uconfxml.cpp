@@ -1096,6 +1096,11 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   if (Trim(TextoSimples(nomeEmitente)).empty())
     throw Exception("O nome do emitente no XML (a tag <xNome> de <emit>) não tem letras que o cadastro guarde: \"" +
                     nomeEmitente + "\"");
+  // The supplier's register takes its state registration from here, and the month's SPED file
+  // carries it: one the file cannot carry is refused now rather than the month's file later.
+  if (const std::string ie = Texto(Filho(emit, "IE")); !sped::ConfereInscricaoEstadual(ie).empty())
+    throw Exception("A inscrição estadual do emitente em <IE> não é válida: \"" + ie + "\" (até " +
+                    std::to_string(sped::TamanhoCampo("0150", "IE")) + " algarismos, ou ISENTO)");
   if (const xmlNode* dest = Filho(infNFe, "dest")) {
     std::string tag;
     r.destinatario = CnpjCpf(dest, tag);

@@ -14,6 +14,7 @@
 #include "platform/ui/formfile.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
+#include "sped/leiaute/leiaute.h"
 #include "uforman.form.h"
 
 using namespace udm;
@@ -181,6 +182,14 @@ void TfForMan::ZeraFor() {
 }
 
 void TfForMan::GravaFor() {
+  // The registration goes into the month's SPED file, which refuses one it cannot carry: it is
+  // refused here, where it can be corrected.
+  if (const std::string erro = sped::ConfereInscricaoEstadual(Trim(edtIns.Text())); !erro.empty()) {
+    ShowMessage(erro);
+    edtIns.SetFocus();
+    edtIns.SelectAll();
+    return;
+  }
   TPessoa& f = *Fornec;
   const bool novo = oque == 1;
   f.fan = Trim(edtFan.Text());

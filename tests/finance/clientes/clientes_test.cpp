@@ -141,6 +141,53 @@ TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesN
   EXPECT_EQ(Conta("cdpes000"), 2);
 }
 
+// The identity box holds a company's state registration, and a taxpayer's: the one the month's
+// SPED file carries (at most 14 characters once its dots, hyphens and blanks are gone).
+TEST_F(Clientes, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNothingIsWritten) {
+  struct Caso {
+    int tipo;               // person kind's item: 0 natural, 1 company
+    bool contribuinte;
+    const char* digitado;
+    const char* gravado;    // nullptr: refused
+  };
+  const Caso casos[] = {
+      {1, false, "123456789012345", nullptr},
+      {0, true, "123.456.789.012.345", nullptr},
+      {1, true, "12.345.678.901-234", "12.345.678.901-234"},   // 14 digits
+      {1, true, "110.042.490.114", "110.042.490.114"},
+      {1, true, "isento", "ISENTO"},
+      {1, true, "", ""},
+      {0, false, "123456789012345", "123456789012345"},   // an identity card, which the file does not carry
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    Exec("update cdpes000 set PesDoc='ANTES' where PesCod=50");
+    NaTela([&](TfCliMan& t) {
+      ASSERT_TRUE(t.cdsCli.Locate("CliCod", {Variant(5)}));
+      drv.Key(VK_SPACE);
+      t.cmbPes.SetItemIndex(c.tipo);
+      t.ckbCnt.SetChecked(c.contribuinte);
+      drv.Focus(t.edtDoc);
+      t.edtDoc.SetText("");
+      drv.Type(c.digitado);
+      const size_t antes = drv.Dialogs.size();
+      t.btnOK.Click();
+      if (c.gravado) {
+        EXPECT_EQ(drv.Dialogs.size(), antes);
+        EXPECT_EQ(t.oque, 0);
+        return;
+      }
+      EXPECT_EQ(drv.LastMessage(), std::string("Inscrição Estadual inválida: ") + c.digitado +
+                                       " (até 14 algarismos, ou ISENTO) !!!");
+      EXPECT_EQ(t.oque, 2);   // still typing
+      EXPECT_EQ(drv.Focused(), &t.edtDoc);
+      EXPECT_EQ(t.edtDoc.Text(), c.digitado);
+      EXPECT_EQ(t.edtDoc.SelText(), c.digitado);
+    });
+    EXPECT_EQ(Valor("select PesDoc from cdpes000 where PesCod=50"), c.gravado ? c.gravado : "ANTES");
+  }
+}
+
 TEST_F(Clientes, AMunicipalityTheListCannotShowKeepsItsCodeWhenTheCustomerIsSavedAndAChosenOneReplacesIt) {
   Exec("delete from tbcid000 where CidCod in ('3550308','3509502')");
   Exec("insert into tbcid000 (CidCod,CidNom,CidEst) values ('3509502','CAMPINAS','SP')");

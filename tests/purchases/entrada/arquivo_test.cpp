@@ -238,6 +238,10 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
       // letters the register cannot keep would make a blank supplier name
       {"nome do emitente sem letras do cadastro", Campo(xml, "xNome", "株式会社"),
        "O nome do emitente no XML (a tag <xNome> de <emit>) não tem letras que o cadastro guarde: \"株式会社\""},
+      // the register takes the state registration, and the month's SPED file carries at most 14
+      {"inscricao estadual do emitente longa", Campo(xml, "IE", "123.456.789.012.345"),
+       "A inscrição estadual do emitente em <IE> não é válida: \"123.456.789.012.345\" (até 14 algarismos, ou "
+       "ISENTO)"},
       // a prefix without its declaration hides its element from the check and the reader alike:
       // an item left out, a homologation note taken for production, the emitter without a name
       {"item com prefixo sem declaracao", [&] {

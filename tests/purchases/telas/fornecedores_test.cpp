@@ -197,6 +197,49 @@ TEST_F(Fornecedores, ARefusedSaveLeavesNoRowAndKeepsWhatWasTyped) {
             std::vector<std::string>{"3|3|MERCANTIL SUL"});
 }
 
+// The month's SPED file carries a participant's state registration in at most 14 characters once
+// its dots, hyphens and blanks are gone: a longer one is refused where it is typed.
+TEST_F(Fornecedores, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNothingIsWritten) {
+  struct Caso {
+    const char* digitado;
+    const char* gravado;   // nullptr: refused
+  };
+  const Caso casos[] = {
+      {"123456789012345", nullptr},
+      {"123.456.789.012.345", nullptr},
+      {"12.345.678.901-234", "12.345.678.901-234"},   // 14 digits
+      {"110.042.490.114", "110.042.490.114"},
+      {"isento", "ISENTO"},
+      {"", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    Exec("update cdpes000 set PesDoc='ANTES' where PesCod=1");
+    Tela([&](TfForMan& f) {
+      ASSERT_EQ(f.Fornec->cod, 1);
+      drv.Key(VK_SPACE);
+      ASSERT_EQ(f.oque, 2);
+      drv.Focus(f.edtIns);
+      f.edtIns.SetText("");
+      drv.Type(c.digitado);
+      const size_t antes = drv.Dialogs.size();
+      drv.Click(f.cmdOK);
+      if (c.gravado) {
+        EXPECT_TRUE(Mensagens(antes).empty());
+        EXPECT_EQ(f.oque, 0);
+        return;
+      }
+      EXPECT_EQ(Mensagens(antes), std::vector<std::string>{std::string("Inscrição Estadual inválida: ") + c.digitado +
+                                                           " (até 14 algarismos, ou ISENTO) !!!"});
+      EXPECT_EQ(f.oque, 2);   // still typing
+      EXPECT_EQ(drv.Focused(), &f.edtIns);
+      EXPECT_EQ(f.edtIns.Text(), c.digitado);
+      EXPECT_EQ(f.edtIns.SelText(), c.digitado);
+    });
+    EXPECT_EQ(Valor("select PesDoc from cdpes000 where PesCod=1"), c.gravado ? c.gravado : "ANTES");
+  }
+}
+
 TEST_F(Fornecedores, EscWhileEditingDiscardsTheEdits) {
   Tela([&](TfForMan& f) {
     drv.Key(VK_SPACE);
