@@ -387,7 +387,7 @@ std::string ConfereTelefone(std::string_view texto, std::string& telefone) {
          " ou " + std::to_string(maior) + " algarismos (fora o 0 antes do DDD e o 55 do país)";
 }
 
-std::string InscricaoEstadualSped(std::string_view texto) {
+std::string InscricaoSped(std::string_view texto) {
   std::string r;
   for (char c : texto)
     if (c != '.' && c != '-' && c != '/' && c != ' ') r += c;
@@ -395,7 +395,7 @@ std::string InscricaoEstadualSped(std::string_view texto) {
 }
 
 std::string ConfereInscricaoEstadual(std::string_view texto) {
-  const std::string ie = InscricaoEstadualSped(texto);
+  const std::string ie = InscricaoSped(texto);
   // Characters, not bytes, as the writer counts them.
   const auto caracteres =
       std::count_if(ie.begin(), ie.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });

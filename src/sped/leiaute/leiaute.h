@@ -51,12 +51,12 @@ inline constexpr size_t kMenorTelefone = 10;
 // `telefone` receives the phone as the file carries it.
 std::string ConfereTelefone(std::string_view texto, std::string& telefone);
 
-// A state registration as the file carries it (0000 and 0150 IE): without the dots, hyphens,
-// slashes and blanks typed in it.
-std::string InscricaoEstadualSped(std::string_view texto);
+// A registration as the file carries it (0000 and 0150 IE, SUFRAMA): without the dots, hyphens,
+// slashes and blanks typed in it, which would make it longer than its field.
+std::string InscricaoSped(std::string_view texto);
 
 // "" when `texto` is a state registration the participant register (0150 IE) can carry once
-// written as InscricaoEstadualSped writes it: empty, "ISENTO" (any case), or at most the field's
+// written as InscricaoSped writes it: empty, "ISENTO" (any case), or at most the field's
 // characters; else the message for the person who typed it, naming it.
 std::string ConfereInscricaoEstadual(std::string_view texto);
 

@@ -80,15 +80,6 @@ std::string Digitos(std::string_view s) {
   return r;
 }
 
-// A registration as the file wants it: the dots, hyphens, slashes and blanks people type inside
-// it are no part of it, and would make it longer than its field, which refuses it.
-std::string SemPontuacao(std::string_view s) {
-  std::string r;
-  for (char c : s)
-    if (c != '.' && c != '-' && c != '/' && c != ' ') r += c;
-  return r;
-}
-
 // A stored phone as the file carries it (area code and number). One that still does not fit
 // refuses the file here, naming whose it is and where it is corrected, rather than as a bare
 // field of a register.
@@ -299,7 +290,7 @@ private:
     r.CNPJ = Digitos(c.CNPJ);
     r.CPF.clear();
     r.UF = c.UF;
-    r.IE = SemPontuacao(c.IE);
+    r.IE = InscricaoSped(c.IE);
     r.COD_MUN = Municipio(c.COD_MUN, "Filial " + fil_, msg_);
     r.IM = c.IM;
     r.SUFRAMA = c.SUFRAMA;
@@ -364,7 +355,7 @@ private:
       else if (!doc.empty())
         msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o CPF/CNPJ \"" + doc +
                        "\" não tem 11 nem 14 dígitos e foi deixado de fora.");
-      if (Texto(l, cCnt) == "S") r.IE = SemPontuacao(Texto(l, cIE));
+      if (Texto(l, cCnt) == "S") r.IE = InscricaoSped(Texto(l, cIE));
       std::string mun = Texto(l, cMun);
       if (l[static_cast<size_t>(cCid)].IsNull()) {
         // Unknown city: a Brazilian participant is assumed, and the operator is told.
@@ -375,7 +366,7 @@ private:
         r.COD_PAIS = Texto(l, cPais);
       }
       r.COD_MUN = StrToIntDef(mun, 0);
-      r.SUFRAMA = SemPontuacao(Texto(l, cSuf));
+      r.SUFRAMA = InscricaoSped(Texto(l, cSuf));
       r.ENDERECO = Texto(l, cEnd);
       r.NUM = Texto(l, cNum);
       r.COMPL = Texto(l, cCmp);
