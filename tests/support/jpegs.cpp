@@ -58,6 +58,16 @@ std::string JpegDeTintas(int w, int h, const std::string& tintas, CodificacaoJpe
   return k.Grava(amostras, 4);
 }
 
+std::string JpegSemEspacoDeCor(int w, int h, int componentes, const std::string& amostras) {
+  Compressor k;
+  k.c.image_width = JDIMENSION(w);
+  k.c.image_height = JDIMENSION(h);
+  k.c.input_components = componentes;
+  k.c.in_color_space = JCS_UNKNOWN;
+  jpeg_set_defaults(&k.c);
+  return k.Grava(amostras, componentes);
+}
+
 std::string JpegCodificado(const TImagemRGB& img, CodificacaoJpeg como, int qualidade) {
   const size_t n = size_t(img.largura) * size_t(img.altura);
   if (como == CodificacaoJpeg::Cmyk || como == CodificacaoJpeg::CmykAdobe || como == CodificacaoJpeg::Ycck) {

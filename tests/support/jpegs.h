@@ -19,6 +19,9 @@ std::string JpegCodificado(const TImagemRGB& img, CodificacaoJpeg como, int qual
 // (Cmyk, CmykAdobe or Ycck).
 std::string JpegDeTintas(int w, int h, const std::string& tintas, CodificacaoJpeg como, int qualidade = 95);
 
+// A JPEG of `componentes` samples a pixel (`amostras`, rows from the top) in no colour space the
+// decoder knows.
+std::string JpegSemEspacoDeCor(int w, int h, int componentes, const std::string& amostras);
 // The progressive JPEG (YCbCr, as JpegCodificado makes it) with `n` empty scans before its end:
 // each one a pass over the whole luminance that changes nothing, 12 bytes or so of file.
 std::string ComVarredurasVazias(const std::string& jpeg, int largura, int altura, int n);

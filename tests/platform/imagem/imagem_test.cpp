@@ -11,9 +11,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
 
 #include <array>
 #include <chrono>
@@ -212,31 +209,7 @@ TEST(Imagem, ARefusedPictureSaysItsCauseInPortuguese) {
   std::string dqt = base;
   dqt[dqt.find("\xFF\xDB") + 4] = 0x05;   // a quantisation table numbered beyond the four there are
   // Two components of no colour space the decoder knows.
-  const std::string duas = [] {
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    unsigned char* saida = nullptr;
-    unsigned long tamanho = 0;
-    jpeg_mem_dest(&c, &saida, &tamanho);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 2;
-    c.in_color_space = JCS_UNKNOWN;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::string linha(32, '\x40');
-    while (c.next_scanline < c.image_height) {
-      auto* l = reinterpret_cast<JSAMPROW>(linha.data());
-      jpeg_write_scanlines(&c, &l, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string r(reinterpret_cast<char*>(saida), tamanho);
-    jpeg_destroy_compress(&c);
-    std::free(saida);
-    return r;
-  }();
+  const std::string duas = quirel::test::JpegSemEspacoDeCor(16, 16, 2, std::string(16 * 16 * 2, '\x40'));
   const std::string varreduras = "JPEG com varreduras demais: mais de " + std::to_string(kVarredurasMaximasJpeg) +
                                  " (um JPEG progressivo comum tem cerca de 10)";
   struct Caso {
