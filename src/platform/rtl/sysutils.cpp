@@ -1,5 +1,4 @@
 #include "platform/rtl/sysutils.h"
-#include "platform/rtl/nomerecusado.h"
 
 #include <cerrno>
 #include <climits>

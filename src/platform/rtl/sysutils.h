@@ -138,6 +138,12 @@ void SaveFile(const std::string& path, std::string_view bytes);
 // or with another name linked to it: Exception instead. The file is never read.
 void AppendFile(const std::string& path, std::string_view bytes);
 
+// A file name the folder does not take (longer than its file system allows, or than the path
+// leaves room for; a letter it refuses): another name may still be written there. Raised by
+// TAtomicFile (and so SaveFile) for the destination's own name; the work file's name, the
+// destination's cut at a whole letter where needed, always fits where the destination's does.
+class EFileNameRefused : public Exception { using Exception::Exception; };
+
 // A file written whole or not at all. The bytes go to a temporary file created exclusively in
 // the destination's own folder (a name nobody can foresee; no existing file or link is ever
 // opened) and kept open until Commit renames it over the destination, with the permissions a

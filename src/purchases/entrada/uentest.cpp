@@ -513,7 +513,8 @@ void TFEntEst::cmdOKClick(TObject*) {
   // A number the file cannot carry would not even fit the header's own counter.
   if (std::string e = RecusaIdentificacaoNota(Trim(edtNotSer.Text()), edtNotNum.Value()); !e.empty()) {
     ShowMessage(e);
-    TWinControl& caixa = e.rfind("A série", 0) == 0 ? static_cast<TWinControl&>(edtNotSer) : edtNotNum;
+    const bool daSerie = !RecusaIdentificacaoNota(Trim(edtNotSer.Text()), 0).empty();
+    TWinControl& caixa = daSerie ? static_cast<TWinControl&>(edtNotSer) : edtNotNum;
     if (caixa.CanFocus()) caixa.SetFocus();
     return;
   }

@@ -10,7 +10,6 @@
 #include "nfe/nfe.h"
 #include "platform/ui/forms.h"
 #include "platform/os/os.h"
-#include "platform/rtl/nomerecusado.h"
 #include "purchases/entrada/uconfxml.h"
 #include "purchases/entrada/uentcab.h"
 #include "purchases/entrada/uentregras.h"

@@ -14,7 +14,6 @@
 
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/rtl/nomerecusado.h"
 
 namespace {
 
