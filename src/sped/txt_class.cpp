@@ -1,6 +1,6 @@
 #include "sped/txt_class.h"
 
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/numtext.h"

@@ -15,7 +15,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
 #include "platform/xml/certificado.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "ucnfsist.form.h"
 
 TFCfgSist* FCfgSist = nullptr;

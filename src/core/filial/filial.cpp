@@ -11,7 +11,7 @@
 #include "platform/net/smtp.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 namespace filial {
 

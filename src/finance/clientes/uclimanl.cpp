@@ -18,7 +18,7 @@
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "fcliman.form.h"
 #include "fpegtel.form.h"
 

@@ -26,7 +26,7 @@
 #include "platform/rtl/sysutils.h"
 #include "purchases/entrada/nomes_leiaute.h"
 #include "purchases/entrada/uentcab.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/uprocessa.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "uentest.form.h"
 
 using namespace udm;

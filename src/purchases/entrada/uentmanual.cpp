@@ -8,7 +8,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "purchases/entrada/uentlista.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 using namespace udm;
 

@@ -14,7 +14,7 @@
 #include "platform/ui/formfile.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "uforman.form.h"
 
 using namespace udm;

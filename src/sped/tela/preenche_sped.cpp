@@ -4,7 +4,7 @@
 #include "core/dm/udm_sql.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 #include <charconv>
 #include <map>

@@ -1,4 +1,4 @@
-#include "sped/leiaute/leiaute.h"
+#include "platform/fiscal/leiaute_sped.h"
 
 #include <algorithm>
 #include <cstdlib>
