@@ -30,6 +30,13 @@ namespace {
 
 using quirel::test::ScreenTest;
 
+// The bytes of a column read as hex() gives them.
+std::string DeHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
 class Clientes : public ScreenTest {
 protected:
   void SetUp() override {
@@ -264,8 +271,7 @@ TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
       EXPECT_EQ(foto.substr(0, 6), "FFD8FF") << c.nome;
       TImagemRGB lida;
       std::string erro;
-      std::string bytes;
-      for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+      const std::string bytes = DeHex(foto);
       ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << c.nome;
       EXPECT_EQ(lida.largura, 2);
     } else {
@@ -335,8 +341,7 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
     const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
     ASSERT_FALSE(hex.empty());
     EXPECT_LT(int64_t(hex.size()) + 4096, pacote);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string bytes = DeHex(hex);
     TImagemRGB lida;
     std::string erro;
     ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
@@ -352,6 +357,44 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
     EXPECT_GT(media(100, 0), media(100, 2) + 80);
     EXPECT_GT(media(800, 2), media(800, 0) + 80);
   }
+}
+
+// A phone's photo taken held upright is stored by the phone on its side, 4000 x 3000, with the
+// EXIF orientation 6 that says so: it is stored turned upright at the register's size (768 x 1024)
+// in a JPEG that carries no orientation (so that nothing turns it again), and shown upright.
+TEST_F(Clientes, APhotoTakenSidewaysIsStoredUprightWithoutItsOrientation) {
+  // Seen upright: the top quarter green, below it red on the left and blue on the right. Stored
+  // on its side, as orientation 6 says: the first column is the top, the first row the right.
+  TImagemRGB guardada{4000, 3000, std::string(size_t(4000) * 3000 * 3, '\0')};
+  for (int y = 0; y < 3000; ++y)
+    for (int x = 0; x < 4000; ++x)
+      guardada.rgb[(size_t(y) * 4000 + x) * 3 + (x < 1000 ? 1 : y >= 1500 ? 0 : 2)] = char(230);
+  SaveFile(drives / "celular.jpg", quirel::test::ComOrientacao(CodificaJpeg(guardada), 6));
+  Exec("delete from cdcli00f");
+  NaTela([&](TfCliMan& t) {
+    drv.Dialogs.clear();
+    drv.AnswerFile(drives / "celular.jpg");
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    EXPECT_EQ(t.imgFot.Picture.Width(), 768);
+    EXPECT_EQ(t.imgFot.Picture.Height(), 1024);
+  });
+  const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+  const std::string bytes = DeHex(hex);
+  ASSERT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(bytes.find("Exif"), std::string::npos);
+  TImagemRGB lida;
+  std::string erro;
+  ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
+  ASSERT_EQ(lida.largura, 768);
+  ASSERT_EQ(lida.altura, 1024);
+  auto canal = [&](int x, int y) {
+    const auto* p = reinterpret_cast<const uint8_t*>(lida.rgb.data()) + (size_t(y) * 768 + x) * 3;
+    return p[0] > 180 ? 'R' : p[1] > 180 ? 'G' : p[2] > 180 ? 'B' : '?';
+  };
+  EXPECT_EQ(canal(384, 120), 'G');
+  EXPECT_EQ(canal(190, 700), 'R');
+  EXPECT_EQ(canal(580, 700), 'B');
 }
 
 // Photos as shops have them: a JPEG in CMYK (plain, Adobe's inverted, YCCK), grey,
@@ -405,8 +448,7 @@ TEST_F(Clientes, APhotoOfEveryKindOfJpegIsStoredInItsColoursOrRefusedByName) {
       EXPECT_EQ(hex, "616E746572696F72");   // "anterior" kept
       continue;
     }
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string bytes = DeHex(hex);
     TImagemRGB lida;
     std::string erro;
     ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
@@ -457,8 +499,7 @@ TEST_F(Clientes, TheCameraPhotoIsTheFrameJustGrabbedAndClearingDeletesIt) {
   });
   const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
   ASSERT_EQ(foto.substr(0, 6), "FFD8FF");
-  std::string bytes;
-  for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+  const std::string bytes = DeHex(foto);
   TImagemRGB lida;
   std::string erro;
   ASSERT_TRUE(DecodificaImagem(bytes, lida, erro));
