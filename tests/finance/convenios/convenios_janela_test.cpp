@@ -7,8 +7,6 @@
 #include "finance/convenios/umancnv.h"
 #include "support/screen_test.h"
 
-#include <QTimer>
-
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
 #include "support/janela_real.h"
@@ -47,22 +45,16 @@ TEST_F(ConveniosJanela, CodeEnterLimitEnterEnterAtAMillisecondAKeySavesTheLimitT
   d.edtLim.SetValue(0);
   d.cmbSit.SetItemIndex(0);
   Digitador teclas(Teclas("3 Return Return 7 5 0 , 5 Return Return Return"));
-  // Typed as soon as the dialog shows; never left hanging (a message box included).
-  QTimer digita;
-  QObject::connect(&digita, &QTimer::timeout, [&] {
-    FormWindow* w = janela->WindowOf(&d);
-    if (!w || !w->isVisible() || !w->windowHandle()) return;
-    digita.stop();
-    teclas.Digita(-1, w->windowHandle());
-  });
-  digita.start(5);
-  QTimer guarda;
-  guarda.setSingleShot(true);
-  QObject::connect(&guarda, &QTimer::timeout, [&] {
-    if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    for (TForm* f : Application->ModalForms()) f->SetModalResult(mrCancel);
-  });
-  guarda.start(8000);
+  DigitaAoAbrir digita(
+      teclas,
+      [&]() -> QWindow* {
+        FormWindow* w = janela->WindowOf(&d);
+        return w && w->isVisible() ? w->windowHandle() : nullptr;
+      },
+      [] {
+        for (TForm* f : Application->ModalForms()) f->SetModalResult(mrCancel);
+      },
+      8000);
   const TModalResult r = d.ShowModal();
   const std::string lim = d.edtLim.Text();
   delete fManCnvCli;

@@ -78,17 +78,20 @@ public:
     lst.Items.Add("BANCO");
     lst.SetItemIndex(1);
   }
+  TWinControl& Primeiro() { return edtDat; }
 };
 
-class Foco : public ::testing::Test {
+// A form of class F shown in its real window, the keyboard on its first control.
+template <class F>
+class Janela : public ::testing::Test {
 protected:
   void SetUp() override {
     AppOffscreen("gui_foco_test");
     driver = std::make_unique<QtDriver>();
     Application->Reset();
-    f = NewForm<Despesas>();
+    f = NewForm<F>();
     f->Show();
-    Espera([&] { return Win() && Win()->isVisible() && QApplication::focusWidget() == W(f->edtDat); });
+    Espera([&] { return Win() && Win()->isVisible() && QApplication::focusWidget() == W(f->Primeiro()); });
   }
   void TearDown() override {
     f.reset();
@@ -99,8 +102,10 @@ protected:
   QWidget* W(TControl& c) { return Win()->WidgetOf(&c); }
   QImage Picture(TControl& c) { return W(c)->grab().toImage(); }
   std::unique_ptr<QtDriver> driver;
-  std::unique_ptr<Despesas> f;
+  std::unique_ptr<F> f;
 };
+
+using Foco = Janela<Despesas>;
 
 TEST_F(Foco, EveryControlTheKeyboardReachesByEnterOrTabDrawsIt) {
   std::vector<TWinControl*> todos = {&f->cmbFil, &f->ckbPag, &f->btnImp, &f->dbg, &f->lst};
@@ -208,34 +213,17 @@ public:
     btnImp.SetBounds(8, 280, 90, 25);
     btnImp.Caption = "Imprimir";
   }
+  TWinControl& Primeiro() { return edtVal; }
 };
 
-class FocoEscolhas : public ::testing::Test {
+class FocoEscolhas : public Janela<Escolhas> {
 protected:
-  void SetUp() override {
-    AppOffscreen("gui_foco_test");
-    driver = std::make_unique<QtDriver>();
-    Application->Reset();
-    f = NewForm<Escolhas>();
-    f->Show();
-    Espera([&] { return Win() && Win()->isVisible() && QApplication::focusWidget() == W(f->edtVal); });
-  }
-  void TearDown() override {
-    f.reset();
-    QApplication::processEvents();
-    driver.reset();
-  }
-  FormWindow* Win() { return driver->WindowOf(f.get()); }
-  QWidget* W(TControl& c) { return Win()->WidgetOf(&c); }
-  QImage Picture(TControl& c) { return W(c)->grab().toImage(); }
   // Types a key into the window and waits until Qt's focus stands on `onde`.
   void Tecla(const char* tecla, const std::function<QWidget*()>& onde) {
     Digitador(Teclas(tecla)).Digita(1, Win()->windowHandle());
     Espera([&] { return QApplication::focusWidget() == onde(); });
     QApplication::processEvents();
   }
-  std::unique_ptr<QtDriver> driver;
-  std::unique_ptr<Escolhas> f;
 };
 
 // Every control Tab reaches draws the keyboard's place: a radio group on its checked button, a
