@@ -618,7 +618,8 @@ TEST_F(Clientes, AnAreaCodeThatIsNoNumberIsRefusedAndNothingIsWritten) {
 // 0800 number has none: the installation's.
 TEST_F(Clientes, AnAreaCodeIsTakenAsPeopleWriteItOrRefused) {
   Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL') on duplicate key update TipDsc=values(TipDsc)");
-  Exec("update cdfil000 set FilTel='08007721234'");
+  Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35')");
+  Exec("update cdfil000 set FilTel='08007721234',FilMunIBG='3550308'");
   struct Caso {
     const char* digitado;
     const char* gravado;   // nullptr: refused
