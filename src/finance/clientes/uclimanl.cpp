@@ -694,11 +694,6 @@ TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
   EscCancela(*this);
-  // The character of an Enter comes after its key-down.
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
 }
 
 void TFPegTel::FormShow(TObject*) {
@@ -718,18 +713,16 @@ void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   Key = 0;
   // An empty area code is the installation's; one typed as people write it ("011", "(11)") is
   // its two digits, and one that is no area code is said, never replaced by the installation's
-  // nor kept cut.
+  // nor kept cut (the refusal keeps the focus there).
   std::string ddd = dddPadrao;
   if (const std::string t = Trim(edtDDD.Text()); !t.empty() && !sped::ConfereDDD(t, ddd).empty()) {
     RecusaTexto(edtDDD, "DDD inválido: " + t + " !!!");
-    engoleEnter_ = true;
     return;
   }
   // A phone is its number: without one, nothing is saved.
   if (SoNumeros(edtNum.Text()).empty()) {
     ShowMessage("Telefone sem número: digite o número !!!");
     edtNum.SetFocus();
-    engoleEnter_ = true;
     return;
   }
   FTel.tip = Chave(cmbTip);
