@@ -40,13 +40,17 @@ struct Tecla {
   Qt::KeyboardModifiers mods = Qt::NoModifier;
 };
 
-// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift.
+// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift, and
+// the punctuation of documents and phones (". - / ( ) +").
 inline std::vector<Tecla> Teclas(const std::string& escritas) {
   static const std::map<std::string, Tecla> nomes = {
       {"Insert", {Qt::Key_Insert, ""}},   {"Delete", {Qt::Key_Delete, "\x7f"}},
       {"Tab", {Qt::Key_Tab, "\t"}},       {"Return", {Qt::Key_Return, "\r"}},
       {"Esc", {Qt::Key_Escape, "\x1b"}},  {"Space", {Qt::Key_Space, " "}},
-      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}}};
+      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}},
+      {".", {Qt::Key_Period, "."}},      {"-", {Qt::Key_Minus, "-"}},
+      {"/", {Qt::Key_Slash, "/"}},       {"(", {Qt::Key_ParenLeft, "(", Qt::ShiftModifier}},
+      {")", {Qt::Key_ParenRight, ")", Qt::ShiftModifier}}, {"+", {Qt::Key_Plus, "+", Qt::ShiftModifier}}};
   std::vector<Tecla> teclas;
   for (const std::string& p : SplitString(escritas, ' ')) {
     if (auto n = nomes.find(p); n != nomes.end()) teclas.push_back(n->second);
@@ -55,6 +59,13 @@ inline std::vector<Tecla> Teclas(const std::string& escritas) {
     else teclas.push_back({Qt::Key_A + (p[0] - 'a'), QString::fromStdString(p)});
   }
   return teclas;
+}
+
+// The keys that type `texto` character by character ("(11) 3" is "( 1 1 ) Space 3").
+inline std::vector<Tecla> TeclasDoTexto(const std::string& texto) {
+  std::string escritas;
+  for (char c : texto) escritas += (escritas.empty() ? "" : " ") + (c == ' ' ? std::string("Space") : std::string(1, c));
+  return Teclas(escritas);
 }
 
 inline ulong AgoraMs() {
