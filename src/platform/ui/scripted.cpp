@@ -104,7 +104,7 @@ void TScriptedDriver::Type(std::string_view text) {
 
 void TScriptedDriver::Focus(TWinControl& c) {
   Application->NoteInput();
-  if (!TakesInput(c.ParentForm())) return;
+  if (TBusy::Now()) return;
   Application->Guard([&] { c.SetFocus(); });
 }
 
@@ -236,12 +236,12 @@ void TScriptedDriver::RightClick(TControl& c) {
 void TScriptedDriver::DoubleClick(TControl& c) {
   Click(c);
   Application->NoteInput();
-  if (!TakesInput(c.ParentForm())) return;
+  if (TBusy::Now()) return;
   if (c.OnDblClick) Application->Guard([&] { c.OnDblClick(&c); });
 }
 
 void TScriptedDriver::ClickTab(TPageControl& pc, int index) {
-  if (!TakesInput(pc.ParentForm())) {
+  if (TBusy::Now()) {
     Application->NoteInput();
     return;
   }
@@ -252,6 +252,6 @@ void TScriptedDriver::ClickTab(TPageControl& pc, int index) {
 
 void TScriptedDriver::ClickTitle(TCustomDBGrid& g, int col) {
   Application->NoteInput();
-  if (!TakesInput(g.ParentForm())) return;
+  if (TBusy::Now()) return;
   Application->Guard([&] { g.TitleClicked(col); });
 }
