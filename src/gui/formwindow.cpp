@@ -29,6 +29,7 @@
 #include "gui/teclado.h"
 #include "gui/widgets.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
@@ -993,7 +994,7 @@ void FormWindow::StartManualDrag() {
 
 void FormWindow::closeEvent(QCloseEvent* e) {
   e->ignore();
-  if (!form_ || !Application->MayTakeInput(form_)) return;   // under a modal screen
+  if (!form_ || !TakesInput(form_)) return;   // under a modal screen, or the program waits
   Application->NoteInput();
   Application->Guard([&] { form_->Close(); });
   drv_->Sync();

@@ -9,6 +9,7 @@
 
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/forms.h"
 
 namespace {
@@ -258,11 +259,11 @@ bool Teclado::eventFilter(QObject* o, QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::ContextMenu: {
-      // A window under a modal screen takes no click, as the screen's model says; a press
-      // there brings the screen forward.
+      // A window under a modal screen, or any while the program waits (busy.h), takes no
+      // click, as the model says; a press there brings the screen forward.
       if (!o->isWidgetType()) return false;
       auto* janela = dynamic_cast<FormWindow*>(static_cast<QWidget*>(o)->window());
-      if (!janela || !janela->Form() || Application->MayTakeInput(janela->Form())) return false;
+      if (!janela || !janela->Form() || TakesInput(janela->Form())) return false;
       if (e->type() == QEvent::MouseButtonPress) drv_->TrazAoTeclado();
       return true;
     }

@@ -32,6 +32,7 @@
 #include "platform/os/os.h"
 #include "platform/report/desenhos.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/dialogs.h"
 #include "platform/xml/certificado.h"
 
@@ -132,6 +133,9 @@ void TFManNfe::Aviso(const std::string& texto, int ms) {
 }
 
 void TFManNfe::Espera(int ms) {
+  // The whole wait, not only its pumps, is the program's: nothing clicked meanwhile runs, so the
+  // document and the list row the operation holds are the ones it finds when the wait ends.
+  TBusy ocupado;
   if (Pausa) {
     Pausa(ms);
     return;

@@ -6,6 +6,7 @@
 
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
@@ -52,6 +53,21 @@ TApplication& TheApplication() {
 }  // namespace
 
 TApplication* Application = &TheApplication();
+
+// ---- the program waiting --------------------------------------------------------------------
+namespace {
+int busy = 0;   // waits under way (a pump, a long operation's pause), outside any newer modal loop
+}
+
+TBusy::TBusy() { ++busy; }
+TBusy::~TBusy() { --busy; }
+bool TBusy::Now() { return busy > 0; }
+
+TBusyPaused::TBusyPaused() : saved_(busy) { busy = 0; }
+TBusyPaused::~TBusyPaused() { busy = saved_; }
+
+bool TakesInput(const TForm* f) { return busy == 0 && Application->MayTakeInput(f); }
+
 static TScreen theScreen;
 TScreen* Screen = &theScreen;
 
@@ -115,6 +131,8 @@ TModalResult TForm::ShowModal() {
   AfterConstruction();
   if (visible_ || modal_) throw EInvalidOperation("Não é possível tornar modal uma janela visível");
   auto& a = *Application;
+  // A screen opened while the program waits (a message's loop, a timer's screen) takes its input.
+  TBusyPaused takesInput;
   previousInputForm_ = a.InputForm();
   if (previousInputForm_) previousInputForm_->Deactivate();
   modal_ = true;
@@ -354,7 +372,11 @@ void TApplication::Terminate() {
   Driver().Wake();
 }
 
-void TApplication::ProcessMessages() { Driver().ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  // The handler that pumps is still running: what the operator does meanwhile is refused.
+  TBusy busy;
+  Driver().ProcessMessages();
+}
 
 void TApplication::ShowProgress(int pos, int max) {
   if (progressPace_.Due(pos, max)) ProcessMessages();
@@ -424,7 +446,7 @@ void TApplication::SetLastInputTick(uint64_t tick) { ::SetLastInputTick(tick); }
 void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
   NoteInput();
   TForm* f = InputForm();
-  if (!f) return;
+  if (!f || TBusy::Now()) return;
   TWinControl* t = f->FocusedControl() ? f->FocusedControl() : f;
   if (key != 0) pressedOn_[key] = t;
   bool handled = false;
@@ -460,7 +482,7 @@ void TApplication::DispatchKeyUp(WORD key, TShiftState shift) {
   TWinControl* pressedOn = pressed->second;
   pressedOn_.erase(pressed);
   TForm* f = InputForm();
-  if (!f) return;
+  if (!f || TBusy::Now()) return;
   TWinControl* t = f->FocusedControl() ? f->FocusedControl() : f;
   if (t != pressedOn) return;   // the press moved the focus: the release is not the new control's
   Guard([&] {
@@ -472,7 +494,7 @@ void TApplication::DispatchKeyUp(WORD key, TShiftState shift) {
 void TApplication::MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, int y, int caretPos) {
   NoteInput();
   TForm* f = c.ParentForm();
-  if (!f || !MayTakeInput(f) || !f->Visible()) return;   // under a modal screen: no input
+  if (!f || !TakesInput(f) || !f->Visible()) return;   // under a modal screen or waiting: no input
   Guard([&] {
     if (!f->Active()) f->Activate();
     bool gained = false;
@@ -497,7 +519,7 @@ void TApplication::MouseDown(TControl& c, TMouseButton b, TShiftState s, int x, 
 void TApplication::MouseUp(TControl& c, TMouseButton b, TShiftState s, int x, int y) {
   NoteInput();
   TForm* f = c.ParentForm();
-  if (!f || !MayTakeInput(f) || !f->Visible()) return;
+  if (!f || !TakesInput(f) || !f->Visible()) return;
   Guard([&] {
     c.MouseUp(b, s, x, y);
     // A right click opens the pop-up menu of the control, or of the nearest parent with one.

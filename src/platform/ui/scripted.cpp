@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/menus.h"
@@ -103,6 +104,7 @@ void TScriptedDriver::Type(std::string_view text) {
 
 void TScriptedDriver::Focus(TWinControl& c) {
   Application->NoteInput();
+  if (TBusy::Now()) return;
   Application->Guard([&] { c.SetFocus(); });
 }
 
@@ -119,6 +121,7 @@ void TScriptedDriver::ClickAt(TCustomEdit& e, int caretPos) {
 
 void TScriptedDriver::ClickMenu(TMenuItem& item) {
   Application->NoteInput();
+  if (TBusy::Now()) return;
   Application->Guard([&] { item.Click(); });
 }
 
@@ -145,7 +148,18 @@ void TScriptedDriver::RunModal(TForm& f) {
   if (!f.ModalDone()) Fail("a janela modal " + f.Name + " continua aberta depois do roteiro");
 }
 
-void TScriptedDriver::ProcessMessages() { Application->FireTimers(); }
+void TScriptedDriver::ProcessMessages() {
+  // What the operator does while the handler pumps; not again from a pump of its own.
+  if (OnPump && !inPump_) {
+    inPump_ = true;
+    struct Done {
+      bool& b;
+      ~Done() { b = false; }
+    } done{inPump_};
+    OnPump();
+  }
+  Application->FireTimers();
+}
 
 TModalResult TScriptedDriver::ShowDialog(const TDialogRequest& r) {
   TModalResult answer;
@@ -222,10 +236,15 @@ void TScriptedDriver::RightClick(TControl& c) {
 void TScriptedDriver::DoubleClick(TControl& c) {
   Click(c);
   Application->NoteInput();
+  if (TBusy::Now()) return;
   if (c.OnDblClick) Application->Guard([&] { c.OnDblClick(&c); });
 }
 
 void TScriptedDriver::ClickTab(TPageControl& pc, int index) {
+  if (TBusy::Now()) {
+    Application->NoteInput();
+    return;
+  }
   Application->MouseDown(pc, TMouseButton::mbLeft, ssLeft, 1, 1);
   Application->Guard([&] { pc.SelectByUser(index); });
   Application->MouseUp(pc, TMouseButton::mbLeft, {}, 1, 1);
@@ -233,5 +252,6 @@ void TScriptedDriver::ClickTab(TPageControl& pc, int index) {
 
 void TScriptedDriver::ClickTitle(TCustomDBGrid& g, int col) {
   Application->NoteInput();
+  if (TBusy::Now()) return;
   Application->Guard([&] { g.TitleClicked(col); });
 }

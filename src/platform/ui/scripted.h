@@ -40,6 +40,10 @@ public:
   void ClickAt(TCustomEdit& e, int caretPos);   // a left click at a character position
   void ClickMenu(class TMenuItem& item);
   TWinControl* Focused() const;
+  // What the operator does while a handler pumps messages (the window system's input read by
+  // ProcessMessages): run at every pump until cleared, not from within itself. Input is refused
+  // while the program waits (platform/ui/busy.h), as in the window.
+  std::function<void()> OnPump;
 
   // ---- dialogs ----
   struct Dialog {
@@ -112,6 +116,7 @@ public:
 private:
   TDateTime now_ = 0;
   uint64_t tick_ = 0;
+  bool inPump_ = false;
   static constexpr TModalResult kEnter = -1;
   std::deque<TModalResult> answers_;
   std::deque<std::string> files_;

@@ -401,6 +401,147 @@ TEST_F(EnvioNfe, TheConsultationSetsTheStateByTheAnswer) {
   EXPECT_EQ(pausas, std::vector<int>{5000});
 }
 
+// "Consultar" clicked (the button or the list's menu) while the road waits before its own
+// consultation, with an authority that authorised the note (its protocol in the batch's answer
+// or not) and then no longer knows its key: the click is refused, the road's consultation decides
+// on the document it holds, and the note is stored as that answer says (kept authorised by the
+// protocol in hand; back to typing without one). Generating it again then consults it by its key.
+TEST_F(EnvioNfe, ConsultationClickedWhileTheRoadWaitsRunsNothingAndTheNoteIsStoredAsTheRoadDecides) {
+  struct Caso {
+    const char* nome;
+    bool nProt;   // the batch's protocol carries its number
+    bool menu;    // "Consultar NFe" of the list's menu, else the button
+  } casos[] = {{"lote com nProt, botão", true, false},
+               {"lote com nProt, menu", true, true},
+               {"lote sem nProt, botão", false, false},
+               {"lote sem nProt, menu", false, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='D',NotID='',NotPrt='',NotDte=null where NotOrd=1");
+    Exec("delete from cdnotxml");
+    drv.Dialogs.clear();
+    sefaz->Roteirizar("Autorizacao", [this](const SefazFalsa::Pedido& p) {
+      chave = SefazFalsa::Chaves(p).at(0);
+      return R{SefazFalsa::RetEnviNFe(103, "Lote recebido", "351000000000001")};
+    });
+    sefaz->Roteirizar("RetAutorizacao", [&, this](const SefazFalsa::Pedido&) {
+      return R{SefazFalsa::RetConsReciNFe(104, "Lote processado", "351000000000001",
+                                          SefazFalsa::ProtNFe(chave, 100, "Autorizado o uso da NF-e",
+                                                              c.nProt ? "135240000000001" : ""))};
+    });
+    Consulta(217);
+    const size_t lotes = sefaz->Pedidos("Autorizacao").size(), consultas = sefaz->Pedidos("ConsultaProtocolo").size();
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      bool clicou = false, escolhido = false;
+      t.Pausa = [&](int ms) {
+        pausas.push_back(ms);
+        if (ms != 10000 || clicou) return;
+        clicou = true;
+        const size_t antes = sefaz->Pedidos("ConsultaProtocolo").size();
+        if (c.menu) escolhido = drv.Popup(t.dbgNfe, "mnuConNFe");
+        else drv.Click(t.cmdConsNfe);
+        EXPECT_EQ(sefaz->Pedidos("ConsultaProtocolo").size(), antes);
+      };
+      drv.Click(t.cmdGerNFe);
+      ASSERT_TRUE(clicou);
+      EXPECT_FALSE(escolhido);   // no menu opens while the screen waits
+      EXPECT_EQ(t.aMstAco, nullptr);
+      ListaMostraOGravado(t);
+      // one consultation, the road's own, decided
+      EXPECT_EQ(sefaz->Pedidos("ConsultaProtocolo").size(), consultas + 1);
+      const std::string proc = Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=0");
+      EXPECT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), "NFe" + chave);
+      EXPECT_NE(proc.find("Id=\"NFe" + chave + "\""), std::string::npos);
+      if (c.nProt) {
+        EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+        EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "135240000000001");
+        EXPECT_EQ(escrita::ValidarEsquema(proc, "procNFe_v4.00.xsd"), "");
+      } else {
+        EXPECT_EQ(Sta(), "D");
+        EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "");
+        EXPECT_EQ(drv.LastMessage().rfind("A SEFAZ não conhece esta NF-e (217", 0), 0u) << drv.LastMessage();
+      }
+      // "Gerar NF-e" again: an authorised note stays as it is; one back to typing is asked for
+      // by its key first, and the authority that knows it now gives its protocol
+      Consulta(100);
+      Nota(t, 1);
+      drv.Click(t.cmdGerNFe);
+      EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+      EXPECT_EQ(Valor("select NotPrt from cdnot000 where NotOrd=1"), "135240000000001");
+      ListaMostraOGravado(t);
+    });
+    // the one batch, the one key
+    EXPECT_EQ(sefaz->Pedidos("Autorizacao").size(), lotes + 1);
+    EXPECT_EQ(Valor("select NotID from cdnot000 where NotOrd=1"), "NFe" + chave);
+    EXPECT_EQ(escrita::ValidarEsquema(Valor("select NotXML from cdnotxml where NotOrd=1 and NotSeq=0"),
+                                      "procNFe_v4.00.xsd"),
+              "");
+  }
+}
+
+// The issue screen on two notes: the one sent (1) and another one below it in the list (2).
+class EnvioNfeDuasNotas : public EnvioNfe {
+protected:
+  void Loja(SampleShop::Size& s) const override { s.nfeNotes = 2; }
+};
+
+// Whatever the operator does while a note goes out (the screen repainting between the steps of
+// the road) runs nothing: no action of the list, no other note selected, no Esc. The road ends
+// on its own note as if nothing had been done: sent once, consulted once, authorised, its DANFE
+// previewed and mailed to its recipient.
+TEST_F(EnvioNfeDuasNotas, WhatIsDoneWhileANoteGoesOutRunsNothingAndTheRoadEndsOnItsNote) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TFManNfe&)> acao;
+  } casos[] = {
+      {"Consultar", [&](TFManNfe& t) { drv.Click(t.cmdConsNfe); }},
+      {"Consultar NFe do menu", [&](TFManNfe& t) { drv.Popup(t.dbgNfe, "mnuConNFe"); }},
+      {"Gerar NF-e de novo", [&](TFManNfe& t) { drv.Click(t.cmdGerNFe); }},
+      {"Imprimir", [&](TFManNfe& t) { drv.Click(t.cmdImpDanfe); }},
+      {"Email", [&](TFManNfe& t) { drv.Click(t.cmdEmail); }},
+      {"Status da SEFAZ", [&](TFManNfe& t) { drv.Click(t.cmdStaSEFAZ); }},
+      {"outra nota da lista", [&](TFManNfe&) { drv.Key(VK_UP); }},
+      {"Esc", [&](TFManNfe&) { drv.Key(VK_ESCAPE); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdnot000 set NotSta='D',NotID='',NotPrt='',NotDte=null where NotOrd=1");
+    Exec("delete from cdnotxml");
+    drv.Dialogs.clear();
+    previas.clear();
+    Autoridade(103, 104, 100, 100);
+    const size_t lotes = sefaz->Pedidos("Autorizacao").size(), consultas = sefaz->Pedidos("ConsultaProtocolo").size(),
+                 status = sefaz->Pedidos("StatusServico").size(), mensagens = smtp->Mensagens().size();
+    int bombas = 0;
+    Tela([&](TFManNfe& t) {
+      Nota(t, 1);
+      drv.Focus(t.dbgNfe);
+      drv.OnPump = [&] {
+        ++bombas;
+        c.acao(t);
+      };
+      drv.Click(t.cmdGerNFe);
+      drv.OnPump = nullptr;
+      EXPECT_EQ(t.ModalResult(), mrNone);
+      EXPECT_EQ(t.cdsNot.FieldByName("NotOrd").AsInteger(), 1);
+      ListaMostraOGravado(t);
+    });
+    EXPECT_GT(bombas, 10);
+    EXPECT_EQ(Sta(), "A") << drv.LastMessage();
+    EXPECT_EQ(Sta(2), "S");
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    EXPECT_EQ(sefaz->Pedidos("Autorizacao").size(), lotes + 1);
+    EXPECT_EQ(sefaz->Pedidos("ConsultaProtocolo").size(), consultas + 1);
+    EXPECT_EQ(sefaz->Pedidos("StatusServico").size(), status);
+    EXPECT_EQ(previas, std::vector<std::string>{"DANFE " + chave});
+    auto ms = smtp->Mensagens();
+    ASSERT_EQ(ms.size(), mensagens + 1);
+    EXPECT_EQ(ms.back().para.at(0), "cliente1@quirel.test");
+    EXPECT_NE(ms.back().dados.find("filename=\"" + chave + "-nfe.xml\""), std::string::npos);
+  }
+}
+
 // Names go into the mail's HTML as text (the issuer's here; a note of the homologation
 // environment names its recipient by a fixed text): an ampersand and angle brackets show as
 // typed, and a picture or a link in a stored name never becomes live.

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QDialogButtonBox>
@@ -865,6 +866,35 @@ TEST_F(Window, ClosingTheWindowAsksTheModel) {
   EXPECT_TRUE(asked);
   EXPECT_TRUE(f->Visible());
   EXPECT_TRUE(Win()->isVisible());
+}
+
+// While a handler pumps messages (a long operation showing its progress), a click on its window
+// and the window's close are refused: the handler is not run again in the middle of itself, and
+// the screen is not closed under it. Once it ended, both act.
+TEST_F(Window, AClickOrTheWindowsCloseWhileAHandlerPumpsIsRefused) {
+  QWidget* ok = W(f->btnOk);
+  int closesAsked = 0;
+  f->OnCloseQuery = [&](TObject*, bool& can) {
+    ++closesAsked;
+    can = false;
+  };
+  f->btnOk.OnClick = [&](TObject*) {
+    if (++f->clicks > 1) return;
+    const QPointF at(ok->width() / 2.0, ok->height() / 2.0);
+    QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonPress, at, ok->mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(ok, new QMouseEvent(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(Win(), new QCloseEvent);
+    Application->ProcessMessages();
+  };
+  Click(ok);
+  EXPECT_EQ(f->clicks, 1);
+  EXPECT_EQ(closesAsked, 0);
+  Click(ok);
+  EXPECT_EQ(f->clicks, 2);
+  Win()->close();
+  EXPECT_EQ(closesAsked, 1);
 }
 
 // A login-like form: a button parented before the user box sits behind it.

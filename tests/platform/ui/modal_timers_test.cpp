@@ -1,5 +1,6 @@
-// Modal screens and their results, timers (also while a modal screen is open), menus with
-// hidden items and shortcuts, toolbar buttons bound to menu items, and the dialog service.
+// Modal screens and their results, timers (also while a modal screen is open), the program
+// waiting (no input while a handler pumps or waits), menus with hidden items and shortcuts,
+// toolbar buttons bound to menu items, and the dialog service.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/menus.h"
@@ -101,6 +103,93 @@ TEST(Modal, ATimerKeepsTickingUnderAModalScreenAndTerminatingCancelsIt) {
   Child d;
   EXPECT_EQ(d.ShowModal(), mrCancel);
   EXPECT_EQ(drv.ModalShown.size(), 1u);
+}
+
+// ---- the program waiting ------------------------------------------------------------------
+// A screen whose "Go" runs a long operation: it pumps messages, then waits, then asks a question
+// in a screen of its own, while the operator clicks, types, opens the menu and presses Esc.
+class Waiting : public TForm {
+public:
+  TEdit edt{this};
+  TButton btnGo{this}, btnOther{this}, btnCancel{this};
+  TPanel pan{this};
+  TPopupMenu pop{this, "pop"};
+  TMenuItem mnuItem{this, "mnuItem"};
+  TPageControl pages{this};
+  TTabSheet tab1{this}, tab2{this};
+  std::vector<std::string> ran;
+  std::function<void()> operation;
+  Waiting() {
+    Name = "Waiting";
+    for (TControl* c : std::initializer_list<TControl*>{&edt, &btnGo, &btnOther, &btnCancel, &pan, &pages})
+      c->SetParent(this);
+    tab1.SetPageControl(&pages);
+    tab2.SetPageControl(&pages);
+    btnCancel.Cancel = true;
+    btnCancel.ModalResult = mrCancel;
+    btnGo.OnClick = [this](TObject*) { operation(); };
+    btnOther.OnClick = [this](TObject*) { ran.push_back("other"); };
+    pan.PopupMenu = &pop;
+    pop.Items.Add(&mnuItem);
+    mnuItem.OnClick = [this](TObject*) { ran.push_back("menu"); };
+    pan.OnDblClick = [this](TObject*) { ran.push_back("double"); };
+    pages.OnChange = [this](TObject*) { ran.push_back("page"); };
+  }
+};
+
+TEST(Busy, NothingTheOperatorDoesWhileAHandlerPumpsOrWaitsRunsAndAScreenItOpensTakesItsInput) {
+  TScriptedDriver drv;
+  Waiting w;
+  // Everything the operator can do to the screen.
+  auto everything = [&] {
+    drv.Click(w.btnOther);
+    drv.Popup(w.pan, "mnuItem");
+    drv.DoubleClick(w.pan);
+    drv.ClickTab(w.pages, 1);
+    drv.Focus(w.edt);
+    drv.Type("x");
+    drv.Key(VK_ESCAPE);
+    drv.Click(w.btnCancel);
+  };
+  std::string typedInChild;
+  TModalResult childResult = mrNone;
+  w.operation = [&] {
+    drv.OnPump = everything;
+    Application->ProcessMessages();
+    Application->ShowProgress(1, 1);
+    drv.OnPump = nullptr;
+    TBusy waiting;
+    everything();
+    Child c;
+    drv.OnModal("Child", [&](TForm&) {
+      drv.Type("ok");
+      drv.Click(c.btnOk);
+    });
+    childResult = c.ShowModal();
+    typedInChild = c.edt.Text();
+    everything();   // the wait goes on once the screen closed
+  };
+  drv.OnModal("Waiting", [&](TForm&) {
+    drv.Focus(w.btnGo);
+    drv.Click(w.btnGo);
+    EXPECT_TRUE(w.ran.empty());
+    EXPECT_EQ(w.edt.Text(), "");
+    EXPECT_EQ(w.pages.ActivePageIndex(), 0);
+    EXPECT_EQ(drv.Focused(), &w.btnGo);
+    EXPECT_EQ(w.ModalResult(), mrNone);
+    EXPECT_FALSE(TBusy::Now());
+    // Once the operation ended, the same input acts.
+    drv.Click(w.btnOther);
+    drv.Popup(w.pan, "mnuItem");
+    drv.Focus(w.edt);
+    drv.Type("x");
+    EXPECT_EQ(w.ran, (std::vector<std::string>{"other", "menu"}));
+    EXPECT_EQ(w.edt.Text(), "x");
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(w.ShowModal(), mrCancel);
+  EXPECT_EQ(childResult, mrOk);
+  EXPECT_EQ(typedInChild, "ok");
 }
 
 TEST(Timers, FireOncePerIntervalOnlyWhileEnabled) {

@@ -524,6 +524,39 @@ TEST_F(Entrada, TheWindowThatProcessedAnEntryClosesOnOKAndTakesNoNewItem) {
   }
 }
 
+// "Processar" clicked again, and the window's other actions, while the entry is being processed
+// (its progress showing) run nothing: the entry goes into stock once.
+TEST_F(Entrada, WhatIsClickedWhileAnEntryIsProcessedRunsNothingAndItGoesIntoStockOnce) {
+  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntFat,EntDat,EntVco,"
+       "EntTot) values (42,1,3,7,79,'M','M','N','V','2024-03-15',20,20)");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntEmb,EntCst,EntCstVnd,EntTot,EntPrc) values "
+       "(42,1,1,10,2,1,10,10,20,'N')");
+  int bombas = 0;
+  Existente(42, [&](TFEntEst& f) {
+    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+    ASSERT_TRUE(f.cmdPrc.Visible());
+    drv.OnPump = [&] {
+      ++bombas;
+      drv.Click(f.cmdPrc);
+      drv.Focus(f.dbgIte);
+      drv.Key(VK_DELETE);
+      drv.Key(VK_ESCAPE);
+    };
+    drv.Click(f.cmdPrc);
+    drv.OnPump = nullptr;
+    EXPECT_FALSE(f.cmdPrc.Visible());
+    EXPECT_EQ(f.pgEntEst.ActivePage(), &f.tsIte);
+    drv.Key(VK_ESCAPE);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_GT(bombas, 0);
+  EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+  EXPECT_EQ(Valor("select PreQtd from cdpre00e where PreCod=10 and PreFil=1"), "2");
+  EXPECT_EQ(Linhas("select concat(e.EntPrc,count(*),group_concat(d.EntPrc)) from cdent000 e join cdent00d d using "
+                   "(EntIde) group by e.EntIde"),
+            std::vector<std::string>{"S1S"});
+}
+
 // The page of the entry's fiscal accumulators is there when the entry's own branch keeps the
 // books of the normal regime, whichever branch the operator works in: an entry of a normal-regime
 // branch opened where a Simples Nacional branch is current shows it, one of a Simples branch
