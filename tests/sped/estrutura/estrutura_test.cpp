@@ -103,6 +103,27 @@ TEST(SpedEstrutura, CadaDefeitoEApontado) {
          return Junta(l);
        },
        "linha 3: 0190 campo 2 com 7 caracteres, o leiaute admite 6"},
+      {"unidade sem 0190",
+       [](auto l) {
+         l[1] = "|0001|0|";
+         l.insert(l.begin() + 2, {"|0190|UN|UNIDADE|", "|0200|1|ITEM|||UN|00|||||18,00||", "|0220|CX12|12,000000|"});
+         return Junta(l);
+       },
+       "linha 5: a unidade CX12 não está em nenhum 0190"},
+      {"unidade repetida",
+       [](auto l) {
+         l[1] = "|0001|0|";
+         l.insert(l.begin() + 2, {"|0190|UN|UNIDADE|", "|0190|UN|UNIDADE C/ 10|"});
+         return Junta(l);
+       },
+       "linha 4: 0190 repetido para UN"},
+      {"conversão para a unidade do item",
+       [](auto l) {
+         l[1] = "|0001|0|";
+         l.insert(l.begin() + 2, {"|0190|UN|UNIDADE|", "|0200|1|ITEM|||UN|00|||||18,00||", "|0220|UN|1,000000|"});
+         return Junta(l);
+       },
+       "linha 5: 0220 converte para a própria unidade do item: UN"},
       {"marca de bytes", [](auto l) { return "\xEF\xBB\xBF" + Junta(l); }, "marca de ordem de bytes"},
       {"só LF",
        [](auto l) {
