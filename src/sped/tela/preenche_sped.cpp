@@ -109,9 +109,10 @@ std::map<TUnidadeEmbalagem, std::string> CodigosDeUnidade(const std::set<TUnidad
     codigos[u] = codigo;
     return true;
   };
-  // A unit alone is its own code, before any pack can take it.
+  // A unit alone is its own code, before any pack can take it (one too long for the field is
+  // still its own, refused where the file is written, as any code that does not fit).
   for (const auto& u : unidades)
-    if (u.embalagem == 1) toma(u, u.unidade);
+    if (u.embalagem == 1 && !toma(u, u.unidade)) codigos[u] = u.unidade;
   std::vector<TUnidadeEmbalagem> longas;
   for (const auto& u : unidades)
     if (u.embalagem != 1 && !toma(u, u.unidade + std::to_string(u.embalagem))) longas.push_back(u);
