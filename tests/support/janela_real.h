@@ -6,6 +6,7 @@
 // gives it to. Tests that include it link Qt6::GuiPrivate.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -85,6 +86,32 @@ private:
   std::vector<Tecla> teclas_;
   size_t proxima_ = 0;
   ulong relogio_ = 0;
+};
+
+// Types all of `teclas` into the window `janela()` gives as soon as it is shown (while it gives
+// none, it waits), and after `limite` ms runs `desiste` (closing whatever the keys left open, a
+// message box included), so a test of a modal screen never hangs.
+class DigitaAoAbrir {
+public:
+  DigitaAoAbrir(Digitador& teclas, std::function<QWindow*()> janela, std::function<void()> desiste,
+                int limite = 5000) {
+    QObject::connect(&digita_, &QTimer::timeout, [this, &teclas, janela] {
+      QWindow* w = janela();
+      if (!w || !w->isVisible()) return;
+      digita_.stop();
+      teclas.Digita(-1, w);
+    });
+    digita_.start(5);
+    guarda_.setSingleShot(true);
+    QObject::connect(&guarda_, &QTimer::timeout, [desiste] {
+      if (QWidget* m = QApplication::activeModalWidget()) m->close();
+      desiste();
+    });
+    guarda_.start(limite);
+  }
+
+private:
+  QTimer digita_, guarda_;
 };
 
 // Runs the loop until `feito` or a few seconds.

@@ -682,11 +682,6 @@ TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
   EscCancela(*this);
-  // The character of an Enter comes after its key-down.
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
 }
 
 void TFPegTel::FormShow(TObject*) {
@@ -705,17 +700,13 @@ void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN) return;
   Key = 0;
   // An empty area code is the installation's; one typed that is not a number is said, never
-  // replaced by it.
+  // replaced by it (the refusal keeps the focus there).
   int64_t ddd = 0;
-  if (!LeInteiro(edtDDD, "DDD inválido", ddd, StrToIntDef(dddPadrao, 0))) {
-    engoleEnter_ = true;
-    return;
-  }
+  if (!LeInteiro(edtDDD, "DDD inválido", ddd, StrToIntDef(dddPadrao, 0))) return;
   // A phone is its number: without one, nothing is saved.
   if (SoNumeros(edtNum.Text()).empty()) {
     ShowMessage("Telefone sem número: digite o número !!!");
     edtNum.SetFocus();
-    engoleEnter_ = true;
     return;
   }
   FTel.tip = Chave(cmbTip);
