@@ -20,8 +20,10 @@ namespace bench {
 inline double Segundos(Relogio::time_point t0) { return std::chrono::duration<double>(Relogio::now() - t0).count(); }
 
 // Milliseconds the statements take on the database `db`; with `mostra`, each statement's own.
+// With `fotografia`, they run in one read-only transaction of a consistent snapshot, begun on
+// the clock, as the reads of a SPED generation do.
 inline double PeloConnector(const quirel::test::TestDatabase& db, const std::vector<std::string>& sentencas,
-                            bool mostra) {
+                            bool mostra, bool fotografia = false) {
   using quirel::test::TestDatabase;
   MYSQL* m = mysql_init(nullptr);
   if (!mysql_real_connect(m, TestDatabase::Host().c_str(), TestDatabase::User(), TestDatabase::Password(),
@@ -32,6 +34,16 @@ inline double PeloConnector(const quirel::test::TestDatabase& db, const std::vec
   mysql_set_character_set(m, "utf8mb4");
   double ms = 0;
   size_t bytes = 0;
+  if (fotografia) {
+    auto ti = Relogio::now();
+    for (const char* s : {"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ",
+                          "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"})
+      if (mysql_query(m, s) != 0) {
+        std::fprintf(stderr, "Connector/C: %s\n", mysql_error(m));
+        std::exit(1);
+      }
+    ms += std::chrono::duration<double, std::milli>(Relogio::now() - ti).count();
+  }
   for (const auto& s : sentencas) {
     auto ti = Relogio::now();
     if (mysql_real_query(m, s.data(), s.size()) != 0) {

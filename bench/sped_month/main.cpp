@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
         for (size_t i = bytes.find("\r\n"); i != std::string::npos; i = bytes.find("\r\n", i + 2)) ++linhas;
         return ms;
       },
-      [&] { return PeloConnector(db, sped::SentencasPreenchimento(p), ++rodada == aquecimento + rodadas); });
+      [&] { return PeloConnector(db, sped::SentencasPreenchimento(p), ++rodada == aquecimento + rodadas, true); });
   const double geracao = c.Lado() / 1000;
-  bench::MostrarRegua("as mesmas consultas enviadas pelo Connector/C, guardadas e lidas linha a linha, sem nada "
-                      "feito dos valores");
+  bench::MostrarRegua("as mesmas consultas enviadas pelo Connector/C numa transação de leitura da mesma "
+                      "fotografia, guardadas e lidas linha a linha, sem nada feito dos valores");
   bench::MostrarRodadas(c);
   std::printf("linhas do arquivo: %zu\n", linhas);
   std::printf("geração do mês (consultas, preenchimento e gravação): %.3f s (meta: abaixo de 10 s)\n", geracao);

@@ -3,9 +3,7 @@
 #include "platform/os/os.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace sped {
 
@@ -229,14 +227,24 @@ void TSPEDFiscal::IniciaGeracao() {
   // file beside it, which replaces it only once block 9 is written. A refused generation leaves
   // the file the accountant may already have as it was.
   txt_.Conteudo.Clear();
+  const std::string& nome = txt_.NomeArquivo();
+  // A folder at the file's name would refuse the file only at its rename, after the whole
+  // generation: refused at once.
+  struct stat st {};
+  if (::stat(nome.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw ETXTClassErro("Não foi possível criar o arquivo \"" + nome + "\": " + SysErrorMessage(EISDIR));
+  // A work file of this name that a generation killed midway (a power cut) left beside the file,
+  // in the folder the accountant copies, goes now; another workstation's generation in progress
+  // holds its own and keeps it (TAtomicFile).
+  TAtomicFile::RemoveStaleWorkFiles(nome);
   try {
-    temporario_ = std::make_unique<TAtomicFile>(txt_.NomeArquivo());
-  } catch (const Exception&) {
-    const int erro = errno;
-    throw ETXTClassErro("Não foi possível criar o arquivo \"" + txt_.NomeArquivo() + "\": " + std::strerror(erro));
+    temporario_ = std::make_unique<TAtomicFile>(nome);
+  } catch (const EInOutError& e) {
+    throw ETXTClassErro("Não foi possível criar o arquivo \"" + nome + "\": " + SysErrorMessage(e.ErrorCode));
   }
+  // The blocks write into the work file; their messages name the file the clerk looks for.
   ParaCadaBloco([&](TSPED& b) {
-    b.SetNomeArquivo(temporario_->TempName());
+    b.SetNomeArquivo(nome);
     b.SetSaida(temporario_->Handle());
     b.SetLinhasBuffer(txt_.LinhasBuffer());
     b.Gravado = false;
@@ -295,8 +303,12 @@ void TSPEDFiscal::Termina() {
   ParaCadaBloco([](TSPED& b) { b.LimpaRegistros(); });
   txt_.Conteudo.Clear();
   inicializado_ = false;
-  // A temporary file not yet renamed (a failure, a cancellation) is removed with its handle.
-  ParaCadaBloco([](TSPED& b) { b.SetSaida(-1); });
+  // A temporary file not yet renamed (a failure, a cancellation) is removed with its handle. No
+  // block writes anywhere (the final name least of all) until the next generation starts.
+  ParaCadaBloco([](TSPED& b) {
+    b.SetSaida(-1);
+    b.SetNomeArquivo({});
+  });
   temporario_.reset();
 }
 
@@ -474,12 +486,11 @@ void TSPEDFiscal::WriteBloco_9() {
   Grava(b);
   // The file is complete: it takes its final name.
   try {
-    if (!temporario_) throw Exception("sem arquivo temporário");
+    if (!temporario_) throw EInOutError("sem arquivo temporário", EBADF);
     temporario_->Commit();
-  } catch (const Exception&) {
-    const int erro = errno;
+  } catch (const EInOutError& e) {
     throw ESPEDFiscalException("Não foi possível gravar o arquivo \"" + txt_.NomeArquivo() +
-                               "\": " + std::strerror(erro));
+                               "\": " + SysErrorMessage(e.ErrorCode));
   }
 }
 

@@ -7,7 +7,10 @@
 // plus ".tmp" and characters nobody can foresee), held open by every block until block 9 is
 // complete, and only then renamed to its final name: a generation that fails or is cancelled
 // never leaves a partial file where a complete one is expected, and no block opens a name that
-// another user of the machine could have put a file or a link at.
+// another user of the machine could have put a file or a link at. A work file of the same name
+// that a killed generation left behind goes when the next generation starts (one that a live
+// generation holds stays: TAtomicFile). Refusals by the disk name the file and say their cause
+// in Portuguese.
 #include "sped/bloco_0.h"
 #include "sped/bloco_1.h"
 #include "sped/bloco_9.h"

@@ -260,8 +260,7 @@ bool TemEspecial(std::string_view s, char d) {
 bool Controle(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 std::string ErroArquivo(const char* acao, const std::string& nome) {
-  return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " +
-         std::strerror(errno);
+  return std::string("Não foi possível ") + acao + " o arquivo \"" + nome + "\": " + SysErrorMessage(errno);
 }
 
 }  // namespace

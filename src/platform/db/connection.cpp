@@ -506,10 +506,23 @@ uint64_t TSQLConnection::ConnectionFailures() const { return d_->failures; }
 
 uint64_t TSQLConnection::ValueRefusals() const { return d_->valueRefusals; }
 
-void TSQLConnection::StartTransaction() {
+void TSQLConnection::StartTransaction() { Begin({"START TRANSACTION"}, false); }
+
+void TSQLConnection::StartSnapshot() {
+  // The level for this transaction only, whatever the server's or the session's default.
+  Begin({"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", "START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"},
+        true);
+}
+
+void TSQLConnection::Begin(std::initializer_list<const char*> statements, bool snapshot) {
   for (int attempt = 0;; ++attempt) {
     Prepare();
-    if (mysql_query(d_->mysql, "START TRANSACTION") == 0) break;
+    bool ok = true;
+    for (const char* s : statements) {
+      ok = mysql_query(d_->mysql, s) == 0;
+      if (!ok) break;
+    }
+    if (ok) break;
     EDatabaseError e = ServerError(d_->mysql);
     if (!ConnectionLost(e.ErrorCode) || attempt > 0 || d_->inTransaction) {
       if (ConnectionLost(e.ErrorCode)) Drop(e);
@@ -518,7 +531,7 @@ void TSQLConnection::StartTransaction() {
     Drop(e);   // nothing of the transaction ran yet: begin it on a new connection
   }
   d_->inTransaction = true;
-  d_->snapshot = false;
+  d_->snapshot = snapshot;
   d_->lastUse = std::chrono::steady_clock::now();
 }
 

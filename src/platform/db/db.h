@@ -278,6 +278,11 @@ public:
   void SetConnected(bool c) { c ? Open() : Close(); }
 
   void StartTransaction();
+  // A read-only transaction at REPEATABLE READ whose picture of the database is fixed at once
+  // (START TRANSACTION WITH CONSISTENT SNAPSHOT): every plain read of it, however many, sees the
+  // database as it was at this moment, whatever other connections commit meanwhile. Ended by
+  // Commit or Rollback like any other; SnapshotTaken is true from the start.
+  void StartSnapshot();
   void Commit();
   void Rollback();
   bool InTransaction() const;
@@ -344,6 +349,7 @@ public:
 
 private:
   bool strict_ = true;
+  void Begin(std::initializer_list<const char*> statements, bool snapshot);
   void Prepare();                   // connected and usable, or the failed transaction raised
   bool Alive();
   bool Send(std::string_view sql, Result& r);

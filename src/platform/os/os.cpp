@@ -150,8 +150,10 @@ namespace {
 void ConferePasta(const std::string& d, bool ultima) {
   struct stat st {};
   if (::lstat(d.c_str(), &st) != 0) {
-    if (errno != ENOENT || (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat(d.c_str(), &st) != 0)
-      throw Exception("Não foi possível criar a pasta " + d + ": " + std::strerror(errno));
+    if (errno != ENOENT || (::mkdir(d.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat(d.c_str(), &st) != 0) {
+      const int erro = errno;
+      throw EInOutError("Não foi possível criar a pasta " + d + ": " + SysErrorMessage(erro), erro);
+    }
   }
   if (S_ISLNK(st.st_mode)) throw Exception("A pasta " + d + " não pode ser usada: é um link para outro lugar");
   if (!S_ISDIR(st.st_mode)) throw Exception("A pasta " + d + " não pode ser usada: não é uma pasta");

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cctype>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -515,6 +518,38 @@ std::string LoadRegularFile(const std::string& path, int64_t maxBytes) {
   return s;
 }
 
+std::string SysErrorMessage(int errorCode) {
+  switch (errorCode) {
+    case ENOSPC: return "o disco está cheio";
+    case EDQUOT: return "acabou a cota de espaço em disco deste usuário";
+    case EROFS: return "a pasta está num disco somente para leitura";
+    case EACCES: case EPERM: return "o sistema negou a permissão";
+    case EISDIR: return "existe uma pasta com este nome";
+    case ENOTDIR: return "parte do caminho não é uma pasta";
+    case ENOENT: return "a pasta ou o arquivo não existe";
+    case EEXIST: return "já existe um arquivo com este nome";
+    case ENOTEMPTY: return "a pasta não está vazia";
+    case ENAMETOOLONG: return "o nome é longo demais";
+    case EINVAL: case EILSEQ: return "a pasta não aceita este nome";
+    case ELOOP: return "links demais no caminho";
+    case EIO: return "erro de leitura ou gravação no disco";
+    case EFBIG: return "o arquivo passou do tamanho máximo permitido";
+    case EMFILE: case ENFILE: return "há arquivos abertos demais";
+    case EBUSY: case ETXTBSY: return "o arquivo ou a pasta está em uso";
+    case EXDEV: return "o destino está em outro disco";
+    case ESTALE: return "a pasta de rede não está mais disponível";
+    case ENOLCK: return "o disco não permite travar arquivos";
+    case ENOMEM: return "falta memória";
+    case EINTR: return "a operação foi interrompida";
+    case EAGAIN: return "o recurso está ocupado no momento";
+    case ETIMEDOUT: return "o tempo de espera acabou";
+    case ENOTCONN: case ECONNRESET: case ECONNABORTED: case EHOSTDOWN: case EHOSTUNREACH: case ENETDOWN:
+    case ENETUNREACH: return "a conexão com a pasta de rede caiu";
+    case ENODEV: case ENXIO: return "o dispositivo não existe";
+    default: return "erro " + std::to_string(errorCode) + " do sistema";
+  }
+}
+
 namespace {
 
 // The permissions a file created by this process gets (0666 less the umask), read without
@@ -533,7 +568,10 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) throw Exception("Erro gravando o arquivo " + path);
+    if (w <= 0) {
+      const int erro = w < 0 ? errno : EIO;
+      throw EInOutError("Erro gravando o arquivo " + path + ": " + SysErrorMessage(erro), erro);
+    }
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -542,12 +580,13 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 // The errors by which a folder refuses a name itself rather than the writing.
 bool NomeRecusado(int erro) { return erro == ENAMETOOLONG || erro == EINVAL || erro == EILSEQ; }
 
+constexpr std::string_view kSufixoTrabalho = ".tmpXXXXXX";
+
 // The template of the work file written before `path`: in its folder (so the rename stays in one
 // file system), its name followed by ".tmpXXXXXX". A name near the folder's limit (255 bytes
 // on most file systems), or in a folder whose path leaves little room, is cut at a whole UTF-8
 // letter first, so that every name the folder takes has a work file it takes too.
 std::string ModeloTemporario(const std::string& path) {
-  static constexpr std::string_view kSufixo = ".tmpXXXXXX";
   const size_t barra = path.rfind('/');
   const std::string pasta = barra == std::string::npos ? "" : path.substr(0, barra + 1);
   std::string nome = path.substr(pasta.size());
@@ -556,52 +595,108 @@ std::string ModeloTemporario(const std::string& path) {
   // the whole path, its final zero aside, within PATH_MAX as well
   const long resto = static_cast<long>(PATH_MAX) - 1 - static_cast<long>(pasta.size());
   if (resto < limite) limite = resto;
-  const size_t cabe = limite > static_cast<long>(kSufixo.size()) ? static_cast<size_t>(limite) - kSufixo.size() : 0;
+  const size_t cabe = limite > static_cast<long>(kSufixoTrabalho.size()) ? static_cast<size_t>(limite) - kSufixoTrabalho.size() : 0;
   if (nome.size() > cabe) {
     size_t n = cabe;
     while (n > 0 && (static_cast<unsigned char>(nome[n]) & 0xC0) == 0x80) --n;   // a letter's continuation
     nome.resize(n);
   }
-  return pasta + nome + std::string(kSufixo);
+  return pasta + nome + std::string(kSufixoTrabalho);
+}
+
+// Whether the name still stands for the file open at `fd` (a cleaner of stale work files may
+// have removed it between its creation and its lock).
+bool MesmoArquivo(int fd, const std::string& nome) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(nome.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
+// The lock tells a live writer's work file from a dead one's. It is the file system's lock: on a
+// local disk the kernel's, released when the process ends however it ends (a kill, a crash); on a
+// network share the client hands it to the server (NFS through its lock manager, where flock is
+// a lock on the whole file; SMB as a byte-range lock), so the workstations sharing the folder see
+// each other's writers, and the server drops the locks of a workstation that died once its lease
+// runs out. A share mounted with its locks kept local (NFS "nolock", SMB "nobrl") shows another
+// workstation's live work file as unheld: a cleaner may remove it, and that writer's Commit then
+// fails and says so, never leaving a partial file under the destination's name. A folder that
+// cannot lock at all is no worse off: its work files are never held, and a cleaner, which
+// cannot lock them either, leaves them.
 TAtomicFile::TAtomicFile(const std::string& path) : path_(path) {
-  std::string tmpl = ModeloTemporario(path);
-  fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);   // O_EXCL: a new file, never a planted one
-  if (fd_ < 0) {
-    if (NomeRecusado(errno)) throw EFileNameRefused("Não foi possível criar o arquivo " + path + ": a pasta não aceita este nome");
-    throw Exception("Não foi possível criar o arquivo " + path);
+  for (int tentativa = 0;; ++tentativa) {
+    std::string tmpl = ModeloTemporario(path);
+    fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);   // O_EXCL: a new file, never a planted one
+    if (fd_ < 0) {
+      const int erro = errno;
+      if (NomeRecusado(erro))
+        throw EFileNameRefused("Não foi possível criar o arquivo " + path + ": a pasta não aceita este nome", erro);
+      throw EInOutError("Não foi possível criar o arquivo " + path + ": " + SysErrorMessage(erro), erro);
+    }
+    ::flock(fd_, LOCK_EX | LOCK_NB);   // a folder that cannot lock leaves it unheld (above)
+    if (MesmoArquivo(fd_, tmpl) || tentativa >= 3) {
+      tmp_ = tmpl;
+      return;
+    }
+    ::close(fd_);   // removed as stale before it was held: another name
   }
-  tmp_ = tmpl;
 }
 
 TAtomicFile::~TAtomicFile() {
   if (fd_ >= 0) {
+    ::unlink(tmp_.c_str());   // while still held, so no cleaner meets it unheld
     ::close(fd_);
-    ::unlink(tmp_.c_str());
   }
 }
 
 void TAtomicFile::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
 
 void TAtomicFile::Commit() {
-  if (fd_ < 0) throw Exception("O arquivo " + path_ + " já foi gravado");
-  bool ok = ::fchmod(fd_, NewFileMode()) == 0 && ::fdatasync(fd_) == 0;
-  ok = ::close(fd_) == 0 && ok;
-  fd_ = -1;
+  if (fd_ < 0) throw EInOutError("O arquivo " + path_ + " já foi gravado", EBADF);
+  // Renamed while still open, so its lock holds until it is under the destination's name.
+  auto falha = [&](int erro) {
+    ::unlink(tmp_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    if (NomeRecusado(erro))
+      throw EFileNameRefused("Não foi possível gravar o arquivo " + path_ + ": a pasta não aceita este nome", erro);
+    throw EInOutError("Não foi possível gravar o arquivo " + path_ + ": " + SysErrorMessage(erro), erro);
+  };
+  if (::fchmod(fd_, NewFileMode()) != 0 || ::fdatasync(fd_) != 0) falha(errno);
   // rename replaces whatever stands at the destination, a link included, without following it
-  if (!ok) {
-    ::unlink(tmp_.c_str());
-    throw Exception("Não foi possível gravar o arquivo " + path_);
+  if (std::rename(tmp_.c_str(), path_.c_str()) != 0) falha(errno);
+  // On disk and in place: a late complaint of close changes nothing of what was written.
+  ::close(fd_);
+  fd_ = -1;
+}
+
+int TAtomicFile::RemoveStaleWorkFiles(const std::string& path) {
+  const std::string tmpl = ModeloTemporario(path);
+  const size_t barra = tmpl.rfind('/');
+  const std::string pasta = barra == std::string::npos ? "./" : tmpl.substr(0, barra + 1);
+  const std::string prefixo = tmpl.substr(barra == std::string::npos ? 0 : barra + 1, tmpl.size() - (barra + 1) - 6);
+  DIR* d = ::opendir(pasta.c_str());
+  if (!d) return 0;
+  int removidos = 0;
+  while (dirent* e = ::readdir(d)) {
+    const std::string_view nome(e->d_name);
+    // the name mkostemp makes: the prefix and six letters or digits
+    if (nome.size() != prefixo.size() + 6 || nome.compare(0, prefixo.size(), prefixo) != 0) continue;
+    bool seis = true;
+    for (char c : nome.substr(prefixo.size())) seis = seis && std::isalnum(static_cast<unsigned char>(c));
+    if (!seis) continue;
+    const std::string caminho = pasta + std::string(nome);
+    // Opened for writing (an exclusive lock over NFS needs it), never through a link, never waiting.
+    const int fd = ::open(caminho.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        MesmoArquivo(fd, caminho) && ::unlink(caminho.c_str()) == 0)
+      ++removidos;
+    ::close(fd);
   }
-  if (std::rename(tmp_.c_str(), path_.c_str()) != 0) {
-    const int erro = errno;
-    ::unlink(tmp_.c_str());
-    if (NomeRecusado(erro)) throw EFileNameRefused("Não foi possível gravar o arquivo " + path_ + ": a pasta não aceita este nome");
-    throw Exception("Não foi possível gravar o arquivo " + path_);
-  }
+  ::closedir(d);
+  return removidos;
 }
 
 void SaveFile(const std::string& path, std::string_view bytes) {

@@ -138,26 +138,49 @@ void SaveFile(const std::string& path, std::string_view bytes);
 // or with another name linked to it: Exception instead. The file is never read.
 void AppendFile(const std::string& path, std::string_view bytes);
 
+// The cause of a failed system call on a file or folder, in Portuguese, for the messages a
+// person reads ("o disco está cheio", "a pasta está num disco somente para leitura"); never the
+// system's English. An error without a text of its own is told by its number.
+std::string SysErrorMessage(int errorCode);
+
+// A file or folder the system refused to create, write or rename; ErrorCode is the system's
+// error number (errno), for callers that say the cause their own way.
+class EInOutError : public Exception {
+public:
+  EInOutError(const std::string& msg, int errorCode) : Exception(msg), ErrorCode(errorCode) {}
+  int ErrorCode;
+};
+
 // A file name the folder does not take (longer than its file system allows, or than the path
 // leaves room for; a letter it refuses): another name may still be written there. Raised by
 // TAtomicFile (and so SaveFile) for the destination's own name; the work file's name, the
 // destination's cut at a whole letter where needed, always fits where the destination's does.
-class EFileNameRefused : public Exception { using Exception::Exception; };
+class EFileNameRefused : public EInOutError { using EInOutError::EInOutError; };
 
 // A file written whole or not at all. The bytes go to a temporary file created exclusively in
 // the destination's own folder (a name nobody can foresee; no existing file or link is ever
 // opened) and kept open until Commit renames it over the destination, with the permissions a
 // new file of this process gets. Destroyed without Commit, it removes the temporary file.
+// Its failures are EInOutError, their messages ending with the cause (SysErrorMessage).
+//
+// While it lives the work file holds an exclusive advisory lock (flock) on it, released by the
+// system when the process ends however it ends: a work file nobody holds was left by a writer
+// that died (a power cut, a kill) and RemoveStaleWorkFiles may remove it.
 class TAtomicFile {
 public:
-  explicit TAtomicFile(const std::string& path);   // Exception when the folder refuses it
+  explicit TAtomicFile(const std::string& path);   // EInOutError when the folder refuses it
   ~TAtomicFile();
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
   int Handle() const { return fd_; }               // the open temporary file
   const std::string& TempName() const { return tmp_; }
-  void Write(std::string_view bytes);              // Exception on a write error
-  void Commit();                                   // to disk, then renamed; Exception on failure
+  void Write(std::string_view bytes);              // EInOutError on a write error
+  void Commit();                                   // to disk, then renamed; EInOutError on failure
+
+  // Removes the work files of `path` (its folder's "<name>.tmpXXXXXX" plain files) that no
+  // live writer holds, and returns how many went. One another writer holds, one this user may
+  // not open, one the folder cannot lock, a link or anything but a plain file is left alone.
+  static int RemoveStaleWorkFiles(const std::string& path);
 
 private:
   std::string path_, tmp_;

@@ -6,8 +6,10 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/fiscal/leiaute_sped.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace sped {
@@ -30,6 +32,7 @@ public:
       throw EPreencheSped(std::string("Não foi possível ler ") + oque + " do banco de dados: " +
                           e.Message());
     }
+    if (auto gancho = AposLeituraDoPreenchimento) gancho(oque);   // a copy: the hook may clear itself
   }
   int Coluna(std::string_view nome) const {
     for (size_t i = 0; i < r_.columns.size(); ++i)
@@ -95,13 +98,34 @@ std::string Telefone(const std::string& guardado, const std::string& registro, c
   return t;
 }
 
-// One rule for the code of a unit in a pack, wherever it is used (0190, 0220): the unit
-// followed by the pack size when the pack holds more than one.
-std::string UnidadeEmbalagem(const std::string& unidade, int64_t embalagem) {
-  return embalagem != 1 ? unidade + std::to_string(embalagem) : unidade;
-}
-
 }  // namespace
+
+std::map<TUnidadeEmbalagem, std::string> CodigosDeUnidade(const std::set<TUnidadeEmbalagem>& unidades) {
+  const int64_t maior = TamanhoCampo("0190", "UNID");
+  std::map<TUnidadeEmbalagem, std::string> codigos;
+  std::set<std::string> tomados;
+  auto toma = [&](const TUnidadeEmbalagem& u, const std::string& codigo) {
+    if (Length(codigo) > maior || !tomados.insert(codigo).second) return false;
+    codigos[u] = codigo;
+    return true;
+  };
+  // A unit alone is its own code, before any pack can take it (one too long for the field is
+  // still its own, refused where the file is written, as any code that does not fit).
+  for (const auto& u : unidades)
+    if (u.embalagem == 1 && !toma(u, u.unidade)) codigos[u] = u.unidade;
+  std::vector<TUnidadeEmbalagem> longas;
+  for (const auto& u : unidades)
+    if (u.embalagem != 1 && !toma(u, u.unidade + std::to_string(u.embalagem))) longas.push_back(u);
+  for (const auto& u : longas) {
+    if (u.embalagem > 0 && u.embalagem % 1000 == 0 && toma(u, u.unidade + std::to_string(u.embalagem / 1000) + "K"))
+      continue;
+    for (int64_t n = 1;; ++n) {
+      const std::string numero = "#" + std::to_string(n);
+      if (toma(u, Copy(u.unidade, 1, std::max<int64_t>(maior - Length(numero), 0)) + numero)) break;
+    }
+  }
+  return codigos;
+}
 
 std::string NomeArquivoSped(TDateTime dtIni, int filial) {
   return "SpedFiscal-" + FormatDateTime("yyyymmm", dtIni) + "-filial" + std::to_string(filial) + ".txt";
@@ -375,12 +399,26 @@ private:
     }
   }
 
+  // The items of the period, each with a conversion (0220) for every other unit or pack it came
+  // or went in. Every unit of the month is known before the first code is given, so that the
+  // codes are those of the whole file.
   void Itens() {
     Consulta q(dm_, sql_.Itens(), "os itens");
     const int cCod = q.Coluna("COD_ITEM"), cDsc = q.Coluna("DESCR_ITEM"),
               cCba = q.Coluna("COD_BARRA"), cUnd = q.Coluna("UNID_INV"),
               cTip = q.Coluna("TIPO_ITEM"), cNcm = q.Coluna("COD_NCM"),
               cAlq = q.Coluna("ALIQ_ICMS"), cUndDoc = q.Coluna("UND"), cEmb = q.Coluna("EMB");
+    // An item row without a unit gives no conversion.
+    auto doDocumento = [&](const std::vector<::Variant>& l) -> std::optional<TUnidadeEmbalagem> {
+      std::string und = Texto(l, cUndDoc);
+      if (und.empty()) return std::nullopt;
+      return TUnidadeEmbalagem{und, Inteiro(l, cEmb)};
+    };
+    for (const auto& l : q.Linhas()) {
+      if (std::string inv = Texto(l, cUnd); !inv.empty()) usadas_.insert({inv, 1});
+      if (auto u = doDocumento(l)) usadas_.insert(*u);
+    }
+    codigos_ = CodigosDeUnidade(usadas_);
     TBloco_0& b = SF_.Bloco_0();
     TRegistro0200* r = nullptr;
     int64_t anterior = -1;
@@ -393,41 +431,41 @@ private:
         r->DESCR_ITEM = Texto(l, cDsc);
         std::string barra = Texto(l, cCba);
         r->COD_BARRA = EAN13Valido(barra) ? barra : "";
-        r->UNID_INV = Texto(l, cUnd);
+        std::string inv = Texto(l, cUnd);
+        r->UNID_INV = inv.empty() ? "" : codigos_.at({inv, 1});
         r->TIPO_ITEM = SpedLeTipoItem(SpedZerosEsquerda(Texto(l, cTip), 2));
         r->COD_NCM = Texto(l, cNcm);
         if (!Trim(r->COD_NCM).empty()) r->COD_GEN = r->COD_NCM.substr(0, 2);
         r->ALIQ_ICMS = Numero(l, cAlq);
-        if (!r->UNID_INV.empty())
-          usadas_.emplace(r->UNID_INV, std::make_pair(r->UNID_INV, int64_t{1}));
       }
       // A unit or a pack other than the item's own is a conversion.
-      std::string und = Texto(l, cUndDoc);
-      if (und.empty()) continue;  // an item row without a unit gives no conversion
-      int64_t emb = Inteiro(l, cEmb);
-      std::string unid = UnidadeEmbalagem(und, emb);
+      auto u = doDocumento(l);
+      if (!u) continue;
+      const std::string& unid = codigos_.at(*u);
       if (unid == r->UNID_INV) continue;
       bool repetida = false;
       for (const auto& f : r->Registro0220) repetida = repetida || f.UNID_CONV == unid;
       if (repetida) continue;
       TRegistro0220& f = *b.Registro0220New();
       f.UNID_CONV = unid;
-      f.FAT_CONV = static_cast<double>(emb);
-      usadas_.emplace(unid, std::make_pair(und, emb));
+      f.FAT_CONV = static_cast<double>(u->embalagem);
     }
   }
 
-  // Every unit an item or a conversion names, described from the unit table.
+  // Every unit an item or a conversion names, described from the unit table, in the order of
+  // their codes.
   void Unidades() {
     Consulta q(dm_, Sentencas::Unidades(), "as unidades");
     std::map<std::string, std::string> descricao;
     for (const auto& l : q.Linhas()) descricao[Texto(l, 0)] = Texto(l, 1);
-    for (const auto& [unid, base] : usadas_) {
+    std::map<std::string, TUnidadeEmbalagem> porCodigo;
+    for (const auto& [u, codigo] : codigos_) porCodigo.emplace(codigo, u);
+    for (const auto& [unid, u] : porCodigo) {
       TRegistro0190& r = *SF_.Bloco_0().Registro0190New();
       r.UNID = unid;
-      auto d = descricao.find(base.first);
-      r.DESCR = d != descricao.end() && !d->second.empty() ? d->second : base.first;
-      if (base.second != 1) r.DESCR += " C/ " + std::to_string(base.second);
+      auto d = descricao.find(u.unidade);
+      r.DESCR = d != descricao.end() && !d->second.empty() ? d->second : u.unidade;
+      if (u.embalagem != 1) r.DESCR += " C/ " + std::to_string(u.embalagem);
     }
   }
 
@@ -573,8 +611,9 @@ private:
   Sentencas sql_;
   std::string fil_;
   std::set<std::string> participantes_;
-  // The units named by the items and conversions: code -> (base unit, pack size).
-  std::map<std::string, std::pair<std::string, int64_t>> usadas_;
+  // The units named by the items and conversions, and the code of each.
+  std::set<TUnidadeEmbalagem> usadas_;
+  std::map<TUnidadeEmbalagem, std::string> codigos_;
 };
 
 }  // namespace
@@ -591,11 +630,33 @@ void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGe
   // Every generation starts from empty registers, whatever an earlier one left.
   SF.CancelaGeracao();
   SF.SetOnError([&mensagens](const std::string& m) { mensagens.push_back(m); });
+  // One moment for the whole file: the participants, the items and the documents are read from
+  // one picture of the database, so a document another workstation stores between two reads
+  // never comes without its participant. The picture is the server's consistent snapshot, held
+  // by a read-only transaction for as long as the fill reads; the connection cannot be made again
+  // inside it, so a lost connection stops the fill instead of reading on from another moment.
+  TSQLConnection& conexao = dm.dbQUIREL;
+  if (conexao.InTransaction())
+    throw EPreencheSped("O arquivo SPED não pode ser gerado dentro de outra transação do banco de dados.");
+  try {
+    conexao.StartSnapshot();
+  } catch (const EDatabaseError& e) {
+    throw EPreencheSped("Não foi possível ler o banco de dados: " + e.Message());
+  }
   try {
     Preenchimento(SF, periodo, dm, modo, mensagens, status).Executa();
   } catch (...) {
+    try {
+      conexao.Rollback();
+    } catch (...) {
+    }
     SF.CancelaGeracao();
     throw;
+  }
+  // Nothing was written: ending the transaction only lets the picture go.
+  try {
+    conexao.Rollback();
+  } catch (...) {
   }
 }
 

@@ -8,7 +8,11 @@
 
 #include "platform/rtl/datetime.h"
 
+#include <compare>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +46,26 @@ TCodVer VersaoLeiaute(TDateTime dtIni);
 // The EAN-13 barcode test of items: 13 digits with the standard check digit.
 bool EAN13Valido(std::string_view codigo);
 
+// A unit as the documents carry it: the unit's code and how many units its pack holds (1 is the
+// unit itself, as a product's own unit always is).
+struct TUnidadeEmbalagem {
+  std::string unidade;
+  int64_t embalagem = 1;
+  friend auto operator<=>(const TUnidadeEmbalagem&, const TUnidadeEmbalagem&) = default;
+};
+
+// The code of each unit of one file, the one rule by which 0190 lists them and 0200 and 0220
+// name them; each code fits UNID (6 characters) and no two units of the file share one:
+//  - a unit alone keeps its own code ("UN");
+//  - a unit in a pack is the unit followed by the pack size ("CX12"), as every file written so
+//    far has it, when that fits and is no other unit's code;
+//  - a longer one (or one another unit already takes) is, when the pack is whole thousands, the
+//    unit, the thousands and "K" ("PCT1K" for 1000, "UN10K" for 10000), if that fits and is free;
+//  - otherwise the unit, "#" and the first number that makes a free code ("PCT#1"), the unit's
+//    letters cut from the end where the number needs their room.
+// The units are taken in order (unit, then pack), so the same units always give the same codes.
+std::map<TUnidadeEmbalagem, std::string> CodigosDeUnidade(const std::set<TUnidadeEmbalagem>& unidades);
+
 // A failed fill: the message to show; the component was emptied and no file is left.
 class EPreencheSped : public Exception {
 public:
@@ -49,12 +73,19 @@ public:
 };
 
 // Fills `SF` for the period and leaves it ready for SaveFileTXT (the generation started, block
-// C partly written). Every check message of the component and of the fill goes to `mensagens`;
+// C partly written). Every read sees the database as it was at the fill's start (one read-only
+// transaction of a consistent snapshot on the module's connection, which must have none open):
+// a document another workstation stores meanwhile is wholly in the file or wholly out of it,
+// never a document without its participant, item or unit. Every check message of the component and of the fill goes to `mensagens`;
 // `status` receives the text of each step (and the progress of the documents). Raises
 // EPreencheSped after emptying the component when a statement fails or a step cannot go on.
 void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
                   std::vector<std::string>& mensagens,
                   const std::function<void(const std::string&)>& status = {});
+
+// Tests put a second workstation's write here; the program leaves it empty. It runs right after
+// each of the fill's reads, with what was read ("os participantes", "os itens", ...).
+inline std::function<void(const std::string&)> AposLeituraDoPreenchimento;
 
 // The statements the fill of an original file runs for a period, in order (the taxpayer's is
 // the data module's).

@@ -8,8 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +211,204 @@ TEST(SpedArquivo, PropriedadesEPreCondicoes) {
   h.sf.SetDT_FIN(EncodeDate(2024, 1, 31));
   h.sf.SetArquivo("");
   EXPECT_EQ(MensagemDe([&] { h.sf.IniciaGeracao(); }), "Caminho ou nome do arquivo não informado!");
+}
+
+// The work files of the file in its folder: plain files named "<name>.tmp" and six characters.
+std::vector<std::string> Trabalho(const Geracao& g) {
+  const std::string prefixo = std::string(Geracao::kArquivo) + ".tmp";
+  std::vector<std::string> r;
+  for (const auto& a : g.Arquivos())
+    if (a.size() == prefixo.size() + 6 && a.rfind(prefixo, 0) == 0 &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(g.pasta / a)))
+      r.push_back(a);
+  return r;
+}
+
+// The descriptor this process holds open on `caminho`, or -1.
+int DescritorDe(const std::string& caminho) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(e.path(), ec) == caminho) return std::stoi(e.path().filename());
+  }
+  return -1;
+}
+
+// Runs `f` in a child process with a mount namespace of its own (as root, or in a user namespace
+// of its own), so that it may mount over a folder without touching the machine; what `f`
+// returned, or nothing when this machine gives no such namespace.
+std::optional<std::string> ComMontagensProprias(const std::function<std::string()>& f) {
+  int canal[2];
+  if (::pipe(canal) != 0) return std::nullopt;
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    auto escreve = [&](const std::string& t) {
+      if (::write(canal[1], t.data(), t.size()) < 0) {
+      }
+      ::_exit(0);
+    };
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) escreve({});
+      auto grava = [](const char* arquivo, const std::string& t) {
+        const int fd = ::open(arquivo, O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
+        if (fd >= 0) ::close(fd);
+        return ok;
+      };
+      if (!grava("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") || !grava("/proc/self/setgroups", "deny") ||
+          !grava("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        escreve({});
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) escreve({});
+    escreve("+" + f());
+  }
+  ::close(canal[1]);
+  std::string r;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(canal[0], buf, sizeof buf)) > 0;) r.append(buf, static_cast<size_t>(n));
+  ::close(canal[0]);
+  int status = 0;
+  ::waitpid(filho, &status, 0);
+  if (r.empty()) return std::nullopt;
+  return r.substr(1);
+}
+
+template <class F>
+std::string MensagemDaGeracao(Geracao& g, F durante) {
+  return MensagemDe([&] {
+    g.sf.IniciaGeracao();
+    durante();
+    g.sf.SaveFileTXT();
+  });
+}
+
+// The disk refuses the file: a full disk (every write of the work file meets the kernel's
+// ENOSPC, from /dev/full put in its place) or a folder standing at the file's name, found before
+// the generation or appearing during it. The message says the cause in Portuguese and names the
+// SPED file, never its work file; an earlier file stays as it was and no work file is left.
+TEST(SpedArquivo, RecusasDoDiscoDizemACausaEmPortuguesENomeiamOArquivo) {
+  struct Caso {
+    const char* oque;
+    bool anterior;   // an earlier file of the month is there
+    std::function<void(Geracao&)> antes, durante;
+    const char* mensagem;   // after "Não foi possível "
+  };
+  const Caso casos[] = {
+      {"disco cheio", true, [](Geracao&) {},
+       [](Geracao& g) {
+         const auto trabalho = Trabalho(g);
+         ASSERT_EQ(trabalho.size(), 1u);
+         const int fd = DescritorDe(g.pasta / trabalho[0]);
+         ASSERT_GE(fd, 0);
+         const int cheio = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(cheio, 0);
+         ASSERT_EQ(::dup2(cheio, fd), fd);
+         ::close(cheio);
+       },
+       "gravar o arquivo \"%s\": o disco está cheio"},
+      {"pasta no nome", false, [](Geracao& g) { std::filesystem::create_directory(g.Caminho()); },
+       [](Geracao&) {}, "criar o arquivo \"%s\": existe uma pasta com este nome"},
+      {"pasta criada no nome durante a geração", false, [](Geracao&) {},
+       [](Geracao& g) { std::filesystem::create_directory(g.Caminho()); },
+       "gravar o arquivo \"%s\": existe uma pasta com este nome"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.oque);
+    Geracao g(2024, 1);
+    if (c.anterior) SaveFile(g.Caminho(), "|0000|antigo|\r\n");
+    c.antes(g);
+    const std::string m = MensagemDaGeracao(g, [&] { c.durante(g); });
+    std::string esperada = std::string("Não foi possível ") + c.mensagem;
+    esperada.replace(esperada.find("%s"), 2, g.Caminho());
+    EXPECT_EQ(m, esperada);
+    EXPECT_EQ(Trabalho(g), std::vector<std::string>{});
+    if (c.anterior) {
+      EXPECT_EQ(g.Bytes(), "|0000|antigo|\r\n");
+    }
+  }
+}
+
+// A folder on a disk mounted read-only (mounted so in a mount namespace of the test's own).
+TEST(SpedArquivo, PastaSomenteLeituraDizACausaEmPortugues) {
+  Geracao g(2024, 1);
+  SaveFile(g.Caminho(), "|0000|antigo|\r\n");
+  const std::string pasta = g.pasta.Path();
+  auto m = ComMontagensProprias([&] {
+    if (::mount(pasta.c_str(), pasta.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, pasta.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return std::string("montagem recusada: ") + std::strerror(errno);
+    return MensagemDe([&] { g.sf.SaveFileTXT(); });
+  });
+  if (!m) GTEST_SKIP() << "esta máquina não dá um espaço de montagens próprio ao teste";
+  EXPECT_EQ(*m, "Não foi possível criar o arquivo \"" + g.Caminho() + "\": a pasta está num disco somente para leitura");
+  EXPECT_EQ(g.Bytes(), "|0000|antigo|\r\n");
+}
+
+// A generation killed midway (a power cut) leaves its work file beside the file; the next
+// generation of that file removes it. One still running (another workstation's, here another
+// process that holds its work file) keeps its work file through a generation of the same file by
+// this one, and names that are no work file of the file are never touched.
+TEST(SpedArquivo, ArquivoDeTrabalhoDeGeracaoMortaSaiNaProximaEODeUmaVivaFica) {
+  Geracao g(2024, 1);
+  int canal[2];
+  ASSERT_EQ(::pipe(canal), 0);
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::close(canal[0]);
+    g.sf.SetLinhasBuffer(1);
+    g.sf.IniciaGeracao();
+    g.sf.WriteBloco_E();
+    if (::write(canal[1], "1", 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(canal[1]);
+  struct Mata {
+    pid_t pid;
+    ~Mata() {
+      if (pid > 0 && ::kill(pid, SIGKILL) == 0) ::waitpid(pid, nullptr, 0);
+    }
+  } mata{filho};
+  char c;
+  ASSERT_EQ(::read(canal[0], &c, 1), 1);
+  ::close(canal[0]);
+  const auto vivo = Trabalho(g);
+  ASSERT_EQ(vivo.size(), 1u);
+  EXPECT_GT(std::filesystem::file_size(g.pasta / vivo[0]), 0u);
+  // Names beside it that are no work file of this file: left as they are.
+  quirel::test::TempFolder alheia;
+  SaveFile(alheia / "alvo", "alheio");
+  const std::string k = Geracao::kArquivo;
+  SaveFile(g.pasta / (k + ".tmpAB"), "curto");
+  SaveFile(g.pasta / ("Outro.txt.tmpABCDEF"), "de outro arquivo");
+  std::filesystem::create_symlink(alheia / "alvo", g.pasta / (k + ".tmpLINK01"));
+  std::filesystem::create_directory(g.pasta / (k + ".tmpPASTA1"));
+  const std::vector<std::string> alheios = {"Outro.txt.tmpABCDEF", k + ".tmpAB", k + ".tmpLINK01", k + ".tmpPASTA1"};
+
+  // This workstation generates the same file meanwhile: the live generation's work file stays.
+  Geracao h(2024, 1);
+  h.sf.SetPath(g.pasta.Path());
+  h.sf.SaveFileTXT();
+  EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  EXPECT_EQ(Trabalho(g), vivo);
+
+  // Killed midway: its work file stays, until the next generation of the file.
+  ASSERT_EQ(::kill(filho, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(filho, nullptr, 0), filho);
+  mata.pid = 0;
+  EXPECT_EQ(Trabalho(g), vivo);
+  Geracao i(2024, 2);
+  i.sf.SetPath(g.pasta.Path());
+  i.sf.SaveFileTXT();
+  EXPECT_EQ(Trabalho(g), std::vector<std::string>{});
+  std::vector<std::string> esperados = alheios;
+  esperados.push_back(k);
+  std::sort(esperados.begin(), esperados.end());
+  EXPECT_EQ(g.Arquivos(), esperados);
+  EXPECT_EQ(LoadFile(alheia / "alvo"), "alheio");
+  EXPECT_EQ(Todos(ConfereEstrutura(g.Bytes())), "");
+  EXPECT_EQ(Linhas(g.Bytes())[0].substr(0, 28), "|0000|010|0|01022024|2902202");
 }
 
 // A generation that fails half-way, or is cancelled, leaves no file of its own under the final

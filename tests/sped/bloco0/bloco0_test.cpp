@@ -184,6 +184,9 @@ TEST(SpedBloco0, RegistrosQueDependemDoPeriodo) {
     b.Registro0000().IND_ATIV = c.ativ;
     b.Registro0002().CLAS_ESTAB_IND = "01";
     b.Registro0001().IND_MOV = imComDados;
+    TRegistro0190* u = b.Registro0190New();   // the item's unit, as the layout requires
+    u->UNID = "UN";
+    u->DESCR = "UNIDADE";
     TRegistro0200* i = b.Registro0200New();
     i->COD_ITEM = "9";
     i->UNID_INV = "UN";

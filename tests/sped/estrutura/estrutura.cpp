@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace sped_teste {
@@ -186,6 +187,12 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   std::string ultimoReg;
   std::map<char, long> indMov;
   std::map<char, long> dadosPorBloco;  // registers besides the opening and closing ones
+  // Units: 0190 lists each code once, and every unit an item (0200) or a conversion (0220) names
+  // is one of them; a conversion is to another unit than the item's, once per item.
+  std::set<std::string> unidades;
+  std::vector<std::pair<int, std::string>> unidadesNomeadas;
+  std::string unidadeDoItem;
+  std::set<std::string> conversoesDoItem;
 
   for (size_t k = 0; k < linhas.size(); ++k) {
     int n = static_cast<int>(k) + 1;
@@ -256,6 +263,17 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
     ++porBloco[bloco];
     if (reg.substr(1) != "001" && reg.substr(1) != "990" && reg != "0000" && reg != "0002")
       ++dadosPorBloco[bloco];
+    if (reg == "0190" && c.size() > 1 && !unidades.insert(c[1]).second) erro(n, "0190 repetido para " + c[1]);
+    if (reg == "0200" && c.size() > 5) {
+      unidadeDoItem = c[5];
+      conversoesDoItem.clear();
+      if (!c[5].empty()) unidadesNomeadas.emplace_back(n, c[5]);
+    }
+    if (reg == "0220" && c.size() > 1) {
+      unidadesNomeadas.emplace_back(n, c[1]);
+      if (c[1] == unidadeDoItem) erro(n, "0220 converte para a própria unidade do item: " + c[1]);
+      if (!conversoesDoItem.insert(c[1]).second) erro(n, "0220 repetido no item para " + c[1]);
+    }
     if (reg == "9900" && c.size() == 3) {
       long v;
       if (!Inteiro(c[2], v)) erro(n, "9900 com quantidade não numérica");
@@ -271,6 +289,8 @@ std::vector<std::string> ConfereEstrutura(std::string_view bytes) {
   }
 
   if (ultimoReg != "9999") erro(0, "o arquivo não termina com 9999");
+  for (const auto& [n, unidade] : unidadesNomeadas)
+    if (!unidades.count(unidade)) erro(n, "a unidade " + unidade + " não está em nenhum 0190");
   // A block declared with data holds some; blocks 0 and E what the guide requires with data.
   for (const auto& [bloco, v] : indMov) {
     if (v != 0) continue;

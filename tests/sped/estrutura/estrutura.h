@@ -1,7 +1,8 @@
 #pragma once
 // An EFD ICMS/IPI structure checker written from the register layouts of the published guide,
 // not from the writer: line shape, field counts per register and period, block order, the
-// closing counts of every block, the 9900 rows against the lines actually present, 9990 and 9999.
+// closing counts of every block, the 9900 rows against the lines actually present, 9990 and 9999;
+// units listed once in 0190 and every unit 0200 and 0220 name among them.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -48,6 +48,12 @@ TEST(SpedEstrutura, CadaDefeitoEApontado) {
     l[i] = std::move(nova);
     return Junta(l);
   };
+  // Block 0 with data: these lines after 0001.
+  auto noBloco0 = [](std::vector<std::string> l, std::initializer_list<std::string> novas) {
+    l[1] = "|0001|0|";
+    l.insert(l.begin() + 2, novas);
+    return Junta(l);
+  };
   const Caso casos[] = {
       {"contagem 9900", [&](auto l) { return troca(l, 25, "|9900|C001|2|"); },
        "9900 de C001 declara 2, o arquivo tem 1"},
@@ -103,6 +109,18 @@ TEST(SpedEstrutura, CadaDefeitoEApontado) {
          return Junta(l);
        },
        "linha 3: 0190 campo 2 com 7 caracteres, o leiaute admite 6"},
+      {"unidade sem 0190",
+       [&](auto l) {
+         return noBloco0(l, {"|0190|UN|UNIDADE|", "|0200|1|ITEM|||UN|00|||||18,00||", "|0220|CX12|12,000000|"});
+       },
+       "linha 5: a unidade CX12 não está em nenhum 0190"},
+      {"unidade repetida", [&](auto l) { return noBloco0(l, {"|0190|UN|UNIDADE|", "|0190|UN|UNIDADE C/ 10|"}); },
+       "linha 4: 0190 repetido para UN"},
+      {"conversão para a unidade do item",
+       [&](auto l) {
+         return noBloco0(l, {"|0190|UN|UNIDADE|", "|0200|1|ITEM|||UN|00|||||18,00||", "|0220|UN|1,000000|"});
+       },
+       "linha 5: 0220 converte para a própria unidade do item: UN"},
       {"marca de bytes", [](auto l) { return "\xEF\xBB\xBF" + Junta(l); }, "marca de ordem de bytes"},
       {"só LF",
        [](auto l) {

@@ -7,6 +7,7 @@
 #include "estrutura.h"
 #include "geracao.h"
 #include "sped/tela/preenche_sped.h"
+#include "support/outra_estacao.h"
 
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
@@ -154,6 +155,139 @@ TEST(GeracaoSpedFuncoes, CodigoDeBarrasSoEAN13Valido) {
   const Caso casos[] = {{"7894900011517", true}, {"7894900011518", false}, {"12345678", false},
                         {"789490001151", false}, {"789490001151X", false}, {"7891000010006", true}};
   for (const auto& c : casos) EXPECT_EQ(EAN13Valido(c.codigo), c.valido) << c.codigo;
+}
+
+// The code of each unit of a file: a unit alone and a unit in a pack as they always were when
+// they fit UNID's 6 characters and no other unit has that code; a longer one (or one taken) a
+// short code of its own, never another unit's.
+TEST(GeracaoSpedFuncoes, CadaUnidadeUmCodigoQueCabe) {
+  using U = TUnidadeEmbalagem;
+  struct Caso {
+    const char* oque;
+    std::vector<U> unidades;
+    std::vector<std::string> codigos;  // in the order of `unidades`
+  };
+  const Caso casos[] = {
+      {"como sempre", {{"UN", 1}, {"CX", 12}, {"KG", 1}, {"PCT", 100}, {"UN", 0}},
+       {"UN", "CX12", "KG", "PCT100", "UN0"}},
+      {"milhares", {{"PCT", 1000}, {"PCT", 12}, {"UN", 10000}, {"CX", 250000}, {"FD", 12000}},
+       {"PCT1K", "PCT12", "UN10K", "CX250K", "FD12K"}},
+      {"sem milhares inteiros", {{"PCT", 1500}, {"PCT", 2500}, {"PCT", 1000000}, {"UN", 12345678}},
+       {"PCT#1", "PCT#2", "PCT#3", "UN#1"}},
+      // a unit whose own code is a unit in a pack keeps it; the pack takes another
+      {"código de uma unidade", {{"CX6", 1}, {"CX", 6}}, {"CX6", "CX#1"}},
+      {"dois que dariam o mesmo", {{"CX", 12}, {"CX1", 2}, {"AB", 12000}, {"AB1", 2000}},
+       {"CX12", "CX1#1", "AB12K", "AB1#1"}},
+      {"o que já foi dado", {{"PCT", 1000}, {"PCT1K", 1}, {"PC", 1}, {"PC", 10000001}},
+       {"PCT#1", "PCT1K", "PC", "PC#1"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.oque);
+    std::set<U> conjunto(c.unidades.begin(), c.unidades.end());
+    const auto codigos = CodigosDeUnidade(conjunto);
+    ASSERT_EQ(codigos.size(), conjunto.size());
+    std::vector<std::string> obtidos;
+    for (const auto& u : c.unidades) obtidos.push_back(codigos.at(u));
+    EXPECT_EQ(obtidos, c.codigos);
+  }
+  // A hundred odd packs of one unit: each its own code of at most 6 characters, the same every time.
+  std::set<U> muitas;
+  for (int64_t n = 1; n <= 150; ++n) muitas.insert({"PCT", 1000 + n});
+  const auto codigos = CodigosDeUnidade(muitas);
+  std::set<std::string> distintos;
+  for (const auto& [u, codigo] : codigos) {
+    EXPECT_LE(codigo.size(), 6u) << codigo;
+    distintos.insert(codigo);
+  }
+  EXPECT_EQ(distintos.size(), muitas.size());
+  EXPECT_EQ(codigos.at({"PCT", 1001}), "PCT#1");
+  EXPECT_EQ(codigos.at({"PCT", 1099}), "PCT#99");
+  EXPECT_EQ(codigos.at({"PCT", 1100}), "PC#100");
+  EXPECT_EQ(CodigosDeUnidade(muitas), codigos);
+}
+
+// Toothpicks bought as 3 "PCT" in packs of 1000 and in packs of 12, and a till coupon of a unit
+// in a pack of 10000: the codes that would be 7 characters get short ones, 0190 describes each
+// pack, every 0200 and 0220 names a 0190, and the file is one the checker takes.
+TEST_F(GeracaoSped, UnidadesEmEmbalagensGrandesNaoBarramOArquivo) {
+  Exec("replace into tbtip003 (TipCod,TipDsc) values ('PCT','PACOTE')");
+  Exec("insert into cdpre000 (PreCod,PreCba,PreDsc,PreUnd,PreImp,PreNcm,PreTipIte) values "
+       "(1005,7896000000019,'PALITO DE DENTE','UN',1,'44219900','00')");
+  Exec("insert into cdent000 (EntIde,EntFil,EntDat,EntNot,EntNotSer,EntNotDt,EntChv,EntPrc,EntFat,EntTot,EntIpi,"
+       "EntCpe,EntNotMod) values (5,1,'2024-01-25',555,'1','2024-01-24','','S','V',30,0,10,55)");
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntCFOP) values "
+       "(5,1,1,1005,3,'PCT',1000,'1102'),(5,2,1,1005,2,'PCT',12,'1102')");
+  Exec("insert into cdcup000 (CupPdv,CupDHA,CupTrn,CupCup,CupFil,CupDat,CupTip,CupDev,CupTot) values "
+       "(1,'20240102080000',4,504,1,'2024-01-02','V','N',9)");
+  Exec("insert into cdcup00d (CupPdv,CupDHA,CupTrn,CupSeq,CupFil,CupDat,CupInt,CupUnd,CupEmb,CupQtd,CupDev) values "
+       "(1,'20240102080000',4,1,1,'2024-01-02',1005,'UN',10000,1,'N')");
+  auto linhas = Gera(1, 2024, 1);
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  EXPECT_EQ(Do(linhas, "0190"),
+            (std::vector<std::string>{"|0190|CX12|CAIXA C/ 12|", "|0190|CX6|CAIXA C/ 6|", "|0190|KG|QUILOGRAMA|",
+                                      "|0190|PCT12|PACOTE C/ 12|", "|0190|PCT1K|PACOTE C/ 1000|",
+                                      "|0190|UN|UNIDADE|", "|0190|UN10K|UNIDADE C/ 10000|"}));
+  auto item = std::find(linhas.begin(), linhas.end(), "|0200|1005|PALITO DE DENTE|7896000000019||UN|00|44219900||44||18,00||");
+  ASSERT_NE(item, linhas.end()) << Todos(Do(linhas, "0200"));
+  EXPECT_EQ(std::vector<std::string>(item + 1, item + 4),
+            (std::vector<std::string>{"|0220|PCT12|12,000000|", "|0220|PCT1K|1000,000000|", "|0220|UN10K|10000,000000|"}));
+  EXPECT_EQ(item[4].substr(0, 6), "|0400|");
+  // The other items' codes as every earlier file of the month had them.
+  for (const char* l : {"|0220|CX6|6,000000|", "|0220|CX12|12,000000|", "|0220|KG|1,000000|"})
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(), l), linhas.end()) << l;
+  EXPECT_EQ(Do(linhas, "C100").size(), 7u);
+}
+
+// Another workstation stores an entry of a supplier new to the month while the file of the month
+// is being generated, after the participants were read and before the documents are: the file
+// describes one moment, without the entry (never a document whose participant has no 0150); the
+// next generation has both.
+TEST_F(GeracaoSped, UmArquivoDescreveUmMomento) {
+  quirel::test::OutraEstacao outra(db_.Params());
+  bool agiu = false;
+  AposLeituraDoPreenchimento = [&](const std::string& oque) {
+    if (oque != "os participantes") return;
+    AposLeituraDoPreenchimento = nullptr;
+    agiu = true;
+    outra.Faz([&] {
+      TSQLConnection& c = outra.Modulo().dbQUIREL;
+      c.ExecuteDirect("insert into cdpes000 (PesCod,PesNom,PesCnt,PesCPFJ,PesDoc,PesEnd,PesEndNum,PesBai,PesEst,"
+                      "PesCidIBGE) values (50,'FORNECEDOR NOVO LTDA','S','33000167000101','','RUA NOVA','5','CENTRO',"
+                      "'SP','3550308')");
+      c.ExecuteDirect("insert into cdent000 (EntIde,EntFil,EntDat,EntNot,EntNotSer,EntNotDt,EntChv,EntPrc,EntFat,"
+                      "EntTot,EntIpi,EntCpe,EntNotMod) values (6,1,'2024-01-26',600,'1','2024-01-26','','S','V',40,0,"
+                      "50,55)");
+      c.ExecuteDirect("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntQtd,EntUnd,EntEmb,EntCFOP) values "
+                      "(6,1,1,1001,4,'CX',24,'1102')");
+      return std::string();
+    });
+  };
+  auto linhas = Gera(1, 2024, 1);
+  AposLeituraDoPreenchimento = nullptr;
+  ASSERT_TRUE(agiu);
+  EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  // Every document of the file names a participant the file lists; the new entry is not there.
+  auto participantesECodigos = [](const std::vector<std::string>& l) {
+    std::set<std::string> participantes;
+    for (const auto& p : Do(l, "0150")) participantes.insert(Split(p, '|')[2]);
+    std::vector<std::string> sem;
+    for (const auto& d : Do(l, "C100")) {
+      auto c = Split(d, '|');
+      if (c[6] == "00" && !participantes.count(c[4])) sem.push_back(d);
+    }
+    return sem;
+  };
+  EXPECT_EQ(Todos(participantesECodigos(linhas)), "");
+  EXPECT_EQ(Do(linhas, "C100").size(), 6u);
+  EXPECT_EQ(Todos(mensagens).find("não está no cadastro de pessoas"), std::string::npos) << Todos(mensagens);
+  EXPECT_EQ(Do(linhas, "0220").size(), 3u);   // nor its box of 24
+  EXPECT_FALSE(dm_->dbQUIREL.InTransaction());
+  // The next generation sees the entry whole: its document, its participant and its unit.
+  linhas = Gera(1, 2024, 1);
+  EXPECT_EQ(Todos(participantesECodigos(linhas)), "");
+  EXPECT_EQ(Do(linhas, "C100").size(), 7u);
+  EXPECT_EQ(Do(linhas, "0150").size(), 4u);
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(), "|0220|CX24|24,000000|"), linhas.end());
 }
 
 TEST_F(GeracaoSped, ArquivoVazioSeguidoDeOutroPeriodoNaoMistura) {
