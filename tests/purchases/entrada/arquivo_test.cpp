@@ -382,6 +382,56 @@ TEST_F(ArquivoFornecedor, ACodeBeyondTheLayoutIsRefusedNamingItsFieldAndOneWithi
   }
 }
 
+// A text the DANFE prints longer than the layout lets it be (a crafted file's remarks of a
+// million letters, 200 times the layout's 5,000, of which a page would print a line) is refused
+// naming its field and both sizes, in letters, not bytes; one at its size goes in.
+TEST_F(ArquivoFornecedor, ATextTheDanfePrintsBeyondTheLayoutIsRefusedNamingItsFieldAndOneAtItsSizeGoesIn) {
+  auto texto = [](std::size_t letras, const std::string& letra = "a") {
+    std::string t;
+    for (std::size_t i = 0; i < letras; ++i) t += (i % 8 == 7) ? std::string("b") : letra;
+    return t;
+  };
+  auto adicionais = [](const std::string& dentro) {
+    return [dentro](const std::string& x) { return Troca(x, "</infNFe>", "<infAdic>" + dentro + "</infAdic></infNFe>"); };
+  };
+  auto doItem = [](const std::string& inf) {
+    return [inf](const std::string& x) { return Troca(x, "</imposto></det>", "</imposto><infAdProd>" + inf + "</infAdProd></det>"); };
+  };
+  auto recusa = [](const std::string& letras, const std::string& tag, int maximo, const std::string& onde = "") {
+    return "O XML da NF-e tem um texto de " + letras + " caracteres em <" + tag + ">" + onde + " (o leiaute admite até " +
+           std::to_string(maximo) + ")";
+  };
+  struct Caso {
+    std::string nome;
+    std::function<std::string(const std::string&)> muda;
+    std::string recusa;   // "" when the note goes in
+  };
+  const Caso casos[] = {
+      {"infCpl de um milhao", adicionais("<infCpl>" + texto(1000000) + "</infCpl>"), recusa("1.000.000", "infCpl", 5000)},
+      {"infCpl de 5001", adicionais("<infCpl>" + texto(5001) + "</infCpl>"), recusa("5.001", "infCpl", 5000)},
+      {"infCpl de 5000 acentuadas", adicionais("<infCpl>" + texto(5000, "ç") + "</infCpl>"), ""},
+      {"infAdFisco de 2001", adicionais("<infAdFisco>" + texto(2001) + "</infAdFisco>"), recusa("2.001", "infAdFisco", 2000)},
+      {"infAdFisco de 2000", adicionais("<infAdFisco>" + texto(2000) + "</infAdFisco>"), ""},
+      {"xProd de 121", [&](const std::string& x) { return Campo(x, "xProd", texto(121)); },
+       recusa("121", "xProd", 120, " do item 1")},
+      {"xProd de 120 acentuadas", [&](const std::string& x) { return Campo(x, "xProd", texto(120, "é")); }, ""},
+      {"infAdProd de 501", doItem(texto(501)), recusa("501", "infAdProd", 500, " do item 1")},
+      {"infAdProd de 500", doItem(texto(500)), ""},
+  };
+  int nNF = 3000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    NFeCompra n;
+    n.nNF = ++nNF;
+    const std::string antes = Estado();
+    const std::string arq = pasta_ / "nota-nfe.xml";
+    SaveFile(arq, c.muda(n.Xml()));
+    EXPECT_EQ(Importa(arq), c.recusa);
+    if (!c.recusa.empty()) EXPECT_EQ(Estado(), antes);
+    else EXPECT_EQ(Scalar("select count(*) from cdent000 where EntNot=" + std::to_string(n.nNF)), "1");
+  }
+}
+
 TEST_F(ArquivoFornecedor, CommentsCdataAndBlanksAroundASoundNoteChangeNothingOfWhatItsElementsSay) {
   NFeCompra n;
   n.xFant = "D'Oeste";
