@@ -1071,7 +1071,7 @@ TEST(ReportDrawing, FiguresTooWideForTheirBoxPrintWholeAndWordsStillEndInAnEllip
 }
 
 // A text written fit is drawn whole inside its box, its font as small as that needs: wrapped
-// within the box's height, or on its one line.
+// within the box's height, or on its one line, whatever its characters.
 TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
   std::string longo;
   for (int i = 1; i <= 60; ++i) longo += "RUA" + std::to_string(100 + i) + " ";
@@ -1081,11 +1081,15 @@ TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
       "band title height=30\n"
       "  text 0 0 50 15 align=center wrap fit \"[Longo]\"\n"
       "  text 55 0 30 5 fit \"[Curto]\"\n"
-      "  text 55 6 30 5 fit \"CABE\"\n";
+      "  text 55 6 30 5 fit \"CABE\"\n"
+      "  text 55 12 30 5 align=right fit \"[Euro]\"\n";
+  // A text beyond Latin-1 (the euro sign, a dash) goes through the general layout.
+  const std::string euro = "PREÇO € 1.234,56 – À VISTA NO BALCÃO";
   TReport rep;
   rep.LoadFromString(tpl, "caber");
   rep.SetVariable("Longo", longo);
   rep.SetVariable("Curto", "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  rep.SetVariable("Euro", euro);
   rep.PrepareReport();
   TempDir dir;
   rep.SaveToPDF(dir / "caber.pdf");
@@ -1105,6 +1109,7 @@ TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
   };
   EXPECT_EQ(dentro(0, 0, 50, 15), longo);
   EXPECT_EQ(dentro(55, 0, 30, 5), "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  EXPECT_EQ(dentro(55, 12, 30, 5), euro);
   // A text that fits keeps its size: as high as a 9-point line.
   auto cabe = std::find_if(ps.begin(), ps.end(), [](const quirel::test::PalavraPDF& p) { return p.texto == "CABE"; });
   ASSERT_NE(cabe, ps.end());
