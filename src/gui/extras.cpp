@@ -569,6 +569,25 @@ void FormWindow::MouseExtra(TControl* c, QObject* o, QEvent* e) {
   }
 }
 
+QWidget* FormWindow::KeyboardPlace(TControl* c, QWidget* w) {
+  if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
+    QRadioButton* first = nullptr;
+    for (QRadioButton* rb : w->findChildren<QRadioButton*>()) {
+      const int i = rb->property("quirelItem").toInt();
+      if (i == rg->ItemIndex()) return rb;
+      if (i == 0) first = rb;
+    }
+    return first ? first : w;
+  }
+  if (auto* pc = dynamic_cast<TPageControl*>(c)) {
+    auto* q = static_cast<PageWidget*>(w);
+    if (q->bar) return q->bar;
+    const int active = pc->ActivePageIndex();
+    if (active >= 0 && active < int(q->buttons.size())) return q->buttons[size_t(active)];
+  }
+  return w;
+}
+
 void FormWindow::PlaceFloating() {
   for (auto& [c, w] : widgets_) {
     auto* fp = dynamic_cast<TFloatingPanel*>(c);

@@ -899,7 +899,7 @@ void FormWindow::Sync(bool repaintAll) {
   if (isVisible() && Application->MayTakeInput(form_) && form_->Active()) {
     QWidget* target = this;
     if (TWinControl* f = form_->FocusedControl())
-      if (QWidget* w = WidgetOf(f)) target = w;
+      if (QWidget* w = WidgetOf(f)) target = KeyboardPlace(f, w);
     if (auto* cb = dynamic_cast<QComboBox*>(target); cb && cb->isEditable()) target = cb->lineEdit();
     if (QApplication::focusWidget() != target && isActiveWindow()) target->setFocus(Qt::OtherFocusReason);
   }

@@ -108,6 +108,10 @@ private:
   bool SyncExtra(TControl* c, QWidget* w);
   static bool IsExtra(TControl* c);   // one of the kinds SyncExtra looks at
   void MouseExtra(TControl* c, QObject* o, QEvent* e);
+  // The widget that shows the keyboard's place while control c (widget w) holds it: a radio
+  // group's checked button (the first when none is), a page strip's tab bar or the button of its
+  // active page; w itself for the other kinds.
+  static QWidget* KeyboardPlace(TControl* c, QWidget* w);
   void PlaceFloating();
   static void DetachExtra(QWidget* w);
 };

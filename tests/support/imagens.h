@@ -15,6 +15,21 @@ inline TImagemRGB ImagemDeUmaCor(int w, int h, uint8_t r, uint8_t g, uint8_t b) 
   return img;
 }
 
+// Red grained as a photo is (each pixel's red 215 to 246, green and blue 0 to 31, drawn from
+// `semente`): a picture that compresses as a photo does, its colour told at a glance.
+inline TImagemRGB VermelhoGranulado(int w, int h, uint32_t semente) {
+  TImagemRGB img{w, h, std::string(size_t(w) * size_t(h) * 3, '\0')};
+  uint64_t x = semente * 2654435761u + 1;
+  for (size_t i = 0; i < img.rgb.size(); i += 3) {
+    x = x * 6364136223846793005u + 1442695040888963407u;
+    const uint32_t r = uint32_t(x >> 33);
+    img.rgb[i] = char(215 + (r & 0x1F));
+    img.rgb[i + 1] = char((r >> 8) & 0x1F);
+    img.rgb[i + 2] = char((r >> 16) & 0x1F);
+  }
+  return img;
+}
+
 // A 24-bit BMP with a 40-byte header: rows bottom-up, blue first, each padded to 4 bytes.
 inline std::string BmpDe(const TImagemRGB& img) {
   const size_t passo = (size_t(img.largura) * 3 + 3) / 4 * 4;

@@ -6,6 +6,7 @@
 // gives it to. Tests that include it link Qt6::GuiPrivate.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -39,13 +40,17 @@ struct Tecla {
   Qt::KeyboardModifiers mods = Qt::NoModifier;
 };
 
-// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift.
+// "Insert Tab 2 2 Tab B U R S T Return m a n": named keys, digits, capitals typed with Shift, and
+// the punctuation of documents and phones (". - / ( ) +").
 inline std::vector<Tecla> Teclas(const std::string& escritas) {
   static const std::map<std::string, Tecla> nomes = {
       {"Insert", {Qt::Key_Insert, ""}},   {"Delete", {Qt::Key_Delete, "\x7f"}},
       {"Tab", {Qt::Key_Tab, "\t"}},       {"Return", {Qt::Key_Return, "\r"}},
       {"Esc", {Qt::Key_Escape, "\x1b"}},  {"Space", {Qt::Key_Space, " "}},
-      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}}};
+      {"F2", {Qt::Key_F2, ""}},          {"Home", {Qt::Key_Home, ""}},
+      {".", {Qt::Key_Period, "."}},      {"-", {Qt::Key_Minus, "-"}},
+      {"/", {Qt::Key_Slash, "/"}},       {"(", {Qt::Key_ParenLeft, "(", Qt::ShiftModifier}},
+      {")", {Qt::Key_ParenRight, ")", Qt::ShiftModifier}}, {"+", {Qt::Key_Plus, "+", Qt::ShiftModifier}}};
   std::vector<Tecla> teclas;
   for (const std::string& p : SplitString(escritas, ' ')) {
     if (auto n = nomes.find(p); n != nomes.end()) teclas.push_back(n->second);
@@ -54,6 +59,13 @@ inline std::vector<Tecla> Teclas(const std::string& escritas) {
     else teclas.push_back({Qt::Key_A + (p[0] - 'a'), QString::fromStdString(p)});
   }
   return teclas;
+}
+
+// The keys that type `texto` character by character ("(11) 3" is "( 1 1 ) Space 3").
+inline std::vector<Tecla> TeclasDoTexto(const std::string& texto) {
+  std::string escritas;
+  for (char c : texto) escritas += (escritas.empty() ? "" : " ") + (c == ' ' ? std::string("Space") : std::string(1, c));
+  return Teclas(escritas);
 }
 
 inline ulong AgoraMs() {
@@ -85,6 +97,32 @@ private:
   std::vector<Tecla> teclas_;
   size_t proxima_ = 0;
   ulong relogio_ = 0;
+};
+
+// Types all of `teclas` into the window `janela()` gives as soon as it is shown (while it gives
+// none, it waits), and after `limite` ms runs `desiste` (closing whatever the keys left open, a
+// message box included), so a test of a modal screen never hangs.
+class DigitaAoAbrir {
+public:
+  DigitaAoAbrir(Digitador& teclas, std::function<QWindow*()> janela, std::function<void()> desiste,
+                int limite = 5000) {
+    QObject::connect(&digita_, &QTimer::timeout, [this, &teclas, janela] {
+      QWindow* w = janela();
+      if (!w || !w->isVisible()) return;
+      digita_.stop();
+      teclas.Digita(-1, w);
+    });
+    digita_.start(5);
+    guarda_.setSingleShot(true);
+    QObject::connect(&guarda_, &QTimer::timeout, [desiste] {
+      if (QWidget* m = QApplication::activeModalWidget()) m->close();
+      desiste();
+    });
+    guarda_.start(limite);
+  }
+
+private:
+  QTimer digita_, guarda_;
 };
 
 // Runs the loop until `feito` or a few seconds.

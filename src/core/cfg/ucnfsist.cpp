@@ -16,6 +16,7 @@
 #include "platform/ui/formfile.h"
 #include "platform/xml/certificado.h"
 #include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
 #include "ucnfsist.form.h"
 
 TFCfgSist* FCfgSist = nullptr;
@@ -375,7 +376,17 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   auto rotulo = [](const char* r, TTabSheet& aba) {
     return std::string("campo \"") + r + "\" da aba \"" + aba.Caption + "\"";
   };
-  std::string telContador;
+  // The CPF, CNPJ, CEP and phone are typed as people write them and kept as the file carries
+  // them, digits alone; one that is not sound is refused, never kept cut or reshaped.
+  std::string cpfContador, cnpjContador, cepContador, telContador;
+  auto documento = [&](TEdit& e, const char* r, std::string (*confere)(std::string_view, std::string&),
+                       std::string& guardado) {
+    if (std::string erro = confere(Trim(e.Text()), guardado); !erro.empty())
+      recusaCampo(e, tsCnt, "O " + rotulo(r, tsCnt) + " não foi aceito: " + erro + " (\"" + Trim(e.Text()) + "\").");
+  };
+  documento(edtCntCpf, "CPF Contador", ConfereCPF, cpfContador);
+  documento(edtCntCnpj, "CNPJ Empresa Contábil", ConfereCNPJ, cnpjContador);
+  documento(edtCntCep, "C E P", ConfereCEP, cepContador);
   if (std::string e = sped::ConfereTelefone(Trim(edtCntTel.Text()), telContador); !e.empty())
     recusaCampo(edtCntTel, tsCnt, "O " + rotulo("Telefone de Contato", tsCnt) + ": " + e + ".");
   if (const int64_t maior = sped::TamanhoCampo("0100", "CRC"); Length(Trim(edtCntCrc.Text())) > maior)
@@ -396,10 +407,10 @@ void TFCfgSist::btnSalvarConfigClick(TObject*) {
   col("FilDFeHabTrc", Flag(ckbHabTrc));
   col("FilPrtSeg", std::to_string(std::max(0, cmbPrtSeg.ItemIndex())));
   col("FilCntEmC", QuotedStr(edtCntEmC.Text()));
-  col("FilCntCpf", QuotedStr(edtCntCpf.Text()));
+  col("FilCntCpf", QuotedStr(cpfContador));
   col("FilCntCrc", QuotedStr(edtCntCrc.Text()));
-  col("FilCntCgc", QuotedStr(edtCntCnpj.Text()));
-  col("FilCntCep", QuotedStr(edtCntCep.Text()));
+  col("FilCntCgc", QuotedStr(cnpjContador));
+  col("FilCntCep", QuotedStr(cepContador));
   col("FilCntEnd", QuotedStr(edtCntEnd.Text()));
   col("FilCntEndNum", QuotedStr(edtCntEndNum.Text()));
   col("FilCntCmp", QuotedStr(edtCntEndCmp.Text()));

@@ -141,7 +141,8 @@ std::string ConfereCampo(TDM& dm, const std::string& chave, std::string& valor) 
       break;
     }
     case TTipo::Digitos: {
-      const std::string d = Sem(v, ".- ");
+      // As people write them: "01310-100", "4711-3/02".
+      const std::string d = Sem(v, ".-/ ");
       if (!SoDigitos(d) || int(d.size()) != c.tamanho)
         return Recusa(c, "deve ter " + std::to_string(c.tamanho) + " dígitos (\"" + v + "\")");
       v = d;

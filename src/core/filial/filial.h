@@ -19,7 +19,7 @@ enum class TTipo {
   Codigo,      // branch code 1 to 255
   Cnpj,        // 14 digits (". / -" dropped) with both check digits right
   Ie,          // "ISENTO" or 2 to 14 digits (". / -" dropped)
-  Digitos,     // exactly `tamanho` digits ("-" and "." dropped): CEP, CNAE
+  Digitos,     // exactly `tamanho` digits ("-", "." and "/" dropped): CEP, CNAE
   Municipio,   // an IBGE code present in the municipalities table tbcid000
   Uf,          // two letters, equal to the municipality's state (no column of its own)
   Opcao,       // one of `opcoes`

@@ -13,6 +13,13 @@ TFCalculadora* FCalculadora = nullptr;
 namespace {
 // The decimals an amount of the account may carry (the result shows up to six).
 constexpr int kDecimais = 6;
+// An account is read by descending into each parenthesis and sign, so what it may hold is
+// bounded: a pasted text longer, or nested deeper, gives no result, never a stack run out.
+constexpr size_t kTamanhoMaximo = 1000;
+constexpr int kProfundidadeMaxima = 100;
+// The result goes into a price: beyond the amounts the program holds (or no number at all,
+// an infinity or a NaN) it is no result.
+constexpr double kMaiorValor = 922337203685477.0;
 
 class Conta {
 public:
@@ -20,13 +27,24 @@ public:
   std::optional<double> Avalia() {
     auto v = Soma();
     Espacos();
-    if (!v || i_ != t_.size()) return std::nullopt;
+    if (!v || i_ != t_.size() || std::fabs(*v) > kMaiorValor) return std::nullopt;
     return v;
   }
 
 private:
   std::u32string t_;
   size_t i_ = 0;
+  int profundidade_ = 0;
+  // A step of the account: nothing when it is no finite number.
+  static std::optional<double> Finito(double v) { return std::isfinite(v) ? std::optional<double>(v) : std::nullopt; }
+  // One level deeper (a parenthesis or a sign): nothing beyond the bound.
+  std::optional<double> Desce(std::optional<double> (Conta::*passo)()) {
+    if (profundidade_ >= kProfundidadeMaxima) return std::nullopt;
+    ++profundidade_;
+    auto v = (this->*passo)();
+    --profundidade_;
+    return v;
+  }
   void Espacos() {
     while (i_ < t_.size() && t_[i_] == U' ') ++i_;
   }
@@ -38,7 +56,7 @@ private:
       char32_t op = t_[i_++];
       auto b = Produto();
       if (!b) return std::nullopt;
-      a = op == U'+' ? *a + *b : *a - *b;
+      a = Finito(op == U'+' ? *a + *b : *a - *b);
     }
   }
   std::optional<double> Produto() {
@@ -51,9 +69,9 @@ private:
       if (!b) return std::nullopt;
       if (op == U'/') {
         if (*b == 0) return std::nullopt;
-        a = *a / *b;
+        a = Finito(*a / *b);
       } else {
-        a = *a * *b;
+        a = Finito(*a * *b);
       }
     }
   }
@@ -62,12 +80,12 @@ private:
     if (i_ >= t_.size()) return std::nullopt;
     if (t_[i_] == U'-') {
       ++i_;
-      auto v = Fator();
+      auto v = Desce(&Conta::Fator);
       return v ? std::optional<double>(-*v) : std::nullopt;
     }
     if (t_[i_] == U'(') {
       ++i_;
-      auto v = Soma();
+      auto v = Desce(&Conta::Soma);
       Espacos();
       if (!v || i_ >= t_.size() || t_[i_] != U')') return std::nullopt;
       ++i_;
@@ -83,13 +101,13 @@ private:
     }
     double v;
     if (n.empty() || !LeNumeroDigitado(n, kDecimais, v)) return std::nullopt;
-    return v;
+    return Finito(v);
   }
 };
 }  // namespace
 
 std::optional<double> AvaliaConta(const std::string& texto) {
-  if (Trim(texto).empty()) return std::nullopt;
+  if (texto.size() > kTamanhoMaximo || Trim(texto).empty()) return std::nullopt;
   return Conta(Utf8ToU32(texto)).Avalia();
 }
 

@@ -29,7 +29,9 @@ private:
 extern TFCalculadora* FCalculadora;
 
 // The value of an account typed with the decimal comma: numbers, + - * /, parentheses;
-// nothing when it is not an account (or divides by zero).
+// nothing when it is not an account, divides by zero, is longer than 1000 characters or nested
+// more than 100 deep, or its result (or a step of it) is no amount (beyond the range of amounts,
+// an infinity).
 std::optional<double> AvaliaConta(const std::string& texto);
 
 // Shows the calculator starting from `valor`; true with the result in `valor` when confirmed.

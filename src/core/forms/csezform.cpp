@@ -80,9 +80,12 @@ void TcsEZForm::SelectDefaultBtn() {
   if (FOldDefaultBtn && FOldDefaultBtn->OnClick) FOldDefaultBtn->OnClick(this);
 }
 
+// The screen's own handler first; a key it used up by setting the focus (TKeyUse) moves it no
+// further.
 void TcsEZForm::EZFormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  const TKeyUse use(this);
   if (FOldOnKeyDown) FOldOnKeyDown(Sender, Key, Shift);
-  if (!EZFormOptions->Enabled() || Key == 0) return;
+  if (!EZFormOptions->Enabled() || Key == 0 || use.UsedUp()) return;
   if (Key == VK_DOWN || Key == VK_UP) {
     if (CanIntercept(nkUpDnArrows, ActiveControl())) SelectNext(ActiveControl(), Key == VK_DOWN, true);
   } else if (Shift.Contains(ssCtrl) && Key == VK_TAB && CanIntercept(nkCtrlTab, ActiveControl())) {
@@ -92,7 +95,12 @@ void TcsEZForm::EZFormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
 }
 
 void TcsEZForm::EZFormKeyPress(TObject* Sender, TChar& Key) {
+  const TKeyUse use(this);
   if (FOldOnKeyPress) FOldOnKeyPress(Sender, Key);
+  if (use.UsedUp()) {
+    Key = 0;
+    return;
+  }
   if (EZFormOptions->Enabled() && Key == 13 && CanIntercept(nkEnter, ActiveControl())) {
     Key = 0;
     SelectNext(ActiveControl(), true, true);

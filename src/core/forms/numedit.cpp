@@ -59,11 +59,13 @@ bool Digits(std::string_view s) {
   return true;
 }
 
-// Digits grouped by thousands points: a first group of one to three digits, then groups of three.
-// The digits go into `out`.
+// Digits grouped by thousands points: a first group of one to three digits, not beginning with 0,
+// then groups of three. The digits go into `out`. A first group "0" or "00" groups no thousands:
+// "0.875" and "00.500" are decimals written with a point, and a pasted point is never read as the
+// decimal comma ("1.500" reads 1.500 and stays so), so they are refused, never taken as 875 or 500.
 bool Grouped(std::string_view s, std::string& out) {
   size_t at = s.find('.');
-  if (at == 0 || at > 3 || at == std::string_view::npos || !Digits(s.substr(0, at))) return false;
+  if (at == 0 || at > 3 || at == std::string_view::npos || s[0] == '0' || !Digits(s.substr(0, at))) return false;
   out.append(s.substr(0, at));
   while (at != std::string_view::npos) {
     std::string_view group = s.substr(at + 1, 3);
@@ -129,9 +131,11 @@ double TNumEdit::Value() const {
   // reads it before (a key handler) gets the first point that groups no thousands as the decimal
   // point, never the digits run together: "1.2.3" is 1,23 and "1.250.0" 1.250,0, not 123 and 12500.
   if (t.find(DecimalSeparator) == std::string::npos) {
+    const size_t inicio = !t.empty() && t[0] == '-' ? 1 : 0;
     for (size_t p = t.find('.'); p != std::string::npos; p = t.find('.', p + 1)) {
-      const bool grupo = t.size() >= p + 4 && Digits(std::string_view(t).substr(p + 1, 3)) &&
-                         (p + 4 == t.size() || t[p + 4] == '.');
+      // A first group beginning with 0 groups no thousands ("0.875" is 0,875).
+      const bool grupo = !(t.find('.') == p && p > inicio && t[inicio] == '0') && t.size() >= p + 4 &&
+                         Digits(std::string_view(t).substr(p + 1, 3)) && (p + 4 == t.size() || t[p + 4] == '.');
       if (!grupo) {
         t[p] = DecimalSeparator;
         break;
@@ -175,6 +179,16 @@ void TNumEdit::SetValue(double v) {
   Invalidate();
 }
 
+void TNumEdit::Carrega(double v) {
+  SetValue(v);
+  carregado_ = v;
+  mostrado_ = Value();
+}
+
+bool TNumEdit::Alterado() const { return !carregado_ || Value() != mostrado_; }
+
+double TNumEdit::ValorAGravar() const { return Alterado() ? Value() : *carregado_; }
+
 void TNumEdit::SetAlignment(TAlignment a) {
   if (a == Alignment) return;
   Alignment = a;
@@ -184,8 +198,10 @@ void TNumEdit::SetAlignment(TAlignment a) {
 
 void TNumEdit::SetDecimals(uint8_t d) {
   double v = Value();
+  const bool comoCarregado = carregado_ && !Alterado();
   FDecimals = d;
-  SetText(Fixed(v));
+  SetText(comoCarregado ? Fixed(*carregado_) : Fixed(v));
+  if (comoCarregado) mostrado_ = Value();
   if (Focused()) SelectAll();
   Invalidate();
 }

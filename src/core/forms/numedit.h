@@ -16,6 +16,7 @@
 // saved as another amount nor as 0; once left, the box shows the amount it holds.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,16 @@ public:
 
   double Value() const;
   void SetValue(double v);
+
+  // A stored value shown for the clerk to change: the box shows it rounded to its decimals and
+  // remembers it whole. Alterado() says whether the box holds another amount than it showed then
+  // (typed, pasted or set by the screen since); ValorAGravar() is what a screen's OK writes: the
+  // amount held once changed, else the stored value as it was loaded, never its rounding (a
+  // minimum of 2,5 in a box of no decimals shows 3 and is written back 2,5). A box never loaded
+  // counts as changed.
+  void Carrega(double v);
+  bool Alterado() const;
+  double ValorAGravar() const;
 
   // The value as the unfocused control shows it: thousands separators when ShowSeparator; a
   // text that does not read as typed.
@@ -66,15 +77,18 @@ private:
   uint8_t FDecimals = 2;
   bool FShowSeparator = true;
   bool keypadDecimal_ = false;   // the key being typed is the numeric keypad's decimal key
+  std::optional<double> carregado_;   // the stored value Carrega showed
+  double mostrado_ = 0;               // the amount it showed for it
   std::string Fixed(double v) const;
   bool InRange() const;
   bool ReadsWhole() const;
 };
 
 // A number as it is written, read whole or not at all: an optional "-", digits that thousands
-// points may group (one to three digits, then groups of three: "1.234.567"), then the decimal
-// comma and at most `decimais` decimals. A point is never the decimal separator here, and any
-// point that groups no thousands ("12.5", "1.2.3", "1.2345") does not read, never taken as its
+// points may group (one to three digits not beginning with 0, then groups of three: "1.234.567"),
+// then the decimal comma and at most `decimais` decimals. A point is never the decimal separator
+// here, and any point that groups no thousands ("12.5", "1.2.3", "1.2345", "0.875") does not
+// read, never taken as its
 // digits run together: where a person types a point as the decimal separator (the numeric edit's
 // keys, the calculator's account), it becomes the comma before the text is read. "" and "-" read
 // as 0, "-0" as 0 (never a negative zero); a comma alone does not read. The reading of what a

@@ -95,7 +95,9 @@ void TPessoa::CarregaPessoa(const std::string& onde) {
   cmp = Txt(q, "PesCmp");
   bairro = Txt(q, "PesBai");
   // The postal code is kept as a number, which drops the leading zero of São Paulo's codes.
+  // 0, what a person without one is saved with, is no postal code.
   cep = SoNumeros(Txt(q, "PesCep"));
+  if (cep.find_first_not_of('0') == std::string::npos) cep.clear();
   if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
   cidIBGE = Txt(q, "PesCidIBGE");
   FCid = Txt(q, "CidNom");

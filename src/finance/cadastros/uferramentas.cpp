@@ -69,9 +69,10 @@ void TFImpRecAvu::FormShow(TObject*) {
   const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
   if (FileExists(logo)) {
     // Read as every picture the installation holds is, and brought down to what the small box
-    // can show; one that cannot be read is left out, the clerk told why.
+    // can show (128 x 100: at least twice that for a dense screen, at most four times), upright;
+    // one that cannot be read is left out, the clerk told why.
     TImagemRGB img;
-    if (const std::string erro = LeArquivoDeImagem(logo, img, 512); !erro.empty())
+    if (const std::string erro = LeArquivoDeImagem(logo, img, 512, 256); !erro.empty())
       ShowMessage("O logotipo do recibo não será mostrado:\r\n" + erro);
     else
       imgLogo.Picture.LoadFromPng(CodificaPng(img));

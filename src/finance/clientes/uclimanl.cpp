@@ -19,6 +19,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
 #include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
 #include "fcliman.form.h"
 #include "fpegtel.form.h"
 
@@ -36,6 +37,10 @@ int Chave(const TComboBox& c) {
   auto g = c.Items.Object<TGener>(i);
   return g ? g->ipar() : i;
 }
+
+// A natural person (0) or a foreigner (6): the document box holds the identity document, not a
+// state registration.
+bool PessoaFisica(int tipo) { return tipo == 0 || tipo == 6; }
 
 void PoeChave(TComboBox& c, int chave) { c.SetItemIndex(DM->AchaCmbGen(c, std::to_string(chave), "N")); }
 
@@ -219,8 +224,7 @@ void TfCliMan::Preenche() {
 }
 
 void TfCliMan::AjustaTipo() {
-  const int k = Chave(cmbPes);
-  const bool fisica = k == 0 || k == 6;
+  const bool fisica = PessoaFisica(Chave(cmbPes));
   for (TControl* c : std::initializer_list<TControl*>{&lblDtn, &edtDtn, &lblSex, &cmbSex, &lblExp, &edtExp})
     c->SetVisible(fisica);
   for (TControl* c : std::initializer_list<TControl*>{&lblIns, &edtIns, &lblSuf, &edtSuf}) c->SetVisible(!fisica);
@@ -344,17 +348,23 @@ void TfCliMan::LeTela() {
 
 void TfCliMan::btnOKClick(TObject*) {
   if (!Editando()) return;
-  // The box holds the state registration of a company, and of whoever is a taxpayer: the one the
-  // month's SPED file carries, and refuses when it cannot. Refused here, where it can be corrected.
-  const int tipo = Chave(cmbPes);
-  const bool fisica = tipo == 0 || tipo == 6;
-  if (!fisica || ckbCnt.Checked())
+  // The box holds a company's state registration ("Insc Estadual"), the one the month's SPED file
+  // carries and refuses when it cannot: refused here, where it can be corrected. A natural
+  // person's box is the identity document ("Doc Identidade"), taxpayer or not, and no registration.
+  if (!PessoaFisica(Chave(cmbPes)))
     if (const std::string erro = sped::ConfereInscricaoEstadual(Trim(edtDoc.Text())); !erro.empty()) {
       ShowMessage(erro);
       edtDoc.SetFocus();
       edtDoc.SelectAll();
       return;
     }
+  // A CEP is its 8 digits: one typed short (the mask's last three places are optional) would be
+  // kept as another postal code.
+  if (std::string cep, erro = ConfereCEP(edtCep.Text(), cep); !erro.empty()) {
+    ShowMessage("CEP não aceito: " + erro + " !!!");
+    edtCep.SetFocus();
+    return;
+  }
   const bool novo = oque == 1;
   if (novo) {
     DM->FazConsult("select max(CliCod) as CliCod from cdcli000");
@@ -627,7 +637,9 @@ void TfCliMan::AbreTelefone(bool novo) {
   {
     TInstancia<TFPegTel> dlg(FPegTel);
     const TCli loja = DM->PegaDadosEmi(DM->mLoja);
-    if (std::string d = SoNumeros(loja.tel); d.size() >= 10) dlg->dddPadrao = d.substr(0, 2);
+    // The shop's own area code; a 0800 number has none.
+    if (std::string d = SoNumeros(loja.tel), ddd; d.size() >= 10 && sped::ConfereDDD(d.substr(0, 2), ddd).empty())
+      dlg->dddPadrao = ddd;
     dlg->FTel = t;
     dlg->ShowModal();
     ok = dlg->OK;
@@ -682,11 +694,6 @@ TFPegTel::TFPegTel(TComponent* owner) : TcsEZForm(owner) {
   edtObs.OnKeyDown = Method(this, &TFPegTel::edtObsKeyDown);
   OnShow = Method(this, &TFPegTel::FormShow);
   EscCancela(*this);
-  // The character of an Enter comes after its key-down.
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
 }
 
 void TFPegTel::FormShow(TObject*) {
@@ -704,22 +711,22 @@ void TFPegTel::FormShow(TObject*) {
 void TFPegTel::edtObsKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_RETURN) return;
   Key = 0;
-  // An empty area code is the installation's; one typed that is not a number is said, never
-  // replaced by it.
-  int64_t ddd = 0;
-  if (!LeInteiro(edtDDD, "DDD inválido", ddd, StrToIntDef(dddPadrao, 0))) {
-    engoleEnter_ = true;
+  // An empty area code is the installation's; one typed as people write it ("011", "(11)") is
+  // its two digits, and one that is no area code is said, never replaced by the installation's
+  // nor kept cut (the refusal keeps the focus there).
+  std::string ddd = dddPadrao;
+  if (const std::string t = Trim(edtDDD.Text()); !t.empty() && !sped::ConfereDDD(t, ddd).empty()) {
+    RecusaTexto(edtDDD, "DDD inválido: " + t + " !!!");
     return;
   }
   // A phone is its number: without one, nothing is saved.
   if (SoNumeros(edtNum.Text()).empty()) {
     ShowMessage("Telefone sem número: digite o número !!!");
     edtNum.SetFocus();
-    engoleEnter_ = true;
     return;
   }
   FTel.tip = Chave(cmbTip);
-  FTel.ddd = int(ddd);
+  FTel.ddd = int(StrToIntDef(ddd, 0));
   FTel.num = Trim(edtNum.Text());
   FTel.obs = Trim(edtObs.Text());
   OK = "S";

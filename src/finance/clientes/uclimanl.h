@@ -135,9 +135,6 @@ public:
 
   void FormShow(TObject* Sender);
   void edtObsKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
-
-private:
-  bool engoleEnter_ = false;   // the Enter refused stays in the area code, not moving on
 };
 
 extern TfCliMan* fCliMan;

@@ -62,12 +62,6 @@ TFLncDspDet::TFLncDspDet(TComponent* owner) : TcsEZForm(owner) {
 
   OnShow = Method(this, &TFLncDspDet::FormShow);
   OnKeyDown = Method(this, &TFLncDspDet::FormKeyDown);
-  // Enter in the supplier code moves on only when the supplier is known and the expense exists
-  // (the key's character comes after its key-down).
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && engoleEnter_) Key = 0;
-    engoleEnter_ = false;
-  };
   OnClose = Method(this, &TFLncDspDet::FormClose);
 
   dat_ = Date();
@@ -128,9 +122,10 @@ void TFLncDspDet::edtEntForKeyPress(TObject*, TChar& Key) {
   if (PesquisaPelaCaixa(*Fornec, edtEntFor, Key, TAbrePesquisa::LetraOuDigito) > 0) edtForNom.SetText(Fornec->nom);
 }
 
+// Enter in the supplier code moves on only when the supplier is known and the expense exists: a
+// refusal keeps the focus in the code.
 void TFLncDspDet::edtEntForKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (Key != VK_RETURN) return;
-  engoleEnter_ = !ConfirmaFornecedor();
+  if (Key == VK_RETURN) ConfirmaFornecedor();
 }
 
 void TFLncDspDet::edtEntForExit(TObject*) {

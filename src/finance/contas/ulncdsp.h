@@ -68,7 +68,6 @@ public:
   void btnGravarClick(TObject* Sender);
 
 private:
-  bool engoleEnter_ = false;
   bool gravado_ = false;
   TDateTime dat_ = 0;   // the launch date
   despesa::TDespesa Despesa() const;

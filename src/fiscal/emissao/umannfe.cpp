@@ -55,7 +55,6 @@ TFManNfe::TFManNfe(TComponent* owner)
   NFE->Configuracoes.Geral.AjustarTagNro = false;
   OnShow = Method(this, &TFManNfe::FormShow);
   OnClose = Method(this, &TFManNfe::FormClose);
-  OnKeyPress = Method(this, &TFManNfe::FormKeyPress);
 
   cdsNot.Name = "cdsNot";
   cdsNot.Provider = &DM->qrNfeNot;
@@ -181,12 +180,6 @@ int TFManNfe::FilialListada() {
 void TFManNfe::FormClose(TObject*, TCloseAction&) {
   delete aMstAco;
   aMstAco = nullptr;
-}
-
-void TFManNfe::FormKeyPress(TObject*, TChar& Key) {
-  // A recipient code refused by Enter keeps the focus: the base form must not move it on.
-  if (Key == 13 && engoleEnter_) Key = 0;
-  engoleEnter_ = false;
 }
 
 void TFManNfe::HabilitaBotao(TSpeedButton& b, bool habilitado) {

@@ -136,7 +136,6 @@ public:
   // ---- the screen (umannfe.cpp)
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
-  void FormKeyPress(TObject* Sender, TChar& Key);
   void AbreModo(const std::string& modo);
   void AbreLista();
   void RefrescaLista();   // reopens the list, keeping the selected note
@@ -262,7 +261,6 @@ private:
   void LigaItens();
   void LigaVinculos();
   void LigaEnvio();
-  bool engoleEnter_ = false;   // the next Enter stays where it is (a refused recipient code)
   int destinatario_ = 0;       // the recipient code whose data the header shows
   void Status(const std::string& texto);
   void AbreCap(int fil, int ord);

@@ -180,10 +180,8 @@ void TFManNfe::edtCliCodKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     CapaEscKeyDown(Sender, Key, Shift);
   } else if (Key == VK_RETURN) {
-    if (!ConfereDestinatario()) {
-      engoleEnter_ = true;
-      Key = 0;
-    }
+    // A code refused keeps the focus (and so the key goes no further).
+    if (!ConfereDestinatario()) Key = 0;
   }
 }
 

@@ -33,10 +33,6 @@ TFNotEntIte::TFNotEntIte(TComponent* owner) : TcsEZForm(owner) {
   };
   ds.DataSet = &cdsIte;
   OnShow = Method(this, &TFNotEntIte::FormShow);
-  OnKeyPress = [this](TObject*, TChar& k) {
-    if (k == 13 && engole_) k = 0;
-    engole_ = false;
-  };
   dbg.OnKeyDown = Method(this, &TFNotEntIte::dbgKeyDown);
   dbg.OnDrawColumnCell = [this](TObject*, const TRect& r, int c, TColumn* col, unsigned s) {
     if ((s & gdSelected) || !cdsIte.Active()) return;
@@ -113,7 +109,6 @@ void TFNotEntIte::dbgKeyDown(TObject*, WORD& Key, TShiftState) {
     return;
   }
   // The Enter that opened the panel stays there: the quantity keeps the focus.
-  engole_ = true;
   panQtd.SetVisible(true);
   edtQtdDsp.SetText(FormatFloat("###,##0.0000", Flt(cdsIte, "EntQtdDsp")));
   edtQtdaDev.SetValue(Flt(cdsIte, "EntQtdaDev"));
@@ -125,12 +120,12 @@ void TFNotEntIte::edtQtdaDevKeyDown(TObject*, WORD& Key, TShiftState) {
   if (Key != VK_ESCAPE && Key != VK_RETURN) return;
   const WORD k = Key;
   Key = 0;
-  engole_ = k == VK_RETURN;
   if (k == VK_RETURN) {
     TVigiaFalha vigia(*DM);
     std::string msg = emissao::MarcaDevolucao(Ide, Int(cdsIte, "EntIte"), ord, edtQtdaDev.Value());
     if (!msg.empty()) {
       ShowMessage(vigia.Mensagem(msg));
+      edtQtdaDev.SetFocus();   // refused: the quantity stays to be mended
       edtQtdaDev.SelectAll();
       return;
     }

@@ -35,7 +35,6 @@ public:
 
 private:
   void Abre();
-  bool engole_ = false;   // the Enter that opened the panel or wrote a quantity moves the focus no further
 };
 
 extern TFNotEntIte* FNotEntIte;

@@ -357,34 +357,95 @@ int TamanhoCampo(std::string_view registro, std::string_view campo) {
   return 0;
 }
 
-std::string TelefoneSped(std::string_view texto) {
-  std::string t;
-  for (char c : texto)
-    if (c != ' ' && c != '(' && c != ')' && c != '-' && c != '.' && c != '+' && c != '/') t += c;
-  // "0" before the area code, "00" or "0xx" before the country: a prefix of the call, not of
-  // the phone.
+namespace {
+
+// 0300, 0500, 0800 and 0900: numbers of no area, dialled with their 0 wherever the caller is.
+bool NaoGeografico(std::string_view t) {
+  return t.size() >= 4 && t[0] == '0' && (t[1] == '3' || t[1] == '5' || t[1] == '8' || t[1] == '9') && t[2] == '0' &&
+         t[3] == '0';
+}
+
+// The area codes in use in Brazil.
+bool DDDExiste(std::string_view t) {
+  static const char* const kDDD =
+      " 11 12 13 14 15 16 17 18 19 21 22 24 27 28 31 32 33 34 35 37 38 41 42 43 44 45 46 47 48 49 51 53 54 55"
+      " 61 62 63 64 65 66 67 68 69 71 73 74 75 77 79 81 82 83 84 85 86 87 88 89 91 92 93 94 95 96 97 98 99 ";
+  return t.size() >= 2 && std::string_view(kDDD).find(" " + std::string(t.substr(0, 2)) + " ") != std::string_view::npos;
+}
+
+void TiraZeros(std::string& t) {
   size_t i = 0;
   while (i < t.size() && t[i] == '0') ++i;
   t.erase(0, i);
+}
+
+}  // namespace
+
+std::string TelefoneSped(std::string_view texto) {
+  // "+55 ...": what follows the country code is the phone, however many digits it has.
+  const size_t inicio = texto.find_first_not_of(' ');
+  const bool pais = inicio != std::string_view::npos && texto[inicio] == '+';
+  std::string t;
+  for (char c : texto)
+    if (c != ' ' && c != '(' && c != ')' && c != '-' && c != '.' && c != '+' && c != '/') t += c;
+  // "0xx11 3285-1234": the carrier's two digits left for the caller to choose.
+  if (t.size() > 3 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') && (t[2] == 'x' || t[2] == 'X')) {
+    t.erase(0, 3);
+    return t;
+  }
+  // "0800 772 1234" is the whole number, its 0 included.
+  if (NaoGeografico(t)) return t;
+  // "0" before the area code, "00" before the country: a prefix of the call, not of the phone.
+  TiraZeros(t);
   const size_t maior = static_cast<size_t>(TamanhoCampo("0005", "FONE"));
-  if (t.size() > maior && t.compare(0, 2, "55") == 0) {
+  if ((pais || t.size() > maior) && t.compare(0, 2, "55") == 0) {
     t.erase(0, 2);
+    if (NaoGeografico(t)) return t;
     // "+55 (011) ...": the trunk 0 after the country code.
-    i = 0;
-    while (i < t.size() && t[i] == '0') ++i;
-    t.erase(0, i);
+    TiraZeros(t);
   }
   return t;
 }
 
-std::string ConfereTelefone(std::string_view texto, std::string& telefone) {
+namespace {
+
+// ConfereTelefone, but for `telefone` left as read when refused.
+std::string TelefoneAceito(std::string_view texto, std::string& telefone) {
   telefone = TelefoneSped(texto);
   const size_t maior = static_cast<size_t>(TamanhoCampo("0005", "FONE"));
   const bool digitos = std::all_of(telefone.begin(), telefone.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (telefone.empty() && texto.find_first_not_of(" ") == std::string_view::npos) return "";
-  if (digitos && telefone.size() >= kMenorTelefone && telefone.size() <= maior) return "";
-  return "o telefone \"" + std::string(texto) + "\" deve ter DDD e número, " + std::to_string(kMenorTelefone) +
-         " ou " + std::to_string(maior) + " algarismos (fora o 0 antes do DDD e o 55 do país)";
+  const std::string como = "o telefone \"" + std::string(texto) + "\" ";
+  if (digitos && NaoGeografico(telefone))
+    return telefone.size() == maior ? ""
+                                    : como + "deve ter " + std::to_string(maior) + " algarismos, " +
+                                          telefone.substr(0, 4) + " e o número";
+  if (!digitos || telefone.size() < kMenorTelefone || telefone.size() > maior)
+    return como + "deve ter DDD e número, " + std::to_string(kMenorTelefone) + " ou " + std::to_string(maior) +
+           " algarismos (fora o 0 antes do DDD e o 55 do país)";
+  if (!DDDExiste(telefone)) return como + "tem o DDD " + telefone.substr(0, 2) + ", que não existe";
+  return "";
+}
+
+}  // namespace
+
+std::string ConfereTelefone(std::string_view texto, std::string& telefone) {
+  std::string e = TelefoneAceito(texto, telefone);
+  if (!e.empty()) telefone.clear();
+  return e;
+}
+
+std::string ConfereDDD(std::string_view texto, std::string& ddd) {
+  ddd.clear();
+  std::string t;
+  for (char c : texto)
+    if (c != ' ' && c != '(' && c != ')') t += c;
+  TiraZeros(t);
+  if (t.size() != 2 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return "o DDD tem dois algarismos";
+  if (!DDDExiste(t)) return "o DDD " + t + " não existe";
+  ddd = t;
+  return "";
 }
 
 std::string InscricaoSped(std::string_view texto) {

@@ -37,19 +37,33 @@ const TLeiauteRegistro* LeiauteRegistro(std::string_view registro);
 int TamanhoCampo(std::string_view registro, std::string_view campo);
 
 // A phone as the file carries it (FONE, FAX): the area code and the number, digits only. The
-// trunk 0 ("(011) 98765-4321") and the country code 55 ("+55 11 3285-1234") are not part of it;
-// 55 is taken for the country only when more than area code and number remain, since 55 is also
-// an area code. Whatever else was typed stays in, so a value that is no phone is still seen.
+// trunk 0 ("(011) 98765-4321"), the country code 55 ("+55 11 3285-1234") and the carrier prefix
+// ("0xx11 3285-1234") are not part of it; 55 is taken for the country after a "+", or when more
+// than area code and number remain, since 55 is also an area code. A number of no area (0300, 0500, 0800,
+// 0900) keeps its 0: "0800 772 1234" is 08007721234. Whatever else was typed stays in, so a value
+// that is no phone is still seen.
 std::string TelefoneSped(std::string_view texto);
 
 // Most digits of a phone with its area code: two for the area and 8 (a fixed line) or 9 (a
 // mobile) for the number.
 inline constexpr size_t kMenorTelefone = 10;
 
-// "" when `texto` is empty or a phone the file can carry (area code and number, 10 or 11 digits
-// once written as TelefoneSped writes it), else why not, in words for the person who typed it.
-// `telefone` receives the phone as the file carries it.
+// The most characters a phone is written with ("+55 (011) 98765-4321"): a box that takes a phone
+// as people write it is at least this long.
+inline constexpr int kEscritaTelefone = 20;
+
+// "" when `texto` is empty or a phone the file can carry (once written as TelefoneSped writes it:
+// an area code in use and the number, 10 or 11 digits; or 11 digits of a 0800-like number), else
+// why not, in words for the person who typed it. `telefone` receives the phone as the file
+// carries it (empty when refused).
 std::string ConfereTelefone(std::string_view texto, std::string& telefone);
+
+// "" when `texto` is an area code in use as people write it ("11", "011", "(11)", "(011)": the
+// trunk 0 is no part of it), and then `ddd` is its two digits; else why not, `ddd` left empty.
+std::string ConfereDDD(std::string_view texto, std::string& ddd);
+
+// The most characters an area code is written with ("(011)").
+inline constexpr int kEscritaDDD = 5;
 
 // A registration as the file carries it (0000 and 0150 IE, SUFRAMA): without the dots, hyphens,
 // slashes and blanks typed in it, which would make it longer than its field.

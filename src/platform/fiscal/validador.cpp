@@ -408,6 +408,26 @@ std::string ValidarCNPJouCPF(std::string_view doc) {
   return digitos > 11 ? ValidarCNPJ(doc) : ValidarCPF(doc);
 }
 
+namespace {
+
+// The stored digits of a document checked by `valida`, or nothing when it is refused.
+std::string Confere(std::string_view texto, std::string& digitos, std::string (*valida)(std::string_view)) {
+  digitos.clear();
+  const std::string t = Aparado(texto);
+  if (t.empty()) return "";
+  if (std::string e = valida(t); !e.empty()) return e;
+  digitos = SemPontuacao(t);
+  return "";
+}
+
+std::string ValidarCEPSemUF(std::string_view cep) { return ValidarCEP(cep, ""); }
+
+}  // namespace
+
+std::string ConfereCPF(std::string_view texto, std::string& digitos) { return Confere(texto, digitos, ValidarCPF); }
+std::string ConfereCNPJ(std::string_view texto, std::string& digitos) { return Confere(texto, digitos, ValidarCNPJ); }
+std::string ConfereCEP(std::string_view texto, std::string& digitos) { return Confere(texto, digitos, ValidarCEPSemUF); }
+
 std::string ValidarUF(std::string_view uf) {
   std::string u = Aparado(uf);
   if (u.empty()) return "UF não informada";

@@ -19,6 +19,20 @@ std::string ValidarPrefixoGTIN(std::string_view gtin);   // GS1 prefix in use (n
 // IBGE municipality code: 7 digits, the state's two leading digits and the IBGE check digit.
 std::string ValidarCodigoMunicipio(std::string_view cMun, std::string_view uf = {});
 
+// A CPF, CNPJ or CEP as a person types it, with its punctuation or without: "" when it is empty
+// or sound (both check digits of a CPF or CNPJ right; a CEP of 8 digits), and then `digitos` is
+// what is stored, the digits alone; else why not (the reason of Validar*), `digitos` left empty.
+std::string ConfereCPF(std::string_view texto, std::string& digitos);
+std::string ConfereCNPJ(std::string_view texto, std::string& digitos);
+std::string ConfereCEP(std::string_view texto, std::string& digitos);
+
+// The most characters each is written with, punctuation included ("123.456.789-09",
+// "44.333.222/0001-00", "01.310-100"): a box that takes one as people write it is at least this
+// long, whatever the digits its column keeps.
+inline constexpr int kEscritaCPF = 14;
+inline constexpr int kEscritaCNPJ = 18;
+inline constexpr int kEscritaCEP = 10;
+
 // Modulo-11 check digit with weights from `pesoInicial` to `pesoFinal` applied right to left,
 // cycling; remainder 0 or 1 gives 0, otherwise 11 - remainder.
 int Modulo11(std::string_view digits, int pesoInicial = 2, int pesoFinal = 9);

@@ -113,7 +113,358 @@ void CmykParaRgb(const unsigned char* cmyk, char* rgb, size_t pixels, bool inver
   }
 }
 
-bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo) {
+// ---- A progressive JPEG at an eighth of its size
+//
+// At an eighth each 8 x 8 block of the picture is drawn as its mean, the first (DC) coefficient
+// of its transform. A progressive file sends those in its first scans (ITU T.81, annex G) and the
+// rest, most of the file, in later ones; the decoder keeps every coefficient of every block until
+// the last scan. Here the means alone are read and written again as a baseline JPEG of the same
+// frame whose blocks hold nothing else, which the decoder draws at an eighth as it would have
+// drawn the original, holding one block row at a time. Anything not foreseen (a coding, a table
+// or an order this reading does not take, data cut or damaged) is left to the decoder.
+
+enum class TMedias {
+  Lidas,               // the baseline JPEG of the means is written
+  VarredurasDemais,    // more scans than kVarredurasMaximasJpeg
+  PeloDecodificador,   // read by the decoder as any other file
+};
+
+// A Huffman table as T.81 annex C codes it, for decoding (annex F.2.2.3).
+struct TabelaHuffman {
+  bool valida = false;
+  int maior[17] = {};    // the largest code of each length, -1 when none
+  int menor[17] = {};    // the smallest code of each length
+  int indice[17] = {};   // where the values of each length start
+  int quantos = 0;
+  uint8_t valores[256] = {};
+};
+
+// From the 16 counts of codes by length and their values; not valid (never used) when the counts
+// give more codes than the lengths hold, as the decoder judges it, or a DC table names a size
+// beyond 15 bits.
+TabelaHuffman MontaTabela(const uint8_t* contagens, const uint8_t* valores, int quantos, bool dc) {
+  TabelaHuffman t;
+  int codigo = 0, k = 0;
+  for (int l = 1; l <= 16; ++l) {
+    const int n = contagens[l - 1];
+    t.indice[l] = k;
+    t.menor[l] = codigo;
+    t.maior[l] = n ? codigo + n - 1 : -1;
+    codigo += n;
+    k += n;
+    if (n && codigo >= (1 << l)) return t;   // the all-ones code is never one
+    codigo <<= 1;
+  }
+  for (int i = 0; i < quantos; ++i)
+    if (dc && valores[i] > 15) return t;
+  std::memcpy(t.valores, valores, size_t(quantos));
+  t.quantos = quantos;
+  t.valida = true;
+  return t;
+}
+
+// The bits of a scan's data, its stuffed zero bytes taken out. A marker or the file's end where a
+// bit is needed sets `falhou`.
+struct LeitorDeBits {
+  const uint8_t* p;
+  const uint8_t* fim;
+  uint32_t byte = 0;
+  int restam = 0;
+  bool falhou = false;
+  int Bit() {
+    if (restam == 0) {
+      if (p >= fim || (*p == 0xFF && (fim - p < 2 || p[1] != 0x00))) {
+        falhou = true;
+        return 0;
+      }
+      byte = *p;
+      p += *p == 0xFF ? 2 : 1;
+      restam = 8;
+    }
+    return int((byte >> --restam) & 1);
+  }
+  int Bits(int n) {
+    int v = 0;
+    while (n-- > 0) v = (v << 1) | Bit();
+    return v;
+  }
+  int Simbolo(const TabelaHuffman& t) {
+    int codigo = Bit();
+    for (int l = 1; l <= 16; ++l) {
+      if (t.maior[l] >= 0 && codigo <= t.maior[l]) {
+        const int i = t.indice[l] + codigo - t.menor[l];
+        return i >= 0 && i < t.quantos ? t.valores[i] : -1;
+      }
+      codigo = (codigo << 1) | Bit();
+    }
+    return -1;
+  }
+};
+
+// Where the marker after a scan's data starts (restart markers are part of the data); `n` when
+// the file ends first.
+size_t FimDosDados(const uint8_t* b, size_t n, size_t pos) {
+  while (pos + 1 < n) {
+    const void* ff = std::memchr(b + pos, 0xFF, n - pos - 1);
+    if (!ff) break;
+    pos = size_t(static_cast<const uint8_t*>(ff) - b);
+    const uint8_t m = b[pos + 1];
+    if (m != 0x00 && m != 0xFF && !(m >= 0xD0 && m <= 0xD7)) return pos;
+    pos += m == 0xFF ? 1 : 2;
+  }
+  return n;
+}
+
+// Bits written MSB first, a zero stuffed after every 0xFF, the last byte filled with ones.
+struct EscritorDeBits {
+  std::string& saida;
+  uint32_t acumulado = 0;
+  int n = 0;
+  void Poe(uint32_t v, int bits) {
+    acumulado = (acumulado << bits) | (v & ((1u << bits) - 1));
+    n += bits;
+    while (n >= 8) {
+      const char b = char((acumulado >> (n - 8)) & 0xFF);
+      saida += b;
+      if (uint8_t(b) == 0xFF) saida += '\0';
+      n -= 8;
+    }
+  }
+  void Fecha() {
+    if (n) Poe(0x7F, 8 - n);
+  }
+};
+
+struct ComponenteDc {
+  int id = 0, h = 1, v = 1;
+  int largura = 0, altura = 0;                 // in blocks, the MCUs' whole (padded) grid
+  int larguraPropria = 0, alturaPropria = 0;   // in blocks, what the component itself covers
+  int precisao = -1;                           // the lowest DC bit read (Al); -1 before its first scan
+  int predicao = 0;
+  std::vector<int32_t> dc;
+};
+
+uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+
+TMedias JpegDasMedias(std::string_view arquivo, std::string& saida) {
+  const auto* b = reinterpret_cast<const uint8_t*>(arquivo.data());
+  const size_t n = arquivo.size();
+  constexpr TMedias kPelo = TMedias::PeloDecodificador;
+  if (n < 4 || b[0] != 0xFF || b[1] != 0xD8) return kPelo;
+  std::string cabecalho;   // the markers before the first scan that the baseline file keeps
+  TabelaHuffman tabelas[2][4];   // [DC, AC][number]
+  std::vector<ComponenteDc> comps;
+  int largura = 0, altura = 0, hMax = 1, vMax = 1, mcusX = 0, mcusY = 0, reinicio = 0, varreduras = 0;
+  size_t pos = 2;
+  for (;;) {
+    if (pos >= n || b[pos] != 0xFF) return kPelo;
+    while (pos < n && b[pos] == 0xFF) ++pos;
+    if (pos >= n) return kPelo;
+    const uint8_t marcador = b[pos++];
+    if (marcador == 0xD9) break;
+    if (n - pos < 2) return kPelo;
+    const size_t tamanho = Be16(b + pos);
+    if (tamanho < 2 || tamanho > n - pos) return kPelo;
+    const uint8_t* seg = b + pos + 2;
+    const size_t len = tamanho - 2;
+    pos += tamanho;
+    auto guarda = [&](uint8_t m) {
+      cabecalho += '\xFF';
+      cabecalho += char(m);
+      cabecalho.append(reinterpret_cast<const char*>(seg - 2), tamanho);
+    };
+    if ((marcador >= 0xE0 && marcador <= 0xEF) || marcador == 0xFE) {
+      if (varreduras == 0) guarda(marcador);
+    } else if (marcador == 0xDB) {
+      if (varreduras > 0) return kPelo;   // tables changed between scans: the decoder's business
+      guarda(marcador);
+    } else if (marcador == 0xDD) {
+      if (len != 2) return kPelo;
+      reinicio = int(Be16(seg));
+    } else if (marcador == 0xC4) {
+      for (size_t i = 0; i < len;) {
+        if (len - i < 17) return kPelo;
+        const int classe = seg[i] >> 4, numero = seg[i] & 0x0F;
+        if (classe > 1 || numero > 3) return kPelo;
+        int quantos = 0;
+        for (int l = 0; l < 16; ++l) quantos += seg[i + 1 + size_t(l)];
+        if (quantos > 256 || size_t(quantos) > len - i - 17) return kPelo;
+        tabelas[classe][numero] = MontaTabela(seg + i + 1, seg + i + 17, quantos, classe == 0);
+        i += 17 + size_t(quantos);
+      }
+    } else if (marcador == 0xC2) {
+      if (!comps.empty() || len < 6) return kPelo;
+      const int nf = seg[5];
+      if (seg[0] != 8 || nf < 1 || nf > 4 || len != size_t(6 + 3 * nf)) return kPelo;
+      altura = int(Be16(seg + 1));
+      largura = int(Be16(seg + 3));
+      if (!ForaDoLimite(largura, altura).empty()) return kPelo;
+      for (int i = 0; i < nf; ++i) {
+        ComponenteDc c;
+        c.id = seg[6 + 3 * i];
+        c.h = seg[7 + 3 * i] >> 4;
+        c.v = seg[7 + 3 * i] & 0x0F;
+        if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || seg[8 + 3 * i] > 3) return kPelo;
+        for (const ComponenteDc& o : comps)
+          if (o.id == c.id) return kPelo;
+        hMax = std::max(hMax, c.h);
+        vMax = std::max(vMax, c.v);
+        comps.push_back(std::move(c));
+      }
+      mcusX = (largura + 8 * hMax - 1) / (8 * hMax);
+      mcusY = (altura + 8 * vMax - 1) / (8 * vMax);
+      for (ComponenteDc& c : comps) {
+        c.largura = mcusX * c.h;
+        c.altura = mcusY * c.v;
+        c.larguraPropria = ((largura * c.h + hMax - 1) / hMax + 7) / 8;
+        c.alturaPropria = ((altura * c.v + vMax - 1) / vMax + 7) / 8;
+        c.dc.assign(size_t(c.largura) * size_t(c.altura), 0);
+      }
+      cabecalho += "\xFF\xC0";   // the same frame, as baseline
+      cabecalho.append(reinterpret_cast<const char*>(seg - 2), tamanho);
+    } else if (marcador == 0xDA) {
+      if (comps.empty() || len < 1) return kPelo;
+      if (++varreduras > kVarredurasMaximasJpeg) return TMedias::VarredurasDemais;
+      const int ns = seg[0];
+      if (ns < 1 || ns > 4 || len != size_t(4 + 2 * ns)) return kPelo;
+      const int ss = seg[1 + 2 * ns], se = seg[2 + 2 * ns], ah = seg[3 + 2 * ns] >> 4, al = seg[3 + 2 * ns] & 0x0F;
+      // The decoder's own refusals of a scan's parameters.
+      if (al > 13 || (ah != 0 && al != ah - 1) || (ss == 0 ? se != 0 : (ss > se || se > 63 || ns != 1))) return kPelo;
+      std::vector<ComponenteDc*> daVarredura;
+      std::vector<const TabelaHuffman*> tabelaDc;
+      int blocosNoMcu = 0;
+      for (int i = 0; i < ns; ++i) {
+        const int id = seg[1 + 2 * i];
+        auto c = std::find_if(comps.begin(), comps.end(), [&](const ComponenteDc& k) { return k.id == id; });
+        if (c == comps.end() || std::find(daVarredura.begin(), daVarredura.end(), &*c) != daVarredura.end())
+          return kPelo;
+        const int td = seg[2 + 2 * i] >> 4, ta = seg[2 + 2 * i] & 0x0F;
+        if (td > 3 || ta > 3) return kPelo;
+        if (ss == 0 && ah == 0 && !tabelas[0][td].valida) return kPelo;
+        if (ss > 0 && !tabelas[1][ta].valida) return kPelo;
+        daVarredura.push_back(&*c);
+        tabelaDc.push_back(&tabelas[0][td]);
+        blocosNoMcu += c->h * c->v;
+      }
+      if (ns > 1 && blocosNoMcu > 10) return kPelo;
+      if (ss > 0) {   // the rest of the blocks: not needed at an eighth
+        pos = FimDosDados(b, n, pos);
+        continue;
+      }
+      for (ComponenteDc* c : daVarredura) {
+        if (ah == 0 ? c->precisao != -1 : c->precisao != ah) return kPelo;
+        c->precisao = al;
+        c->predicao = 0;
+      }
+      LeitorDeBits bits{b + pos, b + n};
+      const bool intercalada = ns > 1;
+      const int64_t mcus = intercalada ? int64_t(mcusX) * mcusY
+                                       : int64_t(daVarredura[0]->larguraPropria) * daVarredura[0]->alturaPropria;
+      auto bloco = [&](ComponenteDc& c, const TabelaHuffman& t, int bx, int by) {
+        int32_t& dc = c.dc[size_t(by) * size_t(c.largura) + size_t(bx)];
+        if (ah != 0) {
+          if (bits.Bit()) dc |= int32_t(1) << al;
+          return true;
+        }
+        const int s = bits.Simbolo(t);
+        if (s < 0 || s > 15) return false;
+        int diferenca = 0;
+        if (s > 0) {
+          const int r = bits.Bits(s);
+          diferenca = r < (1 << (s - 1)) ? r - (1 << s) + 1 : r;
+        }
+        c.predicao += diferenca;
+        if (c.predicao > 65535 || c.predicao < -65535) return false;   // beyond any 8-bit picture's
+        dc = c.predicao * (int32_t(1) << al);
+        return true;
+      };
+      for (int64_t m = 0, seq = 0; m < mcus; ++m) {
+        if (reinicio > 0 && m > 0 && m % reinicio == 0) {
+          bits.restam = 0;
+          if (bits.fim - bits.p < 2 || bits.p[0] != 0xFF || bits.p[1] != 0xD0 + (seq & 7)) return kPelo;
+          bits.p += 2;
+          ++seq;
+          for (ComponenteDc* c : daVarredura) c->predicao = 0;
+        }
+        if (intercalada) {
+          const int mx = int(m % mcusX), my = int(m / mcusX);
+          for (size_t i = 0; i < daVarredura.size(); ++i) {
+            ComponenteDc& c = *daVarredura[i];
+            for (int by = 0; by < c.v; ++by)
+              for (int bx = 0; bx < c.h; ++bx)
+                if (!bloco(c, *tabelaDc[i], mx * c.h + bx, my * c.v + by)) return kPelo;
+          }
+        } else {
+          ComponenteDc& c = *daVarredura[0];
+          if (!bloco(c, *tabelaDc[0], int(m % c.larguraPropria), int(m / c.larguraPropria))) return kPelo;
+        }
+        if (bits.falhou) return kPelo;
+      }
+      pos = FimDosDados(b, n, size_t(bits.p - b));
+    } else {
+      return kPelo;   // another coding (baseline, lossless, arithmetic...) or a marker not foreseen
+    }
+  }
+  if (comps.empty()) return kPelo;
+  for (const ComponenteDc& c : comps)
+    if (c.precisao < 0) return kPelo;
+  if (comps.size() > 1) {
+    int blocos = 0;
+    for (const ComponenteDc& c : comps) blocos += c.h * c.v;
+    if (blocos > 10) return kPelo;
+  }
+
+  // The baseline file: the same frame and quantisation, one table of DC sizes (0 to 11, four bits
+  // each), one of a single AC symbol (end of block, one bit), every component in one scan.
+  saida = "\xFF\xD8" + cabecalho;
+  saida += std::string("\xFF\xC4\x00\x31\x00\x00\x00\x00\x0C", 9) + std::string(12, '\0');
+  for (int i = 0; i < 12; ++i) saida += char(i);
+  saida += std::string("\x10\x01", 2) + std::string(15, '\0') + '\0';
+  const int nc = int(comps.size());
+  saida += "\xFF\xDA";
+  saida += char(0);
+  saida += char(6 + 2 * nc);
+  saida += char(nc);
+  for (const ComponenteDc& c : comps) saida += {char(c.id), '\0'};
+  saida += std::string("\x00\x3F\x00", 3);
+  EscritorDeBits escrita{saida};
+  std::vector<int32_t> anterior(comps.size(), 0);
+  auto escreve = [&](size_t i, int bx, int by) {
+    const ComponenteDc& c = comps[i];
+    // Beyond what any 8-bit picture holds, and what the decoder draws as black or white anyway.
+    const int32_t dc = std::clamp<int32_t>(c.dc[size_t(by) * size_t(c.largura) + size_t(bx)], -1023, 1023);
+    const int32_t d = dc - anterior[i];
+    anterior[i] = dc;
+    int tamanhoDc = 0;
+    for (int32_t a = d < 0 ? -d : d; a; a >>= 1) ++tamanhoDc;
+    escrita.Poe(uint32_t(tamanhoDc), 4);
+    if (tamanhoDc) escrita.Poe(uint32_t(d < 0 ? d - 1 : d), tamanhoDc);
+    escrita.Poe(0, 1);   // end of block
+  };
+  if (nc == 1) {
+    for (int by = 0; by < comps[0].alturaPropria; ++by)
+      for (int bx = 0; bx < comps[0].larguraPropria; ++bx) escreve(0, bx, by);
+  } else {
+    for (int my = 0; my < mcusY; ++my)
+      for (int mx = 0; mx < mcusX; ++mx)
+        for (size_t i = 0; i < comps.size(); ++i)
+          for (int by = 0; by < comps[i].v; ++by)
+            for (int bx = 0; bx < comps[i].h; ++bx) escreve(i, mx * comps[i].h + bx, my * comps[i].v + by);
+  }
+  escrita.Fecha();
+  saida += "\xFF\xD9";
+  return TMedias::Lidas;
+}
+
+// The orientation recorded by the first EXIF block among the markers the decoder kept.
+int OrientacaoDosMarcadores(j_decompress_ptr c) {
+  for (jpeg_saved_marker_ptr m = c->marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return OrientacaoExif(std::string_view(reinterpret_cast<const char*>(m->data), m->data_length));
+  return 1;
+}
+
+bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMinimo, int& orientacao) {
   jpeg_decompress_struct c;
   ErroJpeg e;
   c.err = jpeg_std_error(&e.pub);
@@ -123,6 +474,7 @@ bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int lado
   // Kept outside the jump: a longjmp must not skip a destructor.
   std::string rgb;
   std::vector<unsigned char> cmyk;
+  std::string oitavo;
   if (setjmp(e.volta)) {
     jpeg_destroy_decompress(&c);
     erro = CausaJpeg(e);
@@ -131,26 +483,43 @@ bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int lado
   jpeg_create_decompress(&c);
   c.progress = &e.progresso;
   jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&c, JPEG_APP0 + 1, 0xFFFF);   // EXIF, for the orientation
   jpeg_read_header(&c, TRUE);
   if (erro = ForaDoLimite(c.image_width, c.image_height); !erro.empty()) {
     jpeg_destroy_decompress(&c);
     return false;
   }
+  orientacao = OrientacaoDosMarcadores(&c);
   // Print shops deliver CMYK (or its YCCK coding); the decoder gives it as CMYK, made RGB here.
   const bool emCmyk = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
   c.out_color_space = emCmyk ? JCS_CMYK : JCS_RGB;
   c.dct_method = JDCT_IFAST;   // photos are read for speed, as the screens ask
-  // A picture wanted smaller is decoded at the least fraction (1/2, 1/4, 1/8) that still
-  // leaves its longer side at least the size wanted.
-  if (ladoMaximo > 0) {
-    const unsigned lado = std::max(c.image_width, c.image_height);
-    c.scale_num = 1;
-    c.scale_denom = 1;
-    for (unsigned d = 8; d > 1; d /= 2)
-      if ((lado + d - 1) / d >= unsigned(ladoMaximo)) {
-        c.scale_denom = d;
+  // A picture wanted smaller is decoded at the least fraction M/8 the decoder makes whose longer
+  // side is still at least the size wanted (the whole picture when none is).
+  if (ladoMinimo > 0) {
+    for (unsigned m = 1; m <= 8; ++m) {
+      c.scale_num = m;
+      c.scale_denom = 8;
+      jpeg_calc_output_dimensions(&c);
+      if (std::max(c.output_width, c.output_height) >= unsigned(ladoMinimo)) break;
+    }
+  }
+  // At an eighth only each block's mean is drawn. A progressive file keeps it in its first scans
+  // and the rest in scans the decoder would hold whole in memory (36 MB of coefficients for a
+  // phone's 4000 x 3000) and take its time over; those means are read alone instead.
+  if (c.progressive_mode && c.scale_num == 1 && c.scale_denom == 8) {
+    switch (JpegDasMedias(bytes, oitavo)) {
+      case TMedias::Lidas:
+        jpeg_destroy_decompress(&c);
+        return LeJpeg(oitavo, img, erro, ladoMinimo, orientacao);
+      case TMedias::VarredurasDemais:
+        jpeg_destroy_decompress(&c);
+        e.varreduras = true;
+        erro = CausaJpeg(e);
+        return false;
+      case TMedias::PeloDecodificador:
         break;
-      }
+    }
   }
   jpeg_start_decompress(&c);
   const size_t linha = size_t(c.output_width) * 3;
@@ -168,6 +537,36 @@ bool LeJpeg(std::string_view bytes, TImagemRGB& img, std::string& erro, int lado
   jpeg_destroy_decompress(&c);
   img.rgb = std::move(rgb);
   return true;
+}
+
+// The picture as it is seen when its stored rows and columns are laid as `orientacao` (TIFF 6.0)
+// says: 2 mirrored, 3 turned half round, 4 flipped, 5 transposed, 6 turned a quarter clockwise,
+// 7 transposed across the other diagonal, 8 turned a quarter anticlockwise.
+TImagemRGB Endireitada(TImagemRGB s, int orientacao) {
+  if (orientacao < 2 || orientacao > 8 || s.Vazia()) return s;
+  const int w = s.largura, h = s.altura;
+  const bool deitada = orientacao >= 5;
+  TImagemRGB d{deitada ? h : w, deitada ? w : h, std::string(s.rgb.size(), '\0')};
+  // The stored pixel shown at (x, y).
+  auto origem = [&](int x, int y) -> std::pair<int, int> {
+    switch (orientacao) {
+      case 2: return {w - 1 - x, y};
+      case 3: return {w - 1 - x, h - 1 - y};
+      case 4: return {x, h - 1 - y};
+      case 5: return {y, x};
+      case 6: return {y, h - 1 - x};
+      case 7: return {w - 1 - y, h - 1 - x};
+      default: return {w - 1 - y, x};
+    }
+  };
+  for (int y = 0; y < d.altura; ++y) {
+    char* l = d.rgb.data() + size_t(y) * size_t(d.largura) * 3;
+    for (int x = 0; x < d.largura; ++x) {
+      const auto [sx, sy] = origem(x, y);
+      std::memcpy(l + size_t(x) * 3, s.rgb.data() + (size_t(sy) * size_t(w) + size_t(sx)) * 3, 3);
+    }
+  }
+  return d;
 }
 
 // ---- PNG
@@ -328,19 +727,56 @@ TFormatoImagem FormatoDaImagem(std::string_view b) {
   return TFormatoImagem::Desconhecido;
 }
 
-bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo) {
+int OrientacaoExif(std::string_view app1) {
+  // "Exif", two zero bytes, then a TIFF structure: byte order ("II" Intel, "MM" Motorola), 42,
+  // the offset of the first IFD; each IFD a count of 12-byte entries (tag, type, count, value or
+  // its offset). Every offset is judged against what the block holds before it is followed.
+  if (app1.size() < 6 || app1.substr(0, 6) != std::string_view("Exif\0\0", 6)) return 1;
+  const std::string_view t = app1.substr(6);
+  if (t.size() < 8 || !(t.substr(0, 2) == "II" || t.substr(0, 2) == "MM")) return 1;
+  const bool motorola = t[0] == 'M';
+  auto u16 = [&](size_t at) {
+    const uint32_t a = uint8_t(t[at]), b = uint8_t(t[at + 1]);
+    return motorola ? a << 8 | b : b << 8 | a;
+  };
+  auto u32 = [&](size_t at) { return motorola ? u16(at) << 16 | u16(at + 2) : u16(at + 2) << 16 | u16(at); };
+  if (u16(2) != 42) return 1;
+  const size_t ifd = u32(4);
+  if (ifd > t.size() - 2) return 1;
+  const size_t entradas = u16(ifd);
+  for (size_t i = 0; i < entradas; ++i) {
+    const size_t e = ifd + 2 + 12 * i;
+    if (e + 12 > t.size()) return 1;
+    if (u16(e) != 0x0112) continue;
+    // A SHORT, one of it, held in the entry itself.
+    if (u16(e + 2) != 3 || u32(e + 4) != 1) return 1;
+    const uint32_t v = u16(e + 8);
+    return v >= 1 && v <= 8 ? int(v) : 1;
+  }
+  return 1;
+}
+
+bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo, int ladoMinimo) {
   img = TImagemRGB{};
   erro.clear();
+  if (ladoMinimo <= 0 || (ladoMaximo > 0 && ladoMinimo > ladoMaximo)) ladoMinimo = ladoMaximo;
   bool ok = false;
+  int orientacao = 1;
   switch (FormatoDaImagem(bytes)) {
-    case TFormatoImagem::Jpeg: ok = LeJpeg(bytes, img, erro, ladoMaximo); break;
+    case TFormatoImagem::Jpeg: ok = LeJpeg(bytes, img, erro, ladoMinimo, orientacao); break;
     case TFormatoImagem::Png: ok = LePng(bytes, img, erro); break;
     case TFormatoImagem::Bmp: ok = LeBmp(bytes, img, erro); break;
     case TFormatoImagem::Desconhecido: erro = "Formato de imagem desconhecido"; break;
   }
-  if (!ok) img = TImagemRGB{};
-  else if (ladoMaximo > 0 && std::max(img.largura, img.altura) > ladoMaximo) img = ReduzImagem(img, ladoMaximo);
-  return ok;
+  if (!ok) {
+    img = TImagemRGB{};
+    return false;
+  }
+  // Brought down first: turning it is then a copy of the smaller picture (its longer side is the
+  // same either way).
+  if (ladoMaximo > 0 && std::max(img.largura, img.altura) > ladoMaximo) img = ReduzImagem(img, ladoMaximo);
+  img = Endireitada(std::move(img), orientacao);
+  return true;
 }
 
 std::string LeBytesDeImagem(const std::string& arquivo, std::string& bytes) {
@@ -353,12 +789,12 @@ std::string LeBytesDeImagem(const std::string& arquivo, std::string& bytes) {
   }
 }
 
-std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo) {
+std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo, int ladoMinimo) {
   img = TImagemRGB{};
   std::string bytes;
   if (std::string erro = LeBytesDeImagem(arquivo, bytes); !erro.empty()) return erro;
   std::string erro;
-  if (!DecodificaImagem(bytes, img, erro, ladoMaximo)) return arquivo + ": " + erro;
+  if (!DecodificaImagem(bytes, img, erro, ladoMaximo, ladoMinimo)) return arquivo + ": " + erro;
   return "";
 }
 

@@ -34,10 +34,21 @@ inline constexpr int64_t kMaiorArquivoDeImagem = 64 * 1024 * 1024;
 // Decodes a JPEG (RGB, grey, CMYK or YCCK, baseline or progressive), PNG (transparency laid
 // over white) or BMP (1, 4, 8, 24 or 32 bits, not compressed) picture. False, with the reason in
 // `erro` (in Portuguese, the cause a person can act on), for any other content, a damaged or
-// cut file, or a picture beyond the limits above; `img` is then left empty. With `ladoMaximo`
-// above 0 the picture comes brought down, its proportions kept, to at most that many pixels on
-// its longer side (a JPEG is decoded at a fraction of its size on the way, as its format allows).
-bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo = 0);
+// cut file, or a picture beyond the limits above; `img` is then left empty. A JPEG comes upright
+// as its EXIF orientation says (a phone's photo taken sideways), with no orientation left to
+// apply. With `ladoMaximo` above 0 the picture comes brought down, its proportions kept, to at
+// most that many pixels on its longer side. A JPEG is decoded on the way at the least size its
+// decoder makes (M/8 of its sides, M from 1 to 8) whose longer side is not below `ladoMinimo`,
+// which is `ladoMaximo` when 0 or above it: never below the size it is shown at. A `ladoMinimo`
+// below `ladoMaximo` takes the decoder's size as it comes when within the two (a check that only
+// needs the file read whole).
+bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro, int ladoMaximo = 0,
+                      int ladoMinimo = 0);
+
+// The orientation an EXIF block records for its picture (tag 0x0112 of its first IFD, either
+// byte order): 1 to 8 as TIFF 6.0 numbers them, 1 (as stored) for a block without it or one that
+// cannot be read. `app1` is a JPEG APP1 marker's content: "Exif\0\0" and the TIFF structure.
+int OrientacaoExif(std::string_view app1);
 
 // The one reader of picture files, those the installation holds (logos) and those a person
 // picks: only a plain file (a pipe, a device or a folder is refused at once, never waited on) of
@@ -45,7 +56,7 @@ bool DecodificaImagem(std::string_view bytes, TImagemRGB& img, std::string& erro
 // DecodificaImagem does. `LeBytesDeImagem` stops at the bytes. "" when read, else the reason,
 // naming the file.
 std::string LeBytesDeImagem(const std::string& arquivo, std::string& bytes);
-std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo = 0);
+std::string LeArquivoDeImagem(const std::string& arquivo, TImagemRGB& img, int ladoMaximo = 0, int ladoMinimo = 0);
 
 // The picture brought down to at most `ladoMaximo` pixels on its longer side, its proportions
 // kept (each pixel the mean of those it covers); as it is when it already fits.

@@ -23,8 +23,9 @@ namespace {
 // DANFE of 31 MB that no mail server takes).
 constexpr double kPontosPorPolegada = 300;
 // What RecusaDaImagem decodes to tell whether a picture can be drawn (the whole file is read
-// and judged), kept to be drawn from: a box of up to 8.6 cm at 300 dpi, every logo's, is drawn
-// from it without decoding the file again.
+// and judged): the least the decoder makes of it (an eighth of a JPEG's sides), at most this, kept
+// to be drawn from. A phone's 4000 x 3000 logo comes as 500 x 375, its DANFE box (22 mm at
+// 300 dpi, 260 pixels) drawn from it without decoding the file again.
 constexpr int kLadoDaRecusa = 1024;
 // Pictures kept decoded, the last ones drawn.
 constexpr size_t kGuardadas = 8;
@@ -145,27 +146,29 @@ TImagemRGB ImagemDe(cairo_surface_t* s) {
 
 // The picture as cairo draws it, at most `lado` pixels on its longer side: read through the one
 // picture reader (a plain file within its size, dimensions judged before decoding, brought down
-// on the way), or brought down from the same file decoded larger. Null, with the reason, when it
-// cannot be.
-cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& erro) {
+// on the way), or brought down from the same file decoded larger. With `ladoMinimo` (below
+// `lado`) any size between the two does, the least the decoder makes, and any decoding kept of
+// the file serves. Null, with the reason, when it cannot be.
+cairo_surface_t* LerImagem(const std::string& arquivo, int lado, std::string& erro, int ladoMinimo = 0) {
   erro.clear();
   Identidade id;
   const bool identificado = IdentidadeDe(arquivo, id);
   TImagemRGB img;
   if (identificado) {
     bool exata = false;
-    if (cairo_surface_t* s = Recentes().Acha(arquivo, id, lado, exata)) {
+    if (cairo_surface_t* s = Recentes().Acha(arquivo, id, ladoMinimo > 0 ? ladoMinimo : lado, exata)) {
       if (exata || std::max(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)) <= lado) return s;
       img = ReduzImagem(ImagemDe(s), lado);
       cairo_surface_destroy(s);
     }
   }
   if (img.Vazia()) {
-    erro = LeArquivoDeImagem(arquivo, img, lado);
+    erro = LeArquivoDeImagem(arquivo, img, lado, ladoMinimo);
     if (!erro.empty()) return nullptr;
   }
   cairo_surface_t* s = SuperficieDe(img, arquivo, erro);
-  if (s && identificado) Recentes().Guarda(arquivo, id, lado, s);
+  // Kept under the size it was asked for, or, when any size would do, the size it has.
+  if (s && identificado) Recentes().Guarda(arquivo, id, ladoMinimo > 0 ? std::max(img.largura, img.altura) : lado, s);
   return s;
 }
 
@@ -187,7 +190,7 @@ int LadoParaACaixa(cairo_t* cr, double w, double h) {
 
 std::string RecusaDaImagem(const std::string& arquivo) {
   std::string erro;
-  Superficie img{LerImagem(arquivo, kLadoDaRecusa, erro)};
+  Superficie img{LerImagem(arquivo, kLadoDaRecusa, erro, 1)};
   return erro;
 }
 

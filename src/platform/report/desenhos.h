@@ -14,7 +14,8 @@ namespace rpt {
 // repaints of its preview draw it without reading it again. False, drawing nothing, when it
 // cannot be read or drawn.
 bool DesenharImagem(cairo_t* cr, const std::string& arquivo, double x, double y, double w, double h);
-// Why DesenharImagem would draw nothing of the file, naming it; "" when it draws it.
+// Why DesenharImagem would draw nothing of the file, naming it; "" when it draws it. The file is
+// read whole, decoded at the least size its decoder makes, and that decoding kept for drawing.
 std::string RecusaDaImagem(const std::string& arquivo);
 // Code-128 filling the box, with quiet zones inside it. False when the text cannot be coded.
 bool DesenharCode128(cairo_t* cr, const std::string& dados, double x, double y, double w, double h);

@@ -168,6 +168,20 @@ void TPageControl::SelectNextPage(bool goForward) {
   }
 }
 
+bool TPageControl::WantsKey(WORD key, TShiftState) const {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+void TPageControl::DefaultKeyDown(WORD& key, TShiftState shift) {
+  if ((key != VK_LEFT && key != VK_RIGHT) || !shift.NoKeys()) return;
+  const int step = key == VK_RIGHT ? 1 : -1;
+  for (int i = ActivePageIndex() + step; i >= 0 && i < PageCount(); i += step)
+    if (Pages(i)->TabVisible && Pages(i)->Enabled()) {
+      SelectByUser(i);
+      return;
+    }
+}
+
 // ---- TProgressBar -------------------------------------------------------------------------
 TProgressBar::TProgressBar(TComponent* owner, std::string_view name) : TWinControl(owner, name) {
   Width = 150;
@@ -361,6 +375,14 @@ std::vector<TTreeNode*> TTreeView::VisibleNodes() const {
   };
   for (int i = 0; i < Items.TopCount(); ++i) walk(Items.Top(i));
   return out;
+}
+
+void TTreeView::DoEnter() {
+  TWinControl::DoEnter();
+  TForm* f = ParentForm();
+  if (selected_ || !f || f->FocusedControl() != this) return;   // OnEnter sent it elsewhere
+  auto nodes = VisibleNodes();
+  if (!nodes.empty()) SetSelected(nodes.front());
 }
 
 bool TTreeView::WantsKey(WORD key, TShiftState) const {

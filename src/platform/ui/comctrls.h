@@ -121,6 +121,10 @@ public:
   bool SelectByUser(int i);
   // The next or previous page with a visible tab (Ctrl+Tab of the toolkit).
   void SelectNextPage(bool goForward);
+  // Holding the keyboard, the strip keeps its arrows: Left and Right pick the page beside the
+  // active one (none past the ends), Up and Down do nothing; none leaves the strip.
+  bool WantsKey(WORD key, TShiftState shift) const override;
+  void DefaultKeyDown(WORD& key, TShiftState shift) override;
 
 protected:
   void ChildAdded(TControl* c) override;
@@ -252,6 +256,9 @@ public:
   bool WantsKey(WORD key, TShiftState shift) const override;
   void DefaultKeyDown(WORD& key, TShiftState shift) override;
   bool FocusOnClick() const override { return true; }
+  // A tree taking the keyboard with no current node makes its first one current (OnChanging
+  // and OnChange run), so the keyboard's place shows and the arrows move from it.
+  void DoEnter() override;
 
 private:
   friend class TTreeNodes;

@@ -203,16 +203,18 @@ void TWinControl::SetFocus() {
 
 namespace {
 // The handlers of a key event: the form's first when it previews keys, then the control's,
-// each only while the key is not cleared. True when the control's own behaviour may follow.
+// each only while the key is not cleared nor used up by a handler that set the focus
+// (TKeyUse). True when the control's own behaviour may follow.
 template <class Event, class K, class... A>
 bool RunHandlers(TWinControl* self, Event TWinControl::*event, K& key, A... a) {
   TForm* f = self->ParentForm();
+  const TKeyUse use(f);
   if (f && f != self && f->KeyPreview && f->*event) {
     (f->*event)(f, key, a...);
-    if (key == 0) return false;
+    if (key == 0 || use.UsedUp()) return false;
   }
   if (self->*event) (self->*event)(self, key, a...);
-  return key != 0;
+  return key != 0 && !use.UsedUp();
 }
 }  // namespace
 

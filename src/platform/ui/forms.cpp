@@ -205,6 +205,7 @@ void TForm::SetActiveControl(TWinControl* c) {
   if (c == this) c = nullptr;
   if (c && (c->ParentForm() != this || !c->CanFocus()))
     throw EInvalidOperation("Não é possível focar uma janela desabilitada ou invisível");
+  ++focusSets_;
   activeControl_ = c;
   if (active_) SetFocusedControl(c);
 }
@@ -319,6 +320,13 @@ void TForm::Resized(int w, int h) {
   if (OnResize) OnResize(this);
 }
 
+// ---- TKeyUse ------------------------------------------------------------------------------
+TKeyUse::TKeyUse(TForm* f) : form_(f), input_(Application->InputForm()), sets_(f ? f->FocusSets() : 0) {}
+
+bool TKeyUse::UsedUp() const {
+  return form_ && (form_->FocusSets() != sets_ || Application->InputForm() != input_);
+}
+
 // ---- TApplication -------------------------------------------------------------------------
 TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() { driver_ = nullptr; }
@@ -430,13 +438,13 @@ void TApplication::DispatchKey(WORD key, TShiftState shift, TChar ch) {
       if (nav && !handled && !t->WantsKey(key, shift) && f->DialogKey(key, shift)) return;
     }
     WORD k = key;
+    const TKeyUse use(f);
     t->KeyDown(k, shift);
-    if (handled) {
-      // The screen's handler saw the key first: one it took (cleared, or acted on by moving the
-      // focus) is gone whole, no tab typed; one it left moves the focus as it would have.
-      if (k == 0 || f->FocusedControl() != t) return;
-      if (f->DialogKey(key, shift)) return;
-    }
+    if (use.UsedUp()) return;
+    // The screen's handler saw a navigation key it declares first: one it cleared (or that
+    // took its control away) is gone whole, no tab typed; one it left moves the focus as it
+    // would have.
+    if (handled && (k == 0 || f->FocusedControl() != t || f->DialogKey(key, shift))) return;
     // The character was already on its way to the same control, as with the toolkit's
     // message queue: clearing the key in OnKeyDown does not stop OnKeyPress.
     if (ch != 0) {

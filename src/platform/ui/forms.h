@@ -69,6 +69,9 @@ public:
   void SetActiveControl(TWinControl* c);
   // The control whose OnEnter ran last (the form itself when none).
   TWinControl* FocusedControl() const { return focusedControl_; }
+  // Grows every time the focus is set on this form (SetFocus, ActiveControl, SelectNext, a
+  // click), also onto the control that has it already: TKeyUse reads it.
+  int FocusSets() const { return focusSets_; }
   // Moves the focus: OnExit of the old control and its containers, then OnEnter of the new
   // one's. False when a handler moved the focus elsewhere meanwhile.
   bool SetFocusedControl(TWinControl* c);
@@ -105,9 +108,29 @@ private:
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
   TWinControl* leaving_ = nullptr;   // the control whose OnExit runs
+  int focusSets_ = 0;
   TForm* previousInputForm_ = nullptr;
   void CloseModal();
   bool CloseQuery();
+};
+
+// One rule for every key: a key is used up once a handler of it has set the focus, whether it
+// moved it on (the code looked up, the next field given the keyboard) or put it back where it
+// stands (a refused entry keeps the clerk there). What would come after it is not run, neither
+// where the keyboard went nor where it was: the control's own handler after the form's
+// preview, the control's own behaviour, the form's navigation (Tab, arrows, Enter-as-Tab, the
+// default button) and the key's character. A handler that opens a screen sets nothing by that
+// alone (the screen's focus is its own), unless it leaves another form taking the input.
+class TKeyUse {
+public:
+  // Watches the focus of form f (the form of the key's control) from now on.
+  explicit TKeyUse(TForm* f);
+  bool UsedUp() const;
+
+private:
+  TForm* form_;
+  TForm* input_;
+  int sets_;
 };
 
 // Creates a form of class T and runs its after-construction steps.

@@ -182,8 +182,6 @@ private:
   std::unique_ptr<TSQLQuery> qrCas_;
   std::unique_ptr<TFillCmb> MedCas;
   TAAMMS Meses;
-  // Reference stocks as shown when the complementary page opened (current branch).
-  double estMin_ = 0, estRep_ = 0, estMax_ = 0;
 
   void PreencheCombos();
   void Padroes();

@@ -167,19 +167,20 @@ void TFPreCad::dbgIUFKeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TFPreCad::AbreCadCmp() {
   AbreIUF();
-  // The reference stocks as the current branch holds them; OK writes them only when changed.
-  estMin_ = estRep_ = estMax_ = 0;
+  // The reference stocks as the current branch holds them; OK writes them only when the clerk
+  // changed one (the boxes show them without decimals, other screens store decimals).
+  double mn = 0, rp = 0, mx = 0;
   if (DM->FazGeral("select PreMin,PreRep,PreMax from cdpre00e where PreCod=" + std::to_string(CodInt) +
                        " and PreFil=" + std::to_string(DM->mLoja),
                    'A') &&
       !DM->qrGeral.IsEmpty()) {
-    estMin_ = DM->qrGeral.FieldByName("PreMin").AsFloat();
-    estRep_ = DM->qrGeral.FieldByName("PreRep").AsFloat();
-    estMax_ = DM->qrGeral.FieldByName("PreMax").AsFloat();
+    mn = DM->qrGeral.FieldByName("PreMin").AsFloat();
+    rp = DM->qrGeral.FieldByName("PreRep").AsFloat();
+    mx = DM->qrGeral.FieldByName("PreMax").AsFloat();
   }
-  edtEstMin.SetValue(estMin_);
-  edtEstRep.SetValue(estRep_);
-  edtEstMax.SetValue(estMax_);
+  edtEstMin.Carrega(mn);
+  edtEstRep.Carrega(rp);
+  edtEstMax.Carrega(mx);
   if (edtEstMin.CanFocus()) edtEstMin.SetFocus();
 }
 
@@ -189,16 +190,17 @@ void TFPreCad::cmdOKComplClick(TObject*) {
     ShowMessage("Escolha um item em TIPO DE ÍTEM !!!");
     return;
   }
-  double mn = edtEstMin.Value(), rp = edtEstRep.Value(), mx = edtEstMax.Value();
-  const bool estoques = mn != estMin_ || rp != estRep_ || mx != estMax_;
+  // A box left as shown writes back the stored value, never its rounding.
+  const double mn = edtEstMin.ValorAGravar(), rp = edtEstRep.ValorAGravar(), mx = edtEstMax.ValorAGravar();
+  const bool estoques = edtEstMin.Alterado() || edtEstRep.Alterado() || edtEstMax.Alterado();
   // Both or neither, and only for a product still there: an update of a product deleted on
   // another workstation would change nothing and say it was done.
   std::string erro = ComProduto(CodInt, [&]() -> std::string {
     if (!DM->FazGeral("update cdpre000 set PreTipIte=" + QuotedStr(tip->spar()) + " where PreCod=" + std::to_string(CodInt),
                       'E'))
       return "Tipo de ítem não foi atualizado, tente mais tarde !!!";
-    if (estoques && !DM->FazGeral("update cdpre00e set PreMin=" + FormatFloat("#########0", mn) + ",PreRep=" +
-                                      FormatFloat("#########0", rp) + ",PreMax=" + FormatFloat("#########0", mx) +
+    if (estoques && !DM->FazGeral("update cdpre00e set PreMin=" + Num("#########0.####", mn) + ",PreRep=" +
+                                      Num("#########0.####", rp) + ",PreMax=" + Num("#########0.####", mx) +
                                       " where PreCod=" + std::to_string(CodInt),
                                   'E'))
       return "Estoques Referenciais não foram gravados, tente mais tarde !!!";
@@ -208,7 +210,11 @@ void TFPreCad::cmdOKComplClick(TObject*) {
     ShowMessage(erro);
     return;
   }
-  if (estoques) estMin_ = mn, estRep_ = rp, estMax_ = mx;
+  if (estoques) {
+    edtEstMin.Carrega(mn);
+    edtEstRep.Carrega(rp);
+    edtEstMax.Carrega(mx);
+  }
   AtivaAba("CadBas");
 }
 

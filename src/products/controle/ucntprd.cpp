@@ -343,8 +343,8 @@ void TfCntPrd::mnuMinMaxClick(TObject*) {
     p->edtFil.SetText(Trim(cdsEstxFil.FieldByName("FilRed").AsString()));
     p->fil = static_cast<int>(cdsEstxFil.FieldByName("PreFil").AsInteger());
     p->cod = Codigo();
-    p->edtEstMin.SetValue(cdsEstxFil.FieldByName("PreMin").AsFloat());
-    p->edtEstMax.SetValue(cdsEstxFil.FieldByName("PreMax").AsFloat());
+    p->edtEstMin.Carrega(cdsEstxFil.FieldByName("PreMin").AsFloat());
+    p->edtEstMax.Carrega(cdsEstxFil.FieldByName("PreMax").AsFloat());
     p->ShowModal();
   }
   cdsEstxFil.Refresh();

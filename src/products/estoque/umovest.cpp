@@ -205,11 +205,17 @@ void TFPrdAltProp::FormKeyDown(TObject*, WORD& Key, TShiftState) {
 }
 
 void TFPrdAltProp::btnOKClick(TObject*) {
+  // Only what the clerk changed is written; a figure left as shown goes back as it was stored
+  // (with more decimals than the boxes show), never rounded.
+  if (!edtEstMin.Alterado() && !edtEstMax.Alterado()) {
+    SetModalResult(mrOk);
+    return;
+  }
   // Only for a product still there: for one deleted on another workstation the update would
   // change nothing and the window would close as if it had.
   const std::string erro = ComProduto(cod, [&]() -> std::string {
-    return DM->FazGeral("update cdpre00e set PreMin=" + udm::Num("######0.000", edtEstMin.Value()) +
-                            ",PreMax=" + udm::Num("######0.000", edtEstMax.Value()) + " where PreFil=" +
+    return DM->FazGeral("update cdpre00e set PreMin=" + udm::Num("######0.0000", edtEstMin.ValorAGravar()) +
+                            ",PreMax=" + udm::Num("######0.0000", edtEstMax.ValorAGravar()) + " where PreFil=" +
                             std::to_string(fil) + "   and PreCod=" + std::to_string(cod),
                         'E')
                ? ""

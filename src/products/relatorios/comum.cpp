@@ -107,10 +107,9 @@ TCampoFornecedor::TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, T
     fornec_.PFC = "F";
     if (PesquisaPelaCaixa(fornec_, cod_, key, abre) > 0) Confere();
   };
+  // A code refused by Enter keeps the focus (and so the key goes no further).
   cod_.OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
-    if (key != VK_RETURN) return;
-    engoleEnter_ = !Confere();
-    if (engoleEnter_) key = 0;
+    if (key == VK_RETURN && !Confere()) key = 0;
   };
   // Leaving the code by Tab or a click checks it as Enter does; leaving the screen (Esc) does not.
   cod_.OnExit = [this](TObject*) {
@@ -127,12 +126,6 @@ bool TCampoFornecedor::FormKeyDown(TWinControl* ativo, WORD& Key) {
   nom_.SetText("");
   fornec_.Limpa();
   return true;
-}
-
-// The Enter of a refused code stays in the field (the form moves on by its character).
-void TCampoFornecedor::FormKeyPress(TChar& Key) {
-  if (Key == 13 && engoleEnter_) Key = 0;
-  engoleEnter_ = false;
 }
 
 bool TCampoFornecedor::Confere() {

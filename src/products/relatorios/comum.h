@@ -67,14 +67,12 @@ public:
   TCampoFornecedor(TPessoa& fornec, TNumEdit& cod, TEdit& nom, TAbrePesquisa abre);
   // Called first by the form's own key handlers (the form sees keys before its controls).
   bool FormKeyDown(TWinControl* ativo, WORD& Key);   // true when it took the key
-  void FormKeyPress(TChar& Key);
 
 private:
   bool Confere();
   TPessoa& fornec_;
   TNumEdit& cod_;
   TEdit& nom_;
-  bool engoleEnter_ = false;
 };
 
 }  // namespace prd::rel

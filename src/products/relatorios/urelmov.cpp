@@ -30,7 +30,6 @@ TFRelMov::TFRelMov(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
   dbg.OnKeyDown = Method(this, &TFRelMov::dbgKeyDown);
   OnShow = Method(this, &TFRelMov::FormShow);
   OnKeyDown = Method(this, &TFRelMov::FormKeyDown);
-  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
   escolhas_.Acompanha({&edtIni, &edtFim, &cmbFil, &cmbOrd, &cmbQbr, &cmbIde, &cmbSbg});
 }
 

@@ -36,7 +36,6 @@ TFRelPro::TFRelPro(TComponent* owner) : TcsEZForm(owner), Fornec(std::make_uniqu
 
   OnShow = Method(this, &TFRelPro::FormShow);
   OnKeyDown = Method(this, &TFRelPro::FormKeyDown);
-  OnKeyPress = [this](TObject*, TChar& Key) { campoFor_.FormKeyPress(Key); };
 
   ListaFiliais(cmbFil);
   cmbFil.SetEnabled(cmbFil.Items.Count() > 2);

@@ -83,11 +83,6 @@ TFCotDet::TFCotDet(TComponent* owner) : TcsEZForm(owner) {
   cmdOK.OnClick = Method(this, &TFCotDet::cmdOKClick);
   OnShow = Method(this, &TFCotDet::FormShow);
   OnKeyDown = [this](TObject*, WORD& Key, TShiftState) { Esc(*this, Key); };
-  // The Enter that looked the product up does not also move the focus on.
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && FEngoleEnter) Key = 0;
-    FEngoleEnter = false;
-  };
 }
 
 void TFCotDet::LeQuantidade() {
@@ -158,7 +153,6 @@ void TFCotDet::EditKeyDown(TObject* Sender, WORD& Key, TShiftState) {
     return;
   }
   if (Sender == &edtCba && (Key == VK_RETURN || Key == VK_TAB)) {
-    FEngoleEnter = Key == VK_RETURN;
     Key = 0;
     Busca();
   }

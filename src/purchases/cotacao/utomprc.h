@@ -52,7 +52,6 @@ public:
 private:
   void Busca();
   void LeQuantidade();
-  bool FEngoleEnter = false;
   double FCbaBuscado = 0;   // the barcode `cod` was found by: OK saves no other product
 };
 

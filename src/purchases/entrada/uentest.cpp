@@ -99,10 +99,6 @@ TFEntEst::TFEntEst(TComponent* owner) : TFormPadrao(owner), FFornec(std::make_un
 
   OnShow = Method(this, &TFEntEst::FormShow);
   OnKeyDown = Method(this, &TFEntEst::FormKeyDown);
-  OnKeyPress = [this](TObject*, TChar& Key) {
-    if (Key == 13 && FEngoleEnter) Key = 0;
-    FEngoleEnter = false;
-  };
   OnClose = Method(this, &TFEntEst::FormClose);
 }
 
@@ -408,13 +404,11 @@ void TFEntEst::edtForCodKeyDown(TObject*, WORD& Key, TShiftState) {
   }
   if (Key != VK_RETURN || edtForCod.ReadOnly) return;
   const int cod = CodigoDigitado(edtForCod.Text());
-  // Enter moves on only when the supplier is known (the key's character comes after this).
-  FEngoleEnter = true;
+  // Enter moves on only when the supplier is known: a refused code keeps the focus.
   if (!ConfereFornecedor()) {
     Key = 0;
     return;
   }
-  FEngoleEnter = false;
   DM->FazConsult("select EntSeq from cdentnfe where EntForCod=" + std::to_string(cod) + " and EntAut<>" +
                  QuotedStr("S"));
   if (!TemLinha(DM->qrConsult)) return;

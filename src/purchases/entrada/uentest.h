@@ -115,7 +115,6 @@ private:
   std::string FTipEnt;
   std::unique_ptr<TPessoa> FFornec;
   int dPes = 0;
-  bool FEngoleEnter = false;
   std::unique_ptr<TfEntNfe> FEntNfe;
 
   void LimpaCapa();

@@ -134,7 +134,9 @@ void TFEntEstDet::Atualiza() {
   edtpNCM.SetText(it.pNCM);
   edtpCEST.SetText(it.pCEST);
   edtpEstAtu.SetValue(it.pEst());
-  edtpEstMin.SetValue(it.pMin);
+  // The minimum and the quantity as the item holds them (more decimals than the boxes show):
+  // what the clerk leaves as shown goes back as it was, never rounded.
+  edtpEstMin.Carrega(it.pMin);
   edtEmb.TabStop = !it.JaVinc();
   // colours of the divergences
   const TColor ncm = it.pNCM != it.oNcm ? clRed : clWindowText;
@@ -155,7 +157,7 @@ void TFEntEstDet::Atualiza() {
   edtCstVnd.Font.Color = it.cIcmDeson != 0 ? clGreen : clNavy;
   edtCstVnd.ShowHint = it.cIcmDeson != 0;
   // values
-  edtQtd.SetValue(it.cQtd);
+  edtQtd.Carrega(it.cQtd);
   edtEmb.SetText(FormatFloat("#########0", it.cEmb));
   edtCst.SetValue(it.cCstUnt);
   edtOutCst.SetValue(it.cOut());
@@ -258,7 +260,7 @@ void TFEntEstDet::edtpDscExit(TObject*) {
   edtpDsc.Font.Style = sem ? fsBold : 0;
 }
 
-void TFEntEstDet::edtQtdExit(TObject*) { Item->cQtd = edtQtd.Value(); }
+void TFEntEstDet::edtQtdExit(TObject*) { Item->cQtd = edtQtd.ValorAGravar(); }
 
 void TFEntEstDet::edtLcrExit(TObject*) {
   if (Item->pLcr == edtLcr.Value()) return;
@@ -297,7 +299,7 @@ void TFEntEstDet::edtEmbKeyPress(TObject*, TChar& Key) {
   it.CalcCstVenda();
   it.CalcSugVenda();
   if (it.cnvInd != 1) it.oCQtd = it.oCQtd;   // stored as it is
-  edtQtd.SetValue(it.cQtd);
+  edtQtd.Carrega(it.cQtd);
   edtCst.SetValue(it.cCstUnt);
   edtOutCst.SetValue(it.cFrt() + it.cIpi() + it.cOut());
   edtDescontos.SetValue(it.cDes());
@@ -322,7 +324,7 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   }
   it.cVndEfe = edtVndEfe.Value();
   if (it.cVndEfe != it.pVnd) it.sigVnd = 2;
-  it.pMin = edtpEstMin.Value();
+  it.pMin = edtpEstMin.ValorAGravar();
   it.pNCM = Trim(edtpNCM.Text());
   it.pCEST = Trim(edtpCEST.Text());
   it.VerificaSig();

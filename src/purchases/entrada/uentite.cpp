@@ -35,31 +35,33 @@ TfEntIte::TfEntIte(TComponent* owner) : TcsEZForm(owner) {
 TfEntIte::~TfEntIte() = default;
 
 void TfEntIte::CarregaDaLinha(TDataSet& r) {
+  // The item as stored: its computed figures keep three decimals where most boxes show two, so
+  // the boxes remember them and a figure the clerk leaves as shown is written back unrounded.
   edtNcm.SetText(Txt(r, "PreNcm"));
-  edtFrt.SetValue(Flt(r, "EntFrt"));
-  edtOut.SetValue(Flt(r, "EntOut"));
-  edtDes.SetValue(Flt(r, "EntDes"));
-  edtCstUnt.SetValue(Flt(r, "EntCst"));
-  edtCstVnd.SetValue(Flt(r, "EntCstVnd"));
-  edtQtd.SetValue(Flt(r, "EntQtd"));
-  edtEmb.SetValue(Flt(r, "EntEmb"));
-  edtCstEmb.SetValue(Flt(r, "EntCstEmb"));
-  edtTotEmb.SetValue(Flt(r, "EntTotEmb"));
-  edtTot.SetValue(Flt(r, "EntTot"));
-  edtBasICM.SetValue(Flt(r, "EntBasICM"));
-  edtValICM.SetValue(Flt(r, "EntICM"));
-  edtBasST.SetValue(Flt(r, "EntBasST"));
-  edtIcmST.SetValue(Flt(r, "EntIcmST"));
-  edtIPI.SetValue(Flt(r, "EntIPI"));
-  edtVndSug.SetValue(Flt(r, "EntVndSug"));
-  edtPreLcr.SetValue(Flt(r, "EntLcr"));
-  edtPreVnd.SetValue(Flt(r, "EntVnd"));
-  edtAlqST.SetValue(Flt(r, "EntAlqST"));
-  edtMVA.SetValue(Flt(r, "EntMVA"));
+  edtFrt.Carrega(Flt(r, "EntFrt"));
+  edtOut.Carrega(Flt(r, "EntOut"));
+  edtDes.Carrega(Flt(r, "EntDes"));
+  edtCstUnt.Carrega(Flt(r, "EntCst"));
+  edtCstVnd.Carrega(Flt(r, "EntCstVnd"));
+  edtQtd.Carrega(Flt(r, "EntQtd"));
+  edtEmb.Carrega(Flt(r, "EntEmb"));
+  edtCstEmb.Carrega(Flt(r, "EntCstEmb"));
+  edtTotEmb.Carrega(Flt(r, "EntTotEmb"));
+  edtTot.Carrega(Flt(r, "EntTot"));
+  edtBasICM.Carrega(Flt(r, "EntBasICM"));
+  edtValICM.Carrega(Flt(r, "EntICM"));
+  edtBasST.Carrega(Flt(r, "EntBasST"));
+  edtIcmST.Carrega(Flt(r, "EntIcmST"));
+  edtIPI.Carrega(Flt(r, "EntIPI"));
+  edtVndSug.Carrega(Flt(r, "EntVndSug"));
+  edtPreLcr.Carrega(Flt(r, "EntLcr"));
+  edtPreVnd.Carrega(Flt(r, "EntVnd"));
+  edtAlqST.Carrega(Flt(r, "EntAlqST"));
+  edtMVA.Carrega(Flt(r, "EntMVA"));
   // Older rows hold the shop's ICMS code in EntAlq; newer ones the rate there and the code apart.
   if (Int(r, "EntIcmCod") != 0) {
     imp = Int(r, "EntIcmCod");
-    edtAlqICM.SetValue(Flt(r, "EntAlq"));
+    edtAlqICM.Carrega(Flt(r, "EntAlq"));
     FAlqCarregada = true;
   } else {
     imp = static_cast<int>(Flt(r, "EntAlq"));
@@ -206,26 +208,26 @@ TRateio TfEntIte::Rateio() const {
 
 TItemManual TfEntIte::Le() const {
   TItemManual v;
-  v.qtd = edtQtd.Value();
-  v.emb = edtEmb.Value();
-  v.cstEmb = edtCstEmb.Value();
-  v.totEmb = edtTotEmb.Value();
-  v.tot = edtTot.Value();
-  v.frt = edtFrt.Value();
-  v.out = edtOut.Value();
-  v.des = edtDes.Value();
-  v.ipi = edtIPI.Value();
-  v.icmST = edtIcmST.Value();
-  v.basICM = edtBasICM.Value();
-  v.alq = edtAlqICM.Value();
-  v.valICM = edtValICM.Value();
-  v.mva = edtMVA.Value();
-  v.alqST = edtAlqST.Value();
-  v.basST = edtBasST.Value();
-  v.cstUnt = edtCstUnt.Value();
-  v.cstVnd = edtCstVnd.Value();
-  v.vndSug = edtVndSug.Value();
-  v.lcr = edtPreLcr.Value();
+  v.qtd = edtQtd.ValorAGravar();
+  v.emb = edtEmb.ValorAGravar();
+  v.cstEmb = edtCstEmb.ValorAGravar();
+  v.totEmb = edtTotEmb.ValorAGravar();
+  v.tot = edtTot.ValorAGravar();
+  v.frt = edtFrt.ValorAGravar();
+  v.out = edtOut.ValorAGravar();
+  v.des = edtDes.ValorAGravar();
+  v.ipi = edtIPI.ValorAGravar();
+  v.icmST = edtIcmST.ValorAGravar();
+  v.basICM = edtBasICM.ValorAGravar();
+  v.alq = edtAlqICM.ValorAGravar();
+  v.valICM = edtValICM.ValorAGravar();
+  v.mva = edtMVA.ValorAGravar();
+  v.alqST = edtAlqST.ValorAGravar();
+  v.basST = edtBasST.ValorAGravar();
+  v.cstUnt = edtCstUnt.ValorAGravar();
+  v.cstVnd = edtCstVnd.ValorAGravar();
+  v.vndSug = edtVndSug.ValorAGravar();
+  v.lcr = edtPreLcr.ValorAGravar();
   v.vndAnt = edtPreAnt.Value();
   return v;
 }

@@ -951,8 +951,11 @@ int TEntPrd::AtualizaCadastro() {
                           " where PreCod=" + std::to_string(FcCod),
                       'E'))
     return -1;
-  if (!DM->FazInterno("update cdpre00e set PreMin=" + Num("#########0.00", pMin) + ",PreMax=" +
-                          Num("#########0.00", pMax) + ",PreRep=" + Num("#########0.00", pRep) +
+  // The stock row's figures as they are held, with the column's four decimals: the maximum and
+  // the replenishment are the product's own, and a minimum stored with three decimals (the manual
+  // item, the control centre) and left as shown goes back unrounded.
+  if (!DM->FazInterno("update cdpre00e set PreMin=" + Num("#########0.0000", pMin) + ",PreMax=" +
+                          Num("#########0.0000", pMax) + ",PreRep=" + Num("#########0.0000", pRep) +
                           " where PreCod=" + FormatFloat("#######0", FcCod) + "   and PreFil=" + std::to_string(fil),
                       'E'))
     return -2;

@@ -15,6 +15,7 @@
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
 #include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
 #include "uforman.form.h"
 
 using namespace udm;
@@ -188,6 +189,13 @@ void TfForMan::GravaFor() {
     ShowMessage(erro);
     edtIns.SetFocus();
     edtIns.SelectAll();
+    return;
+  }
+  // A CEP is its 8 digits: one typed short (the mask's last three places are optional) would be
+  // kept as another postal code.
+  if (std::string cep, erro = ConfereCEP(edtCep.Text(), cep); !erro.empty()) {
+    ShowMessage("CEP não aceito: " + erro + " !!!");
+    edtCep.SetFocus();
     return;
   }
   TPessoa& f = *Fornec;

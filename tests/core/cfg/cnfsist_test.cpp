@@ -103,7 +103,7 @@ TEST_F(CfgSist, EverySettingLoadsIntoItsPageAndIsSavedBack) {
       {&TFCfgSist::edtSmtpPass, "s3cr3t", "n0v4'"},
       {&TFCfgSist::edtCntNom, "JOAO CONTADOR", "MARIA CONTADORA"},
       {&TFCfgSist::edtCntCpf, "12345678909", "98765432100"},
-      {&TFCfgSist::edtCntCnpj, "11222333000181", "44555666000199"},
+      {&TFCfgSist::edtCntCnpj, "11222333000181", "44333222000100"},
       {&TFCfgSist::edtCntCrc, "RJ-123", "SP-9"},
       {&TFCfgSist::edtCntEmC, "contato@cont.test", "fale@cont.test"},
       {&TFCfgSist::edtCntEnd, "RUA A", "AV B"},
@@ -161,7 +161,7 @@ TEST_F(CfgSist, EverySettingLoadsIntoItsPageAndIsSavedBack) {
                    "FilCntEmC,FilCntEnd,FilCntEndNum,FilCntCmp,FilCntBai,FilCntCep,FilCntTel,FilCntEma,FilCntECC,"
                    "FilNfeNPr,FilNfeNHo,FilNotSer from cdfil000 where FilCod=1"),
             std::vector<std::string>{"vendas@quirel.test|mail.quirel.test|465|vendas|n0v4'|MARIA CONTADORA|98765432100|"
-                                     "44555666000199|SP-9|fale@cont.test|AV B|20|LOJA 1|CAMBUI|13000000|1933335555|"
+                                     "44333222000100|SP-9|fale@cont.test|AV B|20|LOJA 1|CAMBUI|13000000|1933335555|"
                                      "maria@cont.test|copia@cont.test|121|46|4"});
   EXPECT_EQ(Linhas("select FilSmtSSL,FilSmtTLS,FilDFeHabTrc,FilPrtSeg,FilCntEst,FilCntCid,FilAmb,FilNfeVer,FilModPag,"
                    "FilModFrt,FilDFeLibSeg from cdfil000 where FilCod=1"),

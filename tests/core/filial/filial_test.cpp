@@ -409,6 +409,8 @@ TEST_F(Filial, APhoneIsKeptAsAreaCodeAndNumberOrRefused) {
       {"+55 11 3285-1234", "1132851234"},
       {"+5511 3333-4444", "1133334444"},
       {"(55) 3222-1234", "5532221234"},  // 55 is also an area code
+      {"0800 772 1234", "08007721234"},  // a number of no area keeps its 0
+      {"0xx11 3285-1234", "1132851234"}, // the carrier prefix is no part of it
       {"3285-1234", nullptr},            // no area code
       {"+55 11 98765-43210", nullptr},   // one digit too many
       {"(11) 3333-4444 r. 21", nullptr},
@@ -432,9 +434,11 @@ TEST_F(Filial, APhoneIsKeptAsAreaCodeAndNumberOrRefused) {
   // On the terminal the question is asked again.
   db.Exec("delete from cdfil000");
   Respostas r({"Mercadinho Bom Preço Ltda", "", "", "11.222.333/0001-81", "", "Rua A", "1", "Centro", "01310100",
-               "SP", "3550308", "3285-1234", "(011) 3285-1234", "", "1", "S"});
+               "SP", "3550308", "3285-1234", "800 772 1234", "(011) 3285-1234", "", "1", "S"});
   ASSERT_EQ(filial::PerguntaFilial(*dm, r.Le(), r.Diz()), TResultado::Incluida) << r.ditas;
   EXPECT_NE(r.ditas.find("FONE: o telefone \"3285-1234\" deve ter DDD e número"), std::string::npos) << r.ditas;
+  EXPECT_NE(r.ditas.find("FONE: o telefone \"800 772 1234\" tem o DDD 80, que não existe"), std::string::npos)
+      << r.ditas;
   EXPECT_EQ(db.Scalar("select FilTel from cdfil000"), "1132851234");
 }
 

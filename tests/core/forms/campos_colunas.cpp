@@ -1,5 +1,8 @@
 #include "campos_colunas.h"
 
+#include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -611,14 +614,21 @@ std::vector<Vinculo> Vinculos(const Fontes& f, const Formulario& form) {
   for (const std::string& b : f.Bases(form.classe)) classes.insert(b);
 
   std::vector<Vinculo> r;
-  // `digitos`: the value reaches the column through SoNumeros (what is not a digit dropped)
-  auto acrescenta = [&](const std::string& edicao, const Atribuicao& a, const std::string& como, bool digitos) {
+  // An edit's value on its way: whether it went through SoNumeros (what is not a digit dropped) or
+  // through a document's checker.
+  struct Origem {
+    std::string edicao;
+    bool digitos = false;
+    Documento documento = {};
+  };
+  auto acrescenta = [&](const Origem& o, const Atribuicao& a, const std::string& como, bool digitos) {
     for (Vinculo& v : r)
-      if (v.edicao == edicao && v.coluna == a.coluna && v.tabela == a.tabela) {
-        v.soDigitos = v.soDigitos || digitos;
+      if (v.edicao == o.edicao && v.coluna == a.coluna && v.tabela == a.tabela) {
+        v.soDigitos = v.soDigitos || o.digitos || digitos;
+        if (o.documento.escrita) v.documento = o.documento;
         return;
       }
-    r.push_back({edicao, a.coluna, a.tabela, como, digitos});
+    r.push_back({o.edicao, a.coluna, a.tabela, como, o.digitos || digitos, o.documento});
   };
   auto soDigitos = [](const std::string& t) { return t.find("SoNumeros(") != std::string::npos; };
   auto edicoesDe = [&](const std::string& expr) {
@@ -633,7 +643,7 @@ std::vector<Vinculo> Vinculos(const Fontes& f, const Formulario& form) {
   for (const Corpo& c : f.Corpos()) {
     if (!classes.count(c.classe)) continue;
     // local names given an edit's value ("const std::string dsc = Trim(edtDsc.Text());")
-    std::map<std::string, std::vector<std::pair<std::string, bool>>> apelidos;
+    std::map<std::string, std::vector<Origem>> apelidos;
     for (auto it = std::sregex_iterator(c.texto.begin(), c.texto.end(), localRecebe); it != std::sregex_iterator(); ++it) {
       const std::string nome = (*it)[1];
       if (edicoes.count(nome)) continue;
@@ -643,18 +653,46 @@ std::vector<Vinculo> Vinculos(const Fontes& f, const Formulario& form) {
       const std::string valor = c.texto.substr(inicio, fim - inicio);
       for (const std::string& e : edicoesDe(valor)) apelidos[nome].push_back({e, soDigitos(valor)});
     }
-    // the edits an expression carries, each with whether it went through SoNumeros on the way
+    // local names a document's checker fills from an edit ("ConfereCPF(Trim(edtCpf.Text()), cpf)",
+    // or the checker handed to a helper beside the edit and the name)
+    for (size_t i = 0; i < c.texto.size(); ++i) {
+      if (c.texto[i] == '"' || c.texto[i] == '\'') {
+        i = PassaLiteral(c.texto, i) - 1;
+        continue;
+      }
+      if (c.texto[i] != '(') continue;
+      size_t fimNome = i;
+      while (fimNome > 0 && std::isspace(static_cast<unsigned char>(c.texto[fimNome - 1]))) --fimNome;
+      size_t ini = fimNome;
+      while (ini > 0 && Letra(c.texto[ini - 1])) --ini;
+      const std::vector<std::string> args = Argumentos(c.texto, i);
+      const Documento* doc = nullptr;
+      if (auto d = Conferidores().find(c.texto.substr(ini, fimNome - ini)); d != Conferidores().end()) doc = &d->second;
+      for (const std::string& a : args)
+        if (auto d = Conferidores().find(Apara(a)); d != Conferidores().end()) doc = &d->second;
+      if (!doc) continue;
+      std::vector<std::string> eds, nomes;
+      for (const std::string& a : args) {
+        for (const std::string& e : edicoesDe(a)) eds.push_back(e);
+        const std::string n = Apara(a);
+        if (!n.empty() && std::all_of(n.begin(), n.end(), Letra) && !edicoes.count(n) && !Conferidores().count(n))
+          nomes.push_back(n);
+      }
+      for (const std::string& n : nomes)
+        for (const std::string& e : eds) apelidos[n].push_back({e, false, *doc});
+    }
+    // the edits an expression carries, each with how it went on the way
     auto edicoesOuApelidos = [&](const std::string& expr) {
-      std::vector<std::pair<std::string, bool>> e;
+      std::vector<Origem> e;
       for (const std::string& x : edicoesDe(expr)) e.push_back({x, soDigitos(expr)});
       for (const auto& [nome, eds] : apelidos)
         if (Menciona(expr, nome) && !std::regex_search(expr, std::regex("(\\.|->|::)\\s*" + nome + "\\b")))
-          for (const auto& [x, d] : eds) e.push_back({x, d || soDigitos(expr)});
+          for (const Origem& x : eds) e.push_back({x.edicao, x.digitos || soDigitos(expr), x.documento});
       return e;
     };
     // the statements the screen writes itself
     for (const Atribuicao& a : f.Atribuicoes(c))
-      for (const auto& [e, d] : edicoesOuApelidos(a.expressao)) acrescenta(e, a, c.arquivo, d);
+      for (const Origem& o : edicoesOuApelidos(a.expressao)) acrescenta(o, a, c.arquivo, false);
     // a record filled from an edit, written elsewhere
     for (auto it = std::sregex_iterator(c.texto.begin(), c.texto.end(), membroRecebe); it != std::sregex_iterator();
          ++it) {
@@ -688,8 +726,7 @@ std::vector<Vinculo> Vinculos(const Fontes& f, const Formulario& form) {
           const bool solto = metodo && Menciona(a.expressao, membro) &&
                              !std::regex_search(a.expressao, std::regex("(::|\\.|->)\\s*" + membro + "\\b"));
           if (qualificado || solto)
-            for (const auto& [e, d] : eds)
-              acrescenta(e, a, tipo + "." + membro + " em " + w.arquivo, d || soDigitos(a.expressao));
+            for (const Origem& o : eds) acrescenta(o, a, tipo + "." + membro + " em " + w.arquivo, soDigitos(a.expressao));
         }
       }
     }
@@ -718,8 +755,7 @@ std::vector<Vinculo> Vinculos(const Fontes& f, const Formulario& form) {
           if (p.empty()) continue;
           for (const Atribuicao& a : f.Atribuicoes(w))
             if (Menciona(a.expressao, p) && !std::regex_search(a.expressao, std::regex("(::|\\.|->)\\s*" + p + "\\b")))
-              for (const auto& [e, d] : eds)
-                acrescenta(e, a, nome + "(" + p + ") em " + w.arquivo, d || soDigitos(a.expressao));
+              for (const Origem& o : eds) acrescenta(o, a, nome + "(" + p + ") em " + w.arquivo, soDigitos(a.expressao));
         }
       }
     }
@@ -770,6 +806,16 @@ std::vector<std::string> MascarasDoCodigo(const Fontes& f, const Formulario& for
 }
 
 // ---- the rule
+
+const std::map<std::string, Documento>& Conferidores() {
+  static const std::map<std::string, Documento> c = {
+      {"ConfereCPF", {kEscritaCPF, 11}},
+      {"ConfereCNPJ", {kEscritaCNPJ, 14}},
+      {"ConfereCEP", {kEscritaCEP, 8}},
+      {"ConfereTelefone", {sped::kEscritaTelefone, sped::TamanhoCampo("0005", "FONE")}},
+  };
+  return c;
+}
 
 namespace {
 
@@ -845,7 +891,8 @@ int DigitosSeguros(const Coluna& c) { return int(std::to_string(MaximoInteiro(c)
 
 }  // namespace
 
-std::string Confere(const Objeto& e, const Coluna& c, const std::string& mascaraDoCodigo, bool soDigitos) {
+std::string Confere(const Objeto& e, const Coluna& c, const std::string& mascaraDoCodigo, bool soDigitos,
+                    Documento documento) {
   const long long max = Inteiro(e.Prop("MaxLength"), 0);
   const bool digitos = Minusculas(e.Prop("NumbersOnly")) == "true";
   const long long decimais = e.classe == "TNumEdit" ? Inteiro(e.Prop("Decimals"), 2) : 0;
@@ -853,6 +900,19 @@ std::string Confere(const Objeto& e, const Coluna& c, const std::string& mascara
   if (mascara.size() >= 2 && mascara.front() == '\'') mascara = mascara.substr(1, mascara.size() - 2);
   if (mascara.empty()) mascara = mascaraDoCodigo;
   const std::string alvo = c.tabela + "." + c.nome + " " + c.completo;
+  // A document checked and stored as its digits: the edit is as long as its writing (its digits,
+  // when it takes digits only), whatever the column's length; the column holds the digits.
+  if (documento.escrita > 0 && (e.classe == "TEdit" || e.classe == "TMemo")) {
+    const long long cabe = c.tipo == "char" || c.tipo == "varchar" ? c.tamanho : 0;
+    if (cabe > 0 && cabe < documento.digitos)
+      return alvo + " guarda " + std::to_string(cabe) + " caracteres, e o documento tem " +
+             std::to_string(documento.digitos) + " algarismos";
+    const int precisa = digitos ? documento.digitos : documento.escrita;
+    if (max > 0 && max < precisa)
+      return "MaxLength " + std::to_string(max) + " corta o documento escrito como se escreve, com até " +
+             std::to_string(precisa) + " caracteres";
+    return "";
+  }
   if (soDigitos && (e.classe == "TEdit" || e.classe == "TMemo") && !digitos)
     return "aceita o que não é dígito, e a tela guarda em " + alvo + " só os dígitos do que foi digitado";
 

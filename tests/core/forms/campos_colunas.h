@@ -99,10 +99,21 @@ std::vector<Atribuicao> AtribuicoesDe(const std::string& corpo);
 
 // ---- ties
 
+// A document a screen takes as people write it and stores checked, as its digits alone, through
+// one of the fiscal layer's checkers (ConfereCPF, ConfereCNPJ, ConfereCEP, ConfereTelefone): the
+// most characters it is written with, and the digits stored.
+struct Documento {
+  int escrita = 0;   // 0: the value goes through no checker
+  int digitos = 0;
+};
+// The checkers by name.
+const std::map<std::string, Documento>& Conferidores();
+
 struct Vinculo {
   std::string edicao, coluna, tabela;   // tabela "" when the statement names none
   std::string como;                     // how it was found, for messages
   bool soDigitos = false;               // the value goes through SoNumeros: anything but digits dropped
+  Documento documento = {};             // the value goes through a checker and is stored as its digits
 };
 
 // The columns each edit of the form is written into.
@@ -121,9 +132,12 @@ struct Coluna {
 // "" when the edit takes only what the column holds and of its kind; otherwise why not.
 // `mascaraDoCodigo` is the longest edit mask the screen's code gives the edit ("" for none).
 // `soDigitos`: the screen keeps only the digits of what was typed, so the edit must take digits
-// only (a letter typed would vanish in silence).
+// only (a letter typed would vanish in silence). `documento`: the screen checks the value as that
+// document and stores its digits, refusing what is not one: the edit takes it as people write it
+// (as long as its writing, or its digits alone in a digits-only edit), and the column takes the
+// digits.
 std::string Confere(const Objeto& edicao, const Coluna& coluna, const std::string& mascaraDoCodigo = "",
-                    bool soDigitos = false);
+                    bool soDigitos = false, Documento documento = {});
 
 // Whether the operator can type into the edit: not read-only, and shown and enabled either by
 // its design or by the screen's code (a statement naming it that sets "SetVisible" or

@@ -67,6 +67,25 @@ TEST(CamposColunas, TheRuleWeighsLengthAndKindAgainstTheColumn) {
   EXPECT_FALSE(campos::Confere(ed("TEdit", {{"MaxLength", "15"}}), numero, "", true).empty());
   EXPECT_TRUE(campos::Confere(ed("TEdit", {{"MaxLength", "15"}, {"NumbersOnly", "True"}}), numero, "", true).empty());
   EXPECT_TRUE(campos::Confere(ed("TEdit", {{"MaxLength", "15"}}), numero, "", false).empty());
+  // A document checked and kept as its digits is typed as people write it: its box holds the
+  // writing, longer than the digits its column keeps, and never less ("123.456.789-09" in a box of
+  // 11 was saved "123.456.789").
+  const campos::Documento cpf = campos::Conferidores().at("ConfereCPF");
+  const Coluna char11{"cdfil000", "FilCntCpf", "char", "char(11)", 11, -1};
+  const Coluna char8{"cdfil000", "FilCntCep", "char", "char(8)", 8, -1};
+  struct Doc {
+    const char* nome;
+    Objeto edicao;
+    Coluna coluna;
+    bool confere;
+  } docs[] = {
+      {"a box as long as the digits", ed("TEdit", {{"MaxLength", "11"}}), char11, false},
+      {"a box as long as the writing", ed("TEdit", {{"MaxLength", "14"}}), char11, true},
+      {"a digits-only box as long as the digits", ed("TEdit", {{"NumbersOnly", "True"}, {"MaxLength", "11"}}), char11,
+       true},
+      {"a column shorter than the digits", ed("TEdit", {{"MaxLength", "14"}}), char8, false},
+  };
+  for (const Doc& d : docs) EXPECT_EQ(campos::Confere(d.edicao, d.coluna, "", false, cpf).empty(), d.confere) << d.nome;
 }
 
 // Differences kept on purpose, each with its reason (form file, edit): the check fails on an entry
@@ -160,7 +179,7 @@ TEST(CamposColunas, EveryEditTakesWhatItsColumnHolds) {
       vinculadas.insert(o->nome);
       for (const Coluna& c : alvo) {
         vinculos.insert(nome + " " + o->nome + " -> " + c.tabela + "." + c.nome);
-        const std::string porque = campos::Confere(*o, c, mascara, v.soDigitos);
+        const std::string porque = campos::Confere(*o, c, mascara, v.soDigitos, v.documento);
         if (porque.empty()) continue;
         if (Aceitos().count({nome, o->nome})) {
           usados.insert({nome, o->nome});
@@ -177,10 +196,11 @@ TEST(CamposColunas, EveryEditTakesWhatItsColumnHolds) {
     if (!usados.count(k)) problemas.push_back(k.first + " " + k.second + ": listed as a kept difference, but it no longer differs");
 
   // The ties are found by each road: a statement of the screen's own, a record written elsewhere,
-  // a function's parameter.
+  // a function's parameter, a document's checker.
   for (const char* v : {"fmancnv.form edtDsc -> cdcnv000.CnvDsc", "fbcoindman.form edtAge -> cdbco000.BcoAge",
                         "fcliman.form edtNom -> cdpes000.PesNom", "fbcomanlan.form edtCmp -> qrl081.BanCmp",
-                        "flncdspdet.form edtEntNot -> cdent000.EntNot", "fprecad.form memInf -> cdpre00in.PreInf"})
+                        "flncdspdet.form edtEntNot -> cdent000.EntNot", "fprecad.form memInf -> cdpre00in.PreInf",
+                        "ucnfsist.form edtCntCpf -> cdfil000.FilCntCpf", "ucnfsist.form edtCntTel -> cdfil000.FilCntTel"})
     EXPECT_TRUE(vinculos.count(v)) << v;
   EXPECT_GT(edicoesVinculadas, 100);
 

@@ -264,4 +264,116 @@ TEST(EZForm, ChangingEnterMembershipLaterMovesTheDefaultFlag) {
   EXPECT_FALSE(f->btn.Default);
 }
 
+// A member dialog as the screens build it: the code, the limit, the situation, OK, and a list.
+// Each case puts one handler on one key; the keyboard must move once, wherever the handler sat,
+// and no key must act where the keyboard went (nothing typed, no choice changed).
+class Membro : public TcsEZForm {
+public:
+  TEdit edtCod{this, "edtCod"};
+  TEdit edtLim{this, "edtLim"};
+  TComboBox cmbSit{this, "cmbSit"};
+  TButton btnOK{this, "btnOK"};
+  TDBGrid dbg{this, "dbg"};
+  TDataSource ds{this, "ds"};
+  TClientDataSet cds;
+  std::string visto;   // what the controls' own handlers saw, in order
+  Membro() {
+    Name = "Membro";
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&edtCod, &edtLim, &cmbSit, &btnOK, &dbg}) c->SetParent(this);
+    cmbSit.Items.Add("ATIVO");
+    cmbSit.Items.Add("BLOQUEADO");
+    cmbSit.SetItemIndex(0);
+    cds.CreateDataSet({{"n", TFieldType::Integer}});
+    cds.Append();
+    cds.FieldByName("n").SetAsInteger(1);
+    cds.Post();
+    ds.DataSet = &cds;
+    dbg.DataSource = &ds;
+    for (TWinControl* c : std::initializer_list<TWinControl*>{&edtCod, &edtLim, &cmbSit, &dbg}) {
+      c->OnKeyPress = [this, c](TObject*, TChar& k) { Nota("press " + c->Name + " " + std::to_string(int(k))); };
+      c->OnKeyDown = [this, c](TObject*, WORD& k, TShiftState) { Nota("down " + c->Name); };
+    }
+  }
+  void Nota(const std::string& s) { visto += (visto.empty() ? "" : ", ") + s; }
+};
+
+// The screen a handler opens: it takes the keyboard on its own and closes.
+class Busca : public TcsEZForm {
+public:
+  TEdit edt{this, "edt"};
+  Busca() {
+    Name = "Busca";
+    edt.SetParent(this);
+    OnShow = [this](TObject*) { edt.SetFocus(); };
+  }
+};
+
+TEST(EZForm, AKeyWhoseHandlerSetTheFocusMovesTheKeyboardOnceAndActsNowhereElse) {
+  enum Onde { NaCaixa, NaTela, NaTelaAoDigitar };
+  struct Caso {
+    const char* nome;
+    const char* de;      // the control holding the keyboard
+    WORD tecla;
+    Onde onde;           // whose handler acts: the control's key-down, the form's, the form's key-press
+    std::function<void(Membro&)> faz;
+    const char* foco;    // afterwards
+    const char* visto;
+  };
+  auto vai = [](const char* nome) {
+    return [nome](Membro& m) { static_cast<TWinControl*>(m.FindComponent(nome))->SetFocus(); };
+  };
+  const std::vector<Caso> casos = {
+      {"the code's Enter loads and moves on to the limit", "edtCod", VK_RETURN, NaCaixa, vai("edtLim"), "edtLim",
+       "down edtCod"},
+      {"the code's Enter refuses and keeps the focus", "edtCod", VK_RETURN, NaCaixa, vai("edtCod"), "edtCod",
+       "down edtCod"},
+      {"the code's Enter leaves the key: Enter-as-Tab moves once", "edtCod", VK_RETURN, NaCaixa, nullptr, "edtLim",
+       "down edtCod"},
+      {"the code's Enter opens a screen: its focus is its own, Enter-as-Tab follows", "edtCod", VK_RETURN, NaCaixa,
+       [](Membro&) { NewForm<Busca>()->ShowModal(); }, "edtLim", "down edtCod"},
+      {"the form's Enter moves on: the code's own handler does not see it", "edtCod", VK_RETURN, NaTela,
+       vai("edtLim"), "edtLim", ""},
+      {"the form's character moves on", "edtCod", VK_RETURN, NaTelaAoDigitar, vai("edtLim"), "edtLim",
+       "down edtCod"},
+      {"the list's Enter goes to the limit", "dbg", VK_RETURN, NaCaixa, vai("edtLim"), "edtLim", "down dbg"},
+      {"a letter that moves on is typed nowhere", "edtCod", 'B', NaCaixa, vai("edtLim"), "edtLim",
+       "down edtCod"},
+      {"the situation's arrow that moves on changes no choice", "cmbSit", VK_DOWN, NaCaixa, vai("btnOK"),
+       "btnOK", "down cmbSit"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TScriptedDriver drv;
+    drv.OnModal("Busca", [](TForm& f) { f.SetModalResult(mrOk); });
+    auto m = std::make_unique<Membro>();
+    auto age = [&](WORD k) {
+      if (k == c.tecla && c.faz) c.faz(*m);
+    };
+    auto* de = static_cast<TWinControl*>(m->FindComponent(c.de));
+    if (c.onde == NaCaixa) {
+      auto proprio = de->OnKeyDown;
+      de->OnKeyDown = [&, proprio](TObject* s, WORD& k, TShiftState sh) {
+        proprio(s, k, sh);
+        age(k);
+      };
+    }
+    // The screen's own form handlers, designed before the base form takes them over (and runs
+    // them first).
+    if (c.onde == NaTela) m->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { age(k); };
+    if (c.onde == NaTelaAoDigitar) m->OnKeyPress = [&](TObject*, TChar& k) { age(k == 13 ? VK_RETURN : WORD(k)); };
+    m->AfterConstruction();
+    m->Show();
+    drv.Focus(*de);
+    m->visto.clear();
+    if (c.tecla == 'B') drv.Type("B");
+    else drv.Key(c.tecla);
+    ASSERT_NE(drv.Focused(), nullptr);
+    EXPECT_EQ(drv.Focused()->Name, c.foco);
+    EXPECT_EQ(m->visto, c.visto);
+    EXPECT_EQ(m->edtCod.Text() + m->edtLim.Text(), "");
+    EXPECT_EQ(m->cmbSit.ItemIndex(), 0);
+    EXPECT_TRUE(drv.Failures.empty());
+  }
+}
+
 }  // namespace

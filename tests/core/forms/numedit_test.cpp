@@ -78,6 +78,7 @@ class NumForm : public TcsEZForm {
 public:
   TNumEdit num{this};
   TEdit other{this};
+  TNumEdit other2{this};
   std::vector<std::string> log;
   NumForm() {
     Name = "NumForm";
@@ -164,6 +165,146 @@ TEST(NumEditTyping, FilterSignSeparatorAndDecimalLimit) {
     EXPECT_EQ(f->num.Text(), c.result) << c.what;
     EXPECT_EQ(f->num.SelStart(), c.caret) << c.what;
     EXPECT_EQ(drv.Beeps, c.beeps) << c.what;
+  }
+}
+
+// A pasted point groups thousands or the paste is refused: a first group beginning with 0 groups
+// none ("0.875" is a decimal written with a point), so it is refused with a beep in every box,
+// never held as 875 or 500; "1.234,56" and "1.234" read as before. Put there by code, such a text
+// is read with its point as the decimal comma, never as the thousands.
+TEST(NumEditPaste, AFirstGroupBeginningWithZeroGroupsNoThousands) {
+  struct Case {
+    const char* clip;
+    std::optional<double> value;   // nothing: refused with a beep, the box left empty
+  };
+  const Case cases[] = {{"0.875", std::nullopt},  {"0.500", std::nullopt}, {"00.500", std::nullopt},
+                        {"-0.500", std::nullopt}, {"01.234", std::nullopt}, {"1.234,56", 1234.56},
+                        {"1.234", 1234},          {"-1.234,5", -1234.5}};
+  for (int decimals : {2, 3, 4})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.clip) + " into " + std::to_string(decimals) + " decimals");
+      TScriptedDriver drv;
+      auto f = NewForm<NumForm>();
+      f->num.SetDecimals(uint8_t(decimals));
+      f->Show();
+      f->num.SetText("");
+      drv.Clipboard = c.clip;
+      drv.Key('V', ssCtrl);
+      EXPECT_EQ(drv.Beeps, c.value ? 0 : 1);
+      EXPECT_EQ(f->num.Text(), c.value ? c.clip : "");
+      if (c.value) EXPECT_DOUBLE_EQ(f->num.Value(), *c.value);
+    }
+  struct PorCodigo {
+    const char* text;
+    double value;
+  };
+  for (const PorCodigo& c : {PorCodigo{"0.875", 0.875}, PorCodigo{"00.500", 0.5}, PorCodigo{"-0.500", -0.5},
+                             PorCodigo{"1.234", 1234}}) {
+    TNumEdit n(nullptr);
+    n.SetDecimals(2);
+    n.SetText(c.text);
+    EXPECT_DOUBLE_EQ(n.Value(), c.value) << c.text;
+  }
+}
+
+// A stored value loaded into a box of fewer decimals shows rounded and is remembered whole: left
+// as shown (entered and left, retyped as shown) the box says it is unchanged and gives the stored
+// value to write; any other amount, typed or set by the screen, is a change. A box never loaded
+// counts as changed.
+TEST(NumEditCarrega, ABoxLeftAsShownGivesBackTheStoredValueNeverItsRounding) {
+  struct Case {
+    const char* what;
+    int decimals;
+    double stored;
+    const char* typed;   // nullptr: entered and left; "=x": set by code
+    bool changed;
+    double written;
+  };
+  const Case cases[] = {
+      {"2,5 in a box of no decimals, entered and left", 0, 2.5, nullptr, false, 2.5},
+      {"2,5 retyped as the 3 it shows", 0, 2.5, "3", false, 2.5},
+      {"2,5 changed to 4", 0, 2.5, "4", true, 4},
+      {"40,555 in a box of two, left", 2, 40.555, nullptr, false, 40.555},
+      {"40,555 changed to 40,5", 2, 40.555, "40,5", true, 40.5},
+      {"1,2345 in a box of three, set by the screen to another amount", 3, 1.2345, "=2", true, 2},
+      {"a value that shows whole, left", 2, 7.5, nullptr, false, 7.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->num.SetDecimals(uint8_t(c.decimals));
+    f->num.Carrega(c.stored);
+    f->Show();
+    drv.Focus(f->num);
+    if (c.typed && c.typed[0] == '=') f->num.SetValue(std::stod(c.typed + 1));
+    else if (c.typed) drv.Type(c.typed);
+    drv.Key(VK_TAB);
+    EXPECT_EQ(f->num.Alterado(), c.changed);
+    EXPECT_DOUBLE_EQ(f->num.ValorAGravar(), c.written);
+  }
+  TNumEdit nunca(nullptr);
+  nunca.SetValue(2.5);
+  EXPECT_TRUE(nunca.Alterado());
+  EXPECT_DOUBLE_EQ(nunca.ValorAGravar(), 2.5);
+  // More decimals given to a box still unchanged show the stored value with them.
+  TNumEdit mais(nullptr);
+  mais.SetDecimals(0);
+  mais.Carrega(2.5);
+  mais.SetDecimals(1);
+  EXPECT_EQ(mais.Text(), "2,5");
+  EXPECT_FALSE(mais.Alterado());
+}
+
+// The calculator's account is read by descending into each parenthesis and sign: an account too
+// long or nested too deep (a paste of 100.000 "-" or parentheses ran the stack out and ended the
+// program), and a result no amount can hold (an infinity, a NaN, beyond the amounts' range), give
+// no result; the dialog's OK then beeps and hands nothing to the price box.
+TEST(Calculadora, AnAccountTooLongTooDeepOrBeyondTheRangeGivesNoResult) {
+  const std::string nove(300, '9');
+  struct Case {
+    const char* what;
+    std::string conta;
+    std::optional<double> valor;
+  };
+  const Case cases[] = {
+      {"100.000 minus signs", std::string(100000, '-') + "1", std::nullopt},
+      {"100.000 parentheses", std::string(100000, '(') + "1" + std::string(100000, ')'), std::nullopt},
+      {"60 KB of minus signs", std::string(60 * 1024, '-'), std::nullopt},
+      {"an infinity", nove + "*" + nove, std::nullopt},
+      {"a NaN", nove + "*" + nove + "-" + nove + "*" + nove, std::nullopt},
+      {"an infinity divided away", "1/(" + nove + "*" + nove + ")", std::nullopt},
+      {"beyond the amounts", "99999999999*99999999999", std::nullopt},
+      {"fifty parentheses", std::string(50, '(') + "12,5" + std::string(50, ')') + "*2", 25},
+      {"fifty signs", std::string(50, '-') + "7", 7},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> v = AvaliaConta(c.conta);
+    ASSERT_EQ(v.has_value(), c.valor.has_value()) << c.what;
+    if (v) EXPECT_DOUBLE_EQ(*v, *c.valor) << c.what;
+  }
+  // OK with no result hands nothing over: the price box keeps its value.
+  for (const Case& c : cases) {
+    if (c.valor) continue;
+    TScriptedDriver drv;
+    auto f = NewForm<NumForm>();
+    f->num.SetValue(12.5);
+    f->Show();
+    bool abriu = false;
+    drv.OnModal("FCalculadora", [&](TForm& w) {
+      auto& calc = static_cast<TFCalculadora&>(w);
+      abriu = true;
+      calc.edtExp.SetText("");
+      drv.Clipboard = c.conta;
+      drv.Key('V', ssCtrl);
+      EXPECT_EQ(calc.labRes.Caption, "") << c.what;
+      drv.Click(calc.cmdOK);
+      EXPECT_EQ(calc.ModalResult(), mrNone) << c.what;
+      drv.Key(VK_ESCAPE);
+    });
+    CalculadoraDoPreco(f->num, f->other2, &f->num);
+    EXPECT_TRUE(abriu) << c.what;
+    EXPECT_DOUBLE_EQ(f->num.Value(), 12.5) << c.what;
   }
 }
 

@@ -79,6 +79,11 @@ TEST_F(Pessoa, buscaCodLoadsTheRoleRowWithItsPerson) {
   Exec("update cdpes000 set PesCep=1310100 where PesCod=4");
   ASSERT_EQ(p.buscaCod(15), 0);
   EXPECT_EQ(p.cep, "01310100");
+  // 0 is what a person without a postal code is saved with: it comes back as none, not as the
+  // postal code 00000-000 that the registers refuse.
+  Exec("update cdpes000 set PesCep=0 where PesCod=4");
+  ASSERT_EQ(p.buscaCod(15), 0);
+  EXPECT_EQ(p.cep, "");
 
   struct Caso {
     const char* pfc;

@@ -672,6 +672,33 @@ TEST_F(Registros2, TheReceiptLogoIsShownOnlyWhenItIsAPictureWithinItsSize) {
   std::filesystem::remove(logo);
 }
 
+// The receipt's logo taken by a phone is shown upright: its JPEG stored on its side (64 x 32,
+// EXIF orientation 6) is shown 32 x 64, green over red as it was seen.
+TEST_F(Registros2, TheReceiptLogoIsShownUpright) {
+  const std::string logo = MapPath("c:\\pelmo\\QUIREL\\ret\\dat\\logclirec.jpg");
+  // Orientation 6: the stored first column is the top, the first row the right side.
+  TImagemRGB guardada{64, 32, std::string(64 * 32 * 3, '\0')};
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) guardada.rgb[(size_t(y) * 64 + x) * 3 + (x < 32 ? 1 : 0)] = char(230);
+  SaveFile(logo, quirel::test::ComOrientacao(CodificaJpeg(guardada, 95), 6));
+  Abre<TFImpRecAvu>(FImpRecAvu, [&](TFImpRecAvu&) { drv.Dialogs.clear(); }, [&](TFImpRecAvu& t) {
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    TImagemRGB mostrado;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(t.imgLogo.Picture.Png(), mostrado, erro)) << erro;
+    ASSERT_EQ(mostrado.largura, 32);
+    ASSERT_EQ(mostrado.altura, 64);
+    auto cor = [&](int y) {
+      const auto* p = reinterpret_cast<const uint8_t*>(mostrado.rgb.data()) + (size_t(y) * 32 + 16) * 3;
+      return p[0] > 180 ? 'R' : p[1] > 180 ? 'G' : '?';
+    };
+    EXPECT_EQ(cor(16), 'G');
+    EXPECT_EQ(cor(48), 'R');
+    t.SetModalResult(mrCancel);
+  });
+  std::filesystem::remove(logo);
+}
+
 TEST_F(Formas, CardReceivablesByFilterWithTheirDebitAndCreditTotals) {
   Filial(3, "VILA");
   Exec("insert into cdcrtadm (CrtCod,CrtDsc,CrtFor) values (2,'CIELO',7)");

@@ -30,6 +30,13 @@ namespace {
 
 using quirel::test::ScreenTest;
 
+// The bytes of a column read as hex() gives them.
+std::string DeHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
 class Clientes : public ScreenTest {
 protected:
   void SetUp() override {
@@ -141,8 +148,9 @@ TEST_F(Clientes, ACustomerOnASuppliersPersonKeepsThePersonAndARefusedSaveWritesN
   EXPECT_EQ(Conta("cdpes000"), 2);
 }
 
-// The identity box holds a company's state registration, and a taxpayer's: the one the month's
-// SPED file carries (at most 14 characters once its dots, hyphens and blanks are gone).
+// The document box holds a company's state registration ("Insc Estadual"): the one the month's
+// SPED file carries (at most 14 characters once its dots, hyphens and blanks are gone). A natural
+// person's box is the identity document ("Doc Identidade"), taxpayer or not: kept as typed.
 TEST_F(Clientes, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNothingIsWritten) {
   struct Caso {
     int tipo;               // person kind's item: 0 natural, 1 company
@@ -152,7 +160,7 @@ TEST_F(Clientes, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNot
   };
   const Caso casos[] = {
       {1, false, "123456789012345", nullptr},
-      {0, true, "123.456.789.012.345", nullptr},
+      {0, true, "12.345.678-90 SSP/SP", "12.345.678-90 SSP/SP"},   // an identity card, of a taxpayer
       {1, true, "12.345.678.901-234", "12.345.678.901-234"},   // 14 digits
       {1, true, "110.042.490.114", "110.042.490.114"},
       {1, true, "isento", "ISENTO"},
@@ -165,8 +173,9 @@ TEST_F(Clientes, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNot
     NaTela([&](TfCliMan& t) {
       ASSERT_TRUE(t.cdsCli.Locate("CliCod", {Variant(5)}));
       drv.Key(VK_SPACE);
-      t.cmbPes.SetItemIndex(c.tipo);
+      t.cmbPes.SelectByUser(c.tipo);
       t.ckbCnt.SetChecked(c.contribuinte);
+      EXPECT_EQ(t.lblDoc.Caption, c.tipo == 0 ? "Doc Identidade" : "Insc Estadual");
       drv.Focus(t.edtDoc);
       t.edtDoc.SetText("");
       drv.Type(c.digitado);
@@ -185,6 +194,49 @@ TEST_F(Clientes, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAndNot
       EXPECT_EQ(t.edtDoc.SelText(), c.digitado);
     });
     EXPECT_EQ(Valor("select PesDoc from cdpes000 where PesCod=50"), c.gravado ? c.gravado : "ANTES");
+  }
+}
+
+// A new customer's CPF or CNPJ and CEP typed key by key as people write them: the digits-only
+// box takes the digits of "123.456.789-09" and the CEP's mask the whole of "01310-100"; a CEP
+// typed short (its last three places are optional in the mask) is refused naming it, never kept
+// as another postal code.
+TEST_F(Clientes, DocumentsTypedAsPeopleWriteThemAreKeptWholeOrRefused) {
+  struct Caso {
+    const char* cpfj;
+    const char* cep;
+    const char* gravado;   // PesCPFJ|PesCep of the new person; nullptr: refused
+  } casos[] = {
+      {"123.456.789-09", "01310-100", "12345678909|01310100"},
+      {"44.333.222/0001-00", "01310-100", "44333222000100|01310100"},
+      {"123.456.789-09", "01310-10", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cpfj) + " " + c.cep);
+    Exec("delete from cdcli000 where CliCod<>5");
+    Exec("delete from cdpes000 where PesCod not in (50,60)");
+    NaTela([&](TfCliMan& t) {
+      drv.Key(VK_INSERT);
+      drv.Type(c.cpfj);
+      EXPECT_EQ(t.edtCpf.Text(), SoNumeros(c.cpfj));
+      drv.Focus(t.edtNom);
+      drv.Type("NOVO CLIENTE");
+      drv.Focus(t.edtCep);
+      t.edtCep.SetText("");
+      drv.Type(c.cep);
+      const size_t antes = drv.Dialogs.size();
+      t.btnOK.Click();
+      if (c.gravado) {
+        EXPECT_EQ(drv.Dialogs.size(), antes);
+        EXPECT_EQ(t.oque, 0);
+        return;
+      }
+      EXPECT_EQ(drv.LastMessage(), "CEP não aceito: CEP deve ter 8 dígitos !!!");
+      EXPECT_EQ(t.oque, 1);
+      EXPECT_EQ(drv.Focused(), &t.edtCep);
+    });
+    EXPECT_EQ(Linhas("select concat(PesCPFJ,'|',lpad(PesCep,8,'0')) from cdpes000 where PesNom='NOVO CLIENTE'"),
+              c.gravado ? std::vector<std::string>{c.gravado} : std::vector<std::string>{});
   }
 }
 
@@ -264,8 +316,7 @@ TEST_F(Clientes, APhotoFromAnyPictureFileIsStoredAsJpeg) {
       EXPECT_EQ(foto.substr(0, 6), "FFD8FF") << c.nome;
       TImagemRGB lida;
       std::string erro;
-      std::string bytes;
-      for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+      const std::string bytes = DeHex(foto);
       ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << c.nome;
       EXPECT_EQ(lida.largura, 2);
     } else {
@@ -335,8 +386,7 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
     const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
     ASSERT_FALSE(hex.empty());
     EXPECT_LT(int64_t(hex.size()) + 4096, pacote);
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string bytes = DeHex(hex);
     TImagemRGB lida;
     std::string erro;
     ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
@@ -352,6 +402,44 @@ TEST_F(Clientes, ALargePhotoIsStoredAtTheSizeTheRegisterShows) {
     EXPECT_GT(media(100, 0), media(100, 2) + 80);
     EXPECT_GT(media(800, 2), media(800, 0) + 80);
   }
+}
+
+// A phone's photo taken held upright is stored by the phone on its side, 4000 x 3000, with the
+// EXIF orientation 6 that says so: it is stored turned upright at the register's size (768 x 1024)
+// in a JPEG that carries no orientation (so that nothing turns it again), and shown upright.
+TEST_F(Clientes, APhotoTakenSidewaysIsStoredUprightWithoutItsOrientation) {
+  // Seen upright: the top quarter green, below it red on the left and blue on the right. Stored
+  // on its side, as orientation 6 says: the first column is the top, the first row the right.
+  TImagemRGB guardada{4000, 3000, std::string(size_t(4000) * 3000 * 3, '\0')};
+  for (int y = 0; y < 3000; ++y)
+    for (int x = 0; x < 4000; ++x)
+      guardada.rgb[(size_t(y) * 4000 + x) * 3 + (x < 1000 ? 1 : y >= 1500 ? 0 : 2)] = char(230);
+  SaveFile(drives / "celular.jpg", quirel::test::ComOrientacao(CodificaJpeg(guardada), 6));
+  Exec("delete from cdcli00f");
+  NaTela([&](TfCliMan& t) {
+    drv.Dialogs.clear();
+    drv.AnswerFile(drives / "celular.jpg");
+    ASSERT_TRUE(drv.Popup(t.imgFot, "mnuArq"));
+    EXPECT_TRUE(drv.Dialogs.empty()) << drv.LastMessage();
+    EXPECT_EQ(t.imgFot.Picture.Width(), 768);
+    EXPECT_EQ(t.imgFot.Picture.Height(), 1024);
+  });
+  const std::string hex = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
+  const std::string bytes = DeHex(hex);
+  ASSERT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(bytes.find("Exif"), std::string::npos);
+  TImagemRGB lida;
+  std::string erro;
+  ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
+  ASSERT_EQ(lida.largura, 768);
+  ASSERT_EQ(lida.altura, 1024);
+  auto canal = [&](int x, int y) {
+    const auto* p = reinterpret_cast<const uint8_t*>(lida.rgb.data()) + (size_t(y) * 768 + x) * 3;
+    return p[0] > 180 ? 'R' : p[1] > 180 ? 'G' : p[2] > 180 ? 'B' : '?';
+  };
+  EXPECT_EQ(canal(384, 120), 'G');
+  EXPECT_EQ(canal(190, 700), 'R');
+  EXPECT_EQ(canal(580, 700), 'B');
 }
 
 // Photos as shops have them: a JPEG in CMYK (plain, Adobe's inverted, YCCK), grey,
@@ -405,8 +493,7 @@ TEST_F(Clientes, APhotoOfEveryKindOfJpegIsStoredInItsColoursOrRefusedByName) {
       EXPECT_EQ(hex, "616E746572696F72");   // "anterior" kept
       continue;
     }
-    std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const std::string bytes = DeHex(hex);
     TImagemRGB lida;
     std::string erro;
     ASSERT_TRUE(DecodificaImagem(bytes, lida, erro)) << erro;
@@ -457,8 +544,7 @@ TEST_F(Clientes, TheCameraPhotoIsTheFrameJustGrabbedAndClearingDeletesIt) {
   });
   const std::string foto = Valor("select hex(CliFot) from cdcli00f where CliCod=5");
   ASSERT_EQ(foto.substr(0, 6), "FFD8FF");
-  std::string bytes;
-  for (size_t i = 0; i + 1 < foto.size(); i += 2) bytes += char(std::stoi(foto.substr(i, 2), nullptr, 16));
+  const std::string bytes = DeHex(foto);
   TImagemRGB lida;
   std::string erro;
   ASSERT_TRUE(DecodificaImagem(bytes, lida, erro));
@@ -565,6 +651,47 @@ TEST_F(Clientes, AnAreaCodeThatIsNoNumberIsRefusedAndNothingIsWritten) {
     });
   }
   EXPECT_EQ(Conta("cdpes00t"), 0);
+}
+
+// The area code typed as people write it, key by key: its trunk 0 and parentheses are no part
+// of it; one that is no area code in use is refused (a third digit was once cut off by the box,
+// and "011" saved as the area code 01). None typed is the shop's, and a shop whose phone is a
+// 0800 number has none: the installation's.
+TEST_F(Clientes, AnAreaCodeIsTakenAsPeopleWriteItOrRefused) {
+  Exec("insert into tbtip001 (TipCod,TipDsc) values (1,'RESIDENCIAL') on duplicate key update TipDsc=values(TipDsc)");
+  Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35')");
+  Exec("update cdfil000 set FilTel='08007721234',FilMunIBG='3550308'");
+  struct Caso {
+    const char* digitado;
+    const char* gravado;   // nullptr: refused
+  } casos[] = {
+      {"011", "11"}, {"(011)", "11"}, {"(21)", "21"}, {"19", "19"},       {"", "11"},
+      {"01", nullptr}, {"80", nullptr}, {"0800", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    Exec("delete from cdpes00t");
+    NaTela([&](TfCliMan& t) {
+      drv.Focus(t.dbgTel);
+      drv.OnModal("FPegTel", [&](TForm& f) {
+        drv.Focus(FPegTel->edtDDD);
+        drv.Type(c.digitado);
+        EXPECT_EQ(FPegTel->edtDDD.Text(), c.digitado);
+        drv.Focus(FPegTel->edtNum);
+        drv.Type("34445555");
+        drv.Focus(FPegTel->edtObs);
+        drv.Key(VK_RETURN);
+        if (c.gravado) return;
+        EXPECT_EQ(drv.LastMessage(), std::string("DDD inválido: ") + c.digitado + " !!!");
+        EXPECT_EQ(f.ModalResult(), mrNone);
+        EXPECT_EQ(drv.Focused(), &FPegTel->edtDDD);
+        drv.Key(VK_ESCAPE);
+      });
+      drv.Key(VK_INSERT);
+    });
+    EXPECT_EQ(Linhas("select concat(PesDDD,'|',PesTel) from cdpes00t"),
+              c.gravado ? std::vector<std::string>{std::string(c.gravado) + "|34445555"} : std::vector<std::string>{});
+  }
 }
 
 // A phone changed while another workstation deletes it: the change is refused, saying so,

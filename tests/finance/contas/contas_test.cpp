@@ -63,6 +63,10 @@ TEST_F(PlanoContas, RowsBecomeGroupsAccountsPlaceholdersAndInactiveMarks) {
                                                        "VENDAS|301||-1", "-ENTREGA(902)|902|301|1",
                                                        "-BALCAO(901)|901|301|-1"}));
     EXPECT_EQ(Nos(t.tvDsp), (std::vector<std::string>{"ALUGUEL|303||-1", "-LOJA(903)|903|303|-1"}));
+    // The screen opens with the keyboard in the revenue tree, on its first node, shown.
+    EXPECT_EQ(drv.Focused(), &t.tvRec);
+    EXPECT_EQ(t.tvRec.Selected(), t.tvRec.Items.GetFirstNode());
+    EXPECT_EQ(t.edtGrpDsc.Text(), "VAZIO");
 
     struct Caso {
       const char* no;

@@ -251,6 +251,7 @@ TEST_F(Convenios, ANewAgreementNeedsAKnownAdministratorAndARefusedSaveKeepsItTyp
     drv.Key(VK_RETURN);
     EXPECT_EQ(drv.LastMessage(), "Convenente não conhecido !!!");
     EXPECT_EQ(t.edtAdm.Text(), "");
+    EXPECT_EQ(drv.Focused(), &t.edtAdm);   // the focus stays for the code
     t.edtAdm.SetText("3");
     drv.Key(VK_RETURN);
     EXPECT_EQ(t.edtAdmNom.Text(), "MARIA PRADO");

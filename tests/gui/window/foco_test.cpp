@@ -6,14 +6,20 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTreeWidget>
 #include <map>
 
 #include "core/forms/csezform.h"
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
 #include "platform/db/db.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/stdctrls.h"
 #include "support/janela_real.h"
 
@@ -72,17 +78,20 @@ public:
     lst.Items.Add("BANCO");
     lst.SetItemIndex(1);
   }
+  TWinControl& Primeiro() { return edtDat; }
 };
 
-class Foco : public ::testing::Test {
+// A form of class F shown in its real window, the keyboard on its first control.
+template <class F>
+class Janela : public ::testing::Test {
 protected:
   void SetUp() override {
     AppOffscreen("gui_foco_test");
     driver = std::make_unique<QtDriver>();
     Application->Reset();
-    f = NewForm<Despesas>();
+    f = NewForm<F>();
     f->Show();
-    Espera([&] { return Win() && Win()->isVisible() && QApplication::focusWidget() == W(f->edtDat); });
+    Espera([&] { return Win() && Win()->isVisible() && QApplication::focusWidget() == W(f->Primeiro()); });
   }
   void TearDown() override {
     f.reset();
@@ -93,8 +102,10 @@ protected:
   QWidget* W(TControl& c) { return Win()->WidgetOf(&c); }
   QImage Picture(TControl& c) { return W(c)->grab().toImage(); }
   std::unique_ptr<QtDriver> driver;
-  std::unique_ptr<Despesas> f;
+  std::unique_ptr<F> f;
 };
+
+using Foco = Janela<Despesas>;
 
 TEST_F(Foco, EveryControlTheKeyboardReachesByEnterOrTabDrawsIt) {
   std::vector<TWinControl*> todos = {&f->cmbFil, &f->ckbPag, &f->btnImp, &f->dbg, &f->lst};
@@ -154,6 +165,146 @@ TEST_F(Foco, AButtonHoldingTheKeyboardIsDrawnAsFocusedByTheKeyboard) {
   opcao.initFrom(W(f->btnImp));
   EXPECT_TRUE(opcao.state & QStyle::State_HasFocus);
   EXPECT_TRUE(opcao.state & QStyle::State_KeyboardFocusChange);
+}
+
+// The receipt's kind, an account tree with no current node, a page strip drawn as buttons (the
+// configuration's) and one drawn as tabs, between a box and a button.
+class Escolhas : public TForm {
+public:
+  TEdit edtVal{this, "edtVal"};
+  TRadioGroup rgTip{this, "rgTip"};
+  TTreeView tv{this, "tv"};
+  TPageControl pgc{this, "pgc"};
+  TTabSheet tsEma{this, "tsEma"}, tsCrt{this, "tsCrt"};
+  TPageControl pgt{this, "pgt"};
+  TTabSheet tsCapa{this, "tsCapa"}, tsIte{this, "tsIte"};
+  TButton btnImp{this, "btnImp"};
+  Escolhas() {
+    Name = "Escolhas";
+    Caption = "Escolhas";
+    Width = 640;
+    Height = 420;
+    edtVal.SetParent(this);
+    edtVal.SetBounds(8, 8, 90, 21);
+    rgTip.SetParent(this);
+    rgTip.SetBounds(8, 36, 230, 64);
+    rgTip.Caption = "Tipo de Recibo";
+    rgTip.Items.Add("Pagando a terceiros");
+    rgTip.Items.Add("Recebendo de terceiros");
+    rgTip.SetItemIndex(1);
+    tv.SetParent(this);
+    tv.SetBounds(250, 8, 200, 120);
+    TTreeNode* g = tv.Items.Add(nullptr, "DESPESAS FIXAS");
+    tv.Items.AddChild(g, "ALUGUEL");
+    tv.FullExpand();
+    tv.Changed();
+    pgc.SetParent(this);
+    pgc.SetBounds(8, 140, 300, 120);
+    pgc.Style = tsButtons;
+    tsEma.Caption = "Email Geral";
+    tsCrt.Caption = "Certificado";
+    for (TTabSheet* t : {&tsEma, &tsCrt}) t->SetPageControl(&pgc);
+    pgt.SetParent(this);
+    pgt.SetBounds(320, 140, 300, 120);
+    tsCapa.Caption = "Capa";
+    tsIte.Caption = "Itens";
+    for (TTabSheet* t : {&tsCapa, &tsIte}) t->SetPageControl(&pgt);
+    btnImp.SetParent(this);
+    btnImp.SetBounds(8, 280, 90, 25);
+    btnImp.Caption = "Imprimir";
+  }
+  TWinControl& Primeiro() { return edtVal; }
+};
+
+class FocoEscolhas : public Janela<Escolhas> {
+protected:
+  // Types a key into the window and waits until Qt's focus stands on `onde`.
+  void Tecla(const char* tecla, const std::function<QWidget*()>& onde) {
+    Digitador(Teclas(tecla)).Digita(1, Win()->windowHandle());
+    Espera([&] { return QApplication::focusWidget() == onde(); });
+    QApplication::processEvents();
+  }
+};
+
+// Every control Tab reaches draws the keyboard's place: a radio group on its checked button, a
+// tree on its current node (the first, made current as it takes the keyboard), a page strip on
+// its active page's button or tab; each stops drawing it once the keyboard leaves.
+TEST_F(FocoEscolhas, ARadioGroupATreeAndAPageStripHoldingTheKeyboardDrawIt) {
+  auto radio = [&](int i) -> QWidget* {
+    for (QRadioButton* rb : W(f->rgTip)->findChildren<QRadioButton*>())
+      if (rb->property("quirelItem").toInt() == i) return rb;
+    return nullptr;
+  };
+  auto botao = [&](int i) -> QWidget* {
+    auto bs = W(f->pgc)->findChildren<QPushButton*>();
+    for (QPushButton* b : bs)
+      if (b->text() == QString::fromStdString(f->pgc.Pages(i)->Caption)) return b;
+    return nullptr;
+  };
+  struct Caso {
+    TWinControl* controle;
+    std::function<QWidget*()> desenha;   // the widget that draws the keyboard's place
+  };
+  const std::vector<Caso> casos = {
+      {&f->rgTip, [&] { return radio(1); }},
+      {&f->tv, [&] { return W(f->tv); }},
+      {&f->pgc, [&] { return botao(0); }},
+      {&f->pgt, [&] { return W(f->pgt)->findChild<QTabBar*>(); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.controle->Name);
+    Tecla("Tab", c.desenha);
+    EXPECT_EQ(f->ActiveControl(), c.controle);
+    ASSERT_EQ(QApplication::focusWidget(), c.desenha());
+    QStyleOption opcao;
+    opcao.initFrom(c.desenha());
+    EXPECT_TRUE(opcao.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(opcao.state & QStyle::State_KeyboardFocusChange);
+    const QImage comFoco = Picture(*c.controle);
+    // Shift+Tab there and back: the same state, drawn without the keyboard and with it again.
+    Digitador({{Qt::Key_Backtab, "", Qt::ShiftModifier}}).Digita(1, Win()->windowHandle());
+    Espera([&] { return QApplication::focusWidget() != c.desenha(); });
+    QApplication::processEvents();
+    EXPECT_NE(Picture(*c.controle), comFoco) << "the keyboard's place stays drawn where it left";
+    Tecla("Tab", c.desenha);
+    EXPECT_EQ(Picture(*c.controle), comFoco);
+  }
+  // The tree's current node is its first, the one drawn.
+  ASSERT_NE(f->tv.Selected(), nullptr);
+  EXPECT_EQ(f->tv.Selected()->Text, "DESPESAS FIXAS");
+  EXPECT_EQ(static_cast<QTreeWidget*>(W(f->tv))->currentItem()->text(0), "DESPESAS FIXAS");
+}
+
+// An arrow on a control holding the keyboard changes only what the clerk sees it on: the radio
+// group's choice moves with its drawn button, the page strip's page with its drawn button, and
+// neither sends the keyboard to another control.
+TEST_F(FocoEscolhas, AnArrowChangesOnlyTheChoiceDrawnAsHoldingTheKeyboard) {
+  f->rgTip.SetFocus();
+  driver->Sync();
+  QWidget* recebendo = nullptr;
+  QWidget* pagando = nullptr;
+  for (QRadioButton* rb : W(f->rgTip)->findChildren<QRadioButton*>())
+    (rb->property("quirelItem").toInt() == 1 ? recebendo : pagando) = rb;
+  Espera([&] { return QApplication::focusWidget() == recebendo; });
+  EXPECT_EQ(QApplication::focusWidget(), recebendo);
+  Digitador({{Qt::Key_Up, ""}}).Digita(1, Win()->windowHandle());
+  Espera([&] { return QApplication::focusWidget() == pagando; });
+  EXPECT_EQ(f->rgTip.ItemIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), pagando);
+  EXPECT_EQ(f->ActiveControl(), &f->rgTip);
+
+  f->pgc.SetFocus();
+  driver->Sync();
+  auto bs = W(f->pgc)->findChildren<QPushButton*>();
+  ASSERT_EQ(bs.size(), 2);
+  Espera([&] { return QApplication::focusWidget() == bs[0]; });
+  for (int i = 0; i < 3; ++i) Digitador({{Qt::Key_Right, ""}}).Digita(1, Win()->windowHandle());
+  Espera([&] { return QApplication::focusWidget() == bs[1]; });
+  QApplication::processEvents();
+  EXPECT_EQ(f->pgc.ActivePage(), &f->tsCrt);
+  EXPECT_EQ(f->ActiveControl(), &f->pgc);
+  EXPECT_EQ(QApplication::focusWidget(), bs[1]);
+  EXPECT_TRUE(bs[1]->isChecked());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes given to the picture reader either decode into a picture of the
-// size it says, within the limits, or are refused with a reason; nothing may crash, read or
-// write out of bounds, or take memory beyond what the limits allow.
+// size it says, within the limits, or are refused with a reason; any bytes read as an EXIF block
+// give an orientation from 1 to 8; nothing may crash, read or write out of bounds, or take memory
+// beyond what the limits allow.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
   TImagemRGB img;
   std::string erro;
   Confere(DecodificaImagem(bytes, img, erro), img, erro, 0);
-  // Brought down on the way, as the registers' photos are.
+  // Brought down on the way, as the registers' photos are (a JPEG at an eighth of its size:
+  // a progressive one through its DC scans alone).
   TImagemRGB menor;
   Confere(DecodificaImagem(bytes, menor, erro, 7), menor, erro, 7);
+  // The bytes as an EXIF block.
+  const int orientacao = OrientacaoExif(bytes);
+  if (orientacao < 1 || orientacao > 8) std::abort();
   return 0;
 }

@@ -3,7 +3,10 @@
 // of every kind a shop holds (grey, CMYK plain and Adobe's, YCCK, progressive) in its colours;
 // cut, unknown and oversized files refused without a picture, by their declared size, and every
 // refusal's cause in Portuguese (a JPEG padded with empty scans at once); pictures
-// brought down to a size; files read only when plain and within their size.
+// brought down to a size, a JPEG decoded at the least size its decoder makes above the size
+// wanted (a large progressive one in little memory); JPEGs turned upright by their EXIF
+// orientation, a malformed EXIF block turning nothing; files read only when plain and within
+// their size.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,19 +14,24 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/os/imagem.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "support/imagens.h"
 #include "support/jpegs.h"
+#include "support/memoria.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -231,16 +239,19 @@ TEST(Imagem, ARefusedPictureSaysItsCauseInPortuguese) {
       {"PNG com CRC errado", pngCrc, "PNG danificado: um bloco do arquivo não confere com seu CRC"},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    TImagemRGB img{1, 1, "abc"};
-    std::string erro;
-    const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_FALSE(DecodificaImagem(c.bytes, img, erro));
-    EXPECT_EQ(erro, c.porque);
-    EXPECT_TRUE(img.Vazia());
-    // At once: a normal decoding's time, not the minutes the scans would take (a bound wide
-    // enough for a loaded machine).
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    // Whole, and wanted small (a JPEG read at an eighth: a progressive one from its DC scans).
+    for (const int lado : {0, 8}) {
+      SCOPED_TRACE(std::string(c.nome) + (lado ? " (pequeno)" : ""));
+      TImagemRGB img{1, 1, "abc"};
+      std::string erro;
+      const auto inicio = std::chrono::steady_clock::now();
+      EXPECT_FALSE(DecodificaImagem(c.bytes, img, erro, lado));
+      EXPECT_EQ(erro, c.porque);
+      EXPECT_TRUE(img.Vazia());
+      // At once: a normal decoding's time, not the minutes the scans would take (a bound wide
+      // enough for a loaded machine).
+      EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    }
   }
 }
 
@@ -396,6 +407,238 @@ TEST(Imagem, OnlyAPlainPictureFileWithinItsSizeIsRead) {
     EXPECT_NE(erro.find(c.arquivo), std::string::npos) << erro;
     EXPECT_NE(erro.find(c.porque), std::string::npos) << erro;
     EXPECT_TRUE(lida.Vazia());
+  }
+}
+
+// A JPEG is decoded at the least size its decoder makes (an M/8 of its sides, M from 1 to 8) whose
+// longer side is not below the size wanted, never below it (the whole picture when none is),
+// and then brought down to at most the size asked: a 4000 x 3000 wanted at 1024 pixels is
+// decoded at 3/8, not at half; a progressive one likewise.
+TEST(Imagem, AJpegIsDecodedAtTheLeastSizeItsDecoderMakesNotBelowTheSizeWanted) {
+  const TImagemRGB cinza = quirel::test::ImagemDeUmaCor(4000, 3000, 90, 90, 90);
+  const std::string base = CodificaJpeg(cinza);
+  const std::string progressivo = quirel::test::JpegCodificado(cinza, CodificacaoJpeg::Progressivo);
+  struct Caso {
+    const std::string* bytes;
+    int ladoMaximo, ladoMinimo, w, h;
+  } casos[] = {
+      {&base, 0, 1, 500, 375},        {&base, 0, 500, 500, 375},       {&base, 0, 501, 1000, 750},
+      {&base, 0, 1024, 1500, 1125},   {&base, 0, 1501, 2000, 1500},    {&base, 0, 3001, 3500, 2625},
+      {&base, 0, 4000, 4000, 3000},   {&base, 0, 9000, 4000, 3000},    {&base, 1024, 0, 1024, 768},
+      {&base, 1024, 1, 500, 375},     {&base, 300, 1, 300, 225},       {&base, 700, 600, 700, 525},
+      {&progressivo, 0, 1, 500, 375}, {&progressivo, 0, 1024, 1500, 1125}, {&progressivo, 288, 0, 288, 216},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE((c.bytes == &base ? "linha de base " : "progressivo ") + std::to_string(c.ladoMaximo) + " / " +
+                 std::to_string(c.ladoMinimo));
+    TImagemRGB img;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(*c.bytes, img, erro, c.ladoMaximo, c.ladoMinimo)) << erro;
+    EXPECT_EQ(img.largura, c.w);
+    EXPECT_EQ(img.altura, c.h);
+    ASSERT_EQ(img.rgb.size(), size_t(img.largura) * img.altura * 3);
+    const auto* meio = reinterpret_cast<const uint8_t*>(img.rgb.data()) +
+                       (size_t(img.altura / 2) * img.largura + img.largura / 2) * 3;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(meio[k], 90, 2) << k;
+  }
+}
+
+// A photograph's kind of content: shading, edges and grain, the same every run.
+TImagemRGB Foto(int w, int h) {
+  TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+  uint32_t s = 3;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      s = s * 1103515245u + 12345u;
+      const int grao = int((s >> 16) % 24) - 12;
+      const int v[3] = {(x / 37 + y / 23) % 2 ? 200 : 60, x * 255 / w, y * 255 / h};
+      for (int k = 0; k < 3; ++k)
+        img.rgb[(size_t(y) * w + x) * 3 + k] = char(std::clamp(v[k] + grao, 0, 255));
+    }
+  return img;
+}
+
+// A progressive JPEG wanted at an eighth of its size (each block drawn as its mean) is read from
+// its DC scans alone, whatever its colours and however its scans are laid out (the library's
+// script, each component's DC apart and refined after the rest, restart markers): the same
+// picture as the same file written sequentially gives at an eighth. The picture's brightness
+// changes from block to block and its colour from one 16-pixel square to the next (where a
+// halved chroma keeps one mean), its sides no multiple of either.
+TEST(Imagem, AProgressiveJpegAtAnEighthIsItsBlocksMeans) {
+  using quirel::test::ArranjoJpeg;
+  TImagemRGB quadros{250, 190, std::string(size_t(250) * 190 * 3, '\0')};
+  uint32_t sorte = 5;
+  for (int y = 0; y < quadros.altura; ++y)
+    for (int x = 0; x < quadros.largura; ++x) {
+      sorte = sorte * 1103515245u + 12345u;
+      const int claro = ((x / 8) * 7 + (y / 8) * 13) % 11 * 8 - 40 + int((sorte >> 16) % 7) - 3;
+      const int q = (x / 16) * 5 + (y / 16) * 3;
+      const int cor[3] = {60 + q * 37 % 140, 60 + q * 61 % 140, 60 + q * 89 % 140};
+      for (int k = 0; k < 3; ++k) quadros.rgb[(size_t(y) * quadros.largura + x) * 3 + k] = char(cor[k] + claro);
+    }
+  const CodificacaoJpeg kinds[] = {CodificacaoJpeg::Cinza, CodificacaoJpeg::Rgb, CodificacaoJpeg::Cmyk,
+                                   CodificacaoJpeg::CmykAdobe, CodificacaoJpeg::Ycck};
+  for (const CodificacaoJpeg como : kinds)
+    for (const auto& [arranjo, reinicio] :
+         {std::pair{ArranjoJpeg::Progressivo, 0}, std::pair{ArranjoJpeg::ProgressivoPorComponente, 3},
+          std::pair{ArranjoJpeg::Progressivo, 1}}) {
+      SCOPED_TRACE("tipo " + std::to_string(int(como)) +
+                   (arranjo == ArranjoJpeg::Progressivo ? " progressivo" : " por componente") + ", reinício a cada " +
+                   std::to_string(reinicio));
+      const std::string sequencial = quirel::test::JpegCodificado(quadros, como, 90, ArranjoJpeg::Sequencial, reinicio);
+      const std::string progressivo = quirel::test::JpegCodificado(quadros, como, 90, arranjo, reinicio);
+      TImagemRGB esperada, lida;
+      std::string erro;
+      ASSERT_TRUE(DecodificaImagem(sequencial, esperada, erro, 0, 1)) << erro;
+      ASSERT_TRUE(DecodificaImagem(progressivo, lida, erro, 0, 1)) << erro;
+      ASSERT_EQ(lida.largura, 32);
+      ASSERT_EQ(lida.altura, 24);
+      ASSERT_EQ(esperada.rgb.size(), lida.rgb.size());
+      int pior = 0;
+      for (size_t i = 0; i < lida.rgb.size(); ++i)
+        pior = std::max(pior, std::abs(uint8_t(lida.rgb[i]) - uint8_t(esperada.rgb[i])));
+      EXPECT_LE(pior, 3);
+    }
+}
+
+// A phone's 4000 x 3000 progressive JPEG wanted for a logo's box (288 pixels) costs little
+// memory: the decoder would hold every coefficient of every block of it until its last scan
+// (36 MB as RGB, 96 MB as CMYK) before drawing a picture of a few hundred pixels.
+TEST(Imagem, ALargeProgressiveJpegWantedSmallTakesLittleMemory) {
+#ifdef QUIREL_MEMORIA_SEM_MEDIDA
+  GTEST_SKIP() << "the sanitizer's allocator keeps memory of its own";
+#endif
+  using quirel::test::ArranjoJpeg;
+  const TImagemRGB foto = Foto(4000, 3000);
+  const std::pair<const char*, std::string> casos[] = {
+      {"RGB", quirel::test::JpegCodificado(foto, CodificacaoJpeg::Rgb, 90, ArranjoJpeg::Progressivo)},
+      {"CMYK da Adobe por componente, com reinícios",
+       quirel::test::JpegCodificado(foto, CodificacaoJpeg::CmykAdobe, 90, ArranjoJpeg::ProgressivoPorComponente, 16)},
+  };
+  for (const auto& [nome, bytes] : casos) {
+    SCOPED_TRACE(nome);
+    const double mb = quirel::test::MegabytesPara([&] {
+      TImagemRGB img;
+      std::string erro;
+      return DecodificaImagem(bytes, img, erro, 288) && img.largura == 288;
+    });
+    ASSERT_GE(mb, 0);
+    EXPECT_LT(mb, 16) << "MB";
+  }
+}
+
+// Four quadrants of the colours given, top-left, top-right, bottom-left, bottom-right.
+TImagemRGB Quadrantes(int w, int h, const std::array<std::array<uint8_t, 3>, 4>& cores) {
+  TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      std::memcpy(&img.rgb[(size_t(y) * w + x) * 3], cores[size_t((y >= h / 2) * 2 + (x >= w / 2))].data(), 3);
+  return img;
+}
+
+// The colour letter of the middle of each quadrant: R, G, B, W or ? for another.
+std::string LetrasDosQuadrantes(const TImagemRGB& img) {
+  std::string r;
+  for (int q = 0; q < 4; ++q) {
+    const int x = img.largura / 4 + (q % 2) * img.largura / 2, y = img.altura / 4 + (q / 2) * img.altura / 2;
+    const auto* p = reinterpret_cast<const uint8_t*>(img.rgb.data()) + (size_t(y) * img.largura + x) * 3;
+    const bool a[3] = {p[0] > 180, p[1] > 180, p[2] > 180}, b[3] = {p[0] < 70, p[1] < 70, p[2] < 70};
+    if (a[0] && a[1] && a[2]) r += 'W';
+    else if (a[0] && b[1] && b[2]) r += 'R';
+    else if (b[0] && a[1] && b[2]) r += 'G';
+    else if (b[0] && b[1] && a[2]) r += 'B';
+    else r += '?';
+  }
+  return r;
+}
+
+constexpr std::array<uint8_t, 3> kR{230, 20, 20}, kG{20, 230, 20}, kB{20, 20, 230}, kW{240, 240, 240};
+std::array<uint8_t, 3> Cor(char c) { return c == 'R' ? kR : c == 'G' ? kG : c == 'B' ? kB : kW; }
+
+// A JPEG comes upright as its EXIF orientation says, in either byte order: a picture seen as
+// red, green over blue, white (64 x 32) stored as each orientation stores it (TIFF 6.0: which side
+// of the picture its first row and its first column show) is read as seen, its sides swapped back
+// where it was stored on its side; brought down on the way, the same.
+TEST(Imagem, AJpegComesUprightAsItsExifOrientationSays) {
+  struct Caso {
+    int orientacao;
+    const char* guardada;   // the stored picture's quadrants: top-left, top-right, bottom-left, bottom-right
+  } casos[] = {
+      {1, "RGBW"},   // first row the top, first column the left
+      {2, "GRWB"},   // top, right
+      {3, "WBGR"},   // bottom, right
+      {4, "BWRG"},   // bottom, left
+      {5, "RBGW"},   // left, top
+      {6, "GWRB"},   // right, top: a portrait by a phone held upright
+      {7, "WGBR"},   // right, bottom
+      {8, "BRWG"},   // left, bottom
+  };
+  for (const Caso& c : casos)
+    for (const bool motorola : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.orientacao) + (motorola ? " MM" : " II"));
+      const bool deitada = c.orientacao >= 5;
+      const std::array<std::array<uint8_t, 3>, 4> cores = {Cor(c.guardada[0]), Cor(c.guardada[1]),
+                                                           Cor(c.guardada[2]), Cor(c.guardada[3])};
+      const TImagemRGB guardada = Quadrantes(deitada ? 32 : 64, deitada ? 64 : 32, cores);
+      const std::string jpg = quirel::test::ComOrientacao(CodificaJpeg(guardada, 95), c.orientacao, motorola);
+      for (const int lado : {0, 32}) {
+        TImagemRGB img;
+        std::string erro;
+        ASSERT_TRUE(DecodificaImagem(jpg, img, erro, lado)) << erro;
+        EXPECT_EQ(img.largura, lado ? 32 : 64);
+        EXPECT_EQ(img.altura, lado ? 16 : 32);
+        EXPECT_EQ(LetrasDosQuadrantes(img), "RGBW") << lado;
+      }
+    }
+}
+
+// An EXIF block is read within its bytes whatever they say: a block cut anywhere, offsets beyond
+// it, another kind of APP1 (XMP), an orientation of another type or count or out of 1..8 give 1
+// (the picture as stored), and the JPEG carrying it is read as stored; a count of entries beyond
+// it reads those it holds.
+TEST(Imagem, AnExifBlockIsReadWithinItsBytesAndAMalformedOneTurnsNothing) {
+  // "Exif\0\0" (6), then the TIFF header: byte order, 42, the first IFD's offset (8); the IFD's
+  // count at 14, the orientation's entry at 28: tag, type at 30, count at 32, value at 36.
+  const std::string ii = quirel::test::BlocoExif(6, false), mm = quirel::test::BlocoExif(8, true);
+  auto trocado = [](std::string b, size_t at, std::string bytes) { return b.replace(at, bytes.size(), bytes); };
+  struct Caso {
+    const char* nome;
+    std::string bloco;
+    int orientacao;
+  } casos[] = {
+      {"Intel", ii, 6},
+      {"Motorola", mm, 8},
+      {"XMP", std::string("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41), 1},
+      {"vazio", "", 1},
+      {"só a assinatura", "Exif", 1},
+      {"ordem desconhecida", trocado(ii, 6, "IM"), 1},
+      {"sem o 42", trocado(ii, 8, std::string("\x2b\0", 2)), 1},
+      {"IFD além do bloco", trocado(ii, 10, "\xf0\xff\xff\xff"), 1},
+      {"IFD no último byte", trocado(ii, 10, std::string("\x3f\0\0\0", 4)), 1},
+      {"65535 entradas, lidas as que o bloco tem", trocado(ii, 14, "\xff\xff"), 6},
+      {"tipo LONG", trocado(ii, 30, std::string("\x04\0", 2)), 1},
+      {"duas orientações", trocado(ii, 32, std::string("\x02\0\0\0", 4)), 1},
+      {"orientação 0", trocado(ii, 36, std::string("\0\0", 2)), 1},
+      {"orientação 9", trocado(ii, 36, std::string("\x09\0", 2)), 1},
+      {"orientação 0x0600 em Motorola", trocado(mm, 36, std::string("\x06\0", 2)), 1},
+  };
+  std::vector<Caso> todos(std::begin(casos), std::end(casos));
+  // Cut after every byte: never read beyond its end (the sanitizers' runs see it), no turn until
+  // the orientation's entry is whole.
+  for (size_t n = 0; n < ii.size(); ++n) todos.push_back({"cortado", ii.substr(0, n), n >= 40 ? 6 : 1});
+  const std::string jpg = CodificaJpeg(Quadrantes(64, 32, {kR, kG, kB, kW}), 95);
+  for (const Caso& c : todos) {
+    SCOPED_TRACE(std::string(c.nome) + " (" + std::to_string(c.bloco.size()) + " bytes)");
+    // Exactly its bytes, in a buffer of its own.
+    const std::unique_ptr<char[]> so(new char[c.bloco.size() + 1]);
+    std::memcpy(so.get(), c.bloco.data(), c.bloco.size());
+    EXPECT_EQ(OrientacaoExif(std::string_view(so.get(), c.bloco.size())), c.orientacao);
+    if (c.orientacao != 1) continue;
+    TImagemRGB img;
+    std::string erro;
+    ASSERT_TRUE(DecodificaImagem(quirel::test::ComApp1(jpg, c.bloco), img, erro)) << erro;
+    EXPECT_EQ(img.largura, 64);
+    EXPECT_EQ(LetrasDosQuadrantes(img), "RGBW");
   }
 }
 

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -26,6 +28,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "support/imagens.h"
+#include "support/jpegs.h"
+#include "support/memoria.h"
 #include "support/texto_pdf.h"
 
 namespace fs = std::filesystem;
@@ -1248,16 +1252,8 @@ TEST(ReportDrawing, EachPictureGoesThroughOneReaderAndOneItCannotDrawLeavesItsBo
 // MB, one copy of the whole photo a page); the page drawn shows it.
 TEST(ReportDrawing, APictureIsEmbeddedOnceAtTheSizeItIsPrinted) {
   TempDir dir;
-  TImagemRGB foto{4000, 3000, std::string(size_t(4000) * 3000 * 3, '\0')};
-  std::mt19937 sorte(5);
-  for (size_t i = 0; i < foto.rgb.size(); i += 3) {
-    const uint32_t r = sorte();
-    foto.rgb[i] = char(215 + (r & 0x1F));
-    foto.rgb[i + 1] = char((r >> 8) & 0x1F);
-    foto.rgb[i + 2] = char((r >> 16) & 0x1F);
-  }
   const std::string arquivo = dir / "logo.jpg";
-  SaveFile(arquivo, CodificaJpeg(foto));
+  SaveFile(arquivo, CodificaJpeg(quirel::test::VermelhoGranulado(4000, 3000, 5)));
   EXPECT_EQ(rpt::RecusaDaImagem(arquivo), "");
   TClientDataSet cds;
   cds.CreateDataSet({{"N", TFieldType::Integer}});
@@ -1304,6 +1300,75 @@ TEST(ReportDrawing, APictureIsEmbeddedOnceAtTheSizeItIsPrinted) {
   }
   EXPECT_EQ(paginas, rep.PageCount());
   EXPECT_EQ(objetos.size(), 1u);
+}
+
+// A logo taken by a phone held sideways (its JPEG stored on its side, with the EXIF orientation
+// that says how it is seen) is drawn upright, filling a box of its own proportions: red and green
+// over blue and white, whichever way it was stored.
+TEST(ReportDrawing, APictureIsDrawnUprightAsItsExifOrientationSays) {
+  TempDir dir;
+  // The stored picture's quadrants (top-left, top-right, bottom-left, bottom-right) of a picture
+  // seen as red, green / blue, white, as each orientation stores it.
+  const std::pair<int, const char*> casos[] = {{1, "RGBW"}, {3, "WBGR"}, {6, "GWRB"}, {8, "BRWG"}};
+  const std::map<char, std::array<uint8_t, 3>> cores = {
+      {'R', {230, 20, 20}}, {'G', {20, 230, 20}}, {'B', {20, 20, 230}}, {'W', {240, 240, 240}}};
+  for (const auto& [orientacao, guardada] : casos) {
+    SCOPED_TRACE(orientacao);
+    const bool deitada = orientacao >= 5;
+    const int w = deitada ? 32 : 64, h = deitada ? 64 : 32;
+    TImagemRGB img{w, h, std::string(size_t(w) * h * 3, '\0')};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        std::memcpy(&img.rgb[(size_t(y) * w + x) * 3], cores.at(guardada[(y >= h / 2) * 2 + (x >= w / 2)]).data(), 3);
+    const std::string arquivo = dir / ("logo" + std::to_string(orientacao) + ".jpg");
+    SaveFile(arquivo, quirel::test::ComOrientacao(CodificaJpeg(img, 95), orientacao, orientacao == 8));
+    EXPECT_EQ(rpt::RecusaDaImagem(arquivo), "");
+    TReport rep;
+    rep.LoadFromString("page width=50 height=30 margins=5,5,5,5\nband title height=20\n  image 0 0 40 20 \"[Img]\"\n",
+                       "logo");
+    rep.SetVariable("Img", arquivo);
+    rep.PrepareReport();
+    const TPageImage pagina = rep.RenderPage(0, 144);
+    std::string vistas;
+    // The middle of each quarter of the 40 x 20 mm box, 5 mm from the page's corner.
+    for (const auto& [xmm, ymm] : {std::pair{15.0, 10.0}, {35.0, 10.0}, {15.0, 20.0}, {35.0, 20.0}}) {
+      uint32_t px;
+      std::memcpy(&px, &pagina.pixels[size_t(ymm * 144 / 25.4) * pagina.stride + size_t(xmm * 144 / 25.4) * 4], 4);
+      const int c[3] = {int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff)};
+      char letra = '?';
+      for (const auto& [l, esperada] : cores)
+        if (std::abs(c[0] - esperada[0]) < 40 && std::abs(c[1] - esperada[1]) < 40 && std::abs(c[2] - esperada[2]) < 40)
+          letra = l;
+      vistas += letra;
+    }
+    EXPECT_EQ(vistas, "RGBW");
+  }
+}
+
+// A phone's 4000 x 3000 progressive JPEG as a report's logo, checked first as the DANFE screen
+// checks it and then drawn in its 22 mm box into the page and the PDF, costs a few MB the first
+// time in a process: the check decodes it at an eighth (its DC scans alone), which serves the box
+// at 300 dpi; it took the decoder's 36 MB of coefficients, held for a decoding at 3/8.
+TEST(ReportDrawing, ALargeProgressiveLogoIsCheckedAndDrawnInLittleMemory) {
+#ifdef QUIREL_MEMORIA_SEM_MEDIDA
+  GTEST_SKIP() << "the sanitizer's allocator keeps memory of its own";
+#endif
+  TempDir dir;
+  const std::string arquivo = dir / "logo.jpg";
+  SaveFile(arquivo, quirel::test::JpegCodificado(quirel::test::VermelhoGranulado(4000, 3000, 9),
+                                                 quirel::test::CodificacaoJpeg::Progressivo));
+  const double mb = quirel::test::MegabytesPara([&] {
+    if (!rpt::RecusaDaImagem(arquivo).empty()) return false;
+    TReport rep;
+    rep.LoadFromString("page width=100 height=60 margins=5,5,5,5\nband title height=30\n  image 0 0 22 22 \"[Img]\"\n",
+                       "logo");
+    rep.SetVariable("Img", arquivo);
+    rep.PrepareReport();
+    rep.SaveToPDF(dir / "logo.pdf");
+    return FileExists(dir / "logo.pdf");
+  });
+  ASSERT_GE(mb, 0);
+  EXPECT_LT(mb, 16) << "MB";
 }
 
 TEST(ReportShow, PreparesWithTheLatestVariablesAndNeedsAPreviewWindow) {

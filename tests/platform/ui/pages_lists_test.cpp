@@ -73,6 +73,69 @@ TEST(PageControl, APageThatGoesLeavesAnotherActive) {
   EXPECT_EQ(f.pgc.ActivePage(), &f.tsA);
 }
 
+// The page strip holding the keyboard (the configuration's pages drawn as buttons, then its save
+// button): the arrows move between the pages that show a tab, stop at the ends, and never take
+// the keyboard to another control.
+TEST(PageControl, ArrowsOnTheStripMoveBetweenPagesAndNeverLeaveIt) {
+  TScriptedDriver drv;
+  Pages f;
+  TButton btnSalvar{&f, "btnSalvar"};
+  btnSalvar.SetParent(&f);
+  f.tsC.TabVisible = false;
+  f.Show();
+  drv.Focus(f.pgc);
+  struct Passo {
+    WORD tecla;
+    const char* pagina;
+  } passos[] = {{VK_RIGHT, "tsB"}, {VK_RIGHT, "tsB"}, {VK_DOWN, "tsB"}, {VK_UP, "tsB"},
+                {VK_LEFT, "tsA"}, {VK_LEFT, "tsA"}, {VK_RIGHT, "tsB"}};
+  for (const Passo& p : passos) {
+    drv.Key(p.tecla);
+    EXPECT_EQ(f.pgc.ActivePage()->Name, p.pagina);
+    EXPECT_EQ(drv.Focused(), &f.pgc);
+  }
+  EXPECT_EQ(f.events, (std::vector<std::string>{"change tsB", "change tsA", "change tsB"}));
+}
+
+// A tree that takes the keyboard with no current node (the account tree as its screen opens, the
+// routine tree by Tab) makes its first node current, after its OnEnter, so the keyboard's place
+// shows and the arrows start there; a current node is kept, an empty tree stays empty.
+TEST(TreeView, TakingTheKeyboardWithoutACurrentNodeMakesTheFirstCurrent) {
+  struct Caso {
+    const char* nome;
+    bool vazia;
+    bool comAtual;
+    const char* atual;
+    const char* eventos;
+  } casos[] = {{"no current node", false, false, "GRUPO 1", "enter, change GRUPO 1"},
+               {"a current node", false, true, "CONTA 2", "enter"},
+               {"no nodes", true, false, "-", "enter"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TScriptedDriver drv;
+    TForm f;
+    TEdit edt{&f, "edt"};
+    TTreeView tv{&f, "tv"};
+    edt.SetParent(&f);
+    tv.SetParent(&f);
+    if (!c.vazia) {
+      TTreeNode* g = tv.Items.Add(nullptr, "GRUPO 1");
+      tv.Items.AddChild(g, "CONTA 2");
+      g->Expand(false);
+      if (c.comAtual) tv.SetSelected(g->GetFirstChild());
+    }
+    std::string eventos;
+    auto nota = [&](const std::string& e) { eventos += (eventos.empty() ? "" : ", ") + e; };
+    tv.OnEnter = [&](TObject*) { nota("enter"); };
+    tv.OnChange = [&](TObject*, TTreeNode* n) { nota("change " + (n ? n->Text : "-")); };
+    f.Show();
+    drv.Key(VK_TAB);
+    EXPECT_EQ(drv.Focused(), &tv);
+    EXPECT_EQ(tv.Selected() ? tv.Selected()->Text : "-", c.atual);
+    EXPECT_EQ(eventos, c.eventos);
+  }
+}
+
 TEST(TreeView, NodesInOrderSelectionEventsAndKeys) {
   TScriptedDriver drv;
   TForm f;

@@ -99,6 +99,34 @@ TEST_F(Paginas, ComplementaryStocksShowTheBranchsValuesAndReachEveryBranchOnlyWh
   EXPECT_EQ(Valor("select PreInf from cdpre00in where PreCod=20"), "RECEITA GUARDADA");
 }
 
+// The boxes show no decimals while the entry's item and the control centre store some: a minimum
+// of 2,5 shows as 3. OK with nothing typed (after a look at the item type and the interstate
+// grid) writes no branch's figures; a figure typed reaches every branch with the other two as
+// stored in the current branch, never as their rounding (the 2,5 is not written back 3, nor the
+// 40,5 of branch 2 made 0).
+TEST_F(Paginas, ComplementaryOKWritesTheStocksOnlyWhenTheClerkChangedOneNeverRounded) {
+  Exec("update cdpre00e set PreMin=2.5,PreRep=4.25,PreMax=9 where PreCod=20 and PreFil=1");
+  Exec("update cdpre00e set PreMin=10,PreRep=0,PreMax=40.5 where PreCod=20 and PreFil=2");
+  const std::string estoques = "select PreFil,PreMin,PreRep,PreMax from cdpre00e where PreCod=20 order by PreFil";
+  const std::vector<std::string> antes = Linhas(estoques);
+  Registro(2, 20, [&](TFPreCad& f) {
+    drv.Key(VK_F6);
+    EXPECT_EQ(f.edtEstMin.DisplayText(), "3");
+    EXPECT_EQ(f.edtEstRep.DisplayText(), "4");
+    drv.Focus(f.dbgIUF);
+    drv.Focus(f.edtEstMin);   // entered and left as shown
+    drv.Focus(f.edtEstMax);
+    drv.Click(f.cmdOKCompl);
+    EXPECT_EQ(f.AbaAtiva(), "CadBas");
+    EXPECT_EQ(Linhas(estoques), antes);
+    drv.Key(VK_F6);
+    Digita(f.edtEstMax, "12");
+    drv.Click(f.cmdOKCompl);
+    drv.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(Linhas(estoques), (std::vector<std::string>{"1|2,5|4,25|12", "2|2,5|4,25|12"}));
+}
+
 TEST_F(Paginas, NutritionIsKeptWithItsFractionAndTheRecipeHoldsItsLimits) {
   Exec("update tbsis001 set SisVal='5' where SisPar='TAMLINRECBAL'");
   Exec("update tbsis001 set SisVal='2' where SisPar='QTDLINRECBAL'");

@@ -195,6 +195,37 @@ TEST_F(Controle, UnknownCodesShowNothingAndTheStockLimitsAreKept) {
   EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), "3.0000|9.0000");
 }
 
+// The limits window shows two decimals while the manual entry item stores a minimum of three: OK
+// with nothing typed writes nothing, and a maximum typed goes with the minimum as stored, never
+// its rounding.
+TEST_F(Controle, TheStockLimitsLeftAsShownAreWrittenBackAsStored) {
+  Exec("update cdpre00e set PreMin=2.125,PreMax=40.555 where PreCod=1 and PreFil=2");
+  struct Caso {
+    const char* nome;
+    const char* maximo;   // typed into the maximum; nullptr: OK with nothing typed
+    const char* depois;
+  } casos[] = {{"nada digitado", nullptr, "2.1250|40.5550"}, {"máximo digitado", "50", "2.1250|50.0000"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Abre([&](TfCntPrd& f) {
+      Carrega(f, "7891000000011");
+      ASSERT_TRUE(f.cdsEstxFil.Locate("PreFil", {Variant(2)}));
+      drv.OnModal("FPrdAltProp", [&](TForm& t) {
+        auto& p = static_cast<TFPrdAltProp&>(t);
+        EXPECT_EQ(p.edtEstMin.DisplayText(), "2,13");
+        drv.Focus(p.edtEstMin);
+        drv.Focus(p.edtEstMax);
+        if (c.maximo) Digita(p.edtEstMax, c.maximo);
+        drv.Click(p.btnOK);
+      });
+      EXPECT_TRUE(drv.Popup(f.dbgEst, "mnuMinMax"));
+      drv.Focus(f.edtCba);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Valor("select concat(PreMin,'|',PreMax) from cdpre00e where PreCod=1 and PreFil=2"), c.depois);
+  }
+}
+
 // Nothing typed is nothing to look up: leaving the code for the list, Enter or Tab in it say
 // nothing, and the product shown stays.
 TEST_F(Controle, AnEmptyCodeIsNoLookup) {

@@ -8,8 +8,6 @@
 #include "purchases/cotacao/utomprc.h"
 #include "purchases/support/tela_compras.h"
 
-#include <QTimer>
-
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
 #include "support/janela_real.h"
@@ -42,21 +40,13 @@ TEST_F(CotacaoJanela, CodeTabQuantityTabAtAMillisecondAKeySavesTheLine) {
   d.cot = 1;
   Digitador teclas(Teclas("7 8 9 1 0 0 0 1 0 0 1 0 3 Tab 5 Tab Return"));
   // Typed as soon as the dialog shows; never left hanging (a message box included).
-  QTimer digita;
-  QObject::connect(&digita, &QTimer::timeout, [&] {
-    FormWindow* w = janela->WindowOf(&d);
-    if (!w || !w->isVisible() || !w->windowHandle()) return;
-    digita.stop();
-    teclas.Digita(-1, w->windowHandle());
-  });
-  digita.start(5);
-  QTimer guarda;
-  guarda.setSingleShot(true);
-  QObject::connect(&guarda, &QTimer::timeout, [&] {
-    if (QWidget* m = QApplication::activeModalWidget()) m->close();
-    d.SetModalResult(mrCancel);
-  });
-  guarda.start(5000);
+  DigitaAoAbrir digita(
+      teclas,
+      [&]() -> QWindow* {
+        FormWindow* w = janela->WindowOf(&d);
+        return w && w->isVisible() ? w->windowHandle() : nullptr;
+      },
+      [&] { d.SetModalResult(mrCancel); });
   const TModalResult r = d.ShowModal();
   const std::string dsc = d.edtDsc.Text(), qtd = d.edtQtd.Text();
   delete FCotDet;

@@ -65,6 +65,29 @@ protected:
     if (auto* e = dynamic_cast<TCustomEdit*>(&c)) e->SetText("");
     drv.Type(texto);
   }
+  // An entry imported from a file numbered `nNF` whose one item has product 10's barcode.
+  int ImportaDoProduto10(int nNF) {
+    NFeCompra n;
+    n.nNF = nNF;
+    n.itens[0].cEAN = "7891000100103";
+    TPessoa fornec;
+    return ImportaEntrada(Arquivo(n), 1, 0, fornec);
+  }
+  // An unprocessed entry typed by hand, number 41 of branch 1.
+  void CapaManual41() {
+    Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
+         "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  }
+  // Opens entry 41's manual item dialog from its items list (Insert a new one, Space the current).
+  void ItemManual41(WORD tecla) {
+    Existente(41, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Focus(f.dbgIte);
+      drv.Key(tecla);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+  }
 };
 
 // The note's series and number go into the month's SPED file (C100: series of 3, number of 9):
@@ -579,8 +602,7 @@ TEST(ItemManual, ApportionmentTaxesAndCostsFollowTheItemsValues) {
 }
 
 TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProduct) {
-  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
-       "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  CapaManual41();
   Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod) values (41,4,1,10)");
   auto grava = [&](int cod) {
     TGravaItem g;
@@ -614,8 +636,7 @@ TEST_F(Entrada, TheManualItemRefusesNoProductAndAFailureWritesNeitherItemNorProd
 // decimals) as in the quantity: "0.875" is 0,875 (it was 875,000, and made a gross total of
 // 1.400,00 for 1,6 units). Each box shows, once left, the amount it holds.
 TEST_F(Entrada, APointTypedInTheItemsCostAndQuantityIsTheDecimalComma) {
-  Exec("insert into cdent000 (EntIde,EntFil,EntFor,EntCpe,EntNot,EntTipEnt,EntTipLnc,EntPrc,EntDat) values "
-       "(41,1,3,7,1,'M','M','N','2024-03-15')");
+  CapaManual41();
   bool aberto = false;
   drv.OnModal("fEntIte", [&](TForm&) {
     TfEntIte& d = *fEntIte;
@@ -632,14 +653,33 @@ TEST_F(Entrada, APointTypedInTheItemsCostAndQuantityIsTheDecimalComma) {
     EXPECT_DOUBLE_EQ(d.edtCstUnt.Value(), 0.875);
     drv.Key(VK_ESCAPE);
   });
-  Existente(41, [&](TFEntEst& f) {
-    drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
-    drv.Focus(f.dbgIte);
-    drv.Key(VK_INSERT);
-    drv.Key(VK_ESCAPE);
-    drv.Key(VK_ESCAPE);
-  });
+  ItemManual41(VK_INSERT);
   EXPECT_TRUE(aberto);
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
+// The manual item keeps its computed figures with three decimals (the tax, the ST base and value,
+// the markup), and shows them in boxes of two: opened to type a new sale price and confirmed, it
+// writes them back as stored, never rounded.
+TEST_F(Entrada, TheManualItemWritesBackItsFiguresAsStoredWhenOnlyThePriceIsTyped) {
+  CapaManual41();
+  Exec("insert into cdent00d (EntIde,EntIte,EntFil,EntCod,EntUnd,EntQtd,EntEmb,EntCstEmb,EntTotEmb,EntBasICM,EntAlq,"
+       "EntIcmCod,EntICM,EntMVA,EntAlqST,EntBasST,EntIcmST,EntTot,EntCst,EntCstVnd,EntLcr,EntVnd,EntPrc) values "
+       "(41,1,1,10,'CX',2,12,24.005,48.01,48.01,7,1,3.361,20,18,57.612,6.009,54.019,2.0004,2.2508,33.333,3.5,'N')");
+  const std::string figuras = "select EntTotEmb,EntBasICM,EntICM,EntBasST,EntIcmST,EntTot,EntLcr from cdent00d where EntIde=41";
+  const std::vector<std::string> antes = Linhas(figuras);
+  bool aberto = false;
+  drv.OnModal("fEntIte", [&](TForm&) {
+    TfEntIte& d = *fEntIte;
+    aberto = true;
+    EXPECT_EQ(d.edtValICM.DisplayText(), "3,36");
+    Digita(d.edtPreVnd, "3,90");
+    drv.Click(d.cmdOK);
+  });
+  ItemManual41(VK_SPACE);
+  EXPECT_TRUE(aberto);
+  EXPECT_EQ(Linhas(figuras), antes);
+  EXPECT_EQ(Valor("select EntVnd from cdent00d where EntIde=41"), "3,9");
   EXPECT_TRUE(drv.Failures.empty());
 }
 
@@ -728,11 +768,7 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
     Exec("update cdpre000 set PreVnd=10.49 where PreCod=11");
     Exec("delete from cdpre00x");
     Exec("insert into cdpre00x (PreFor,PreCodFor,PreCod,PreUnd,PreEmb,PreInd) values (3,'A1',10,'CX',12,1)");
-    NFeCompra n;
-    n.nNF = ++nota;
-    n.itens[0].cEAN = "7891000100103";
-    TPessoa fornec;
-    const int ide = ImportaEntrada(Arquivo(n), 1, 0, fornec);
+    const int ide = ImportaDoProduto10(++nota);
     ASSERT_GT(ide, 0);
     auto item = [&] {
       std::vector<std::string> l = Linhas("select EntCod,EntVndEfe,EntSigVnd from cdent00d where EntIde=" +
@@ -794,6 +830,56 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
 // the dialog's write locks the entry or while the entry is locked: the product is locked after
 // the entry, so the item, the supplier's link and the register are refused, the product named,
 // and the dialog stays for another choice; nothing points at a product that is gone.
+// The item dialog shows the product's minimum with two decimals and the item's quantity with
+// three, while the manual item and the control centre store a minimum of three and the file a
+// quantity of four. Passing through the boxes as shown and saving (a new price typed) writes
+// them back as stored, with the maximum and replenishment the register already held, never
+// rounded; a minimum typed is written as typed.
+TEST_F(Entrada, TheItemDialogWritesBackWhatTheClerkLeftAsShownNeverRounded) {
+  struct Caso {
+    const char* nome;
+    const char* minimo;   // typed into "Estoque Mínimo"; nullptr: passed through as shown
+    std::string estoque;  // PreMin|PreMax|PreRep of the branch after the save
+  } casos[] = {
+      {"nada digitado", nullptr, "2,125|40,555|7,125"},
+      {"mínimo digitado", "5", "5|40,555|7,125"},
+  };
+  int nota = 4000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdpre00e set PreMin=2.125,PreMax=40.555,PreRep=7.125 where PreCod=10 and PreFil=1");
+    const int ide = ImportaDoProduto10(++nota);
+    ASSERT_GT(ide, 0);
+    Exec("update cdent00d set EntQtd=1.2345 where EntIde=" + std::to_string(ide));
+    drv.OnModal("FEntEstDet", [&](TForm&) {
+      TFEntEstDet& d = *FEntEstDet;
+      EXPECT_EQ(drv.Focused(), &d.edtQtd);
+      EXPECT_EQ(d.edtpEstMin.DisplayText(), "2,13");
+      drv.Focus(d.edtpEstMin);
+      if (c.minimo) {
+        d.edtpEstMin.SelectAll();
+        drv.Type(c.minimo);
+      }
+      drv.Focus(d.edtVndEfe);
+      d.edtVndEfe.SelectAll();
+      drv.Type("9,90");
+      drv.Focus(d.edtQtd);   // saves and closes
+      EXPECT_EQ(d.ModalResult(), mrOk);
+    });
+    Existente(ide, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Key(VK_SPACE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Linhas("select PreMin,PreMax,PreRep from cdpre00e where PreCod=10 and PreFil=1"),
+              (std::vector<std::string>{c.estoque}));
+    EXPECT_EQ(Linhas("select EntQtd,EntVndEfe from cdent00d where EntIde=" + std::to_string(ide)),
+              (std::vector<std::string>{"1,2345|9,9"}));
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Entrada, TheItemDialogRefusesAProductDeletedOnAnotherWorkstationAndNamesIt) {
   quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
   Produto(12, "7891000300107", "UN", 7.50, 30);

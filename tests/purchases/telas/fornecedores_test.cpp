@@ -240,6 +240,47 @@ TEST_F(Fornecedores, AStateRegistrationTheSpedFileCannotCarryIsRefusedOnSavingAn
   }
 }
 
+// The CPF or CNPJ and the CEP typed key by key as people write them, punctuation included: the
+// masks take them whole and the person keeps their digits; a CEP typed short (its last three
+// places are optional in the mask) is refused naming it, never kept as another postal code.
+TEST_F(Fornecedores, DocumentsTypedAsPeopleWriteThemAreKeptWholeOrRefused) {
+  struct Caso {
+    const char* cpfj;
+    const char* cep;
+    const char* gravado;   // PesCPFJ|PesCep; nullptr: refused
+  } casos[] = {
+      {"123.456.789-09", "01310-100", "12345678909|01310100"},
+      {"44.333.222/0001-00", "01310-100", "44333222000100|01310100"},
+      {"123.456.789-09", "01310-10", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cpfj) + " " + c.cep);
+    Exec("update cdpes000 set PesCPFJ='11222333000181',PesCep=4000000 where PesCod=1");
+    Tela([&](TfForMan& f) {
+      ASSERT_EQ(f.Fornec->cod, 1);
+      drv.Key(VK_SPACE);
+      drv.Focus(f.edtCpf);
+      f.edtCpf.SetText("");
+      drv.Type(c.cpfj);
+      drv.Focus(f.edtCep);
+      f.edtCep.SetText("");
+      drv.Type(c.cep);
+      const size_t antes = drv.Dialogs.size();
+      drv.Click(f.cmdOK);
+      if (c.gravado) {
+        EXPECT_TRUE(Mensagens(antes).empty());
+        EXPECT_EQ(f.oque, 0);
+        return;
+      }
+      EXPECT_EQ(Mensagens(antes), std::vector<std::string>{"CEP não aceito: CEP deve ter 8 dígitos !!!"});
+      EXPECT_EQ(f.oque, 2);
+      EXPECT_EQ(drv.Focused(), &f.edtCep);
+    });
+    EXPECT_EQ(Valor("select concat(PesCPFJ,'|',lpad(PesCep,8,'0')) from cdpes000 where PesCod=1"),
+              c.gravado ? c.gravado : "11222333000181|04000000");
+  }
+}
+
 TEST_F(Fornecedores, EscWhileEditingDiscardsTheEdits) {
   Tela([&](TfForMan& f) {
     drv.Key(VK_SPACE);
