@@ -11,29 +11,21 @@
 
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
-#include "support/janela_real.h"
+#include "support/tela_janela.h"
 
 namespace {
 
 using namespace quirel::test;
 
-class CfgSistJanela : public ScreenTest {
+class CfgSistJanela : public TelaNaJanela<ScreenTest> {
 protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    AppOffscreen("core_cnfsist_janela_test");
     Exec("replace into tbcid000 (CidCod,CidNom,CidEst,CidEstIBGE) values ('3550308','SAO PAULO','SP','35')");
     Exec("update cdfil000 set FilCGC='12345678000195',FilMunIBG='3550308',FilNotSer=1,FilNfeNPr=1,FilNfeNHo=1,"
          "FilAmb=2,FilCntCpf='',FilCntCep='',FilCntTel=''");
-    janela = std::make_unique<QtDriver>();
+    AbreJanelas("core_cnfsist_janela_test");
   }
-  void TearDown() override {
-    janela.reset();
-    QApplication::processEvents();
-    Application->SetDriver(&drv);
-    ScreenTest::TearDown();
-  }
-  std::unique_ptr<QtDriver> janela;
 };
 
 TEST_F(CfgSistJanela, TheAccountantsDocumentsTypedInTheWindowAreTakenWholeAndStoredAsDigits) {

@@ -9,29 +9,21 @@
 
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
-#include "support/janela_real.h"
+#include "support/tela_janela.h"
 
 namespace {
 
 using namespace quirel::test;
 
-class ConveniosJanela : public ScreenTest {
+class ConveniosJanela : public TelaNaJanela<ScreenTest> {
 protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    AppOffscreen("finance_convenios_janela_test");
     Exec("insert into cdpes000 (PesCod,PesNom) values (10,'SINDICATO DOS COMERCIARIOS'),(12,'MARIA PRADO')");
     Exec("insert into cdcli000 (CliCod,CliCad) values (1,10),(3,12)");
     Exec("insert into cdcnv000 (CnvCod,CnvDsc,CnvAdm,CnvPrd,CnvSit,CnvTip) values (1,'SINDICATO',1,'N','A','C')");
-    janela = std::make_unique<QtDriver>();
+    AbreJanelas("finance_convenios_janela_test");
   }
-  void TearDown() override {
-    janela.reset();
-    QApplication::processEvents();
-    Application->SetDriver(&drv);
-    ScreenTest::TearDown();
-  }
-  std::unique_ptr<QtDriver> janela;
 };
 
 TEST_F(ConveniosJanela, CodeEnterLimitEnterEnterAtAMillisecondAKeySavesTheLimitTyped) {

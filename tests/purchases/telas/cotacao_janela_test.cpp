@@ -10,28 +10,20 @@
 
 #include "gui/formwindow.h"
 #include "gui/qtdriver.h"
-#include "support/janela_real.h"
+#include "support/tela_janela.h"
 
 namespace {
 
 using namespace quirel::test;
 
-class CotacaoJanela : public TelaCompras {
+class CotacaoJanela : public TelaNaJanela<TelaCompras> {
 protected:
   void SetUp() override {
     TelaCompras::SetUp();
-    AppOffscreen("purchases_cotacao_janela_test");
     Produto(10, "7891000100103");
     Exec("insert into cdcot000 (CotNum,CotDsc,CotDti,CotSit,CotQtd) values (1,'FEIRA',curdate(),'A','N')");
-    janela = std::make_unique<QtDriver>();
+    AbreJanelas("purchases_cotacao_janela_test");
   }
-  void TearDown() override {
-    janela.reset();
-    QApplication::processEvents();
-    Application->SetDriver(&drv);
-    TelaCompras::TearDown();
-  }
-  std::unique_ptr<QtDriver> janela;
 };
 
 TEST_F(CotacaoJanela, CodeTabQuantityTabAtAMillisecondAKeySavesTheLine) {
