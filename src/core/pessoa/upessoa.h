@@ -14,6 +14,10 @@
 
 class TDM;
 
+// A natural person (kind 0) or a foreigner (6), by the person kinds of tbtip021: the person's
+// document (PesDoc) is an identity document, not a state registration.
+inline bool PessoaFisica(int tipo) { return tipo == 0 || tipo == 6; }
+
 class TPessoa {
 public:
   // PFC empty, then Limpa. The SQL goes through `dm`, the global DM when none is given.

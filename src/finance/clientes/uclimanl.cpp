@@ -5,6 +5,7 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/ucidade.h"
+#include "core/pessoa/upessoa.h"
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
@@ -37,10 +38,6 @@ int Chave(const TComboBox& c) {
   auto g = c.Items.Object<TGener>(i);
   return g ? g->ipar() : i;
 }
-
-// A natural person (0) or a foreigner (6): the document box holds the identity document, not a
-// state registration.
-bool PessoaFisica(int tipo) { return tipo == 0 || tipo == 6; }
 
 void PoeChave(TComboBox& c, int chave) { c.SetItemIndex(DM->AchaCmbGen(c, std::to_string(chave), "N")); }
 

@@ -58,6 +58,22 @@ std::string Modelo(const std::string& nome) {
   throw ENFeException("Modelo do DANFE não encontrado: " + nome + ".fr3");
 }
 
+// The item's description and, beneath it, its additional information (a supplier's lot and
+// validity, the taxes a return carried back), line by line as the note breaks them.
+std::string DescricaoDoItem(const TDetCollectionItem& d) {
+  std::string r = d.Prod.xProd;
+  std::size_t ini = 0;
+  const std::string& inf = d.infAdProd;
+  while (ini <= inf.size()) {
+    std::size_t fim = inf.find_first_of("\r\n", ini);
+    if (fim == std::string::npos) fim = inf.size();
+    const std::string linha = Trim(inf.substr(ini, fim - ini));
+    if (!linha.empty()) r += "\n" + linha;
+    ini = fim + 1;
+  }
+  return r;
+}
+
 std::string Cst(const TDetCollectionItem& d, TdfCRT crt) {
   const TICMS& i = d.Imposto.ICMS;
   std::string orig = OrigemMercadoriaToStr(i.orig);
@@ -214,7 +230,7 @@ void TNFeDANFE::Montar(TReport& rep, TClientDataSet& itens, const TNFe& n, TForm
       itens.Append();
       itens.FieldByName("ItNum").SetAsInteger(++i);
       itens.FieldByName("ItCod").SetAsString(p.cProd);
-      itens.FieldByName("ItDsc").SetAsString(p.xProd);
+      itens.FieldByName("ItDsc").SetAsString(nfce ? p.xProd : DescricaoDoItem(det));
       itens.FieldByName("ItNCM").SetAsString(p.NCM);
       itens.FieldByName("ItCST").SetAsString(Cst(det, e.CRT));
       itens.FieldByName("ItCFOP").SetAsString(p.CFOP);

@@ -17,6 +17,7 @@
 #include "platform/report/desenhos.h"
 #include "platform/report/medida.h"
 #include "platform/report/report.h"
+#include "platform/report/texto.h"
 
 using rpt::Element;
 
@@ -114,6 +115,48 @@ public:
       Descarregar(cr);
       fonteDoLote_ = fonte;
     }
+    Posicionar(cr, l, texto, deslocamento);
+    // A picture is drawn text by text, as the layout draws it: glyphs of two texts that touch one
+    // pixel blend into it otherwise than when drawn in one go.
+    if (!cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) Descarregar(cr);
+  }
+
+  // The line drawn `escala` times its size, its top left corner at the cairo current point: a
+  // figure wider than its box shrunk to the box's width. Its glyphs as they were shaped, under a
+  // transformation that much smaller, in its font's face and size (cairo makes that face for the
+  // transformation; pango's font, made for another, would be drawn at that one's size).
+  void JuntarReduzida(cairo_t* cr, const Linha& l, const std::string& texto, double escala) {
+    Descarregar(cr);
+    double cx, cy;
+    cairo_get_current_point(cr, &cx, &cy);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, escala, escala);
+    cairo_move_to(cr, 0, 0);
+    Posicionar(cr, l, texto, 0);
+    cairo_scaled_font_t* fonte = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(l.item->analysis.font));
+    cairo_matrix_t matriz;
+    cairo_scaled_font_get_font_matrix(fonte, &matriz);
+    cairo_font_options_t* opcoes = cairo_font_options_create();
+    cairo_scaled_font_get_font_options(fonte, opcoes);
+    cairo_set_font_face(cr, cairo_scaled_font_get_font_face(fonte));
+    cairo_set_font_matrix(cr, &matriz);
+    cairo_set_font_options(cr, opcoes);
+    cairo_font_options_destroy(opcoes);
+    Mostrar(cr, nullptr);
+    cairo_restore(cr);
+  }
+
+  // Draws what is waiting; before anything else is drawn, so that nothing changes order.
+  void Descarregar(cairo_t* cr) {
+    if (!glifos_.empty()) Mostrar(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonteDoLote_)));
+  }
+
+private:
+  // The line's glyphs where the layout would put them from the current point, with their
+  // clusters (for the PDF's text: the glyphs that start at one character, and the bytes up to the
+  // next cluster's), after those waiting.
+  void Posicionar(cairo_t* cr, const Linha& l, const std::string& texto, int deslocamento) {
     double cx, cy;
     cairo_get_current_point(cr, &cx, &cy);
     const double y = cy + static_cast<double>(l.base) / PANGO_SCALE;
@@ -125,8 +168,6 @@ public:
           gi.geometry.y_offset == 0 ? y : cy + static_cast<double>(l.base + gi.geometry.y_offset) / PANGO_SCALE;
       glifos_.push_back({gi.glyph, cx + static_cast<double>(x + gi.geometry.x_offset) / PANGO_SCALE, gy});
       x += gi.geometry.width;
-      // The clusters, for the PDF's text: the glyphs that start at one character, and the bytes
-      // up to the next cluster's.
       if (i == 0 || g.log_clusters[i] != g.log_clusters[i - 1]) {
         int j = i + 1;
         while (j < g.num_glyphs && g.log_clusters[j] == g.log_clusters[i]) ++j;
@@ -135,15 +176,11 @@ public:
       }
     }
     texto_ += texto;
-    // A picture is drawn text by text, as the layout draws it: glyphs of two texts that touch one
-    // pixel blend into it otherwise than when drawn in one go.
-    if (!cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) Descarregar(cr);
   }
 
-  // Draws what is waiting; before anything else is drawn, so that nothing changes order.
-  void Descarregar(cairo_t* cr) {
-    if (glifos_.empty()) return;
-    cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(fonteDoLote_)));
+  // Draws the glyphs waiting in `fonte` (null: the context's font).
+  void Mostrar(cairo_t* cr, cairo_scaled_font_t* fonte) {
+    if (fonte) cairo_set_scaled_font(cr, fonte);
     if (cairo_surface_has_show_text_glyphs(cairo_get_target(cr)))
       cairo_show_text_glyphs(cr, texto_.data(), static_cast<int>(texto_.size()), glifos_.data(),
                              static_cast<int>(glifos_.size()), grupos_.data(), static_cast<int>(grupos_.size()),
@@ -155,7 +192,6 @@ public:
     texto_.clear();
   }
 
-private:
   struct Analise {
     PangoItem* item = nullptr;   // the sample's single run
     bool cobre[256] = {};        // which Latin-1 characters its font has
@@ -298,44 +334,71 @@ bool Figura(std::string_view t) {
   return digito;
 }
 
+// How much smaller a line `largura` wide (Pango units) is drawn to fit the inner width `caixa`:
+// never below a quarter of a point.
+double Reducao(const Element& e, int caixa, int largura) {
+  const double tamanho = pango_font_description_get_size(e.fontDesc);
+  const double menor = tamanho > 0 ? (PANGO_SCALE / 4.0) / tamanho : 0;
+  return std::max(static_cast<double>(caixa) / largura, std::min(1.0, menor));
+}
+
 // A text drawn whole in its box (top-left corner x, y; `h` its own height, `alta` as its band
-// grew; points), its font shrunk as far as that needs: on its one line, or, wrapped, within the
-// box's height. Never cut.
+// grew; points). On its one line: laid out once, at its font's size, and when wider than the box
+// drawn that much smaller. Wrapped within the box's height: its font shrunk until its lines fit
+// there. Never cut.
 void TextoInteiro(cairo_t* cr, PangoLayout* layout, const Element& e, int caixa, double x, double y, double h,
                   double alta, const std::string& texto) {
   CaixaDoTexto(layout, e, caixa, nullptr);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
   pango_layout_set_height(layout, -1);
-  if (e.wrap) {
-    pango_layout_set_single_paragraph_mode(layout, FALSE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  } else {
+  if (!e.wrap) {
     pango_layout_set_single_paragraph_mode(layout, TRUE);
     pango_layout_set_width(layout, -1);   // measured on its one line
+    pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
+    int lw = 0, lh = 0;
+    pango_layout_get_size(layout, &lw, &lh);
+    if (lw <= caixa) {
+      pango_layout_set_width(layout, caixa);
+      cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, lh));
+      pango_cairo_show_layout(cr, layout);
+      return;
+    }
+    // Drawn under a smaller transformation, with fonts pango makes for it (it draws a font made
+    // for another one at that one's size).
+    const double escala = Reducao(e, caixa, lw);
+    PangoContext* ctx = pango_layout_get_context(layout);
+    cairo_save(cr);
+    cairo_translate(cr, x + kInset * kPt, TopoDaLinha(y, h, static_cast<int>(lh * escala)));
+    cairo_scale(cr, escala, escala);
+    pango_cairo_update_context(cr, ctx);
+    pango_layout_context_changed(layout);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    pango_cairo_update_context(cr, ctx);
+    pango_layout_context_changed(layout);
+    return;
   }
+  pango_layout_set_single_paragraph_mode(layout, FALSE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
   PangoFontDescription* fonte = pango_font_description_copy(e.fontDesc);
   const bool absoluto = pango_font_description_get_size_is_absolute(fonte);
   double tamanho = pango_font_description_get_size(fonte);
   const int limite = static_cast<int>(alta * PANGO_SCALE);
-  int lw = 0, lh = 0;
   for (int volta = 0; volta < 80; ++volta) {
+    int lw = 0, lh = 0;
     pango_layout_get_size(layout, &lw, &lh);
-    if (e.wrap ? lh <= limite : lw <= caixa) break;
+    if (lh <= limite) break;
     if (tamanho <= PANGO_SCALE / 4) break;   // a quarter of a point: nothing smaller is drawn
-    tamanho = e.wrap || lw <= 0 ? tamanho * 0.95 : std::min(tamanho * 0.98, tamanho * caixa / lw * 0.995);
+    tamanho *= 0.95;
     if (absoluto)
       pango_font_description_set_absolute_size(fonte, tamanho);
     else
       pango_font_description_set_size(fonte, static_cast<int>(tamanho));
     pango_layout_set_font_description(layout, fonte);
   }
-  double topo = y;
-  if (!e.wrap) {
-    pango_layout_set_width(layout, caixa);
-    topo = TopoDaLinha(y, h, lh);
-  }
-  cairo_move_to(cr, x + kInset * kPt, topo);
+  cairo_move_to(cr, x + kInset * kPt, y);
   pango_cairo_show_layout(cr, layout);
   pango_layout_set_font_description(layout, e.fontDesc);
   pango_font_description_free(fonte);
@@ -472,12 +535,21 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
     if (p.text.empty()) continue;
     const int caixa = Caixa(e);
     if (caixa <= 0) continue;
+    const bool inteiro = e.fit || (!e.wrap && (p.figura || Figura(p.text)));
     if (!e.wrap) {
-      if (const Linhas::Linha* l = linhas.Achar(e.fontDesc, p.text); l && l->largura < caixa) {
-        // Placed and drawn as the layout places and draws its one line.
-        cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, l->altura));
-        linhas.Juntar(cr, *l, p.text, DeslocamentoDaLinha(e.align, caixa, l->largura));
-        continue;
+      if (const Linhas::Linha* l = linhas.Achar(e.fontDesc, p.text)) {
+        if (l->largura < caixa) {
+          // Placed and drawn as the layout places and draws its one line.
+          cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, l->altura));
+          linhas.Juntar(cr, *l, p.text, DeslocamentoDaLinha(e.align, caixa, l->largura));
+          continue;
+        }
+        if (inteiro && !e.grow) {
+          const double escala = Reducao(e, caixa, l->largura);
+          cairo_move_to(cr, x + kInset * kPt, TopoDaLinha(y, h, static_cast<int>(l->altura * escala)));
+          linhas.JuntarReduzida(cr, *l, p.text, escala);
+          continue;
+        }
       }
     }
     linhas.Descarregar(cr);
@@ -491,7 +563,7 @@ void TReport::PaintPage(int page, cairo_t* cr, PangoContext* ctx, Linhas& linhas
         continue;
       }
     }
-    if (e.fit || (!e.wrap && (p.figura || Figura(p.text)))) {
+    if (inteiro) {
       TextoInteiro(cr, layout, e, caixa, x, y, h, caixaAlta, p.text);
       continue;
     }
@@ -577,9 +649,11 @@ void TReport::SaveToPDF(const std::string& path) const {
     throw EReportError("Não foi possível gravar o PDF " + path);
   }
   cairo_status_t st;
+  int falhou = -1;   // the page cairo could not draw
   {
     CairoSurface s{cairo_pdf_surface_create_for_stream(WriteToFile, f.get(), PageWidthPt(), PageHeightPt())};
     std::string title = DocumentTitle();
+    rpt::TornarDesenhavel(title);
     if (!title.empty()) cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cairo_pdf_surface_set_metadata(s.s, CAIRO_PDF_METADATA_CREATOR, "QUIREL");
     {
@@ -587,9 +661,13 @@ void TReport::SaveToPDF(const std::string& path) const {
       PangoContext* ctx = MakeContext(c.c);
       {
         Linhas linhas(ctx);   // a text repeated on many pages is shaped once
-        for (int i = 0; i < PageCount(); ++i) {
+        for (int i = 0; i < PageCount() && falhou < 0; ++i) {
           PaintPage(i, c.c, ctx, linhas);
           cairo_show_page(c.c);
+          // A drawing cairo refuses puts the context in error, and it then leaves every later
+          // drawing and page undone while the file still comes out whole-looking: the document
+          // is not written.
+          if (cairo_status(c.c) != CAIRO_STATUS_SUCCESS) falhou = i;
         }
       }
       g_object_unref(ctx);
@@ -597,8 +675,14 @@ void TReport::SaveToPDF(const std::string& path) const {
     cairo_surface_finish(s.s);
     st = cairo_surface_status(s.s);
   }
+  if (falhou >= 0)
+    throw EReportError("Não foi possível desenhar a página " + std::to_string(falhou + 1) + " de " +
+                       std::to_string(PageCount()) + " do relatório; o PDF " + path + " não foi gravado");
   if (st != CAIRO_STATUS_SUCCESS)
-    throw EReportError("Não foi possível gravar o PDF " + path + ": " + cairo_status_to_string(st));
+    throw EReportError("Não foi possível gravar o PDF " + path +
+                       (st == CAIRO_STATUS_WRITE_ERROR ? ": erro ao escrever o arquivo"
+                        : st == CAIRO_STATUS_NO_MEMORY ? ": memória insuficiente"
+                                                       : " (erro " + std::to_string(static_cast<int>(st)) + " da cairo)"));
   try {
     f->Commit();
   } catch (const Exception&) {

@@ -6,6 +6,7 @@
 
 #include "platform/db/db.h"
 #include "platform/report/medida.h"
+#include "platform/report/texto.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -176,8 +177,13 @@ struct TReport::Layout {
   }
 
   // The element's text for the row; `figura`, when given, tells whether it shows a number or a
-  // date (a figure is never cut).
+  // date (a figure is never cut). A text element's comes as it is measured and drawn.
   static std::string Text(const Element& e, const Row& r, const rpt::Scope& s, bool* figura = nullptr) {
+    std::string t = Content(e, r, s, figura);
+    if (e.kind == Element::Kind::Text) rpt::TornarDesenhavel(t);
+    return t;
+  }
+  static std::string Content(const Element& e, const Row& r, const rpt::Scope& s, bool* figura) {
     if (const Node* f = BareField(e)) {
       if (figura) {
         const Value::Kind k = r.values[f->index].kind;

@@ -370,6 +370,31 @@ int ConfereItens(const xmlNode* infNFe) {
   return static_cast<int>(dets.size());
 }
 
+// The free texts a note prints on its DANFE, each within the size the layout gives it
+// (characters): a longer one was never authorised, and no page holds it whole (a paragraph of
+// some hundred thousand letters is more than the page layout can set; it prints a line of it).
+void ConfereTextosImpressos(const xmlNode* infNFe) {
+  auto confere = [](const xmlNode* n, const char* tag, int maximo, const std::string& onde) {
+    if (!n) return;
+    const int64_t caracteres = Length(Texto(n));
+    if (caracteres > maximo)
+      throw Exception("O XML da NF-e tem um texto de " + FormatFloat("#,##0", static_cast<double>(caracteres)) +
+                      " caracteres em <" + tag + ">" + onde + " (o leiaute admite até " + std::to_string(maximo) + ")");
+  };
+  if (const xmlNode* infAdic = Filho(infNFe, "infAdic")) {
+    confere(Filho(infAdic, "infCpl"), "infCpl", 5000, "");
+    confere(Filho(infAdic, "infAdFisco"), "infAdFisco", 2000, "");
+  }
+  int posicao = 0;
+  for (const xmlNode* det : Filhos(infNFe, "det")) {
+    ++posicao;
+    const std::string nItem = Atributo(det, "nItem");
+    const std::string onde = " do item " + (Digitos(nItem) ? nItem : std::to_string(posicao));
+    confere(Filho(Filho(det, "prod"), "xProd"), "xProd", 120, onde);
+    confere(Filho(det, "infAdProd"), "infAdProd", 500, onde);
+  }
+}
+
 // The instalments: their values and due dates readable. Returns how many there are.
 int ConfereCobranca(const xmlNode* infNFe) {
   const xmlNode* cobr = Filho(infNFe, "cobr");
@@ -991,7 +1016,12 @@ std::string ArquivadoParaLeitor(std::string_view bytes, bool lugares) {
   TContagem c;
   TiraNaoElementos(doc->children, c);
   SoODocumento(doc.get());
-  if (lugares) ConfereLugares(xmlDocGetRootElement(doc.get()));
+  if (lugares) {
+    ConfereLugares(xmlDocGetRootElement(doc.get()));
+    // A document shown prints its texts: one archived before the import judged their sizes is
+    // refused as the import now refuses it.
+    if (const xmlNode* infNFe = Filho(Documento(doc.get()), "infNFe")) ConfereTextosImpressos(infNFe);
+  }
   return Escreve(doc.get(), bytes.size(), true, true);
 }
 
@@ -1119,6 +1149,7 @@ TXmlFornecedor ConfereXmlFornecedor(std::string_view bytes) {
   Obrigatorio(icmsTot, "vNF");
   ConfereNumerosAbaixo(icmsTot, 0);
   r.itens = ConfereItens(infNFe);
+  ConfereTextosImpressos(infNFe);
   r.parcelas = ConfereCobranca(infNFe);
 
   if (raiz != nfe) {

@@ -27,6 +27,9 @@
 //    with its CNPJ or CPF and its name (xNome, not empty), total with vNF, at least one det, and each det's xProd (not empty),
 //    qCom, vUnCom, vProd and qTrib;
 //  - an item's qCom or qTrib of zero (its unit cost divides by them);
+//  - a text the DANFE prints longer than the layout lets it be: infCpl of more than 5000
+//    characters, infAdFisco of more than 2000, an item's xProd of more than 120 or infAdProd of
+//    more than 500;
 //  - a number that cannot be read ("1e309", "NaN", "12O.00", "0x10", "12,50") or a negative one,
 //    among the item's quantities and values, its taxes, the totals and the instalments;
 //  - a note number outside 1 to 999999999, an issue date that is no real date, an emitter's
@@ -78,7 +81,7 @@ std::string TextoParaLeitor(std::string_view bytes);
 // The same for a reader that shows the document (the DANFE of the entries list and of the entries
 // report): a text that does not parse raises Exception ("Erro no carregamento do XML ..."), never
 // read by text search, and so does a group out of the place the layout gives it, which the reader
-// would take for the document's.
+// would take for the document's, and a text it prints longer than the layout lets it be.
 std::string TextoArquivadoParaLeitor(std::string_view bytes);
 
 // A supplier's document as the archive keeps it and as it is exported: the bytes as they are when

@@ -2,6 +2,7 @@
 
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
+#include "core/pessoa/upessoa.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/fiscal/leiaute_sped.h"
@@ -190,7 +191,7 @@ struct Sentencas {
         "select p.PesCod as COD_PART, p.PesNom as NOME, p.PesCPFJ as CPFJ, p.PesCnt as CNT, "
         "c.CidNacIBGE as COD_PAIS, c.CidCod as CIDADE, p.PesDoc as DOC, p.PesCidIBGE as COD_MUN, "
         "p.PesSuf as SUFRAMA, p.PesEnd as ENDERECO, p.PesEndNum as NUM, p.PesCmp as COMPL, "
-        "p.PesBai as BAIRRO";
+        "p.PesBai as BAIRRO, p.PesTip as TIPO";
     // A participant whose city is not in the table still gets its register (outer join).
     return campos +
            " from cdent000 e join cdpes000 p on (p.PesCod=e.EntCpe) left join tbcid000 c on "
@@ -367,7 +368,7 @@ private:
               cCnt = q.Coluna("CNT"), cPais = q.Coluna("COD_PAIS"), cCid = q.Coluna("CIDADE"),
               cIE = q.Coluna("DOC"), cMun = q.Coluna("COD_MUN"), cSuf = q.Coluna("SUFRAMA"),
               cEnd = q.Coluna("ENDERECO"), cNum = q.Coluna("NUM"), cCmp = q.Coluna("COMPL"),
-              cBai = q.Coluna("BAIRRO");
+              cBai = q.Coluna("BAIRRO"), cTipo = q.Coluna("TIPO");
     for (const auto& l : q.Linhas()) {
       TRegistro0150& r = *SF_.Bloco_0().Registro0150New();
       r.COD_PART = Texto(l, cCod);
@@ -379,7 +380,17 @@ private:
       else if (!doc.empty())
         msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o CPF/CNPJ \"" + doc +
                        "\" não tem 11 nem 14 dígitos e foi deixado de fora.");
-      if (Texto(l, cCnt) == "S") r.IE = InscricaoSped(Texto(l, cIE));
+      if (Texto(l, cCnt) == "S") {
+        // A natural person's document is the identity document the customer register keeps in
+        // that column ("Doc Identidade"), checked there as no registration: one the field cannot
+        // carry is left out and said, never a refusal of the whole month.
+        const std::string doc = Texto(l, cIE);
+        if (PessoaFisica(StrToIntDef(Texto(l, cTipo), -1)) && !ConfereInscricaoEstadual(doc).empty())
+          msg_.push_back("(0-0150) " + r.COD_PART + "-" + r.NOME + ": o documento \"" + doc +
+                         "\" de pessoa física não cabe no campo IE e foi deixado de fora.");
+        else
+          r.IE = InscricaoSped(doc);
+      }
       std::string mun = Texto(l, cMun);
       if (l[static_cast<size_t>(cCid)].IsNull()) {
         // Unknown city: a Brazilian participant is assumed, and the operator is told.

@@ -403,6 +403,176 @@ TEST_F(Danfe, ANoteAtTheLayoutsMaximaPrintsEveryTextWholeOverItsSheets) {
   EXPECT_EQ(lidoFisco, fisco);
 }
 
+// A supplier's note read from its XML, as the entries read it: U+FDD0, a character XML admits
+// and cairo refuses in a PDF's text, first in the emitter's name and inside an item's description,
+// and on every one of 30 items its additional information (a supplier's lot and validity, a
+// return's IPI lines): every sheet drawn and counted, each item's description with its
+// information beneath it, whole, in its own cell and in order over the sheets, the noncharacter
+// drawn as the replacement mark; the code and value of every item, the note's total and its
+// complementary information present.
+TEST_F(Danfe, ASuppliersNoteWithANoncharacterAndItemInformationPrintsEveryItemTotalAndTextOverItsSheets) {
+  const std::string nao = "\xEF\xB7\x90", marca = "\xEF\xBF\xBD";
+  TNFe modelo = escrita::DocumentoBase();
+  const TDetCollectionItem base = modelo.Det[0];
+  modelo.Det.Clear();
+  const std::string palavras[] = {"FABRICANTE", "ALIMENTOS", "REUNIDOS", "LOTE", "VALIDADE", "CONSERVAR", "EM",
+                                  "LOCAL", "SECO", "E", "AREJADO", "APOS", "ABERTO", "CONSUMIR", "DIAS"};
+  const int kItens = 30;
+  for (int i = 1; i <= kItens; ++i) {
+    TDetCollectionItem& d = modelo.Det.New();
+    d = base;
+    d.Prod.nItem = i;
+    d.Prod.cProd = "P" + std::to_string(1000 + i);
+    d.Prod.xProd = "PRODUTO" + std::to_string(100 + i) + " BISCOITO RECHEADO SABOR " + std::to_string(i);
+    d.Prod.vProd = Currency(10 + i);
+    if (i % 10 == 0) {
+      d.infAdProd = " Base IPI : 1.234,00\r\n Valor IPI : 12,34\r\n";
+    } else {
+      std::string inf = "LOTE L" + std::to_string(5000 + i) + " VALIDADE 31/12/2025";
+      for (int k = i; inf.size() < 300 + size_t(i) * 6; ++k) inf += " " + palavras[size_t(k) % std::size(palavras)];
+      d.infAdProd = inf;
+    }
+  }
+  modelo.Emit.xNome = "DISTRIBUIDORA DE ALIMENTOS LTDA";
+  std::string cpl;
+  for (int i = 1; cpl.size() + 8 <= 800; ++i) cpl += (cpl.empty() ? "" : " ") + ("C" + std::to_string(100000 + i));
+  modelo.InfAdic.infCpl = cpl;
+  std::string xml;
+  {
+    TNFeComponente gerador;
+    NotaFiscal& g = gerador.NotasFiscais().Add();
+    g.NFe() = modelo;
+    g.GerarXML();
+    xml = g.XMLOriginal();
+  }
+  // The supplier's characters, which our own writer would not write.
+  auto troca = [&](const std::string& de, const std::string& para) {
+    const auto p = xml.find(de);
+    ASSERT_NE(p, std::string::npos) << de;
+    xml.replace(p, de.size(), para);
+  };
+  troca("<xNome>DISTRIBUIDORA", "<xNome>" + nao + "DISTRIBUIDORA");
+  troca("PRODUTO107 BISCOITO RECHEADO", "PRODUTO107 BISCOITO " + nao + " RECHEADO");
+  ASSERT_TRUE(comp.NotasFiscais().LoadFromString(xml, false));
+  NotaFiscal& n = comp.NotasFiscais()[0];
+  ASSERT_EQ(n.NFe().Emit.xNome, nao + "DISTRIBUIDORA DE ALIMENTOS LTDA");
+  ASSERT_EQ(n.NFe().Det[6].Prod.xProd, "PRODUTO107 BISCOITO " + nao + " RECHEADO SABOR 7");
+  Autorizar(n.NFe());
+  ASSERT_NO_THROW(n.ImprimirPDF());
+  int folhas = 0;
+  {
+    TReport rep;
+    TClientDataSet itens;
+    danfe.Montar(rep, itens, n.NFe(), TNFeDANFE::TForma::Normal);
+    rep.PrepareReport();
+    folhas = rep.PageCount();
+  }
+  ASSERT_GE(folhas, 3);
+  ASSERT_EQ(Paginas(danfe.ArquivoPDF), folhas);
+
+  constexpr double kPt = 72.0 / 25.4, kMargem = 5;
+  const double esquerda = (kMargem + 19) * kPt, direita = (kMargem + 64) * kPt;
+  std::string descricoes, codigos, todas;
+  for (int pagina = 1; pagina <= folhas; ++pagina) {
+    SCOPED_TRACE("folha " + std::to_string(pagina));
+    const std::string texto = TextoPDF(danfe.ArquivoPDF, pagina);
+    todas += texto;
+    EXPECT_NE(texto.find("FOLHA " + std::to_string(pagina) + "/" + std::to_string(folhas)), std::string::npos);
+    std::vector<Palavra> ps = Palavras(danfe.ArquivoPDF, pagina);
+    EXPECT_NE(std::find_if(ps.begin(), ps.end(), [&](const Palavra& p) { return p.texto == marca + "DISTRIBUIDORA"; }),
+              ps.end());
+    // The items' rows: below the column titles, above the additional data.
+    double topo = 0, fim = 1e9;
+    for (const Palavra& p : ps)
+      if (p.texto == "SERVIÇO") topo = std::max(topo, p.y1);
+    for (const Palavra& p : ps)
+      if (p.texto == "DADOS" && p.y0 > topo) fim = std::min(fim, p.y0);
+    ASSERT_GT(topo, 0);
+    std::vector<Palavra> celula;
+    for (const Palavra& p : ps) {
+      const double meio = (p.x0 + p.x1) / 2;
+      if (p.y0 < topo || p.y0 >= fim) continue;
+      if (meio > esquerda && meio < direita) {
+        EXPECT_GE(p.x0, esquerda - 0.5) << p.texto;
+        EXPECT_LE(p.x1, direita + 0.5) << p.texto;
+        EXPECT_LE(p.y1, (297 - kMargem) * kPt) << p.texto;
+        celula.push_back(p);
+      } else if (meio < esquerda) {
+        codigos += p.texto + " ";
+      }
+    }
+    std::stable_sort(celula.begin(), celula.end(), [](const Palavra& a, const Palavra& b) {
+      if (std::abs(a.y0 - b.y0) > (a.y1 - a.y0) / 3) return a.y0 < b.y0;
+      return a.x0 < b.x0;
+    });
+    for (const Palavra& p : celula) descricoes += (descricoes.empty() ? "" : " ") + p.texto;
+  }
+  std::string esperadas;
+  for (const auto& det : n.NFe().Det) {
+    std::string d = det.Prod.xProd;
+    for (size_t k; (k = d.find(nao)) != std::string::npos;) d.replace(k, nao.size(), marca);
+    esperadas += (esperadas.empty() ? "" : " ") + d;
+    std::string inf = det.infAdProd;
+    for (char& c : inf)
+      if (c == '\r' || c == '\n') c = ' ';
+    for (const std::string& w : SplitString(inf, ' '))
+      if (!w.empty()) esperadas += " " + w;
+    EXPECT_NE(codigos.find(det.Prod.cProd + " "), std::string::npos) << det.Prod.cProd;
+    EXPECT_NE(todas.find(FormatCurr("#,##0.00", det.Prod.vProd)), std::string::npos) << det.Prod.cProd;
+  }
+  EXPECT_EQ(descricoes, esperadas);
+  EXPECT_NE(TextoPDF(danfe.ArquivoPDF, 1).find(FormatCurr("#,##0.00", n.NFe().Total.ICMSTot.vNF)), std::string::npos);
+  std::string lidoCpl;
+  for (int pagina = 1; pagina <= folhas; ++pagina)
+    for (const Palavra& p : Palavras(danfe.ArquivoPDF, pagina))
+      if (p.texto.size() == 7 && p.texto[0] == 'C' && p.texto[1] == '1') lidoCpl += (lidoCpl.empty() ? "" : " ") + p.texto;
+  EXPECT_EQ(lidoCpl, cpl);
+}
+
+// The NFC-e receipt's complementary information, 499 characters of the shop's remarks, prints
+// whole at the receipt's end, under its own heading below the QR code and the taxes' line.
+TEST_F(Danfe, NfceReceiptPrintsItsComplementaryInformationWholeAfterTheQrCode) {
+  TNFe modelo = escrita::DocumentoCompleto65();
+  std::string cpl = "Observações:";
+  for (int i = 1; Length(cpl) < 499; ++i) cpl += " Pedido" + std::to_string(1000 + i) + " entregue ao balcão";
+  cpl = Copy(cpl, 1, 499);
+  cpl = TrimRight(cpl);
+  while (Length(cpl) < 499) cpl += "x";
+  ASSERT_EQ(Length(cpl), 499);
+  modelo.Ide.tpEmis = teNormal;   // no contingency line before the remarks
+  modelo.InfAdic.infCpl = cpl;
+  NotaFiscal& n = Nota(modelo);
+  Autorizar(n.NFe());
+  n.ImprimirPDF();
+  const int paginas = Paginas(danfe.ArquivoPDF);
+  std::vector<Palavra> ps;
+  for (int p = 1; p <= paginas; ++p) {
+    std::vector<Palavra> daFolha = Palavras(danfe.ArquivoPDF, p);
+    for (Palavra& w : daFolha) w.y0 += p * 10000, w.y1 += p * 10000;   // the sheets one after another
+    ps.insert(ps.end(), daFolha.begin(), daFolha.end());
+  }
+  auto achar = [&](const std::string& t) {
+    auto p = std::find_if(ps.begin(), ps.end(), [&](const Palavra& w) { return w.texto == t; });
+    return p == ps.end() ? nullptr : &*p;
+  };
+  const Palavra* tributos = achar("Tributos");
+  const Palavra* titulo = achar("COMPLEMENTARES");
+  ASSERT_NE(tributos, nullptr);
+  ASSERT_NE(titulo, nullptr);
+  EXPECT_GT(titulo->y0, tributos->y1);
+  std::vector<Palavra> abaixo;
+  for (const Palavra& w : ps)
+    if (w.y0 > titulo->y1) abaixo.push_back(w);
+  std::stable_sort(abaixo.begin(), abaixo.end(), [](const Palavra& a, const Palavra& b) {
+    if (std::abs(a.y0 - b.y0) > (a.y1 - a.y0) / 3) return a.y0 < b.y0;
+    return a.x0 < b.x0;
+  });
+  std::string lido;
+  for (const Palavra& w : abaixo) lido += (lido.empty() ? "" : " ") + w.texto;
+  EXPECT_EQ(lido, cpl);
+  EXPECT_EQ(Cortadas(ps), std::vector<std::string>{});
+}
+
 // The NFC-e receipt's items likewise: a long description whole, the item's values below it.
 TEST_F(Danfe, NfceItemsKeepTheirWholeDescriptionAboveTheirValues) {
   TNFe modelo = escrita::DocumentoCompleto65();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -549,6 +550,49 @@ TEST(ReportFiles, APrinterThatRefusesTheJobLeavesNoTemporaryPdf) {
   EXPECT_TRUE(fs::is_empty(tmp / "")) << fs::directory_iterator(tmp / "")->path();
 }
 
+// A page cairo cannot draw whole (here a picture from the second page on, placed by the screen
+// at a position that is no number: cairo refuses it and, from then on, every drawing and page) is
+// a failure naming the page, in the PDF and in printing alike; no PDF is left, nothing printed.
+TEST(ReportFiles, APageCairoCouldNotDrawWholeIsAFailureAndNothingIsWrittenOrPrinted) {
+  TempDir dir;
+  SaveFile(dir / "logo.bmp", quirel::test::BmpDe(quirel::test::ImagemDeUmaCor(8, 8, 0, 0, 255)));
+  const std::string tpl =
+      "page width=100 height=60 margins=5,5,5,5 font=\"DejaVu Sans 8\"\n"
+      "band pageheader firstpage=no height=6\n"
+      "  image 0 0 5 5 \"[Logo]\"\n"
+      "band detail height=5\n"
+      "  text 0 0 90 5 \"LINHA [Num]\"\n";
+  TClientDataSet cds;
+  cds.CreateDataSet({{"Num", TFieldType::Integer}});
+  for (int i = 1; i <= 20; ++i) {
+    cds.Append();
+    cds.FieldByName("Num").SetAsInteger(i);
+    cds.Post();
+  }
+  cds.First();
+  TReport rep;
+  rep.LoadFromString(tpl, "quebrado");
+  rep.Modelo().bands[0].elements[0].x = std::nan("");
+  rep.SetDataSet(&cds);
+  rep.SetVariable("Logo", dir / "logo.bmp");
+  rep.PrepareReport();
+  ASSERT_GE(rep.PageCount(), 3);
+  const std::string esperado = "Não foi possível desenhar a página 2 de " + std::to_string(rep.PageCount()) +
+                               " do relatório";
+  for (const std::string destino : {std::string("pdf"), std::string("impressora")}) {
+    SCOPED_TRACE(destino);
+    try {
+      if (destino == "pdf") rep.SaveToPDF(dir / "rel.pdf");
+      else rep.Print("quirel-impressora-que-nao-existe", 1);
+      ADD_FAILURE() << "gravado como se estivesse inteiro";
+    } catch (const EReportError& e) {
+      EXPECT_EQ(e.Message().substr(0, esperado.size()), esperado) << e.Message();
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "rel.pdf"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / ""), fs::directory_iterator()), 1);   // the picture
+}
+
 TEST(ReportFiles, CsvHasALineForEachRowOfTextsLeftToRightQuotedWhereNeeded) {
   TClientDataSet cds;
   cds.CreateDataSet({{"d", TFieldType::String}, {"v", TFieldType::Float}});
@@ -612,6 +656,68 @@ TEST(ReportFiles, PagePictureShowsInkInsideTheMargins) {
 
 // ---- how texts are drawn ---------------------------------------------------------------------
 
+// Characters XML admits but cairo takes as invalid text in a PDF (the Unicode noncharacters of
+// every plane), a NUL and bytes that are no UTF-8, in a plain text, a text fitted into its box
+// and a growing one: each drawn as the replacement mark, and the document goes on whole, every
+// page and every text after it drawn.
+TEST(ReportDrawing, ACharacterCairoRefusesIsDrawnAsAReplacementMarkAndTheDocumentGoesOn) {
+  const std::string tpl =
+      "page width=100 height=60 margins=5,5,5,5 font=\"DejaVu Sans 8\"\n"
+      "band pageheader height=6\n"
+      "  text 0 0 90 5 fit \"[Cabecalho]\"\n"
+      "band detail height=5\n"
+      "  text 0 0 60 5 \"[Dsc]\"\n"
+      "  text 60 0 30 5 align=right \"[Num]\"\n"
+      "band summary height=10\n"
+      "  text 0 0 90 10 wrap grow \"[Obs]\"\n"
+      "band pagefooter height=5\n"
+      "  text 0 0 90 5 align=right \"Página [PAGE] de [PAGES]\"\n";
+  const std::string marca = "\xEF\xBF\xBD";
+  const struct {
+    const char* nome;
+    std::string c;
+  } casos[] = {
+      {"U+FDD0", "\xEF\xB7\x90"},          {"U+FDEF", "\xEF\xB7\xAF"},
+      {"U+FFFE", "\xEF\xBF\xBE"},          {"U+FFFF", "\xEF\xBF\xBF"},
+      {"U+1FFFE", "\xF0\x9F\xBF\xBE"},     {"U+10FFFF", "\xF4\x8F\xBF\xBF"},
+      {"NUL", std::string(1, '\0')},      {"byte solto", "\xC3"},
+      {"byte 0xFF", "\xFF"},
+  };
+  TempDir dir;
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    TClientDataSet cds;
+    cds.CreateDataSet({{"Dsc", TFieldType::String}, {"Num", TFieldType::Integer}});
+    for (int i = 1; i <= 20; ++i) {
+      cds.Append();
+      cds.FieldByName("Dsc").SetAsString("ITEM" + std::to_string(i) + (i == 2 ? " " + caso.c : "") + " FIM");
+      cds.FieldByName("Num").SetAsInteger(i);
+      cds.Post();
+    }
+    cds.First();
+    TReport rep;
+    rep.LoadFromString(tpl, "caracteres");
+    rep.SetDataSet(&cds);
+    rep.SetVariable("Cabecalho", caso.c + "CABECALHO");
+    rep.SetVariable("Obs", "OBSERVACAO " + caso.c + " ULTIMA");
+    rep.PrepareReport();
+    ASSERT_GE(rep.PageCount(), 3);
+    ASSERT_NO_THROW(rep.SaveToPDF(dir / "rel.pdf"));
+    ASSERT_EQ(std::atoi(::Run("pdfinfo '" + (dir / "rel.pdf") + "' | sed -n 's/^Pages: *//p'").c_str()),
+              rep.PageCount());
+    std::string todas;
+    for (int p = 1; p <= rep.PageCount(); ++p) {
+      const std::string t = PdfText(dir / "rel.pdf", p);
+      EXPECT_NE(t.find(marca + "CABECALHO"), std::string::npos) << t;
+      EXPECT_NE(t.find("Página " + std::to_string(p) + " de " + std::to_string(rep.PageCount())), std::string::npos) << t;
+      todas += t;
+    }
+    for (int i = 1; i <= 20; ++i)
+      EXPECT_NE(todas.find("ITEM" + std::to_string(i) + (i == 2 ? " " + marca : "") + " FIM"), std::string::npos) << i;
+    EXPECT_NE(todas.find("OBSERVACAO " + marca + " ULTIMA"), std::string::npos) << todas;
+  }
+}
+
 // A text that reads as a figure: digits with their separators, signs, "%" and "R$".
 bool Figura(const std::string& t) {
   bool digito = false;
@@ -625,7 +731,7 @@ bool Figura(const std::string& t) {
 
 // The texts of a template's first band drawn as the engine drew every text before it set plain
 // lines itself: a pango layout each, ellipsized at the end of its box, one line in the middle of
-// its box's height; a figure wider than its box whole, its font shrunk until it fits.
+// its box's height; a figure wider than its box whole, drawn as much smaller as it is wider.
 void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<std::string>& textos) {
   constexpr double kPt = 72.0 / 25.4, kInset = 0.5;
   PangoContext* ctx = pango_cairo_create_context(cr);
@@ -656,33 +762,43 @@ void DesenharComLayout(cairo_t* cr, const rpt::Template& t, const std::vector<st
     if (e.wrap) pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout, e.wrap ? static_cast<int>(h * PANGO_SCALE) : -1);
     pango_layout_set_text(layout, texto.data(), static_cast<int>(texto.size()));
-    PangoFontDescription* menor = nullptr;
+    // A figure wider than its box: laid out once at its size and drawn that much smaller, down
+    // to a quarter of a point.
+    double escala = 1;
     if (!e.wrap && Figura(texto)) {
       const int caixa = static_cast<int>(inner * PANGO_SCALE);
       pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
       pango_layout_set_width(layout, -1);
-      menor = pango_font_description_copy(e.fontDesc);
-      double tamanho = pango_font_description_get_size(menor);
-      for (int volta = 0; volta < 80; ++volta) {
-        int lw, lh;
-        pango_layout_get_size(layout, &lw, &lh);
-        if (lw <= caixa || tamanho <= PANGO_SCALE / 4) break;
-        tamanho = std::min(tamanho * 0.98, tamanho * caixa / lw * 0.995);
-        pango_font_description_set_size(menor, static_cast<int>(tamanho));
-        pango_layout_set_font_description(layout, menor);
-      }
-      pango_layout_set_width(layout, caixa);
+      int lw, lh;
+      pango_layout_get_size(layout, &lw, &lh);
+      if (lw > caixa)
+        escala = std::max(static_cast<double>(caixa) / lw,
+                          std::min(1.0, PANGO_SCALE / 4.0 / pango_font_description_get_size(e.fontDesc)));
+      else
+        pango_layout_set_width(layout, caixa);
     }
     double top = y;
     if (!e.wrap) {
       int lw, lh;
       pango_layout_get_size(layout, &lw, &lh);
-      double extra = h - static_cast<double>(lh) / PANGO_SCALE;
+      double extra = h - static_cast<double>(static_cast<int>(lh * escala)) / PANGO_SCALE;
       if (extra > 0) top += extra / 2;
     }
-    cairo_move_to(cr, x + kInset * kPt, top);
+    cairo_save(cr);
+    cairo_translate(cr, x + kInset * kPt, top);
+    cairo_scale(cr, escala, escala);
+    if (escala < 1) {
+      // pango sets its font with cairo_set_scaled_font, made for the transformation before this
+      // one; cairo takes it as it is when it was the context's font before the transformation
+      // changed (and draws it unscaled), but otherwise takes its face and size for the new one. A
+      // font of another size set and made first leaves the layout's font that other case.
+      cairo_set_font_size(cr, 1);
+      cairo_get_scaled_font(cr);
+      cairo_set_font_size(cr, 2);
+    }
+    cairo_move_to(cr, 0, 0);
     pango_cairo_show_layout(cr, layout);
-    if (menor) pango_font_description_free(menor);
+    cairo_restore(cr);
   }
   cairo_restore(cr);
   g_object_unref(layout);
@@ -959,7 +1075,7 @@ TEST(ReportDrawing, FiguresTooWideForTheirBoxPrintWholeAndWordsStillEndInAnEllip
 }
 
 // A text written fit is drawn whole inside its box, its font as small as that needs: wrapped
-// within the box's height, or on its one line.
+// within the box's height, or on its one line, whatever its characters.
 TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
   std::string longo;
   for (int i = 1; i <= 60; ++i) longo += "RUA" + std::to_string(100 + i) + " ";
@@ -969,11 +1085,15 @@ TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
       "band title height=30\n"
       "  text 0 0 50 15 align=center wrap fit \"[Longo]\"\n"
       "  text 55 0 30 5 fit \"[Curto]\"\n"
-      "  text 55 6 30 5 fit \"CABE\"\n";
+      "  text 55 6 30 5 fit \"CABE\"\n"
+      "  text 55 12 30 5 align=right fit \"[Euro]\"\n";
+  // A text beyond Latin-1 (the euro sign, a dash) goes through the general layout.
+  const std::string euro = "PREÇO € 1.234,56 – À VISTA NO BALCÃO";
   TReport rep;
   rep.LoadFromString(tpl, "caber");
   rep.SetVariable("Longo", longo);
   rep.SetVariable("Curto", "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  rep.SetVariable("Euro", euro);
   rep.PrepareReport();
   TempDir dir;
   rep.SaveToPDF(dir / "caber.pdf");
@@ -993,6 +1113,7 @@ TEST(ReportDrawing, FitTextsShrinkUntilTheWholeTextIsInsideTheirBox) {
   };
   EXPECT_EQ(dentro(0, 0, 50, 15), longo);
   EXPECT_EQ(dentro(55, 0, 30, 5), "SAO BERNARDO DO CAMPO - SP - CEP 09750-000");
+  EXPECT_EQ(dentro(55, 12, 30, 5), euro);
   // A text that fits keeps its size: as high as a 9-point line.
   auto cabe = std::find_if(ps.begin(), ps.end(), [](const quirel::test::PalavraPDF& p) { return p.texto == "CABE"; });
   ASSERT_NE(cabe, ps.end());

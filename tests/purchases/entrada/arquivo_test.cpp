@@ -319,13 +319,34 @@ TEST_F(ArquivoFornecedor, HostileAndBrokenFilesAreRefusedNamingWhatIsWrongAndWri
 // refused naming its field (its column would keep its first digits, or the reader would take a
 // CST it does not know for none), as the layout writes it it goes in whole, while a free text
 // longer than its column still keeps its first letters.
-TEST_F(ArquivoFornecedor, ACodeBeyondTheLayoutIsRefusedNamingItsFieldAndOneWithinItGoesInWhole) {
+// A text the DANFE prints is refused likewise when longer than the layout lets it be (a crafted
+// file's remarks of a million letters, 200 times the layout's 5,000, of which a page would print a
+// line), naming its field and both sizes, counted in letters, not bytes.
+TEST_F(ArquivoFornecedor, ACodeOrAPrintedTextBeyondTheLayoutIsRefusedNamingItsFieldAndOneWithinItGoesInWhole) {
   const std::string kIcms = "<ICMS00><orig>0</orig><CST>00</CST>";
   auto invalido = [](const std::string& oque, const std::string& tag, const std::string& v, const std::string& admite,
                      bool item = true) {
     return "O XML da NF-e tem " + oque + " inválido em <" + tag + ">" + (item ? " do item 1" : "") + ": \"" + v +
            "\" (o leiaute admite " + admite + ")";
   };
+  auto longo = [](const std::string& letras, const std::string& tag, int maximo, bool item = false) {
+    return "O XML da NF-e tem um texto de " + letras + " caracteres em <" + tag + ">" + (item ? " do item 1" : "") +
+           " (o leiaute admite até " + std::to_string(maximo) + ")";
+  };
+  auto texto = [](std::size_t letras, const std::string& letra = "a") {
+    std::string t;
+    for (std::size_t i = 0; i < letras; ++i) t += (i % 8 == 7) ? std::string("b") : letra;
+    return t;
+  };
+  auto adicionais = [](const std::string& dentro) {
+    return [dentro](const std::string& x) { return Troca(x, "</infNFe>", "<infAdic>" + dentro + "</infAdic></infNFe>"); };
+  };
+  auto doItem = [](const std::string& inf) {
+    return [inf](const std::string& x) {
+      return Troca(x, "</imposto></det>", "</imposto><infAdProd>" + inf + "</infAdProd></det>");
+    };
+  };
+  const std::string kGuardado = "10063021|5102||00|135240000000001|ARROZ TIPO 1 5KG|10";
   const std::string protocolo25 = "1352400000000011234567890";
   struct Caso {
     std::string nome;
@@ -361,6 +382,18 @@ TEST_F(ArquivoFornecedor, ACodeBeyondTheLayoutIsRefusedNamingItsFieldAndOneWithi
        "", "10063021|6102|2800100|00|135240000000001|ARROZ TIPO 1 5KG|10"},
       {"numero do endereco longo", [](const std::string& x) { return Campo(x, "nro", "RODOVIA SP 55 KM 120 GALPAO 3"); },
        "", "10063021|5102||00|135240000000001|ARROZ TIPO 1 5KG|RODOVIA SP 55 K"},
+      {"infCpl de um milhao", adicionais("<infCpl>" + texto(1000000) + "</infCpl>"), longo("1.000.000", "infCpl", 5000), ""},
+      {"infCpl de 5001", adicionais("<infCpl>" + texto(5001) + "</infCpl>"), longo("5.001", "infCpl", 5000), ""},
+      {"infCpl de 5000 acentuadas", adicionais("<infCpl>" + texto(5000, "ç") + "</infCpl>"), "", kGuardado},
+      {"infAdFisco de 2001", adicionais("<infAdFisco>" + texto(2001) + "</infAdFisco>"), longo("2.001", "infAdFisco", 2000),
+       ""},
+      {"infAdFisco de 2000", adicionais("<infAdFisco>" + texto(2000) + "</infAdFisco>"), "", kGuardado},
+      {"xProd de 121", [&](const std::string& x) { return Campo(x, "xProd", texto(121)); }, longo("121", "xProd", 120, true),
+       ""},
+      {"xProd de 120 acentuadas", [&](const std::string& x) { return Campo(x, "xProd", texto(120, "é")); }, "",
+       "10063021|5102||00|135240000000001|" + texto(40, "é") + "|10"},
+      {"infAdProd de 501", doItem(texto(501)), longo("501", "infAdProd", 500, true), ""},
+      {"infAdProd de 500", doItem(texto(500)), "", kGuardado},
   };
   int nNF = 2000;
   for (const Caso& c : casos) {

@@ -176,4 +176,23 @@ TEST_F(Recebidas, TheDanfeOfASuppliersDocumentShowsItsDataAndItsInstalmentsWitho
   EXPECT_NE(inteiro.find("001 15/04/2024 R$ 40,00"), std::string::npos);
 }
 
+// A document archived before the import judged its texts' sizes, whose remarks hold a million
+// letters: its DANFE is refused, naming the field, rather than printed with a line of them as if
+// whole.
+TEST_F(Recebidas, TheDanfeOfADocumentWithATextBeyondTheLayoutIsRefusedNotPrintedInPart) {
+  NFeCompra n;
+  std::string xml = n.Xml();
+  xml.insert(xml.find("</infNFe>"), "<infAdic><infCpl>" + std::string(1000000, 'a') + "</infCpl></infAdic>");
+  const std::string arq = pasta / "longa-nfe.xml";
+  SaveFile(arq, xml);
+  TFNFe v;
+  try {
+    v.ExibeDANFE(arq);
+    ADD_FAILURE() << "mostrado";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "O XML da NF-e tem um texto de 1.000.000 caracteres em <infCpl> (o leiaute admite até 5000)");
+  }
+  EXPECT_EQ(previews, 0);
+}
+
 }  // namespace

@@ -329,6 +329,51 @@ TEST_F(GeracaoSped, MunicipioQueNaoENumeroVaiComoZeroEAviso) {
   EXPECT_EQ(Do(linhas, "0002").size(), 1u);
 }
 
+// A customer who is a natural person keeps his identity document where a company keeps its state
+// registration; marked as a taxpayer, that document goes as the participant's IE when the field
+// can carry it, and is left out and said when it cannot: it never refuses the month. A company's
+// registration that the field cannot carry still refuses the file, naming it.
+TEST_F(GeracaoSped, DocumentoDePessoaFisicaQueNaoCabeNoIENaoBarraOArquivo) {
+  struct Caso {
+    const char* tipo;
+    const char* documento;
+    const char* ie;  // nullptr: the file is refused
+    bool aviso;
+  };
+  const Caso casos[] = {
+      {"0", "12.345.678-90 SSP/SP", "", true},
+      {"6", "X1234567 PASSAPORTE", "", true},
+      {"0", "12.345.678-9", "123456789", false},
+      {"1", "12.345.678-90 SSP/SP", nullptr, false},
+      {"NULL", "12.345.678-90 SSP/SP", nullptr, false},
+  };
+  const std::string aviso =
+      "(0-0150) 20-MARIA DA SILVA: o documento \"12.345.678-90 SSP/SP\" de pessoa física não cabe "
+      "no campo IE e foi deixado de fora.";
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + " " + c.documento);
+    Exec(std::string("update cdpes000 set PesCnt='S',PesTip=") + c.tipo + ",PesDoc='" + c.documento +
+         "' where PesCod=20");
+    if (!c.ie) {
+      EXPECT_THROW(Gera(1, 2024, 1), ECampoNaoCabe);
+      continue;
+    }
+    const auto linhas = Gera(1, 2024, 1);
+    std::string maria;
+    for (const auto& l : Do(linhas, "0150"))
+      if (Split(l, '|')[2] == "20") maria = l;
+    ASSERT_FALSE(maria.empty());
+    EXPECT_EQ(Split(maria, '|')[7], c.ie);
+    const bool avisado = std::any_of(mensagens.begin(), mensagens.end(), [&](const std::string& m) {
+      return m.find("20-MARIA DA SILVA: o documento") != std::string::npos;
+    });
+    EXPECT_EQ(avisado, c.aviso) << Todos(mensagens);
+    if (c.aviso && std::string(c.tipo) == "0")
+      EXPECT_NE(std::find(mensagens.begin(), mensagens.end(), aviso), mensagens.end()) << Todos(mensagens);
+    EXPECT_EQ(Todos(ConfereEstrutura(bytes)), "");
+  }
+}
+
 TEST_F(GeracaoSped, FilialSemCadastroNaoGeraArquivo) {
   Exec("update cdfil000 set FilMunIBG='1111111' where FilCod=1");
   try {
