@@ -10,6 +10,7 @@
 #include "fiscal/emissao/comuns.h"
 #include "fiscal/emissao/documento.h"
 #include "fiscal/emissao/umannfe.h"
+#include "platform/fiscal/validador.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -234,7 +235,11 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   PreencheDoCadastro(edtCliEnd, pessoa.ender);
   PreencheDoCadastro(edtCliEndNum, pessoa.endnum);
   PreencheDoCadastro(edtCliBai, pessoa.bairro);
-  edtCliCep.SetText(pessoa.cep);
+  // The register's CEP goes into the box only as the save takes it: the box holds 8 digits and
+  // would keep the first ones of a longer number, another postal code.
+  std::string cep;
+  const std::string recusaCep = ConfereCEP(pessoa.cep, cep);
+  edtCliCep.SetText(cep);
   PreencheDoCadastro(edtCliEma, pessoa.email);
   cmbCliEst.SetItemIndex(cmbCliEst.Items.IndexOf(Trim(pessoa.est)));
   DM->PegaMunEst(Trim(pessoa.est), cmbCliCid);
@@ -244,6 +249,8 @@ bool TFManNfe::ValidaDestinatario(int codigo) {
   // The note keeps the recipient's person kind: the item taxes depend on it.
   dPes = pessoa.pes;
   destinatario_ = codigo;
+  if (!recusaCep.empty())
+    ShowMessage("CEP do cadastro não aceito: " + recusaCep + " (" + pessoa.cep + "); informe o CEP do destinatário !!!");
   return true;
 }
 
@@ -336,6 +343,14 @@ void TFManNfe::cmdCapOKClick(TObject*) {
   // (a supplier taken in from its NF-e, a consumer's note without its buyer) is a note all the same.
   // A nature chosen without leaving its selector is loaded now.
   if (oque == "INC" && fNatOp.cod != ChaveInt(cmbNat, cmbNat.ItemIndex())) CarregaNatureza();
+  // A CEP is its 8 digits: one typed short (the mask's last three places are optional) would go
+  // into the NF-e as another postal code. A note may go without one, as before.
+  std::string cep;
+  if (std::string erro = ConfereCEP(edtCliCep.Text(), cep); !erro.empty()) {
+    ShowMessage("CEP não aceito: " + erro + " !!!");
+    if (edtCliCep.CanFocus()) edtCliCep.SetFocus();
+    return;
+  }
   const int filial = FilialCapa();
   TMunic mun = DM->PegaDadosMunNome(cmbCliEst.Text(), cmbCliCid.Text());
   std::string sql = oque == "INC" ? "insert into cdnot000 set " : "update cdnot000 set ";
@@ -349,7 +364,7 @@ void TFManNfe::cmdCapOKClick(TObject*) {
          ",NotInsMun=" + QuotedStr(edtCliInsMun.Text()) + ",NotEnd=" + QuotedStr(edtCliEnd.Text()) +
          ",NotEndNum=" + QuotedStr(edtCliEndNum.Text()) + ",NotBai=" + QuotedStr(edtCliBai.Text()) +
          ",NotMunIBGE=" + (mun.codIBGE.empty() ? std::string("0") : QuotedStr(mun.codIBGE)) +
-         ",NotCep=" + QuotedStr(SoNumeros(edtCliCep.Text())) +
+         ",NotCep=" + QuotedStr(cep) +
          ",NotEma=" + QuotedStr(Trim(edtCliEma.Text())) + ",NotE_S=" + QuotedStr(cmbE_S.Text().substr(0, 1)) +
          ",NotPes=" + QuotedStr(fNatOp.Pes) + ",NotObs=" + QuotedStr(memObs.Text()) +
          // the branch's environment from the first moment: the list tells a test note at once

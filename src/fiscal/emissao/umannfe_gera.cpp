@@ -202,7 +202,11 @@ int TFManNfe::GeraDestinatario() {
   d.ISUF.clear();
   d.xNome = Txt(c, "NotRaz");
   d.EnderDest.fone = SoNumeros(Txt(c, "NotTel"));
-  d.EnderDest.CEP = numero(Txt(c, "NotCep"), "CEP do destinatário");
+  // A CEP is its 8 digits: a shorter one (kept by a header saved before it was checked) would be
+  // written as another postal code.
+  const std::string cep = Trim(Txt(c, "NotCep"));
+  if (!(nfce && cep.empty()) && cep.size() != 8) throw Exception("CEP do destinatário inválido: '" + cep + "'");
+  d.EnderDest.CEP = numero(cep, "CEP do destinatário");
   d.EnderDest.xLgr = Txt(c, "NotEnd");
   d.EnderDest.nro = Txt(c, "NotEndNum");
   d.EnderDest.xCpl.clear();

@@ -219,12 +219,20 @@ void TFEntEstDet::cmdAltVncClick(TObject*) {
   if (edtpCba.CanFocus()) edtpCba.SetFocus();
 }
 
+void TFEntEstDet::TomaDigitado() {
+  Item->pMin = edtpEstMin.ValorAGravar();
+  Item->pNCM = Trim(edtpNCM.Text());
+  Item->pCEST = Trim(edtpCEST.Text());
+}
+
 void TFEntEstDet::edtoEntNCMDblClick(TObject*) {
+  TomaDigitado();   // the CEST and the minimum typed stay; the NCM becomes the supplier's
   Item->pNCM = Item->oNcm;
   Atualiza();
 }
 
 void TFEntEstDet::edtpNCMDblClick(TObject*) {
+  TomaDigitado();   // the difference accepted is the one the box shows
   if (Item->pNCM != Item->oNcm) Item->sigNcm = 2;
   Atualiza();
 }
@@ -264,6 +272,7 @@ void TFEntEstDet::edtQtdExit(TObject*) { Item->cQtd = edtQtd.ValorAGravar(); }
 
 void TFEntEstDet::edtLcrExit(TObject*) {
   if (Item->pLcr == edtLcr.Value()) return;
+  TomaDigitado();
   Item->pLcr = edtLcr.Value();
   Item->CalcSugVenda();
   Item->VerificaSig();
@@ -271,6 +280,7 @@ void TFEntEstDet::edtLcrExit(TObject*) {
 }
 
 void TFEntEstDet::edtEmbExit(TObject*) {
+  TomaDigitado();
   Item->cEmb = Embalagem(edtEmb.Text());
   if (Item->CalcCstVenda() == 0) {
     Item->CalcSugVenda();
@@ -324,9 +334,7 @@ void TFEntEstDet::edtVndEfeExit(TObject*) {
   }
   it.cVndEfe = edtVndEfe.Value();
   if (it.cVndEfe != it.pVnd) it.sigVnd = 2;
-  it.pMin = edtpEstMin.ValorAGravar();
-  it.pNCM = Trim(edtpNCM.Text());
-  it.pCEST = Trim(edtpCEST.Text());
+  TomaDigitado();
   it.VerificaSig();
   // The register and the item are written together.
   bool ok = false;

@@ -87,6 +87,11 @@ public:
 private:
   std::unique_ptr<TFillCmb> Icm, Und;
   void Recalcula();
+  // The register's boxes whose values the item takes only when it is saved (minimum stock, NCM,
+  // CEST): what they hold goes into the item before every refresh that keeps the product, so the
+  // refresh shows what the clerk typed, never the stored value again. A product linked anew
+  // brings its own values; the supplier's NCM taken by its double click replaces the NCM typed.
+  void TomaDigitado();
   void Dica(int largura, int altura, TControl& junto, bool abaixo, const std::vector<std::pair<std::string, TColor>>& l);
 };
 

@@ -109,10 +109,16 @@ TEST_F(GeraNfe, StreetNumbersGoAsTyped) {
   EXPECT_EQ(danfe.find("RUA DO OUVIDOR, 050"), std::string::npos);
 }
 
+// A CEP that is no number, or one of fewer than 8 digits (a header saved before its CEP was
+// checked), would be another postal code in the document.
 TEST_F(GeraNfe, ACodeThatIsNotANumberStopsTheBuildNamingIt) {
-  Exec("update cdnot000 set NotCep='0131-100' where NotOrd=1");
-  EXPECT_EQ(Monta(1), "");
-  EXPECT_NE(drv.LastMessage().find("CEP do destinatário"), std::string::npos) << drv.LastMessage();
+  for (const char* cep : {"0131-100", "0131010"}) {
+    SCOPED_TRACE(cep);
+    Exec(std::string("update cdnot000 set NotCep='") + cep + "' where NotOrd=1");
+    EXPECT_EQ(Monta(1), "");
+    EXPECT_NE(drv.LastMessage().find("CEP do destinatário inválido: '" + std::string(cep) + "'"), std::string::npos)
+        << drv.LastMessage();
+  }
 }
 
 }  // namespace

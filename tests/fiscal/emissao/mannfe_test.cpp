@@ -51,6 +51,13 @@ protected:
     ASSERT_TRUE(t.cdsNot.Locate("NotOrd", {Variant(ord)})) << ord;
     t.cdsNotAfterScroll();
   }
+  // Opens note `ord` of the list for its header to be changed, as Space in the list does.
+  void Altera(TFManNfe& t, int ord) {
+    Nota(t, ord);
+    drv.Focus(t.dbgNfe);
+    drv.Key(VK_SPACE);
+    ASSERT_EQ(t.oque, "ALT");
+  }
   static void SelecionaTexto(TComboBox& c, const std::string& texto) {
     int i = c.Items.IndexOf(texto);
     ASSERT_GE(i, 0) << texto;
@@ -659,6 +666,76 @@ TEST_F(ManNfe, SavingTheHeaderNeedsNoEmailAndNeverTouchesANoteAlreadySent) {
   });
 }
 
+// The recipient's CEP is its 8 digits: one typed short (the mask's last three places are
+// optional) is refused at the header's OK naming the field, on a new note and on one being
+// changed, with nothing written; a header without a CEP is saved as before. A register's CEP
+// longer than the box is not shown cut (another postal code): the box stays empty and the clerk
+// is told.
+TEST_F(ManNfe, TheRecipientsCepIsSavedWholeOrRefusedNamingItNeverCut) {
+  Exec("update cdnot000 set NotSta='D',NotCep='20040020' where NotOrd=1");
+  struct Caso {
+    const char* nome;
+    int ord;               // 0: a new note for customer 4
+    const char* cep;       // typed into the box
+    const char* gravado;   // NotCep saved; nullptr: refused
+  } casos[] = {
+      {"nota nova, CEP inteiro", 0, "04538-133", "04538133"},
+      {"nota nova, CEP curto", 0, "01310-10", nullptr},
+      {"nota nova, sem CEP", 0, "", ""},
+      {"nota alterada, CEP curto", 1, "01310-10", nullptr},
+      {"nota alterada, CEP inteiro", 1, "04538-133", "04538133"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const int notas = Conta("cdnot000");
+    const std::vector<std::string> antes = Linhas("select * from cdnot000 where NotOrd=1");
+    int ord = c.ord;
+    Tela([&](TFManNfe& t) {
+      if (c.ord == 0) {
+        CapaNova(t, "VENDA DE MERCADORIA", 4);
+        ASSERT_EQ(t.edtCliCod.Value(), 4) << Ultima();
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Altera(t, c.ord));
+      }
+      drv.Focus(t.edtCliCep);
+      t.edtCliCep.SetText("");
+      drv.Type(c.cep);
+      const size_t ditos = drv.Dialogs.size();
+      drv.Click(t.cmdCapOK);
+      if (c.gravado) {
+        EXPECT_EQ(drv.Dialogs.size(), ditos) << Ultima();
+        EXPECT_EQ(t.oque, "");
+        if (!ord) ord = Int(t.cdsNot, "NotOrd");
+        return;
+      }
+      EXPECT_EQ(Ultima(), "CEP não aceito: CEP deve ter 8 dígitos !!!");
+      EXPECT_EQ(t.oque, c.ord ? "ALT" : "INC");   // still typing
+      EXPECT_EQ(drv.Focused(), &t.edtCliCep);
+    });
+    if (!c.gravado) {
+      EXPECT_EQ(Conta("cdnot000"), notas);
+      EXPECT_EQ(Linhas("select * from cdnot000 where NotOrd=1"), antes);
+      continue;
+    }
+    EXPECT_EQ(Conta("cdnot000"), notas + (c.ord ? 0 : 1));
+    EXPECT_EQ(Valor("select NotCep from cdnot000 where NotOrd=" + std::to_string(ord)), c.gravado);
+  }
+
+  // customer 4's register holds a number longer than a CEP
+  Exec("update cdpes000 set PesCep=123456789 where PesCod=(select CliCad from cdcli000 where CliCod=4)");
+  int ord = 0;
+  Tela([&](TFManNfe& t) {
+    CapaNova(t, "VENDA DE MERCADORIA", 4);
+    EXPECT_EQ(t.edtCliCod.Value(), 4);   // the recipient is taken
+    EXPECT_EQ(Ultima(), "CEP do cadastro não aceito: CEP deve ter 8 dígitos (123456789); informe o CEP do destinatário !!!");
+    EXPECT_TRUE(t.edtCliCep.IsBlank()) << t.edtCliCep.Text();
+    drv.Click(t.cmdCapOK);
+    EXPECT_EQ(t.oque, "");
+    ord = Int(t.cdsNot, "NotOrd");
+  });
+  EXPECT_EQ(Valor("select concat(NotCod,'|',NotCep) from cdnot000 where NotOrd=" + std::to_string(ord)), "4|");
+}
+
 // A note typed on a branch shows the branch's environment from its first moment, not only once
 // it is numbered: "HOM" in the list for a branch in homologation; the header moved to a branch of
 // another environment takes that one.
@@ -775,10 +852,7 @@ TEST_F(ManNfe, ARecipientsLongerTextsAreSavedAsTheirFirstLetters) {
       if (c.ord == 0) {
         CapaNova(t, c.natureza, c.pessoa);
       } else {
-        Nota(t, c.ord);
-        drv.Focus(t.dbgNfe);
-        drv.Key(VK_SPACE);
-        ASSERT_EQ(t.oque, "ALT");
+        ASSERT_NO_FATAL_FAILURE(Altera(t, c.ord));
         drv.Focus(t.edtCliCod);
         t.edtCliCod.SelectAll();
         drv.Type(std::to_string(c.pessoa));

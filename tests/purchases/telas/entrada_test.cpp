@@ -913,6 +913,100 @@ TEST_F(Entrada, TheItemDialogWritesBackWhatTheClerkLeftAsShownNeverRounded) {
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// The register's minimum, NCM and CEST typed in the item dialog go into the item when it is
+// saved; the refreshes on the way (the markup, the pack typed or set in its popup, the NCM double
+// clicks) show them again and the save stores them. Only what sets that very field replaces one
+// (the supplier's NCM taken by its double click), and another product linked shows its own
+// values, which the save then leaves as they were, the first product untouched.
+TEST_F(Entrada, WhatTheClerkTypedInTheItemDialogSurvivesItsRefreshesAndGivesWayToAnotherProduct) {
+  Produto(11, "7891000200107", "UN", 10.49, 30, 1, "22030000");
+  Exec("update cdpre000 set PreCest='0300700' where PreCod=11");
+  Exec("update cdpre00e set PreMin=4 where PreCod=11 and PreFil=1");
+  enum Acao { Markup, Embalagem, Popup, NcmFornecedor, NcmCadastro, OutroProduto };
+  struct Caso {
+    const char* nome;
+    Acao acao;
+    std::string mostra;     // NCM|CEST|minimum the boxes show after the action
+    std::string produtos;   // PreCod|PreNcm|PreCest|PreMin of products 10 and 11 after the save
+    std::string item;       // EntCod|EntSigNcm
+  } casos[] = {
+      {"mark-up", Markup, "22021000|1700100|7,00", "10|22021000|1700100|7", "10|1"},
+      {"embalagem digitada", Embalagem, "22021000|1700100|7,00", "10|22021000|1700100|7", "10|1"},
+      {"embalagem pelo \"*\"", Popup, "22021000|1700100|7,00", "10|22021000|1700100|7", "10|1"},
+      {"NCM do fornecedor", NcmFornecedor, "10063021|1700100|7,00", "10|10063021|1700100|7", "10|0"},
+      {"diferença de NCM aceita", NcmCadastro, "22021000|1700100|7,00", "10|22021000|1700100|7", "10|2"},
+      {"outro produto", OutroProduto, "22030000|0300700|4,00", "10|10063021||2", "11|1"},
+  };
+  const std::string onze = "11|22030000|0300700|4";
+  int nota = 5000;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec("update cdpre000 set PreNcm='10063021',PreCest='' where PreCod=10");
+    Exec("update cdpre00e set PreMin=2 where PreCod=10 and PreFil=1");
+    Exec("delete from cdpre00x");
+    const int ide = ImportaDoProduto10(++nota);
+    ASSERT_GT(ide, 0);
+    bool salvo = false;
+    drv.OnModal("FEntEstDet", [&](TForm&) {
+      TFEntEstDet& d = *FEntEstDet;
+      ASSERT_EQ(d.edtpDsc.Text(), "PRODUTO 10");
+      drv.Focus(d.edtpEstMin);
+      d.edtpEstMin.SelectAll();
+      drv.Type("7");
+      Digita(d.edtpNCM, "22021000");
+      Digita(d.edtpCEST, "1700100");
+      switch (c.acao) {
+        case Markup:
+          Digita(d.edtLcr, "45");
+          break;
+        case Embalagem:
+          Digita(d.edtEmb, "6");
+          break;
+        case Popup:
+          drv.OnModal("FEntEstInd", [&](TForm& f) {
+            TFEntEstInd& p = static_cast<TFEntEstInd&>(f);
+            drv.Focus(p.edtInd);
+            p.edtInd.SelectAll();
+            drv.Type("2");
+            drv.Focus(p.edtQtd);   // leaving the index: OK
+          });
+          drv.Focus(d.edtEmb);
+          drv.Type("*");
+          EXPECT_EQ(d.Item->cnvInd, 2);
+          break;
+        case NcmFornecedor:
+          drv.DoubleClick(d.edtoEntNCM);
+          break;
+        case NcmCadastro:
+          drv.DoubleClick(d.edtpNCM);
+          break;
+        case OutroProduto:
+          drv.Click(d.cmdAltVnc);
+          Digita(d.edtpCba, "7891000200107");
+          break;
+      }
+      drv.Focus(d.edtVndEfe);
+      EXPECT_EQ(d.edtpNCM.Text() + "|" + d.edtpCEST.Text() + "|" + d.edtpEstMin.DisplayText(), c.mostra);
+      drv.Focus(d.edtQtd);   // saves and closes
+      salvo = d.ModalResult() == mrOk;
+      if (!salvo) drv.Key(VK_ESCAPE);
+    });
+    Existente(ide, [&](TFEntEst& f) {
+      drv.ClickTab(f.pgEntEst, f.tsIte.PageIndex());
+      drv.Key(VK_SPACE);
+      drv.Key(VK_ESCAPE);
+      drv.Key(VK_ESCAPE);
+    });
+    EXPECT_TRUE(salvo) << drv.LastMessage();
+    EXPECT_EQ(Linhas("select p.PreCod,p.PreNcm,p.PreCest,e.PreMin from cdpre000 p join cdpre00e e on "
+                     "(e.PreCod=p.PreCod and e.PreFil=1) where p.PreCod in (10,11) order by p.PreCod"),
+              (std::vector<std::string>{c.produtos, onze}));
+    EXPECT_EQ(Linhas("select EntCod,EntSigNcm from cdent00d where EntIde=" + std::to_string(ide)),
+              (std::vector<std::string>{c.item}));
+  }
+  EXPECT_TRUE(drv.Failures.empty());
+}
+
 TEST_F(Entrada, TheItemDialogRefusesAProductDeletedOnAnotherWorkstationAndNamesIt) {
   quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
   Produto(12, "7891000300107", "UN", 7.50, 30);
