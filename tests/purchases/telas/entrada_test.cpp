@@ -859,10 +859,6 @@ TEST_F(Entrada, ARelinkedItemTakesTheChosenProductsOwnPriceAndTheOldLinkStaysUnt
   EXPECT_TRUE(drv.Failures.empty());
 }
 
-// The item dialog links the product the clerk chose while another workstation deletes it, before
-// the dialog's write locks the entry or while the entry is locked: the product is locked after
-// the entry, so the item, the supplier's link and the register are refused, the product named,
-// and the dialog stays for another choice; nothing points at a product that is gone.
 // The item dialog shows the product's minimum with two decimals and the item's quantity with
 // three, while the manual item and the control centre store a minimum of three and the file a
 // quantity of four. Passing through the boxes as shown and saving (a new price typed) writes
@@ -1007,6 +1003,10 @@ TEST_F(Entrada, WhatTheClerkTypedInTheItemDialogSurvivesItsRefreshesAndGivesWayT
   EXPECT_TRUE(drv.Failures.empty());
 }
 
+// The item dialog links the product the clerk chose while another workstation deletes it, before
+// the dialog's write locks the entry or while the entry is locked: the product is locked after
+// the entry, so the item, the supplier's link and the register are refused, the product named,
+// and the dialog stays for another choice; nothing points at a product that is gone.
 TEST_F(Entrada, TheItemDialogRefusesAProductDeletedOnAnotherWorkstationAndNamesIt) {
   quirel::test::OutraEstacao outra(DM->dbQUIREL.Params);
   Produto(12, "7891000300107", "UN", 7.50, 30);
