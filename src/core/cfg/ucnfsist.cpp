@@ -10,13 +10,13 @@
 #include "core/funcs/funcoes.h"
 #include "core/funcs/instalacao.h"
 #include "core/forms/filiais.h"
+#include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
 #include "platform/os/os.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/formfile.h"
 #include "platform/xml/certificado.h"
-#include "platform/fiscal/leiaute_sped.h"
-#include "platform/fiscal/validador.h"
 #include "ucnfsist.form.h"
 
 TFCfgSist* FCfgSist = nullptr;

@@ -8,10 +8,10 @@
 #include "core/dm/transacao.h"
 #include "core/dm/udm.h"
 #include "core/funcs/dvs.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "platform/net/smtp.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/fiscal/leiaute_sped.h"
 
 namespace filial {
 

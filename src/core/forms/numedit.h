@@ -87,13 +87,12 @@ private:
 // A number as it is written, read whole or not at all: an optional "-", digits that thousands
 // points may group (one to three digits not beginning with 0, then groups of three: "1.234.567"),
 // then the decimal comma and at most `decimais` decimals. A point is never the decimal separator
-// here, and any point that groups no thousands ("12.5", "1.2.3", "1.2345", "0.875") does not
-// read, never taken as its
-// digits run together: where a person types a point as the decimal separator (the numeric edit's
-// keys, the calculator's account), it becomes the comma before the text is read. "" and "-" read
-// as 0, "-0" as 0 (never a negative zero); a comma alone does not read. The reading of what a
-// numeric edit holds and of what is pasted into it; a person's code typed in a plain box reads
-// by it with no decimals.
+// here, and any point that groups no thousands ("12.5", "1.2.3", "1.2345", "0.875") does not read,
+// never taken as its digits run together: where a person types a point as the decimal separator
+// (the numeric edit's keys, the calculator's account), it becomes the comma before the text is
+// read. "" and "-" read as 0, "-0" as 0 (never a negative zero); a comma alone does not read. The
+// reading of what a numeric edit holds and of what is pasted into it; a person's code typed in a
+// plain box reads by it with no decimals.
 bool LeNumeroDigitado(std::string_view texto, int decimais, double& valor);
 
 // Refuses what an edit holds: shows `mensagem`, keeps the text as it is, gives the edit the focus

@@ -22,11 +22,11 @@
 #include "core/dm/udm_sql.h"
 #include "core/funcs/dvs.h"
 #include "nfe/chave.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/sysutils.h"
 #include "purchases/entrada/nomes_leiaute.h"
 #include "purchases/entrada/uentcab.h"
-#include "platform/fiscal/leiaute_sped.h"
 
 namespace {
 

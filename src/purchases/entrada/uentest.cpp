@@ -12,6 +12,7 @@
 #include "core/pessoa/upessoa.h"
 #include "finance/comum/filiais.h"
 #include "finance/pagar/uforfatind.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "platform/os/os.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/formfile.h"
@@ -25,7 +26,6 @@
 #include "purchases/entrada/umanspdfscacm.h"
 #include "purchases/entrada/upegnfechv.h"
 #include "purchases/entrada/uprocessa.h"
-#include "platform/fiscal/leiaute_sped.h"
 #include "uentest.form.h"
 
 using namespace udm;

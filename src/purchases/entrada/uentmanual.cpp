@@ -7,8 +7,8 @@
 #include "core/dm/trava.h"
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
-#include "purchases/entrada/uentlista.h"
 #include "platform/fiscal/leiaute_sped.h"
+#include "purchases/entrada/uentlista.h"
 
 using namespace udm;
 

@@ -8,14 +8,14 @@
 #include "core/funcs/dvs.h"
 #include "core/funcs/funcoes.h"
 #include "core/menu/instancia.h"
+#include "platform/fiscal/leiaute_sped.h"
+#include "platform/fiscal/validador.h"
 #include "platform/os/os.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formfile.h"
 #include "purchases/fornecedores/fornecedores.h"
 #include "purchases/fornecedores/uesttrcind.h"
-#include "platform/fiscal/leiaute_sped.h"
-#include "platform/fiscal/validador.h"
 #include "uforman.form.h"
 
 using namespace udm;

@@ -3,9 +3,9 @@
 #include "core/dm/udm.h"
 #include "core/dm/udm_sql.h"
 #include "core/pessoa/upessoa.h"
+#include "platform/fiscal/leiaute_sped.h"
 #include "platform/os/os.h"
 #include "platform/rtl/cp1252.h"
-#include "platform/fiscal/leiaute_sped.h"
 
 #include <algorithm>
 #include <charconv>
@@ -654,20 +654,21 @@ void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGe
   } catch (const EDatabaseError& e) {
     throw EPreencheSped("Não foi possível ler o banco de dados: " + e.Message());
   }
+  // Nothing was written: ending the transaction, however the fill ends, only lets the picture go.
+  struct SoltaOMomento {
+    TSQLConnection& c;
+    ~SoltaOMomento() {
+      try {
+        c.Rollback();
+      } catch (...) {
+      }
+    }
+  } solta{conexao};
   try {
     Preenchimento(SF, periodo, dm, modo, mensagens, status).Executa();
   } catch (...) {
-    try {
-      conexao.Rollback();
-    } catch (...) {
-    }
     SF.CancelaGeracao();
     throw;
-  }
-  // Nothing was written: ending the transaction only lets the picture go.
-  try {
-    conexao.Rollback();
-  } catch (...) {
   }
 }
 

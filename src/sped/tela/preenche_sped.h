@@ -76,8 +76,9 @@ public:
 // C partly written). Every read sees the database as it was at the fill's start (one read-only
 // transaction of a consistent snapshot on the module's connection, which must have none open):
 // a document another workstation stores meanwhile is wholly in the file or wholly out of it,
-// never a document without its participant, item or unit. Every check message of the component and of the fill goes to `mensagens`;
-// `status` receives the text of each step (and the progress of the documents). Raises
+// never a document without its participant, item or unit. Every check message of the component
+// and of the fill goes to `mensagens`; `status` receives the text of each step (and the progress
+// of the documents). Raises
 // EPreencheSped after emptying the component when a statement fails or a step cannot go on.
 void PreencheSped(TSPEDFiscal& SF, const TPeriodoSped& periodo, TDM& dm, TModoGeracao modo,
                   std::vector<std::string>& mensagens,
